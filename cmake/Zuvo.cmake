@@ -1,0 +1,79 @@
+# Shared build settings and helpers.
+
+set(ZUVO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+if(ZUVO_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZUVO_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(ZUVO_SANITIZE)
+  message(FATAL_ERROR "ZUVO_SANITIZE must be empty, address or thread")
+endif()
+
+if(ZUVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZUVO_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Everything is instrumented for coverage; only the fuzz executables link the fuzzer main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# zuvo_engine_area(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
+# New source files are picked up at the next build without editing CMake.
+function(zuvo_engine_area name dir)
+  file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2]): one GoogleTest executable of every
+# test_*.cpp in DIR, registered with CTest case by case.
+function(zuvo_gtest name dir)
+  cmake_parse_arguments(ZT "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${name} ${_sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ZT_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
+  if(NOT ZT_TIMEOUT)
+    set(ZT_TIMEOUT 300)
+  endif()
+  if(NOT ZT_LABELS)
+    set(ZT_LABELS unit)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ZT_LABELS}" TIMEOUT ${ZT_TIMEOUT}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zuvo_fuzz(NAME SOURCE LIBS...): a libFuzzer target, run for a bounded time by CTest
+# over its seed corpus folder tests/fuzz/corpus/NAME when one exists.
+set(ZUVO_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the test command")
+function(zuvo_fuzz name source)
+  if(NOT ZUVO_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  set(_seeds ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  set(_args -max_total_time=${ZUVO_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${_corpus})
+  if(EXISTS ${_seeds})
+    list(APPEND _args ${_seeds})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 $<TARGET_FILE:${name}> ${_args})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  file(MAKE_DIRECTORY ${_corpus})
+endfunction()

@@ -1,0 +1,25 @@
+#include "engine/base/clock.h"
+
+#include <ctime>
+#include <cerrno>
+
+int64_t MonotonicUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+int64_t MonotonicMs()
+{
+    return MonotonicUs() / 1000;
+}
+
+void SleepMs(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    timespec left{milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs, only when missing, every Debian package the build, the program and
+# its tests need. Idempotent; runs as root or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt 5
+  qtbase5-dev qtbase5-dev-tools qtmultimedia5-dev libqt5multimedia5-plugins
+  qttools5-dev qttools5-dev-tools libqt5svg5-dev
+  # codecs and media
+  libopus-dev libfdk-aac-dev libtwolame-dev libmad0-dev libx264-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libmfx-dev
+  # signalling, streaming, archives
+  libosip2-dev libsofia-sip-ua-dev libshout3-dev libminizip-dev zlib1g-dev
+  libssl-dev
+  # audio systems
+  libpulse-dev libasound2-dev libjack-jackd2-dev
+  # real peers and tools used by the tests
+  ffmpeg sox twolame icecast2 sip-tester baresip stun-server
+  iproute2 iptables procps psmisc xvfb
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# libfdk-aac-dev lives in Debian's non-free component.
+enable_non_free() {
+  local changed=0
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    if ! grep -E '^Components:.*\bnon-free\b' /etc/apt/sources.list.d/debian.sources >/dev/null; then
+      $SUDO sed -i -E '/^Components:/ { /non-free([^-]|$)/! s/$/ non-free/ }' /etc/apt/sources.list.d/debian.sources
+      changed=1
+    fi
+  fi
+  if [ -f /etc/apt/sources.list ] && grep -E '^deb .*debian' /etc/apt/sources.list >/dev/null; then
+    if ! grep -E '^deb .* non-free( |$)' /etc/apt/sources.list >/dev/null; then
+      $SUDO sed -i -E '/^deb .*debian/ { / non-free( |$)/! s/$/ non-free/ }' /etc/apt/sources.list
+      changed=1
+    fi
+  fi
+  return $changed
+}
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  enable_non_free || true
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  # The servers used as test peers must not start as system services.
+  echo "icecast2 icecast2/icecast-setup boolean false" | $SUDO debconf-set-selections || true
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test:
+#   build/       the whole program with all tests and the peer tests
+#   build-asan/  the engine and its tests under AddressSanitizer + UBSan
+#   build-tsan/  the engine's threaded tests (label "threads") under ThreadSanitizer
+#   build-fuzz/  the libFuzzer targets, each run for a bounded time
+# Ends with one line "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+bash scripts/setup.sh || { echo "set-up failed"; exit 1; }
+
+JOBS=$(nproc)
+GEN=()
+command -v ninja >/dev/null && GEN=(-G Ninja)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zuvo-ccache}
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+
+passed=0
+failed=0
+status=0
+
+build() { # dir, cmake options...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$ROOT/$dir" "${GEN[@]}" "$@" >"$ROOT/$dir.configure.log" 2>&1 \
+    || { cat "$ROOT/$dir.configure.log"; echo "configure of $dir failed"; return 1; }
+  cmake --build "$ROOT/$dir" -j "$JOBS" || { echo "build of $dir failed"; return 1; }
+}
+
+run_ctest() { # dir, ctest options...
+  local dir=$1; shift
+  local log="$ROOT/$dir.ctest.log"
+  (cd "$ROOT/$dir" && ctest --output-on-failure --no-tests=ignore "$@") 2>&1 | tee "$log"
+  local line
+  line=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    local total fail
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+    fail=$(sed -E 's/.*tests passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    passed=$((passed + total - fail))
+    failed=$((failed + fail))
+    [ "$fail" -eq 0 ] || status=1
+  elif grep -q "Errors while running CTest" "$log"; then
+    status=1
+  fi
+}
+
+mkdir -p "$ROOT"
+if build build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  run_ctest build -j "$JOBS" -LE "peer|fuzz"
+  run_ctest build -L peer
+else
+  status=1; failed=$((failed + 1))
+fi
+
+if build build-asan -DCMAKE_BUILD_TYPE=Debug -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=address; then
+  run_ctest build-asan -j "$JOBS" -LE "peer|fuzz|slow"
+else
+  status=1; failed=$((failed + 1))
+fi
+
+if build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=thread; then
+  run_ctest build-tsan -j "$JOBS" -L threads
+else
+  status=1; failed=$((failed + 1))
+fi
+
+if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON \
+     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
+  run_ctest build-fuzz -j "$JOBS" -L fuzz
+else
+  status=1; failed=$((failed + 1))
+fi
+
+echo
+echo "tests: $passed passed, $failed failed"
+exit $status

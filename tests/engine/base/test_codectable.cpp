@@ -1,0 +1,141 @@
+#include "engine/base/codectable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> List(const int32_t* list)
+{
+    std::vector<int32_t> out;
+    for (int i = 0; i < 16 && list[i] != 0; ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
+struct BitrateCase {
+    int32_t codec, channels, rate;
+    size_t count;
+    int32_t first, last;
+};
+
+class BitrateListTest : public ::testing::TestWithParam<BitrateCase> {};
+
+TEST_P(BitrateListTest, FirstLastAndLength)
+{
+    const BitrateCase& c = GetParam();
+    std::vector<int32_t> list = List(GetBitrateList(c.codec, c.channels, c.rate));
+    ASSERT_EQ(list.size(), c.count);
+    EXPECT_EQ(list.front(), c.first);
+    EXPECT_EQ(list.back(), c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BitrateListTest,
+    ::testing::Values(
+        BitrateCase{CodecMp2, 1, 16000, 6, 24000, 64000},
+        BitrateCase{CodecMp2, 1, 22050, 10, 24000, 128000},
+        BitrateCase{CodecMp2, 1, 24000, 10, 24000, 128000},
+        BitrateCase{CodecMp2, 1, 32000, 12, 24000, 192000},
+        BitrateCase{CodecMp2, 1, 48000, 10, 40000, 192000},
+        BitrateCase{CodecMp2, 2, 48000, 8, 112000, 384000},
+        BitrateCase{CodecMp2, 2, 44100, 6, 112000, 256000},
+        BitrateCase{CodecAacHe, 2, 48000, 10, 12000, 64000},
+        BitrateCase{CodecAacHeV2, 2, 44100, 7, 18000, 64000},
+        BitrateCase{CodecG711A, 1, 48000, 1, 64000, 64000},
+        BitrateCase{CodecG722, 1, 48000, 1, 64000, 64000},
+        BitrateCase{CodecL16, 2, 48000, 1, 1536000, 1536000},
+        BitrateCase{CodecL16, 1, 44100, 1, 705600, 705600},
+        BitrateCase{CodecDide, 2, 48000, 1, 492000, 492000},
+        BitrateCase{CodecDide, 1, 48000, 1, 252000, 252000},
+        BitrateCase{CodecDide24, 2, 48000, 1, 540000, 540000},
+        BitrateCase{CodecDide24, 1, 44100, 1, 253575, 253575},
+        BitrateCase{CodecDideS, 1, 48000, 1, 51200, 51200},
+        BitrateCase{CodecOpusVoice, 1, 48000, 7, 16000, 64000},
+        BitrateCase{CodecOpusAudio, 1, 48000, 13, 16000, 192000},
+        BitrateCase{CodecOpusAudio, 2, 48000, 11, 64000, 384000},
+        BitrateCase{CodecOpusAudio, 2, 44100, 9, 64000, 256000},
+        BitrateCase{CodecL24, 2, 96000, 1, 4608000, 4608000},
+        BitrateCase{CodecAacLc, 1, 48000, 7, 56000, 256000},
+        BitrateCase{CodecAacLc, 2, 48000, 5, 96000, 384000},
+        BitrateCase{CodecAacLd, 1, 48000, 6, 50000, 192000},
+        BitrateCase{CodecAacLd, 2, 48000, 6, 76000, 384000},
+        BitrateCase{CodecAacEld, 1, 48000, 7, 18000, 64000},
+        BitrateCase{CodecAacEld, 2, 48000, 8, 32000, 128000},
+        BitrateCase{CodecAacEldV2, 2, 48000, 9, 32000, 192000},
+        BitrateCase{CodecFollowCaller, 2, 48000, 1, -1, -1},
+        BitrateCase{CodecNoEncoding, 1, 48000, 1, -1, -1},
+        BitrateCase{CodecFlac, 1, 48000, 1, -1, -1}));
+
+TEST(BitrateList, NextCallOverwritesTheSameBuffer)
+{
+    int32_t* first = GetBitrateList(CodecMp2, 1, 16000);
+    EXPECT_EQ(first[5], 64000);
+    int32_t* second = GetBitrateList(CodecDide, 2, 48000);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first[0], 492000);
+    EXPECT_EQ(first[1], 0);
+}
+
+TEST(CodecTable, RowsNamesAndOffers)
+{
+    struct Case {
+        int32_t codec;
+        const char* shortName;
+        const char* menuName;
+        bool offered;
+    } cases[] = {
+        {CodecMp2, "MP2", "MP2", true},           {CodecAacOld, "AAC", "NI", false},
+        {CodecAacHeV2, "AAC-HEv2", "AAC-HEv2", true}, {CodecL16, "L16", "Linear 16 bit", true},
+        {CodecDideS, "DIDE-s", "DIDE-s", true},   {CodecFlac, "FLAC", "NI", false},
+        {CodecL24, "L24", "Linear 24 bit", true}, {CodecAacEldV2, "AAC-ELDV2", "AAC-ELDV2", true},
+        {CodecFollowCaller, "Follow caller", "Follow caller", false},
+        {CodecNoEncoding, "No encoding", "No encoding", false},
+    };
+    for (const Case& c : cases) {
+        const CodecTableRow* row = GetCodecInfo(c.codec, 0);
+        ASSERT_NE(row, nullptr) << c.codec;
+        EXPECT_STREQ(row->shortName, c.shortName);
+        EXPECT_STREQ(row->menuName, c.menuName);
+        EXPECT_EQ(row->channelCounts[0] != 0, c.offered) << c.codec;
+    }
+    EXPECT_EQ(GetCodecInfo(-1, 0), nullptr);
+    EXPECT_EQ(GetCodecInfo(kCodecCount, 0), nullptr);
+    EXPECT_EQ(GetCodecInfo(CodecMp2, 7), nullptr);
+}
+
+TEST(CodecTable, OfferedChannelsAndRates)
+{
+    EXPECT_TRUE(CodecOffersRate(CodecMp2, 16000));
+    EXPECT_FALSE(CodecOffersRate(CodecMp2, 22050));
+    EXPECT_TRUE(CodecOffersRate(CodecL24, 192000));
+    EXPECT_FALSE(CodecOffersRate(CodecL16, 96000));
+    EXPECT_FALSE(CodecOffersRate(CodecFollowCaller, 48000));
+    EXPECT_TRUE(CodecOffersChannels(CodecOpusAudio, 2));
+    EXPECT_FALSE(CodecOffersChannels(CodecOpusVoice, 2));
+    EXPECT_FALSE(CodecOffersChannels(CodecAacHeV2, 1));
+    EXPECT_FALSE(CodecOffersChannels(CodecL16, 0));
+    EXPECT_FALSE(CodecOffersChannels(99, 1));
+}
+
+TEST(ProtocolTable, MenuOrderEndsWithMinusOne)
+{
+    const ProtocolMenuRow* rows = GetProtocolTable(31);
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {32, "RTP"}, {38, "SC-RTP"}, {34, "SIP"}, {40, "Audio/Video via RTP"},
+        {41, "Audio/Video via SC-RTP"}, {35, "RTP Multicast receiver"},
+        {36, "RTP Multicast source"}, {2, "SHOUTcast"}, {0, "Icecast"}};
+    size_t i = 0;
+    for (; rows[i].protocol != -1; ++i) {
+        ASSERT_LT(i, expected.size());
+        EXPECT_EQ(rows[i].protocol, expected[i].first);
+        EXPECT_EQ(rows[i].name, expected[i].second);
+    }
+    EXPECT_EQ(i, expected.size());
+    EXPECT_EQ(GetProtocolTable(0), rows);
+}
+
+} // namespace
