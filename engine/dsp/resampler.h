@@ -1,0 +1,70 @@
+// The engine's sample-rate converter: one polyphase FIR resampler in fixed
+// point, used between the device rate and the codec rate (send path), the
+// decoder rate and the output rate (receive path) and a file's rate and the
+// device rate (file player). Each user owns its own SrcState.
+//
+// Rates enter as whole hundreds: index = outRate / 100 and the phase step
+// inRate / 100 drop the remainder, so 22050 converts as 22000.
+//
+// Usage: set up once per rate pair, then either
+//  - SrcConvert*: produce exactly outFrames; the input must hold at least
+//    SrcInputFrames(state, outFrames) frames (the kernel reads ahead of the
+//    consumed frames); or
+//  - SrcDrain*: produce as many frames as the input allows while keeping
+//    SrcReserveFrames(state) frames ahead of the read position.
+// Both return the number of input frames consumed; the caller keeps the
+// unconsumed rest and prepends it to the next call.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t kSrcTableSize = 7681;   // oversampled kernel, centre at 3840
+constexpr int32_t kSrcKernelSpan = 7680;  // entries the kernel covers
+constexpr int32_t kSrcMinRate = 1000;
+constexpr int32_t kSrcMaxRate = 192000;
+
+struct SrcState {
+    int32_t phase = 0;    // 0 <= phase < index: next output between two inputs
+    int32_t inRate = 0;   // Hz
+    int32_t outRate = 0;  // Hz
+    int32_t index = 0;    // outRate / 100: table entries between two input frames; 0 = not set up
+    int32_t step = 0;     // inRate / 100: phase advance per output frame
+    int32_t table[kSrcTableSize] = {}; // working coefficients: prototype << 12, maybe rate-scaled
+};
+
+// The shared read-only prototype (Hann-windowed sinc, 7681 entries), built by
+// its rule on first use.
+const int32_t* SrcPrototype();
+
+SrcState* SrcCreate();              // zeroed, not set up
+void SrcDestroy(SrcState* state);
+
+// Send path and file player: for outRate <= 32000 the table is scaled by
+// outRate / 44100 so decimation keeps unity gain. Returns 0, or -1 when a
+// rate lies outside kSrcMinRate..kSrcMaxRate (the state is then not set up
+// and converts to silence). Resets the phase.
+int32_t SrcSetup(SrcState* state, int32_t inRate, int32_t outRate);
+// Receive path: the unscaled table for outputs above 32000 Hz (a 44.1/48 kHz
+// device); lower output rates take the scaled table as SrcSetup does, since the
+// unscaled one would add up to +8.8 dB and clip.
+int32_t SrcSetupReceive(SrcState* state, int32_t inRate, int32_t outRate);
+
+// Input frames the drain keeps ahead of its read position: ceil(7680/index)+1.
+int32_t SrcReserveFrames(const SrcState* state);
+// Input frames (counted from the current frame) that SrcConvert* reads to
+// produce outFrames output frames at the current phase.
+int32_t SrcInputFrames(const SrcState* state, int32_t outFrames);
+
+// One-channel and interleaved two-channel conversion of exactly outFrames;
+// returns the input frames consumed.
+int32_t SrcConvertMono(const int32_t* in, int32_t* out, int32_t outFrames, SrcState* state);
+int32_t SrcConvertStereo(const int32_t* in, int32_t* out, int32_t outFrames, SrcState* state);
+
+// Produce while at least SrcReserveFrames input frames remain from the read
+// position and out has room (outCapacity frames); *produced gets the output
+// frame count. Returns the input frames consumed.
+int32_t SrcDrainMono(const int32_t* in, int32_t* out, int32_t inFrames, int32_t outCapacity,
+                     int32_t* produced, SrcState* state);
+int32_t SrcDrainStereo(const int32_t* in, int32_t* out, int32_t inFrames, int32_t outCapacity,
+                       int32_t* produced, SrcState* state);
+// Output frames a drain of inFrames input frames can produce at most.
+int32_t SrcMaxOutputFrames(const SrcState* state, int32_t inFrames);
