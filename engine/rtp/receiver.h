@@ -1,0 +1,147 @@
+// The receive side of a link: takes every datagram the host reads from its
+// sockets, keeps RTP packets in a 512-slot store, estimates the network jitter
+// and, on demand of the output path, decodes packets in sequence order into
+// blocks at the output device's rate. It detects the incoming format by itself,
+// reports it in EngineSettings, conceals missing packets by repeating the last
+// block, and keeps the link statistics and the relay service's messages.
+//
+// Threads
+// - Datagram thread (the host's datagram loop): ReceiveDatagram only. It
+//   validates and filters the datagram, decides its result code from the
+//   header, updates the jitter estimator and pushes (payload, arrival time)
+//   into a single-producer single-consumer ring. It never touches the store,
+//   the decoder or the pool.
+// - Consumer (exactly one thread at a time: the output device thread, or the
+//   SendAudio thread while decoding is handed over): ReceiverService and
+//   DecodePump. Both first drain the ring into the store and carry out pending
+//   requests (reset, new jitter word); store management, prefill, decoding and
+//   pumping all happen here. The consumer must call ReceiverService regularly
+//   (every output block, or every loop of the SendAudio thread) even while no
+//   block is playing: that is where a prefill completes and raises the start
+//   flag.
+// - Any thread: ResetReceiver (raises a request the consumer carries out),
+//   ReceiverSetParam, ReceiverGetLinkStats, ReceiverPeerStats,
+//   ReceiverTakeRelayMessage (one reader), ReceiverSetLinkState, the start
+//   flag, MeasureVideoRtp (one caller).
+#pragma once
+#include <cstdint>
+
+#include "engine/rtp/decodedpool.h"
+
+struct EngineSettings;
+struct Receiver;
+
+// Results of ReceiveDatagram (and LiveLibReceiveDatagram).
+enum ReceiveResult : int32_t {
+    ReceiveTooShort = -1,     // shorter than an RTP header (12 bytes), or no receiver
+    ReceiveStored = 0,        // taken (stored, a relay text message, or a duplicate)
+    ReceiveEmptyPayload = 1,  // no payload, or not RTP version 2
+    ReceiveBadHeader = 2,     // header (with CSRCs, extension, padding) longer than the packet
+    ReceiveTooLong = 3,       // datagram or payload does not fit a 2048-byte slot
+    ReceiveRelayIgnored = 4,  // relay packet of type 22
+    ReceiveOtherSsrc = 5,     // SSRC filter on and another sender
+};
+
+// The eight link-quality values of the level meter and the status line.
+enum LinkStatIndex : int32_t {
+    StatJitterPercent = 0,   // max jitter x 100 / latency target ms (0 when the target is 0)
+    StatSequenceErrors = 1,
+    StatLatencyTargetMs = 2,
+    StatDuplicates = 3,      // extra copies of the reference packet in the last counting window
+    StatBlocksPerSecond = 4,
+    StatBuffered = 5,        // stored packets + ready blocks
+    StatLostPackets = 6,
+    StatCurrentLatencyMs = 7,// base jitter + dynamic latency
+};
+constexpr int32_t kLinkStatCount = 8;
+struct LinkStats {
+    int32_t values[kLinkStatCount];
+};
+
+// A message of the relay service (protocol 37).
+enum RelayMessageType : int32_t { RelayNone = 0, RelayText = 1, RelayAudio = 2 };
+struct RelayMessage {
+    int32_t type = RelayNone;
+    char number[16] = {};  // the sender's number (its SSRC as decimal text)
+    char text[256] = {};   // the message, or the number when the message is empty
+};
+
+// How a SIP link negotiated the format the peer sends. The SIP side keeps a
+// snapshot of its negotiation that the query copies out without blocking.
+struct SipReceiveFormat {
+    int32_t clearMode = 0;       // nonzero: the peer sends the own send format
+    int32_t receiveType = -1;    // negotiated receive payload type; -2 = take the first one seen
+    char encoding[32] = {};      // "mpeg4-generic", "MPA", "OPUS", "L16", "L24", "DIDE", ...
+    int32_t rate = 0;            // Hz from the SDP, 0 = absent
+    int32_t channels = 0;        // from the SDP, 0 = absent
+    int32_t bitrate = 0;         // bit/s from the SDP, 0 = absent
+    int32_t frameLength = 0;     // mpeg4-generic "constantDuration"/frame length: 2048, 1024, 512, 480
+    char config[128] = {};       // mpeg4-generic "config": AudioSpecificConfig as hex text
+};
+struct ReceiverSipHooks {
+    void* context = nullptr;
+    // Fills the negotiated receive format; false when no call is negotiated.
+    bool (*query)(void* context, SipReceiveFormat* out) = nullptr;
+    // The receiver saw payload type `type` while the negotiated type was -2.
+    void (*takeReceiveType)(void* context, int32_t type) = nullptr;
+};
+
+// Lifecycle (GUI thread, while neither datagrams nor device callbacks run).
+// A new receiver for the applied settings; it decodes into `pool`, which its
+// owner (the engine instance) keeps alive longer than the receiver.
+Receiver* ReceiverCreate(EngineSettings* settings, DecodedPool* pool);
+// Closes the decoder and frees the receiver (null is ignored).
+void ReceiverDestroy(Receiver* receiver);
+// SIP link: how to learn the negotiated format (no hooks = not a SIP link).
+void ReceiverSetSip(Receiver* receiver, const ReceiverSipHooks* hooks);
+
+// Any thread: asks for a reset (decoder closed, statistics, store, prefill
+// and format detection started again). The datagram thread and the consumer
+// each carry out their part at their next call; until then nothing already
+// queued is played.
+void ResetReceiver(Receiver* receiver);
+
+// Datagram thread: one received datagram. Returns a ReceiveResult.
+int32_t ReceiveDatagram(Receiver* receiver, const uint8_t* bytes, int32_t length);
+
+// Parameters (GUI thread): 14 SSRC filter on (nonzero) or off; 16 a new
+// jitter word (low 16 bits base ms, high 16 bits automatic range ms). Other
+// codes are ignored.
+void ReceiverSetParam(Receiver* receiver, int32_t code, int32_t value);
+
+// Consumer: drains the datagram ring into the store and carries out pending
+// requests, prefill and the warn-resync refill. Call it on every output block
+// (or SendAudio loop) before looking at the start flag.
+void ReceiverService(Receiver* receiver);
+// Consumer: the decode pump of the output path. Services the receiver, keeps
+// the decoded target of blocks ready, applies the skip/insert/resync rules and
+// moves the blocks decoded since the last call into out (room for
+// kDecodedPoolSlots). Returns their number.
+int32_t DecodePump(Receiver* receiver, DecodedBlock** out);
+
+// Raised when a prefill completes and the settings carry no
+// audioReadyCallback; the output path then collects blocks and clears it.
+bool ReceiverStartFlag(const Receiver* receiver);
+void ReceiverClearStartFlag(Receiver* receiver);
+
+// Link state (low 3 bits of EngineSettings linkState), from any thread:
+// 0 quiet (ignored within 500 ms of a 2 or 3), 1 waiting (ignored while 4),
+// 2 concealed, 3 resynchronised, 4 transmitting without return audio.
+void ReceiverSetLinkState(Receiver* receiver, int32_t state);
+
+// Statistics (any thread).
+void ReceiverGetLinkStats(const Receiver* receiver, LinkStats* stats);
+// The peer's view of our stream from its "LS"/"RX" header extension: jitter
+// per mille (0..1000) and sequence errors.
+void ReceiverPeerStats(const Receiver* receiver, int32_t* jitterPerMille, int32_t* sequenceErrors);
+// Frames decoded blocks carry (the output rate and channels the receiver was made for).
+int32_t ReceiverOutputRate(const Receiver* receiver);
+
+// Relay service (one reader, the GUI thread): 0 nothing new, 1 a text message
+// (copied into out when out is not null; messages queue in arrival order),
+// 2 audio arrived since the last call. Each result is returned once.
+int32_t ReceiverTakeRelayMessage(Receiver* receiver, RelayMessage* out);
+
+// Video RTP of the same link (one caller thread): counts the bytes and renews
+// EngineSettings videoKbps once a second. Returns length, or 0 below 12 bytes.
+int32_t MeasureVideoRtp(Receiver* receiver, const uint8_t* bytes, int32_t length);
