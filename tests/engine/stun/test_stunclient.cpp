@@ -1,0 +1,197 @@
+#include "engine/base/clock.h"
+#include "engine/signalling/stunclient.h"
+#include "engine/signalling/stunudp.h"
+
+#include "engine/stun/stunresponder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+namespace {
+
+using stuntest::AddressMode;
+using stuntest::kPrimaryIp;
+using stuntest::Responder;
+using stuntest::ResponderConfig;
+
+StunAddress ServerOf(const Responder& responder) { return StunAddress{responder.port(), kPrimaryIp}; }
+
+struct MapCase {
+    const char* name;
+    ResponderConfig config;
+    int result;
+};
+
+TEST(StunMapAddressTest, MappingComesOnlyFromTheRealAnswer)
+{
+    ResponderConfig xorOnly, mappedOnly, neither, spoofed, onlySpoofs;
+    xorOnly.addresses = AddressMode::XorOnly;
+    mappedOnly.addresses = AddressMode::MappedOnly;
+    neither.addresses = AddressMode::Neither;
+    spoofed.spoofFirst = true;
+    onlySpoofs.spoofFirst = true;
+    onlySpoofs.realAnswer = false;
+    const MapCase cases[] = {
+        {"xor-mapped only", xorOnly, 0},
+        {"mapped only", mappedOnly, 0},
+        {"neither address", neither, -1},
+        {"wrong id and wrong source first", spoofed, 0},
+        {"wrong id and wrong source only", onlySpoofs, -1},
+    };
+    for (const MapCase& c : cases) {
+        Responder responder(c.config);
+        ASSERT_NE(responder.port(), 0);
+        StunAddress local, mapped, changed;
+        ASSERT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed), c.result) << c.name;
+        EXPECT_GE(local.port, 16384) << c.name;
+        EXPECT_LE(local.port, 32767) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(mapped.address, kPrimaryIp) << c.name;
+            EXPECT_EQ(mapped.port, local.port) << c.name;
+            EXPECT_EQ(changed.address, stuntest::kAlternateIp) << c.name;
+            EXPECT_EQ(changed.port, responder.port() + 1) << c.name;
+        }
+    }
+}
+
+TEST(StunMapAddressTest, UsesTheGivenLocalPort)
+{
+    Responder responder(ResponderConfig{});
+    int probe = stuntest::OpenUdp(kPrimaryIp, 0);
+    const uint16_t port = stuntest::LocalPort(probe);
+    close(probe);
+    StunAddress local{port, 0}, mapped, changed;
+    ASSERT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed), 0);
+    EXPECT_EQ(local.port, port);
+    EXPECT_EQ(mapped.port, port);
+}
+
+TEST(StunMapAddressTest, SilentServerFailsWithinASecond)
+{
+    ResponderConfig silent;
+    silent.answerPlain = false;
+    Responder responder(silent);
+    StunAddress local, mapped, changed;
+    const int64_t start = MonotonicMs();
+    EXPECT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed), -1);
+    const int64_t took = MonotonicMs() - start;
+    EXPECT_GE(took, 900);
+    EXPECT_LT(took, 1500);
+}
+
+struct VerdictCase {
+    const char* name;
+    ResponderConfig config;
+    NatType verdict;
+};
+
+TEST(StunDetectNatTypeTest, VerdictsOnLoopback)
+{
+    ResponderConfig all, noChanges, silent, noAddress, spoofed, onlySpoofs, xorOnly;
+    noChanges.answerChanges = false;
+    silent.answerPlain = false;
+    silent.answerChanges = false;
+    noAddress.addresses = AddressMode::Neither;
+    spoofed.spoofFirst = true;
+    onlySpoofs.spoofFirst = true;
+    onlySpoofs.realAnswer = false;
+    xorOnly.addresses = AddressMode::XorOnly;
+    const VerdictCase cases[] = {
+        {"server answers everything", all, NatOpenInternet},
+        {"rfc5389 server, xor-mapped only", xorOnly, NatOpenInternet},
+        {"answers from another address never come", noChanges, NatSymmetricFirewall},
+        {"server silent", silent, NatBlocked},
+        {"answers carry no address", noAddress, NatBlocked},
+        {"spoofed answers before the real ones", spoofed, NatOpenInternet},
+        {"only spoofed answers to test 1", onlySpoofs, NatBlocked},
+    };
+    for (const VerdictCase& c : cases) {
+        Responder responder(c.config);
+        ASSERT_NE(responder.port(), 0);
+        bool preservePort = false, hairpin = false;
+        StunAddress local{0, 0};
+        int probe = stuntest::OpenUdp(kPrimaryIp, 0);
+        const uint16_t port = stuntest::LocalPort(probe);
+        close(probe);
+        const int64_t start = MonotonicMs();
+        const NatType verdict = StunDetectNatType(ServerOf(responder), &preservePort, &hairpin, port, &local);
+        const int64_t took = MonotonicMs() - start;
+        EXPECT_EQ(verdict, c.verdict) << c.name;
+        EXPECT_LT(took, 5600) << c.name;
+        if (verdict == NatOpenInternet || verdict == NatSymmetricFirewall) {
+            EXPECT_TRUE(preservePort) << c.name;
+            EXPECT_EQ(local.address, kPrimaryIp) << c.name;
+            EXPECT_EQ(local.port, port) << c.name;
+            EXPECT_TRUE(hairpin) << c.name << ": the request to the own mapping comes back on loopback";
+        } else {
+            EXPECT_EQ(local.address, 0u) << c.name;
+        }
+    }
+}
+
+TEST(StunDetectNatTypeTest, PortInUseIsAFailure)
+{
+    ResponderConfig config;
+    Responder responder(config);
+    int taken = stuntest::OpenUdp(0, 0);
+    const uint16_t port = stuntest::LocalPort(taken);
+    bool preservePort, hairpin;
+    EXPECT_EQ(StunDetectNatType(ServerOf(responder), &preservePort, &hairpin, port - 1, nullptr), NatFailure);
+    EXPECT_EQ(StunDetectNatType(ServerOf(responder), &preservePort, &hairpin, 65535, nullptr), NatFailure);
+    close(taken);
+}
+
+TEST(StunSendProbeTest, TestNumbersChooseTheChangeRequest)
+{
+    struct ProbeCase {
+        int test;
+        bool sent;
+        int flags; // CHANGE-REQUEST value, -1 = none
+    };
+    const ProbeCase cases[] = {{1, true, -1}, {2, true, 4},   {3, true, 2},   {4, true, 4},  {5, true, -1},
+                               {10, true, -1}, {11, true, -1}, {0, false, 0},  {6, false, 0}, {9, false, 0},
+                               {12, false, 0}};
+    int listener = stuntest::OpenUdp(kPrimaryIp, 0);
+    const StunAddress to{stuntest::LocalPort(listener), kPrimaryIp};
+    const int sender = UdpOpenPort(0, 0);
+    for (const ProbeCase& c : cases) {
+        ASSERT_EQ(StunSendProbe(sender, to, "", "", c.test), c.sent) << c.test;
+        if (!c.sent)
+            continue;
+        uint8_t datagram[kStunMaxMessageSize];
+        int size = sizeof datagram;
+        uint32_t fromAddress;
+        uint16_t fromPort;
+        ASSERT_TRUE(UdpReceive(listener, datagram, &size, &fromAddress, &fromPort)) << c.test;
+        StunMessage request;
+        ASSERT_TRUE(StunReadMessage(datagram, size, &request)) << c.test;
+        EXPECT_EQ(request.transactionId[0], c.test);
+        EXPECT_EQ(request.hasChangeRequest ? int(request.changeRequest) : -1, c.flags) << c.test;
+    }
+    UdpClose(sender);
+    close(listener);
+}
+
+TEST(StunUdpTest, SendAndReceiveRules)
+{
+    const int s = UdpOpenPort(0, 0);
+    ASSERT_GE(s, 0);
+    const uint8_t byte = 1;
+    EXPECT_FALSE(UdpSend(s, &byte, 1, 0, 5000)) << "address 0 with a port is refused";
+    int listener = stuntest::OpenUdp(kPrimaryIp, 0);
+    uint8_t big[64] = {};
+    ASSERT_TRUE(UdpSend(s, big, sizeof big, kPrimaryIp, stuntest::LocalPort(listener)));
+    uint8_t buffer[64];
+    int size = sizeof buffer; // no room for the terminating zero
+    uint32_t from;
+    uint16_t fromPort;
+    EXPECT_FALSE(UdpReceive(listener, buffer, &size, &from, &fromPort));
+    EXPECT_EQ(SocketAddressFamily(2), AF_INET);
+    EXPECT_EQ(SocketAddressFamily(23), AF_INET6);
+    EXPECT_EQ(SocketAddressFamily(10), -1);
+    UdpClose(s);
+    close(listener);
+}
+
+} // namespace
