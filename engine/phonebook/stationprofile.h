@@ -101,3 +101,11 @@ inline void SetStationVideoSizeWord(StationProfile& station, uint32_t word)
     station.videoWidth = uint16_t(word >> 16);
     station.videoHeight = uint16_t(word & 0xFFFF);
 }
+
+// The ProtocolCode of a phonebook keyword, compared without regard to case:
+// "sip" reads as 34 like "rovad", and every keyword not in the table as 32.
+int32_t ProtocolFromKeyword(const char* keyword);
+
+// The keyword a phonebook file holds for a code; codes not in the table are
+// written "rtp".
+const char* ProtocolKeyword(int32_t protocol);

@@ -1,0 +1,123 @@
+#include "engine/phonebook/csvsplit.h"
+
+#include "engine/phonebook/textscan.h"
+
+namespace {
+
+const char* const columnNames[kPhonebookColumnCount] = {
+    "profile", "Server", "User", "Password", "Mount", "Description", "Protocol", "Encoder",
+    "Mode", "Bitrate", "Global RTP/UDP", "Upload 64 max", "Send Password",
+    "Filter on Password", "Extra jitter buffer", "Comp mode", "Comp Codec", "Comp bitrate",
+    "QOS", "Flow", "Sample-rate", "Stream Title", "req codec", "req bitrate", "req channels",
+    "req sample-rate", "STUN server", "Answer mode", "Frames", "Folder", "Locked",
+    "Dynamic jitter buffer", "Video resolution", "Video bitrate", "ptime", "Secure Seed",
+    "Video FF interval", "Video Framerate", "Pushtotalk", "AutoRecord", "opus cbr",
+    "Stream cloning", "ClearMode",
+};
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+const char* PhonebookColumnName(int32_t column)
+{
+    return column >= 0 && column < kPhonebookColumnCount ? columnNames[column] : "";
+}
+
+int32_t PhonebookColumnOf(const char* name)
+{
+    for (int32_t column = 0; column < kPhonebookColumnCount; ++column)
+        if (EqualNoCase(name, columnNames[column]))
+            return column;
+    return -1;
+}
+
+bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line)
+{
+    if (cursor >= textEnd)
+        return false;
+    line.begin = cursor;
+    const char* at = cursor;
+    while (at < textEnd && !IsLineEnd(*at))
+        ++at;
+    line.end = at;
+    if (at < textEnd) {
+        ++at;
+        if (at < textEnd && IsLineEnd(*at))
+            ++at;
+    }
+    cursor = at;
+    return true;
+}
+
+CsvFieldCursor FirstCsvField(const CsvLine& line)
+{
+    return CsvFieldCursor{line.begin, line.end, true};
+}
+
+bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize])
+{
+    value[0] = 0;
+    if (!cursor.more)
+        return false;
+    const char* at = cursor.at;
+    const char* end = cursor.end;
+    int32_t length = 0;
+    bool tooLong = false;
+    auto keep = [&](char c) {
+        if (length < kCsvValueSize - 1)
+            value[length++] = c;
+        else
+            tooLong = true;
+    };
+    cursor.more = false;
+    if (at < end && *at == '"') {
+        while (at < end && *at == '"')
+            ++at;
+        if (at < end && *at == ',') {
+            cursor.at = at + 1;
+            cursor.more = true;
+            return true;
+        }
+        for (; at < end && *at != '"'; ++at)
+            if (*at != '\'')
+                keep(*at);
+        if (at < end) {
+            while (at < end && *at == '"')
+                ++at;
+            // The character after the closing quote is taken as the separator.
+            if (at < end) {
+                cursor.at = at + 1;
+                cursor.more = true;
+            }
+        }
+    } else {
+        for (; at < end && *at != ','; ++at)
+            if (*at != '"' && *at != '\'')
+                keep(*at);
+        if (at < end) {
+            cursor.at = at + 1;
+            cursor.more = true;
+        }
+    }
+    value[tooLong ? 0 : length] = 0;
+    return true;
+}
+
+int32_t ReadCsvHeader(const CsvLine& header, int32_t (&columnOf)[kMaxHeaderColumns])
+{
+    for (int32_t& column : columnOf)
+        column = -1;
+    int32_t known = 0;
+    CsvFieldCursor cursor = FirstCsvField(header);
+    char name[kCsvValueSize];
+    for (int32_t position = 0; position < kMaxHeaderColumns && NextCsvField(cursor, name); ++position) {
+        columnOf[position] = PhonebookColumnOf(name);
+        if (columnOf[position] >= 0)
+            ++known;
+    }
+    return known;
+}

@@ -1,0 +1,65 @@
+// Lines, fields and column names of phonebook CSV text, shared by the reader
+// and the writer (which reads a file's header to learn its column order).
+#pragma once
+#include <cstdint>
+
+#include "engine/phonebook/stationprofile.h"
+
+// The 43 known columns in their standard order; the value is the field number.
+enum PhonebookColumn : int32_t {
+    ColumnProfile, ColumnServer, ColumnUser, ColumnPassword, ColumnMount, ColumnDescription,
+    ColumnProtocol, ColumnEncoder, ColumnMode, ColumnBitrate, ColumnGlobalRtpUdp,
+    ColumnUpload64Max, ColumnSendPassword, ColumnFilterOnPassword, ColumnExtraJitter,
+    ColumnCompMode, ColumnCompCodec, ColumnCompBitrate, ColumnQos, ColumnFlow, ColumnSampleRate,
+    ColumnStreamTitle, ColumnReqCodec, ColumnReqBitrate, ColumnReqChannels, ColumnReqSampleRate,
+    ColumnStunServer, ColumnAnswerMode, ColumnFrames, ColumnFolder, ColumnLocked,
+    ColumnDynamicJitter, ColumnVideoResolution, ColumnVideoBitrate, ColumnPtime, ColumnSecureSeed,
+    ColumnVideoKeyInterval, ColumnVideoFrameRate, ColumnPushToTalk, ColumnAutoRecord,
+    ColumnOpusCbr, ColumnStreamCloning, ColumnClearMode,
+    kPhonebookColumnCount
+};
+
+// Header fields beyond this position are ignored, in the header and in rows.
+constexpr int32_t kMaxHeaderColumns = 64;
+
+// A value is at most 255 characters; a longer one reads as empty.
+constexpr int32_t kCsvValueSize = kStationTextSize;
+
+// The column name of a field number 0 to 42.
+const char* PhonebookColumnName(int32_t column);
+
+// The field number of a column name compared without regard to case, or -1.
+int32_t PhonebookColumnOf(const char* name);
+
+struct CsvLine {
+    const char* begin;
+    const char* end; // the line end characters are not part of the line
+};
+
+// Splits the next line off [cursor, textEnd) and moves cursor behind its line
+// end. A line ends at a carriage return or a line feed, and a second one of
+// either right behind it belongs to the same line end. A line may be of any
+// length. False when nothing is left; an empty line gives true with an empty
+// range.
+bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line);
+
+// Reads a line's fields one by one.
+struct CsvFieldCursor {
+    const char* at;
+    const char* end;
+    bool more; // another field follows
+};
+
+CsvFieldCursor FirstCsvField(const CsvLine& line);
+
+// The next field's value, with the quoting rules of the format: a field that
+// starts with a double quote runs to the next double quote and may hold
+// commas; an unquoted field runs to the next comma and drops double quotes;
+// apostrophes are dropped in both. A value of 256 characters or more reads as
+// empty. False when the line has no further field.
+bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize]);
+
+// Reads a header line: columnOf[k] is the field number header position k
+// names, or -1; positions from the header's own field count up to 63 are -1.
+// Returns the number of positions that name a known column.
+int32_t ReadCsvHeader(const CsvLine& header, int32_t (&columnOf)[kMaxHeaderColumns]);

@@ -1,0 +1,45 @@
+// Phonebook CSV files: the reader that turns a file into stations and the
+// writers of the header line and of one station's row.
+//
+// The first line names the columns (43 known names, any order, matched
+// without regard to case); each further line is one station, up to the first
+// empty line. Rows end in "\n\r" as written here; the reader takes any mix of
+// carriage returns and line feeds. Texts that hold a comma are written
+// quoted.
+#pragma once
+#include <cstdint>
+
+#include "engine/phonebook/stationprofile.h"
+
+// The size of the row buffers callers hand the writers.
+constexpr int32_t kPhonebookRowBufferSize = 4096;
+
+// Parses length bytes of phonebook text (a zero byte also ends it) into the
+// shared result slots and returns the result table: entry i points to the
+// i-th station, the rest are null; count receives the number of stations (0
+// when the header names fewer than 4 known columns). Both phonebook loaders
+// overwrite the table and its stations. context selects the codec table for
+// codec names (0, the default table); lock (0 or 1) is the "Locked" value of
+// stations whose row does not set it.
+StationProfile** LoadPhonebookCsv(const char* text, int32_t length, int32_t* count,
+                                  int32_t context, int32_t lock);
+
+// The parse behind LoadPhonebookCsv: fills the result slots (not the pointer
+// table) and returns the number of stations read.
+int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int32_t lock);
+
+// Appends the header line (the 43 column names, each followed by ",", then
+// "\n\r") to the zero-terminated text in a buffer of textSize bytes. Returns
+// 0, or -1 with the text unchanged when the line does not fit.
+int32_t WritePhonebookHeader(char* text, int32_t textSize = kPhonebookRowBufferSize);
+
+// Writes one station as a row. With a header (headerLength above 0: the bytes
+// of an existing phonebook file) out is emptied and the row follows the column
+// order of the header's first line, one value per header column (at least
+// 43, at most 64; unknown columns stay empty); an empty first line writes
+// nothing. The header is only read. Without a header the row is appended to the
+// zero-terminated text in out, in the standard column order. Returns the
+// length of the text in out, or -1 when the row does not fit in outSize
+// bytes (out then holds what it held before the row).
+int32_t WritePhonebookRow(const char* header, int32_t headerLength, const StationProfile* profile,
+                          char* out, int32_t outSize = kPhonebookRowBufferSize);
