@@ -1,0 +1,592 @@
+#include "engine/files/chunkfile.h"
+
+#include "engine/base/byteorder.h"
+#include "engine/base/trace.h"
+#include "engine/files/bwfheader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+constexpr int kFmtMinBytes = 16;
+constexpr int kFmtExtensibleBytes = 40;
+constexpr int kLevelFieldBytes = 120;   // "levl" header bytes after ID and size
+constexpr int kCuePointBytes = 24;
+constexpr int kSegmentBytes = 12;
+constexpr int kMinRate = 8000;
+constexpr int kMaxRate = 192000;
+
+bool IdIs(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+bool ReadAt(FILE* f, int64_t offset, void* buffer, size_t bytes)
+{
+    if (fseeko(f, offset, SEEK_SET) != 0)
+        return false;
+    return fread(buffer, 1, bytes, f) == bytes;
+}
+
+bool WriteAt(FILE* f, int64_t offset, const void* buffer, size_t bytes)
+{
+    if (fseeko(f, offset, SEEK_SET) != 0)
+        return false;
+    return fwrite(buffer, 1, bytes, f) == bytes;
+}
+
+int64_t FileLength(FILE* f)
+{
+    if (fseeko(f, 0, SEEK_END) != 0)
+        return -1;
+    return ftello(f);
+}
+
+void ForgetResults(ChunkFile* cf)
+{
+    ChunkFileClose(cf);
+    delete[] cf->peaks;
+    delete[] cf->cues;
+    delete[] cf->segments;
+    delete[] cf->parts;
+    cf->peaks = nullptr;
+    cf->cues = nullptr;
+    cf->segments = nullptr;
+    cf->parts = nullptr;
+    cf->peakBytes = cf->peakCount = cf->cueCount = cf->segmentCount = cf->partCount = 0;
+    cf->hasLevels = false;
+    cf->cueChunkOffset = cf->plstChunkOffset = -1;
+    cf->dataOffset = cf->dataBytes = 0;
+    cf->riffSize = 0;
+    cf->formatTag = 0;
+    cf->isFloat = false;
+    cf->totalFrames = cf->blockAlign = cf->containerBytes = 0;
+    cf->channels = cf->bitsPerSample = cf->sampleRate = 0;
+    cf->error = ChunkFileOk;
+    cf->readFrame = 0;
+}
+
+int32_t ClampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, INT32_MAX)); }
+
+// One sample of the file widened to 32 bits with the audio in the top bits.
+inline int32_t DecodeSample(const uint8_t* p, int containerBytes, bool isFloat)
+{
+    switch (containerBytes) {
+    case 1:
+        return int32_t(uint32_t(p[0] ^ 0x80) << 24);
+    case 2:
+        return int32_t(uint32_t(ReadLe16(p)) << 16);
+    case 3:
+        return int32_t((uint32_t(p[0]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 24));
+    default: {
+        uint32_t word = ReadLe32(p);
+        if (!isFloat)
+            return int32_t(word);
+        float value;
+        std::memcpy(&value, &word, 4);
+        double scaled = double(value) * 2147483648.0;
+        if (!(scaled == scaled))
+            return 0;
+        if (scaled >= 2147483647.0)
+            return INT32_MAX;
+        if (scaled <= -2147483648.0)
+            return INT32_MIN;
+        return int32_t(scaled);
+    }
+    }
+}
+
+// Widens frames of raw file bytes into out with outChannels per frame.
+void DecodeFrames(const ChunkFile* cf, const uint8_t* raw, int frames, int32_t* out, int outChannels)
+{
+    const int channels = cf->channels;
+    const int container = cf->containerBytes;
+    const bool isFloat = cf->isFloat;
+    for (int i = 0; i < frames; ++i) {
+        const uint8_t* frame = raw + size_t(i) * size_t(cf->blockAlign);
+        if (outChannels == channels) {
+            for (int c = 0; c < channels; ++c)
+                out[c] = DecodeSample(frame + c * container, container, isFloat);
+        } else if (outChannels == 1) {
+            int32_t left = DecodeSample(frame, container, isFloat);
+            int32_t right = DecodeSample(frame + container, container, isFloat);
+            out[0] = (left >> 1) + (right >> 1);
+        } else if (channels == 1) {
+            out[0] = out[1] = DecodeSample(frame, container, isFloat);
+        } else {
+            out[0] = DecodeSample(frame, container, isFloat);
+            out[1] = DecodeSample(frame + container, container, isFloat);
+        }
+        out += outChannels;
+    }
+}
+
+bool IsLinearFormat(const ChunkFile* cf, uint16_t subFormat)
+{
+    uint16_t tag = cf->formatTag == kFormatExtensible ? subFormat : uint16_t(cf->formatTag);
+    if (tag == kFormatFloat)
+        return cf->bitsPerSample == 32;
+    return tag == kFormatPcm;
+}
+
+void BuildParts(ChunkFile* cf)
+{
+    if (cf->segmentCount <= 0)
+        return;
+    cf->parts = new FilePart[size_t(cf->segmentCount)];
+    int count = 0;
+    for (int s = 0; s < cf->segmentCount; ++s) {
+        const PlaylistSegment& segment = cf->segments[s];
+        for (int c = 0; c < cf->cueCount; ++c) {
+            if (cf->cues[c].id != segment.cueId)
+                continue;
+            int64_t start = cf->cues[c].sampleOffset;
+            int64_t end = start + segment.length;
+            if (end < start)
+                std::swap(start, end);
+            cf->parts[count].start = ClampToInt32(start);
+            cf->parts[count].end = ClampToInt32(end);
+            ++count;
+            break;
+        }
+    }
+    cf->partCount = count;
+}
+
+} // namespace
+
+ChunkFile* ChunkFileCreate(const char* path)
+{
+    ChunkFile* cf = new ChunkFile;
+    for (RenderBlock& slot : cf->slots) {
+        slot.data = new int32_t[kChunkSlotSamples]();
+        slot.capacity = kChunkSlotSamples;
+    }
+    cf->rawBuffer = new uint8_t[size_t(kChunkBlockSamples) * 4];
+    if (path)
+        ChunkFileParse(cf, path);
+    return cf;
+}
+
+void ChunkFileDestroy(ChunkFile* cf)
+{
+    if (!cf)
+        return;
+    ForgetResults(cf);
+    for (RenderBlock& slot : cf->slots)
+        delete[] slot.data;
+    delete[] cf->rawBuffer;
+    delete cf;
+}
+
+void ChunkFileClose(ChunkFile* cf)
+{
+    if (cf->file) {
+        fclose(cf->file);
+        cf->file = nullptr;
+    }
+}
+
+int32_t ChunkFileParse(ChunkFile* cf, const char* path)
+{
+    ForgetResults(cf);
+    if (!path || strnlen(path, sizeof cf->path) >= sizeof cf->path) {
+        cf->path[0] = 0;
+        return cf->error;
+    }
+    std::memcpy(cf->path, path, strlen(path) + 1);
+    TraceLog(2, "parsing header of:%s", path);
+
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return cf->error;
+    const int64_t fileLength = FileLength(f);
+    if (fileLength <= 0) {
+        fclose(f);
+        return cf->error;
+    }
+
+    bool fmtFound = false, dataFound = false, riffHeader = false;
+    uint16_t subFormat = 0;
+    int64_t position = 0;
+    uint8_t head[kFmtExtensibleBytes];
+    while (position + 4 <= fileLength) {
+        if (!ReadAt(f, position, head, 4)) {
+            cf->error = ChunkFileReadError;
+            break;
+        }
+        if (position == 0 && IdIs(head, "RIFF")) {
+            if (position + 8 > fileLength || !ReadAt(f, 4, head, 4))
+                break;
+            cf->riffSize = ReadLe32(head);
+            riffHeader = true;
+            position = 8;
+            continue;
+        }
+        if (position == 8 && riffHeader && IdIs(head, "WAVE")) {
+            position = 12;
+            continue;
+        }
+        if (position + 8 > fileLength)
+            break;
+        uint8_t id[4];
+        std::memcpy(id, head, 4);
+        if (!ReadAt(f, position + 4, head, 4)) {
+            cf->error = ChunkFileReadError;
+            break;
+        }
+        const uint32_t size = ReadLe32(head);
+        const int64_t body = position + 8;
+        const int64_t bounded = std::min<int64_t>(size, fileLength - body);
+        bool readFailed = false;
+
+        if (IdIs(id, "fmt ")) {
+            if (size < kFmtMinBytes || bounded < kFmtMinBytes) {
+                TraceLog(1, "fmt chunk of %u bytes ignored", size);
+            } else if (!fmtFound) {
+                size_t want = size_t(std::min<int64_t>(bounded, kFmtExtensibleBytes));
+                readFailed = !ReadAt(f, body, head, want);
+                if (!readFailed) {
+                    fmtFound = true;
+                    cf->formatTag = ReadLe16(head);
+                    cf->channels = ReadLe16(head + 2);
+                    cf->sampleRate = int32_t(std::min<uint32_t>(ReadLe32(head + 4), INT32_MAX));
+                    cf->bitsPerSample = ReadLe16(head + 14);
+                    if (cf->formatTag == kFormatExtensible && want >= size_t(kFmtExtensibleBytes))
+                        subFormat = ReadLe16(head + 24);
+                }
+            }
+        } else if (IdIs(id, "data")) {
+            if (!dataFound) {
+                dataFound = true;
+                cf->dataOffset = body;
+                cf->dataBytes = size;
+            }
+        } else if (IdIs(id, "cue ")) {
+            TraceLog(3, "found cue chunk at:%lld", static_cast<long long>(position));
+            // A later "cue " chunk replaces an earlier one: fresh ones are appended.
+            delete[] cf->cues;
+            cf->cues = nullptr;
+            cf->cueCount = 0;
+            cf->cueChunkOffset = position;
+            if (size >= 5 && bounded > 4) {
+                int count = int(std::min<int64_t>((bounded - 4) / kCuePointBytes, kChunkFileMaxCuePoints));
+                std::vector<uint8_t> bytes(size_t(count) * kCuePointBytes);
+                readFailed = count > 0 && !ReadAt(f, body + 4, bytes.data(), bytes.size());
+                if (!readFailed && count > 0) {
+                    cf->cues = new CuePoint[size_t(count)];
+                    for (int i = 0; i < count; ++i) {
+                        const uint8_t* p = bytes.data() + i * kCuePointBytes;
+                        cf->cues[i].id = ReadLe32(p);
+                        cf->cues[i].position = ReadLe32(p + 4);
+                        cf->cues[i].chunkStart = ReadLe32(p + 12);
+                        cf->cues[i].blockStart = ReadLe32(p + 16);
+                        cf->cues[i].sampleOffset = ReadLe32(p + 20);
+                    }
+                    cf->cueCount = count;
+                }
+            }
+        } else if (IdIs(id, "plst")) {
+            TraceLog(3, "found playlist chunk at:%lld", static_cast<long long>(position));
+            delete[] cf->segments;
+            cf->segments = nullptr;
+            cf->segmentCount = 0;
+            cf->plstChunkOffset = position;
+            if (size >= 5 && bounded > 4) {
+                int count = int(std::min<int64_t>((bounded - 4) / kSegmentBytes, kChunkFileMaxCuePoints));
+                std::vector<uint8_t> bytes(size_t(count) * kSegmentBytes);
+                readFailed = count > 0 && !ReadAt(f, body + 4, bytes.data(), bytes.size());
+                if (!readFailed && count > 0) {
+                    cf->segments = new PlaylistSegment[size_t(count)];
+                    for (int i = 0; i < count; ++i) {
+                        const uint8_t* p = bytes.data() + i * kSegmentBytes;
+                        cf->segments[i].cueId = ReadLe32(p);
+                        cf->segments[i].length = int32_t(ReadLe32(p + 4));
+                        cf->segments[i].loops = ReadLe32(p + 8);
+                    }
+                    cf->segmentCount = count;
+                }
+            }
+        } else if (IdIs(id, "levl")) {
+            if (!cf->hasLevels) {
+                TraceLog(3, "found level chunk");
+                cf->hasLevels = true;
+                if (bounded > kLevelFieldBytes) {
+                    int64_t bytes = std::min<int64_t>(bounded - kLevelFieldBytes, INT32_MAX);
+                    cf->peaks = new uint8_t[size_t(bytes)];
+                    readFailed = !ReadAt(f, body + kLevelFieldBytes, cf->peaks, size_t(bytes));
+                    cf->peakBytes = readFailed ? 0 : int32_t(bytes);
+                }
+            }
+        }
+        if (readFailed) {
+            cf->error = ChunkFileReadError;
+            break;
+        }
+
+        int64_t next = body + bounded;
+        // Other software pads an odd-sized chunk with a zero byte; this
+        // program does not. A zero where the next ID should start is a pad.
+        if ((size & 1) && bounded == int64_t(size) && next < fileLength) {
+            uint8_t pad;
+            if (ReadAt(f, next, &pad, 1) && pad == 0)
+                ++next;
+        }
+        position = next;
+    }
+    fclose(f);
+
+    if (cf->error != ChunkFileOk)
+        return cf->error;
+    BuildParts(cf);
+
+    if (!fmtFound || cf->sampleRate < kMinRate || cf->sampleRate > kMaxRate)
+        cf->error = ChunkFileBadRate;
+    else if (cf->bitsPerSample < 8 || cf->bitsPerSample > 32 || !IsLinearFormat(cf, subFormat))
+        cf->error = ChunkFileBadSampleSize;
+    else if (cf->channels < 1 || cf->channels > kChunkFileMaxChannels)
+        cf->error = ChunkFileBadChannels;
+    else if (cf->dataBytes == 0)
+        cf->error = ChunkFileEmptyData;
+    else if (cf->dataBytes > fileLength - cf->dataOffset) {
+        TraceLog(1, "Can not load file.datachunk size=%lld,according to filesize:%lld",
+                 static_cast<long long>(cf->dataBytes), static_cast<long long>(fileLength));
+        cf->error = ChunkFileDataBeyondEnd;
+    }
+    if (cf->error != ChunkFileOk) {
+        delete[] cf->parts;
+        cf->parts = nullptr;
+        cf->partCount = 0;
+        return cf->error;
+    }
+
+    cf->isFloat = (cf->formatTag == kFormatExtensible ? subFormat : cf->formatTag) == kFormatFloat;
+    cf->containerBytes = (cf->bitsPerSample + 7) / 8;
+    cf->blockAlign = cf->containerBytes * cf->channels;
+    cf->totalFrames = ClampToInt32(cf->dataBytes / cf->blockAlign);
+    cf->peakCount = cf->peakBytes / cf->channels;
+    TraceLog(3, "TotalSamples:%d", cf->totalFrames);
+    if (cf->partCount == 0 && cf->totalFrames > 0) {
+        delete[] cf->parts;
+        cf->parts = new FilePart[1];
+        cf->parts[0].start = 0;
+        cf->parts[0].end = cf->totalFrames;
+        cf->partCount = 1;
+    }
+    if (!cf->hasLevels)
+        ChunkFileAddLevels(cf);
+    return cf->error;
+}
+
+bool ChunkFileRewind(ChunkFile* cf, bool forUpdate)
+{
+    for (RenderBlock& slot : cf->slots)
+        slot.inUse.store(0, std::memory_order_release);
+    cf->nextSlot = 0;
+    if (!cf->file) {
+        if (!cf->path[0])
+            return false;
+        cf->file = fopen(cf->path, forUpdate ? "rb+" : "rb");
+        if (!cf->file)
+            return false;
+    }
+    cf->readFrame = 0;
+    return fseeko(cf->file, cf->dataOffset, SEEK_SET) == 0;
+}
+
+void ChunkFileSeek(ChunkFile* cf, int32_t frame)
+{
+    cf->readFrame = std::clamp(frame, 0, cf->totalFrames);
+    if (cf->file)
+        fseeko(cf->file, cf->dataOffset + int64_t(cf->readFrame) * cf->blockAlign, SEEK_SET);
+}
+
+int32_t ChunkFileOutputChannels(const ChunkFile* cf, int32_t channelMode)
+{
+    if (channelMode == ChunkChannelsToMono)
+        return 1;
+    if (channelMode == ChunkChannelsToStereo)
+        return 2;
+    return cf->channels;
+}
+
+RenderBlock* ChunkFileReadBlock(ChunkFile* cf, int32_t channelMode, int32_t maxFrames)
+{
+    RenderBlock* slot = &cf->slots[cf->nextSlot];
+    if (slot->inUse.load(std::memory_order_acquire))
+        return nullptr;
+    cf->nextSlot = (cf->nextSlot + 1) % kChunkSlotCount;
+    slot->size = 0;
+    if (cf->file && cf->blockAlign > 0 && cf->channels > 0) {
+        int32_t frames = kChunkBlockSamples / cf->channels;
+        if (maxFrames > 0)
+            frames = std::min(frames, maxFrames);
+        frames = std::min(frames, cf->totalFrames - cf->readFrame);
+        if (frames > 0) {
+            size_t got = fread(cf->rawBuffer, size_t(cf->blockAlign), size_t(frames), cf->file);
+            int outChannels = ChunkFileOutputChannels(cf, channelMode);
+            DecodeFrames(cf, cf->rawBuffer, int(got), slot->data, outChannels);
+            cf->readFrame += int32_t(got);
+            slot->size = int32_t(got);
+        }
+    }
+    slot->inUse.store(1, std::memory_order_release);
+    return slot;
+}
+
+void ChunkFileAddLevels(ChunkFile* cf)
+{
+    if (cf->hasLevels || cf->error != ChunkFileOk || cf->totalFrames <= 0 || !cf->path[0])
+        return;
+    const int channels = cf->channels;
+    const int32_t count = cf->totalFrames / kLevelBlockFrames + 1;
+    const size_t valueBytes = size_t(count) * size_t(channels);
+
+    FILE* f = fopen(cf->path, "rb+");
+    const bool writable = f != nullptr;
+    if (!f)
+        f = fopen(cf->path, "rb");
+    if (!f)
+        return;
+
+    uint8_t* values = new uint8_t[valueBytes]();
+    std::vector<int32_t> samples(static_cast<size_t>(kChunkBlockSamples));
+    std::vector<uint32_t> largest(size_t(channels), 0);
+    const int32_t blockFrames = kChunkBlockSamples / channels;
+    int32_t frame = 0, inGroup = 0, group = 0;
+    bool readOk = fseeko(f, cf->dataOffset, SEEK_SET) == 0;
+    while (readOk && frame < cf->totalFrames) {
+        int32_t frames = std::min(blockFrames, cf->totalFrames - frame);
+        size_t got = fread(cf->rawBuffer, size_t(cf->blockAlign), size_t(frames), f);
+        if (got == 0)
+            break;
+        DecodeFrames(cf, cf->rawBuffer, int(got), samples.data(), channels);
+        for (size_t i = 0; i < got; ++i) {
+            for (int c = 0; c < channels; ++c) {
+                int32_t s = samples[i * size_t(channels) + size_t(c)];
+                uint32_t magnitude = s < 0 ? uint32_t(-int64_t(s)) : uint32_t(s);
+                largest[size_t(c)] = std::max(largest[size_t(c)], magnitude);
+            }
+            if (++inGroup == kLevelBlockFrames) {
+                for (int c = 0; c < channels; ++c) {
+                    values[size_t(group) * size_t(channels) + size_t(c)] =
+                        uint8_t(std::min<uint32_t>(largest[size_t(c)] >> 23, 255));
+                    largest[size_t(c)] = 0;
+                }
+                ++group;
+                inGroup = 0;
+            }
+        }
+        frame += int32_t(got);
+    }
+
+    if (writable) {
+        LevelHeader header;
+        header.channels = uint32_t(channels);
+        header.count = uint32_t(count);
+        uint8_t headerBytes[kLevelHeaderBytes];
+        WriteLevelHeader(headerBytes, header);
+        bool ok = fseeko(f, 0, SEEK_END) == 0 && fwrite(headerBytes, 1, sizeof headerBytes, f) == sizeof headerBytes &&
+                  fwrite(values, 1, valueBytes, f) == valueBytes;
+        int64_t length = ok ? ftello(f) : -1;
+        uint8_t riffId[4];
+        if (ok && length > 8 && ReadAt(f, 0, riffId, 4) && IdIs(riffId, "RIFF")) {
+            uint8_t sizeBytes[4];
+            WriteLe32(sizeBytes, uint32_t(std::min<int64_t>(length - 8, 0xFFFFFFFF)));
+            ok = WriteAt(f, 4, sizeBytes, 4);
+            cf->riffSize = ReadLe32(sizeBytes);
+        }
+        if (!ok)
+            TraceLog(1, "could not append the level chunk to %s", cf->path);
+    }
+    fclose(f);
+
+    delete[] cf->peaks;
+    cf->peaks = values;
+    cf->peakBytes = int32_t(std::min<size_t>(valueBytes, INT32_MAX));
+    cf->peakCount = count;
+    cf->hasLevels = true;
+}
+
+bool ChunkFileWriteParts(ChunkFile* cf, const PlaylistItem* item)
+{
+    if (!item)
+        return false;
+    if (ChunkFileParse(cf, item->path) != ChunkFileOk || cf->totalFrames <= 0)
+        return false;
+    int32_t count = item->parts ? std::clamp(item->partCount, 0, kChunkFileMaxCuePoints / 2) : 0;
+
+    std::vector<uint8_t> cueBytes(size_t(count) * 2 * kCuePointBytes);
+    std::vector<uint8_t> segmentBytes(size_t(count) * kSegmentBytes);
+    for (int32_t k = 0; k < count; ++k) {
+        const FilePart& part = item->parts[k];
+        const int32_t edges[2] = {std::max(part.start, 0), std::max(part.end, 0)};
+        for (int e = 0; e < 2; ++e) {
+            uint8_t* p = cueBytes.data() + size_t(2 * k + e) * kCuePointBytes;
+            WriteLe32(p, uint32_t(2 * k + e + 1));
+            WriteLe32(p + 4, uint32_t(edges[e]));
+            std::memcpy(p + 8, "data", 4);
+            WriteLe32(p + 12, 0);
+            WriteLe32(p + 16, 0);
+            WriteLe32(p + 20, uint32_t(edges[e]));
+            TraceLog(3, "new cue:%d", edges[e]);
+        }
+        uint8_t* s = segmentBytes.data() + size_t(k) * kSegmentBytes;
+        WriteLe32(s, uint32_t(2 * k + 1));
+        WriteLe32(s + 4, uint32_t(part.end - part.start));
+        WriteLe32(s + 8, 0);
+    }
+
+    const bool rewrite = count != cf->partCount || cf->cueCount < 2 * count || cf->segmentCount < count ||
+                         cf->cueChunkOffset < 0 || cf->plstChunkOffset < 0;
+    FILE* f = fopen(cf->path, "rb+");
+    if (!f)
+        return false;
+    bool ok = true;
+    if (rewrite) {
+        // Fresh chunks go to the end first; only when they are written do the
+        // old ones become "JUNK" (keeping their sizes, so the file stays
+        // walkable). A failed append is cut off again: nothing is lost.
+        const int64_t oldLength = FileLength(f);
+        uint8_t head[12];
+        std::memcpy(head, "cue ", 4);
+        WriteLe32(head + 4, uint32_t(4 + cueBytes.size()));
+        WriteLe32(head + 8, uint32_t(2 * count));
+        ok = oldLength > 0 && fwrite(head, 1, 12, f) == 12 &&
+             fwrite(cueBytes.data(), 1, cueBytes.size(), f) == cueBytes.size();
+        std::memcpy(head, "plst", 4);
+        WriteLe32(head + 4, uint32_t(4 + segmentBytes.size()));
+        WriteLe32(head + 8, uint32_t(count));
+        ok = ok && fwrite(head, 1, 12, f) == 12 &&
+             fwrite(segmentBytes.data(), 1, segmentBytes.size(), f) == segmentBytes.size() && fflush(f) == 0;
+        if (!ok) {
+            if (oldLength > 0 && ftruncate(fileno(f), oldLength) != 0)
+                TraceLog(1, "could not cut off a failed part write in %s", cf->path);
+        } else {
+            int64_t length = FileLength(f);
+            uint8_t riffId[4];
+            if (length > 8 && ReadAt(f, 0, riffId, 4) && IdIs(riffId, "RIFF")) {
+                uint8_t sizeBytes[4];
+                WriteLe32(sizeBytes, uint32_t(std::min<int64_t>(length - 8, 0xFFFFFFFF)));
+                ok = WriteAt(f, 4, sizeBytes, 4);
+            }
+            if (ok && cf->cueChunkOffset >= 0)
+                ok = WriteAt(f, cf->cueChunkOffset, "JUNK", 4);
+            if (ok && cf->plstChunkOffset >= 0)
+                ok = WriteAt(f, cf->plstChunkOffset, "JUNK", 4);
+        }
+    } else {
+        TraceLog(3, "Cuechunkp:%llX", static_cast<unsigned long long>(cf->cueChunkOffset));
+        ok = WriteAt(f, cf->cueChunkOffset + 12, cueBytes.data(), cueBytes.size()) &&
+             WriteAt(f, cf->plstChunkOffset + 12, segmentBytes.data(), segmentBytes.size());
+    }
+    if (fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        TraceLog(1, "fwrite error cue chunk:%d", count);
+    return ok;
+}
