@@ -1,0 +1,182 @@
+// The engine instance record and what the engine's own files share about it:
+// the audio gate that keeps rebuilds away from running audio callbacks, the
+// send hand-over to the encoder, and the decode hand-over from the receiver.
+//
+// Threads and ownership
+// - GUI thread: every LiveLib* control function. It is the only thread that
+//   creates, replaces or frees what the record points to, and it does so only
+//   while the audio gate is closed (QuiesceAudio .. ResumeAudio) and the
+//   encoder thread is stopped.
+// - Input device thread: LiveLibAudioIn (send path, monitor and return ring
+//   readers, QueueInputBlock).
+// - Output device thread: LiveLibAudioOut (monitor ring reader, blockRing,
+//   return ring writer, TakeDecodedBlocks); the only consumer of the receiver
+//   unless decoding is handed over to the SendAudio thread.
+// - Datagram thread: LiveLibReceiveDatagram, LiveLibReceiveVideoRtp,
+//   LiveLibResetReceiver.
+// Every entry point of a device, datagram or SendAudio thread opens an
+// AudioScope first and does nothing (silence, dropped input, "no receiver")
+// when the scope is closed.
+#pragma once
+#include "engine/base/enginesettings.h"
+#include "engine/dsp/limiter.h"
+#include "engine/dsp/meters.h"
+#include "engine/rtp/decodedpool.h"
+#include "engine/rtp/receiver.h"
+
+#include <atomic>
+#include <cstdint>
+#include <pthread.h>
+
+struct Sender;
+struct FilePlayer;
+struct StreamClient;
+struct Rovad;
+
+constexpr int32_t kRingFrames = 16384;            // monitor and return rings, frames of up to two channels
+constexpr int32_t kRingSamples = 2 * kRingFrames; // 128 KiB each
+constexpr int32_t kRingMask = kRingFrames - 1;    // ring positions are mod 16384
+constexpr int32_t kAvDelaySamples = 131072;       // send delay line (parameter 15), 512 KiB
+constexpr int32_t kBlockRingSize = 16;            // decoded blocks waiting for the output path
+constexpr int32_t kMaxMonitorDelayFrames = 6144;  // stays clear of the output path's "ahead" test at 8192
+constexpr int32_t kSipParamCount = 20;
+constexpr int32_t kQ24One = 1 << 24;
+constexpr int32_t kOutputGainHeadphones = -1;     // outputGain: the headphone gains apply to the monitor
+
+struct LiveLib {
+    Receiver* receiver;
+    Sender* sender;
+    FilePlayer* player;
+    StreamClient* streamClient;
+    Rovad* sip;
+    DecodedPool* decodedPool;          // made with the instance, kept to its end
+
+    // Codec frame being collected on the input thread: inputBlockSamples =
+    // frameSize x channels as the sender was set up (not the live settings,
+    // which a SIP answer may change before the next reinit).
+    int32_t* inputBlock;
+    int32_t inputFill;
+    int32_t inputBlockSamples;
+    int32_t inputChannels;
+
+    // Send delay line (parameter 15): avDelayFrames bounded to the ring for
+    // the channel count in use.
+    int32_t* avDelayRing;
+    int32_t avDelayWrite;
+    std::atomic<int32_t> avDelayFrames;
+
+    std::atomic<int32_t> playing;      // file playback feeds the send signal
+    std::atomic<int32_t> handOverOn;   // parameter 10: decoding on the SendAudio thread
+
+    // Decoded blocks waiting for the output path (output thread only).
+    DecodedBlock* blockRing[kBlockRingSize];
+    int32_t blockWrite;
+    int32_t blockRead;
+    int32_t blockOffset;
+
+    // Rings of kRingSamples each. monitorRing: written by the input path,
+    // read by the output path. returnRing: written by the output path, read
+    // by the input path. processedBlock: the input path's returned block.
+    int32_t* monitorRing;
+    int32_t* processedBlock;
+    int32_t* returnRing;
+    std::atomic<int32_t> monitorWrite; // -1 = not started
+    std::atomic<int32_t> monitorRead;
+    std::atomic<int32_t> monitorDelay; // frames, at most kMaxMonitorDelayFrames
+    std::atomic<int32_t> returnWrite;  // -1 = not started
+    std::atomic<int32_t> returnRead;
+    int32_t returnDelay;
+
+    // Stored sender parameters, replayed into every new sender.
+    int32_t senderParam13;             // Opus option bits
+    int32_t senderParam17;             // "LS" extension on (starts 1)
+    int32_t senderParam18;             // duplicate delay ms
+
+    LevelMeter sendMeter;              // send meters (input thread writes, GUI reads)
+    LevelMeter receiveMeter;           // receive meters (output thread writes, GUI reads)
+    Limiter decodedLimiter;            // gain-and-limit of decoded audio (output thread)
+    Limiter outputLimiter;             // output mixers (output thread)
+
+    // Gains, Q24 (1.0 = 2^24); written by the GUI thread, read by the audio threads.
+    std::atomic<int32_t> outputGain;   // kOutputGainHeadphones: headphone gains apply
+    std::atomic<int32_t> headphoneGainLeft;
+    std::atomic<int32_t> headphoneGainRight;
+    std::atomic<int32_t> returnGainLeft;
+    std::atomic<int32_t> returnGainRight;
+    std::atomic<int32_t> invertLeft;
+
+    int32_t sipParams[kSipParamCount]; // stored SIP parameters 0,1,2,5,6,7,11,12,19
+    std::atomic<int32_t> noReturnSeconds; // parameter 3
+    std::atomic<int32_t> recordMix;       // parameter 8
+    int32_t noReturnFrames;               // input thread
+    uint8_t encoderThreadUsed;
+
+    EngineSettings* settings;
+    char ascText[kAscTextSize];
+
+    // Hand-over list of the SendAudio thread: filled by that thread while
+    // pumpRequested is set, taken by the output thread while it is clear.
+    DecodedBlock* handOver[kDecodedPoolSlots + 1];
+    int32_t handOverCount;
+    std::atomic<int32_t> pumpRequested;
+    std::atomic<int32_t> sendAudioRun;
+    pthread_t sendAudioThread;
+    bool sendAudioStarted;             // GUI thread
+
+    RelayMessage relayMessage;         // last relay text message (GUI thread)
+};
+
+// --- Audio gate ---------------------------------------------------------
+// Entry points of the device, datagram and SendAudio threads count themselves
+// in and out; a rebuild closes the gate and waits for the count to reach zero.
+// The gate is process-wide (one engine per process) and closed while no
+// engine exists, so an entry point never reads a cell that is being emptied.
+
+// Opens a scope for an audio entry point; null when the gate is closed or the
+// cell is empty. Every non-null result is closed with LeaveAudio.
+LiveLib* EnterAudio(LiveLib** cell);
+// Same for a thread of the engine itself (SendAudio): no cell involved.
+bool EnterAudioGate();
+void LeaveAudio();
+
+class AudioScope {
+public:
+    explicit AudioScope(LiveLib** cell) : lib_(EnterAudio(cell)) {}
+    ~AudioScope()
+    {
+        if (lib_)
+            LeaveAudio();
+    }
+    AudioScope(const AudioScope&) = delete;
+    AudioScope& operator=(const AudioScope&) = delete;
+    LiveLib* get() const { return lib_; }
+    explicit operator bool() const { return lib_ != nullptr; }
+
+private:
+    LiveLib* lib_;
+};
+
+// GUI thread: closes the gate and waits (bounded) until no entry point is
+// inside; false when the wait timed out (traced; the caller goes on).
+bool QuiesceAudio();
+void ResumeAudio();
+
+// --- Send hand-over (input thread) --------------------------------------
+// Collects the processed send samples (inputChannels per frame) into codec
+// frames and hands each complete one to the encoder: inline, or through the
+// encoder thread's pool. Returns the sum of the encoded byte counts (1 per
+// block queued for the encoder thread).
+int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames);
+
+// --- Decode hand-over (output thread) -----------------------------------
+// Decoded blocks for the output path, into out (room for kDecodedPoolSlots).
+// Without the hand-over the decode pump runs here; with it, the blocks the
+// SendAudio thread decoded since the last call are taken.
+int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out);
+// The regular service call of the receiver's consumer: on the output thread
+// unless decoding is handed over (the SendAudio thread then does it).
+void ServiceReceiver(LiveLib* lib);
+
+// Q24 of a gain in dB: 10^(dB/20) x 2^24, truncated toward zero and limited
+// to the int32 range (Q24 overflows above about +42 dB).
+int32_t GainQ24(double db);
