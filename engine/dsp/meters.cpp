@@ -1,0 +1,163 @@
+#include "engine/dsp/meters.h"
+
+#include "engine/dsp/sendprocessing.h"
+
+#include <cmath>
+
+namespace {
+
+struct MeterScale {
+    uint8_t a[512]; // magnitudes of 256 and above, by magnitude >> 6
+    uint8_t b[256]; // smaller magnitudes
+};
+
+uint8_t Index(double v)
+{
+    int32_t i = static_cast<int32_t>(v + 0.5);
+    return static_cast<uint8_t>(i > kMeterSilent ? kMeterSilent : i);
+}
+
+MeterScale BuildScale()
+{
+    MeterScale s;
+    s.a[0] = kMeterSilent;
+    for (int i = 1; i < 512; ++i) {
+        double d = 20.0 * std::log10(i / 511.0);
+        s.a[i] = Index(d >= -30.0 ? -2.0 * d : 48.0 - 0.4 * d);
+    }
+    s.b[0] = kMeterSilent;
+    for (int j = 1; j < 256; ++j) {
+        double d = 20.0 * std::log10(j / 255.0) - 42.0;
+        s.b[j] = Index(48.0 - 0.4 * d);
+    }
+    return s;
+}
+
+const MeterScale& Scale()
+{
+    static const MeterScale scale = BuildScale();
+    return scale;
+}
+
+void Meter(LevelMeter* m, const int32_t* block, int32_t frames, int32_t channels, bool holdOnEqual)
+{
+    if (frames <= 0 || channels < 1)
+        return;
+    const int64_t attack = m->attack > 0 ? m->attack : 1;
+    const int64_t release = m->release > 0 ? m->release : 1;
+    int32_t metered = channels > 2 ? 2 : channels;
+    for (int ch = 0; ch < metered; ++ch) {
+        int64_t e = m->envelope[ch];
+        int64_t peak = 0;
+        for (int32_t i = 0; i < frames; ++i) {
+            int64_t x = block[i * channels + ch];
+            int64_t level = x < 0 ? -x : x; // 64-bit: INT32_MIN has a magnitude
+            if (level > INT32_MAX)
+                level = INT32_MAX;
+            if (level > e)
+                e += (level - e) / attack;
+            else
+                e -= e / release;
+            if (e > peak)
+                peak = e;
+        }
+        m->envelope[ch] = static_cast<int32_t>(e);
+
+        int32_t hold = m->hold[ch].load(std::memory_order_relaxed);
+        int32_t timer = m->holdTimer[ch];
+        if (peak > hold || (holdOnEqual && peak == hold)) {
+            hold = static_cast<int32_t>(peak);
+            timer = m->rate;
+        }
+        timer = timer - frames < -1 ? -1 : timer - frames;
+        if (timer < 0)
+            hold = static_cast<int32_t>(peak);
+        m->holdTimer[ch] = timer;
+        m->peak[ch].store(static_cast<int32_t>(peak), std::memory_order_relaxed);
+        m->hold[ch].store(hold, std::memory_order_relaxed);
+    }
+    if (metered == 1) {
+        m->envelope[1] = m->envelope[0];
+        m->holdTimer[1] = m->holdTimer[0];
+        m->peak[1].store(m->peak[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        m->hold[1].store(m->hold[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+}
+
+} // namespace
+
+int32_t MeterIndex(int32_t magnitude)
+{
+    const MeterScale& s = Scale();
+    if (magnitude < 0)
+        magnitude = 0;
+    if (magnitude > 32767)
+        magnitude = 32767;
+    return magnitude < 256 ? s.b[magnitude] : s.a[magnitude >> 6];
+}
+
+void BuildMeterTables()
+{
+    (void)Scale();
+}
+
+void SetMeterWindows(LevelMeter* m, int32_t rate, int32_t attackMs, int32_t releaseMs)
+{
+    m->rate = rate;
+    if (rate > 0) {
+        m->attack = static_cast<int32_t>(static_cast<int64_t>(rate) * attackMs / 1000 + 1);
+        m->release = static_cast<int32_t>(static_cast<int64_t>(rate) * releaseMs / 1000 + 1);
+    } else {
+        m->attack = 1;
+        m->release = 16000;
+    }
+    if (m->attack < 1)
+        m->attack = 1;
+    if (m->release < 1)
+        m->release = 1;
+    for (int ch = 0; ch < 2; ++ch) {
+        m->envelope[ch] = 0;
+        m->holdTimer[ch] = 0;
+        m->peak[ch].store(0, std::memory_order_relaxed);
+        m->hold[ch].store(0, std::memory_order_relaxed);
+    }
+}
+
+void MeterSendBlock(LevelMeter* meter, const int32_t* block, int32_t frames, int32_t channels)
+{
+    Meter(meter, block, frames, channels, false);
+}
+
+void MeterReceiveBlock(LevelMeter* meter, const int32_t* block, int32_t frames, int32_t channels)
+{
+    Meter(meter, block, frames, channels, true);
+}
+
+void ReadSendLevels(const LevelMeter* meter, const SendProcessor* sender, int32_t* hold,
+                    int32_t* peak, int32_t slot)
+{
+    (void)slot;
+    for (int ch = 0; ch < 2; ++ch) {
+        peak[ch] = MeterIndex(meter->peak[ch].load(std::memory_order_relaxed) >> 16);
+        if (hold) {
+            hold[ch] = MeterIndex(meter->hold[ch].load(std::memory_order_relaxed) >> 16);
+            if (SendOverloadFrames(sender, ch) != 0)
+                hold[ch] |= kMeterOverloadBit;
+        }
+    }
+}
+
+void ReadReceiveLevels(const LevelMeter* meter, int32_t* hold, int32_t* peak)
+{
+    for (int ch = 0; ch < 2; ++ch) {
+        if (!meter) {
+            peak[ch] = kMeterSilent;
+            if (hold)
+                hold[ch] = kMeterSilent;
+            continue;
+        }
+        peak[ch] = MeterIndex(meter->peak[ch].load(std::memory_order_relaxed) >> 16);
+        if (hold)
+            hold[ch] = MeterIndex(meter->hold[ch].load(std::memory_order_relaxed) >> 16);
+    }
+}
