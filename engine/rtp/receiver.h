@@ -134,8 +134,17 @@ void ReceiverGetLinkStats(const Receiver* receiver, LinkStats* stats);
 // The peer's view of our stream from its "LS"/"RX" header extension: jitter
 // per mille (0..1000) and sequence errors.
 void ReceiverPeerStats(const Receiver* receiver, int32_t* jitterPerMille, int32_t* sequenceErrors);
-// Frames decoded blocks carry (the output rate and channels the receiver was made for).
+// Payload data dropped because the decoded output would not fit its block, or
+// because it could not be decoded.
+int32_t ReceiverDecodeErrors(const Receiver* receiver);
+// Datagrams dropped because the consumer did not drain the hand-over ring.
+int32_t ReceiverRingOverflows(const Receiver* receiver);
+// The rate of decoded blocks (the output device's rate the receiver was made for).
 int32_t ReceiverOutputRate(const Receiver* receiver);
+
+// Tests and benchmarks run the receiver on a clock of their own (ms, any
+// origin; null = the engine clock). Set before the first datagram.
+void ReceiverSetClock(Receiver* receiver, int64_t (*nowMs)());
 
 // Relay service (one reader, the GUI thread): 0 nothing new, 1 a text message
 // (copied into out when out is not null; messages queue in arrival order),

@@ -1,0 +1,1140 @@
+#include "engine/rtp/receiver.h"
+
+#include "engine/base/byteorder.h"
+#include "engine/base/clock.h"
+#include "engine/base/codectable.h"
+#include "engine/base/enginesettings.h"
+#include "engine/base/trace.h"
+#include "engine/dsp/resampler.h"
+#include "engine/phonebook/stationprofile.h"
+#include "engine/rtp/jitterestimator.h"
+#include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/receiverformat.h"
+#include "engine/rtp/receiverring.h"
+#include "engine/rtp/receiverstore.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kRtpHeaderBytes = 12;
+constexpr int32_t kRtpVersion = 2;
+constexpr uint8_t kRelayTextType = 97;   // relay: a text message, not audio
+constexpr uint8_t kRelayIgnoredType = 22;
+constexpr int32_t kRelayQueue = 8;
+
+// Decoded samples waiting for the rate converter, in the stream's layout.
+constexpr int32_t kPendingSamples = 32768;
+constexpr int32_t kConvertedSamples = kDecodedBlockSamples;
+
+constexpr int32_t kStartTargets = 3;
+constexpr int32_t kMinDecodedTarget = 3;
+constexpr int32_t kMaxDecodedTarget = 16;
+constexpr int32_t kMaxFillTarget = 507;
+constexpr int32_t kStartAverageBlock = 1024;
+constexpr int32_t kStartBlocksPerSecond = 20;
+constexpr int32_t kStartLatencyTargetMs = 50;
+constexpr int32_t kConsecutiveLossLimit = 5;
+constexpr int64_t kStateHoldMs = 500;
+// Packets of the same sequence number within this time are copies of one
+// packet for the jitter estimator (the store decides what is kept).
+constexpr int64_t kDuplicateWindowMs = 2000;
+constexpr int32_t kSeenEntries = 512;
+// The store keeps a packet's flags beside its payload type.
+constexpr int32_t kPayloadTypeMask = 0x7F;
+constexpr int32_t kPayloadFlagShift = 8;
+
+int64_t EngineClockMs()
+{
+    return MonotonicMs();
+}
+
+bool IsRtpProtocol(int32_t protocol)
+{
+    return protocol == ProtocolRtp || (protocol >= ProtocolSip && protocol <= ProtocolSrtRx);
+}
+
+bool IsSipProtocol(int32_t protocol)
+{
+    return protocol == ProtocolSip || protocol == ProtocolAvSip;
+}
+
+// Links on which the receiver itself reports the detected format (SIP reports
+// it from the negotiation, raw UDP has nothing to detect).
+bool PublishesFormat(int32_t protocol)
+{
+    return protocol == ProtocolRtp || (protocol >= ProtocolMcReceive && protocol <= ProtocolScRtp) ||
+           (protocol >= ProtocolAvRtp && protocol <= ProtocolSrtRx);
+}
+
+bool IsAac(int32_t codec)
+{
+    return codec == CodecAacHe || codec == CodecAacHeV2 || (codec >= CodecAacLc && codec <= CodecAacEldV2);
+}
+
+} // namespace
+
+struct Receiver {
+    EngineSettings* settings = nullptr;
+    DecodedPool* pool = nullptr;
+    int32_t protocol = 0;
+    std::atomic<int64_t (*)()> clock{EngineClockMs};
+    int64_t timeBase = 0;
+
+    // Requests and values that cross threads.
+    std::atomic<uint32_t> resetRequests{0};
+    std::atomic<int32_t> ssrcFilter{0};
+    std::atomic<int32_t> baseJitterMs{0};
+    std::atomic<int32_t> jitterRangeMs{0};
+    std::atomic<int32_t> addedJitterMs{0};      // param 16 raised the base: placeholders to insert
+    std::atomic<int32_t> jitterWordChanged{0};  // param 16 arrived: restart the pump counter
+    std::atomic<int32_t> startFlag{0};
+    std::atomic<int32_t> stateTimerOn{0};
+    std::atomic<int64_t> stateTimeMs{0};
+
+    // Published statistics: the datagram thread's ...
+    std::atomic<int32_t> maxJitter{-1};
+    std::atomic<int32_t> sequenceErrors{0};
+    std::atomic<int32_t> dynamicLatency{0};
+    std::atomic<int32_t> peerJitter{0};
+    std::atomic<int32_t> peerSequenceErrors{0};
+    std::atomic<int32_t> ringOverflows{0};
+    // ... and the consumer's.
+    std::atomic<int32_t> latencyTargetMs{kStartLatencyTargetMs};
+    std::atomic<int32_t> duplicates{0};
+    std::atomic<int32_t> blocksPerSecondStat{kStartBlocksPerSecond};
+    std::atomic<int32_t> buffered{0};
+    std::atomic<int32_t> lostPackets{0};
+    std::atomic<int32_t> decodeErrors{0};
+
+    // Relay text messages. Producer: the datagram thread. Consumer: the one
+    // reader of ReceiverTakeRelayMessage.
+    RelayMessage relayQueue[kRelayQueue];
+    std::atomic<uint32_t> relayWrite{0};
+    std::atomic<uint32_t> relayRead{0};
+    std::atomic<int32_t> audioArrived{0};
+
+    // Video measurement (its one caller thread).
+    int64_t videoRenewMs = 0;
+    int64_t videoBytes = 0;
+    uint32_t videoTimestamp = 0;
+
+    DatagramRing* ring = nullptr;
+
+    // Datagram thread only.
+    uint32_t datagramGeneration = 0;
+    JitterEstimator jitter;
+    int32_t rawCounter = 0;
+    int32_t seenSequence[kSeenEntries] = {};
+    int64_t seenTimeMs[kSeenEntries] = {};
+
+    // Consumer only.
+    uint32_t consumerGeneration = 0;
+    PacketStore* store = nullptr;
+    uint8_t packet[kSlotBytes] = {};
+    ReceiverSipHooks sip;
+    ReceiveStreamFormat format;
+    const ReceiveDecoder* decoder = nullptr;
+    void* decoderState = nullptr;
+    int32_t decoderCodec = -1;
+    SrcState* converter = nullptr;
+    int32_t converterInRate = 0;
+    int32_t* pending = nullptr;
+    int32_t pendingFrames = 0;
+    int32_t* converted = nullptr;
+    int32_t* lastBlock = nullptr;
+    int32_t lastFrames = 0;
+    int32_t outputRate = 48000;
+    int32_t outputChannels = 2;
+    int32_t latencyMs = 0;
+    int32_t blocksPerSecond = kStartBlocksPerSecond;
+    bool prefill = true;
+    bool warnResync = false;
+    bool formatCheck = true;
+    int32_t consecutiveLosses = 0;
+    int32_t decodedTarget = kStartTargets;
+    int32_t fillTarget = kStartTargets;
+    int32_t pumpCounter = 0;
+    int32_t averageBlock = kStartAverageBlock;
+    bool averageStarted = false;
+    int64_t aacBitrateAverage = 64000;
+    int32_t lost = 0;
+    DecodedBlock* prefillBlocks[kDecodedPoolSlots] = {};
+    int32_t prefillCount = 0;
+    int32_t meterAttackFrames = 1;
+    int32_t meterReleaseFrames = 16000;
+};
+
+namespace {
+
+int64_t NowMs(const Receiver* r)
+{
+    return r->clock.load(std::memory_order_relaxed)() - r->timeBase;
+}
+
+// ---------------------------------------------------------------- resets
+
+void TakeOutputSettings(Receiver* r)
+{
+    const EngineSettings* s = r->settings;
+    r->outputRate = s->outputRate >= kSrcMinRate && s->outputRate <= kSrcMaxRate ? s->outputRate : 48000;
+    r->outputChannels = s->outputChannels == 1 ? 1 : 2;
+    r->latencyMs = s->latencyMs > 0 ? s->latencyMs : 0;
+    const int32_t word = s->jitterMs.load(std::memory_order_relaxed);
+    r->baseJitterMs.store(word & 0xFFFF, std::memory_order_relaxed);
+    r->jitterRangeMs.store((word >> 16) & 0xFFFF, std::memory_order_relaxed);
+    if (s->outputRate > 0) {
+        r->meterAttackFrames = s->outputRate * s->meterAttackMs / 1000 + 1;
+        r->meterReleaseFrames = s->outputRate * s->meterReleaseMs / 1000 + 1;
+    } else {
+        r->meterAttackFrames = 1;
+        r->meterReleaseFrames = 16000;
+    }
+}
+
+void DecoderClose(Receiver* r)
+{
+    r->settings->netInputFlags.fetch_and(~kNetInputChanged, std::memory_order_relaxed);
+    if (r->decoder) {
+        TraceLog(1, "Decoder close:%d", r->decoderCodec);
+        r->decoder->close(r->decoderState);
+    }
+    r->decoder = nullptr;
+    r->decoderState = nullptr;
+    r->decoderCodec = -1;
+}
+
+void ClearStore(Receiver* r, int32_t reason)
+{
+    TraceLog(2, "ResetReceiver :%d", reason);
+    StoreClear(r->store, false);
+}
+
+// Blocks decoded but not yet handed to the output path are dropped.
+void DropQueuedBlocks(Receiver* r)
+{
+    DecodedBlock* taken[kDecodedPoolSlots];
+    const int32_t count = TakeQueuedBlocks(r->pool, taken);
+    for (int32_t i = 0; i < count; ++i)
+        ClearSlot(taken[i]);
+    for (int32_t i = 0; i < r->prefillCount; ++i)
+        ClearSlot(r->prefillBlocks[i]);
+    r->prefillCount = 0;
+}
+
+void ConsumerReset(Receiver* r, int32_t reason)
+{
+    DecoderClose(r);
+    TraceLog(2, "ResetReceiver :%d", reason);
+    StoreClear(r->store, true);
+    DropQueuedBlocks(r);
+    TakeOutputSettings(r);
+    r->prefill = true;
+    r->warnResync = false;
+    r->formatCheck = true;
+    r->decodedTarget = kStartTargets;
+    r->fillTarget = kStartTargets;
+    r->averageBlock = kStartAverageBlock;
+    r->averageStarted = false;
+    r->blocksPerSecond = kStartBlocksPerSecond;
+    r->consecutiveLosses = 0;
+    r->pumpCounter = 0;
+    r->lost = 0;
+    r->pendingFrames = 0;
+    r->lastFrames = 0;
+    std::memset(r->lastBlock, 0, sizeof(int32_t) * kDecodedBlockSamples);
+    r->format = ReceiveStreamFormat();
+    r->converterInRate = 0;
+    r->addedJitterMs.store(0, std::memory_order_relaxed);
+    r->jitterWordChanged.store(0, std::memory_order_relaxed);
+    r->startFlag.store(0, std::memory_order_relaxed);
+    r->latencyTargetMs.store(kStartLatencyTargetMs, std::memory_order_relaxed);
+    r->duplicates.store(0, std::memory_order_relaxed);
+    r->blocksPerSecondStat.store(kStartBlocksPerSecond, std::memory_order_relaxed);
+    r->buffered.store(0, std::memory_order_relaxed);
+    r->lostPackets.store(0, std::memory_order_relaxed);
+    r->decodeErrors.store(0, std::memory_order_relaxed);
+    r->settings->netInputRate.store(0, std::memory_order_relaxed);
+}
+
+void DatagramReset(Receiver* r)
+{
+    JitterReset(&r->jitter);
+    r->rawCounter = 0;
+    std::memset(r->seenSequence, 0, sizeof r->seenSequence);
+    r->maxJitter.store(-1, std::memory_order_relaxed);
+    r->sequenceErrors.store(0, std::memory_order_relaxed);
+    r->dynamicLatency.store(0, std::memory_order_relaxed);
+    r->peerJitter.store(0, std::memory_order_relaxed);
+    r->peerSequenceErrors.store(0, std::memory_order_relaxed);
+}
+
+// --------------------------------------------------------- datagram side
+
+struct ParsedRtp {
+    int32_t headerBytes;
+    int32_t payloadBytes;
+    int32_t sequence;
+    int32_t payloadType;
+    int32_t flags;
+    uint32_t ssrc;
+};
+
+// Validates an RTP datagram; 0 or the result code of a bad packet.
+int32_t ParseRtp(Receiver* r, const uint8_t* bytes, int32_t length, ParsedRtp* out)
+{
+    if (length > kMaxPayloadBytes) {
+        TraceLog(1, "Error, recsize=%d,n=%d", length, 0);
+        return ReceiveTooLong;
+    }
+    std::memcpy(&out->ssrc, bytes + 8, 4);
+    if ((bytes[0] >> 6) != kRtpVersion)
+        return ReceiveEmptyPayload;
+    if (bytes[0] & 0x20) {
+        const int32_t padding = bytes[length - 1];
+        if (padding > length - kRtpHeaderBytes)
+            return ReceiveBadHeader;
+        length -= padding;
+    }
+    out->payloadType = bytes[1] & 0x7F;
+    out->flags = 0;
+    const int32_t csrcEnd = kRtpHeaderBytes + 4 * (bytes[0] & 0x0F);
+    int32_t header = csrcEnd;
+    if (bytes[0] & 0x10) {
+        // The extension follows the CSRC list; nothing of it is read before
+        // its own length is known to lie inside the packet.
+        if (csrcEnd + 4 > length)
+            return ReceiveBadHeader;
+        const uint8_t* extension = bytes + csrcEnd;
+        const int32_t words = ReadBe16(extension + 2);
+        header += 4 + 4 * words;
+        if (header > length)
+            return ReceiveBadHeader;
+        int32_t statsAt = 0;
+        if (extension[0] == 'L' && extension[1] == 'S' && words >= 1)
+            statsAt = 4;
+        else if (extension[0] == 'R' && extension[1] == 'X' && words >= 2)
+            statsAt = 8;
+        if (statsAt) {
+            const int32_t errors = ReadBe16(extension + statsAt);
+            const int32_t jitter = ReadBe16(extension + statsAt + 2);
+            r->peerSequenceErrors.store(errors, std::memory_order_relaxed);
+            r->peerJitter.store(std::min(jitter, 1000), std::memory_order_relaxed);
+        }
+    }
+    if (out->payloadType == PayloadMpegAudio) {
+        if (header + kMpegAudioHeaderBytes > length)
+            return ReceiveBadHeader;
+        if (ReadBe16(bytes + header + 2) != 0)
+            out->flags |= kReceivedFragment;
+        header += kMpegAudioHeaderBytes;
+    }
+    if (length < header)
+        return ReceiveBadHeader;
+    out->headerBytes = header;
+    out->payloadBytes = length - header;
+    out->sequence = ReadBe16(bytes + 2);
+    return 0;
+}
+
+// A copy of a packet seen moments ago: the jitter estimator skips it.
+bool SeenRecently(Receiver* r, int32_t sequence, int64_t nowMs)
+{
+    const int32_t index = sequence % kSeenEntries;
+    const bool seen = r->seenSequence[index] == sequence + 1 && nowMs - r->seenTimeMs[index] < kDuplicateWindowMs;
+    r->seenSequence[index] = sequence + 1;
+    if (!seen)
+        r->seenTimeMs[index] = nowMs;
+    return seen;
+}
+
+void Push(Receiver* r, int32_t kind, const ParsedRtp* rtp, const uint8_t* payload, int32_t bytes, int64_t nowMs)
+{
+    ReceivedDatagram* entry = RingReserve(r->ring);
+    if (!entry) {
+        r->ringOverflows.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    entry->generation = r->datagramGeneration;
+    entry->kind = kind;
+    entry->arrivalMs = nowMs;
+    entry->length = 0;
+    if (rtp) {
+        entry->sequence = rtp->sequence;
+        entry->payloadType = rtp->payloadType;
+        entry->flags = rtp->flags;
+        entry->length = bytes;
+        std::memcpy(entry->payload, payload, size_t(bytes));
+    }
+    RingPublish(r->ring);
+}
+
+void QueueRelayText(Receiver* r, const uint8_t* bytes, int32_t length)
+{
+    const uint32_t write = r->relayWrite.load(std::memory_order_relaxed);
+    if (write - r->relayRead.load(std::memory_order_acquire) >= kRelayQueue)
+        return; // the reader is behind: the newest message is dropped
+    RelayMessage& message = r->relayQueue[write % kRelayQueue];
+    message.type = RelayText;
+    std::snprintf(message.number, sizeof message.number, "%" PRIu32, ReadBe32(bytes + 8));
+    if (length > kRtpHeaderBytes && bytes[kRtpHeaderBytes] != 0) {
+        const int32_t text = std::min<int32_t>(length - kRtpHeaderBytes, sizeof message.text - 1);
+        std::memcpy(message.text, bytes + kRtpHeaderBytes, size_t(text));
+        message.text[text] = 0;
+    } else {
+        std::memcpy(message.text, message.number, sizeof message.number);
+    }
+    r->relayWrite.store(write + 1, std::memory_order_release);
+}
+
+// ---------------------------------------------------------- consumer side
+
+void SetLinkState(Receiver* r, int32_t state);
+
+void PublishFormat(Receiver* r)
+{
+    EngineSettings* s = r->settings;
+    if (!PublishesFormat(r->protocol))
+        return;
+    s->netInputChannels.store(r->format.channels, std::memory_order_relaxed);
+    s->netInputCodec.store(r->format.codec, std::memory_order_relaxed);
+    s->netInputRate.store(r->format.rate, std::memory_order_relaxed);
+    s->netInputBitrate.store(r->format.bitrate / 1000 * 1000, std::memory_order_relaxed);
+}
+
+void SetupConverter(Receiver* r)
+{
+    r->pendingFrames = 0;
+    r->converterInRate = r->format.rate;
+    if (r->format.rate != r->outputRate && SrcSetupReceive(r->converter, r->format.rate, r->outputRate) != 0)
+        TraceLog(1, "no rate conversion from %d to %d", r->format.rate, r->outputRate);
+}
+
+// Opens the decoder of the detected format; returns its channel count (0: none).
+int32_t DecoderOpen(Receiver* r, const uint8_t* payload, int32_t bytes)
+{
+    if (r->decoder)
+        DecoderClose(r);
+    r->aacBitrateAverage = 64000;
+    TraceLog(1, "init decoder: %d", r->format.codec);
+    const ReceiveDecoder* decoder = FindReceiveDecoder(r->format.codec);
+    if (!decoder) {
+        TraceLog(1, "no decoder for codec %d", r->format.codec);
+        return 0;
+    }
+    const int32_t skip = std::min(std::max(bytes, 0), r->format.headerBytes);
+    void* state = decoder->open(&r->format, payload + skip, std::max(bytes - skip, 0));
+    if (!state)
+        return 0;
+    if (r->format.channels < 1 || r->format.channels > 2) {
+        decoder->close(state);
+        return 0;
+    }
+    r->decoder = decoder;
+    r->decoderState = state;
+    r->decoderCodec = r->format.codec;
+    if (r->format.codec == CodecG711A || r->format.codec == CodecG711U || r->format.codec == CodecG722)
+        r->settings->netInputBitrate.store(64000, std::memory_order_relaxed);
+    PublishFormat(r);
+    r->settings->netInputFlags.fetch_or(kNetInputChanged, std::memory_order_relaxed);
+    return r->format.channels;
+}
+
+// Tries to learn the stream format from a payload and open its decoder.
+void DetectAndOpen(Receiver* r, int32_t payloadType, const uint8_t* payload, int32_t bytes)
+{
+    FormatContext context;
+    context.protocol = r->protocol;
+    SipReceiveFormat negotiated;
+    if (IsSipProtocol(r->protocol) && r->sip.query && r->sip.query(r->sip.context, &negotiated))
+        context.sip = &negotiated;
+    const EngineSettings* s = r->settings;
+    context.sendCodec = s->codec;
+    context.sendBitrate = s->bitrate;
+    context.sendChannels = s->channels;
+    context.sendRate = s->sampleRate.load(std::memory_order_relaxed);
+    ReceiveStreamFormat detected;
+    bool takeType = false;
+    if (!DetectFormat(&context, payloadType, payload, bytes, &detected, &takeType))
+        return; // tried again with the next packet
+    if (takeType && r->sip.takeReceiveType)
+        r->sip.takeReceiveType(r->sip.context, payloadType);
+    r->format = detected;
+    if (DecoderOpen(r, payload, bytes) == 0)
+        return;
+    r->formatCheck = false;
+    SetupConverter(r);
+    if (PublishesFormat(r->protocol))
+        r->settings->netInputChannels.store(r->format.channels, std::memory_order_relaxed);
+}
+
+void ConvertChannels(int32_t* out, int32_t outChannels, const int32_t* in, int32_t inChannels, int32_t frames)
+{
+    if (outChannels == inChannels) {
+        if (out != in)
+            std::memmove(out, in, sizeof(int32_t) * size_t(frames * inChannels));
+    } else if (inChannels == 1) {
+        for (int32_t i = frames - 1; i >= 0; --i)
+            out[2 * i] = out[2 * i + 1] = in[i];
+    } else {
+        for (int32_t i = 0; i < frames; ++i)
+            out[i] = in[2 * i] / 2 + in[2 * i + 1] / 2;
+    }
+}
+
+int32_t SlotFrames(const Receiver* r)
+{
+    return kDecodedBlockSamples / std::max(r->format.channels, r->outputChannels);
+}
+
+// Frames a decoder may still add to the pending input: what the pending
+// buffer holds even if the stream turns to two channels, and what, after rate
+// conversion and channel duplication, still fits one decoded block.
+int32_t PendingRoom(const Receiver* r)
+{
+    const int32_t channels = std::max(r->format.channels, 1);
+    const int32_t byBuffer = (kPendingSamples - r->pendingFrames * channels) / 2;
+    int32_t fit = SlotFrames(r);
+    if (r->converterInRate != r->outputRate && r->converter->index > 0)
+        fit = int32_t(int64_t(fit) * r->converterInRate / r->outputRate) + SrcReserveFrames(r->converter);
+    return std::min(byBuffer, fit - r->pendingFrames);
+}
+
+void UpdateAacBitrate(Receiver* r)
+{
+    const int64_t half = std::max(r->blocksPerSecond / 2, 1);
+    r->aacBitrateAverage += (r->format.bitrate - r->aacBitrateAverage + r->blocksPerSecond / 4) / half;
+    const int64_t step = r->aacBitrateAverage <= 64000 ? 2000 : 8000;
+    const int64_t rounded = (r->aacBitrateAverage + step / 2) / step * step;
+    r->settings->netInputBitrate.store(int32_t(rounded), std::memory_order_relaxed);
+}
+
+struct UnitContext {
+    Receiver* receiver;
+};
+
+bool DecodeUnit(void* opaque, const uint8_t* unit, int32_t bytes)
+{
+    Receiver* r = static_cast<UnitContext*>(opaque)->receiver;
+    const int32_t room = PendingRoom(r);
+    if (room <= 0) {
+        r->decodeErrors.fetch_add(1, std::memory_order_relaxed);
+        TraceLog(1, "decoded output does not fit its block");
+        return false;
+    }
+    const ReceiveStreamFormat before = r->format;
+    int32_t* at = r->pending + r->pendingFrames * before.channels;
+    const int32_t frames = r->decoder->decode(r->decoderState, unit, bytes, at, room, &r->format);
+    if (frames == ReceiveDecodeNoRoom) {
+        r->decodeErrors.fetch_add(1, std::memory_order_relaxed);
+        TraceLog(1, "decoded output does not fit its block");
+        return false;
+    }
+    if (frames < 0) {
+        r->decodeErrors.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    if (r->format.channels < 1 || r->format.channels > 2) {
+        r->format = before; // a decoder must not report more than two channels
+        r->decodeErrors.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    if (r->format.channels != before.channels || r->format.rate != before.rate) {
+        // The new frames already have the new layout: older pending input is dropped.
+        if (r->pendingFrames > 0)
+            std::memmove(r->pending, at, sizeof(int32_t) * size_t(frames * r->format.channels));
+        SetupConverter(r);
+    }
+    if (r->format.codec != before.codec || r->format.channels != before.channels ||
+        r->format.rate != before.rate)
+        PublishFormat(r);
+    if (IsAac(r->format.codec))
+        UpdateAacBitrate(r);
+    r->pendingFrames += frames;
+    return true;
+}
+
+// Converts the pending input into the block at the output rate and channel
+// count; the unconverted rest stays pending. Returns the block's frames.
+int32_t DrainPending(Receiver* r, int32_t* block)
+{
+    const int32_t channels = r->format.channels;
+    const int32_t slotFrames = SlotFrames(r);
+    int32_t consumed;
+    int32_t produced;
+    if (r->converterInRate == r->outputRate) {
+        produced = std::min(r->pendingFrames, slotFrames);
+        consumed = produced;
+        ConvertChannels(block, r->outputChannels, r->pending, channels, produced);
+    } else if (r->converter->index == 0) {
+        r->pendingFrames = 0; // no converter for this rate pair: nothing playable
+        return 0;
+    } else {
+        int32_t* out = channels == r->outputChannels ? block : r->converted;
+        consumed = channels == 2 ? SrcDrainStereo(r->pending, out, r->pendingFrames, slotFrames, &produced, r->converter)
+                                 : SrcDrainMono(r->pending, out, r->pendingFrames, slotFrames, &produced, r->converter);
+        if (out != block)
+            ConvertChannels(block, r->outputChannels, out, channels, produced);
+    }
+    r->pendingFrames -= consumed;
+    if (r->pendingFrames > 0)
+        std::memmove(r->pending, r->pending + consumed * channels, sizeof(int32_t) * size_t(r->pendingFrames * channels));
+    return produced;
+}
+
+int32_t DecodePayload(Receiver* r, int32_t* block, const uint8_t* payload, int32_t bytes, int32_t flags)
+{
+    if (bytes < 0) {
+        SetLinkState(r, LinkConcealed);
+        std::memcpy(block, r->lastBlock, sizeof(int32_t) * size_t(r->lastFrames * r->outputChannels));
+        return r->lastFrames;
+    }
+    if (bytes == 0 || !r->decoder)
+        return 0;
+    TraceLog(3, "Decoding %d bytes, with decoder:%d", bytes, r->decoderCodec);
+    if (flags & kReceivedFragment) {
+        r->decodeErrors.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    const int32_t skip = r->format.headerBytes;
+    if (bytes > skip) {
+        UnitContext context{r};
+        if (!SplitUnits(&r->format, payload + skip, bytes - skip, DecodeUnit, &context))
+            r->decodeErrors.fetch_add(1, std::memory_order_relaxed);
+    }
+    const int32_t frames = DrainPending(r, block);
+    if (frames > 0) {
+        std::memcpy(r->lastBlock, block, sizeof(int32_t) * size_t(frames * r->outputChannels));
+        r->lastFrames = frames;
+    }
+    TraceLog(3, "decoded %d samples", frames);
+    return frames;
+}
+
+void UpdateTargets(Receiver* r, int32_t frames)
+{
+    if (!r->averageStarted)
+        r->averageBlock = frames;
+    else
+        r->averageBlock += (frames - r->averageBlock) / 8;
+    r->averageStarted = true;
+    const int64_t average = r->averageBlock;
+    const int64_t rate = r->outputRate;
+    if (average > 0) {
+        r->decodedTarget = int32_t(std::clamp<int64_t>(r->latencyMs * rate / (average * 1000), kMinDecodedTarget,
+                                                       kMaxDecodedTarget));
+        r->blocksPerSecond = std::max<int32_t>(int32_t(rate / average), 1);
+        const int64_t latency = r->baseJitterMs.load(std::memory_order_relaxed) +
+                                (r->dynamicLatency.load(std::memory_order_relaxed) >> kDynamicLatencyShift);
+        r->fillTarget = int32_t(std::min<int64_t>(latency * rate / (average * 1000), kMaxFillTarget));
+        TraceLog(3, "iLatency=%d,AverageScnt=%d,buflatency=%d,womlatency=%d", int32_t(latency), r->averageBlock,
+                 r->fillTarget, r->decodedTarget);
+        r->latencyTargetMs.store(int32_t((r->fillTarget + r->decodedTarget) * average * 1000 / rate),
+                                 std::memory_order_relaxed);
+    } else {
+        r->blocksPerSecond = kStartBlocksPerSecond;
+    }
+    r->blocksPerSecondStat.store(r->blocksPerSecond, std::memory_order_relaxed);
+}
+
+// Takes the next packet in sequence and decodes it (or conceals its loss) into block.
+int32_t DecodeNext(Receiver* r, int32_t* block)
+{
+    int32_t taggedType = 0;
+    const int32_t bytes = PopPacket(r->store, r->packet, &taggedType);
+    if (bytes == PopMissing) {
+        r->lostPackets.store(++r->lost, std::memory_order_relaxed);
+        const int32_t limit = r->blocksPerSecond > 20 ? r->blocksPerSecond / 4 : kConsecutiveLossLimit;
+        if (++r->consecutiveLosses >= limit) {
+            r->consecutiveLosses = 0;
+            r->formatCheck = true;
+            r->prefill = true;
+            ClearStore(r, -1);
+        }
+    } else {
+        // Placeholders the receiver inserted itself are repeated blocks, not losses.
+        r->consecutiveLosses = 0;
+    }
+    const int32_t payloadType = taggedType & kPayloadTypeMask;
+    const int32_t flags = taggedType >> kPayloadFlagShift;
+    if (bytes > 0 && r->formatCheck) {
+        DetectAndOpen(r, payloadType, r->packet, bytes);
+        if (r->formatCheck)
+            return 0;
+    }
+    const int32_t frames = DecodePayload(r, block, r->packet, bytes < 0 ? -1 : bytes, flags);
+    if (frames > 0)
+        UpdateTargets(r, frames);
+    return frames;
+}
+
+} // namespace
+
+namespace {
+
+void SetLinkState(Receiver* r, int32_t state)
+{
+    std::atomic<int32_t>& linkState = r->settings->linkState;
+    int32_t current = linkState.load(std::memory_order_relaxed);
+    if (state == LinkWaiting && (current & 7) == LinkNoReturn)
+        return;
+    const int64_t now = NowMs(r);
+    if (state == LinkQuiet && r->stateTimerOn.load(std::memory_order_relaxed)) {
+        const int64_t diff = now - r->stateTimeMs.load(std::memory_order_relaxed);
+        if (diff < kStateHoldMs) {
+            TraceLog(3, "diff=%d", int32_t(diff));
+            return;
+        }
+    }
+    while (!linkState.compare_exchange_weak(current, (current & ~7) | (state & 7), std::memory_order_relaxed)) {
+    }
+    if (state == LinkConcealed || state == LinkResynced) {
+        r->stateTimeMs.store(now, std::memory_order_relaxed);
+        r->stateTimerOn.store(1, std::memory_order_relaxed);
+    } else {
+        r->stateTimerOn.store(0, std::memory_order_relaxed);
+    }
+}
+
+void SignalAudioReady(Receiver* r)
+{
+    if (r->settings->audioReadyCallback)
+        r->settings->audioReadyCallback();
+    else
+        r->startFlag.store(1, std::memory_order_release);
+}
+
+// Decodes the next packet into a free block; null when no block is free.
+DecodedBlock* DecodeIntoSlot(Receiver* r, int32_t* frames)
+{
+    DecodedBlock* block = DecodedPoolFreeSlot(r->pool);
+    *frames = 0;
+    if (!block)
+        return nullptr;
+    block->frames = 0;
+    *frames = DecodeNext(r, block->samples);
+    if (*frames > 0) {
+        block->frames = *frames;
+        block->ready.store(1, std::memory_order_release);
+    }
+    return block;
+}
+
+// Decodes one packet and queues its block; false when nothing could be decoded
+// into a block (no free block). A decode without output queues nothing.
+bool DecodeAndQueue(Receiver* r)
+{
+    int32_t frames;
+    DecodedBlock* block = DecodeIntoSlot(r, &frames);
+    if (!block)
+        return false;
+    if (frames > 0)
+        QueueSlot(r->pool, block);
+    return true;
+}
+
+// Each pass of a decode loop takes at least one packet or yields one block;
+// the bound only guards against a decoder that yields nothing for a packet that stays.
+constexpr int32_t kMaxDecodePasses = kStoreSlots + kDecodedPoolSlots;
+
+void Prefill(Receiver* r)
+{
+    const int32_t stored = StoreCount(r->store);
+    if (stored < r->fillTarget) {
+        SetLinkState(r, LinkResynced);
+        TraceLog(3, "Bufferlatency not met yet,have %d UDP buffers available for decoding", stored);
+        return;
+    }
+    TraceLog(3, "have %d UDP buffers available for decoding", stored);
+    for (int32_t pass = 0; pass < kMaxDecodePasses && r->prefill; ++pass) {
+        if (DecodedPoolReadyCount(r->pool) >= r->decodedTarget || StoreCount(r->store) == 0)
+            break;
+        const int32_t fillBefore = r->fillTarget;
+        int32_t frames;
+        DecodedBlock* block = DecodeIntoSlot(r, &frames);
+        if (!block)
+            break;
+        TraceLog(3, "Decoding WomDoneMsg.LoadUdp=%d", StoreCount(r->store));
+        if (frames > 0 && r->prefillCount < kDecodedPoolSlots)
+            r->prefillBlocks[r->prefillCount++] = block;
+        if (r->fillTarget < fillBefore) {
+            // The first blocks showed a shorter buffer is enough: start over from it.
+            for (int32_t i = 0; i < r->prefillCount; ++i)
+                ClearSlot(r->prefillBlocks[i]);
+            r->prefillCount = 0;
+            while (StoreCount(r->store) > r->fillTarget && StoreDiscardOldest(r->store))
+                SetLinkState(r, LinkResynced);
+            return;
+        }
+    }
+    if (r->prefill && DecodedPoolReadyCount(r->pool) >= r->decodedTarget) {
+        for (int32_t i = 0; i < r->prefillCount; ++i)
+            QueueSlot(r->pool, r->prefillBlocks[i]);
+        r->prefillCount = 0;
+        r->prefill = false;
+        r->warnResync = false;
+        r->formatCheck = false;
+        SignalAudioReady(r);
+    }
+}
+
+void RefillAfterWarning(Receiver* r)
+{
+    for (int32_t pass = 0; pass < kMaxDecodePasses; ++pass) {
+        if (DecodedPoolReadyCount(r->pool) >= r->decodedTarget || StoreCount(r->store) == 0)
+            break;
+        if (!DecodeAndQueue(r))
+            break;
+    }
+    TraceLog(2, "WomDoneMsg,SendAudioAlarm");
+    SignalAudioReady(r);
+    r->warnResync = false;
+}
+
+// Runs after each stored packet while a prefill or a warned refill is due.
+void WomDoneMsg(Receiver* r)
+{
+    TraceLog(3, "WomDoneMsg");
+    if (r->prefill)
+        Prefill(r);
+    else if (r->warnResync)
+        RefillAfterWarning(r);
+}
+
+void ApplyJitterWord(Receiver* r)
+{
+    if (r->jitterWordChanged.exchange(0, std::memory_order_acquire))
+        r->pumpCounter = 2 * r->blocksPerSecond;
+    const int32_t addedMs = r->addedJitterMs.exchange(0, std::memory_order_acquire);
+    const int32_t placeholders = addedMs * r->blocksPerSecond / 1000;
+    for (int32_t i = 0; i < placeholders; ++i)
+        if (!StoreAddPlaceholder(r->store, kJitterPlaceholder))
+            break;
+}
+
+void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
+{
+    if (entry->kind == ReceivedClearStore) {
+        ClearStore(r, 2);
+        return;
+    }
+    const bool raw = entry->flags & kReceivedRaw;
+    const int32_t tagged = entry->payloadType | ((entry->flags & kReceivedFragment) << kPayloadFlagShift);
+    StoreInsert(r->store, entry->sequence, tagged, entry->payload, entry->length, !raw, r->blocksPerSecond);
+    r->duplicates.store(r->store->publishedDuplicates, std::memory_order_relaxed);
+    if (r->prefill || r->warnResync)
+        WomDoneMsg(r);
+}
+
+// Carries out a reset request whose generation this side has not seen yet.
+void FollowGeneration(Receiver* r, uint32_t generation)
+{
+    if (generation != r->consumerGeneration) {
+        r->consumerGeneration = generation;
+        ConsumerReset(r, -1);
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------- interface
+
+Receiver* ReceiverCreate(EngineSettings* settings, DecodedPool* pool)
+{
+    Receiver* r = new Receiver();
+    r->settings = settings;
+    r->pool = pool;
+    r->protocol = settings->protocol;
+    r->ring = new DatagramRing();
+    r->store = new PacketStore();
+    r->converter = SrcCreate();
+    r->pending = new int32_t[kPendingSamples]();
+    r->converted = new int32_t[kConvertedSamples]();
+    r->lastBlock = new int32_t[kDecodedBlockSamples]();
+    r->timeBase = EngineClockMs();
+    DatagramReset(r);
+    ConsumerReset(r, -1);
+    settings->linkState.store(0, std::memory_order_relaxed);
+    SetLinkState(r, LinkWaiting);
+    return r;
+}
+
+void ReceiverDestroy(Receiver* r)
+{
+    if (!r)
+        return;
+    DecoderClose(r);
+    SrcDestroy(r->converter);
+    delete[] r->pending;
+    delete[] r->converted;
+    delete[] r->lastBlock;
+    delete r->store;
+    delete r->ring;
+    delete r;
+}
+
+void ReceiverSetSip(Receiver* r, const ReceiverSipHooks* hooks)
+{
+    r->sip = hooks ? *hooks : ReceiverSipHooks();
+}
+
+void ReceiverSetClock(Receiver* r, int64_t (*nowMs)())
+{
+    r->clock.store(nowMs ? nowMs : EngineClockMs, std::memory_order_relaxed);
+    r->timeBase = 0;
+}
+
+void ResetReceiver(Receiver* r)
+{
+    if (!r)
+        return;
+    r->resetRequests.fetch_add(1, std::memory_order_acq_rel);
+    // Published values restart at once; each thread resets its own state at its next call.
+    r->maxJitter.store(-1, std::memory_order_relaxed);
+    r->sequenceErrors.store(0, std::memory_order_relaxed);
+    r->dynamicLatency.store(0, std::memory_order_relaxed);
+    r->lostPackets.store(0, std::memory_order_relaxed);
+    r->buffered.store(0, std::memory_order_relaxed);
+    r->startFlag.store(0, std::memory_order_relaxed);
+    r->settings->linkState.fetch_and(~7, std::memory_order_relaxed);
+    SetLinkState(r, LinkWaiting);
+}
+
+int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length)
+{
+    if (!r || !bytes || length < kRtpHeaderBytes)
+        return ReceiveTooShort;
+    const uint32_t generation = r->resetRequests.load(std::memory_order_acquire);
+    if (generation != r->datagramGeneration) {
+        r->datagramGeneration = generation;
+        DatagramReset(r);
+    }
+    EngineSettings* s = r->settings;
+    if (r->ssrcFilter.load(std::memory_order_relaxed)) {
+        uint32_t ssrc;
+        std::memcpy(&ssrc, bytes + 8, 4);
+        if (ssrc != s->remoteSsrc.load(std::memory_order_relaxed))
+            return ReceiveOtherSsrc;
+    }
+    if (r->protocol == ProtocolRelay) {
+        if (bytes[1] == kRelayTextType) {
+            QueueRelayText(r, bytes, length);
+            return ReceiveStored;
+        }
+        if (bytes[1] == kRelayIgnoredType)
+            return ReceiveRelayIgnored;
+        r->audioArrived.store(1, std::memory_order_release);
+    }
+    const int64_t now = NowMs(r);
+    ParsedRtp rtp;
+    if (IsRtpProtocol(r->protocol)) {
+        const int32_t result = ParseRtp(r, bytes, length, &rtp);
+        if (result != 0) {
+            Push(r, ReceivedClearStore, nullptr, nullptr, 0, now);
+            TraceLog(1, "CheckNewRTP error:%d", result);
+            return result;
+        }
+        s->remoteSsrc.store(rtp.ssrc, std::memory_order_relaxed);
+        TraceLog(3, "RcvUDP,RTPpl=%d,size=%d,seq=%d,payloadsize=%d", rtp.payloadType, length, rtp.sequence,
+                 rtp.payloadBytes);
+    } else {
+        if (length > kMaxPayloadBytes) {
+            TraceLog(1, "Error, recsize=%d,n=%d", length, 0);
+            return ReceiveTooLong;
+        }
+        rtp.headerBytes = 0;
+        rtp.payloadBytes = length;
+        rtp.sequence = r->rawCounter;
+        rtp.payloadType = 0;
+        rtp.flags = kReceivedRaw;
+        r->rawCounter = (r->rawCounter + 1) % 65535;
+    }
+    // An empty payload (a stop packet) still takes its place in the sequence.
+    Push(r, ReceivedPacket, &rtp, bytes + rtp.headerBytes, rtp.payloadBytes, now);
+    if (rtp.payloadBytes == 0)
+        return ReceiveEmptyPayload;
+    if (!SeenRecently(r, rtp.sequence, now)) {
+        const bool changed = JitterUpdate(&r->jitter, rtp.sequence, now, r->baseJitterMs.load(std::memory_order_relaxed),
+                                          r->jitterRangeMs.load(std::memory_order_relaxed));
+        r->maxJitter.store(r->jitter.maxJitter, std::memory_order_relaxed);
+        r->sequenceErrors.store(r->jitter.sequenceErrors, std::memory_order_relaxed);
+        if (changed)
+            r->dynamicLatency.store(r->jitter.dynamicLatency, std::memory_order_relaxed);
+    }
+    return ReceiveStored;
+}
+
+void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
+{
+    if (!r)
+        return;
+    if (code == 14) {
+        r->ssrcFilter.store(value != 0, std::memory_order_relaxed);
+    } else if (code == 16) {
+        const int32_t base = value & 0xFFFF;
+        const int32_t old = r->baseJitterMs.exchange(base, std::memory_order_relaxed);
+        r->jitterRangeMs.store((value >> 16) & 0xFFFF, std::memory_order_relaxed);
+        if (base > old)
+            r->addedJitterMs.fetch_add(base - old, std::memory_order_release);
+        r->jitterWordChanged.store(1, std::memory_order_release);
+    }
+}
+
+void ReceiverService(Receiver* r)
+{
+    FollowGeneration(r, r->resetRequests.load(std::memory_order_acquire));
+    ApplyJitterWord(r);
+    while (const ReceivedDatagram* entry = RingPeek(r->ring)) {
+        const int32_t age = int32_t(entry->generation - r->consumerGeneration);
+        if (age > 0)
+            FollowGeneration(r, entry->generation);
+        if (age >= 0)
+            StoreReceived(r, entry);
+        RingRelease(r->ring);
+    }
+}
+
+int32_t DecodePump(Receiver* r, DecodedBlock** out)
+{
+    ReceiverService(r);
+    SetLinkState(r, LinkQuiet);
+    PacketStore* store = r->store;
+    int32_t ready = DecodedPoolReadyCount(r->pool);
+    int32_t stored = StoreCount(store);
+    TraceLog(3, "rbiu=%d", ready);
+    if (!r->prefill) {
+        for (int32_t pass = 0; pass < kMaxDecodePasses && ready < r->decodedTarget && stored > 0; ++pass) {
+            if (!DecodeAndQueue(r))
+                break;
+            ready = DecodedPoolReadyCount(r->pool);
+            stored = StoreCount(store);
+        }
+        TraceLog(3, "rbiu=%d", ready);
+        TraceLog(3, "emptywom2 =%d", stored);
+    }
+    r->buffered.store(stored + ready, std::memory_order_relaxed);
+    if (!r->prefill && !r->formatCheck) {
+        if (r->pumpCounter > 2 * r->blocksPerSecond) {
+            // The buffer stayed off its target for two seconds: bring it there.
+            bool adjusted = false;
+            while (stored > r->fillTarget && StoreDiscardOldest(store)) {
+                TraceLog(2, "Skp buff,bufinuse=%d", stored);
+                --stored;
+                adjusted = true;
+            }
+            while (stored < r->fillTarget && StoreAddPlaceholder(store, kSkipPlaceholder)) {
+                TraceLog(2, "add dummy buff,bufinuse=%d", stored);
+                ++stored;
+                adjusted = true;
+            }
+            if (adjusted)
+                SetLinkState(r, LinkResynced);
+            r->pumpCounter = 0;
+        } else if (std::abs(stored - r->fillTarget) <= r->blocksPerSecond / 64 + 2) {
+            r->pumpCounter = 0;
+        } else {
+            ++r->pumpCounter;
+        }
+        if (ready == 1) {
+            TraceLog(2, "warn resync");
+            r->warnResync = true;
+        } else if (ready == 0) {
+            TraceLog(2, "Resync");
+            ClearStore(r, 1);
+            r->prefill = true;
+        }
+    }
+    return TakeQueuedBlocks(r->pool, out);
+}
+
+bool ReceiverStartFlag(const Receiver* r)
+{
+    return r && r->startFlag.load(std::memory_order_acquire) != 0;
+}
+
+void ReceiverClearStartFlag(Receiver* r)
+{
+    if (r)
+        r->startFlag.store(0, std::memory_order_relaxed);
+}
+
+void ReceiverSetLinkState(Receiver* r, int32_t state)
+{
+    if (r)
+        SetLinkState(r, state);
+}
+
+void ReceiverGetLinkStats(const Receiver* r, LinkStats* stats)
+{
+    const int32_t target = r->latencyTargetMs.load(std::memory_order_relaxed);
+    const int32_t maxJitter = r->maxJitter.load(std::memory_order_relaxed);
+    int32_t* v = stats->values;
+    v[StatJitterPercent] = target ? maxJitter * 100 / target : 0;
+    v[StatSequenceErrors] = r->sequenceErrors.load(std::memory_order_relaxed);
+    v[StatLatencyTargetMs] = target;
+    v[StatDuplicates] = r->duplicates.load(std::memory_order_relaxed);
+    v[StatBlocksPerSecond] = r->blocksPerSecondStat.load(std::memory_order_relaxed);
+    v[StatBuffered] = r->buffered.load(std::memory_order_relaxed);
+    v[StatLostPackets] = r->lostPackets.load(std::memory_order_relaxed);
+    v[StatCurrentLatencyMs] = r->baseJitterMs.load(std::memory_order_relaxed) +
+                              (r->dynamicLatency.load(std::memory_order_relaxed) >> kDynamicLatencyShift);
+}
+
+void ReceiverPeerStats(const Receiver* r, int32_t* jitterPerMille, int32_t* sequenceErrors)
+{
+    *jitterPerMille = r->peerJitter.load(std::memory_order_relaxed);
+    *sequenceErrors = r->peerSequenceErrors.load(std::memory_order_relaxed);
+}
+
+int32_t ReceiverDecodeErrors(const Receiver* r)
+{
+    return r->decodeErrors.load(std::memory_order_relaxed);
+}
+
+int32_t ReceiverRingOverflows(const Receiver* r)
+{
+    return r->ringOverflows.load(std::memory_order_relaxed);
+}
+
+int32_t ReceiverOutputRate(const Receiver* r)
+{
+    return r->settings->outputRate >= kSrcMinRate && r->settings->outputRate <= kSrcMaxRate ? r->settings->outputRate
+                                                                                             : 48000;
+}
+
+int32_t ReceiverTakeRelayMessage(Receiver* r, RelayMessage* out)
+{
+    if (!r)
+        return RelayNone;
+    const uint32_t read = r->relayRead.load(std::memory_order_relaxed);
+    if (read != r->relayWrite.load(std::memory_order_acquire)) {
+        if (out)
+            *out = r->relayQueue[read % kRelayQueue];
+        r->relayRead.store(read + 1, std::memory_order_release);
+        return RelayText;
+    }
+    if (r->audioArrived.exchange(0, std::memory_order_acquire))
+        return RelayAudio;
+    return RelayNone;
+}
+
+int32_t MeasureVideoRtp(Receiver* r, const uint8_t* bytes, int32_t length)
+{
+    if (!r || !bytes || length < kRtpHeaderBytes)
+        return 0;
+    r->videoTimestamp = ReadBe32(bytes + 4);
+    r->videoBytes += length;
+    const int64_t now = MonotonicMs();
+    if (r->videoRenewMs == 0)
+        r->videoRenewMs = now;
+    if (now - r->videoRenewMs > 1000) {
+        r->settings->videoKbps.store(int32_t(r->videoBytes / 125), std::memory_order_relaxed);
+        r->videoBytes = 0;
+        r->videoRenewMs = now;
+    }
+    return length;
+}

@@ -1,0 +1,411 @@
+#include "engine/rtp/receiverformat.h"
+
+#include "engine/base/byteorder.h"
+#include "engine/base/codectable.h"
+#include "engine/base/trace.h"
+#include "engine/phonebook/stationprofile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr int32_t kAacRates[16] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
+                                   16000, 12000, 11025, 8000,  7350,  48000, 48000, 48000};
+constexpr int32_t kMpeg1Layer2Kbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
+constexpr int32_t kMpeg2Layer2Kbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+constexpr int32_t kMpeg1Rates[3] = {44100, 48000, 32000};
+constexpr int32_t kMpeg2Rates[3] = {22050, 24000, 16000};
+
+// Second header byte with the protection bit masked.
+constexpr uint8_t kAdtsMpeg4 = 0xF0;
+constexpr uint8_t kAdtsMpeg2 = 0xF8;
+constexpr uint8_t kMpeg1Layer2 = 0xFC;
+constexpr uint8_t kMpeg2Layer2 = 0xF4;
+constexpr uint8_t kLoasSync0 = 0x56;
+constexpr int32_t kAdtsHeaderBytes = 7;
+constexpr int32_t kLoasHeaderBytes = 3;
+
+bool IsSip(int32_t protocol)
+{
+    return protocol == ProtocolSip || protocol == ProtocolAvSip;
+}
+
+bool IsAdts(const uint8_t* b, int32_t bytes)
+{
+    return bytes >= kAdtsHeaderBytes && b[0] == 0xFF && ((b[1] & 0xFE) == kAdtsMpeg4 || (b[1] & 0xFE) == kAdtsMpeg2);
+}
+
+bool IsLoas(const uint8_t* b, int32_t bytes)
+{
+    return bytes >= kLoasHeaderBytes && b[0] == kLoasSync0 && (b[1] & 0xE0) == 0xE0;
+}
+
+int32_t DefaultRate(int32_t codec, int32_t rate)
+{
+    switch (codec) {
+    case CodecG722:
+        return 16000;
+    case CodecG711A:
+    case CodecG711U:
+        return 8000;
+    case CodecDideS:
+        return 9600;
+    case CodecOpusLowDelay:
+    case CodecOpusVoice:
+    case CodecOpusAudio:
+        return 48000;
+    default:
+        return rate > 0 ? rate : 48000;
+    }
+}
+
+int32_t SampleBits(int32_t codec)
+{
+    return codec == CodecL24 || codec == CodecDide24 ? 24 : 16;
+}
+
+// The station's own send format (SIP clear mode, unnegotiated SIP type, raw UDP).
+void OwnSendFormat(const FormatContext* context, ReceiveStreamFormat* format)
+{
+    format->codec = context->sendCodec;
+    format->rate = DefaultRate(context->sendCodec, context->sendRate);
+    const bool mono = context->sendCodec == CodecG722 || context->sendCodec == CodecG711A ||
+                      context->sendCodec == CodecG711U || context->sendCodec == CodecDideS;
+    format->channels = mono ? 1 : (context->sendChannels == 2 ? 2 : 1);
+    format->bitrate = context->sendBitrate > 0 ? context->sendBitrate : 64000;
+    format->sampleBits = SampleBits(format->codec);
+}
+
+int32_t OpusChannels(const uint8_t* packet, int32_t bytes)
+{
+    return bytes >= 1 && (packet[0] & 0x04) ? 2 : 1;
+}
+
+bool DetectFrameHeader(const uint8_t* b, int32_t bytes, ReceiveStreamFormat* format)
+{
+    if (IsAdts(b, bytes)) {
+        TraceLog(1, "header %8X %2X %2X %2X %2X", ReadBe32(b), b[0], b[1], b[2], b[3]);
+        format->aacCrc = (b[1] & 1) == 0;
+        format->channels = ((b[3] >> 6) & 3) == 1 ? 1 : 2;
+        format->rate = kAacRates[(b[2] >> 2) & 0x0F];
+        TraceLog(1, "AAC chns=%d", format->channels);
+        TraceLog(1, "AAC fsp=%d", (b[2] >> 2) & 0x0F);
+        TraceLog(1, "AAC FsNetIn=%d", format->rate);
+        // Below 32 kHz the stream is taken as HE-AAC at twice the rate; the
+        // decoder corrects the rate after its first frame when no SBR follows.
+        if (format->rate < 32000) {
+            format->rate *= 2;
+            format->codec = CodecAacHe;
+        } else {
+            format->codec = CodecAacLc;
+        }
+        format->bitrate = 64000;
+        return true;
+    }
+    Mp2Header mp2;
+    if (ParseMp2Header(b, bytes, &mp2)) {
+        format->codec = CodecMp2;
+        format->rate = mp2.rate;
+        format->channels = mp2.channels;
+        format->bitrate = mp2.bitrateKbps * 1000;
+        return true;
+    }
+    if (IsLoas(b, bytes)) {
+        TraceLog(1, "loas header %8X %2X %2X %2X %2X", bytes > 3 ? ReadBe32(b) : 0u, b[0], b[1], b[2], bytes > 3 ? b[3] : 0);
+        format->codec = CodecAacLd;
+        format->channels = 1;
+        format->rate = 48000;
+        format->bitrate = 64000;
+        return true;
+    }
+    return false;
+}
+
+bool DetectFormatByte(uint8_t b0, ReceiveStreamFormat* format)
+{
+    if ((b0 & 0xC0) == 0xC0)
+        return false; // DIDE-24 and L24 at once: not a format byte this system writes
+    format->headerBytes = 1;
+    format->channels = (b0 & 7) + 1;
+    switch ((b0 >> 3) & 7) {
+    case 0: format->rate = 44100; break;
+    case 2: format->rate = 88200; break;
+    case 3: format->rate = 96000; break;
+    case 4: format->rate = 176400; break;
+    case 5: format->rate = 192000; break;
+    case 6: format->rate = 384000; break;
+    default: format->rate = 48000; break;
+    }
+    if ((b0 & 7) == 2) {
+        format->codec = CodecDideS;
+        format->channels = 1;
+        format->rate = 9600;
+        format->bitrate = 51000;
+        format->sampleBits = 16;
+        return true;
+    }
+    if (format->channels > 2)
+        return false;
+    if (b0 < 0x40) {
+        format->codec = CodecDide;
+        format->sampleBits = 16;
+    } else if (b0 < 0x80) {
+        format->codec = CodecDide24;
+        format->sampleBits = 24;
+    } else {
+        format->codec = CodecL24;
+        format->sampleBits = 24;
+    }
+    const int32_t* list = GetBitrateList(format->codec, format->channels, format->rate);
+    format->bitrate = list && list[0] > 0 ? list[0] / 1000 * 1000 : 0;
+    return true;
+}
+
+bool MapSipPayload(const FormatContext* context, int32_t payloadType, const uint8_t* payload, int32_t bytes,
+                   ReceiveStreamFormat* format, bool* takeType)
+{
+    const SipReceiveFormat* sip = context->sip;
+    if (sip->clearMode || sip->receiveType == -2) {
+        OwnSendFormat(context, format);
+        if (sip->receiveType == -2)
+            *takeType = true;
+        return true;
+    }
+    const char* name = sip->encoding;
+    if (strcasecmp(name, "mpeg4-generic") == 0) {
+        format->channels = sip->channels == 2 ? 2 : 1;
+        format->rate = sip->rate > 0 ? sip->rate : 48000;
+        format->bitrate = sip->bitrate > 0 ? sip->bitrate : 64000;
+        std::snprintf(format->config, sizeof format->config, "%s", sip->config);
+        switch (sip->frameLength) {
+        case 2048: format->codec = CodecAacHe; break;
+        case 1024: format->codec = CodecAacLc; break;
+        case 512:
+        case 480:
+            format->codec = strncasecmp(sip->config, "F8", 2) == 0 ? CodecAacEld : CodecAacLd;
+            break;
+        default: return false;
+        }
+        return true;
+    }
+    if (strcasecmp(name, "MPA") == 0) {
+        format->codec = CodecMp2;
+        format->bitrate = sip->bitrate > 0 && sip->bitrate <= 384000 ? sip->bitrate : 64000;
+        const uint8_t* frame = payload;
+        int32_t frameBytes = bytes;
+        if (bytes > kMpegAudioHeaderBytes && payload[0] == 0) {
+            frame += kMpegAudioHeaderBytes;
+            frameBytes -= kMpegAudioHeaderBytes;
+        }
+        Mp2Header mp2;
+        if (ParseMp2Header(frame, frameBytes, &mp2)) {
+            format->rate = mp2.rate;
+            format->channels = mp2.channels;
+        } else {
+            format->rate = 48000;
+            format->channels = sip->channels == 2 ? 2 : 1;
+        }
+        return true;
+    }
+    struct Fixed {
+        const char* name;
+        int32_t codec, channels, rate;
+    };
+    // channels / rate 0: from the SDP (1 channel and 48000 Hz when absent).
+    static const Fixed kFixed[] = {
+        {"OPUS", CodecOpusAudio, -1, 48000}, {"L16", CodecL16, 0, 0},    {"L24", CodecL24, 0, 0},
+        {"DIDE", CodecDide, 0, 0},           {"ULCCS", CodecDideS, 1, 9600}, {"DIDE24", CodecDide24, 0, 0},
+        {"G722", CodecG722, 1, 16000},       {"PCMA", CodecG711A, 1, 8000}, {"PCMU", CodecG711U, 1, 8000},
+    };
+    for (const Fixed& row : kFixed) {
+        if (strcasecmp(name, row.name) != 0)
+            continue;
+        format->codec = row.codec;
+        format->channels = row.channels > 0 ? row.channels
+                           : row.channels < 0 ? OpusChannels(payload, bytes)
+                                              : (sip->channels == 2 ? 2 : 1);
+        format->rate = row.rate > 0 ? row.rate : (sip->rate > 0 ? sip->rate : 48000);
+        format->sampleBits = SampleBits(row.codec);
+        if (row.codec == CodecOpusAudio)
+            format->bitrate = sip->bitrate > 0 ? sip->bitrate : 64000;
+        else if (row.codec == CodecG722 || row.codec == CodecG711A || row.codec == CodecG711U)
+            format->bitrate = 64000;
+        else {
+            const int32_t* list = GetBitrateList(row.codec, format->channels, format->rate);
+            format->bitrate = list && list[0] > 0 ? list[0] : format->rate * format->channels * format->sampleBits;
+        }
+        return true;
+    }
+    TraceLog(1, "unknown SIP encoding for payload %d", payloadType);
+    return false;
+}
+
+} // namespace
+
+bool ParseMp2Header(const uint8_t* b, int32_t length, Mp2Header* header)
+{
+    if (length < 4 || b[0] != 0xFF)
+        return false;
+    const uint8_t kind = b[1] & 0xFE;
+    if (kind != kMpeg1Layer2 && kind != kMpeg2Layer2)
+        return false;
+    const bool mpeg1 = kind == kMpeg1Layer2;
+    const int32_t rateIndex = (b[2] >> 2) & 3;
+    const int32_t bitrateIndex = b[2] >> 4;
+    if (rateIndex == 3 || bitrateIndex == 0 || bitrateIndex == 15)
+        return false;
+    header->rate = mpeg1 ? kMpeg1Rates[rateIndex] : kMpeg2Rates[rateIndex];
+    header->bitrateKbps = mpeg1 ? kMpeg1Layer2Kbps[bitrateIndex] : kMpeg2Layer2Kbps[bitrateIndex];
+    header->channels = (b[3] >> 6) == 3 ? 1 : 2; // mode 3 is single channel; dual channel has two
+    header->frameBytes = header->bitrateKbps * 1000 * 1152 / header->rate / 8 + ((b[2] >> 1) & 1);
+    return true;
+}
+
+bool DetectFormat(const FormatContext* context, int32_t payloadType, const uint8_t* payload, int32_t bytes,
+                  ReceiveStreamFormat* format, bool* takeType)
+{
+    *takeType = false;
+    *format = ReceiveStreamFormat();
+    format->rate = 48000;
+    const bool sip = IsSip(context->protocol) && context->sip;
+    TraceLog(1, "Checking new payload:%d", payloadType);
+    if (context->protocol == ProtocolUdp) {
+        // Raw UDP carries no payload type: the stream is taken to be what this station sends.
+        OwnSendFormat(context, format);
+        return true;
+    }
+    if (sip) {
+        format->sip = 1;
+        TraceLog(1, "rovad new payload:%d", payloadType);
+        if (payloadType >= PayloadFirstDynamic) {
+            if (context->sip->receiveType >= 0 && payloadType != context->sip->receiveType)
+                TraceLog(1, "wrong incoming payload:%d , SIP says:%d", payloadType, context->sip->receiveType);
+            return MapSipPayload(context, payloadType, payload, bytes, format, takeType);
+        }
+    }
+    if (bytes < 1)
+        return false;
+    const uint8_t b0 = payload[0];
+    if (payloadType == PayloadMpegAudio || (payloadType == PayloadCompatAac && !sip))
+        return DetectFrameHeader(payload, bytes, format);
+    switch (payloadType) {
+    case PayloadFormatByte:
+        if (sip)
+            return false;
+        return DetectFormatByte(b0, format);
+    case PayloadOpus:
+        format->codec = CodecOpusAudio;
+        format->rate = 48000;
+        format->headerBytes = sip ? 0 : 1;
+        format->bitrate = (sip ? 64 : b0 * 4) * 1000;
+        format->channels = OpusChannels(payload + format->headerBytes, bytes - format->headerBytes);
+        TraceLog(1, "detected opus, %d channels, %d bitrate", format->channels, format->bitrate / 1000);
+        return true;
+    case PayloadL16Mono:
+    case PayloadL16Stereo:
+        format->codec = CodecL16;
+        format->channels = payloadType == PayloadL16Mono ? 1 : 2;
+        format->rate = 44100;
+        format->bitrate = format->channels * 705000;
+        return true;
+    case PayloadPcmu:
+    case PayloadPcma:
+        format->codec = payloadType == PayloadPcmu ? CodecG711U : CodecG711A;
+        format->channels = 1;
+        format->rate = 8000;
+        format->bitrate = 64000;
+        return true;
+    case PayloadG722:
+        format->codec = CodecG722;
+        format->channels = 1;
+        format->rate = 16000;
+        format->bitrate = 64000;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SplitUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes, UnitCallback unit,
+                void* context)
+{
+    if (bytes <= 0)
+        return true;
+    switch (format->codec) {
+    case CodecMp2: {
+        if (payload[0] == 0) {
+            if (bytes < kMpegAudioHeaderBytes || ReadBe16(payload + 2) != 0)
+                return false; // a fragment of a larger frame: not reassembled
+            payload += kMpegAudioHeaderBytes;
+            bytes -= kMpegAudioHeaderBytes;
+        }
+        while (bytes > 0) {
+            Mp2Header header;
+            if (!ParseMp2Header(payload, bytes, &header) || header.frameBytes > bytes)
+                return false;
+            if (!unit(context, payload, header.frameBytes))
+                return true;
+            payload += header.frameBytes;
+            bytes -= header.frameBytes;
+        }
+        return true;
+    }
+    case CodecAacHe:
+    case CodecAacHeV2:
+    case CodecAacLc:
+    case CodecAacLd:
+    case CodecAacEld:
+    case CodecAacEldV2: {
+        if (format->sip) {
+            // RFC 3640 AU-header section: a 16-bit length in bits, then one
+            // 16-bit header per access unit (13-bit size, 3-bit index).
+            if (bytes >= 2) {
+                const int32_t count = ReadBe16(payload) / 16;
+                const int32_t section = 2 + 2 * count;
+                if (count > 0 && section <= bytes) {
+                    int32_t sum = 0;
+                    for (int32_t i = 0; i < count; ++i)
+                        sum += ReadBe16(payload + 2 + 2 * i) >> 3;
+                    if (bytes - section == sum) {
+                        const uint8_t* au = payload + section;
+                        for (int32_t i = 0; i < count; ++i) {
+                            const int32_t size = ReadBe16(payload + 2 + 2 * i) >> 3;
+                            if (!unit(context, au, size))
+                                return true;
+                            au += size;
+                        }
+                        return true;
+                    }
+                }
+            }
+            TraceLog(3, "Decoding raw without AU");
+            unit(context, payload, bytes);
+            return true;
+        }
+        if (IsAdts(payload, bytes) || IsLoas(payload, bytes)) {
+            // Several frames in one payload are decoded one after another.
+            while (bytes > 0) {
+                int32_t length = 0;
+                if (IsAdts(payload, bytes))
+                    length = ((payload[3] & 3) << 11) | (payload[4] << 3) | (payload[5] >> 5);
+                else if (IsLoas(payload, bytes))
+                    length = (((payload[1] & 0x1F) << 8) | payload[2]) + kLoasHeaderBytes;
+                if (length < kLoasHeaderBytes + 1 || length > bytes)
+                    return false;
+                if (!unit(context, payload, length))
+                    return true;
+                payload += length;
+                bytes -= length;
+            }
+            return true;
+        }
+        unit(context, payload, bytes);
+        return true;
+    }
+    default:
+        unit(context, payload, bytes);
+        return true;
+    }
+}
