@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -17,6 +18,7 @@ constexpr int kMaxJitterMinMs = 65535;
 constexpr int kMaxJitterRangeMs = 32767;
 constexpr int kMaxPayloadType = 127;
 constexpr int32_t kMaxClockRate = 384000;
+constexpr size_t kMaxSdpBodyText = 65536; // far above any body a SIP peer sends
 
 // A decimal number of at most 9 digits at *text, skipping leading blanks;
 // advances *text past it. False when there is none.
@@ -70,6 +72,19 @@ void StoreText(char* field, const char* begin, const char* end)
 }
 
 void StoreText(char* field, const char* text) { StoreText(field, text, text + strlen(text)); }
+
+const char* StaticPayloadName(int32_t payloadType)
+{
+    switch (payloadType) {
+    case 0: return "PCMU";
+    case 8: return "PCMA";
+    case 9: return "G722";
+    case 10:
+    case 11: return "L16";
+    case 14: return "MPA";
+    default: return nullptr;
+    }
+}
 
 bool IsUnspecifiedAddress(const char* address)
 {
@@ -156,6 +171,10 @@ void FillOfferedPayloads(SdpNegotiation* n, sdp_message_t* sdp, int audio)
         memset(p, 0, sizeof *p);
         p->payloadType = payloadType;
         p->channels = 1;
+        // Static payload types have their names without an rtpmap line, so
+        // that their fmtp parameters are read.
+        if (const char* name = StaticPayloadName(payloadType))
+            StoreText(p->encodingName, name);
     }
     n->offeredPayloads[count].payloadType = kPayloadEnd;
 }
@@ -326,16 +345,49 @@ int32_t DirectionOf(const char* field, int32_t current)
     return current;
 }
 
+// The parser refuses a whole body for one "a=rtpmap:" with nothing after
+// the colon; such a line is handed on as a valueless attribute, which the
+// reader skips.
+std::string WithoutEmptyAttributeValues(const char* body, size_t length)
+{
+    std::string text;
+    text.reserve(length);
+    const char* line = body;
+    const char* end = body + length;
+    while (line < end) {
+        const char* lineEnd = static_cast<const char*>(memchr(line, '\n', size_t(end - line)));
+        const char* next = lineEnd ? lineEnd + 1 : end;
+        const char* contentEnd = lineEnd ? lineEnd : end;
+        while (contentEnd > line && (contentEnd[-1] == '\r' || contentEnd[-1] == ' ' || contentEnd[-1] == '\t'))
+            --contentEnd;
+        const char* colon = static_cast<const char*>(memchr(line, ':', size_t(contentEnd - line)));
+        if (contentEnd - line > 2 && line[0] == 'a' && line[1] == '=' && colon && colon + 1 == contentEnd) {
+            text.append(line, colon);
+            if (lineEnd)
+                text.append("\r\n");
+        } else
+            text.append(line, next);
+        line = next;
+    }
+    return text;
+}
+
 SdpReadStatus ParseAndRead(const char* body, bool offer, SdpNegotiation* n, EngineSettings* s, int32_t answerMode,
                            const char* destinationHost, SdpPeerMedia* peer)
 {
     if (!body)
         return SdpBadRequest;
+    const size_t length = strnlen(body, kMaxSdpBodyText + 1);
+    if (length > kMaxSdpBodyText) {
+        TraceLog(1, "SDP: body larger than %zu bytes", kMaxSdpBodyText);
+        return SdpBadRequest;
+    }
+    const std::string text = WithoutEmptyAttributeValues(body, length);
     sdp_message_t* sdp = nullptr;
     if (sdp_message_init(&sdp) != 0)
         return SdpBadRequest;
     SdpReadStatus status = SdpBadRequest;
-    if (sdp_message_parse(sdp, body) == 0)
+    if (sdp_message_parse(sdp, text.c_str()) == 0)
         status = offer ? RovadReadOffer(n, s, sdp, answerMode, destinationHost, peer)
                        : RovadReadAnswer(n, s, sdp, destinationHost, peer);
     else
