@@ -1,0 +1,267 @@
+// The impairment relay: seeded decisions, the rates and shapes it produces,
+// and the relay on loopback sockets.
+#include "netbench/udprelay.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cmath>
+#include <netinet/in.h>
+#include <poll.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace netbench;
+
+namespace {
+
+std::vector<PacketFate> Fates(const ImpairmentConfig& config, int count)
+{
+    ImpairmentPlan plan(config);
+    std::vector<PacketFate> fates;
+    for (int i = 0; i < count; ++i)
+        fates.push_back(plan.Next());
+    return fates;
+}
+
+bool SameFates(const std::vector<PacketFate>& a, const std::vector<PacketFate>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].lost != b[i].lost || a[i].copies != b[i].copies || a[i].delayUs[0] != b[i].delayUs[0] ||
+            a[i].heldBack != b[i].heldBack)
+            return false;
+    }
+    return true;
+}
+
+ImpairmentConfig Everything(uint64_t seed)
+{
+    ImpairmentConfig config;
+    config.seed = seed;
+    config.lossRate = 0.05;
+    config.burstEnter = 0.01;
+    config.delayMs = 20;
+    config.jitterMs = 8;
+    config.shape = DelayShape::Normal;
+    config.reorderRate = 0.02;
+    config.duplicateRate = 0.02;
+    return config;
+}
+
+} // namespace
+
+TEST(ImpairmentPlan, SameSeedSameFatesOtherSeedOthers)
+{
+    EXPECT_TRUE(SameFates(Fates(Everything(42), 5000), Fates(Everything(42), 5000)));
+    EXPECT_FALSE(SameFates(Fates(Everything(42), 5000), Fates(Everything(43), 5000)));
+}
+
+TEST(ImpairmentPlan, ProducesTheConfiguredRates)
+{
+    struct Case {
+        const char* name;
+        ImpairmentConfig config;
+        double lossRate, duplicateRate, heldBackRate, meanLossRun;
+    };
+    ImpairmentConfig loss;
+    loss.lossRate = 0.1;
+    ImpairmentConfig burst; // stationary bad share 0.02 / 0.27, runs of 1 / 0.25 = 4
+    burst.burstEnter = 0.02;
+    burst.burstExit = 0.25;
+    ImpairmentConfig duplicate;
+    duplicate.duplicateRate = 0.05;
+    ImpairmentConfig reorder;
+    reorder.reorderRate = 0.1;
+    const Case cases[] = {
+        {"independent loss", loss, 0.1, 0.0, 0.0, 1.0 / 0.9},
+        {"burst loss", burst, 0.02 / 0.27, 0.0, 0.0, 4.0},
+        {"duplicates", duplicate, 0.0, 0.05, 0.0, 0.0},
+        {"reorder", reorder, 0.0, 0.0, 0.1, 0.0},
+    };
+    const int count = 200000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PacketFate> fates = Fates(c.config, count);
+        int lost = 0, duplicated = 0, heldBack = 0, runs = 0;
+        for (int i = 0; i < count; ++i) {
+            lost += fates[i].lost;
+            duplicated += fates[i].copies == 2;
+            heldBack += fates[i].heldBack;
+            if (fates[i].lost && (i == 0 || !fates[i - 1].lost))
+                ++runs;
+        }
+        EXPECT_NEAR(double(lost) / count, c.lossRate, 0.1 * c.lossRate + 0.002);
+        EXPECT_NEAR(double(duplicated) / count, c.duplicateRate, 0.1 * c.duplicateRate + 0.002);
+        EXPECT_NEAR(double(heldBack) / count, c.heldBackRate, 0.1 * c.heldBackRate + 0.002);
+        if (c.meanLossRun > 0) {
+            EXPECT_NEAR(double(lost) / runs, c.meanLossRun, 0.1 * c.meanLossRun);
+        }
+    }
+}
+
+TEST(ImpairmentPlan, DelayShapes)
+{
+    ImpairmentConfig config;
+    config.delayMs = 40;
+    config.jitterMs = 10;
+    const int count = 50000;
+    for (DelayShape shape : {DelayShape::Uniform, DelayShape::Normal, DelayShape::Pareto}) {
+        config.shape = shape;
+        std::vector<PacketFate> fates = Fates(config, count);
+        double sum = 0, squares = 0, low = 1e9, high = 0;
+        for (const PacketFate& fate : fates) {
+            const double ms = fate.delayUs[0] / 1000.0;
+            sum += ms;
+            squares += ms * ms;
+            low = std::min(low, ms);
+            high = std::max(high, ms);
+        }
+        const double mean = sum / count;
+        const double deviation = std::sqrt(squares / count - mean * mean);
+        switch (shape) {
+        case DelayShape::Uniform:
+            EXPECT_GE(low, 30.0);
+            EXPECT_LE(high, 50.0);
+            EXPECT_NEAR(mean, 40.0, 0.3);
+            break;
+        case DelayShape::Normal:
+            EXPECT_NEAR(mean, 40.0, 0.3);
+            EXPECT_NEAR(deviation, 10.0, 0.3);
+            break;
+        case DelayShape::Pareto:
+            // Never early, mean delay + scale / (shape - 1), and a long tail.
+            EXPECT_GE(low, 40.0);
+            EXPECT_NEAR(mean, 40.0 + 10.0 / 1.5, 0.8);
+            EXPECT_GT(high, 40.0 + 10.0 * 10);
+            break;
+        }
+    }
+}
+
+namespace {
+
+int OpenLoopbackUdp()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+uint16_t PortOf(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+void SendIndex(int fd, uint16_t port, uint32_t index)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    sendto(fd, &index, sizeof index, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+// Receives 4-byte indexes until `quietMs` pass without one; from gets the
+// sender of the last one.
+std::vector<uint32_t> ReceiveIndexes(int fd, int quietMs, sockaddr_in* from = nullptr)
+{
+    std::vector<uint32_t> indexes;
+    pollfd pfd{fd, POLLIN, 0};
+    while (poll(&pfd, 1, quietMs) > 0) {
+        uint32_t index = 0;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (recvfrom(fd, &index, sizeof index, 0, reinterpret_cast<sockaddr*>(&address), &length) == sizeof index) {
+            indexes.push_back(index);
+            if (from)
+                *from = address;
+        }
+    }
+    return indexes;
+}
+
+} // namespace
+
+TEST(UdpRelay, DeliversWhatThePlanKeepsAndReturnsReplies)
+{
+    ImpairmentConfig config;
+    config.seed = 9;
+    config.lossRate = 0.2;
+    config.duplicateRate = 0.1;
+    config.delayMs = 5;
+    const int count = 400;
+    int target = OpenLoopbackUdp();
+    int source = OpenLoopbackUdp();
+    UdpRelay* relay = UdpRelayStart(config, 0, "127.0.0.1", PortOf(target));
+    ASSERT_NE(relay, nullptr);
+    // Received while sent, so no socket buffer overflows on the way.
+    sockaddr_in relayTargetSide{};
+    std::vector<uint32_t> received;
+    std::thread receiver([&] { received = ReceiveIndexes(target, 300, &relayTargetSide); });
+    for (uint32_t i = 0; i < uint32_t(count); ++i) {
+        SendIndex(source, UdpRelayPort(relay), i);
+        if (i % 20 == 19)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    receiver.join();
+
+    // The same seed predicts exactly which datagrams arrive, and how often.
+    ImpairmentPlan plan(config);
+    std::multiset<uint32_t> expected;
+    for (uint32_t i = 0; i < uint32_t(count); ++i) {
+        PacketFate fate = plan.Next();
+        for (int copy = 0; copy < fate.copies; ++copy)
+            expected.insert(i);
+    }
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_EQ(std::multiset<uint32_t>(received.begin(), received.end()), expected);
+
+    // The target's answer goes back to the sender, unimpaired.
+    SendIndex(target, ntohs(relayTargetSide.sin_port), 77777);
+    EXPECT_EQ(ReceiveIndexes(source, 200), std::vector<uint32_t>{77777});
+    RelayStats stats = UdpRelayStatistics(relay);
+    EXPECT_EQ(stats.received, uint64_t(count));
+    EXPECT_EQ(stats.forwarded, uint64_t(expected.size()));
+    EXPECT_EQ(stats.returned, 1u);
+    UdpRelayStop(relay);
+    close(target);
+    close(source);
+}
+
+TEST(UdpRelay, HeldBackDatagramsAreOvertaken)
+{
+    ImpairmentConfig config;
+    config.seed = 3;
+    config.reorderRate = 0.2;
+    config.reorderExtraMs = 15;
+    int target = OpenLoopbackUdp();
+    int source = OpenLoopbackUdp();
+    UdpRelay* relay = UdpRelayStart(config, 0, "127.0.0.1", PortOf(target));
+    ASSERT_NE(relay, nullptr);
+    const int count = 200;
+    std::vector<uint32_t> received;
+    std::thread receiver([&] { received = ReceiveIndexes(target, 300); });
+    for (uint32_t i = 0; i < uint32_t(count); ++i) {
+        SendIndex(source, UdpRelayPort(relay), i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    receiver.join();
+    UdpRelayStop(relay);
+    close(target);
+    close(source);
+    ASSERT_EQ(received.size(), size_t(count));
+    int outOfOrder = 0;
+    for (size_t i = 1; i < received.size(); ++i)
+        outOfOrder += received[i] < received[i - 1];
+    EXPECT_GT(outOfOrder, 10);
+}
