@@ -384,9 +384,6 @@ int32_t ChunkFileParse(ChunkFile* cf, const char* path)
 
 bool ChunkFileRewind(ChunkFile* cf, bool forUpdate)
 {
-    for (RenderBlock& slot : cf->slots)
-        slot.inUse.store(0, std::memory_order_release);
-    cf->nextSlot = 0;
     if (!cf->file) {
         if (!cf->path[0])
             return false;

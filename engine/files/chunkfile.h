@@ -115,8 +115,9 @@ void ChunkFileDestroy(ChunkFile* cf);
 // and the error code are valid and the file is closed. Returns the error code.
 int32_t ChunkFileParse(ChunkFile* cf, const char* path);
 
-// Opens the file ("rb", or "rb+" forUpdate) when it is not open, seeks to
-// the audio and frees all slots. False when the file cannot be opened.
+// Opens the file ("rb", or "rb+" forUpdate) when it is not open and seeks to
+// the audio. Slots still held by a consumer stay held (a player may still be
+// reading blocks of the previous file). False when the file cannot be opened.
 bool ChunkFileRewind(ChunkFile* cf, bool forUpdate);
 // Positions reading at frame (clamped to the audio).
 void ChunkFileSeek(ChunkFile* cf, int32_t frame);

@@ -139,6 +139,14 @@ inline std::vector<uint8_t> Riff(const std::vector<uint8_t>& chunks)
     return b;
 }
 
+// Sets the RIFF size to the length of the bytes - 8.
+inline void FixRiffSize(std::vector<uint8_t>& b)
+{
+    uint32_t size = uint32_t(b.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        b[4 + size_t(i)] = uint8_t(size >> (8 * i));
+}
+
 // 16-bit PCM samples (interleaved) as "data" bytes.
 inline std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples)
 {

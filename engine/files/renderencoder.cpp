@@ -1,0 +1,149 @@
+#include "engine/files/renderencoder.h"
+
+#include "engine/base/codectable.h"
+#include "engine/base/trace.h"
+#include "engine/codecs/adapters/aacencoder.h"
+#include "engine/codecs/adapters/audioframes.h"
+#include "engine/codecs/adapters/mp2encoder.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t AacProfileOf(int32_t codec)
+{
+    switch (codec) {
+    case CodecAacHe: return AacProfileHe;
+    case CodecAacHeV2: return AacProfileHeV2;
+    case CodecAacLc: return AacProfileLc;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+bool RenderCodecSupported(int32_t codec)
+{
+    return codec == kRenderNoEncoding || codec == CodecL16 || codec == CodecL24 || codec == CodecMp2 ||
+           AacProfileOf(codec) >= 0;
+}
+
+int32_t RenderCodecRate(int32_t codec, int32_t wantedRate)
+{
+    if (codec == CodecMp2)
+        return Mp2RateOfIndex(Mp2SamplingIndex(wantedRate));
+    return wantedRate;
+}
+
+int32_t RenderCodecChannels(int32_t codec, int32_t wantedChannels)
+{
+    if (codec == CodecAacHeV2)
+        return 2;
+    return std::clamp(wantedChannels, 1, 2);
+}
+
+int32_t RenderCodecMaxBytesPerFrame(int32_t codec, int32_t channels)
+{
+    switch (codec) {
+    case CodecL24: return 3 * channels;
+    case kRenderNoEncoding: return 4 * channels;
+    default: return 2 * channels;  // L16; Layer II and AAC stay well below 16 bits a sample
+    }
+}
+
+bool RenderEncoderOpen(RenderEncoder* e, int32_t codec, int32_t sampleRate, int32_t channels, int32_t bitrate)
+{
+    RenderEncoderClose(e);
+    e->codec = codec;
+    e->channels = channels;
+    e->sampleRate = sampleRate;
+    e->frameSize = 1;
+    e->bytesPerSample = 0;
+    if (codec == CodecL16 || codec == CodecL24) {
+        e->bytesPerSample = codec == CodecL16 ? 2 : 3;
+        return true;
+    }
+    if (codec == kRenderNoEncoding)
+        return true;
+    if (codec == CodecMp2) {
+        e->mp2 = Mp2EncoderOpen(sampleRate, bitrate, channels);
+        if (!e->mp2)
+            return false;
+        e->sampleRate = Mp2EncoderSampleRate(e->mp2);
+        e->frameSize = kMpegFrameSamples;
+        e->planeLeft = new int16_t[kMpegFrameSamples];
+        e->planeRight = new int16_t[kMpegFrameSamples];
+        TraceLog(2, "mp2 Encode init,bitrate=%d,sf=%d", Mp2EncoderBitrate(e->mp2), e->sampleRate);
+        return true;
+    }
+    int32_t profile = AacProfileOf(codec);
+    if (profile < 0 || AacEncoderOpen(&e->aac, sampleRate, profile, channels, bitrate, 0, false) != 0) {
+        e->aac = nullptr;
+        return false;
+    }
+    e->frameSize = AacEncoderFrameLength(e->aac);
+    if (e->frameSize <= 0) {
+        RenderEncoderClose(e);
+        return false;
+    }
+    e->interleaved = new int16_t[size_t(e->frameSize) * size_t(channels)];
+    return true;
+}
+
+void RenderEncoderClose(RenderEncoder* e)
+{
+    if (e->mp2)
+        Mp2EncoderClose(e->mp2);
+    if (e->aac)
+        AacEncoderClose(e->aac);
+    e->mp2 = nullptr;
+    e->aac = nullptr;
+    delete[] e->planeLeft;
+    delete[] e->planeRight;
+    delete[] e->interleaved;
+    e->planeLeft = e->planeRight = e->interleaved = nullptr;
+}
+
+int32_t RenderEncode(RenderEncoder* e, const int32_t* samples, int32_t frames, uint8_t* out, int32_t capacity)
+{
+    const int32_t channels = e->channels;
+    if (e->bytesPerSample > 0) {
+        int64_t bytes = int64_t(frames) * channels * e->bytesPerSample;
+        if (bytes > capacity)
+            return -1;
+        const int32_t count = frames * channels;
+        if (e->bytesPerSample == 2) {
+            for (int32_t i = 0; i < count; ++i) {
+                uint32_t s = uint32_t(samples[i]);
+                out[2 * i] = uint8_t(s >> 16);
+                out[2 * i + 1] = uint8_t(s >> 24);
+            }
+        } else {
+            for (int32_t i = 0; i < count; ++i) {
+                uint32_t s = uint32_t(samples[i]);
+                out[3 * i] = uint8_t(s >> 8);
+                out[3 * i + 1] = uint8_t(s >> 16);
+                out[3 * i + 2] = uint8_t(s >> 24);
+            }
+        }
+        return int32_t(bytes);
+    }
+    int32_t written = 0;
+    for (int32_t done = 0; done + e->frameSize <= frames; done += e->frameSize) {
+        const int32_t* frame = samples + size_t(done) * size_t(channels);
+        int32_t bytes = 0;
+        if (e->mp2) {
+            if (capacity - written < kMpegMaxFrameBytes)
+                return -1;
+            DitherToPlanes16(&e->dither, frame, e->frameSize, channels, e->planeLeft, e->planeRight);
+            bytes = Mp2Encode(e->mp2, e->planeLeft, e->planeRight, out + written, capacity - written);
+        } else if (e->aac) {
+            if (capacity - written < kAacMaxFrameBytes)
+                return -1;
+            DitherTo16(&e->dither, frame, e->interleaved, e->frameSize * channels);
+            bytes = AacEncode(e->aac, e->interleaved, e->frameSize * channels, out + written, capacity - written);
+        }
+        written += std::max(bytes, 0);
+    }
+    return written;
+}
