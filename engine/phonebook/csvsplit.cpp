@@ -75,9 +75,12 @@ bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize])
     };
     cursor.more = false;
     if (at < end && *at == '"') {
+        const char* quotes = at;
         while (at < end && *at == '"')
             ++at;
-        if (at < end && *at == ',') {
+        // "" before a comma is an empty value; a single quote before a comma
+        // opens a value that starts with the comma (the writer quotes such texts).
+        if (at - quotes > 1 && at < end && *at == ',') {
             cursor.at = at + 1;
             cursor.more = true;
             return true;

@@ -54,9 +54,10 @@ CsvFieldCursor FirstCsvField(const CsvLine& line);
 
 // The next field's value, with the quoting rules of the format: a field that
 // starts with a double quote runs to the next double quote and may hold
-// commas; an unquoted field runs to the next comma and drops double quotes;
-// apostrophes are dropped in both. A value of 256 characters or more reads as
-// empty. False when the line has no further field.
+// commas (two or more quotes right before a comma are an empty value); an
+// unquoted field runs to the next comma and drops double quotes; apostrophes
+// are dropped in both. A value of 256 characters or more reads as empty.
+// False when the line has no further field.
 bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize]);
 
 // Reads a header line: columnOf[k] is the field number header position k

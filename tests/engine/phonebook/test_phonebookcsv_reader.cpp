@@ -213,6 +213,8 @@ TEST(PhonebookCsvReader, QuotingOfFields)
         {"A,\"relay.example,5004\",u", "relay.example,5004", "u"},
         {"A,relay.example,5004,u", "relay.example", "5004"},
         {"A,\"\",u", "", "u"},
+        {"A,\"\"\"\",u", "", "u"},
+        {"A,\",starts with a comma\",u", ",starts with a comma", "u"},
         {"A,\"\"\"quoted\"\"\",u", "quoted", "u"},
         {"A,h\"o'st,u", "host", "u"},
         {"A,\"it's, here\",u", "its, here", "u"},

@@ -138,7 +138,7 @@ TEST(PhonebookCsvWriter, TextsWithCommasQuotesOrLineEndsKeepTheColumnsInPlace)
     strcpy(station.user, "news,desk");
     strcpy(station.password, "p,a,s,s");
     strcpy(station.mount, "/live,1");
-    strcpy(station.stunServer, "stun,example");
+    strcpy(station.stunServer, ",stun,example");
     strcpy(station.name, "Studio \"A\", floor 2");
     strcpy(station.description, "two\r\nlines");
     const std::string text = std::string(kStandardHeader) + Row(station);
@@ -148,7 +148,7 @@ TEST(PhonebookCsvWriter, TextsWithCommasQuotesOrLineEndsKeepTheColumnsInPlace)
     EXPECT_STREQ(stations[0].user, "news,desk");
     EXPECT_STREQ(stations[0].password, "p,a,s,s");
     EXPECT_STREQ(stations[0].mount, "/live,1");
-    EXPECT_STREQ(stations[0].stunServer, "stun,example");
+    EXPECT_STREQ(stations[0].stunServer, ",stun,example");
     EXPECT_STREQ(stations[0].name, "Studio A, floor 2");
     EXPECT_STREQ(stations[0].description, "two  lines");
     EXPECT_EQ(stations[0].protocol, ProtocolSip);
