@@ -345,29 +345,33 @@ int32_t DirectionOf(const char* field, int32_t current)
     return current;
 }
 
-// The parser refuses a whole body for one "a=rtpmap:" with nothing after
-// the colon; such a line is handed on as a valueless attribute, which the
-// reader skips.
-std::string WithoutEmptyAttributeValues(const char* body, size_t length)
+// The body as the parser can take it safely: every line ended by CR LF
+// (the parser reads past the end of a body whose last line ends in a lone
+// CR), lone CRs taken as line ends, empty lines left out; and an attribute
+// with nothing after its colon ("a=rtpmap:"), for which the parser refuses
+// the whole body, handed on as a valueless attribute, which the reader skips.
+std::string NormalisedBody(const char* body, size_t length)
 {
     std::string text;
-    text.reserve(length);
-    const char* line = body;
+    text.reserve(length + 64);
     const char* end = body + length;
+    const char* line = body;
     while (line < end) {
-        const char* lineEnd = static_cast<const char*>(memchr(line, '\n', size_t(end - line)));
-        const char* next = lineEnd ? lineEnd + 1 : end;
-        const char* contentEnd = lineEnd ? lineEnd : end;
-        while (contentEnd > line && (contentEnd[-1] == '\r' || contentEnd[-1] == ' ' || contentEnd[-1] == '\t'))
+        const char* lineEnd = line;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        const char* contentEnd = lineEnd;
+        while (contentEnd > line && (contentEnd[-1] == ' ' || contentEnd[-1] == '\t'))
             --contentEnd;
-        const char* colon = static_cast<const char*>(memchr(line, ':', size_t(contentEnd - line)));
-        if (contentEnd - line > 2 && line[0] == 'a' && line[1] == '=' && colon && colon + 1 == contentEnd) {
-            text.append(line, colon);
-            if (lineEnd)
-                text.append("\r\n");
-        } else
-            text.append(line, next);
-        line = next;
+        if (contentEnd > line) {
+            const char* colon = static_cast<const char*>(memchr(line, ':', size_t(contentEnd - line)));
+            if (contentEnd - line > 2 && line[0] == 'a' && line[1] == '=' && colon && colon + 1 == contentEnd)
+                text.append(line, colon);
+            else
+                text.append(line, lineEnd);
+            text.append("\r\n");
+        }
+        line = lineEnd + 1;
     }
     return text;
 }
@@ -382,7 +386,7 @@ SdpReadStatus ParseAndRead(const char* body, bool offer, SdpNegotiation* n, Engi
         TraceLog(1, "SDP: body larger than %zu bytes", kMaxSdpBodyText);
         return SdpBadRequest;
     }
-    const std::string text = WithoutEmptyAttributeValues(body, length);
+    const std::string text = NormalisedBody(body, length);
     sdp_message_t* sdp = nullptr;
     if (sdp_message_init(&sdp) != 0)
         return SdpBadRequest;

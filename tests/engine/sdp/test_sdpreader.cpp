@@ -308,6 +308,10 @@ TEST(SdpReadOfferTest, HostileOffers)
          "studio.example"},
         {"media-level connection wins", Offer(audio + "c=IN IP4 198.51.100.99\r\n"), SdpAccepted, "198.51.100.99"},
         {"huge connection address", Offer(audio, "c=IN IP4 " + std::string(300, 'a') + "\r\n"), SdpBadRequest, ""},
+        {"last line ends in a lone CR", Offer("m=audio 6000 RTP/AVP 9\r"), SdpAccepted, "198.51.100.20"},
+        {"lines ended by CR alone", "v=0\ro=peer 1 1 IN IP4 198.51.100.20\rs=peer\rc=IN IP4 198.51.100.7\rt=0 0\r"
+                                    "m=audio 6000 RTP/AVP 9\r",
+         SdpAccepted, "198.51.100.7"},
         {"not SDP at all", "hello\r\n", SdpBadRequest, ""},
         {"empty body", "", SdpBadRequest, ""},
     };
