@@ -62,6 +62,31 @@ int32_t SequenceLength(const unsigned char* text, int32_t left)
     return length;
 }
 
+// Whether the bytes are the start of a well-formed sequence that lacks its
+// last continuation bytes.
+bool IsCutSequence(const unsigned char* text, int32_t count)
+{
+    const unsigned char lead = text[0];
+    int32_t expected;
+    unsigned char secondLow = 0x80, secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        expected = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        expected = 3, secondLow = lead == 0xE0 ? 0xA0 : 0x80, secondHigh = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        expected = 4, secondLow = lead == 0xF0 ? 0x90 : 0x80, secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
+    else
+        return false;
+    if (count >= expected)
+        return false;
+    if (count > 1 && (text[1] < secondLow || text[1] > secondHigh))
+        return false;
+    for (int32_t i = 2; i < count; ++i)
+        if ((text[i] & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool IsValidUtf8(const char* text, int32_t length)
@@ -83,10 +108,21 @@ int32_t StationTextForDisplay(const char* raw, char* out, int32_t outSize)
     out[0] = 0;
     if (!raw)
         return 0;
-    const int32_t length = int32_t(strnlen(raw, kStationTextSize - 1));
+    int32_t length = int32_t(strnlen(raw, kStationTextSize - 1));
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(raw);
+    // Readers cut long texts to 255 bytes, which may split the last UTF-8
+    // character: a text of full length whose only fault is that cut stays UTF-8.
+    int32_t utf8Length = length;
+    if (length == kStationTextSize - 1) {
+        int32_t lead = length - 1;
+        while (lead > 0 && lead > length - 4 && (bytes[lead] & 0xC0) == 0x80)
+            --lead;
+        if (IsCutSequence(bytes + lead, length - lead))
+            utf8Length = lead;
+    }
     int32_t written = 0;
-    if (IsValidUtf8(raw, length)) {
+    if (IsValidUtf8(raw, utf8Length)) {
+        length = utf8Length;
         for (int32_t at = 0; at < length;) {
             const int32_t step = SequenceLength(bytes + at, length - at);
             if (written + step > outSize - 1)

@@ -43,6 +43,11 @@ TEST(StationText, CutAtAWholeCharacter)
     EXPECT_EQ(Display("abc", 1), "");
     // The longest station text in the code page fits the display size.
     EXPECT_EQ(Display(std::string(255, '\x80')).size(), 255u * 3u);
+    // A UTF-8 text cut to 255 bytes inside its last character stays UTF-8.
+    const std::string cut = std::string(253, 'a') + "\xE2\x82";
+    EXPECT_EQ(Display(cut), std::string(253, 'a'));
+    EXPECT_EQ(Display(std::string(252, 'a') + "\xE2\x82\xAC"), std::string(252, 'a') + "\xE2\x82\xAC");
+    EXPECT_EQ(Display(std::string(254, 'a') + "\xF6"), std::string(254, 'a') + "\xC3\xB6");
     // A record text without its terminator is read to 255 bytes only.
     char unterminated[300];
     memset(unterminated, 'a', sizeof unterminated);
