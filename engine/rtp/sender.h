@@ -1,0 +1,134 @@
+// The send side of a link: turns codec frames of the processed microphone
+// signal into packets. SenderInit chooses encoder, frame size, SSRC and rate
+// converter from the settings; ResampleAndEncode takes one block of frameSize
+// input frames (on the audio input thread or the encoder thread), encodes it
+// and hands the result to SendRtp, the raw send (protocol 33) or the stream
+// client (protocol codes below 32). The relay keep-alive and call request and
+// the stop packets are built here too, each in a buffer of its own, on the
+// GUI thread.
+//
+// Threads: SenderInit/SenderReset/SenderSetParam run on the GUI thread while
+// no encoding runs (the engine stops the encoder thread first). Encoding and
+// SendRtp run on one producer thread at a time. SendRelayKeepAlive and
+// SendRtpStop may run on the GUI thread while the producer sends; they share
+// only the atomic sequence and timestamp counters and read-only set-up.
+#pragma once
+#include "engine/rtp/rtpheader.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct EngineSettings;
+struct SrcState;
+struct SenderCodecs;
+
+constexpr int kPacketRecordBytes = 2012;
+constexpr int kMaxUdpPayloadBytes = 1472;     // no packet the engine sends is longer
+constexpr int kDuplicateRingSize = 256;
+constexpr int kMaxDuplicateCount = 250;
+constexpr int kResampleBufferSamples = 32768; // pending input of the rate converter
+constexpr int kEncodeBufferSamples = 16384;   // one converted codec frame
+constexpr int kEncodedFrameBytes = 8192;      // one encoded frame, any codec
+constexpr int kInputSlotSamples = 8192;       // 32 KiB slot of the encoder-thread pool
+
+// Codecs whose encoding runs on the encoder thread (the slow encoders).
+bool CodecUsesEncoderThread(int32_t codec);
+
+struct PacketRecord {
+    uint8_t data[kPacketRecordBytes];
+    int32_t length;
+};
+
+struct Sender {
+    SenderCodecs* codecs;            // encoder state of the codec areas (owned)
+    struct SendProcessor* sendProcessor; // gains, filters and limiter of the send input (owned)
+    // Aggregation of `frames` codec frames into one packet (producer thread).
+    int32_t aggregatedFrames;
+    int32_t aggregatedBytes;         // payload bytes collected, without the AU-header section
+    int32_t aggregatedIncrement;
+    int32_t aggregatedType;          // payload choice of the collected frames
+    uint8_t aggregation[kPacketRecordBytes];
+    uint16_t auHeaderWords[kMaxAuPerPacket];
+    std::atomic<int32_t> statisticsOn; // parameter 17: the "LS" extension
+    // Rate conversion from the input rate to the network rate.
+    uint8_t resamplerOn;
+    SrcState* converter;
+    int32_t pendingFrames;           // input frames waiting in resampleInput
+    int32_t resampleInput[kResampleBufferSamples];
+    int32_t resampleOutput[kEncodeBufferSamples];
+    uint8_t encoded[kEncodedFrameBytes];
+    // Copies of the settings, taken at SenderInit.
+    int32_t codec;
+    int32_t channels;
+    int32_t inputRate;
+    int32_t sampleRate;              // network rate
+    int32_t frameSize;               // network frames per codec frame
+    int32_t bitrate;
+    int32_t protocol;
+    int32_t framesPerPacket;         // `frames`, 1 when below 2
+    // Shared with the GUI thread's keep-alives and stop packets.
+    std::atomic<uint32_t> sequence;
+    std::atomic<uint32_t> timestamp;
+    uint32_t timestampRemainder;     // 90 kHz clock: the fraction carried between packets
+    // Time-shifted duplicates (producer thread; parameter 18 arrives as a request).
+    std::atomic<int32_t> requestedDuplicateDelayMs;
+    int32_t duplicateDelayMs;
+    int32_t duplicateCount;
+    int32_t duplicateIndex;
+    int32_t packetsPerSecond;
+    PacketRecord duplicateRing[kDuplicateRingSize];
+    PacketRecord outgoing;
+    uint8_t compatibility;           // compMode 1
+    int32_t opusOptions;             // parameter 13
+    char relayCallerNumber[16];      // number of the last relay text message taken in
+    uint8_t compatibilityBlockA[kCompatibilityBlockBytes];
+    uint8_t compatibilityBlockB[kCompatibilityBlockBytes];
+    uint32_t calleeNumber;           // of relay call requests
+    uint32_t ssrc;                   // host order as written; see SenderInit
+    std::atomic<EngineSettings*> settings; // null after SenderReset
+    int32_t sipPayloadType;          // negotiated send type over SIP, -1 automatic
+    // Links of the connection (set by the engine instance).
+    struct StreamClient* streamClient;
+    struct Rovad* sip;
+    struct Receiver* receiver;
+    // Counters for traces and tests (producer thread writes, anyone reads).
+    std::atomic<uint32_t> packetsSent;
+    std::atomic<uint32_t> framesDropped; // encoder errors and frames that fit no packet
+};
+
+// One create and one destroy; the record is large (duplicate ring), so it
+// lives on the heap. Create gives a sender without settings: encoding gives 0.
+Sender* SenderCreate();
+void SenderDestroy(Sender* sender);
+
+// Encoder set-up from the settings (apply, restart, reinit). Writes the frame
+// size (and any rate or channel fallback) back into the settings. Peer-driven
+// values are checked: a rate or channel count the codec does not offer, or an
+// Opus packet time that gives no legal frame, falls back to the codec default
+// and is traced.
+void SenderInit(Sender* sender, EngineSettings* settings);
+// Closes the current encoder and forgets the settings.
+void SenderReset(Sender* sender);
+// 13 Opus option bits (next init), 17 "LS" on/off, 18 duplicate delay in ms.
+void SenderSetParam(Sender* sender, int32_t code, int32_t value);
+// Copies the number of the receiver's last relay text message; the next
+// SenderInit calls it.
+void SenderTakeRelayMessage(Sender* sender, const char* callerNumber);
+
+// One block of frameSize frames at the input rate (channels samples per
+// frame). Converts, encodes and sends; returns the encoded bytes. When out is
+// given, up to outCapacity encoded bytes are also appended there.
+int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out = nullptr,
+                          int32_t outCapacity = 0);
+
+// One RTP packet of payload (or one frame into the aggregate when frames >= 2).
+// requestedType -1 = automatic.
+void SendRtp(Sender* sender, const uint8_t* payload, int32_t length, int32_t increment,
+             int32_t requestedType);
+// Sends what aggregation holds now (a partial packet), if anything.
+void FlushAggregation(Sender* sender);
+
+// Stop packets at disconnect (GUI thread, own buffers, never aggregated).
+void SendRtpStop(Sender* sender);
+// Relay keep-alive (callFlag 0) or call request (nonzero), GUI thread.
+void SendRelayKeepAlive(Sender* sender, int32_t callFlag);

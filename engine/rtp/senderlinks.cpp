@@ -1,0 +1,33 @@
+#include "engine/rtp/senderlinks.h"
+
+#include "engine/rtp/receiver.h"
+
+bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* jitterPerMille)
+{
+    *sequenceErrors = 0;
+    *jitterPerMille = 0;
+    if (!receiver)
+        return false;
+    LinkStats stats{};
+    ReceiverGetLinkStats(receiver, &stats);
+    *sequenceErrors = stats.values[StatSequenceErrors];
+    const int64_t perMille = int64_t(stats.values[StatJitterPercent]) * 10;
+    *jitterPerMille = int32_t(perMille < 0 ? 0 : (perMille > 1000 ? 1000 : perMille));
+    return true;
+}
+
+// The SIP context and the stream client are not part of this build yet: the
+// answers below are the ones for "no such part".
+
+int32_t SenderSipPayloadType(Rovad* sip)
+{
+    (void)sip;
+    return -1;
+}
+
+void SenderStreamSend(StreamClient* client, const uint8_t* bytes, int32_t length)
+{
+    (void)client;
+    (void)bytes;
+    (void)length;
+}
