@@ -1,0 +1,411 @@
+// LiveLibAudioIn and LiveLibAudioOut: all audio between the host's devices and
+// the engine. Both run on device threads, never wait and never allocate.
+//
+// Rings (positions are frames mod kRingFrames, a frame holds the ring's
+// channel count of samples):
+// - monitorRing: input thread writes the network block at monitorWrite, the
+//   output thread reads it monitorDelay frames behind at monitorRead.
+// - returnRing: the output thread writes received audio (outputChannels) at
+//   returnWrite, the input thread reads it returnDelay frames behind at
+//   returnRead for the recording mixes.
+// Each side moves only its own position, except a reader that resynchronises
+// itself to the writer.
+#include "engine/audiopaths.h"
+
+#include "engine/base/enginesettings.h"
+#include "engine/base/trace.h"
+#include "engine/dsp/channels.h"
+#include "engine/dsp/limiter.h"
+#include "engine/dsp/meters.h"
+#include "engine/dsp/sendprocessing.h"
+#include "engine/livelib.h"
+#include "engine/livelib_internal.h"
+#include "engine/rtp/sender.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kAheadFrames = 8192; // a reader this far "behind" has overtaken its writer
+constexpr int32_t kOutputChunkFrames = 4096;
+
+inline int32_t RingDistance(int32_t write, int32_t read)
+{
+    return (write - read) & kRingMask;
+}
+
+// Copies frames from a linear block into a ring at position, wrapping.
+void RingWrite(int32_t* ring, int32_t position, const int32_t* source, int32_t frames, int32_t channels)
+{
+    int32_t first = kRingFrames - position;
+    if (first > frames)
+        first = frames;
+    memcpy(ring + position * channels, source, sizeof(int32_t) * size_t(first) * size_t(channels));
+    if (frames > first)
+        memcpy(ring, source + first * channels, sizeof(int32_t) * size_t(frames - first) * size_t(channels));
+}
+
+inline int32_t SaturatingNegate(int32_t v)
+{
+    return v == INT32_MIN ? INT32_MAX : -v;
+}
+
+int32_t NetworkChannels(const LiveLib* lib)
+{
+    return lib->inputChannels == 2 ? 2 : 1;
+}
+
+int32_t OutputChannels(const LiveLib* lib)
+{
+    return lib->settings->outputChannels == 2 ? 2 : 1;
+}
+
+// Input path step 2: counting frames transmitted while the receiver waits.
+void DetectNoReturn(LiveLib* lib, int32_t frames, int32_t transmit)
+{
+    const int32_t seconds = lib->noReturnSeconds.load(std::memory_order_relaxed);
+    const int32_t state = lib->settings->linkState.load(std::memory_order_relaxed) & 7;
+    if (seconds == 0 || !transmit || state != LinkWaiting) {
+        lib->noReturnFrames = 0;
+        return;
+    }
+    const int64_t limit = int64_t(seconds) * lib->settings->outputRate;
+    if (int64_t(lib->noReturnFrames) + frames > INT32_MAX)
+        lib->noReturnFrames = INT32_MAX;
+    else
+        lib->noReturnFrames += frames;
+    if (lib->noReturnFrames > limit)
+        ReceiverSetLinkState(lib->receiver, LinkNoReturn);
+}
+
+// Input path step 6: the network block into the monitor ring.
+void WriteMonitor(LiveLib* lib, const int32_t* block, int32_t frames, int32_t channels)
+{
+    int32_t write = lib->monitorWrite.load(std::memory_order_relaxed);
+    if (write == -1)
+        write = (lib->monitorRead.load(std::memory_order_acquire) +
+                 lib->monitorDelay.load(std::memory_order_relaxed)) & kRingMask;
+    RingWrite(lib->monitorRing, write, block, frames, channels);
+    lib->monitorWrite.store((write + frames) & kRingMask, std::memory_order_release);
+}
+
+// Input path step 7: the send delay line (parameter 15).
+void DelaySend(LiveLib* lib, int32_t* block, int32_t frames, int32_t channels)
+{
+    const int32_t delayFrames = lib->avDelayFrames.load(std::memory_order_relaxed);
+    if (delayFrames <= 0 || delayFrames * channels >= kAvDelaySamples)
+        return;
+    const int32_t mask = kAvDelaySamples - 1; // a power of two
+    const int32_t delay = delayFrames * channels;
+    int32_t write = lib->avDelayWrite;
+    const int32_t samples = frames * channels;
+    for (int32_t i = 0; i < samples; ++i) {
+        lib->avDelayRing[write] = block[i];
+        block[i] = lib->avDelayRing[(write - delay) & mask];
+        write = (write + 1) & mask;
+    }
+    lib->avDelayWrite = write;
+}
+
+// Input path step 8: received audio into the recording block.
+void MixRecording(LiveLib* lib, int32_t* recording, int32_t frames, int32_t recordChannels)
+{
+    const int32_t mode = lib->recordMix.load(std::memory_order_relaxed);
+    if (mode < 1 || mode > 4 || !lib->returnRing)
+        return;
+    const int32_t write = lib->returnWrite.load(std::memory_order_acquire);
+    if (write == -1)
+        return;
+    const int32_t delay = lib->returnDelay;
+    int32_t read = lib->returnRead.load(std::memory_order_relaxed);
+    int32_t available = RingDistance(write, read) - frames;
+    if (available > kAheadFrames) {
+        // The reader overtook the writer (the output device stalled): it would
+        // read stale audio, so it goes back to the newest frames less the delay.
+        read = (write - frames - delay) & kRingMask;
+        available = delay;
+    }
+    if (available * 2 > delay * 3) {
+        read = (read + delay / 2) & kRingMask;
+        available -= delay / 2;
+    }
+    if (available < delay / 2) {
+        lib->returnRead.store(read, std::memory_order_release);
+        return;
+    }
+    const int32_t received = OutputChannels(lib);
+    int32_t done = 0;
+    while (done < frames) {
+        int32_t n = kRingFrames - read;
+        if (n > frames - done)
+            n = frames - done;
+        const int32_t* source = lib->returnRing + read * received;
+        int32_t* target = recording + done * recordChannels;
+        if (mode == 2)
+            ConvertChannels(target, recordChannels, source, received, n);
+        else if (mode == 4 && recordChannels == 2)
+            SplitMix(target, source, received, n);
+        else // 1 and 3 (3 was scaled by the return gains when stored); 4 on one channel
+            MixHalf(target, recordChannels, source, received, n);
+        done += n;
+        read = (read + n) & kRingMask;
+    }
+    lib->returnRead.store(read, std::memory_order_release);
+}
+
+// Output path step 2: the local monitor into block (outChannels); false
+// when the block is silence.
+bool ReadMonitor(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
+{
+    const int32_t write = lib->monitorWrite.load(std::memory_order_acquire);
+    if (write == -1)
+        return false;
+    const int32_t delay = lib->monitorDelay.load(std::memory_order_relaxed);
+    int32_t read = lib->monitorRead.load(std::memory_order_relaxed);
+    int32_t available = RingDistance(write, read) - frames;
+    if (available > kAheadFrames) {
+        TraceLog(3, "rp ahead of wp");
+        read = (write - frames) & kRingMask;
+        available = frames;
+    }
+    if (available * 2 > delay * 3) {
+        read = (read + delay / 2) & kRingMask;
+        TraceLog(3, "rp too far from wp:%d", available);
+    }
+    if (available * 2 < delay || available < 0) {
+        TraceLog(3, "rp too close to wp:%d", available);
+        lib->monitorRead.store(read, std::memory_order_release);
+        return false;
+    }
+    const int32_t channels = NetworkChannels(lib);
+    int32_t done = 0;
+    while (done < frames) {
+        int32_t n = kRingFrames - read;
+        if (n > frames - done)
+            n = frames - done;
+        ConvertChannels(block + done * outChannels, outChannels, lib->monitorRing + read * channels,
+                        channels, n);
+        done += n;
+        read = (read + n) & kRingMask;
+    }
+    lib->monitorRead.store(read, std::memory_order_release);
+    return true;
+}
+
+inline uint32_t BlockRingCount(const LiveLib* lib)
+{
+    return uint32_t(lib->blockWrite) - uint32_t(lib->blockRead);
+}
+
+inline DecodedBlock*& BlockRingEntry(LiveLib* lib, int32_t position)
+{
+    return lib->blockRing[uint32_t(position) & (kBlockRingSize - 1)];
+}
+
+inline int32_t NextPosition(int32_t position)
+{
+    return int32_t(uint32_t(position) + 1u);
+}
+
+// One chunk of the output path (frames <= kOutputChunkFrames).
+void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
+{
+    bool monitor = ReadMonitor(lib, block, frames, outChannels);
+    if (!monitor)
+        memset(block, 0, sizeof(int32_t) * size_t(frames) * size_t(outChannels));
+
+    // Gains: the monitor takes outputGain, or the headphone gains while a file
+    // plays or outputGain is kOutputGainHeadphones; received audio the headphone gains.
+    const int32_t outputGain = lib->outputGain.load(std::memory_order_relaxed);
+    const int32_t headLeft = lib->headphoneGainLeft.load(std::memory_order_relaxed);
+    const int32_t headRight = lib->headphoneGainRight.load(std::memory_order_relaxed);
+    const bool filePlaying = lib->player && lib->playing.load(std::memory_order_relaxed);
+    const bool headphones = filePlaying || outputGain == kOutputGainHeadphones;
+    const int32_t monitorLeft = headphones ? headLeft : outputGain;
+    const int32_t monitorRight = headphones ? headRight : outputGain;
+    const int32_t* monitorSource = monitor ? block : nullptr;
+
+    if (ReceiverStartFlag(lib->receiver) || BlockRingCount(lib) == 0) {
+        if (ReceiverStartFlag(lib->receiver))
+            TraceLog(3, "ASIOGetAudio from Alarm");
+        if (CollectDecodedBlocks(lib) > 0)
+            ReceiverClearStartFlag(lib->receiver);
+    }
+
+    int32_t done = 0;
+    int32_t usedUp = 0;
+    const int32_t blockCapacity = kDecodedBlockSamples / outChannels;
+    while (done < frames && BlockRingCount(lib) > 0) {
+        DecodedBlock* current = BlockRingEntry(lib, lib->blockRead);
+        int32_t blockFrames = current->frames;
+        if (blockFrames > blockCapacity)
+            blockFrames = blockCapacity;
+        int32_t n = blockFrames - lib->blockOffset;
+        if (n > frames - done)
+            n = frames - done;
+        if (n > 0) {
+            const int32_t* received = current->samples + lib->blockOffset * outChannels;
+            int32_t* out = block + done * outChannels;
+            const int32_t* a = monitorSource ? out : nullptr;
+            if (outChannels == 2)
+                MixStereo(&lib->outputLimiter, a, received, out, n, monitorLeft, monitorRight, headLeft, headRight);
+            else
+                MixMono(&lib->outputLimiter, a, received, out, n, monitorLeft, headLeft);
+            done += n;
+            lib->blockOffset += n;
+        }
+        if (lib->blockOffset >= blockFrames) {
+            ClearSlot(current);
+            BlockRingEntry(lib, lib->blockRead) = nullptr;
+            lib->blockRead = NextPosition(lib->blockRead);
+            lib->blockOffset = 0;
+            ++usedUp;
+        }
+    }
+    if (done < frames) {
+        int32_t* out = block + done * outChannels;
+        const int32_t* a = monitorSource ? out : nullptr;
+        if (outChannels == 2)
+            MixStereo(&lib->outputLimiter, a, nullptr, out, frames - done, monitorLeft, monitorRight, 0, 0);
+        else
+            MixMono(&lib->outputLimiter, a, nullptr, out, frames - done, monitorLeft, 0);
+        ReceiverSetLinkState(lib->receiver, LinkWaiting);
+    }
+    if (outChannels == 2 && lib->invertLeft.load(std::memory_order_relaxed)) {
+        for (int32_t i = 0; i < frames; ++i)
+            block[2 * i] = SaturatingNegate(block[2 * i]);
+    }
+    if (usedUp > 0)
+        CollectDecodedBlocks(lib);
+}
+
+} // namespace
+
+void AcceptDecodedBlock(LiveLib* lib, DecodedBlock* block)
+{
+    const int32_t outChannels = OutputChannels(lib);
+    if (BlockRingCount(lib) >= uint32_t(kBlockRingSize)) {
+        ClearSlot(block);
+        return;
+    }
+    BlockRingEntry(lib, lib->blockWrite) = block;
+    lib->blockWrite = NextPosition(lib->blockWrite);
+
+    int32_t frames = block->frames;
+    if (frames > kDecodedBlockSamples / outChannels)
+        frames = kDecodedBlockSamples / outChannels;
+    if (frames <= 0 || !lib->returnRing)
+        return;
+    int32_t write = lib->returnWrite.load(std::memory_order_relaxed);
+    if (write == -1)
+        write = (lib->returnRead.load(std::memory_order_acquire) + lib->returnDelay) & kRingMask;
+    // Only the newest ring's worth of a (very long) block is kept.
+    const int32_t* samples = block->samples;
+    int32_t stored = frames;
+    if (stored > kRingFrames) {
+        samples += (stored - kRingFrames) * outChannels;
+        stored = kRingFrames;
+    }
+    if (lib->recordMix.load(std::memory_order_relaxed) == 3) {
+        const int32_t left = lib->returnGainLeft.load(std::memory_order_relaxed);
+        const int32_t right = lib->returnGainRight.load(std::memory_order_relaxed);
+        int32_t done = 0;
+        int32_t position = write;
+        while (done < stored) {
+            int32_t n = kRingFrames - position;
+            if (n > stored - done)
+                n = stored - done;
+            int32_t* target = lib->returnRing + position * outChannels;
+            const int32_t* source = samples + done * outChannels;
+            if (outChannels == 2)
+                GainLimitStereo(&lib->decodedLimiter, target, source, n, left, right);
+            else
+                GainLimitMono(&lib->decodedLimiter, target, source, n, left);
+            done += n;
+            position = (position + n) & kRingMask;
+        }
+    } else {
+        RingWrite(lib->returnRing, write, samples, stored, outChannels);
+    }
+    MeterReceiveBlock(&lib->receiveMeter, block->samples, frames, outChannels);
+    lib->returnWrite.store((write + stored) & kRingMask, std::memory_order_release);
+}
+
+int32_t CollectDecodedBlocks(LiveLib* lib)
+{
+    DecodedBlock* taken[kDecodedPoolSlots];
+    const int32_t count = TakeDecodedBlocks(lib, taken);
+    for (int32_t i = 0; i < count; ++i)
+        AcceptDecodedBlock(lib, taken[i]);
+    return count;
+}
+
+// No file player is built into the engine yet, so no player is ever made and
+// this is never reached; the file player's own read replaces it.
+void PlayerRead(FilePlayer* player, int32_t* block, int32_t frames)
+{
+    (void)player;
+    (void)block;
+    (void)frames;
+}
+
+int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit)
+{
+    AudioScope scope(cell);
+    if (!scope)
+        return block; // paused for a rebuild: the input is dropped
+    LiveLib* lib = scope.get();
+    if (!lib->receiver || !lib->settings || frames <= 0)
+        return lib->processedBlock;
+    if (frames > kMaxAudioBlockFrames)
+        frames = kMaxAudioBlockFrames;
+    EngineSettings* settings = lib->settings;
+    const int32_t channels = NetworkChannels(lib);
+    // The captured block has two channels when a mono stream picks its input.
+    const int32_t monoSelect = settings->monoInputSelect;
+    const int32_t captureChannels = monoSelect != 0 ? 2 : channels;
+
+    DetectNoReturn(lib, frames, transmit);
+
+    // Send processing into processedBlock; the network block goes back into
+    // the caller's buffer.
+    SendProcessor* processor = lib->sender ? lib->sender->sendProcessor : nullptr;
+    if (processor) {
+        ProcessSendBlock(processor, block, frames, captureChannels, lib->processedBlock);
+        SelectInputChannel(processor, lib->processedBlock, frames, channels, monoSelect, block);
+    } else {
+        memcpy(lib->processedBlock, block, sizeof(int32_t) * size_t(frames) * size_t(captureChannels));
+        if (captureChannels != channels)
+            ConvertChannels(block, channels, lib->processedBlock, captureChannels, frames);
+    }
+
+    if (lib->player && lib->playing.load(std::memory_order_relaxed))
+        PlayerRead(lib->player, block, frames);
+
+    MeterSendBlock(&lib->sendMeter, block, frames, channels);
+    WriteMonitor(lib, block, frames, channels);
+
+    if (transmit) {
+        DelaySend(lib, block, frames, channels);
+        QueueInputBlock(lib, block, frames);
+    }
+
+    MixRecording(lib, lib->processedBlock, frames, captureChannels);
+    return lib->processedBlock;
+}
+
+void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames)
+{
+    AudioScope scope(cell);
+    if (!scope)
+        return;
+    LiveLib* lib = scope.get();
+    if (!lib->receiver || !lib->settings || frames <= 0)
+        return;
+    const int32_t outChannels = OutputChannels(lib);
+    ServiceReceiver(lib);
+    for (int32_t done = 0; done < frames; done += kOutputChunkFrames) {
+        int32_t n = frames - done < kOutputChunkFrames ? frames - done : kOutputChunkFrames;
+        OutputChunk(lib, block + done * outChannels, n, outChannels);
+    }
+}

@@ -1,0 +1,394 @@
+#include "enginefixture.h"
+
+#include "engine/audiopaths.h"
+#include "engine/dsp/meters.h"
+#include "engine/dsp/sendprocessing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int32_t kUnity = 1 << 24;
+
+// First frame in an interleaved run whose channel `channel` is nonzero, or -1.
+int32_t FirstNonZero(const std::vector<int32_t>& v, int32_t channels, int32_t channel = 0)
+{
+    for (size_t i = channel; i < v.size(); i += channels)
+        if (v[i] != 0)
+            return static_cast<int32_t>(i / channels);
+    return -1;
+}
+
+TEST(AudioPaths, MonitorDelayMeasuredWithAnImpulse)
+{
+    struct Case {
+        int32_t channels, outputChannels, latencyMs, param9Ms, block;
+        int32_t delayFrames;
+    } cases[] = {
+        {1, 2, 0, -1, 480, 0},     // no added delay without latency
+        {2, 2, 0, -1, 256, 0},
+        {2, 2, 20, -1, 480, 2400}, // 50 ms with latency on
+        {1, 1, 20, -1, 441, 2400},
+        {2, 1, 0, 10, 480, 480},   // parameter 9 in ms
+        {2, 2, 0, 100, 512, 4800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " -> " << c.outputChannels << " latency "
+                                        << c.latencyMs << " param9 " << c.param9Ms << " block " << c.block);
+        Engine engine({c.channels, c.outputChannels, c.latencyMs, 0});
+        ASSERT_NE(engine.lib, nullptr);
+        if (c.param9Ms >= 0)
+            LiveLibSetParam(&engine.lib, 9, c.param9Ms);
+        const int32_t impulseAt = 1000;
+        std::vector<int32_t> output;
+        std::vector<int32_t> in(static_cast<size_t>(c.block) * c.channels), out(static_cast<size_t>(c.block) * c.outputChannels);
+        for (int32_t pos = 0; pos < 8000; pos += c.block) {
+            std::fill(in.begin(), in.end(), 0);
+            if (impulseAt >= pos && impulseAt < pos + c.block)
+                in[(impulseAt - pos) * c.channels] = 0x40000000; // left (or only) channel
+            LiveLibAudioIn(&engine.lib, in.data(), c.block, 0);
+            LiveLibAudioOut(&engine.lib, out.data(), c.block);
+            output.insert(output.end(), out.begin(), out.end());
+        }
+        int32_t found = FirstNonZero(output, c.outputChannels);
+        EXPECT_EQ(found, impulseAt + c.delayFrames);
+        ASSERT_GE(found, 0);
+        // A stereo stream on one output channel is heard as (L >> 1) + (R >> 1).
+        const int32_t heard = c.channels == 2 && c.outputChannels == 1 ? 0x20000000 : 0x40000000;
+        EXPECT_EQ(output[static_cast<size_t>(found) * c.outputChannels], heard);
+        if (c.outputChannels == 2) {
+            // A mono stream is heard on both sides, a stereo one keeps its sides.
+            EXPECT_EQ(output[static_cast<size_t>(found) * 2 + 1], c.channels == 1 ? 0x40000000 : 0);
+        }
+    }
+}
+
+TEST(AudioPaths, OutputPullingFarAheadJumpsToTheNewestFrames)
+{
+    Engine engine({1, 1, 0, 0});
+    std::vector<int32_t> in(480), out(480);
+    // 9600 frames captured without playback: the output side is more than
+    // 8192 frames behind, i.e. its read position counts as ahead of the writer.
+    for (int32_t i = 0; i < 20; ++i) {
+        std::fill(in.begin(), in.end(), (i + 1) << 20);
+        LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+    }
+    LiveLibAudioOut(&engine.lib, out.data(), 480);
+    EXPECT_EQ(out, std::vector<int32_t>(480, 20 << 20));
+}
+
+TEST(AudioPaths, WithoutReceivedAudioTheOutputIsTheMonitorAndTheLinkWaits)
+{
+    Engine engine({2, 2, 0, 0});
+    std::vector<int32_t> in(2 * 480, 0x10000000), out(2 * 480);
+    for (int i = 0; i < 3; ++i) {
+        engine.settings.linkState.store(0);
+        LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+        LiveLibAudioOut(&engine.lib, out.data(), 480);
+        EXPECT_EQ(out, in);
+        EXPECT_EQ(engine.settings.linkState.load() & 7, LinkWaiting);
+    }
+}
+
+TEST(AudioPaths, OutputGainsAndInvertedLeft)
+{
+    struct Case {
+        double outputDb, headLeftDb, headRightDb;
+        int32_t invert;
+        double left, right; // output / monitor
+    } cases[] = {
+        {0, 0, 0, 0, 1.0, 1.0},
+        {-6.0206, 0, 0, 0, 0.5, 0.5},
+        {-150, 0, 0, 0, 0.0, 0.0},         // below -99 dB: muted
+        {-200, -6.0206, 0, 0, 0.5, 1.0},   // below -199 dB: the headphone gains apply
+        {0, -6.0206, -150, 0, 1.0, 1.0},   // headphone gains alone leave the monitor alone
+        {0, 0, 0, 1, -1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outputDb << " dB, headphones " << c.headLeftDb << "/"
+                                        << c.headRightDb << " invert " << c.invert);
+        Engine engine({2, 2, 0, 0});
+        LiveLibSetOutputGain(&engine.lib, c.outputDb);
+        LiveLibSetHeadphoneGain(&engine.lib, c.headLeftDb, c.headRightDb);
+        LiveLibSetAudioParams(&engine.lib, AudioParams{}, 0, 0, c.invert);
+        std::vector<int32_t> in(2 * 480, 0x20000000), out(2 * 480);
+        LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+        LiveLibAudioOut(&engine.lib, out.data(), 480);
+        EXPECT_NEAR(out[200], c.left * 0x20000000, 1024);
+        EXPECT_NEAR(out[201], c.right * 0x20000000, 1024);
+    }
+}
+
+// Decoded blocks from the engine's own pool, filled by hand, as the receiver
+// would queue them.
+DecodedBlock* FillBlock(LiveLib* lib, int32_t slot, int32_t frames, int32_t channels, int32_t left, int32_t right)
+{
+    DecodedBlock* block = &lib->decodedPool->slots[slot];
+    for (int32_t i = 0; i < frames; ++i) {
+        block->samples[i * channels] = left;
+        if (channels == 2)
+            block->samples[i * channels + 1] = right;
+    }
+    block->frames = frames;
+    block->ready.store(1);
+    return block;
+}
+
+TEST(AudioPaths, ReceivedBlocksMixOverTheMonitorWithTheHeadphoneGains)
+{
+    struct Case {
+        int32_t outputChannels;
+        double headLeftDb;
+        int32_t blockFrames;
+    } cases[] = {{2, 0, 480}, {2, -6.0206, 300}, {1, 0, 300}, {1, -6.0206, 960}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outputChannels << " channels, " << c.headLeftDb << " dB, block "
+                                        << c.blockFrames);
+        Engine engine({1, c.outputChannels, 0, 0});
+        LiveLibSetHeadphoneGain(&engine.lib, c.headLeftDb, 0);
+        const int32_t oc = c.outputChannels;
+        DecodedBlock* block = FillBlock(engine.lib, 0, c.blockFrames, oc, 0x10000000, 0x08000000);
+        AcceptDecodedBlock(engine.lib, block);
+        const double gain = c.headLeftDb < 0 ? 0.5 : 1.0;
+
+        std::vector<int32_t> in(480, 0x20000000), out(static_cast<size_t>(oc) * 480);
+        engine.settings.linkState.store(0);
+        LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+        LiveLibAudioOut(&engine.lib, out.data(), 480);
+        const int32_t mixed = std::min(c.blockFrames, 480);
+        for (int32_t i = 0; i < 480; ++i) {
+            double expectLeft = 0x20000000 + (i < mixed ? gain * 0x10000000 : 0);
+            ASSERT_NEAR(out[i * oc], expectLeft, 1024) << i;
+            if (oc == 2) {
+                ASSERT_NEAR(out[i * oc + 1], 0x20000000 + (i < mixed ? 0x08000000 : 0), 1024) << i;
+            }
+        }
+        // A used-up block is released; a longer one keeps its offset for the
+        // next call and does not leave the link waiting.
+        EXPECT_EQ(block->ready.load(), c.blockFrames <= 480 ? 0 : 1);
+        if (c.blockFrames > 480) {
+            EXPECT_NE(engine.settings.linkState.load() & 7, LinkWaiting);
+            LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+            LiveLibAudioOut(&engine.lib, out.data(), 480);
+            EXPECT_NEAR(out[479 * oc], 0x20000000 + gain * 0x10000000, 1024);
+            EXPECT_EQ(block->ready.load(), 0);
+        }
+    }
+}
+
+TEST(AudioPaths, LoudMixIsLimitedBelowFullScale)
+{
+    Engine engine({2, 2, 0, 0});
+    DecodedBlock* block = FillBlock(engine.lib, 0, 480, 2, 0x70000000, INT32_MIN);
+    AcceptDecodedBlock(engine.lib, block);
+    std::vector<int32_t> in(2 * 480, 0x70000000), out(2 * 480);
+    for (int32_t i = 0; i < 480; ++i)
+        in[2 * i + 1] = -0x70000000;
+    LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+    LiveLibAudioOut(&engine.lib, out.data(), 480);
+    for (int32_t i = 0; i < 480; ++i) {
+        ASSERT_GT(out[2 * i], 0x70000000) << i;
+        ASSERT_LT(out[2 * i], 0x7FF00000) << i;
+        ASSERT_LT(out[2 * i + 1], -0x70000000) << i;
+        ASSERT_GT(out[2 * i + 1], -0x7FF00000) << i;
+    }
+}
+
+// Recording mixes: received audio (stored by the output path) mixed into the
+// block returned for the recorder, returnDelay (50 ms) later.
+TEST(AudioPaths, RecordingMixesAndTheReturnDelay)
+{
+    struct Case {
+        int32_t mode, channels, monoSelect, outputChannels;
+        double returnGain;
+        // recording at the impulse frame: own is (A, B), received (R, S)
+        int32_t expectLeft, expectRight;
+    } cases[] = {
+        // own A = 0x20000000 (left), B = 0x10000000 (right); received R = 0x40000000, S = 0x08000000
+        {0, 2, 0, 2, 1.0, 0x20000000, 0x10000000},
+        {1, 2, 0, 2, 1.0, 0x30000000, 0x0C000000},
+        {2, 2, 0, 2, 1.0, 0x40000000, 0x08000000},
+        {3, 2, 0, 2, 0.5, 0x20000000, 0x0A000000}, // received scaled by the return gains first
+        {4, 2, 0, 2, 1.0, 0x18000000, 0x24000000},
+        {4, 1, 1, 2, 1.0, 0x18000000, 0x24000000}, // mono stream: own left, received right
+        {1, 1, 0, 2, 1.0, 0x22000000, 0},          // two received channels into one
+        {1, 2, 0, 1, 1.0, 0x30000000, 0x28000000}, // one received channel to both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.channels << " channels, select "
+                                        << c.monoSelect << ", received " << c.outputChannels);
+        Engine engine({c.channels, c.outputChannels, 0, c.monoSelect});
+        LiveLibSetParam(&engine.lib, 8, c.mode);
+        engine.lib->returnGainLeft.store(static_cast<int32_t>(c.returnGain * kUnity));
+        engine.lib->returnGainRight.store(static_cast<int32_t>(c.returnGain * kUnity));
+        const int32_t rc = c.outputChannels, cc = engine.CaptureChannels();
+        const int32_t block = 480, impulseAt = 100;
+        std::vector<int32_t> recording;
+        std::vector<int32_t> in(static_cast<size_t>(block) * cc), out(static_cast<size_t>(block) * rc);
+        for (int32_t n = 0; n < 12; ++n) {
+            int32_t right = rc == 2 ? 0x08000000 : 0;
+            DecodedBlock* decoded = FillBlock(engine.lib, n % 4, block, rc, 0, 0);
+            if (n == 0) {
+                decoded->samples[impulseAt * rc] = 0x40000000;
+                if (rc == 2)
+                    decoded->samples[impulseAt * rc + 1] = right;
+            }
+            AcceptDecodedBlock(engine.lib, decoded);
+            LiveLibAudioOut(&engine.lib, out.data(), block);
+            for (int32_t i = 0; i < block; ++i) {
+                in[i * cc] = 0x20000000;
+                if (cc == 2)
+                    in[i * cc + 1] = 0x10000000;
+            }
+            int32_t* processed = LiveLibAudioIn(&engine.lib, in.data(), block, 0);
+            recording.insert(recording.end(), processed, processed + block * cc);
+        }
+        // The own signal passes unprocessed (no send processing set), so a
+        // frame off the impulse shows the mix of the own signal with silence.
+        const int32_t at = 2400 + impulseAt;
+        EXPECT_EQ(recording[static_cast<size_t>(at) * cc], c.expectLeft);
+        if (cc == 2) {
+            EXPECT_EQ(recording[static_cast<size_t>(at) * cc + 1], c.expectRight);
+        }
+        // Only the impulse frame carries the received left channel (in mode 4
+        // the received signal is on the right).
+        const int32_t receivedChannel = c.mode == 4 ? 1 : 0;
+        const int32_t atImpulse = recording[static_cast<size_t>(at) * cc + receivedChannel];
+        if (c.mode != 0) {
+            EXPECT_NE(recording[static_cast<size_t>(at - 1) * cc + receivedChannel], atImpulse);
+            EXPECT_NE(recording[static_cast<size_t>(at + 1) * cc + receivedChannel], atImpulse);
+        }
+    }
+}
+
+TEST(AudioPaths, SendDelayLine)
+{
+    struct Case {
+        int32_t channels, param15, delayFrames;
+    } cases[] = {
+        {2, 48, 48}, {1, 48, 48}, {2, 0, 0}, {1, 131071, 131071},
+        {2, 131072, 0}, // beyond the line: no delay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, parameter 15 = " << c.param15);
+        Engine engine({c.channels, 2, 0, 0});
+        LiveLibSetParam(&engine.lib, 15, c.param15);
+        const int32_t block = 480, impulseAt = 10;
+        std::vector<int32_t> sent;
+        std::vector<int32_t> in(static_cast<size_t>(block) * c.channels);
+        const int32_t total = c.delayFrames + 2 * block;
+        for (int32_t pos = 0; pos < total; pos += block) {
+            std::fill(in.begin(), in.end(), 0);
+            if (pos == 0) {
+                in[impulseAt * c.channels] = 0x30000000;
+                if (c.channels == 2)
+                    in[impulseAt * c.channels + 1] = -0x30000000;
+            }
+            LiveLibAudioIn(&engine.lib, in.data(), block, 1);
+            sent.insert(sent.end(), in.begin(), in.end());
+        }
+        for (int32_t ch = 0; ch < c.channels; ++ch) {
+            EXPECT_EQ(FirstNonZero(sent, c.channels, ch), impulseAt + c.delayFrames) << ch;
+        }
+        EXPECT_EQ(sent[static_cast<size_t>(impulseAt + c.delayFrames) * c.channels], 0x30000000);
+    }
+}
+
+TEST(AudioPaths, SendProcessingMeteringAndChannelSelection)
+{
+    struct Case {
+        int32_t monoSelect;
+        double micDb;
+        int32_t left, right;     // captured sample values
+        int32_t expectNetwork;   // first network sample
+        bool overload;
+    } cases[] = {
+        {1, 0, 0x30000000, 0x10000000, 0x30000000, false},
+        {2, 0, 0x30000000, 0x10000000, 0x10000000, false},
+        {3, 0, 0x30000000, 0x10000000, 0x40000000, false},
+        {3, 0, INT32_MAX, INT32_MAX, INT32_MAX, false}, // the sum saturates (no processing: no overload)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "select " << c.monoSelect);
+        Engine engine({1, 2, 0, c.monoSelect});
+        std::vector<int32_t> in(2 * 480);
+        for (int32_t i = 0; i < 480; ++i) {
+            in[2 * i] = c.left;
+            in[2 * i + 1] = c.right;
+        }
+        LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+        EXPECT_EQ(in[0], c.expectNetwork);
+        int32_t hold[2], peak[2];
+        LiveLibGetSendLevels(&engine.lib, hold, peak, 0);
+        EXPECT_LT(peak[0], 79); // the network block reached the send meter
+    }
+
+    // With processing on: negative full scale lights the overload bit, and a
+    // mic gain at -60 dB mutes the stream and the recording.
+    Engine engine({2, 2, 0, 0});
+    AudioParams params;
+    params.processingOn = 1;
+    LiveLibSetAudioParams(&engine.lib, params, 0, -60, 0);
+    std::vector<int32_t> in(2 * 480, 0x10000000);
+    in[0] = INT32_MIN;
+    int32_t* recording = LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+    int32_t hold[2], peak[2];
+    LiveLibGetSendLevels(&engine.lib, hold, peak, 0);
+    EXPECT_EQ(hold[0] & kMeterOverloadBit, kMeterOverloadBit);
+    EXPECT_EQ(hold[1] & kMeterOverloadBit, 0);
+    EXPECT_EQ(peak[1], 79);
+    for (int32_t i = 0; i < 480; ++i) {
+        ASSERT_EQ(in[2 * i + 1], 0) << i;
+        ASSERT_EQ(recording[2 * i + 1], 0) << i;
+    }
+}
+
+TEST(AudioPaths, NoReturnDetection)
+{
+    struct Case {
+        int32_t seconds, transmit, initialState;
+        int32_t framesFed, expectState;
+    } cases[] = {
+        {1, 1, LinkWaiting, 48000 + 480, LinkNoReturn}, // beyond one second of the output rate
+        {1, 1, LinkWaiting, 48000, LinkWaiting},        // not yet beyond
+        {1, 0, LinkWaiting, 96000, LinkWaiting},        // not transmitting
+        {0, 1, LinkWaiting, 96000, LinkWaiting},        // detection off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s, transmit " << c.transmit << ", frames " << c.framesFed);
+        Engine engine({1, 2, 0, 0});
+        LiveLibSetParam(&engine.lib, 3, c.seconds);
+        engine.settings.linkState.store(c.initialState);
+        std::vector<int32_t> in(480);
+        for (int32_t fed = 0; fed < c.framesFed; fed += 480)
+            LiveLibAudioIn(&engine.lib, in.data(), 480, c.transmit);
+        EXPECT_EQ(engine.settings.linkState.load() & 7, c.expectState);
+    }
+}
+
+TEST(AudioPaths, ReceiveMeterFollowsStoredBlocks)
+{
+    Engine engine({2, 2, 0, 0});
+    int32_t hold[2], peak[2];
+    LiveLibGetReceiveLevels(&engine.lib, hold, peak);
+    EXPECT_EQ(peak[0], 79);
+    AcceptDecodedBlock(engine.lib, FillBlock(engine.lib, 0, 480, 2, 0x40000000, 0));
+    LiveLibGetReceiveLevels(&engine.lib, hold, peak);
+    EXPECT_LT(peak[0], 79);
+    EXPECT_EQ(peak[1], 79);
+}
+
+TEST(AudioPaths, WithoutAnEngineNothingHappens)
+{
+    LiveLib* none = nullptr;
+    std::vector<int32_t> block(960, 7);
+    EXPECT_EQ(LiveLibAudioIn(&none, block.data(), 480, 1), block.data());
+    LiveLibAudioOut(&none, block.data(), 480);
+    EXPECT_EQ(block, std::vector<int32_t>(960, 7));
+}
+
+} // namespace
