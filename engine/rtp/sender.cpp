@@ -419,31 +419,13 @@ void SenderTakeRelayMessage(Sender* sender, const char* callerNumber)
 
 namespace {
 
-int32_t EncodeAndSend(Sender* sender, EngineSettings* settings, int32_t* samples)
+int32_t EncodeAndSend(Sender* sender, int32_t* samples)
 {
     int32_t increment = 0;
     const int32_t bytes =
         SenderCodecsEncode(sender->codecs, samples, sender->encoded, kEncodedFrameBytes, &increment);
     TraceLog(3, "Encoded %d samples,send %d bytes", sender->frameSize, bytes);
-    if (bytes < 0) {
-        sender->framesDropped.fetch_add(1, std::memory_order_relaxed);
-        TraceLog(1, "encoder error %d, frame not sent", bytes);
-        return 0;
-    }
-    if (bytes == 0)
-        return 0;
-    const int32_t protocol = sender->protocol;
-    if (IsPlainRtpProtocol(protocol)) {
-        SendRtp(sender, sender->encoded, bytes, increment, -1);
-    } else if (IsSipProtocol(protocol)) {
-        int32_t type = SenderSipPayloadType(sender->sip);
-        SendRtp(sender, sender->encoded, bytes, increment, type);
-    } else if (protocol == 33) {
-        Deliver(settings, sender->encoded, bytes);
-    } else if (protocol < 32) {
-        SenderStreamSend(sender->streamClient, sender->encoded, bytes);
-    }
-    return bytes;
+    return SenderDeliverEncoded(sender, bytes, increment);
 }
 
 void Append(uint8_t* out, int32_t outCapacity, int32_t* used, const uint8_t* bytes, int32_t length)
@@ -465,7 +447,7 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out, int32_t 
         return 0;
     int32_t used = 0;
     if (!sender->resamplerOn) {
-        const int32_t bytes = EncodeAndSend(sender, settings, block);
+        const int32_t bytes = EncodeAndSend(sender, block);
         Append(out, outCapacity, &used, sender->encoded, bytes);
         return bytes;
     }
@@ -479,7 +461,7 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out, int32_t 
         const int32_t consumed =
             channels == 2 ? SrcConvertStereo(sender->resampleInput, sender->resampleOutput, frameSize, sender->converter)
                           : SrcConvertMono(sender->resampleInput, sender->resampleOutput, frameSize, sender->converter);
-        const int32_t bytes = EncodeAndSend(sender, settings, sender->resampleOutput);
+        const int32_t bytes = EncodeAndSend(sender, sender->resampleOutput);
         Append(out, outCapacity, &used, sender->encoded, bytes);
         total += bytes;
         sender->pendingFrames -= consumed;
@@ -487,6 +469,32 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out, int32_t 
                 size_t(sender->pendingFrames) * size_t(channels) * sizeof(int32_t));
     }
     return total;
+}
+
+int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t increment)
+{
+    EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
+    if (!settings)
+        return 0;
+    if (encoderResult < 0) {
+        // An encoder's error code is not a length.
+        sender->framesDropped.fetch_add(1, std::memory_order_relaxed);
+        TraceLog(1, "encoder error %d, frame not sent", encoderResult);
+        return 0;
+    }
+    if (encoderResult == 0)
+        return 0;
+    const int32_t bytes = encoderResult > kEncodedFrameBytes ? kEncodedFrameBytes : encoderResult;
+    const int32_t protocol = sender->protocol;
+    if (IsPlainRtpProtocol(protocol))
+        SendRtp(sender, sender->encoded, bytes, increment, -1);
+    else if (IsSipProtocol(protocol))
+        SendRtp(sender, sender->encoded, bytes, increment, SenderSipPayloadType(sender->sip));
+    else if (protocol == 33)
+        Deliver(settings, sender->encoded, bytes);
+    else if (protocol < 32)
+        SenderStreamSend(sender->streamClient, sender->encoded, bytes);
+    return bytes;
 }
 
 void SendRtp(Sender* sender, const uint8_t* payload, int32_t length, int32_t increment, int32_t requestedType)

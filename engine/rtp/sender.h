@@ -121,6 +121,12 @@ void SenderTakeRelayMessage(Sender* sender, const char* callerNumber);
 int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out = nullptr,
                           int32_t outCapacity = 0);
 
+// Routes one encoded frame, held in sender->encoded, by protocol: RTP,
+// raw UDP (33) or the stream client (below 32). encoderResult is what the
+// encoder gave: its byte count, or a negative error code, which sends
+// nothing. Returns the bytes routed.
+int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t increment);
+
 // One RTP packet of payload (or one frame into the aggregate when frames >= 2).
 // requestedType -1 = automatic.
 void SendRtp(Sender* sender, const uint8_t* payload, int32_t length, int32_t increment,
