@@ -15,9 +15,11 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/dsp/channels.h"
+#include "engine/files/fileplayer.h"
 #include "engine/dsp/limiter.h"
 #include "engine/dsp/meters.h"
 #include "engine/dsp/sendprocessing.h"
+#include "engine/files/fileplayer.h"
 #include "engine/livelib.h"
 #include "engine/livelib_internal.h"
 #include "engine/rtp/sender.h"
@@ -338,15 +340,6 @@ int32_t CollectDecodedBlocks(LiveLib* lib)
     for (int32_t i = 0; i < count; ++i)
         AcceptDecodedBlock(lib, taken[i]);
     return count;
-}
-
-// No file player is built into the engine yet, so no player is ever made and
-// this is never reached; the file player's own read replaces it.
-void PlayerRead(FilePlayer* player, int32_t* block, int32_t frames)
-{
-    (void)player;
-    (void)block;
-    (void)frames;
 }
 
 int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit)

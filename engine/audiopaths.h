@@ -12,7 +12,6 @@
 
 struct LiveLib;
 struct DecodedBlock;
-struct FilePlayer;
 
 // Blocks above this many frames are cut to it: the rings hold 16384 frames
 // and their position tests need a block well below half of that.
@@ -25,9 +24,3 @@ int32_t CollectDecodedBlocks(LiveLib* lib);
 // ring, the return ring (through the return gains with recording mode 3) and
 // the receive meter. A block that finds the ring full is released unplayed.
 void AcceptDecodedBlock(LiveLib* lib, DecodedBlock* block);
-
-// The file player's read (provided with the file player): writes `frames`
-// frames of file audio over block (`channels` of the network stream per
-// frame); leaves it untouched when no file block is queued, and ends it with
-// silence when the file runs out within the block.
-void PlayerRead(FilePlayer* player, int32_t* block, int32_t frames);
