@@ -28,7 +28,9 @@ bool JitterUpdate(JitterEstimator* e, int32_t sequence, int64_t nowMs, int32_t b
         e->started = true;
         e->maxJitter = -1;
         e->jitter = 0;
+        e->jitterSixteenths = 0;
         e->lastInterval = 0;
+        e->intervalKnown = false;
         e->sequenceErrors = 0;
         e->maxTimeMs = nowMs;
         e->decayTimeMs = nowMs;
@@ -41,12 +43,16 @@ bool JitterUpdate(JitterEstimator* e, int32_t sequence, int64_t nowMs, int32_t b
             interval = e->jitter; // the clock went back
         if (interval > kIntervalCapMs)
             interval = kIntervalCapMs;
-        const int32_t d = std::abs(int32_t(interval) - e->lastInterval);
-        if (d > e->jitter)
-            e->jitter = d;
+        // The first interval has nothing to be compared with: it only sets the reference.
+        const int32_t d = e->intervalKnown ? std::abs(int32_t(interval) - e->lastInterval) : 0;
+        const int32_t dSixteenths = d * 16;
+        if (dSixteenths > e->jitterSixteenths)
+            e->jitterSixteenths = dSixteenths;
         else
-            e->jitter += (d - e->jitter) / kJitterSmoothing;
+            e->jitterSixteenths += (dSixteenths - e->jitterSixteenths) / kJitterSmoothing;
+        e->jitter = (e->jitterSixteenths + 8) / 16;
         e->lastInterval = int32_t(interval);
+        e->intervalKnown = true;
         if (e->maxJitter < e->jitter) {
             e->maxJitter = e->jitter;
             e->maxTimeMs = nowMs;

@@ -14,8 +14,10 @@ struct JitterEstimator {
     bool started = false;       // a packet has been seen since the last reset
     int64_t lastArrivalMs = 0;
     int32_t maxJitter = -1;     // ms; -1 before the first packet
-    int32_t jitter = 0;         // ms, smoothed
+    int32_t jitter = 0;         // ms, smoothed (rounded from jitterSixteenths)
+    int32_t jitterSixteenths = 0; // the smoothed value in 1/16 ms, so small values can still decay
     int32_t lastInterval = 0;   // ms between the last two packets in sequence
+    bool intervalKnown = false; // lastInterval holds a measured interval
     int64_t maxTimeMs = 0;      // when the max jitter was last raised
     int64_t decayTimeMs = 0;    // when the dynamic latency last decayed
     int32_t lastSequence = 0;

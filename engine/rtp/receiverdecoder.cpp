@@ -2,6 +2,8 @@
 
 #include "engine/base/codectable.h"
 
+#include <atomic>
+
 namespace {
 
 // Linear PCM keeps no state; open hands out this token.
@@ -48,7 +50,11 @@ int32_t DecodeL24(void*, const uint8_t* unit, int32_t bytes, int32_t* out, int32
 const ReceiveDecoder kL16Decoder = {"L16", OpenPcm, DecodeL16, ClosePcm};
 const ReceiveDecoder kL24Decoder = {"L24", OpenPcm, DecodeL24, ClosePcm};
 
-const ReceiveDecoder* FindReceiveDecoder(int32_t codec)
+namespace {
+
+std::atomic<const ReceiveDecoder*> replaced[kCodecCount];
+
+const ReceiveDecoder* OwnDecoder(int32_t codec)
 {
     switch (codec) {
     case CodecL16:
@@ -58,4 +64,20 @@ const ReceiveDecoder* FindReceiveDecoder(int32_t codec)
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+const ReceiveDecoder* FindReceiveDecoder(int32_t codec)
+{
+    if (codec < 0 || codec >= kCodecCount)
+        return nullptr;
+    const ReceiveDecoder* decoder = replaced[codec].load(std::memory_order_acquire);
+    return decoder ? decoder : OwnDecoder(codec);
+}
+
+void SetReceiveDecoder(int32_t codec, const ReceiveDecoder* decoder)
+{
+    if (codec >= 0 && codec < kCodecCount)
+        replaced[codec].store(decoder, std::memory_order_release);
 }

@@ -50,6 +50,10 @@ struct ReceiveDecoder {
 
 // The decoder of a codec, or null when this build cannot decode it.
 const ReceiveDecoder* FindReceiveDecoder(int32_t codec);
+// Puts another decoder in place of a codec's own (null restores it), for
+// tests and for decoders that live outside the engine. Call it while no
+// receiver detects a format.
+void SetReceiveDecoder(int32_t codec, const ReceiveDecoder* decoder);
 
 // The built-in decoders of linear PCM (big-endian samples).
 extern const ReceiveDecoder kL16Decoder;

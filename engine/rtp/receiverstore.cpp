@@ -9,8 +9,11 @@ namespace {
 constexpr int32_t kWrapHigh = 61440;
 constexpr int32_t kWrapLow = 32766;
 
-bool Consecutive(const int32_t* history)
+// The four packets before the newest history entry were taken in sequence.
+bool Consecutive(const int32_t* history, int32_t known)
 {
+    if (known < 4)
+        return false;
     for (int i = 1; i < 4; ++i)
         if (history[i] != ((history[i - 1] + 1) & 0xFFFF))
             return false;
@@ -39,6 +42,7 @@ void StoreClear(PacketStore* store, bool resetDuplicates)
 {
     std::memset(store->sequence, 0, sizeof store->sequence);
     std::memset(store->popHistory, 0, sizeof store->popHistory);
+    store->popHistoryCount = 0;
     if (resetDuplicates) {
         store->duplicateCount = 0;
         store->countdown = 0;
@@ -84,12 +88,15 @@ int32_t StoreInsert(PacketStore* store, int32_t sequence, int32_t payloadType, c
 {
     const int32_t entry = (sequence & 0xFFFF) + 1;
     if (checkDuplicate) {
-        for (int32_t stored : store->sequence) {
-            if (stored == entry) {
-                if (entry == store->reference)
-                    ++store->duplicateCount;
-                return -1;
-            }
+        bool duplicate = false;
+        for (int32_t stored : store->sequence)
+            duplicate = duplicate || stored == entry;
+        for (int32_t i = 5 - store->popHistoryCount; i < 5; ++i)
+            duplicate = duplicate || store->popHistory[i] == entry - 1;
+        if (duplicate) {
+            if (entry == store->reference)
+                ++store->duplicateCount;
+            return -1;
         }
         if (--store->countdown <= 0) {
             store->publishedDuplicates = store->duplicateCount;
@@ -143,8 +150,10 @@ int32_t PopPacket(PacketStore* store, uint8_t* out, int32_t* payloadType)
     int32_t* history = store->popHistory;
     for (int i = 0; i < 4; ++i)
         history[i] = history[i + 1];
+    const int32_t known = store->popHistoryCount;
+    store->popHistoryCount = known < 5 ? known + 1 : 5;
     int32_t number = entry - 1;
-    if (Consecutive(history)) {
+    if (Consecutive(history, known)) {
         const int32_t expected = (history[3] + 1) & 0xFFFF;
         if (number != expected) {
             history[4] = expected;
@@ -178,6 +187,8 @@ bool StoreDiscardOldest(PacketStore* store)
         for (int i = 0; i < 4; ++i)
             store->popHistory[i] = store->popHistory[i + 1];
         store->popHistory[4] = entry - 1;
+        if (store->popHistoryCount < 5)
+            ++store->popHistoryCount;
     }
     store->sequence[slot] = kSlotEmpty;
     return true;

@@ -29,6 +29,7 @@ struct PacketStore {
     int32_t length[kStoreSlots];
     int32_t payloadType[kStoreSlots];
     int32_t popHistory[5];            // sequence numbers of the last five packets taken, newest last
+    int32_t popHistoryCount;          // how many of them are known (0..5)
     // Duplicates of one reference packet, counted over a window of packets.
     int32_t duplicateCount;
     int32_t countdown;
@@ -43,8 +44,8 @@ void StoreClear(PacketStore* store, bool resetDuplicates);
 int32_t StoreCount(const PacketStore* store);
 
 // Stores a payload under its 16-bit sequence number. With checkDuplicate, a
-// packet whose number is already stored is a duplicate: it is counted against
-// the reference packet and not stored (-1). A full store gives up its oldest
+// packet whose number is already stored, or was among the last five taken, is
+// a duplicate: it is counted against the reference packet and not stored (-1). A full store gives up its oldest
 // packet. Returns the slot, or -1 for a duplicate. blocksPerSecond sizes the
 // duplicate counting window.
 int32_t StoreInsert(PacketStore* store, int32_t sequence, int32_t payloadType, const uint8_t* payload,

@@ -1,0 +1,297 @@
+// The receive path over a real UDP link on loopback, through the network
+// bench's seeded impairment relay: a sender socket, the relay, and the
+// receiver fed by its own datagram thread while the output device takes
+// decoded blocks on another.
+#include "engine/base/clock.h"
+#include "engine/rtp/receiver.h"
+#include "engine/receiver/receivertesthelpers.h"
+#include "netbench/udprelay.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace receivertest;
+
+namespace {
+
+constexpr int32_t kFrames = 256;           // L16 mono at 44100 Hz: 5.8 ms per packet
+constexpr double kPacketMs = kFrames * 1000.0 / 44100;
+constexpr int32_t kSixtySeconds = 10336;   // packets in 60 s
+
+int OpenLoopbackUdp(uint16_t* port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = 4 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return -1;
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+// Receiver + its datagram thread on a loopback socket, behind a relay.
+struct UdpLink {
+    EngineSettings settings;
+    DecodedPool* pool = nullptr;
+    Receiver* receiver = nullptr;
+    int receiveFd = -1;
+    int sendFd = -1;
+    sockaddr_in relayAddress{};
+    netbench::UdpRelay* relay = nullptr;
+    std::atomic<bool> running{true};
+    std::atomic<int64_t> datagrams{0};
+    std::thread datagramThread;
+
+    UdpLink(const netbench::ImpairmentConfig& impairment, int32_t baseJitterMs, int32_t rangeMs, bool simulatedClock)
+    {
+        PlainRtpSettings(&settings, 44100, 1, baseJitterMs, rangeMs);
+        pool = DecodedPoolCreate();
+        receiver = ReceiverCreate(&settings, pool);
+        if (simulatedClock)
+            ReceiverSetClock(receiver, SimulatedClock);
+        uint16_t receivePort = 0;
+        uint16_t sendPort = 0;
+        receiveFd = OpenLoopbackUdp(&receivePort);
+        sendFd = OpenLoopbackUdp(&sendPort);
+        relay = netbench::UdpRelayStart(impairment, 0, "127.0.0.1", receivePort);
+        relayAddress.sin_family = AF_INET;
+        relayAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        relayAddress.sin_port = htons(relay ? netbench::UdpRelayPort(relay) : 0);
+        // The host's datagram loop: read whatever arrived and hand it to the receiver.
+        datagramThread = std::thread([this] {
+            uint8_t buffer[4096];
+            pollfd p{receiveFd, POLLIN, 0};
+            while (running.load()) {
+                if (poll(&p, 1, 10) <= 0)
+                    continue;
+                const ssize_t n = recv(receiveFd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0) {
+                    ReceiveDatagram(receiver, buffer, int32_t(n));
+                    datagrams.fetch_add(1);
+                }
+            }
+        });
+    }
+    bool Ready() const { return receiveFd >= 0 && sendFd >= 0 && relay; }
+    ~UdpLink()
+    {
+        if (relay)
+            netbench::UdpRelayStop(relay);
+        running.store(false);
+        datagramThread.join();
+        close(receiveFd);
+        close(sendFd);
+        ReceiverDestroy(receiver);
+        DecodedPoolDestroy(pool);
+    }
+    void Send(const std::vector<uint8_t>& datagram)
+    {
+        sendto(sendFd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&relayAddress),
+               sizeof relayAddress);
+    }
+    // Waits until the relay has dealt with `sent` datagrams and the receiver
+    // has read everything the relay forwarded.
+    bool Settle(uint64_t sent)
+    {
+        const int64_t deadline = MonotonicMs() + 3000;
+        while (MonotonicMs() < deadline) {
+            const netbench::RelayStats s = netbench::UdpRelayStatistics(relay);
+            if (s.received == sent && uint64_t(datagrams.load()) == s.forwarded &&
+                s.forwarded == (s.received - s.lost) + s.duplicated)
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+    LinkStats Stats()
+    {
+        LinkStats s;
+        ReceiverGetLinkStats(receiver, &s);
+        return s;
+    }
+};
+
+std::vector<uint8_t> Packet(int32_t index)
+{
+    return Rtp(20000 + index, L16Payload(int64_t(index) * kFrames, kFrames, 1));
+}
+
+// Sends `packets` packets one at a time, letting each settle before the
+// output device plays one packet's worth: the whole pipeline runs as fast as
+// the machine allows, in the order real time would give it.
+std::vector<int32_t> RunLockstep(UdpLink* link, int32_t packets)
+{
+    OutputDevice device;
+    device.receiver = link->receiver;
+    device.channels = 1;
+    std::vector<int32_t> out;
+    out.reserve(size_t(packets + 8) * kFrames);
+    for (int32_t i = 0; i < packets; ++i) {
+        SimulatedMs() = 1000 + int64_t(i * kPacketMs);
+        link->Send(Packet(i));
+        if (!link->Settle(uint64_t(i) + 1)) {
+            ADD_FAILURE() << "packet " << i << " did not settle";
+            break;
+        }
+        device.Pull(kFrames, &out);
+    }
+    return out;
+}
+
+// From the first sound to the last, the output is the signal from frame 0 on.
+void ExpectSampleExact(const std::vector<int32_t>& out, int64_t minimumFrames)
+{
+    size_t start = 0;
+    while (start < out.size() && out[start] == 0)
+        ++start;
+    size_t end = out.size();
+    while (end > start && out[end - 1] == 0)
+        --end;
+    ASSERT_LT(start, end);
+    const int64_t frames = int64_t(end - start);
+    EXPECT_GE(frames, minimumFrames);
+    for (int64_t f = 0; f < frames; ++f)
+        ASSERT_EQ(out[size_t(start + f)], SignalAt(f, 0) * 65536) << "frame " << f;
+}
+
+TEST(ReceiverLink, SixtySecondsOfL16ArriveSampleExact)
+{
+    netbench::ImpairmentConfig clean;
+    UdpLink link(clean, 20, 0, true);
+    ASSERT_TRUE(link.Ready());
+    const std::vector<int32_t> out = RunLockstep(&link, kSixtySeconds);
+    ExpectSampleExact(out, int64_t(kSixtySeconds - 4) * kFrames);
+    const LinkStats s = link.Stats();
+    EXPECT_EQ(s.values[StatLostPackets], 0);
+    EXPECT_EQ(s.values[StatSequenceErrors], 0);
+    EXPECT_EQ(s.values[StatDuplicates], 0);
+}
+
+TEST(ReceiverLink, SixtySecondsWithEveryPacketDuplicated)
+{
+    netbench::ImpairmentConfig twice;
+    twice.seed = 7;
+    twice.duplicateRate = 1.0;
+    UdpLink link(twice, 20, 0, true);
+    ASSERT_TRUE(link.Ready());
+    const std::vector<int32_t> out = RunLockstep(&link, kSixtySeconds);
+    ExpectSampleExact(out, int64_t(kSixtySeconds - 4) * kFrames);
+    const LinkStats s = link.Stats();
+    EXPECT_EQ(s.values[StatDuplicates], 1);
+    EXPECT_EQ(s.values[StatLostPackets], 0);
+    EXPECT_EQ(netbench::UdpRelayStatistics(link.relay).duplicated, uint64_t(kSixtySeconds));
+}
+
+TEST(ReceiverLink, LostPacketsMatchTheRelaysDrops)
+{
+    netbench::ImpairmentConfig lossy;
+    lossy.seed = 2024;
+    lossy.lossRate = 0.05;
+    UdpLink link(lossy, 20, 0, true);
+    ASSERT_TRUE(link.Ready());
+    RunLockstep(&link, 4000);
+    const uint64_t dropped = netbench::UdpRelayStatistics(link.relay).lost;
+    ASSERT_GT(dropped, 100u);
+    const int32_t lost = link.Stats().values[StatLostPackets];
+    EXPECT_NEAR(double(lost), double(dropped), 0.2 * double(dropped)) << "relay dropped " << dropped;
+}
+
+// Real time: the sender and the output device each keep their own clock.
+struct RealTimeRun {
+    std::vector<int32_t> out;
+    std::vector<std::pair<int64_t, int32_t>> latency; // (ms since start, LinkStats value 7)
+};
+
+RealTimeRun RunRealTime(UdpLink* link, int32_t packets, int32_t burst)
+{
+    RealTimeRun run;
+    std::atomic<bool> sending{true};
+    const auto start = std::chrono::steady_clock::now();
+    auto at = [&](double ms) { return start + std::chrono::microseconds(int64_t(ms * 1000)); };
+    std::thread device([&] {
+        OutputDevice output;
+        output.receiver = link->receiver;
+        output.channels = 1;
+        // The device starts with the stream and plays one packet's worth per period.
+        for (int32_t i = 0; sending.load() || i < packets; ++i) {
+            std::this_thread::sleep_until(at(i * kPacketMs));
+            output.Pull(kFrames, &run.out);
+            if (i > packets + 200)
+                break;
+        }
+    });
+    std::thread sampler([&] {
+        while (sending.load()) {
+            const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start).count();
+            run.latency.emplace_back(ms, link->Stats().values[StatCurrentLatencyMs]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    for (int32_t i = 0; i < packets; ++i) {
+        if (i >= burst)
+            std::this_thread::sleep_until(at((i - burst) * kPacketMs));
+        link->Send(Packet(i));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sending.store(false);
+    sampler.join();
+    device.join();
+    return run;
+}
+
+TEST(ReceiverLink, DelayJitterRaisesTheLatencyWithinItsRange)
+{
+    netbench::ImpairmentConfig jittery;
+    jittery.seed = 99;
+    jittery.delayMs = 20;
+    jittery.jitterMs = 20; // uniform 0..40 ms
+    // The estimator follows the spacing of packets arriving in sequence; with
+    // 5.8 ms packets and 0..40 ms of delay it settles around 13..20 ms.
+    constexpr int32_t kBase = 8;
+    constexpr int32_t kRange = 100;
+    UdpLink link(jittery, kBase, kRange, false);
+    ASSERT_TRUE(link.Ready());
+    const RealTimeRun run = RunRealTime(&link, int32_t(3000 / kPacketMs), 0);
+    int64_t firstAbove = -1;
+    for (const auto& [ms, latency] : run.latency) {
+        if (firstAbove < 0 && latency > kBase)
+            firstAbove = ms;
+        EXPECT_LT(latency, kBase + kRange) << "at " << ms << " ms";
+    }
+    ASSERT_GE(firstAbove, 0) << "the latency never rose above the base";
+    EXPECT_LE(firstAbove, 2000);
+}
+
+TEST(ReceiverLink, ReorderedPacketsWithinTheStoreArePlayedInOrder)
+{
+    netbench::ImpairmentConfig reorder;
+    reorder.seed = 5;
+    reorder.reorderRate = 0.1;
+    reorder.reorderExtraMs = 12; // two packets overtake each held one
+    // A burst of 30 packets at the start stays in the store as its fill target (175 ms).
+    UdpLink link(reorder, 175, 0, false);
+    ASSERT_TRUE(link.Ready());
+    const RealTimeRun run = RunRealTime(&link, int32_t(3000 / kPacketMs), 30);
+    EXPECT_GT(netbench::UdpRelayStatistics(link.relay).heldBack, 30u);
+    ExpectSampleExact(run.out, int64_t(3000 / kPacketMs - 40) * kFrames);
+    EXPECT_EQ(link.Stats().values[StatLostPackets], 0);
+    EXPECT_GT(link.Stats().values[StatSequenceErrors], 30) << "the relay did reorder";
+}
+
+} // namespace

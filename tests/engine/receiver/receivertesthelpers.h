@@ -1,0 +1,149 @@
+// Small fixtures of the receive-path tests: RTP packets, a known L16 signal,
+// a simulated clock, and an output device that takes decoded blocks the way
+// the engine's output path does.
+#pragma once
+#include "engine/base/byteorder.h"
+#include "engine/base/enginesettings.h"
+#include "engine/rtp/receiver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace receivertest {
+
+// Simulated time in ms for the receiver under test.
+inline std::atomic<int64_t>& SimulatedMs()
+{
+    static std::atomic<int64_t> now{1000};
+    return now;
+}
+inline int64_t SimulatedClock()
+{
+    return SimulatedMs().load();
+}
+
+struct RtpOptions {
+    int32_t payloadType = 11;
+    uint32_t ssrc = 0x11223344;
+    int32_t csrcCount = 0;
+    bool marker = false;
+    std::vector<uint8_t> extension; // whole extension (id, length, words); empty = none
+    int32_t padding = 0;            // padding bytes, the last one holding their count
+};
+
+inline std::vector<uint8_t> Rtp(int32_t sequence, const std::vector<uint8_t>& payload, const RtpOptions& o = {})
+{
+    std::vector<uint8_t> p(12 + 4 * o.csrcCount);
+    p[0] = uint8_t(0x80 | (o.extension.empty() ? 0 : 0x10) | (o.padding ? 0x20 : 0) | o.csrcCount);
+    p[1] = uint8_t(o.payloadType | (o.marker ? 0x80 : 0));
+    WriteBe16(&p[2], uint16_t(sequence));
+    WriteBe32(&p[4], uint32_t(sequence) * 512u);
+    std::memcpy(&p[8], &o.ssrc, 4);
+    p.insert(p.end(), o.extension.begin(), o.extension.end());
+    p.insert(p.end(), payload.begin(), payload.end());
+    for (int32_t i = 0; i < o.padding; ++i)
+        p.push_back(i == o.padding - 1 ? uint8_t(o.padding) : 0);
+    return p;
+}
+
+// A 16-bit test signal that differs in every frame and channel.
+inline int16_t SignalAt(int64_t frame, int32_t channel)
+{
+    return int16_t((frame * 7919 + channel * 104729) % 65521 - 32760);
+}
+
+// `frames` frames of the signal from frame `first` as big-endian L16.
+inline std::vector<uint8_t> L16Payload(int64_t first, int32_t frames, int32_t channels)
+{
+    std::vector<uint8_t> p(size_t(frames * channels * 2));
+    for (int32_t f = 0; f < frames; ++f)
+        for (int32_t c = 0; c < channels; ++c)
+            WriteBe16(&p[size_t((f * channels + c) * 2)], uint16_t(SignalAt(first + f, c)));
+    return p;
+}
+
+inline int32_t Store(Receiver* r, const std::vector<uint8_t>& datagram)
+{
+    return ReceiveDatagram(r, datagram.data(), int32_t(datagram.size()));
+}
+
+// The engine's output path in small: collects blocks when the receiver
+// raised its start flag or nothing is left to play, plays them in order and
+// releases each block once it is used up.
+struct OutputDevice {
+    Receiver* receiver = nullptr;
+    int32_t channels = 1;
+    std::vector<DecodedBlock*> blocks;
+    size_t head = 0;
+    int32_t offset = 0;
+    int64_t silentFrames = 0; // frames played while no block was there
+
+    void Collect()
+    {
+        DecodedBlock* taken[kDecodedPoolSlots];
+        const int32_t count = DecodePump(receiver, taken);
+        blocks.insert(blocks.end(), taken, taken + count);
+        if (count > 0)
+            ReceiverClearStartFlag(receiver);
+    }
+
+    // Plays `frames` frames; appends the received samples to out (silence where none).
+    void Pull(int32_t frames, std::vector<int32_t>* out)
+    {
+        ReceiverService(receiver);
+        if (ReceiverStartFlag(receiver) || head == blocks.size())
+            Collect();
+        bool usedUp = false;
+        while (frames > 0 && head < blocks.size()) {
+            DecodedBlock* block = blocks[head];
+            const int32_t n = std::min(frames, block->frames - offset);
+            if (out)
+                out->insert(out->end(), block->samples + offset * channels, block->samples + (offset + n) * channels);
+            offset += n;
+            frames -= n;
+            if (offset >= block->frames) {
+                ClearSlot(block);
+                ++head;
+                offset = 0;
+                usedUp = true;
+            }
+        }
+        if (frames > 0) {
+            silentFrames += frames;
+            if (out)
+                out->insert(out->end(), size_t(frames * channels), 0);
+            ReceiverSetLinkState(receiver, LinkWaiting);
+        }
+        if (usedUp)
+            Collect();
+    }
+
+    // Frames decoded and waiting in collected blocks.
+    int64_t QueuedFrames() const
+    {
+        int64_t frames = 0;
+        for (size_t i = head; i < blocks.size(); ++i)
+            frames += blocks[i]->frames;
+        return frames - offset;
+    }
+};
+
+// A settings record for a plain RTP link into an output device.
+inline void PlainRtpSettings(EngineSettings* s, int32_t outputRate, int32_t outputChannels, int32_t baseJitterMs,
+                             int32_t rangeMs = 0)
+{
+    s->protocol = 32;
+    s->codec = 10;
+    s->channels = 1;
+    s->bitrate = 705000;
+    s->sampleRate = 44100;
+    s->outputRate = outputRate;
+    s->outputChannels = outputChannels;
+    s->latencyMs = 20;
+    s->jitterMs = (rangeMs << 16) | baseJitterMs;
+}
+
+} // namespace receivertest
