@@ -57,6 +57,8 @@ inline int32_t Sat(int32_t v) { return v > 32767 ? 32767 : (v < -32768 ? -32768 
 inline int32_t Add(int32_t a, int32_t b) { return Sat(a + b); }
 inline int32_t Sub(int32_t a, int32_t b) { return Sat(a - b); }
 inline int32_t Mult(int32_t a, int32_t b) { return Sat((a * b) >> 15); }
+// The same for a positive constant below 32768: cannot saturate.
+inline int32_t Scale(int32_t a, int32_t constant) { return (a * constant) >> 15; }
 inline int32_t Limit15(int32_t v) { return v > 16383 ? 16383 : (v < -16384 ? -16384 : v); }
 inline bool Negative(int32_t v) { return v < 0; }
 // Magnitude used by the quantisers: one's complement for negative values.
@@ -72,13 +74,13 @@ int32_t ScaleFactor(int32_t nb, int32_t offset)
 
 int32_t LowLogScale(int32_t code4, int32_t nb)
 {
-    int32_t next = Mult(nb, 32512) + kLowLogStep[code4];
+    int32_t next = Scale(nb, 32512) + kLowLogStep[code4];
     return next < 0 ? 0 : (next > kLowLogLimit ? kLowLogLimit : next);
 }
 
 int32_t HighLogScale(int32_t code2, int32_t nb)
 {
-    int32_t next = Mult(nb, 32512) + kHighLogStep[code2];
+    int32_t next = Scale(nb, 32512) + kHighLogStep[code2];
     return next < 0 ? 0 : (next > kHighLogLimit ? kHighLogLimit : next);
 }
 
@@ -92,11 +94,12 @@ void AdaptPredictor(G722Band& band, int32_t dq)
     band.r[0] = Add(band.s, dq);
 
     // Zero section: sign-sign update with leakage, then shift the differences.
+    // A leaked coefficient is within +-32639, so adding +-128 cannot saturate.
     int32_t step = dq == 0 ? 0 : 128;
     bool dqNegative = Negative(dq);
     for (int i = 6; i > 0; --i) {
-        int32_t leaked = Mult(band.b[i], 32640);
-        band.b[i] = Negative(band.d[i]) == dqNegative ? Add(leaked, step) : Sub(leaked, step);
+        int32_t leaked = Scale(band.b[i], 32640);
+        band.b[i] = Negative(band.d[i]) == dqNegative ? leaked + step : leaked - step;
         band.d[i] = band.d[i - 1];
     }
 
@@ -108,9 +111,9 @@ void AdaptPredictor(G722Band& band, int32_t dq)
     int32_t wd2 = s0 == s1 ? Sub(0, a1Times4) : a1Times4;
     wd2 >>= 7;
     int32_t wd3 = s0 == s2 ? 128 : -128;
-    int32_t a2 = Add(Add(wd2, wd3), Mult(band.a[2], 32512));
+    int32_t a2 = Add(Add(wd2, wd3), Scale(band.a[2], 32512));
     a2 = a2 > 12288 ? 12288 : (a2 < -12288 ? -12288 : a2);
-    int32_t a1 = Add(s0 == s1 ? 192 : -192, Mult(band.a[1], 32640));
+    int32_t a1 = Add(s0 == s1 ? 192 : -192, Scale(band.a[1], 32640));
     int32_t a1Limit = Sub(15360, a2);
     a1 = a1 > a1Limit ? a1Limit : (a1 < -a1Limit ? -a1Limit : a1);
     band.a[1] = a1;
