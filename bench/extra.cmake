@@ -3,3 +3,9 @@ if(TARGET bench_dsp)
   pkg_check_modules(SWR REQUIRED IMPORTED_TARGET libswresample libavutil)
   target_link_libraries(bench_dsp PRIVATE PkgConfig::SWR)
 endif()
+
+# bench_codecs compares the engine's G.722 with libavcodec's adpcm_g722.
+if(TARGET bench_codecs)
+  pkg_check_modules(CODECS_AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
+  target_link_libraries(bench_codecs PRIVATE PkgConfig::CODECS_AVCODEC)
+endif()
