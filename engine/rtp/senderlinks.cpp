@@ -16,8 +16,8 @@ bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* 
     return true;
 }
 
-// The SIP context and the stream client are not part of this build yet: the
-// answers below are the ones for "no such part".
+// The SIP user agent is not part of this build yet: without a SIP context
+// the payload type is the automatic one.
 
 int32_t SenderSipPayloadType(Rovad* sip)
 {
@@ -25,6 +25,7 @@ int32_t SenderSipPayloadType(Rovad* sip)
     return -1;
 }
 
+// The stream client is not part of this build yet: there is none to send to.
 void SenderStreamSend(StreamClient* client, const uint8_t* bytes, int32_t length)
 {
     (void)client;
