@@ -61,6 +61,28 @@ const ReceiveDecoder* OwnDecoder(int32_t codec)
         return &kL16Decoder;
     case CodecL24:
         return &kL24Decoder;
+    case CodecG711A:
+    case CodecG711U:
+        return &kG711Decoder;
+    case CodecG722:
+        return &kG722Decoder;
+    case CodecDide:
+    case CodecDide24:
+    case CodecDideS:
+        return &kDideDecoder;
+    case CodecMp2:
+        return &kMp2Decoder;
+    case CodecAacHe:
+    case CodecAacHeV2:
+    case CodecAacLc:
+    case CodecAacLd:
+    case CodecAacEld:
+    case CodecAacEldV2:
+        return &kAacDecoder;
+    case CodecOpusLowDelay:
+    case CodecOpusVoice:
+    case CodecOpusAudio:
+        return &kOpusDecoder;
     default:
         return nullptr;
     }

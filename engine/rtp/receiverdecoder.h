@@ -55,6 +55,16 @@ const ReceiveDecoder* FindReceiveDecoder(int32_t codec);
 // receiver detects a format.
 void SetReceiveDecoder(int32_t codec, const ReceiveDecoder* decoder);
 
-// The built-in decoders of linear PCM (big-endian samples).
+// Linear PCM (big-endian samples).
 extern const ReceiveDecoder kL16Decoder;
 extern const ReceiveDecoder kL24Decoder;
+// The engine's own codecs (receivercodecs.cpp): G.711 (both laws by
+// format->codec), G.722, and the DIDE family (DIDE, DIDE-24, DIDE-s).
+extern const ReceiveDecoder kG711Decoder;
+extern const ReceiveDecoder kG722Decoder;
+extern const ReceiveDecoder kDideDecoder;
+// The library codecs (receiveradapters.cpp): MPEG Layer II, AAC (HE, HEv2,
+// LC, LD, ELD, ELDv2 by format->codec) and Opus.
+extern const ReceiveDecoder kMp2Decoder;
+extern const ReceiveDecoder kAacDecoder;
+extern const ReceiveDecoder kOpusDecoder;

@@ -34,6 +34,13 @@ struct RtpOptions {
     int32_t padding = 0;            // padding bytes, the last one holding their count
 };
 
+inline RtpOptions WithType(int32_t payloadType)
+{
+    RtpOptions o;
+    o.payloadType = payloadType;
+    return o;
+}
+
 inline std::vector<uint8_t> Rtp(int32_t sequence, const std::vector<uint8_t>& payload, const RtpOptions& o = {})
 {
     std::vector<uint8_t> p(12 + 4 * o.csrcCount);

@@ -52,7 +52,7 @@ struct ReceiverFixture : ::testing::Test {
     std::vector<uint8_t> NextPacket(int32_t channels = 1)
     {
         auto p = Rtp(nextSequence++, L16Payload(nextFrame, kFrames, channels),
-                     RtpOptions{channels == 1 ? 11 : 10});
+                     WithType(channels == 1 ? 11 : 10));
         nextFrame += kFrames;
         return p;
     }
@@ -114,7 +114,7 @@ TEST_F(ReceiverFixture, HostileDatagramsGetTheirCodes)
     std::vector<uint8_t> padded = Rtp(1, payload);
     padded[0] |= 0x20;
     padded.back() = 200; // more padding than the packet holds
-    std::vector<uint8_t> mpegCut = Rtp(1, {0, 0}, RtpOptions{14});
+    std::vector<uint8_t> mpegCut = Rtp(1, {0, 0}, WithType(14));
     const Case cases[] = {
         {"empty", {}, ReceiveTooShort},
         {"11 bytes", std::vector<uint8_t>(11, 0x80), ReceiveTooShort},
