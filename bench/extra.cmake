@@ -9,3 +9,9 @@ if(TARGET bench_codecs)
   pkg_check_modules(CODECS_AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
   target_link_libraries(bench_codecs PRIVATE PkgConfig::CODECS_AVCODEC)
 endif()
+
+# bench_receive replays the network bench's seeded impairment plans in simulated time.
+if(TARGET bench_receive AND EXISTS ${PROJECT_SOURCE_DIR}/tests/netbench/udprelay.cpp)
+  target_sources(bench_receive PRIVATE ${PROJECT_SOURCE_DIR}/tests/netbench/udprelay.cpp)
+  target_include_directories(bench_receive PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+endif()
