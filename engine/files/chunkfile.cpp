@@ -59,6 +59,7 @@ void ForgetResults(ChunkFile* cf)
     cf->parts = nullptr;
     cf->peakBytes = cf->peakCount = cf->cueCount = cf->segmentCount = cf->partCount = 0;
     cf->hasLevels = false;
+    cf->appendable = false;
     cf->cueChunkOffset = cf->plstChunkOffset = -1;
     cf->dataOffset = cf->dataBytes = 0;
     cf->riffSize = 0;
@@ -163,7 +164,7 @@ ChunkFile* ChunkFileCreate(const char* path)
 {
     ChunkFile* cf = new ChunkFile;
     for (RenderBlock& slot : cf->slots) {
-        slot.data = new int32_t[kChunkSlotSamples]();
+        slot.data = new int32_t[kChunkSlotSamples];
         slot.capacity = kChunkSlotSamples;
     }
     cf->rawBuffer = new uint8_t[size_t(kChunkBlockSamples) * 4];
@@ -194,6 +195,9 @@ void ChunkFileClose(ChunkFile* cf)
 int32_t ChunkFileParse(ChunkFile* cf, const char* path)
 {
     ForgetResults(cf);
+    // A path too long, a file that cannot be opened or an empty one: no
+    // frames, and the read error rather than "ok".
+    cf->error = ChunkFileReadError;
     if (!path || strnlen(path, sizeof cf->path) >= sizeof cf->path) {
         cf->path[0] = 0;
         return cf->error;
@@ -209,8 +213,9 @@ int32_t ChunkFileParse(ChunkFile* cf, const char* path)
         fclose(f);
         return cf->error;
     }
+    cf->error = ChunkFileOk;
 
-    bool fmtFound = false, dataFound = false, riffHeader = false;
+    bool fmtFound = false, dataFound = false, riffHeader = false, overran = false;
     uint16_t subFormat = 0;
     int64_t position = 0;
     uint8_t head[kFmtExtensibleBytes];
@@ -242,6 +247,7 @@ int32_t ChunkFileParse(ChunkFile* cf, const char* path)
         const uint32_t size = ReadLe32(head);
         const int64_t body = position + 8;
         const int64_t bounded = std::min<int64_t>(size, fileLength - body);
+        overran = overran || bounded < int64_t(size);
         bool readFailed = false;
 
         if (IdIs(id, "fmt ")) {
@@ -339,6 +345,7 @@ int32_t ChunkFileParse(ChunkFile* cf, const char* path)
         position = next;
     }
     fclose(f);
+    cf->appendable = position == fileLength && riffHeader && !overran;
 
     if (cf->error != ChunkFileOk)
         return cf->error;
@@ -481,7 +488,7 @@ void ChunkFileAddLevels(ChunkFile* cf)
         frame += int32_t(got);
     }
 
-    if (writable) {
+    if (writable && cf->appendable) {
         LevelHeader header;
         header.channels = uint32_t(channels);
         header.count = uint32_t(count);
@@ -540,6 +547,8 @@ bool ChunkFileWriteParts(ChunkFile* cf, const PlaylistItem* item)
 
     const bool rewrite = count != cf->partCount || cf->cueCount < 2 * count || cf->segmentCount < count ||
                          cf->cueChunkOffset < 0 || cf->plstChunkOffset < 0;
+    if (rewrite && !cf->appendable)
+        return false;
     FILE* f = fopen(cf->path, "rb+");
     if (!f)
         return false;

@@ -48,7 +48,7 @@ struct PlaylistSegment {
 
 enum ChunkFileError : int32_t {
     ChunkFileOk = 0,
-    ChunkFileReadError = 1,
+    ChunkFileReadError = 1,      // also: no such file, an empty file, a path too long
     ChunkFileBadRate = 2,        // below 8000 or above 192000 Hz, or no usable "fmt "
     ChunkFileBadSampleSize = 3,  // below 8 or above 32 bits, or not linear PCM or float
     ChunkFileEmptyData = 4,
@@ -91,6 +91,8 @@ struct ChunkFile {
     int32_t error = ChunkFileOk;
     int32_t readFrame = 0;        // next frame ChunkFileReadBlock reads
 
+    bool appendable = false;      // the chunks end exactly at the end of the file, so a
+                                  // chunk appended there is found again
     bool hasLevels = false;       // a "levl" chunk was found (or appended)
     uint8_t* peaks = nullptr;     // peak values, channels interleaved
     int32_t peakBytes = 0;
@@ -134,11 +136,14 @@ int32_t ChunkFileOutputChannels(const ChunkFile* cf, int32_t channelMode);
 void ChunkFileClose(ChunkFile* cf);
 
 // Appends a "levl" chunk to a file that has none and takes its values as
-// the file's peaks. Values are computed even when the file cannot be written.
+// the file's peaks. Values are computed even when the file cannot be written
+// or when its last chunk claims more bytes than the file holds (a chunk
+// appended there would be swallowed and appended again at every parse).
 void ChunkFileAddLevels(ChunkFile* cf);
 
 // Writes the parts of item into the item's file: in place when the file's
 // "cue " and "plst" chunks hold the same number of parts, else the old
 // chunks are renamed "JUNK" and fresh ones appended. False when the file
-// cannot be parsed or opened for update (it is then left unchanged).
+// cannot be parsed or opened for update, or fresh chunks would not be found
+// again (it is then left unchanged).
 bool ChunkFileWriteParts(ChunkFile* cf, const PlaylistItem* item);

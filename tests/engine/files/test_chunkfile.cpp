@@ -137,6 +137,10 @@ TEST(ChunkFileParse, FormatChecksAndFrameCounts)
         if (c.error == 0) {
             EXPECT_EQ(cf->partCount, 1);
         }
+        // Whatever the file, opening it again never makes it grow again.
+        const size_t size = ReadFile(path).size();
+        ChunkFileParse(cf.get(), path.c_str());
+        EXPECT_EQ(ReadFile(path).size(), size);
     }
 }
 
@@ -144,12 +148,13 @@ TEST(ChunkFileParse, MissingOrEmptyFileGivesNothing)
 {
     ChunkFilePtr cf = Parse(TempPath("does_not_exist.wav"));
     EXPECT_EQ(cf->totalFrames, 0);
+    EXPECT_EQ(cf->error, ChunkFileReadError);
     std::string empty = WriteTemp("empty.wav", {});
-    EXPECT_EQ(ChunkFileParse(cf.get(), empty.c_str()), 0);
+    EXPECT_EQ(ChunkFileParse(cf.get(), empty.c_str()), ChunkFileReadError);
     EXPECT_EQ(cf->totalFrames, 0);
     EXPECT_EQ(ReadFile(empty).size(), 0u);
     std::string tooLong(300, 'a');
-    ChunkFileParse(cf.get(), tooLong.c_str());
+    EXPECT_EQ(ChunkFileParse(cf.get(), tooLong.c_str()), ChunkFileReadError);
     EXPECT_EQ(cf->path[0], 0);
 }
 
