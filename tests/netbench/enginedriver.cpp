@@ -1,0 +1,183 @@
+#include "netbench/enginedriver.h"
+
+#include "engine/base/clock.h"
+#include "engine/base/enginesettings.h"
+#include "engine/livelib.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cmath>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace netbench {
+
+namespace {
+
+// The send callback is a plain function: it reaches the one running driver here.
+struct Link {
+    int fd = -1;
+    sockaddr_in destination{};
+    bool sending = false;
+    std::atomic<uint64_t> packets{0};
+    std::atomic<uint64_t> bytes{0};
+};
+std::atomic<Link*> currentLink{nullptr};
+
+int SendPacket(const char* data, int32_t length, EngineSettings*)
+{
+    Link* link = currentLink.load();
+    if (!link || !link->sending)
+        return 0;
+    sendto(link->fd, data, size_t(length), 0, reinterpret_cast<const sockaddr*>(&link->destination),
+           sizeof link->destination);
+    link->packets.fetch_add(1);
+    link->bytes.fetch_add(uint64_t(length));
+    return length;
+}
+
+} // namespace
+
+std::vector<int32_t> NoiseSignal(size_t samples, int32_t bits, uint32_t seed)
+{
+    std::vector<int32_t> signal(samples);
+    uint32_t state = seed ? seed : 1;
+    const uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : ~((1u << (32 - bits)) - 1);
+    for (int32_t& sample : signal) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = int32_t(state & mask);
+    }
+    return signal;
+}
+
+bool RunEngine(const DriverConfig& config, DriverResult* result)
+{
+    *result = DriverResult{};
+    Link link;
+    link.fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (link.fd < 0)
+        return false;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    local.sin_port = htons(config.listenPort);
+    if (bind(link.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        close(link.fd);
+        return false;
+    }
+    socklen_t localLength = sizeof local;
+    getsockname(link.fd, reinterpret_cast<sockaddr*>(&local), &localLength);
+    result->localPort = ntohs(local.sin_port);
+    link.destination.sin_family = AF_INET;
+    link.destination.sin_port = htons(config.destinationPort);
+    link.sending = config.destinationPort != 0 &&
+                   inet_pton(AF_INET, config.destinationHost.c_str(), &link.destination.sin_addr) == 1;
+    currentLink.store(&link);
+
+    EngineSettings settings;
+    settings.protocol = config.protocol;
+    settings.codec = config.codec;
+    settings.channels = config.channels;
+    settings.sampleRate = config.sampleRate;
+    settings.bitrate = config.bitrate;
+    settings.frames = config.frames;
+    settings.compMode = config.compMode;
+    settings.jitterMs = config.jitterMs;
+    settings.server = config.server.c_str();
+    settings.user = config.user.c_str();
+    settings.password = config.password.c_str();
+    settings.displayName = config.displayName.empty() ? nullptr : config.displayName.c_str();
+    settings.inputRate = config.inputRate;
+    settings.outputRate = config.outputRate;
+    settings.outputChannels = config.outputChannels;
+    settings.latencyMs = 20;
+    settings.meterReleaseMs = 300;
+    settings.interopProfile = 31;
+    settings.sendCallback = &SendPacket;
+
+    LiveLib* cell = nullptr;
+    if (!*LiveLibStart(&cell)) {
+        currentLink.store(nullptr);
+        close(link.fd);
+        return false;
+    }
+    LiveLibApplySettings(&cell, &settings);
+    LiveLibConnectOn(&cell);
+    result->frameSize = settings.frameSize;
+    result->networkRate = settings.sampleRate;
+
+    std::atomic<bool> receiving{true};
+    std::atomic<uint64_t> received{0};
+    std::atomic<uint64_t> stored{0};
+    std::thread datagrams([&] {
+        uint8_t buffer[2048];
+        pollfd pfd{link.fd, POLLIN, 0};
+        while (receiving.load()) {
+            if (poll(&pfd, 1, 5) <= 0)
+                continue;
+            ssize_t n;
+            while ((n = recv(link.fd, buffer, sizeof buffer, MSG_DONTWAIT)) >= 0) {
+                received.fetch_add(1);
+                if (LiveLibReceiveDatagram(&cell, buffer, int32_t(n)) == 0)
+                    stored.fetch_add(1);
+            }
+        }
+    });
+
+    const int32_t channels = settings.channels; // as the engine checked it
+    const int32_t block = config.blockFrames;
+    const int64_t inputFrames = int64_t(config.seconds * config.inputRate);
+    const int64_t totalFrames = inputFrames + int64_t(config.drainSeconds * config.inputRate);
+    std::vector<int32_t> in(size_t(block * channels));
+    std::vector<int32_t> out(size_t(block * config.outputChannels));
+    result->output.rate = config.outputRate;
+    result->output.channels = config.outputChannels;
+    const int64_t startUs = MonotonicUs();
+    double phase = 0;
+    for (int64_t done = 0; done < totalFrames; done += block) {
+        const bool sending = done < inputFrames && config.transmit;
+        for (int32_t i = 0; i < block; ++i) {
+            for (int32_t c = 0; c < channels; ++c) {
+                int32_t sample = 0;
+                const size_t at = size_t((done + i) * channels + c);
+                if (config.input)
+                    sample = at < config.input->size() ? (*config.input)[at] : 0;
+                else if (done + i < inputFrames)
+                    sample = int32_t(std::lround(config.toneLevel * 2147483647.0 * std::sin(phase)));
+                in[size_t(i * channels + c)] = sample;
+            }
+            phase += 2 * M_PI * config.toneHz / config.inputRate;
+        }
+        if (sending)
+            result->transmitted.insert(result->transmitted.end(), in.begin(), in.end());
+        LiveLibAudioIn(&cell, in.data(), block, sending ? 1 : 0);
+        LiveLibAudioOut(&cell, out.data(), block);
+        result->output.samples.insert(result->output.samples.end(), out.begin(), out.end());
+        if (config.realTime) {
+            const int64_t dueUs = startUs + (done + block) * 1000000 / config.inputRate;
+            const int64_t waitUs = dueUs - MonotonicUs();
+            if (waitUs > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
+        }
+    }
+
+    LiveLibGetStats(&cell, result->peerStats, &result->linkStats);
+    LiveLibConnectOff(&cell);
+    receiving.store(false);
+    datagrams.join();
+    LiveLibEnd(&cell);
+    currentLink.store(nullptr);
+    close(link.fd);
+    result->packetsSent = link.packets.load();
+    result->bytesSent = link.bytes.load();
+    result->datagramsReceived = received.load();
+    result->datagramsStored = stored.load();
+    return true;
+}
+
+} // namespace netbench
