@@ -849,8 +849,8 @@ Receiver* ReceiverCreate(EngineSettings* settings, DecodedPool* pool)
     r->settings = settings;
     r->pool = pool;
     r->protocol = settings->protocol;
-    r->ring = new DatagramRing();
-    r->store = new PacketStore();
+    r->ring = new DatagramRing; // slots are written before they are read
+    r->store = new PacketStore; // ConsumerReset empties it
     r->converter = SrcCreate();
     r->pending = new int32_t[kPendingSamples]();
     r->converted = new int32_t[kConvertedSamples]();
