@@ -1,0 +1,104 @@
+// The engine's own codecs through the hooks of the send and receive paths:
+// the sender's encoder set-up and frame encoding, the payload type with its
+// format byte, the receiver's format detection and its decoder.
+#include "../codectestsignals.h"
+#include "sendside.h"
+
+#include "engine/base/codectable.h"
+#include "engine/base/enginesettings.h"
+#include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/receiverformat.h"
+#include "engine/rtp/sendercodecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Case {
+    int32_t codec;
+    int32_t channels;
+    int32_t payloadType; // automatic type on plain RTP
+    int32_t frameSize;   // engine frames per codec frame
+    int32_t frameBytes;  // payload bytes per frame, without the format byte
+    int32_t decodedRate;
+    double fittedSnrDb;  // of a -6 dBFS 1 kHz tone after decoding, a little below the measured value
+};
+
+TEST(CodecPaths, EachOwnCodecTravelsFromTheSendersEncoderToTheReceiversDecoder)
+{
+    // Measured: DIDE 55.8, DIDE-24 56.1, DIDE-s 34.8, G.722 47.7, A-law 34.9, µ-law 37.4 dB.
+    const Case cases[] = {
+        {CodecDide, 1, 22, 512, 336, 48000, 54},     {CodecDide, 2, 22, 512, 656, 48000, 54},
+        {CodecDide24, 1, 22, 512, 368, 48000, 54},   {CodecDide24, 2, 22, 512, 720, 48000, 54},
+        {CodecDideS, 1, 22, 960, 128, 9600, 33},     {CodecG722, 1, 9, 960, 160, 16000, 45},
+        {CodecG711A, 1, 8, 960, 160, 8000, 33},      {CodecG711U, 1, 0, 960, 160, 8000, 35.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "codec " << c.codec << ", " << c.channels << " channels");
+        EngineSettings settings;
+        settings.codec = c.codec;
+        settings.channels = c.channels;
+        settings.sampleRate = 48000;
+        settings.bitrate = 64000;
+        settings.protocol = 32;
+        SenderCodecs* sender = SenderCodecsCreate();
+        ASSERT_EQ(SenderCodecsOpen(sender, &settings, 0), c.frameSize);
+
+        ASSERT_EQ(SendPayloadType(c.codec, c.channels, 32), c.payloadType);
+        const int32_t header = c.payloadType == 22 ? 1 : 0;
+
+        const ReceiveDecoder* decoder = nullptr;
+        void* state = nullptr;
+        ReceiveStreamFormat format;
+        std::vector<double> decoded[2];
+        for (int32_t frame = 0; frame < 48000 / c.frameSize; ++frame) {
+            std::vector<int32_t> samples(c.frameSize * c.channels);
+            for (int32_t i = 0; i < c.frameSize; ++i)
+                for (int32_t ch = 0; ch < c.channels; ++ch)
+                    samples[i * c.channels + ch] =
+                        int32_t(std::lrint(codectest::Sine(16384 * 65536.0, 1000, 48000, frame * c.frameSize + i, ch)));
+            std::vector<uint8_t> payload(2048);
+            if (header)
+                payload[0] = SendFormatByte(c.codec, c.channels, 48000);
+            int32_t increment = 0;
+            int32_t bytes = SenderCodecsEncode(sender, samples.data(), payload.data() + header,
+                                               int32_t(payload.size()) - header, &increment);
+            ASSERT_EQ(bytes, c.frameBytes);
+            payload.resize(header + bytes);
+
+            if (!decoder) {
+                FormatContext context;
+                context.protocol = 32;
+                bool takeType = false;
+                ASSERT_TRUE(DetectFormat(&context, c.payloadType, payload.data(), int32_t(payload.size()), &format,
+                                         &takeType));
+                ASSERT_EQ(format.codec, c.codec);
+                ASSERT_EQ(format.headerBytes, header);
+                decoder = FindReceiveDecoder(format.codec);
+                ASSERT_NE(decoder, nullptr);
+                state = decoder->open(&format, payload.data() + header, bytes);
+                ASSERT_NE(state, nullptr);
+                ASSERT_EQ(format.channels, c.channels);
+                ASSERT_EQ(format.rate, c.decodedRate);
+            }
+            std::vector<int32_t> out(4096);
+            int32_t frames = decoder->decode(state, payload.data() + header, bytes, out.data(), 4096 / c.channels, &format);
+            ASSERT_EQ(int64_t(frames) * 48000, int64_t(c.frameSize) * c.decodedRate);
+            for (int32_t i = 0; i < frames * c.channels; ++i)
+                decoded[i % c.channels].push_back(out[i] / 65536.0);
+            // A receive buffer too small for the payload takes nothing.
+            EXPECT_EQ(decoder->decode(state, payload.data() + header, bytes, out.data(), frames - 1, &format),
+                      ReceiveDecodeNoRoom);
+        }
+        for (int32_t ch = 0; ch < c.channels; ++ch)
+            EXPECT_GT(codectest::FittedSineSnrDb(decoded[ch], 1000, c.decodedRate, c.decodedRate / 10), c.fittedSnrDb)
+                << "channel " << ch;
+        decoder->close(state);
+        SenderCodecsDestroy(sender);
+    }
+}
+
+} // namespace
