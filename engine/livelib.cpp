@@ -437,6 +437,7 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
         }
     }
     lib->sender->sip = lib->sip;
+    SenderUpdateSipPayloadType(lib->sender);
     settings->linkState = 1;
     lib->noReturnFrames = 0;
     ResumeAudio();

@@ -188,6 +188,8 @@ int32_t LiveLibConnectOn(LiveLib** cell)
         if (result < 0)
             return result;
         s->remotePort = result;
+        if (lib->sender)
+            SenderUpdateSipPayloadType(lib->sender);
         TraceLog(1, "ROVAD connect on,sendaddress=%s,sendport=%d", s->remoteAddress, s->remotePort.load());
         return 0;
     }
@@ -233,6 +235,8 @@ int32_t LiveLibPoll(LiveLib** cell, const char** text)
             LinkSipPeerMedia(lib->sip, &address, &port);
             CopyRemoteAddress(s, address);
             s->remotePort = port;
+            if (lib->sender)
+                SenderUpdateSipPayloadType(lib->sender);
         }
         return event;
     }
@@ -264,6 +268,8 @@ int32_t LiveLibTakeCall(LiveLib** cell)
         return port;
     CopyRemoteAddress(lib->settings, address);
     lib->settings->remotePort = port;
+    if (lib->sender)
+        SenderUpdateSipPayloadType(lib->sender);
     TraceLog(1, "ROVAD take call,sendaddress=%s,sendport=%d", lib->settings->remoteAddress, port);
     return 0;
 }

@@ -269,7 +269,7 @@ Sender* SenderCreate()
     sender->codecs = SenderCodecsCreate();
     sender->sendProcessor = SendProcessorCreate();
     sender->converter = SrcCreate();
-    sender->sipPayloadType = -1;
+    sender->sipPayloadType.store(-1);
     sender->framesPerPacket = 1;
     ClearAggregation(sender);
     return sender;
@@ -382,7 +382,7 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     }
 
     sender->packetsPerSecond = frameSize > 0 ? sender->sampleRate / frameSize : 0;
-    sender->sipPayloadType = -1;
+    SenderUpdateSipPayloadType(sender);
     ApplyDuplicateDelay(sender, sender->requestedDuplicateDelayMs.load(std::memory_order_relaxed));
     sender->settings.store(settings, std::memory_order_release);
 }
@@ -410,6 +410,11 @@ void SenderSetParam(Sender* sender, int32_t code, int32_t value)
     default:
         break;
     }
+}
+
+void SenderUpdateSipPayloadType(Sender* sender)
+{
+    sender->sipPayloadType.store(sender->sip ? SenderSipPayloadType(sender->sip) : -1, std::memory_order_relaxed);
 }
 
 void SenderTakeRelayMessage(Sender* sender, const char* callerNumber)
@@ -489,7 +494,7 @@ int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t incr
     if (IsPlainRtpProtocol(protocol))
         SendRtp(sender, sender->encoded, bytes, increment, -1);
     else if (IsSipProtocol(protocol))
-        SendRtp(sender, sender->encoded, bytes, increment, SenderSipPayloadType(sender->sip));
+        SendRtp(sender, sender->encoded, bytes, increment, sender->sipPayloadType.load(std::memory_order_relaxed));
     else if (protocol == 33)
         Deliver(settings, sender->encoded, bytes);
     else if (protocol < 32)

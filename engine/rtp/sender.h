@@ -86,7 +86,9 @@ struct Sender {
     uint32_t calleeNumber;           // of relay call requests
     uint32_t ssrc;                   // host order as written; see SenderInit
     std::atomic<EngineSettings*> settings; // null after SenderReset
-    int32_t sipPayloadType;          // negotiated send type over SIP, -1 automatic
+    // Negotiated send type over SIP, -1 automatic: taken from the SIP context
+    // on the GUI thread (SenderUpdateSipPayloadType), read by the encoder.
+    std::atomic<int32_t> sipPayloadType;
     // Links of the connection (set by the engine instance).
     struct StreamClient* streamClient;
     struct Rovad* sip;
@@ -111,6 +113,9 @@ void SenderInit(Sender* sender, EngineSettings* settings);
 void SenderReset(Sender* sender);
 // 13 Opus option bits (next init), 17 "LS" on/off, 18 duplicate delay in ms.
 void SenderSetParam(Sender* sender, int32_t code, int32_t value);
+// Takes the send payload type the SIP context negotiated (GUI thread: after
+// a connect, an answer or a re-INVITE).
+void SenderUpdateSipPayloadType(Sender* sender);
 // Copies the number of the receiver's last relay text message; the next
 // SenderInit calls it.
 void SenderTakeRelayMessage(Sender* sender, const char* callerNumber);
