@@ -1,6 +1,7 @@
 #include "engine/rtp/senderlinks.h"
 
 #include "engine/rtp/receiver.h"
+#include "engine/signalling/rovad.h"
 
 bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* jitterPerMille)
 {
@@ -16,13 +17,10 @@ bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* 
     return true;
 }
 
-// The SIP user agent is not part of this build yet: without a SIP context
-// the payload type is the automatic one.
-
+// The send payload type the SIP context negotiated; -1 (automatic) without one.
 int32_t SenderSipPayloadType(Rovad* sip)
 {
-    (void)sip;
-    return -1;
+    return RovadSendPayloadType(sip);
 }
 
 // The stream client is not part of this build yet: there is none to send to.

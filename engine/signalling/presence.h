@@ -1,0 +1,84 @@
+// SIP presence of the user agent: the watched stations (one `presence` entry
+// per SIP user the host hands over), their SUBSCRIBEs, the own state sent in
+// PIDF documents (RFC 3863 with RPID activities, RFC 4480) to those who
+// subscribed to it, and the peers' states read from their NOTIFYs.
+//
+// Runs on the host's GUI thread inside the user agent's calls. Entries point
+// into the context's owned copies of the names and are always replaced or
+// freed before those copies are.
+#pragma once
+#include "engine/signalling/sipport.h"
+
+#include <cstdint>
+
+struct Rovad;
+
+// Shown states of a watched peer.
+enum PresenceShown : int32_t {
+    PresenceOffline = 0,
+    PresenceAvailable = 1,
+    PresenceBusy = 2,
+    PresenceAway = 3,
+    PresenceAwayOther = 4,
+    PresenceOnThePhone = 5,
+};
+
+// Own states the host sets: 0 offline, 1 available, 2 busy, 3 in transit,
+// 4 away, 5 on the phone, 6 out to lunch, 7 busy, 8 away; others send "closed".
+
+struct presence {
+    char* user;                 // user@host of the watched peer, into the context's names
+    int32_t notifyDialog;       // the peer's subscription to the own presence, 0 none
+    int32_t notifyPending;      // below 0: the own presence must be sent to this peer
+    int32_t subscriptionDialog; // the own subscription to the peer, 0 none
+    int32_t subscriptionId;
+    int32_t subscriptionState;  // 0 none, 1 SUBSCRIBE sent, 2 active
+    int32_t shownState;         // PresenceShown
+};
+
+struct SubscriptionList {
+    presence* entries;          // owned
+    int32_t count;
+    Rovad* owner;
+};
+
+// Subscribers to the own presence that are not in the subscription list
+// (own-domain users): their dialogs and pending flags.
+constexpr int kPresenceWatcherSlots = 32;
+struct PresenceWatchers {
+    int32_t dialog[kPresenceWatcherSlots];   // 0 = free slot
+    int32_t pending[kPresenceWatcherSlots];  // below 0: a NOTIFY is due
+};
+
+constexpr int kPidfBodySize = 1000;           // at most 999 bytes
+
+// --- The list ---------------------------------------------------------------------
+SubscriptionList* SubscriptionListInit(SubscriptionList* list);
+void SubscriptionListFree(SubscriptionList* list);
+void SubscriptionListSet(SubscriptionList* list, int32_t count, char** names, Rovad* owner);
+// Sends the NOTIFY of the first entry (or watcher) that is due: its index, or -1.
+int32_t SubscriptionListNotifyNext(SubscriptionList* list);
+int32_t SubscriptionListRemove(SubscriptionList* list, int32_t subscriptionId);
+void SubscriptionListStopAll(SubscriptionList* list, Rovad* rovad);
+
+// --- The context's presence ---------------------------------------------------------
+// Replaces the watched users (null: none). Active subscriptions of the old
+// entries are ended first.
+void RovadSetSubscriptions(Rovad* rovad, const char* const* names);
+int32_t RovadGetPresence(Rovad* rovad, presence** entries);
+void RovadSetPresence(Rovad* rovad, int32_t state);
+void RovadSendSubscriptions(Rovad* rovad);
+void RovadSendPresence(Rovad* rovad, presence* entry);
+int32_t RovadEndSubscription(Rovad* rovad, presence* entry);
+// Acts on a presence event of the port (types 30 to 45): answers incoming
+// SUBSCRIBEs (200 for the subscription list's users and the own domain, 403
+// for everybody else), marks subscriptions active on their 2xx and reads
+// NOTIFY bodies into the shown states.
+void PresenceHandleEvent(Rovad* rovad, const SipEvent* event);
+
+// --- PIDF ---------------------------------------------------------------------------
+// The own document for a state and entity (the entity is XML-escaped).
+// Returns its length, or -1 when it does not fit (out empty).
+int BuildPidf(int32_t state, const char* entity, char* out, int capacity);
+// The shown state of a peer's PIDF document (PresenceShown).
+int32_t PresenceStateFromPidf(const char* body);

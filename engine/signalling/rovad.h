@@ -1,0 +1,150 @@
+// Rovad, the engine's SIP user agent for the SIP link kinds (34, 39): it
+// registers the station's account (and any extra identities), places or
+// answers one call with the own SDP, follows the call through the SIP port's
+// events and turns them into the event codes the host's call control acts on
+// (type in the low 16 bits, response status in the high 16, -1 for none),
+// ends the call, unregisters, and carries the presence subscriptions
+// (presence.h).
+//
+// Every function runs on the host's GUI thread. The SIP stack behind the
+// port runs its own thread while listening; its events are taken only by
+// RovadPoll and the bounded waits of RovadHangUp and RovadConnectOff.
+//
+// Outside text (destinations, user names, display names, the user-agent
+// text, subscription names) reaches a header or URI only without control
+// characters; display names are quoted and escaped, and every URI is checked
+// with the stack's parser before it is used. No trace carries a password.
+#pragma once
+#include "engine/signalling/presence.h"
+#include "engine/signalling/sdpnegotiation.h"
+#include "engine/signalling/sipport.h"
+
+#include <cstdint>
+
+struct EngineSettings;
+
+constexpr int kRovadTextSize = 256;
+constexpr int kRovadHostSize = 512;
+constexpr int kRovadUriSize = 4096;
+constexpr int kRovadAddressSize = 128;
+constexpr int kRovadSdpSize = 4096;
+constexpr int32_t kRovadRegisterExpiry = 1800;
+constexpr int32_t kRovadPresenceExpiry = 300;
+constexpr int32_t kRovadKeepAliveMs = 75000;
+constexpr int32_t kFamilyIpv4 = 2;   // address families as the host numbers them
+constexpr int32_t kFamilyIpv6 = 23;
+
+// Allow of REGISTER and of INVITE, in this order.
+extern const char kRovadRegisterAllow[];
+extern const char kRovadInviteAllow[];
+// Subject of every outgoing INVITE.
+extern const char kRovadInviteSubject[];
+
+struct RovadAccount {
+    int32_t registrationId;              // port registration id, 0 none
+    uint8_t registered;                  // a registration was started (registered or registering)
+    uint8_t usable;                      // has the server and user it needs to register
+    char identity[kRovadUriSize];        // display name and <sip:user@host>
+    char registrar[kRovadUriSize];       // sip:host or sip:host:port
+    char accountUser[kRovadTextSize];
+    char accountPassword[kRovadTextSize];
+    // Extra identities: the fields of the identity text, as owned copies
+    // (empty when the text had fewer fields).
+    char label[kRovadTextSize];
+    char server[kRovadHostSize];
+    char displayName[kRovadTextSize];    // quoted, empty when none
+};
+
+struct Rovad {
+    EngineSettings* settings;            // not owned
+    int32_t accountCount;                // 1 + the extra identities
+    RovadAccount* accounts;              // owned; account 0 is the station's own
+    int32_t sipPort;                     // SIP port of the destination, 5060 unless given
+    char userAgent[kRovadTextSize];
+    char remoteHost[kRovadHostSize];
+    char ownDomain[kRovadHostSize];
+    char stunServer[kRovadHostSize];
+    char remoteUser[kRovadTextSize];     // "anonymous" when the destination has none
+    char destination[kRovadTextSize];    // the settings' server text, as cleaned at create
+    char from[kRovadUriSize];            // From of outgoing requests
+    char toUri[kRovadUriSize];           // request URI and To of the INVITE
+    char sdp[kRovadSdpSize];             // own SDP body
+    int32_t callId;                      // -1 none
+    int32_t dialogId;                    // -1 none
+    int32_t inviteTransaction;           // pending incoming INVITE, -1 none
+    uint8_t inCall;
+    char localAddress[kRovadAddressSize]; // SDP and Contact address (local or found by STUN)
+    char bindAddress[kRovadAddressSize];  // empty = any
+    int32_t rtpPort;
+    int32_t secondRtpPort;
+    uint8_t initialised;                 // the port is started and listening
+    int32_t registrationState;           // 0 not registered, 1 REGISTER sent, 2 registered
+    char** subscriptionNames;            // owned, null-terminated (presence)
+    int32_t ownPresence;
+    int32_t presenceExpiry;
+    int32_t addressFamily;               // kFamilyIpv4 or kFamilyIpv6
+    int32_t dnsCache;
+    int32_t acceptReinvite;              // 1 answer re-INVITEs 200, 0 decline them 603
+    SubscriptionList subscriptions;
+    PresenceWatchers watchers;           // accepted SUBSCRIBEs not in the subscription list
+    SipPort* port;                       // owned
+    char peerText[kRovadTextSize];       // the callee's URI or the caller's name
+    char eventText[kSipEventTextSize];   // the text of the last event polled
+    uint8_t natDetected;
+    int32_t transport;                   // 17 UDP, 6 TCP
+    int32_t secure;                      // 1 TLS
+    int32_t tlsAnyCertificate;           // 1: accept any server certificate (self-signed registrars)
+    int32_t ipv6;
+    int32_t useOwnDomain;
+    int32_t answerMode;                  // kAnswerForceOwn, kAnswerOwnBothWays, kAnswerSymmetric
+    int32_t dscp;                        // 6-bit code point, 0 = not set
+    uint8_t portGiven;
+    int32_t dnsCapabilities;
+    int32_t sessionExpires;              // seconds, 0 = no session timer
+    char displayName[kRovadTextSize];    // quoted, empty when none
+    char mediaAddress[kRovadTextSize];   // the peer's media address from its SDP
+    int32_t remoteRtpPort;
+    SdpNegotiation negotiation;
+};
+
+// Parameter codes of RovadSetParam.
+enum RovadParam : int32_t {
+    RovadParamTransport = 0,             // 0 UDP, 1 TCP, 2 TLS, 3 secure UDP (runs as TLS)
+    RovadParamIpv6 = 1,
+    RovadParamOwnDomain = 2,
+    RovadParamAnswerMode = 4,
+    RovadParamDscp = 5,
+    RovadParamDnsSrv = 6,
+    RovadParamSessionExpires = 7,
+    RovadParamDnsCache = 11,
+    RovadParamAcceptReinvite = 12,
+    RovadParamClearMode = 19,
+    RovadParamTlsAnyCertificate = 20,    // 1: skip the server certificate check
+};
+
+// A new context on the settings with the sofia-sip port; null when out of memory.
+Rovad* RovadCreate(EngineSettings* settings);
+// The same on a given port (owned from now on; tests pass a fake).
+Rovad* RovadCreateWithPort(EngineSettings* settings, SipPort* port);
+void RovadDestroy(Rovad* rovad);
+void RovadSetParam(Rovad* rovad, int32_t code, int32_t value);
+
+int32_t RovadConnectOn(Rovad* rovad);    // 0, or -1 when the stack or the registration cannot start
+int32_t RovadConnectOff(Rovad* rovad);   // 0, or -1 when an unregistration cannot be built
+int32_t RovadRegister(Rovad* rovad);     // 0 or -1
+// The next event's code, -1 when there is none or the stack is not running;
+// *peerText the peer's name (the context's text, valid until the next call).
+int32_t RovadPoll(Rovad* rovad, const char** peerText);
+// Answers the ringing call with 200 and the own SDP: the peer's RTP port, or
+// -1 when there is no call to answer; *mediaAddress the peer's media address.
+int32_t RovadAnswerCall(Rovad* rovad, const char** mediaAddress);
+void RovadDeclineCall(Rovad* rovad);
+void RovadHangUp(Rovad* rovad);
+int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destination
+void RovadDetectNat(Rovad* rovad, int32_t family);
+
+// 1 when text is four decimal numbers joined by three dots and nothing else.
+int IsIpv4Address(const char* text);
+
+// The send payload type negotiated for the call, -1 automatic.
+int32_t RovadSendPayloadType(const Rovad* rovad);

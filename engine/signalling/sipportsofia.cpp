@@ -1,0 +1,971 @@
+#include "engine/signalling/sipportsofia.h"
+
+#include "engine/base/clock.h"
+#include "engine/base/trace.h"
+
+struct SofiaPort;
+struct SofiaHandle;
+#define NUA_MAGIC_T struct SofiaPort
+#define NUA_HMAGIC_T struct SofiaHandle
+#include <sofia-sip/nta_tag.h>
+#include <sofia-sip/nua.h>
+#include <sofia-sip/nua_tag.h>
+#include <sofia-sip/sip_header.h>
+#include <sofia-sip/sip_status.h>
+#include <sofia-sip/su.h>
+#include <sofia-sip/su_wait.h>
+#include <sofia-sip/tport_tag.h>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum HandleKind { KindRegister, KindCall, KindSubscribe, KindInSubscription, KindOther };
+
+constexpr int kMaxAuthTries = 2;          // answers to challenges per request before giving up
+constexpr int kShutdownWaitMs = 2000;     // the stack's own ending of its transactions
+constexpr int kParamsWaitMs = 1000;       // the stack's answer about its listening point
+
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+
+} // namespace
+
+struct SofiaHandle {
+    int32_t id = 0;
+    nua_handle_t* nh = nullptr;
+    HandleKind kind = KindOther;
+    bool incoming = false;
+    bool answered = false;        // a 2xx went out or came in for the INVITE
+    bool terminated = false;      // the stack ended the call or subscription
+    bool challengePending = false;
+    int authTries = 0;
+    std::string realm;            // of the last challenge, quoted as sent
+    std::string challengeScheme;
+    Credentials credentials;      // registrations: the account's own
+    std::string contactUser;      // user part of the own Contact
+    std::string localUri;         // user@host of the local party (in-subscriptions)
+};
+
+struct SofiaPort {
+    SipPort port;
+    su_root_t* root = nullptr;
+    nua_t* nua = nullptr;
+    bool started = false;
+    bool shutdownDone = false;
+    bool paramsDone = false;
+    int32_t listenPort = 0;
+    SipStackOptions options;
+    std::string userAgent;
+    std::string contactDisplay;
+    std::string bindAddress;
+    std::string masqueradeAddress;
+    int32_t masqueradePort = 0;
+    std::string certificateDir;
+    std::vector<SofiaHandle*> handles;
+    int32_t nextId = 1;
+    std::vector<Credentials> credentials;
+    std::deque<SipEvent> events;
+};
+
+namespace {
+
+void SuInitOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { su_init(); });
+}
+
+SofiaHandle* FindHandle(SofiaPort* p, int32_t id)
+{
+    if (id <= 0)
+        return nullptr;
+    for (SofiaHandle* h : p->handles)
+        if (h->id == id)
+            return h;
+    return nullptr;
+}
+
+SofiaHandle* NewHandle(SofiaPort* p, nua_handle_t* nh, HandleKind kind)
+{
+    auto* h = new SofiaHandle();
+    h->id = p->nextId++;
+    if (p->nextId <= 0)
+        p->nextId = 1;
+    h->nh = nh;
+    h->kind = kind;
+    p->handles.push_back(h);
+    nua_handle_bind(nh, h);
+    return h;
+}
+
+void DropHandle(SofiaPort* p, SofiaHandle* h)
+{
+    for (size_t i = 0; i < p->handles.size(); ++i) {
+        if (p->handles[i] == h) {
+            p->handles.erase(p->handles.begin() + long(i));
+            break;
+        }
+    }
+    if (h->nh) {
+        nua_handle_bind(h->nh, nullptr);
+        nua_handle_destroy(h->nh);
+    }
+    delete h;
+}
+
+void CopyText(char* out, size_t size, const char* text)
+{
+    out[0] = '\0';
+    if (!text)
+        return;
+    const size_t n = std::strlen(text);
+    if (n >= size)
+        return;
+    std::memcpy(out, text, n + 1);
+}
+
+// user@host[:port] of a URL, or empty when it does not fit.
+void UrlUserHost(char* out, size_t size, const url_t* url)
+{
+    out[0] = '\0';
+    if (!url || !url->url_host)
+        return;
+    char text[kSipUriSize];
+    int n;
+    if (url->url_user && url->url_user[0])
+        n = std::snprintf(text, sizeof(text), "%s@%s", url->url_user, url->url_host);
+    else
+        n = std::snprintf(text, sizeof(text), "%s", url->url_host);
+    if (n > 0 && size_t(n) < sizeof(text))
+        CopyText(out, size, text);
+}
+
+void FillFromMessage(SipEvent* e, const sip_t* sip, bool response)
+{
+    if (!sip)
+        return;
+    if (sip->sip_from) {
+        CopyText(e->fromDisplay, sizeof(e->fromDisplay), sip->sip_from->a_display);
+        if (sip->sip_from->a_url->url_user)
+            CopyText(e->fromUser, sizeof(e->fromUser), sip->sip_from->a_url->url_user);
+        UrlUserHost(e->fromUri, sizeof(e->fromUri), sip->sip_from->a_url);
+    }
+    if (response && sip->sip_via && sip->sip_via->v_host)
+        CopyText(e->viaHost, sizeof(e->viaHost), sip->sip_via->v_host);
+    if (sip->sip_allow) {
+        char allow[kSipAllowSize] = {};
+        size_t n = 0;
+        bool fits = true;
+        for (const msg_list_t* a = reinterpret_cast<const msg_list_t*>(sip->sip_allow); a && fits; a = a->k_next) {
+            for (int i = 0; a->k_items && a->k_items[i] && fits; ++i) {
+                const size_t len = std::strlen(a->k_items[i]);
+                const size_t need = (n ? 2 : 0) + len;
+                if (n + need + 1 > sizeof(allow)) {
+                    fits = false;
+                    break;
+                }
+                if (n) {
+                    allow[n++] = ',';
+                    allow[n++] = ' ';
+                }
+                std::memcpy(allow + n, a->k_items[i], len);
+                n += len;
+            }
+        }
+        allow[n] = '\0';
+        if (fits)
+            CopyText(e->allow, sizeof(e->allow), allow);
+    }
+    if (sip->sip_content_type && sip->sip_content_type->c_type)
+        CopyText(e->contentType, sizeof(e->contentType), sip->sip_content_type->c_type);
+    if (sip->sip_payload && sip->sip_payload->pl_data && sip->sip_payload->pl_len > 0) {
+        const size_t len = sip->sip_payload->pl_len;
+        if (len < sizeof(e->body)) {
+            std::memcpy(e->body, sip->sip_payload->pl_data, len);
+            e->body[len] = '\0';
+            e->bodyLength = int32_t(len);
+        } else {
+            e->bodyLength = -1;
+        }
+    }
+    if (sip->sip_request && sip->sip_request->rq_method_name)
+        CopyText(e->method, sizeof(e->method), sip->sip_request->rq_method_name);
+    if (sip->sip_expires)
+        e->expires = int32_t(sip->sip_expires->ex_delta);
+}
+
+// The type of a final or provisional answer by its status class.
+int32_t ClassType(int status, int32_t proceeding, int32_t answered)
+{
+    if (status < 200)
+        return proceeding;
+    if (status < 300)
+        return answered;
+    if (status < 400)
+        return answered + 1;   // redirected
+    if (status < 500)
+        return answered + 2;   // request failure
+    if (status < 600)
+        return answered + 3;   // server failure
+    return answered + 4;       // global failure
+}
+
+void RememberChallenge(SofiaHandle* h, int status, const sip_t* sip)
+{
+    if (!h || (status != 401 && status != 407) || !sip)
+        return;
+    const msg_auth_t* auth = status == 401 ? sip->sip_www_authenticate : sip->sip_proxy_authenticate;
+    if (!auth || !auth->au_scheme)
+        return;
+    const char* realm = msg_header_find_param(reinterpret_cast<const msg_common_t*>(auth), "realm=");
+    h->challengeScheme = auth->au_scheme;
+    h->realm = realm ? realm : "\"\"";
+    h->challengePending = true;
+}
+
+void ResetChallenge(SofiaHandle* h)
+{
+    if (!h)
+        return;
+    h->challengePending = false;
+    h->authTries = 0;
+}
+
+// Answers one pending challenge; false when there is nothing to answer with.
+bool Authenticate(SofiaPort* p, SofiaHandle* h)
+{
+    if (!h || !h->challengePending || !h->nh)
+        return false;
+    h->challengePending = false;
+    if (h->authTries >= kMaxAuthTries)
+        return false;
+    const Credentials* c = nullptr;
+    if (!h->credentials.user.empty())
+        c = &h->credentials;
+    else if (!p->credentials.empty())
+        c = &p->credentials.front();
+    if (!c || c->user.find(':') != std::string::npos)
+        return false;
+    ++h->authTries;
+    std::string auth = h->challengeScheme + ":" + h->realm + ":" + c->user + ":" + c->password;
+    nua_authenticate(h->nh, NUTAG_AUTH(auth.c_str()), TAG_END());
+    // The text held the password: wipe it before it is freed.
+    std::fill(auth.begin(), auth.end(), '\0');
+    return true;
+}
+
+std::string ContactFor(SofiaPort* p, const std::string& user)
+{
+    if (p->masqueradeAddress.empty())
+        return std::string();
+    std::string host = p->masqueradeAddress;
+    if (host.find(':') != std::string::npos && host[0] != '[')
+        host = "[" + host + "]";
+    std::string contact = "<sip:";
+    if (!user.empty())
+        contact += user + "@";
+    contact += host + ":" + std::to_string(p->masqueradePort);
+    if (p->options.secure)
+        contact += ";transport=tls";
+    else if (p->options.transport == 6)
+        contact += ";transport=tcp";
+    contact += ">";
+    return contact;
+}
+
+std::string UserOf(const char* identity)
+{
+    // The user part of "<sip:user@host>" or "sip:user@host".
+    if (!identity)
+        return std::string();
+    const char* s = std::strstr(identity, "sip:");
+    if (!s)
+        return std::string();
+    s += 4;
+    const char* at = std::strchr(s, '@');
+    const char* end = s + std::strcspn(s, ">;");
+    if (!at || at > end)
+        return std::string();
+    return std::string(s, at);
+}
+
+void Push(SofiaPort* p, const SipEvent& e)
+{
+    p->events.push_back(e);
+}
+
+void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, SofiaPort* p, nua_handle_t* nh,
+              SofiaHandle* h, sip_t const* sip, tagi_t tags[])
+{
+    if (!p)
+        return;
+    if (event == nua_r_shutdown) {
+        if (status >= 200)
+            p->shutdownDone = true;
+        return;
+    }
+    if (event == nua_r_get_params) {
+        const sip_contact_t* contact = nullptr;
+        tl_gets(tags, NTATAG_CONTACT_REF(contact), TAG_END());
+        if (contact && contact->m_url->url_port)
+            p->listenPort = std::atoi(contact->m_url->url_port);
+        else if (contact)
+            p->listenPort = 5060;
+        p->paramsDone = true;
+        return;
+    }
+
+    SipEvent e;
+    SipEventClear(&e);
+    const bool response = event >= nua_r_set_params;
+    // A response the stack made up itself (time-out, transport error) did not come from the peer.
+    const bool fromPeer = response && sip && sip->sip_status;
+    e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
+    std::snprintf(e.text, sizeof(e.text), "%d %s", status, phrase ? phrase : "");
+    FillFromMessage(&e, sip, response);
+
+    auto ids = [&](SofiaHandle* handle) {
+        e.callId = e.dialogId = e.transactionId = e.subscriptionId = e.registrationId = handle->id;
+    };
+
+    switch (event) {
+    case nua_r_register:
+    case nua_r_unregister:
+        if (!h || status < 200)
+            return;
+        e.registrationId = h->id;
+        if (status == 401 || status == 407) {
+            RememberChallenge(h, status, sip);
+            e.type = SipRegistrationFailure;
+        } else if (status < 300) {
+            ResetChallenge(h);
+            e.type = SipRegistrationSuccess;
+        } else {
+            e.type = SipRegistrationFailure;
+        }
+        Push(p, e);
+        return;
+
+    case nua_i_invite:
+        if (!h) {
+            h = NewHandle(p, nh, KindCall);
+            h->incoming = true;
+            if (sip && sip->sip_to && sip->sip_to->a_url->url_user)
+                h->contactUser = sip->sip_to->a_url->url_user;
+            e.type = SipCallInvite;
+        } else {
+            e.type = SipCallReinvite;
+        }
+        ids(h);
+        Push(p, e);
+        return;
+
+    case nua_r_invite:
+        if (!h || status == 100)
+            return;
+        ids(h);
+        if (status == 401 || status == 407)
+            RememberChallenge(h, status, sip);
+        else if (status >= 200)
+            ResetChallenge(h);
+        if (status >= 200 && status < 300)
+            h->answered = true;
+        if (status > 100 && status < 200)
+            e.type = status == 180 ? SipCallRinging : SipCallProceeding;
+        else
+            e.type = ClassType(status, SipCallProceeding, SipCallAnswered);
+        if (e.type == SipCallAnswered)
+            e.dialogId = h->id;
+        else if (status >= 300)
+            e.dialogId = 0;
+        Push(p, e);
+        return;
+
+    case nua_i_ack:
+        if (!h)
+            return;
+        ids(h);
+        e.type = SipCallAck;
+        Push(p, e);
+        return;
+
+    case nua_i_cancel:
+        if (!h)
+            return;
+        ids(h);
+        e.type = SipCallCancelled;
+        Push(p, e);
+        return;
+
+    case nua_i_bye:
+        if (!h)
+            return;
+        ids(h);
+        e.type = SipCallClosed;
+        Push(p, e);
+        return;
+
+    case nua_r_bye:
+    case nua_r_info:
+    case nua_r_update:
+        if (!h || status < 200)
+            return;
+        ids(h);
+        if (status == 401 || status == 407)
+            RememberChallenge(h, status, sip);
+        else
+            ResetChallenge(h);
+        e.type = ClassType(status, SipCallMessageProceeding, SipCallMessageAnswered);
+        Push(p, e);
+        return;
+
+    case nua_i_state: {
+        if (!h)
+            return;
+        int state = nua_callstate_init;
+        tl_gets(tags, NUTAG_CALLSTATE_REF(state), TAG_END());
+        if (state == nua_callstate_ready)
+            h->answered = true;
+        if (state == nua_callstate_terminated && !h->terminated) {
+            // Dropped at the next wait, so answers still on their way reach it.
+            h->terminated = true;
+            ids(h);
+            e.type = SipCallReleased;
+            e.status = kSipNoStatus;
+            Push(p, e);
+        }
+        return;
+    }
+
+    case nua_i_options:
+    case nua_i_info:
+    case nua_i_update:
+    case nua_i_message:
+    case nua_i_refer:
+    case nua_i_method:
+    case nua_i_publish:
+        // The stack answers these itself.
+        if (h && h->kind == KindCall) {
+            ids(h);
+            e.transactionId = 0;
+            e.type = SipCallMessageNew;
+            Push(p, e);
+        } else {
+            e.type = SipMessageNew;
+            Push(p, e);
+            if (!h && nh)
+                nua_handle_destroy(nh);
+        }
+        return;
+
+    case nua_r_subscribe:
+    case nua_r_unsubscribe:
+        if (!h || status == 100)
+            return;
+        ids(h);
+        if (status == 401 || status == 407)
+            RememberChallenge(h, status, sip);
+        else if (status >= 200)
+            ResetChallenge(h);
+        e.type = ClassType(status, SipSubscriptionProceeding, SipSubscriptionAnswered);
+        Push(p, e);
+        return;
+
+    case nua_i_notify:
+        if (!h) {
+            if (nh)
+                nua_handle_destroy(nh);
+            return;
+        }
+        ids(h);
+        e.type = SipSubscriptionNotify;
+        Push(p, e);
+        return;
+
+    case nua_i_subscribe:
+        if (!h) {
+            h = NewHandle(p, nh, KindInSubscription);
+            h->incoming = true;
+            if (sip && sip->sip_to) {
+                char uri[kSipUriSize];
+                UrlUserHost(uri, sizeof(uri), sip->sip_to->a_url);
+                h->localUri = uri;
+                if (sip->sip_to->a_url->url_user)
+                    h->contactUser = sip->sip_to->a_url->url_user;
+            }
+        }
+        ids(h);
+        e.type = SipInSubscriptionNew;
+        Push(p, e);
+        return;
+
+    case nua_r_notify:
+        if (!h || status < 200)
+            return;
+        ids(h);
+        e.type = ClassType(status, SipNotificationProceeding, SipNotificationAnswered);
+        Push(p, e);
+        return;
+
+    case nua_i_terminated:
+        if (h && h->kind != KindCall && h->kind != KindRegister) {
+            h->terminated = true;
+        }
+        return;
+
+    default:
+        (void)nua;
+        return;
+    }
+}
+
+// --- Operations -----------------------------------------------------------------
+
+SofiaPort* Impl(void* port)
+{
+    return static_cast<SofiaPort*>(port);
+}
+
+void StepUntil(SofiaPort* p, bool* flag, int32_t ms)
+{
+    const int64_t end = MonotonicMs() + ms;
+    while (!*flag) {
+        const int64_t left = end - MonotonicMs();
+        if (left <= 0)
+            break;
+        su_root_step(p->root, su_duration_t(left > 50 ? 50 : left));
+    }
+}
+
+// A private folder for the stack's TLS files: the system CA bundle as the
+// trust list.
+std::string PrepareCertificateDir()
+{
+    char dir[] = "/tmp/zuvo-sip-tls-XXXXXX";
+    if (!mkdtemp(dir))
+        return std::string();
+    const std::string path = dir;
+    const char* bundle = "/etc/ssl/certs/ca-certificates.crt";
+    if (symlink(bundle, (path + "/cafile.pem").c_str()) != 0)
+        TraceLog(1, "SIP TLS: no system CA list");
+    return path;
+}
+
+void RemoveCertificateDir(const std::string& dir)
+{
+    if (dir.empty())
+        return;
+    unlink((dir + "/cafile.pem").c_str());
+    rmdir(dir.c_str());
+}
+
+void Stop(void* port);
+
+int32_t Start(void* port, const SipStackOptions* options)
+{
+    SofiaPort* p = Impl(port);
+    if (p->started)
+        return 0;
+    SuInitOnce();
+    p->options = *options;
+    p->userAgent = options->userAgent ? options->userAgent : "";
+    p->contactDisplay = options->contactDisplayName ? options->contactDisplayName : "";
+    p->bindAddress = options->bindAddress ? options->bindAddress : "";
+    p->options.userAgent = nullptr;
+    p->options.contactDisplayName = nullptr;
+    p->options.bindAddress = nullptr;
+    p->listenPort = 0;
+    p->shutdownDone = false;
+    p->paramsDone = false;
+
+    std::string host = p->bindAddress;
+    if (host.empty())
+        host = options->ipv6 ? "::" : "0.0.0.0";
+    if (host.find(':') != std::string::npos)
+        host = "[" + host + "]";
+    std::string url;
+    if (options->secure)
+        url = "sips:" + host + ":0";
+    else
+        url = "sip:" + host + ":0;transport=" + (options->transport == 6 ? "tcp" : "udp");
+
+    p->root = su_root_create(p);
+    if (!p->root)
+        return -1;
+    if (options->secure)
+        p->certificateDir = PrepareCertificateDir();
+
+    const unsigned verify = options->tlsVerify ? unsigned(TPTLS_VERIFY_SUBJECTS_OUT) : unsigned(TPTLS_VERIFY_NONE);
+    const std::string supported = options->sessionExpires > 0 ? "timer" : "";
+    p->nua = nua_create(
+        p->root, Callback, p, NUTAG_URL(url.c_str()), NUTAG_MEDIA_ENABLE(0), NUTAG_AUTOANSWER(0),
+        NUTAG_AUTOALERT(0), NUTAG_AUTOACK(1), NUTAG_ENABLEMESSAGE(1), NUTAG_ALLOW_EVENTS("presence"),
+        NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_OUTBOUND("no-natify no-options-keepalive no-validate no-use-rport"),
+        NUTAG_M_DISPLAY(p->contactDisplay.empty() ? nullptr : p->contactDisplay.c_str()),
+        SIPTAG_USER_AGENT_STR(p->userAgent.empty() ? nullptr : p->userAgent.c_str()),
+        NUTAG_KEEPALIVE(unsigned(options->keepAliveMs)), NUTAG_SESSION_TIMER(unsigned(options->sessionExpires)),
+        NUTAG_SESSION_REFRESHER(options->sessionExpires > 0 ? nua_local_refresher : nua_no_refresher),
+        NUTAG_SUPPORTED(supported.c_str()),
+        TPTAG_TOS(options->dscp > 0 ? (options->dscp & 0x3F) << 2 : 0), NTATAG_USE_SRV(options->dnsSrv != 0),
+        NTATAG_USE_NAPTR(options->dnsSrv != 0),
+        TAG_IF(options->secure && !p->certificateDir.empty(), NUTAG_CERTIFICATE_DIR(p->certificateDir.c_str())),
+        TAG_IF(options->secure, TPTAG_TLS_VERIFY_POLICY(verify)), TAG_END());
+    if (!p->nua) {
+        TraceLog(1, "SIP stack could not listen on %s", url.c_str());
+        su_root_destroy(p->root);
+        p->root = nullptr;
+        RemoveCertificateDir(p->certificateDir);
+        p->certificateDir.clear();
+        return -1;
+    }
+    // Allow and Supported carry exactly the sets the requests name.
+    nua_set_params(p->nua, SIPTAG_ALLOW_STR("INVITE, ACK, BYE, OPTIONS, CANCEL, INFO, UPDATE, REFER, NOTIFY, MESSAGE"),
+                   SIPTAG_SUPPORTED_STR(supported.empty() ? nullptr : supported.c_str()), TAG_END());
+    p->started = true;
+    nua_get_params(p->nua, TAG_ANY(), TAG_END());
+    StepUntil(p, &p->paramsDone, kParamsWaitMs);
+    if (p->listenPort <= 0) {
+        TraceLog(1, "SIP stack has no listening port");
+        Stop(port);
+        return -1;
+    }
+    return 0;
+}
+
+void Stop(void* port)
+{
+    SofiaPort* p = Impl(port);
+    if (!p->started)
+        return;
+    p->shutdownDone = false;
+    nua_shutdown(p->nua);
+    StepUntil(p, &p->shutdownDone, kShutdownWaitMs);
+    while (!p->handles.empty())
+        DropHandle(p, p->handles.back());
+    nua_destroy(p->nua);
+    p->nua = nullptr;
+    su_root_destroy(p->root);
+    p->root = nullptr;
+    p->events.clear();
+    p->started = false;
+    p->listenPort = 0;
+    p->masqueradeAddress.clear();
+    p->masqueradePort = 0;
+    for (Credentials& c : p->credentials)
+        std::fill(c.password.begin(), c.password.end(), '\0');
+    p->credentials.clear();
+    RemoveCertificateDir(p->certificateDir);
+    p->certificateDir.clear();
+}
+
+int32_t ListenPort(void* port)
+{
+    return Impl(port)->listenPort;
+}
+
+int32_t GuessLocalIp(void* port, int32_t family, char* out, int32_t size)
+{
+    (void)port;
+    if (size <= 0)
+        return -1;
+    out[0] = '\0';
+    const int af = family == 23 ? AF_INET6 : AF_INET;
+    ifaddrs* list = nullptr;
+    std::string found;
+    if (getifaddrs(&list) == 0) {
+        for (ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
+            if (!a->ifa_addr || a->ifa_addr->sa_family != af || !(a->ifa_flags & IFF_UP) ||
+                (a->ifa_flags & IFF_LOOPBACK))
+                continue;
+            char text[INET6_ADDRSTRLEN] = {};
+            const void* addr = af == AF_INET ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr)
+                                             : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ifa_addr)->sin6_addr);
+            if (af == AF_INET6 && IN6_IS_ADDR_LINKLOCAL(static_cast<const in6_addr*>(addr)))
+                continue;
+            if (inet_ntop(af, addr, text, sizeof(text)))
+                found = text;
+        }
+        freeifaddrs(list);
+    }
+    if (found.empty())
+        found = af == AF_INET ? "127.0.0.1" : "::1";
+    if (int32_t(found.size()) >= size)
+        return -1;
+    std::memcpy(out, found.c_str(), found.size() + 1);
+    return 0;
+}
+
+void MasqueradeContact(void* port, const char* address, int32_t contactPort)
+{
+    SofiaPort* p = Impl(port);
+    p->masqueradeAddress = address ? address : "";
+    p->masqueradePort = contactPort;
+}
+
+int32_t AddAuthentication(void* port, const char* user, const char* password)
+{
+    if (!user || !user[0])
+        return -1;
+    Impl(port)->credentials.push_back({user, password ? password : ""});
+    return 0;
+}
+
+int32_t RegisterStart(void* port, const SipRegisterRequest* r)
+{
+    SofiaPort* p = Impl(port);
+    if (!p->started || !r->identity || !r->registrar)
+        return -1;
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_FROM_STR(r->identity), SIPTAG_TO_STR(r->identity),
+                                  TAG_END());
+    if (!nh)
+        return -1;
+    SofiaHandle* h = NewHandle(p, nh, KindRegister);
+    h->contactUser = UserOf(r->identity);
+    if (r->user && r->user[0])
+        h->credentials = {r->user, r->password ? r->password : ""};
+    const std::string contact = ContactFor(p, h->contactUser);
+    const std::string expires = std::to_string(r->expires);
+    nua_register(nh, NUTAG_REGISTRAR(URL_STRING_MAKE(r->registrar)), SIPTAG_EXPIRES_STR(expires.c_str()),
+                 TAG_IF(r->allow, SIPTAG_ALLOW_STR(r->allow)),
+                 TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    return h->id;
+}
+
+int32_t RegisterSend(void* port, int32_t id, int32_t expires)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, id);
+    if (!p->started || !h || h->kind != KindRegister)
+        return -1;
+    if (expires <= 0) {
+        nua_unregister(h->nh, TAG_END());
+    } else {
+        const std::string e = std::to_string(expires);
+        nua_register(h->nh, SIPTAG_EXPIRES_STR(e.c_str()), TAG_END());
+    }
+    return 0;
+}
+
+int32_t Invite(void* port, const SipInviteRequest* r)
+{
+    SofiaPort* p = Impl(port);
+    if (!p->started || !r->to || !r->from)
+        return -1;
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from), TAG_END());
+    if (!nh)
+        return -1;
+    SofiaHandle* h = NewHandle(p, nh, KindCall);
+    h->contactUser = UserOf(r->from);
+    const std::string contact = ContactFor(p, h->contactUser);
+    nua_invite(nh, TAG_IF(r->subject, SIPTAG_SUBJECT_STR(r->subject)),
+               TAG_IF(r->sdp.body, SIPTAG_CONTENT_TYPE_STR("application/sdp")),
+               TAG_IF(r->sdp.body, SIPTAG_PAYLOAD_STR(r->sdp.body)),
+               TAG_IF(r->sdp.allow, SIPTAG_ALLOW_STR(r->sdp.allow)),
+               TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    return h->id;
+}
+
+int32_t AnswerCall(void* port, int32_t transactionId, int32_t status, const SipSdpMessage* sdp)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, transactionId);
+    if (!p->started || !h || h->kind != KindCall || h->terminated)
+        return -1;
+    const bool withBody = sdp && sdp->body && status >= 200 && status < 300;
+    const std::string contact = ContactFor(p, h->contactUser);
+    nua_respond(h->nh, status, sip_status_phrase(status), TAG_IF(withBody, SIPTAG_CONTENT_TYPE_STR("application/sdp")),
+                TAG_IF(withBody, SIPTAG_PAYLOAD_STR(withBody ? sdp->body : "")),
+                TAG_IF(sdp && sdp->allow && sdp->allow[0], SIPTAG_ALLOW_STR(sdp && sdp->allow ? sdp->allow : "")),
+                TAG_IF(!contact.empty() && status < 300, SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    if (status >= 200 && status < 300)
+        h->answered = true;
+    return 0;
+}
+
+int32_t TerminateCall(void* port, int32_t callId, int32_t dialogId)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, dialogId > 0 ? dialogId : callId);
+    if (!h)
+        h = FindHandle(p, callId);
+    if (!p->started || !h || h->kind != KindCall || h->terminated)
+        return -1;
+    if (h->answered)
+        nua_bye(h->nh, TAG_END());
+    else if (h->incoming)
+        nua_respond(h->nh, SIP_603_DECLINE, TAG_END());
+    else
+        nua_cancel(h->nh, TAG_END());
+    return 0;
+}
+
+int32_t AnswerRequest(void* port, int32_t transactionId, int32_t status)
+{
+    // OPTIONS, INFO, UPDATE and MESSAGE are answered by the stack itself.
+    (void)port;
+    (void)transactionId;
+    (void)status;
+    return 0;
+}
+
+int32_t Subscribe(void* port, const SipSubscribeRequest* r)
+{
+    SofiaPort* p = Impl(port);
+    if (!p->started || !r->to || !r->from)
+        return -1;
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from), TAG_END());
+    if (!nh)
+        return -1;
+    SofiaHandle* h = NewHandle(p, nh, KindSubscribe);
+    h->contactUser = UserOf(r->from);
+    const std::string contact = ContactFor(p, h->contactUser);
+    const std::string expires = std::to_string(r->expires);
+    nua_subscribe(nh, SIPTAG_EVENT_STR(r->event), SIPTAG_EXPIRES_STR(expires.c_str()),
+                  TAG_IF(r->accept, SIPTAG_ACCEPT_STR(r->accept)),
+                  TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    return h->id;
+}
+
+int32_t SubscriptionEnd(void* port, int32_t dialogId)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, dialogId);
+    if (!p->started || !h || h->kind != KindSubscribe)
+        return -1;
+    nua_unsubscribe(h->nh, SIPTAG_EXPIRES_STR("0"), TAG_END());
+    return 0;
+}
+
+int32_t SubscriptionRemove(void* port, int32_t dialogId)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, dialogId);
+    if (!h || h->kind != KindSubscribe)
+        return -1;
+    DropHandle(p, h);
+    return 0;
+}
+
+int32_t AnswerSubscribe(void* port, int32_t transactionId, int32_t status)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, transactionId);
+    if (!p->started || !h || h->kind != KindInSubscription)
+        return -1;
+    const std::string contact = ContactFor(p, h->contactUser);
+    nua_respond(h->nh, status, sip_status_phrase(status),
+                TAG_IF(!contact.empty() && status < 300, SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    if (status >= 300)
+        DropHandle(p, h);
+    return 0;
+}
+
+int32_t Notify(void* port, int32_t dialogId, const char* contentType, const char* body)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, dialogId);
+    if (!p->started || !h || h->kind != KindInSubscription || h->terminated)
+        return -1;
+    nua_notify(h->nh, NUTAG_SUBSTATE(nua_substate_active), SIPTAG_EVENT_STR("presence"),
+               TAG_IF(contentType, SIPTAG_CONTENT_TYPE_STR(contentType)), TAG_IF(body, SIPTAG_PAYLOAD_STR(body)),
+               TAG_END());
+    return 0;
+}
+
+int32_t DialogLocalUri(void* port, int32_t dialogId, char* out, int32_t size)
+{
+    SofiaHandle* h = FindHandle(Impl(port), dialogId);
+    if (size <= 0)
+        return -1;
+    out[0] = '\0';
+    if (!h || h->localUri.empty() || int32_t(h->localUri.size()) >= size)
+        return -1;
+    std::memcpy(out, h->localUri.c_str(), h->localUri.size() + 1);
+    return 0;
+}
+
+int32_t WaitEvent(void* port, int32_t ms, SipEvent* event)
+{
+    SofiaPort* p = Impl(port);
+    if (!p->started)
+        return 0;
+    for (size_t i = p->handles.size(); i-- > 0;)
+        if (p->handles[i]->terminated && p->handles[i]->kind == KindCall)
+            DropHandle(p, p->handles[i]);
+    if (p->events.empty()) {
+        su_root_step(p->root, 0);
+        const int64_t end = MonotonicMs() + (ms > 0 ? ms : 0);
+        while (p->events.empty()) {
+            const int64_t left = end - MonotonicMs();
+            if (left <= 0)
+                break;
+            su_root_step(p->root, su_duration_t(left));
+        }
+    }
+    if (p->events.empty())
+        return 0;
+    *event = p->events.front();
+    p->events.pop_front();
+    return 1;
+}
+
+void AutomaticAction(void* port)
+{
+    SofiaPort* p = Impl(port);
+    if (!p->started)
+        return;
+    for (size_t i = 0; i < p->handles.size(); ++i)
+        if (p->handles[i]->challengePending)
+            Authenticate(p, p->handles[i]);
+}
+
+int32_t DefaultAction(void* port, const SipEvent* event)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, event->callId > 0 ? event->callId : event->registrationId);
+    if (!p->started || !h)
+        return -1;
+    if ((event->status == 401 || event->status == 407) && h->challengePending)
+        return Authenticate(p, h) ? 0 : -1;
+    return 0;
+}
+
+void Destroy(void* port)
+{
+    SofiaPort* p = Impl(port);
+    Stop(port);
+    delete p;
+}
+
+const SipPortOps kSofiaOps = {
+    Start,          Stop,         ListenPort,         GuessLocalIp,       MasqueradeContact, AddAuthentication,
+    RegisterStart,  RegisterSend, Invite,             AnswerCall,         TerminateCall,     AnswerRequest,
+    Subscribe,      SubscriptionEnd, SubscriptionRemove, AnswerSubscribe, Notify,            DialogLocalUri,
+    WaitEvent,      AutomaticAction, DefaultAction,   Destroy,
+};
+
+} // namespace
+
+SipPort* SipPortSofiaCreate()
+{
+    auto* p = new SofiaPort();
+    p->port.ops = &kSofiaOps;
+    p->port.impl = p;
+    return &p->port;
+}

@@ -1,0 +1,435 @@
+// The user agent's logic against the fake port: destinations, identities,
+// the answers it sends and the codes it reports to the host.
+#include "fakeport.h"
+
+#include "engine/base/clock.h"
+#include "engine/base/codectable.h"
+#include "engine/base/enginesettings.h"
+#include "engine/signalling/rovad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace siptest;
+
+namespace {
+
+const char kOffer[] =
+    "v=0\r\no=- 1 1 IN IP4 198.51.100.20\r\ns=studio\r\nc=IN IP4 198.51.100.20\r\nt=0 0\r\n"
+    "m=audio 7000 RTP/AVP 9\r\na=rtpmap:9 G722/8000\r\n";
+const char kAnswer[] =
+    "v=0\r\no=- 1 1 IN IP4 198.51.100.30\r\ns=studio\r\nc=IN IP4 198.51.100.30\r\nt=0 0\r\n"
+    "m=audio 7100 RTP/AVP 9\r\na=rtpmap:9 G722/8000\r\n";
+
+struct Agent {
+    EngineSettings settings;
+    char ascText[kAscTextSize] = "";
+    FakePort fake;
+    Rovad* rovad = nullptr;
+
+    explicit Agent(const char* server, const char* user = "", const char* displayName = "")
+    {
+        settings.codec = CodecG722;
+        settings.sampleRate = 48000;
+        settings.channels = 1;
+        settings.bitrate = 64000;
+        settings.ascText = ascText;
+        settings.server = server;
+        settings.user = user;
+        settings.password = "Pa55-Word!";
+        settings.displayName = displayName;
+        settings.userAgent = "ZUVO LIVE SE, 1.0";
+        settings.bindAddress = "127.0.0.1";
+        settings.remotePort = 5004;
+    }
+    void Make()
+    {
+        rovad = RovadCreateWithPort(&settings, fake.Take());
+        ASSERT_NE(rovad, nullptr);
+    }
+    ~Agent() { RovadDestroy(rovad); }
+    int32_t Poll()
+    {
+        const char* peer = nullptr;
+        return RovadPoll(rovad, &peer);
+    }
+    // An incoming call with an offer, answered and acknowledged: the call is up.
+    void CallIn(int32_t id)
+    {
+        SipEvent invite = MakeEvent(SipCallInvite, id);
+        SetBody(&invite, kOffer);
+        std::strcpy(invite.fromDisplay, "\"Studio 1\"");
+        fake.Queue(invite);
+        ASSERT_EQ(Poll(), int32_t(0xFFFF0000u | SipCallInvite));
+        const char* address = nullptr;
+        ASSERT_EQ(RovadAnswerCall(rovad, &address), 7000);
+        fake.Queue(MakeEvent(SipCallAck, id));
+        ASSERT_EQ(Poll() & 0xFFFF, SipCallAck);
+        ASSERT_EQ(rovad->inCall, 1);
+    }
+};
+
+int32_t Code(int32_t type, int32_t status)
+{
+    return int32_t((uint32_t(type) & 0xFFFFu) | (uint32_t(status) << 16));
+}
+
+} // namespace
+
+TEST(RovadDestination, ParsesUserHostPortAndFamily)
+{
+    struct Case {
+        const char* server;
+        const char* sipDomain;
+        const char* remoteUser;
+        const char* remoteHost;
+        int32_t sipPort;
+        int32_t family;
+        const char* toUri;
+    } cases[] = {
+        {"1234", "example.org", "1234", "example.org", 5060, kFamilyIpv4, "sip:1234@example.org"},
+        {"1234", nullptr, "anonymous", "1234", 5060, kFamilyIpv4, "sip:anonymous@1234"},
+        {"studio@[2001:db8::1]:5070", nullptr, "studio", "[2001:db8::1]", 5070, kFamilyIpv6,
+         "sip:studio@[2001:db8::1]:5070"},
+        {"studio@codec.example:5080", "own.example", "studio", "codec.example", 5080, kFamilyIpv4,
+         "sip:studio@codec.example:5080"},
+        // Control characters from the phonebook never reach the URI.
+        {"stu\r\ndio@codec.example", nullptr, "studio", "codec.example", 5060, kFamilyIpv4,
+         "sip:studio@codec.example"},
+        // A user that would break the URI leaves no destination to call.
+        {"a>b@codec.example", nullptr, "a>b", "codec.example", 5060, kFamilyIpv4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        Agent agent(c.server);
+        agent.settings.sipDomain = c.sipDomain;
+        agent.Make();
+        EXPECT_STREQ(agent.rovad->remoteUser, c.remoteUser);
+        EXPECT_STREQ(agent.rovad->remoteHost, c.remoteHost);
+        EXPECT_EQ(agent.rovad->sipPort, c.sipPort);
+        EXPECT_EQ(agent.rovad->portGiven, c.sipPort != 5060);
+        EXPECT_EQ(agent.rovad->addressFamily, c.family);
+        const int32_t result = RovadConnectOn(agent.rovad);
+        EXPECT_STREQ(agent.rovad->toUri, c.toUri);
+        if (c.toUri[0]) {
+            EXPECT_EQ(result, 0);
+            ASSERT_EQ(agent.fake.inviteTos.size(), 1u);
+            EXPECT_EQ(agent.fake.inviteTos[0], c.toUri);
+            EXPECT_STREQ(agent.fake.invites[0].subject, "This is a N/ACIP call");
+            EXPECT_STREQ(agent.fake.invites[0].sdp.allow,
+                         "INVITE, ACK, BYE, OPTIONS, CANCEL, INFO, UPDATE, REFER, NOTIFY, MESSAGE");
+            EXPECT_NE(agent.fake.inviteBodies[0].find("m=audio"), std::string::npos);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(agent.fake.invites.empty());
+        }
+    }
+}
+
+TEST(RovadDestination, EmptyServerLeavesNothingToStart)
+{
+    Agent agent("");
+    agent.Make();
+    EXPECT_EQ(RovadConnectOn(agent.rovad), -1);
+    EXPECT_EQ(agent.fake.startCount, 0);
+    EXPECT_EQ(RovadBuildRemoteUri(agent.rovad), -1);
+}
+
+TEST(RovadInit, StackOptionsUserAgentDisplayNameAndContact)
+{
+    Agent agent("studio@codec.example", "", "Re\"porter\\ \x01One");
+    agent.settings.userAgent = "ZUVO, LIVE\r\nX-Evil: 1";
+    agent.Make();
+    RovadSetParam(agent.rovad, RovadParamDscp, 46);
+    RovadSetParam(agent.rovad, RovadParamSessionExpires, 600);
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    const SipStackOptions& o = agent.fake.options;
+    EXPECT_EQ(agent.fake.userAgent, "ZUVO. LIVEX-Evil: 1");
+    EXPECT_STREQ(agent.rovad->displayName, "\"Re\\\"porter\\\\ One\"");
+    EXPECT_EQ(o.keepAliveMs, 75000);
+    EXPECT_EQ(o.dscp, 46);
+    EXPECT_EQ(o.sessionExpires, 600);
+    EXPECT_EQ(o.tlsVerify, 1);
+    // Without an account the Contact names the port the SIP socket listens on.
+    EXPECT_EQ(agent.fake.masqueradeAddress, "127.0.0.1");
+    EXPECT_EQ(agent.fake.masqueradePort, agent.fake.listenPort);
+    EXPECT_EQ(std::string(agent.rovad->from), "\"Re\\\"porter\\\\ One\"<sip:127.0.0.1>");
+    EXPECT_TRUE(SipUriIsValid(agent.rovad->from));
+}
+
+TEST(RovadParams, TransportsAndTheirFallbacks)
+{
+    Agent agent("studio@codec.example");
+    agent.Make();
+    struct Case {
+        int32_t value;
+        int32_t transport;
+        int32_t secure;
+    } cases[] = {{1, 6, 0}, {2, 6, 1}, {0, 17, 0}, {3, 6, 1}, {7, 6, 1}};
+    for (const Case& c : cases) {
+        RovadSetParam(agent.rovad, RovadParamTransport, c.value);
+        EXPECT_EQ(agent.rovad->transport, c.transport) << c.value;
+        EXPECT_EQ(agent.rovad->secure, c.secure) << c.value;
+    }
+    RovadSetParam(agent.rovad, RovadParamTlsAnyCertificate, 1);
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    EXPECT_EQ(agent.fake.options.secure, 1);
+    EXPECT_EQ(agent.fake.options.tlsVerify, 0);
+}
+
+TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
+{
+    char id1[] = "work,sip2.example:5070,Desk,bob,pw2";
+    char id2[] = "broken,sip3.example";          // no user: skipped
+    char id3[] = "nopass,sip4.example,,carol";   // no password: empty, still registered
+    char* identities[] = {id1, id2, id3};
+    Agent agent("studio@codec.example", "alice", "Alice");
+    agent.settings.identities = identities;
+    agent.settings.identityCount = 3;
+    agent.Make();
+    const char* names[] = {"bob@codec.example", nullptr};
+    RovadSetSubscriptions(agent.rovad, names);
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    ASSERT_EQ(agent.fake.registrations.size(), 3u);
+    EXPECT_EQ(agent.fake.registrations[0].identity, "\"Alice\"<sip:alice@codec.example>");
+    EXPECT_EQ(agent.fake.registrations[0].registrar, "sip:codec.example");
+    EXPECT_EQ(agent.fake.registrations[0].expires, 1800);
+    EXPECT_EQ(agent.fake.registrations[0].allow, "INVITE, OPTIONS, ACK, BYE, CANCEL, INFO, NOTIFY, MESSAGE, UPDATE");
+    EXPECT_EQ(agent.fake.registrations[1].identity, "\"Alice\"<sip:bob@sip2.example>");
+    EXPECT_EQ(agent.fake.registrations[1].registrar, "sip:sip2.example:5070");
+    EXPECT_EQ(agent.fake.registrations[2].user, "carol");
+    EXPECT_EQ(agent.rovad->registrationState, 1);
+    // Registered, no INVITE yet: the call waits for transmit.
+    EXPECT_TRUE(agent.fake.invites.empty());
+
+    EXPECT_EQ(agent.Poll(), -1);
+    SipEvent failed = MakeEvent(SipRegistrationFailure, 100, 401);
+    agent.fake.Queue(failed);
+    EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 401));
+    SipEvent ok = MakeEvent(SipRegistrationSuccess, 100, 200);
+    std::strcpy(ok.viaHost, "127.0.0.1");
+    agent.fake.Queue(ok);
+    EXPECT_EQ(agent.Poll(), Code(SipRegistrationSuccess, 200));
+    EXPECT_EQ(agent.rovad->registrationState, 2);
+    ASSERT_EQ(agent.fake.subscribeTos.size(), 1u);
+    EXPECT_EQ(agent.fake.subscribeTos[0], "sip:bob@codec.example");
+    // A second success neither subscribes again nor changes the state.
+    agent.fake.Queue(ok);
+    EXPECT_EQ(agent.Poll(), Code(SipRegistrationSuccess, 200));
+    EXPECT_EQ(agent.fake.subscribeTos.size(), 1u);
+    // No response at all: status -1 reads as 0xFFFF in the high half.
+    agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100));
+    EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 0xFFFF));
+    agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, 404));
+    EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 404));
+    EXPECT_EQ(agent.rovad->registrationState, 0);
+    // Transmit now places the call from the account's identity.
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    ASSERT_EQ(agent.fake.invites.size(), 1u);
+    EXPECT_STREQ(agent.fake.invites[0].from, "\"Alice\"<sip:alice@codec.example>");
+}
+
+TEST(RovadCalls, IncomingCallAnswersAndBusyWhileInCall)
+{
+    Agent agent("studio@codec.example");
+    agent.Make();
+    // Listening for calls without an account: the stack starts, nothing is sent.
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    EXPECT_TRUE(agent.fake.registrations.empty());
+    EXPECT_TRUE(agent.fake.invites.empty());
+    agent.CallIn(7);
+    EXPECT_STREQ(agent.rovad->peerText, "\"Studio 1\"");
+    ASSERT_EQ(agent.fake.answers.size(), 2u);
+    EXPECT_EQ(agent.fake.answers[0].status, 180);
+    EXPECT_EQ(agent.fake.answers[1].status, 200);
+    EXPECT_NE(agent.fake.answers[1].body.find("m=audio"), std::string::npos);
+    EXPECT_STREQ(agent.rovad->mediaAddress, "198.51.100.20");
+
+    // A second INVITE during the call: 486, not reported.
+    SipEvent other = MakeEvent(SipCallInvite, 8);
+    SetBody(&other, kOffer);
+    agent.fake.Queue(other);
+    EXPECT_EQ(agent.Poll(), -1);
+    EXPECT_EQ(agent.fake.answers.back().transaction, 8);
+    EXPECT_EQ(agent.fake.answers.back().status, 486);
+    EXPECT_EQ(agent.rovad->inCall, 1);
+
+    // The peer's BYE ends it; a BYE of another dialog is not ours.
+    agent.fake.Queue(MakeEvent(SipCallClosed, 9));
+    EXPECT_EQ(agent.Poll(), -1);
+    agent.fake.Queue(MakeEvent(SipCallClosed, 7));
+    EXPECT_EQ(agent.Poll() & 0xFFFF, SipCallClosed);
+    EXPECT_EQ(agent.rovad->inCall, 0);
+}
+
+TEST(RovadCalls, IncomingCallWithoutUsableOfferIsRefusedAtOnce)
+{
+    Agent agent("studio@codec.example");
+    agent.Make();
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    agent.fake.Queue(MakeEvent(SipCallInvite, 5));
+    EXPECT_EQ(agent.Poll(), Code(SipCallRequestFailure, 400));
+    ASSERT_EQ(agent.fake.answers.size(), 2u);
+    EXPECT_EQ(agent.fake.answers[1].status, 400);
+    EXPECT_EQ(agent.rovad->inviteTransaction, -1);
+    const char* address = nullptr;
+    EXPECT_EQ(RovadAnswerCall(agent.rovad, &address), -1);
+}
+
+TEST(RovadCalls, ReinviteAcceptedOrDeclinedAsConfigured)
+{
+    for (int32_t accept : {1, 0}) {
+        SCOPED_TRACE(accept);
+        Agent agent("studio@codec.example");
+        agent.Make();
+        RovadSetParam(agent.rovad, RovadParamAcceptReinvite, accept);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        agent.CallIn(3);
+        SipEvent reinvite = MakeEvent(SipCallReinvite, 3);
+        SetBody(&reinvite, kAnswer);
+        std::strcpy(reinvite.allow, "INVITE, ACK, BYE");
+        agent.fake.Queue(reinvite);
+        const int32_t code = agent.Poll();
+        const Answer& last = agent.fake.answers.back();
+        if (accept) {
+            EXPECT_EQ(code & 0xFFFF, SipCallReinvite);
+            EXPECT_EQ(last.status, 200);
+            EXPECT_EQ(last.allow, "INVITE, ACK, BYE");
+            EXPECT_NE(last.body.find("m=audio"), std::string::npos);
+            EXPECT_STREQ(agent.rovad->mediaAddress, "198.51.100.30");
+            EXPECT_EQ(agent.rovad->remoteRtpPort, 7100);
+        } else {
+            EXPECT_EQ(code, -1);
+            EXPECT_EQ(last.status, 603);
+            EXPECT_STREQ(agent.rovad->mediaAddress, "198.51.100.20");
+        }
+    }
+}
+
+TEST(RovadCalls, OptionsAnsweredInsideAndOutsideACall)
+{
+    Agent agent("studio@codec.example");
+    agent.Make();
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    SipEvent options = MakeEvent(SipMessageNew, 11);
+    std::strcpy(options.method, "OPTIONS");
+    agent.fake.Queue(options);
+    EXPECT_EQ(agent.Poll() & 0xFFFF, SipMessageNew);
+    SipEvent message = MakeEvent(SipMessageNew, 12);
+    std::strcpy(message.method, "MESSAGE");
+    agent.fake.Queue(message);
+    EXPECT_EQ(agent.Poll() & 0xFFFF, SipMessageNew);
+    SipEvent update = MakeEvent(SipCallMessageNew, 13);
+    std::strcpy(update.method, "UPDATE");
+    agent.fake.Queue(update);
+    EXPECT_EQ(agent.Poll() & 0xFFFF, SipCallMessageNew);
+    ASSERT_EQ(agent.fake.requestAnswers.size(), 2u);
+    EXPECT_EQ(agent.fake.requestAnswers[0], std::make_pair(11, 200));
+    EXPECT_EQ(agent.fake.requestAnswers[1], std::make_pair(13, 200));
+}
+
+TEST(RovadCalls, OutgoingAnswerAndItsRepeat)
+{
+    Agent agent("studio@codec.example");
+    agent.Make();
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    const int32_t call = agent.rovad->callId;
+    agent.fake.Queue(MakeEvent(SipCallRinging, call, 180));
+    EXPECT_EQ(agent.Poll(), Code(SipCallRinging, 180));
+    SipEvent ok = MakeEvent(SipCallAnswered, call, 200);
+    SetBody(&ok, kAnswer);
+    agent.fake.Queue(ok);
+    agent.fake.Queue(ok);
+    EXPECT_EQ(agent.Poll(), Code(SipCallAnswered, 200));
+    EXPECT_STREQ(agent.rovad->mediaAddress, "198.51.100.30");
+    EXPECT_EQ(agent.rovad->remoteRtpPort, 7100);
+    EXPECT_EQ(agent.rovad->dialogId, call);
+    // The repeat sends nothing of its own (the stack ACKs it as before).
+    const size_t invites = agent.fake.invites.size();
+    EXPECT_EQ(agent.Poll(), Code(SipCallAnswered, 200));
+    EXPECT_EQ(agent.fake.invites.size(), invites);
+    EXPECT_TRUE(agent.fake.answers.empty());
+    EXPECT_TRUE(agent.fake.terminations.empty());
+}
+
+TEST(RovadCalls, AnswerWithoutSdpEndsTheCall)
+{
+    Agent agent("studio@codec.example");
+    agent.Make();
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    const int32_t call = agent.rovad->callId;
+    agent.fake.Queue(MakeEvent(SipCallAnswered, call, 200));
+    EXPECT_EQ(agent.Poll(), Code(SipCallRequestFailure, 400));
+    ASSERT_EQ(agent.fake.terminations.size(), 1u);
+    EXPECT_EQ(agent.fake.terminations[0].first, call);
+    EXPECT_EQ(agent.rovad->inCall, 0);
+}
+
+TEST(RovadCalls, FailuresCarryTheirStatus)
+{
+    for (int32_t status : {486, 603, 404}) {
+        Agent agent("studio@codec.example");
+        agent.Make();
+        ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+        const int32_t type = status >= 600 ? SipCallGlobalFailure : SipCallRequestFailure;
+        agent.fake.Queue(MakeEvent(type, agent.rovad->callId, status));
+        EXPECT_EQ(agent.Poll(), Code(type, status));
+        EXPECT_EQ(agent.rovad->inCall, 0);
+    }
+}
+
+TEST(RovadConnectOff, WithoutCallOrRegistrationStopsAtOnce)
+{
+    Agent agent("studio@codec.example");
+    agent.Make();
+    agent.rovad->initialised = 0;
+    EXPECT_EQ(RovadConnectOff(agent.rovad), 0);   // never started: nothing to do
+    EXPECT_EQ(agent.fake.stopCount, 0);
+    // Listening for calls: no call, no account.
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    agent.fake.waits = 0;
+    const int64_t start = MonotonicMs();
+    EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
+    EXPECT_LT(MonotonicMs() - start, 100);
+    EXPECT_EQ(agent.fake.waits, 0);
+    EXPECT_EQ(agent.fake.stopCount, 1);
+    EXPECT_EQ(agent.rovad->initialised, 0);
+    EXPECT_EQ(agent.Poll(), -1);
+}
+
+TEST(RovadConnectOff, EndsTheCallThenUnregisters)
+{
+    Agent agent("studio@codec.example", "alice");
+    agent.Make();
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    agent.fake.Queue(MakeEvent(SipRegistrationSuccess, agent.fake.registrations.size() ? 100 : 0, 200));
+    agent.Poll();
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    const int32_t call = agent.rovad->callId;
+    SipEvent ok = MakeEvent(SipCallAnswered, call, 200);
+    SetBody(&ok, kAnswer);
+    agent.fake.Queue(ok);
+    agent.Poll();
+    // The BYE's answer, then the un-REGISTER's.
+    agent.fake.Queue(MakeEvent(SipCallMessageAnswered, call, 200));
+    agent.fake.Queue(MakeEvent(SipRegistrationSuccess, 100, 200));
+    EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
+    ASSERT_EQ(agent.fake.terminations.size(), 1u);
+    ASSERT_EQ(agent.fake.registerSends.size(), 1u);
+    EXPECT_EQ(agent.fake.registerSends[0], std::make_pair(100, 0));
+    EXPECT_EQ(agent.fake.stopCount, 1);
+    EXPECT_TRUE(agent.fake.events.empty());
+}
+
+TEST(RovadIdentity, IsIpv4Address)
+{
+    struct Case {
+        const char* text;
+        int expected;
+    } cases[] = {{"127.0.0.1", 1}, {"255.255.255.255", 1}, {"256.1.1.1", 0}, {"1.2.3", 0}, {"1.2.3.4.5", 0},
+                 {"a.b.c.d", 0},   {"::1", 0},             {"1.2.3.4 ", 0}, {"", 0},          {"1..2.3", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsIpv4Address(c.text), c.expected) << c.text;
+}
