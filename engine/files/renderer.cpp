@@ -87,6 +87,7 @@ struct Renderer {
     int32_t accumulationFill = 0;  // frames
     int32_t maxReadFrames = 0;
     RenderBlock tail;              // flush and padding output
+    std::vector<int32_t> silence;  // one codec frame of zeros
 
     // What the header announces, and what has been written.
     bool exactBytes = false;       // linear PCM: data bytes as announced
@@ -382,10 +383,8 @@ int32_t Flush(Renderer* r, uint8_t* out, int32_t capacity)
     }
     const int32_t frameSize = r->encoder.frameSize;
     int32_t partial = r->accumulationFill % frameSize;
-    if (partial != 0) {
-        std::vector<int32_t> silence(size_t(frameSize - partial) * ch, 0);
-        AppendToAccumulation(r, silence.data(), frameSize - partial);
-    }
+    if (partial != 0)
+        AppendToAccumulation(r, r->silence.data(), frameSize - partial);
     TraceLog(3, "Left over samples p1,bytestowrite=%d", r->accumulationFill * ch);
     return EncodeAccumulation(r, out, capacity);
 }
@@ -394,7 +393,6 @@ int32_t Flush(Renderer* r, uint8_t* out, int32_t capacity)
 // for AAC, until the encoder's delay is out).
 int32_t Pad(Renderer* r, uint8_t* out, int32_t capacity)
 {
-    const int32_t ch = r->channels;
     if (r->exactBytes) {
         uint64_t left = r->announcedBytes - std::min(r->writtenBytes, r->announcedBytes);
         int32_t bytes = int32_t(std::min<uint64_t>(left, uint64_t(capacity)));
@@ -403,13 +401,12 @@ int32_t Pad(Renderer* r, uint8_t* out, int32_t capacity)
         return bytes;
     }
     const int32_t frameSize = r->encoder.frameSize;
-    std::vector<int32_t> silence(size_t(frameSize) * ch, 0);
     int32_t written = 0;
     for (;;) {
         bool more = r->exactFrames ? r->encodedFrames < r->announcedFrames : r->aacFlushLeft > 0;
         if (!more || capacity - written < kCodecFrameReserveBytes)
             break;
-        int32_t bytes = RenderEncode(&r->encoder, silence.data(), frameSize, out + written, capacity - written);
+        int32_t bytes = RenderEncode(&r->encoder, r->silence.data(), frameSize, out + written, capacity - written);
         written += std::max(bytes, 0);
         ++r->encodedFrames;
         r->writtenBytes += uint64_t(std::max(bytes, 0));
@@ -603,6 +600,7 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
     r->convertInput.assign(size_t(r->maxReadFrames + 2 * reserve + 16) * size_t(r->channels), 0);
     const int64_t accumulationFrames = int64_t(double(r->maxReadFrames + 3 * reserve + 16) * ratio) + 2 * frameSize + 16;
     r->accumulation.assign(size_t(accumulationFrames) * size_t(r->channels), 0);
+    r->silence.assign(size_t(frameSize) * size_t(r->channels), 0);
     r->converter = SrcCreate();
     r->tail.data = new int32_t[kChunkSlotSamples];
     r->tail.capacity = kChunkSlotSamples;
