@@ -1,0 +1,79 @@
+// The stream client: the engine's encoded audio as a source stream to an
+// Icecast server (protocol 0, HTTP) or a SHOUTcast server (protocol 2, ICY).
+// MPEG audio goes through libshout ("audio/mpeg"); AAC through a small source
+// connection of its own that announces "audio/aacp" (Debian's libshout has no
+// AAC format). Everything is sent raw, frame by frame, as encoded.
+//
+// Threads: create, connect, stop, poll and destroy run on the GUI thread;
+// send runs on the thread that encodes (the encoder thread). A mutex keeps a
+// send and a stop from meeting on the connection; a send never waits for it
+// (it drops the frame while a connect or stop holds it). The owner joins the
+// encoder thread before it destroys the client.
+#pragma once
+#include <cstdint>
+
+struct EngineSettings;
+struct StreamClient;
+
+// Result codes of StreamClientConnect.
+constexpr int32_t kStreamConnected = 0;
+constexpr int32_t kStreamSetupError = 1;       // no server text, or a setting refused
+constexpr int32_t kStreamNoConnection = -3;    // the open found no connection
+constexpr int32_t kStreamTimeout = -1;         // not connected within the polls, or another open error
+// -11 .. -19: the library's connection error code - 10 (-12 refused, -13 log-on
+// refused, -14 socket error, -15 memory, -16 metadata, -19 unsupported).
+constexpr int32_t kStreamLogonRefused = -13;
+
+constexpr int32_t kStreamConnectPolls = 40;
+constexpr int32_t kStreamPollIntervalMs = 50;
+constexpr int32_t kStreamDefaultPort = 8000;
+constexpr int32_t kStreamTextSize = 256;
+constexpr int32_t kStreamQueueSeconds = 10;   // at most this much audio waits for the server
+
+// What StreamClientPoll reports: nothing, or that the server dropped the
+// stream (send error) since the last poll. The engine's poll hands
+// kStreamPollDied on for protocols below 32.
+constexpr int32_t kStreamPollNothing = -1;
+constexpr int32_t kStreamPollDied = 1;
+
+enum StreamClientState : int32_t {
+    StreamIdle = 0,      // created, stopped, or a connect failed
+    StreamLive = 1,      // connected: frames are sent
+    StreamDied = 2,      // the server dropped the stream; stop (or connect again)
+};
+
+// Copies codec, bitrate, protocol and the server, user, password, mount,
+// description and stream title texts (a null text stays null, one of 256
+// characters or more becomes empty). Null settings or no memory: null.
+StreamClient* StreamClientCreate(const EngineSettings* settings);
+
+// Connects on the caller's thread: at most kStreamConnectPolls polls
+// kStreamPollIntervalMs apart (about 2 s). Returns a code above.
+int32_t StreamClientConnect(StreamClient* client);
+
+// Sends one encoded frame while connected; otherwise nothing. A send error
+// marks the client died (traced, reported once by StreamClientPoll); a frame
+// that would make more than kStreamQueueSeconds of audio wait is dropped.
+void StreamClientSend(StreamClient* client, const uint8_t* bytes, int32_t length);
+
+// Closes the connection; the client can connect again.
+void StreamClientStop(StreamClient* client);
+void StreamClientDestroy(StreamClient* client);
+
+// GUI thread, from the engine's poll: kStreamPollDied once after the server
+// dropped the stream, else kStreamPollNothing. A SHOUTcast stream sent
+// through libshout gets its title here, at the first poll after its first
+// frame (the server knows the source only from then on).
+int32_t StreamClientPoll(StreamClient* client);
+StreamClientState StreamClientGetState(const StreamClient* client);
+// Frames dropped because the queue was full, since the last connect.
+int64_t StreamClientDroppedFrames(const StreamClient* client);
+
+// The server text as host and port: "[v6]:port", "[v6]", "host:port" (the
+// last colon), "host"; the port 8000 where none is given. False when the
+// host does not fit hostSize or the port is not 1..65535.
+bool StreamClientParseServer(const char* text, char* host, int32_t hostSize, int32_t* port);
+
+// The content type a codec is announced as: "audio/aacp" for the ADTS AAC
+// codecs (2, 3, 4, 22), else "audio/mpeg".
+const char* StreamClientContentType(int32_t codec);

@@ -1,0 +1,301 @@
+// The stream client against Debian's icecast2 on 127.0.0.1: connect, content
+// type and title, the bytes a listener reads back, log-on failures, a server
+// that never answers, a server that stops mid-stream, and the queue cap.
+#include "engine/base/clock.h"
+#include "engine/base/enginesettings.h"
+#include "engine/base/trace.h"
+#include "engine/codecs/adapters/aacencoder.h"
+#include "engine/codecs/adapters/dither.h"
+#include "engine/codecs/adapters/mp2encoder.h"
+#include "engine/codecs/adapters/audioframes.h"
+#include "engine/signalling/streamclient.h"
+#include "support/audiotest.h"
+#include "support/icecastserver.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace icecasttest;
+
+constexpr int32_t kProtocolIcecast = 0;
+constexpr int32_t kProtocolShoutcast = 2;
+constexpr int32_t kCodecMp2 = 0;
+constexpr int32_t kCodecAacHe = 3;
+constexpr int32_t kCodecAacLc = 22;
+
+// Two seconds of encoded frames of a tone, as the encoder thread hands them on.
+std::vector<std::vector<uint8_t>> EncodedFrames(int32_t codec)
+{
+    std::vector<std::vector<uint8_t>> frames;
+    const double frequency[2] = {1000, 1000};
+    const double level[2] = {-12, -12};
+    std::vector<int32_t> tone = audiotest::Tone(48000, 2, 48000 * 2, frequency, level);
+    DitherState dither;
+    if (codec == kCodecMp2) {
+        Mp2EncoderState* encoder = Mp2EncoderOpen(48000, 128000, 2);
+        int16_t left[kMpegFrameSamples], right[kMpegFrameSamples];
+        uint8_t frame[kMpegMaxFrameBytes];
+        for (size_t at = 0; at + kMpegFrameSamples * 2 <= tone.size(); at += kMpegFrameSamples * 2) {
+            DitherToPlanes16(&dither, tone.data() + at, kMpegFrameSamples, 2, left, right);
+            int32_t bytes = Mp2Encode(encoder, left, right, frame, sizeof frame);
+            frames.emplace_back(frame, frame + bytes);
+        }
+        Mp2EncoderClose(encoder);
+        return frames;
+    }
+    AacEncoderState* encoder = nullptr;
+    AacEncoderOpen(&encoder, 48000, codec == kCodecAacLc ? AacProfileLc : AacProfileHe, 2, 64000, 0, false);
+    int32_t length = AacEncoderFrameLength(encoder) * 2;
+    std::vector<int16_t> pcm(static_cast<size_t>(length));
+    std::vector<uint8_t> frame(kAacMaxFrameBytes);
+    for (size_t at = 0; at + size_t(length) <= tone.size(); at += size_t(length)) {
+        DitherTo16(&dither, tone.data() + at, pcm.data(), length);
+        int32_t bytes = AacEncode(encoder, pcm.data(), length, frame.data(), int32_t(frame.size()));
+        if (bytes > 0)
+            frames.emplace_back(frame.begin(), frame.begin() + bytes);
+    }
+    AacEncoderClose(encoder);
+    return frames;
+}
+
+class IcecastStream : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        if (!server_.Start(&reason))
+            GTEST_SKIP() << reason;
+    }
+
+    EngineSettings& Settings(int32_t protocol, int32_t codec, const char* password = kSourcePassword)
+    {
+        server_text_ = server_.Server();
+        settings_.protocol = protocol;
+        settings_.codec = codec;
+        settings_.bitrate = 64000;
+        settings_.server = server_text_.c_str();
+        settings_.user = "";
+        settings_.password = password;
+        settings_.mount = "/live";
+        settings_.description = "Field reporter";
+        settings_.streamTitle = "Morning show";
+        return settings_;
+    }
+
+    static std::string Mount(int32_t protocol) { return protocol == kProtocolShoutcast ? kShoutcastMount : "/live"; }
+
+    IcecastServer server_;
+    EngineSettings settings_;
+    std::string server_text_;
+};
+
+TEST_F(IcecastStream, StreamsMpegAndAacWithTheirContentTypesAndEveryByte)
+{
+    struct Case {
+        int32_t protocol, codec;
+        const char* contentType;
+    };
+    const Case cases[] = {
+        {kProtocolIcecast, kCodecMp2, "audio/mpeg"},
+        {kProtocolIcecast, kCodecAacHe, "audio/aacp"},
+        {kProtocolIcecast, kCodecAacLc, "audio/aacp"},
+        {kProtocolShoutcast, kCodecMp2, "audio/mpeg"},
+        {kProtocolShoutcast, kCodecAacHe, "audio/aacp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "protocol " << c.protocol << ", codec " << c.codec);
+        StreamClient* client = StreamClientCreate(&Settings(c.protocol, c.codec));
+        ASSERT_NE(client, nullptr);
+        int64_t start = MonotonicMs();
+        ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
+        EXPECT_LT(MonotonicMs() - start, 2000);
+        EXPECT_EQ(StreamClientGetState(client), StreamLive);
+        std::string mount = Mount(c.protocol);
+        // The first frame, before a listener comes: the server hands new
+        // listeners what it holds from the start (burst on connect).
+        std::vector<std::vector<uint8_t>> frames = EncodedFrames(c.codec);
+        StreamClientSend(client, frames[0].data(), int32_t(frames[0].size()));
+        std::vector<uint8_t> sent(frames[0]);
+        EXPECT_EQ(StreamClientPoll(client), kStreamPollNothing);
+        EXPECT_EQ(server_.MountValue(mount, "server_type"), c.contentType);
+        EXPECT_EQ(server_.MountValue(mount, "server_name"), "Field reporter");
+
+        MountListener listener;
+        ASSERT_TRUE(listener.Open(server_.Port(), mount));
+        for (size_t i = 1; i < frames.size(); i++) {
+            StreamClientSend(client, frames[i].data(), int32_t(frames[i].size()));
+            sent.insert(sent.end(), frames[i].begin(), frames[i].end());
+        }
+        ASSERT_GT(sent.size(), 10000u);
+        // The server hands its listeners whole blocks of what it read: a few
+        // more frames push the last compared bytes out.
+        for (size_t i = 0; i < 10; i++)
+            StreamClientSend(client, frames[i].data(), int32_t(frames[i].size()));
+        std::vector<uint8_t> received = listener.Take(sent.size(), 5000);
+        size_t from = 0;
+        if (c.protocol == kProtocolShoutcast && c.codec == kCodecMp2) {
+            // libshout sends its SHOUTcast log-on and the first frame together,
+            // and icecast's SHOUTcast door takes what came with the headers as
+            // part of them. The mount must carry every frame from there on.
+            size_t first = 0;
+            while (first < 4 && !std::equal(frames[first].begin(), frames[first].end(), received.begin()))
+                first++;
+            ASSERT_LT(first, 4u) << "the mount does not start with one of the first frames";
+            for (size_t f = 0; f < first; f++)
+                from += frames[f].size();
+        }
+        ASSERT_GE(received.size() + from, sent.size());
+        received.resize(sent.size() - from);
+        EXPECT_TRUE(std::equal(received.begin(), received.end(), sent.begin() + long(from)))
+            << "the mount carries other bytes than were sent";
+        // The engine polls every 100 ms; a SHOUTcast title goes out from there.
+        std::string title;
+        for (int i = 0; i < 20 && title.empty(); i++) {
+            EXPECT_EQ(StreamClientPoll(client), kStreamPollNothing);
+            title = server_.MountValueNow(mount, "title");
+            SleepMs(100);
+        }
+        EXPECT_EQ(title, "Morning show");
+        StreamClientStop(client);
+        EXPECT_EQ(StreamClientGetState(client), StreamIdle);
+        for (int i = 0; i < 50 && server_.MountExists(mount); i++)
+            SleepMs(20);
+        EXPECT_FALSE(server_.MountExists(mount));
+        StreamClientDestroy(client);
+    }
+}
+
+TEST_F(IcecastStream, WrongLogOnIsRefusedWithTheLogOnCode)
+{
+    struct Case {
+        int32_t protocol, codec;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {kProtocolIcecast, kCodecMp2, "", "wrong"},
+        {kProtocolIcecast, kCodecAacHe, "", "wrong"},
+        {kProtocolIcecast, kCodecMp2, "someone", kSourcePassword}, // an empty user logs on as "source"
+        {kProtocolIcecast, kCodecAacHe, "someone", kSourcePassword},
+        {kProtocolShoutcast, kCodecMp2, "", "wrong"},
+        {kProtocolShoutcast, kCodecAacHe, "", "wrong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "protocol " << c.protocol << ", codec " << c.codec << ", user "
+                                          << c.user);
+        EngineSettings& settings = Settings(c.protocol, c.codec, c.password);
+        settings.user = c.user;
+        StreamClient* client = StreamClientCreate(&settings);
+        EXPECT_EQ(StreamClientConnect(client), kStreamLogonRefused);
+        EXPECT_EQ(StreamClientGetState(client), StreamIdle);
+        StreamClientDestroy(client);
+    }
+}
+
+TEST_F(IcecastStream, TracesTheConnectionWithoutThePassword)
+{
+    audiotest::TempDir dir;
+    std::string trace = dir.File("trace.txt");
+    SetTraceFile(trace.c_str());
+    int previous = TraceLevel();
+    SetTraceLevel(3);
+    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
+        StreamClient* client = StreamClientCreate(&Settings(kProtocolIcecast, codec));
+        EXPECT_EQ(StreamClientConnect(client), kStreamConnected);
+        StreamClientDestroy(client);
+        client = StreamClientCreate(&Settings(kProtocolIcecast, codec, "wrong-Secret"));
+        EXPECT_EQ(StreamClientConnect(client), kStreamLogonRefused);
+        StreamClientDestroy(client);
+    }
+    SetTraceLevel(previous);
+    SetTraceFile(nullptr);
+    std::vector<uint8_t> bytes = audiotest::ReadFile(trace);
+    std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Shout connected"), std::string::npos);
+    EXPECT_NE(text.find("password ok"), std::string::npos);
+    EXPECT_EQ(text.find(kSourcePassword), std::string::npos);
+    EXPECT_EQ(text.find("wrong-Secret"), std::string::npos);
+}
+
+TEST(StreamClientSilentServer, GivesUpAfterFortyPolls)
+{
+    icecasttest::SilentListener silent;
+    ASSERT_GT(silent.Port(), 0);
+    std::string server = "127.0.0.1:" + std::to_string(silent.Port());
+    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
+        EngineSettings settings;
+        settings.protocol = kProtocolIcecast;
+        settings.codec = codec;
+        settings.bitrate = 64000;
+        settings.server = server.c_str();
+        settings.password = "secret";
+        settings.mount = "/live";
+        StreamClient* client = StreamClientCreate(&settings);
+        int64_t start = MonotonicMs();
+        EXPECT_EQ(StreamClientConnect(client), kStreamTimeout) << "codec " << codec;
+        int64_t elapsed = MonotonicMs() - start;
+        EXPECT_GE(elapsed, kStreamConnectPolls * kStreamPollIntervalMs * 9 / 10) << "codec " << codec;
+        EXPECT_LT(elapsed, 4000) << "codec " << codec;
+        StreamClientDestroy(client);
+    }
+}
+
+TEST_F(IcecastStream, ServerStoppedMidStreamIsReportedOnceAsDied)
+{
+    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
+        SCOPED_TRACE(::testing::Message() << "codec " << codec);
+        if (codec != kCodecMp2) {
+            std::string reason;
+            ASSERT_TRUE(server_.Start(&reason)) << reason;
+        }
+        StreamClient* client = StreamClientCreate(&Settings(kProtocolIcecast, codec));
+        ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
+        std::vector<std::vector<uint8_t>> frames = EncodedFrames(codec);
+        for (size_t i = 0; i < 10; i++)
+            StreamClientSend(client, frames[i].data(), int32_t(frames[i].size()));
+        server_.Stop();
+        int64_t deadline = MonotonicMs() + 3000;
+        int32_t polled = kStreamPollNothing;
+        for (size_t i = 10; polled == kStreamPollNothing && MonotonicMs() < deadline; i++) {
+            const std::vector<uint8_t>& frame = frames[i % frames.size()];
+            StreamClientSend(client, frame.data(), int32_t(frame.size()));
+            SleepMs(20);
+            polled = StreamClientPoll(client);
+        }
+        EXPECT_EQ(polled, kStreamPollDied);
+        EXPECT_EQ(StreamClientGetState(client), StreamDied);
+        EXPECT_EQ(StreamClientPoll(client), kStreamPollNothing); // reported once
+        StreamClientSend(client, frames[0].data(), int32_t(frames[0].size())); // ignored now
+        StreamClientStop(client);
+        EXPECT_EQ(StreamClientGetState(client), StreamIdle);
+        StreamClientDestroy(client);
+    }
+}
+
+TEST_F(IcecastStream, DropsWholeFramesBeyondTenSecondsOfQueuedAudio)
+{
+    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
+        SCOPED_TRACE(::testing::Message() << "codec " << codec);
+        EngineSettings& settings = Settings(kProtocolIcecast, codec);
+        settings.bitrate = 32000; // ten seconds: 40000 bytes
+        settings.mount = codec == kCodecMp2 ? "/slow-mpeg" : "/slow-aac";
+        StreamClient* client = StreamClientCreate(&settings);
+        ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
+        // A server that stops reading: the socket buffers fill, then the queue.
+        server_.Pause(true);
+        std::vector<uint8_t> frame(1000, 0x55);
+        for (int i = 0; i < 20000 && StreamClientDroppedFrames(client) < 10; i++)
+            StreamClientSend(client, frame.data(), int32_t(frame.size()));
+        server_.Pause(false);
+        EXPECT_GE(StreamClientDroppedFrames(client), 10);
+        EXPECT_EQ(StreamClientGetState(client), StreamLive); // a slow server is not a dead one
+        StreamClientStop(client);
+        StreamClientDestroy(client);
+    }
+}
+
+} // namespace
