@@ -60,7 +60,7 @@ bool JitterUpdate(JitterEstimator* e, int32_t sequence, int64_t nowMs, int32_t b
             e->maxJitter = e->jitter;
         }
         const int32_t before = e->dynamicLatency;
-        const int32_t target = (e->maxJitter - baseJitterMs) << kDynamicLatencyShift;
+        const int32_t target = (e->maxJitter - baseJitterMs) * (1 << kDynamicLatencyShift);
         if (e->dynamicLatency < target) {
             e->dynamicLatency = target;
         } else if (nowMs - e->decayTimeMs >= kDecayPeriodMs) {
