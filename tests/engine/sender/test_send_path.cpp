@@ -368,3 +368,22 @@ TEST(SendPath, PasswordNeverTraced)
     EXPECT_NE(text.str().find("check to make SSRC from password"), std::string::npos); // traced at all
     EXPECT_EQ(text.str().find("Sup3r-Secret!"), std::string::npos);
 }
+
+TEST(SendPath, RawUdpCarriesTheBareCodecBytes)
+{
+    // Protocol 33: no RTP header, each encoded frame is one datagram.
+    Fixture f(CodecL24, 2, 48000, 33);
+    f.Init();
+    std::vector<int32_t> block(192 * 2);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = int32_t(0x010203u * uint32_t(i + 1)) << 8;
+    std::vector<int32_t> copy = block;
+    EXPECT_EQ(ResampleAndEncode(f.sender, copy.data()), 192 * 2 * 3);
+    std::vector<Packet> packets = Capture::Take();
+    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets[0].size(), size_t(192 * 2 * 3));
+    for (size_t i = 0; i < block.size(); ++i)
+        ASSERT_EQ((uint32_t(packets[0][3 * i]) << 16) | (uint32_t(packets[0][3 * i + 1]) << 8) | packets[0][3 * i + 2],
+                  uint32_t(block[i]) >> 8);
+    EXPECT_EQ(f.sender->sequence.load(), 0u); // no RTP counters involved
+}
