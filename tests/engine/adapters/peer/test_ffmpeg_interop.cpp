@@ -72,9 +72,6 @@ TEST_F(FfmpegInterop, ReadsOurLayerTwoStreams)
     }
 }
 
-// AAC-LD and AAC-ELD go out in LOAS (or raw over SIP); Debian's ffmpeg 5
-// recognises LD and ELD in LOAS but decodes them with sample rate 0, so they
-// are checked against ffmpeg later, as RTP with an SDP configuration.
 TEST_F(FfmpegInterop, ReadsOurAacInAdts)
 {
     struct Case {
@@ -106,6 +103,45 @@ TEST_F(FfmpegInterop, ReadsOurAacInAdts)
         std::string path = dir_.File(c.name);
         ASSERT_TRUE(WriteFile(path, stream));
         CheckFfmpegReadsTone(path, c.channels, c.tolerance);
+    }
+}
+
+// AAC-LD and AAC-ELD go out in LOAS (raw over SIP). Debian's ffmpeg 5 reads
+// their LOAS framing and configuration but does not decode LD or ELD from
+// it (it reports sample rate 0), so ffprobe checks the stream here and the
+// audio is checked against ffmpeg as RTP with an SDP configuration.
+TEST_F(FfmpegInterop, ProbesOurLowDelayAacInLoas)
+{
+    struct Case {
+        int32_t profile, frameLength;
+        const char* name;
+        const char* ffmpegProfile;
+    };
+    for (const Case& c : {Case{AacProfileLd, 512, "ld.latm", "LD"}, Case{AacProfileLd, 480, "ld480.latm", "LD"},
+                          Case{AacProfileEld, 512, "eld.latm", "ELD"}}) {
+        SCOPED_TRACE(c.name);
+        AacEncoderState* encoder = nullptr;
+        ASSERT_EQ(AacEncoderOpen(&encoder, 48000, c.profile, 2, 96000, c.frameLength, false), 0);
+        std::vector<int16_t> input = To16(Tone(48000, 2, c.frameLength * 100, kFrequency, kLevel));
+        std::vector<uint8_t> stream;
+        std::vector<uint8_t> frame(kAacMaxFrameBytes);
+        for (int32_t f = 0; f < 100; f++) {
+            int32_t bytes = AacEncode(encoder, input.data() + f * c.frameLength * 2, c.frameLength * 2, frame.data(),
+                                      int32_t(frame.size()));
+            stream.insert(stream.end(), frame.begin(), frame.begin() + bytes);
+        }
+        AacEncoderClose(encoder);
+        std::string path = dir_.File(c.name);
+        ASSERT_TRUE(WriteFile(path, stream));
+        std::vector<uint8_t> output;
+        ASSERT_EQ(audiotest::Run({"ffprobe", "-v", "error", "-f", "loas", "-show_entries",
+                                  "stream=codec_name,profile,channels", "-of", "compact", path},
+                                 &output),
+                  0);
+        std::string text(output.begin(), output.end());
+        EXPECT_NE(text.find("codec_name=aac_latm"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("profile=") + c.ffmpegProfile + "|"), std::string::npos) << text;
+        EXPECT_NE(text.find("channels=2"), std::string::npos) << text;
     }
 }
 
