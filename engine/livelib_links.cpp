@@ -1,11 +1,27 @@
 #include "engine/livelib_links.h"
 
-// The stream client is not part of this build yet: none is ever made, and a
-// stream link without one cannot connect ("set-up error").
-StreamClient* LinkStreamCreate(EngineSettings*) { return nullptr; }
-int32_t LinkStreamConnect(StreamClient*) { return 1; }
-void LinkStreamStop(StreamClient*) {}
-void LinkStreamDestroy(StreamClient*) {}
-int32_t LinkStreamPoll(StreamClient*) { return -1; }
+#include "engine/signalling/streamclient.h"
+
+StreamClient* LinkStreamCreate(EngineSettings* settings) { return StreamClientCreate(settings); }
+
+int32_t LinkStreamConnect(StreamClient* client)
+{
+    // A client that could not be made cannot connect.
+    return client ? StreamClientConnect(client) : kStreamSetupError;
+}
+
+void LinkStreamStop(StreamClient* client)
+{
+    if (client)
+        StreamClientStop(client);
+}
+
+void LinkStreamDestroy(StreamClient* client)
+{
+    if (client)
+        StreamClientDestroy(client);
+}
+
+int32_t LinkStreamPoll(StreamClient* client) { return client ? StreamClientPoll(client) : kStreamPollNothing; }
 
 // The SIP user agent's side of the seam is engine/signalling/rovadlinks.cpp.

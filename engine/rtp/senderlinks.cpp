@@ -2,6 +2,7 @@
 
 #include "engine/rtp/receiver.h"
 #include "engine/signalling/rovad.h"
+#include "engine/signalling/streamclient.h"
 
 bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* jitterPerMille)
 {
@@ -23,10 +24,8 @@ int32_t SenderSipPayloadType(Rovad* sip)
     return RovadSendPayloadType(sip);
 }
 
-// The stream client is not part of this build yet: there is none to send to.
 void SenderStreamSend(StreamClient* client, const uint8_t* bytes, int32_t length)
 {
-    (void)client;
-    (void)bytes;
-    (void)length;
+    if (client)
+        StreamClientSend(client, bytes, length);
 }

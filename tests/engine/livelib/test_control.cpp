@@ -8,6 +8,7 @@
 #include "engine/phonebook/stationprofile.h"
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/sender.h"
+#include "engine/signalling/rovad.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,47 @@ TEST(EngineParameters, SipParametersAreStoredWithTheirStartValues)
     for (int32_t code : codes)
         EXPECT_EQ(stored[code], 100 + code) << code;
     EXPECT_EQ(stored[4], 0);
+}
+
+TEST(EngineParameters, SipParametersAreReplayedIntoEveryNewSipContext)
+{
+    Engine engine;
+    const int32_t settings[][2] = {{0, 1}, {1, 1}, {2, 1}, {5, 46}, {6, 1}, {7, 90}, {11, 0}, {12, 0}, {19, 1}};
+    for (const auto& setting : settings)
+        LiveLibSetParam(&engine.cell, setting[0], setting[1]);
+    StationProfile station{};
+    snprintf(station.server, sizeof station.server, "studio@sip.example");
+    station.protocol = 34;
+    station.codec = CodecL24;
+    station.channels = 2;
+    station.sampleRate = 48000;
+    station.answerMode = 0; // force the own format
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        HostSettings(engine.settings, 34, CodecL24, 2, 48000);
+        engine.settings.profile = round == 0 ? &station : nullptr;
+        engine.settings.server = station.server;
+        LiveLibApplySettings(&engine.cell, &engine.settings);
+        const Rovad* sip = engine.lib()->sip;
+        ASSERT_NE(sip, nullptr);
+        EXPECT_EQ(sip->transport, 6); // TCP
+        EXPECT_EQ(sip->secure, 0);
+        EXPECT_EQ(sip->ipv6, 1);
+        EXPECT_EQ(sip->useOwnDomain, 1);
+        EXPECT_EQ(sip->dscp, 46);
+        EXPECT_EQ(sip->dnsCapabilities, 1);
+        EXPECT_EQ(sip->sessionExpires, 90);
+        EXPECT_EQ(sip->dnsCache, 0);
+        EXPECT_EQ(sip->acceptReinvite, 0);
+        EXPECT_EQ(sip->negotiation.clearModeCall, 1);
+        // From the station: symmetric unless it forces its own format; symmetric without one.
+        EXPECT_EQ(sip->answerMode, round == 0 ? 0 : 2);
+        // Clear mode keeps the statistics extension off in the new sender too.
+        EXPECT_EQ(engine.lib()->sender->statisticsOn.load(), 0);
+    }
+    // A parameter set while the context exists reaches it at once.
+    LiveLibSetParam(&engine.cell, 7, 30);
+    EXPECT_EQ(engine.lib()->sip->sessionExpires, 30);
 }
 
 TEST(EngineParameters, DelaysAreBoundedByTheirRings)
@@ -174,7 +216,7 @@ TEST(EngineLink, ConnectOnByProtocol)
         {"relay", 37, 0, -1},
         {"SRT send keeps the port", 42, 0, 5004},
         {"SRT receive keeps the port", 43, 0, 5004},
-        {"SIP without a user agent", 34, -1, 5004},
+        {"SIP without a destination", 34, -1, 5004},
         {"Icecast without a server", 0, 1, -1},
     };
     for (const Case& c : cases) {

@@ -53,6 +53,8 @@ TEST(EngineLifecycle, StartApplyRestartReinitEndRepeated)
             EXPECT_EQ(cell->sender->receiver, cell->receiver);
             EXPECT_EQ(cell->inputBlockSamples, s.frameSize * s.channels);
             EXPECT_EQ(EncoderThreadRunning(), link.encoderThread);
+            EXPECT_EQ(cell->streamClient != nullptr, link.protocol < 32);
+            EXPECT_EQ(cell->sip != nullptr, link.protocol == 34);
             Sender* sender = cell->sender;
             LiveLibRestart(&cell);
             EXPECT_EQ(cell->sender, sender); // kept, its codec state reset

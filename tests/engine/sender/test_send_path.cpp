@@ -376,7 +376,7 @@ TEST(SendPath, RawUdpCarriesTheBareCodecBytes)
     f.Init();
     std::vector<int32_t> block(192 * 2);
     for (size_t i = 0; i < block.size(); ++i)
-        block[i] = int32_t(0x010203u * uint32_t(i + 1)) << 8;
+        block[i] = int32_t((0x010203u * uint32_t(i + 1)) << 8);
     std::vector<int32_t> copy = block;
     EXPECT_EQ(ResampleAndEncode(f.sender, copy.data()), 192 * 2 * 3);
     std::vector<Packet> packets = Capture::Take();
