@@ -165,8 +165,6 @@ struct Receiver {
     int32_t lost = 0;
     DecodedBlock* prefillBlocks[kDecodedPoolSlots] = {};
     int32_t prefillCount = 0;
-    int32_t meterAttackFrames = 1;
-    int32_t meterReleaseFrames = 16000;
 };
 
 namespace {
@@ -187,13 +185,6 @@ void TakeOutputSettings(Receiver* r)
     const int32_t word = s->jitterMs.load(std::memory_order_relaxed);
     r->baseJitterMs.store(word & 0xFFFF, std::memory_order_relaxed);
     r->jitterRangeMs.store((word >> 16) & 0xFFFF, std::memory_order_relaxed);
-    if (s->outputRate > 0) {
-        r->meterAttackFrames = s->outputRate * s->meterAttackMs / 1000 + 1;
-        r->meterReleaseFrames = s->outputRate * s->meterReleaseMs / 1000 + 1;
-    } else {
-        r->meterAttackFrames = 1;
-        r->meterReleaseFrames = 16000;
-    }
 }
 
 void DecoderClose(Receiver* r)

@@ -209,6 +209,37 @@ TEST_F(ReceiverFixture, RelayTextMessagesAndAudioArrival)
     EXPECT_EQ(ReceiverTakeRelayMessage(receiver, nullptr), RelayNone);
 }
 
+// Over SIP a dynamic payload type is mapped through the negotiation; a type
+// the SIP side left open (-2) takes the own send format and is reported back.
+TEST_F(ReceiverFixture, SipLinkTakesItsFormatFromTheNegotiation)
+{
+    Make(34, 44100, 1, 20);
+    struct Sip {
+        int32_t taken = -1;
+        int32_t queries = 0;
+    } sip;
+    ReceiverSipHooks hooks;
+    hooks.context = &sip;
+    hooks.query = [](void* context, SipReceiveFormat* out) {
+        ++static_cast<Sip*>(context)->queries;
+        out->receiveType = -2;
+        return true;
+    };
+    hooks.takeReceiveType = [](void* context, int32_t type) { static_cast<Sip*>(context)->taken = type; };
+    ReceiverSetSip(receiver, &hooks);
+    std::vector<int32_t> out;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(Store(receiver, Rtp(nextSequence++, L16Payload(nextFrame, kFrames, 1), WithType(98))),
+                  ReceiveStored);
+        nextFrame += kFrames;
+        SimulatedMs() += 6;
+        device.Pull(kFrames, &out);
+    }
+    EXPECT_EQ(sip.taken, 98);
+    EXPECT_EQ(sip.queries, 1) << "the format is detected once";
+    EXPECT_GE(FindStart(out, 1), 0) << "L16, the own send format, played sample-exact";
+}
+
 TEST_F(ReceiverFixture, StatisticsBeforeAnyPacket)
 {
     const LinkStats s = Stats();

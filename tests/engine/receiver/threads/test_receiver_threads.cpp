@@ -38,7 +38,8 @@ struct Link {
 // the consumer waits for the producer only so that it never runs dry, and the
 // producer keeps no more packets ahead than the buffer is meant to hold (more
 // would be skipped by the pump, as a drifting sender's are).
-std::vector<int32_t> Stream(Link* link, int32_t packets, int32_t copies, std::atomic<bool>* stopGui)
+std::vector<int32_t> Stream(Link* link, int32_t packets, int32_t copies, std::atomic<bool>* stopGui,
+                            std::atomic<int32_t>* progress = nullptr)
 {
     std::atomic<int32_t> produced{0};
     std::atomic<int32_t> consumed{0};
@@ -63,6 +64,8 @@ std::vector<int32_t> Stream(Link* link, int32_t packets, int32_t copies, std::at
             std::this_thread::yield();
         device.Pull(kFrames, &out);
         consumed.store(played);
+        if (progress)
+            progress->store(played);
     }
     consumed.store(packets);
     datagrams.join();
@@ -96,7 +99,8 @@ TEST(ReceiverThreads, GuiRequestsWhileStreaming)
 {
     Link link(20);
     std::atomic<bool> stop{false};
-    std::atomic<int32_t> resets{0};
+    std::atomic<int32_t> progress{0};
+    int32_t resets = 0;
     std::thread gui([&] {
         LinkStats stats;
         int32_t jitter, errors;
@@ -105,15 +109,17 @@ TEST(ReceiverThreads, GuiRequestsWhileStreaming)
             ReceiverPeerStats(link.receiver, &jitter, &errors);
             ReceiverTakeRelayMessage(link.receiver, nullptr);
             ReceiverSetParam(link.receiver, 16, (50 << 16) | (20 + i % 3));
-            if (i % 200 == 199) {
+            // A reset every 500 packets played, whatever the threads' speeds.
+            if (progress.load() >= 500 * (resets + 1)) {
                 ResetReceiver(link.receiver);
-                resets.fetch_add(1);
+                ++resets;
             }
             std::this_thread::yield();
         }
     });
-    const std::vector<int32_t> out = Stream(&link, 3000, 1, &stop);
+    const std::vector<int32_t> out = Stream(&link, 3000, 1, &stop, &progress);
     gui.join();
+    EXPECT_GE(resets, 4);
     // Resets and new jitter words cost blocks, but the stream plays on: the
     // end of the output is the end of the signal.
     int64_t audible = 0;
