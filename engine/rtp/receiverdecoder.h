@@ -23,7 +23,7 @@ struct ReceiveStreamFormat {
     int32_t headerBytes = 0;     // payload header before the coded data (format byte of type 22, bitrate byte of type 21)
     int32_t aacCrc = 0;          // ADTS frames carry a CRC
     int32_t objectType = 0;      // AAC audio object type reported by the decoder
-    int32_t sip = 0;             // received over SIP: AAC as AU-header sections, no payload header
+    int32_t sip = 0;             // negotiated over SIP: AAC as AU-header sections, no payload header
     char config[128] = {};       // AAC over SIP: the AudioSpecificConfig from the SDP as hex text
 };
 

@@ -277,9 +277,10 @@ bool DetectFormat(const FormatContext* context, int32_t payloadType, const uint8
         return true;
     }
     if (sip) {
-        format->sip = 1;
         TraceLog(1, "rovad new payload:%d", payloadType);
         if (payloadType >= PayloadFirstDynamic) {
+            // Negotiated formats carry SIP framing (AU-header sections, no payload header).
+            format->sip = 1;
             if (context->sip->receiveType >= 0 && payloadType != context->sip->receiveType)
                 TraceLog(1, "wrong incoming payload:%d , SIP says:%d", payloadType, context->sip->receiveType);
             return MapSipPayload(context, payloadType, payload, bytes, format, takeType);

@@ -117,6 +117,17 @@ TEST(FormatDetection, SipNegotiation)
         EXPECT_EQ(take, c.take) << c.encoding;
         EXPECT_EQ(format.sip, 1);
     }
+    // A static type on a SIP link is read by its own framing, not as a negotiated one.
+    SipReceiveFormat sip;
+    FormatContext context;
+    context.protocol = 34;
+    context.sip = &sip;
+    const std::vector<uint8_t> adts = {0xFF, 0xF1, 0x4C, 0x80, 0x00, 0x1F, 0xFC};
+    ReceiveStreamFormat format;
+    bool take = false;
+    ASSERT_TRUE(DetectFormat(&context, 14, adts.data(), int32_t(adts.size()), &format, &take));
+    EXPECT_EQ(format.codec, CodecAacLc);
+    EXPECT_EQ(format.sip, 0);
 }
 
 std::vector<std::vector<uint8_t>> Split(int32_t codec, int32_t sip, const std::vector<uint8_t>& payload, bool* ok)
