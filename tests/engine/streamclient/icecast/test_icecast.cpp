@@ -162,9 +162,7 @@ TEST_F(IcecastStream, StreamsMpegAndAacWithTheirContentTypesAndEveryByte)
         EXPECT_EQ(title, "Morning show");
         StreamClientStop(client);
         EXPECT_EQ(StreamClientGetState(client), StreamIdle);
-        for (int i = 0; i < 50 && server_.MountExists(mount); i++)
-            SleepMs(20);
-        EXPECT_FALSE(server_.MountExists(mount));
+        EXPECT_TRUE(server_.WaitMountGone(mount, 5000));
         StreamClientDestroy(client);
     }
 }

@@ -45,8 +45,7 @@ TEST(StreamClientThreads, SendOnTheEncoderThreadMeetsConnectAndStopSafely)
             connected += StreamClientConnect(client) == kStreamConnected ? 1 : 0;
             SleepMs(150);
             StreamClientStop(client);
-            for (int i = 0; i < 50 && server.MountExists("/race"); i++) // the server lets the mount go
-                SleepMs(20);
+            EXPECT_TRUE(server.WaitMountGone("/race", 5000));
         }
         running = false;
         encoder.join();

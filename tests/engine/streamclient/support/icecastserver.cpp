@@ -279,10 +279,17 @@ std::string IcecastServer::MountValueNow(const std::string& mount, const std::st
     return close == std::string::npos ? "" : entry.substr(value, close - value);
 }
 
-bool IcecastServer::MountExists(const std::string& mount) const
+bool IcecastServer::WaitMountGone(const std::string& mount, int timeoutMs) const
 {
-    std::string stats = HttpGet(port_, "/admin/stats", "admin", kAdminPassword);
-    return stats.find("<source mount=\"" + mount + "\">") != std::string::npos;
+    int64_t deadline = MonotonicMs() + timeoutMs;
+    do {
+        std::string stats = HttpGet(port_, "/admin/stats", "admin", kAdminPassword);
+        if (stats.find("</icestats>") != std::string::npos &&
+            stats.find("<source mount=\"" + mount + "\">") == std::string::npos)
+            return true;
+        SleepMs(20);
+    } while (MonotonicMs() < deadline);
+    return false;
 }
 
 namespace {

@@ -36,7 +36,9 @@ public:
     // mount or the value is not there within 2 s).
     std::string MountValue(const std::string& mount, const std::string& name) const;
     std::string MountValueNow(const std::string& mount, const std::string& name) const;
-    bool MountExists(const std::string& mount) const;
+    // True once the statistics page was read without the mount (the server
+    // lets a mount go a moment after its source closed).
+    bool WaitMountGone(const std::string& mount, int timeoutMs) const;
 
 private:
     audiotest::TempDir dir_;
