@@ -23,6 +23,7 @@ struct SofiaHandle;
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,8 @@ struct SofiaHandle {
     Credentials credentials;      // registrations: the account's own
     std::string contactUser;      // user part of the own Contact
     std::string localUri;         // user@host of the local party (in-subscriptions)
+    nua_saved_event_t saved[1] = {};  // the SUBSCRIBE waiting for its answer
+    bool hasSaved = false;
 };
 
 struct SofiaPort {
@@ -122,6 +125,8 @@ void DropHandle(SofiaPort* p, SofiaHandle* h)
             break;
         }
     }
+    if (h->hasSaved)
+        nua_destroy_event(h->saved);
     if (h->nh) {
         nua_handle_bind(h->nh, nullptr);
         nua_handle_destroy(h->nh);
@@ -303,6 +308,21 @@ std::string UserOf(const char* identity)
     if (!at || at > end)
         return std::string();
     return std::string(s, at);
+}
+
+// A quoted display name without its quotes when it is tokens and blanks
+// only; otherwise empty.
+std::string ContactDisplayName(const std::string& quoted)
+{
+    if (quoted.size() < 3 || quoted.front() != '"' || quoted.back() != '"')
+        return std::string();
+    const std::string inner = quoted.substr(1, quoted.size() - 2);
+    for (char c : inner)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(" -.!%*_+`'~", c))
+            return std::string();
+    if (inner.find_first_not_of(' ') == std::string::npos)
+        return std::string();
+    return inner;
 }
 
 void Push(SofiaPort* p, const SipEvent& e)
@@ -510,6 +530,10 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
                     h->contactUser = sip->sip_to->a_url->url_user;
             }
         }
+        // Answered later, from the host's poll: the request is kept for it.
+        if (h->hasSaved)
+            nua_destroy_event(h->saved);
+        h->hasSaved = nua_save_event(nua, h->saved) != 0;
         ids(h);
         e.type = SipInSubscriptionNew;
         Push(p, e);
@@ -616,8 +640,7 @@ int32_t Start(void* port, const SipStackOptions* options)
     p->nua = nua_create(
         p->root, Callback, p, NUTAG_URL(url.c_str()), NUTAG_MEDIA_ENABLE(0), NUTAG_AUTOANSWER(0),
         NUTAG_AUTOALERT(0), NUTAG_AUTOACK(1), NUTAG_ENABLEMESSAGE(1), NUTAG_ALLOW_EVENTS("presence"),
-        NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_OUTBOUND("no-natify no-options-keepalive no-validate no-use-rport"),
-        NUTAG_M_DISPLAY(p->contactDisplay.empty() ? nullptr : p->contactDisplay.c_str()),
+        NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_PATH_ENABLE(0), NUTAG_SERVICE_ROUTE_ENABLE(0), NUTAG_OUTBOUND("no-natify no-options-keepalive no-validate no-use-rport"),
         SIPTAG_USER_AGENT_STR(p->userAgent.empty() ? nullptr : p->userAgent.c_str()),
         NUTAG_KEEPALIVE(unsigned(options->keepAliveMs)), NUTAG_SESSION_TIMER(unsigned(options->sessionExpires)),
         NUTAG_SESSION_REFRESHER(options->sessionExpires > 0 ? nua_local_refresher : nua_no_refresher),
@@ -634,9 +657,16 @@ int32_t Start(void* port, const SipStackOptions* options)
         p->certificateDir.clear();
         return -1;
     }
-    // Allow and Supported carry exactly the sets the requests name.
-    nua_set_params(p->nua, SIPTAG_ALLOW_STR("INVITE, ACK, BYE, OPTIONS, CANCEL, INFO, UPDATE, REFER, NOTIFY, MESSAGE"),
+    // Requests and call answers name their Allow sets themselves; what the
+    // stack accepts besides is SUBSCRIBE, for the own presence.
+    nua_set_params(p->nua,
+                   SIPTAG_ALLOW_STR("INVITE, ACK, BYE, OPTIONS, CANCEL, INFO, UPDATE, REFER, NOTIFY, MESSAGE, SUBSCRIBE"),
                    SIPTAG_SUPPORTED_STR(supported.empty() ? nullptr : supported.c_str()), TAG_END());
+    // The stack writes the Contact's display name as it stands, so only a
+    // name of tokens and blanks goes there (the From keeps the quoted one).
+    const std::string contactName = ContactDisplayName(p->contactDisplay);
+    if (!contactName.empty())
+        nua_set_params(p->nua, NUTAG_M_DISPLAY(contactName.c_str()), TAG_END());
     p->started = true;
     nua_get_params(p->nua, TAG_ANY(), TAG_END());
     StepUntil(p, &p->paramsDone, kParamsWaitMs);
@@ -742,6 +772,7 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r)
     const std::string contact = ContactFor(p, h->contactUser);
     const std::string expires = std::to_string(r->expires);
     nua_register(nh, NUTAG_REGISTRAR(URL_STRING_MAKE(r->registrar)), SIPTAG_EXPIRES_STR(expires.c_str()),
+                 TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
                  TAG_IF(r->allow, SIPTAG_ALLOW_STR(r->allow)),
                  TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
     return h->id;
@@ -774,6 +805,7 @@ int32_t Invite(void* port, const SipInviteRequest* r)
     h->contactUser = UserOf(r->from);
     const std::string contact = ContactFor(p, h->contactUser);
     nua_invite(nh, TAG_IF(r->subject, SIPTAG_SUBJECT_STR(r->subject)),
+               TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
                TAG_IF(r->sdp.body, SIPTAG_CONTENT_TYPE_STR("application/sdp")),
                TAG_IF(r->sdp.body, SIPTAG_PAYLOAD_STR(r->sdp.body)),
                TAG_IF(r->sdp.allow, SIPTAG_ALLOW_STR(r->sdp.allow)),
@@ -868,11 +900,13 @@ int32_t AnswerSubscribe(void* port, int32_t transactionId, int32_t status)
     SofiaHandle* h = FindHandle(p, transactionId);
     if (!p->started || !h || h->kind != KindInSubscription)
         return -1;
+    if (!h->hasSaved)
+        return -1;
     const std::string contact = ContactFor(p, h->contactUser);
-    nua_respond(h->nh, status, sip_status_phrase(status),
+    nua_respond(h->nh, status, sip_status_phrase(status), NUTAG_WITH_SAVED(h->saved),
                 TAG_IF(!contact.empty() && status < 300, SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
-    if (status >= 300)
-        DropHandle(p, h);
+    nua_destroy_event(h->saved);
+    h->hasSaved = false;
     return 0;
 }
 

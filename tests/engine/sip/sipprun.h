@@ -1,0 +1,45 @@
+// Runs one sipp scenario as a child process on 127.0.0.1 and stops it by
+// its process id. The scenario's messages go to a log beside the test
+// binary, so a failing run can be read afterwards.
+#pragma once
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+
+namespace siptest {
+
+// A free UDP port on 127.0.0.1 (bound and released).
+int FreeUdpPort();
+
+// Writes a copy of the scenario template with every "[name]" of the map
+// replaced, beside the test binary; returns its path.
+std::string ScenarioFromTemplate(const std::string& templateName, const std::map<std::string, std::string>& fields,
+                                 const std::string& outputName);
+
+class Sipp {
+public:
+    Sipp() = default;
+    ~Sipp();
+    Sipp(const Sipp&) = delete;
+    Sipp& operator=(const Sipp&) = delete;
+
+    // Starts the scenario file (in the scenario folder, or an absolute path) listening on port.
+    // target: "host:port" to call (client scenarios), empty for a server.
+    // keys: values for [name] fields of the scenario. calls: -m.
+    bool Start(const std::string& scenario, int port, const std::string& target = std::string(),
+               const std::map<std::string, std::string>& keys = {}, int calls = 1);
+    // Waits for the run to end: sipp's exit code (0 every call passed), or
+    // -1 when it had to be stopped after timeoutMs.
+    int Wait(int timeoutMs);
+    // The message log of the run.
+    std::string Log() const;
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string log_;
+};
+
+} // namespace siptest

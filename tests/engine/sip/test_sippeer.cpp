@@ -1,0 +1,271 @@
+// The user agent on the real stack against sipp on 127.0.0.1: registration
+// with digest, calls both ways, failures, hang-ups by either side, a
+// challenged BYE, OPTIONS and presence. Every sipp run is one short scenario
+// started and stopped here.
+#include "sipprun.h"
+
+#include "engine/base/clock.h"
+#include "engine/base/codectable.h"
+#include "engine/base/enginesettings.h"
+#include "engine/base/trace.h"
+#include "engine/signalling/rovad.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace siptest;
+
+namespace {
+
+const char kPassword[] = "s3cret:Pa55";
+
+struct Agent {
+    EngineSettings settings;
+    char ascText[kAscTextSize] = "";
+    std::string server;
+    Rovad* rovad = nullptr;
+    std::vector<int32_t> seen;   // every code polled
+
+    Agent(const std::string& destination, const char* user = "")
+        : server(destination)
+    {
+        settings.codec = CodecG722;
+        settings.sampleRate = 48000;
+        settings.channels = 1;
+        settings.bitrate = 64000;
+        settings.ascText = ascText;
+        settings.server = server.c_str();
+        settings.user = user;
+        settings.password = kPassword;
+        settings.displayName = "Reporter";
+        settings.userAgent = "ZUVO LIVE SE test";
+        settings.bindAddress = "127.0.0.1";
+        settings.remotePort = 5004;
+        settings.ebuAcipJitter = 1;
+        settings.jitterMs = 80;
+        rovad = RovadCreate(&settings);
+    }
+    ~Agent()
+    {
+        if (rovad && rovad->initialised)
+            RovadConnectOff(rovad);
+        RovadDestroy(rovad);
+    }
+    // Polls every 10 ms until an event of the type comes: its code, or -1.
+    int32_t WaitFor(int32_t type, int timeoutMs = 5000)
+    {
+        const int64_t end = MonotonicMs() + timeoutMs;
+        while (MonotonicMs() < end) {
+            const char* peer = nullptr;
+            const int32_t code = RovadPoll(rovad, &peer);
+            if (code != -1) {
+                seen.push_back(code);
+                if ((code & 0xFFFF) == type)
+                    return code;
+            } else {
+                SleepMs(10);
+            }
+        }
+        return -1;
+    }
+    bool Seen(int32_t type) const
+    {
+        for (int32_t c : seen)
+            if ((c & 0xFFFF) == type)
+                return true;
+        return false;
+    }
+    int32_t ListenPort() const { return rovad->port->ops->listenPort(rovad->port->impl); }
+};
+
+int32_t Code(int32_t type, int32_t status)
+{
+    return int32_t((uint32_t(type) & 0xFFFFu) | (uint32_t(status) << 16));
+}
+
+std::string Destination(const Sipp& sipp)
+{
+    return "studio@127.0.0.1:" + std::to_string(sipp.port());
+}
+
+} // namespace
+
+TEST(SipPeer, RegistersWithDigestAndUnregisters)
+{
+    const std::string trace = "sip_register_trace.txt";
+    unlink(trace.c_str());
+    SetTraceFile(trace.c_str());
+    SetTraceLevel(3);
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("registrar.xml", FreeUdpPort(), "", {{"user", "alice"}, {"password", kPassword}}));
+    {
+        Agent agent(Destination(sipp), "alice");
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        EXPECT_EQ(agent.WaitFor(SipRegistrationSuccess), Code(SipRegistrationSuccess, 200));
+        EXPECT_EQ(agent.rovad->registrationState, 2);
+        // The challenge itself reaches the host as a failure with its status.
+        EXPECT_EQ(agent.seen.front(), Code(SipRegistrationFailure, 401));
+        const int64_t start = MonotonicMs();
+        EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
+        EXPECT_LT(MonotonicMs() - start, 3000);
+    }
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    SetTraceLevel(0);
+    SetTraceFile(nullptr);
+    std::ifstream file(trace);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("Registered Ok"), std::string::npos);
+    EXPECT_EQ(text.str().find(kPassword), std::string::npos);
+    unlink(trace.c_str());
+}
+
+TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
+{
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("call_answered.xml", FreeUdpPort(), "", {{"supported_check", "^"}}));
+    Agent agent(Destination(sipp));
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
+    EXPECT_TRUE(agent.Seen(SipCallRinging));
+    EXPECT_STREQ(agent.rovad->mediaAddress, "127.0.0.1");
+    EXPECT_EQ(agent.rovad->remoteRtpPort, 6000);
+    EXPECT_STREQ(agent.rovad->peerText, Destination(sipp).insert(0, "sip:").c_str());
+    RovadHangUp(agent.rovad);
+    EXPECT_EQ(agent.rovad->inCall, 0);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
+TEST(SipPeer, OutgoingCallRefusedReportsTheStatus)
+{
+    struct Case {
+        const char* status;
+        int32_t code;
+    } cases[] = {
+        {"486", Code(SipCallRequestFailure, 486)},
+        {"404", Code(SipCallRequestFailure, 404)},
+        {"603", Code(SipCallGlobalFailure, 603)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string scenario = ScenarioFromTemplate("call_failed.xml.in", {{"status", c.status}},
+                                                          std::string("call_failed_") + c.status + ".xml");
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+        Agent agent(Destination(sipp));
+        ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+        EXPECT_EQ(agent.WaitFor(c.code & 0xFFFF), c.code);
+        EXPECT_EQ(agent.rovad->inCall, 0);
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
+}
+
+TEST(SipPeer, ChallengedByeIsAnsweredWithTheAccountsCredentials)
+{
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("call_bye_auth.xml", FreeUdpPort(), "", {{"user", "alice"}, {"password", kPassword}}, 2));
+    Agent agent(Destination(sipp), "alice");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    ASSERT_EQ(agent.WaitFor(SipRegistrationSuccess), Code(SipRegistrationSuccess, 200));
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    ASSERT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
+    EXPECT_EQ(agent.rovad->remoteRtpPort, 6002);
+    RovadHangUp(agent.rovad);
+    EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
+TEST(SipPeer, IncomingCallAnsweredThenClosedByThePeer)
+{
+    // The destination names no port: the Contact must still carry the one we listen on.
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    const int32_t listen = agent.ListenPort();
+    ASSERT_GT(listen, 0);
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("uac_call.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+    EXPECT_STREQ(agent.rovad->peerText, "\"Studio 1\"");
+    const char* address = nullptr;
+    EXPECT_EQ(RovadAnswerCall(agent.rovad, &address), 6004);
+    EXPECT_STREQ(address, "127.0.0.1");
+    EXPECT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
+    EXPECT_EQ(agent.rovad->inCall, 1);
+    EXPECT_EQ(agent.WaitFor(SipCallClosed) & 0xFFFF, SipCallClosed);
+    EXPECT_EQ(agent.rovad->inCall, 0);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    // The peer's BYE could only reach us through that Contact.
+    const std::string log = sipp.Log();
+    const size_t contact = log.find("\nContact: <sip:reporter@127.0.0.1:" + std::to_string(listen) + ">");
+    EXPECT_NE(contact, std::string::npos) << log;
+}
+
+TEST(SipPeer, IncomingCallDeclinedAndOptionsAnswered)
+{
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
+    {
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start("uac_declined.xml", FreeUdpPort(), target));
+        ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+        RovadDeclineCall(agent.rovad);
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
+    {
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start("uac_options.xml", FreeUdpPort(), target));
+        EXPECT_EQ(agent.WaitFor(SipMessageNew) & 0xFFFF, SipMessageNew);
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
+}
+
+TEST(SipPeer, PresenceSubscriptionReadsThePeersState)
+{
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("presence_server.xml", FreeUdpPort(), "", {}, 2));
+    Agent agent(Destination(sipp), "alice");
+    const std::string watched = "bob@127.0.0.1:" + std::to_string(sipp.port());
+    const char* names[] = {watched.c_str(), nullptr};
+    RovadSetSubscriptions(agent.rovad, names);
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    ASSERT_EQ(agent.WaitFor(SipRegistrationSuccess), Code(SipRegistrationSuccess, 200));
+    EXPECT_EQ(agent.WaitFor(SipSubscriptionNotify) & 0xFFFF, SipSubscriptionNotify);
+    presence* entries = nullptr;
+    ASSERT_EQ(RovadGetPresence(agent.rovad, &entries), 1);
+    EXPECT_EQ(entries[0].subscriptionState, 2);
+    EXPECT_EQ(entries[0].shownState, PresenceOnThePhone);
+    EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
+TEST(SipPeer, SubscribersOutsideTheListAndDomainAreRefused)
+{
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    RovadSetPresence(agent.rovad, 5);
+    const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
+    {
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start("uac_subscribe_refused.xml", FreeUdpPort(), target,
+                               {{"from_user", "mallory"}, {"from_domain", "evil.example"}}));
+        EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
+    {
+        // The own domain is the destination's host here.
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start("uac_subscribe.xml", FreeUdpPort(), target,
+                               {{"from_user", "carol"}, {"from_domain", "127.0.0.1"}}));
+        EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
+        agent.WaitFor(SipNotificationAnswered, 2000);
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
+}
