@@ -58,8 +58,16 @@ function(zuvo_gtest name dir)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${ZT_LABELS}" TIMEOUT ${ZT_TIMEOUT}
+    PROPERTIES TIMEOUT ${ZT_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
+  # Labels are set after discovery: a list of several labels does not survive
+  # the discovery script's own argument passing.
+  set(_label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${_label_file}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${ZT_LABELS}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_label_file})
 endfunction()
 
 # zuvo_fuzz(NAME SOURCE LIBS...): a libFuzzer target, run for a bounded time by CTest
