@@ -7,6 +7,7 @@ struct SofiaPort;
 struct SofiaHandle;
 #define NUA_MAGIC_T struct SofiaPort
 #define NUA_HMAGIC_T struct SofiaHandle
+#include <sofia-sip/msg_addr.h>
 #include <sofia-sip/nta_tag.h>
 #include <sofia-sip/nua.h>
 #include <sofia-sip/nua_tag.h>
@@ -325,6 +326,22 @@ std::string ContactDisplayName(const std::string& quoted)
     return inner;
 }
 
+// Whether the message of the event being delivered came in over the network.
+bool ReceivedFromNetwork(nua_t* nua)
+{
+    nua_saved_event_t saved[1];
+    if (!nua_save_event(nua, saved))
+        return true;
+    const nua_event_data_t* data = nua_event_data(saved);
+    bool received = true;
+    if (data && data->e_msg) {
+        const su_addrinfo_t* source = msg_addrinfo(data->e_msg);
+        received = source && source->ai_family != 0;
+    }
+    nua_destroy_event(saved);
+    return received;
+}
+
 void Push(SofiaPort* p, const SipEvent& e)
 {
     p->events.push_back(e);
@@ -354,8 +371,9 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
     SipEvent e;
     SipEventClear(&e);
     const bool response = event >= nua_r_set_params;
-    // A response the stack made up itself (time-out, transport error) did not come from the peer.
-    const bool fromPeer = response && sip && sip->sip_status;
+    // A response the stack made up itself (time-out, transport error) did
+    // not come from the peer: it has no source address family.
+    const bool fromPeer = response && sip && sip->sip_status && ReceivedFromNetwork(nua);
     e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
     std::snprintf(e.text, sizeof(e.text), "%d %s", status, phrase ? phrase : "");
     FillFromMessage(&e, sip, response);

@@ -70,7 +70,7 @@ Sipp::~Sipp()
 }
 
 bool Sipp::Start(const std::string& scenario, int port, const std::string& target,
-                 const std::map<std::string, std::string>& keys, int calls)
+                 const std::map<std::string, std::string>& keys, int calls, const std::string& transport)
 {
     port_ = port;
     const std::string file = scenario.substr(scenario.rfind('/') + 1);
@@ -89,6 +89,8 @@ bool Sipp::Start(const std::string& scenario, int port, const std::string& targe
                                      "-m",
                                      std::to_string(calls),
                                      "-nostdin",
+                                     "-t",
+                                     transport,
                                      "-timeout",
                                      "15s",
                                      "-timeout_error",

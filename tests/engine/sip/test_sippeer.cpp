@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,18 +130,45 @@ TEST(SipPeer, RegistersWithDigestAndUnregisters)
 
 TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
 {
-    Sipp sipp;
-    ASSERT_TRUE(sipp.Start("call_answered.xml", FreeUdpPort(), "", {{"supported_check", "^"}}));
-    Agent agent(Destination(sipp));
-    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
-    EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
-    EXPECT_TRUE(agent.Seen(SipCallRinging));
-    EXPECT_STREQ(agent.rovad->mediaAddress, "127.0.0.1");
-    EXPECT_EQ(agent.rovad->remoteRtpPort, 6000);
-    EXPECT_STREQ(agent.rovad->peerText, Destination(sipp).insert(0, "sip:").c_str());
-    RovadHangUp(agent.rovad);
-    EXPECT_EQ(agent.rovad->inCall, 0);
-    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    // Without a session expiry no Supported header at all; with one, exactly "timer".
+    struct Case {
+        int32_t sessionExpires;
+        int32_t transport;   // RovadSetParam value: 0 UDP, 1 TCP
+        std::map<std::string, std::string> keys;
+    } cases[] = {
+        {0, 0, {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Supported:|Session-Expires"}}},
+        {600, 0, {{"timer_required", "Supported: timer\\r\\n"}, {"expiry_required", "Session-Expires: 600"},
+                  {"timer_forbidden", "100rel"}}},
+        {0, 1, {{"timer_required", "INVITE"}, {"expiry_required", "SIP/2.0/TCP"}, {"timer_forbidden", "Supported:"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sessionExpires + c.transport);
+        Sipp sipp;
+        const std::string scenario = ScenarioFromTemplate(
+            "call_answered.xml.in", c.keys,
+            "call_answered_" + std::to_string(c.sessionExpires) + "_" + std::to_string(c.transport) + ".xml");
+        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {}, 1, c.transport == 1 ? "t1" : "u1"));
+        Agent agent(Destination(sipp));
+        RovadSetParam(agent.rovad, RovadParamSessionExpires, c.sessionExpires);
+        RovadSetParam(agent.rovad, RovadParamTransport, c.transport);
+        ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+        EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
+        EXPECT_TRUE(agent.Seen(SipCallRinging));
+        EXPECT_STREQ(agent.rovad->mediaAddress, "127.0.0.1");
+        EXPECT_EQ(agent.rovad->remoteRtpPort, 6000);
+        EXPECT_STREQ(agent.rovad->peerText, Destination(sipp).insert(0, "sip:").c_str());
+        RovadHangUp(agent.rovad);
+        EXPECT_EQ(agent.rovad->inCall, 0);
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
+}
+
+TEST(SipPeer, RegistrarThatNeverAnswersIsReportedWithoutStatus)
+{
+    // Nothing listens on the port: the stack gives up without a response.
+    Agent agent("studio@127.0.0.1:" + std::to_string(FreeUdpPort()), "alice");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    EXPECT_EQ(agent.WaitFor(SipRegistrationFailure, 10000), Code(SipRegistrationFailure, 0xFFFF));
 }
 
 TEST(SipPeer, OutgoingCallRefusedReportsTheStatus)
