@@ -98,7 +98,9 @@ struct SipEvent {
 struct SipStackOptions {
     int32_t transport = 17;              // 17 UDP, 6 TCP
     int32_t secure = 0;                  // 1: TLS over TCP
-    int32_t tlsVerify = 1;               // 1: server certificate checked against the system CAs and host name
+    int32_t tlsVerify = 1;               // 1: server certificate checked against the CA list and the
+                                         // host it is reached by (common name or DNS name)
+    const char* tlsCaFile = nullptr;     // PEM list of trusted CAs; null: the system's
     int32_t ipv6 = 0;
     const char* bindAddress = nullptr;   // null or empty: any address of the family
     const char* userAgent = nullptr;     // already cleaned of control characters
@@ -107,6 +109,7 @@ struct SipStackOptions {
     int32_t dnsSrv = 0;                  // 1: SRV/NAPTR look-ups
     int32_t sessionExpires = 0;          // RFC 4028 seconds, 0 = no session timer
     const char* contactDisplayName = nullptr; // quoted display name for Contact, may be null
+    int32_t shutdownWaitMs = 2000;       // how long stop lets the stack end its transactions
 };
 
 struct SipRegisterRequest {

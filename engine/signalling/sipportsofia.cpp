@@ -2,6 +2,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
+#include "engine/signalling/sipporttls.h"
 
 struct SofiaPort;
 struct SofiaHandle;
@@ -29,6 +30,7 @@ struct SofiaHandle;
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,8 +40,8 @@ namespace {
 enum HandleKind { KindRegister, KindCall, KindSubscribe, KindInSubscription, KindOther };
 
 constexpr int kMaxAuthTries = 2;          // answers to challenges per request before giving up
-constexpr int kShutdownWaitMs = 2000;     // the stack's own ending of its transactions
 constexpr int kParamsWaitMs = 1000;       // the stack's answer about its listening point
+constexpr int kForcedShutdownWaitMs = 1000; // after the handles are dropped
 
 struct Credentials {
     std::string user;
@@ -326,21 +328,35 @@ std::string ContactDisplayName(const std::string& quoted)
     return inner;
 }
 
-// Whether the message of the event being delivered came in over the network.
-bool ReceivedFromNetwork(nua_t* nua)
-{
-    nua_saved_event_t saved[1];
-    if (!nua_save_event(nua, saved))
-        return true;
-    const nua_event_data_t* data = nua_event_data(saved);
-    bool received = true;
-    if (data && data->e_msg) {
-        const su_addrinfo_t* source = msg_addrinfo(data->e_msg);
-        received = source && source->ai_family != 0;
+// The response being delivered, held until the callback returns (saving it
+// takes it over from the stack, so it must outlive every use of its data).
+class HeldResponse {
+public:
+    explicit HeldResponse(nua_t* nua) : held_(nua_save_event(nua, saved_) != 0) {}
+    ~HeldResponse()
+    {
+        if (held_)
+            nua_destroy_event(saved_);
     }
-    nua_destroy_event(saved);
-    return received;
-}
+    HeldResponse(const HeldResponse&) = delete;
+    HeldResponse& operator=(const HeldResponse&) = delete;
+    // Whether it came in over the network: a response the stack made up
+    // itself (time-out, transport error) has no source address family.
+    bool FromNetwork() const
+    {
+        if (!held_)
+            return true;
+        const nua_event_data_t* data = nua_event_data(saved_);
+        if (!data || !data->e_msg)
+            return true;
+        const su_addrinfo_t* source = msg_addrinfo(data->e_msg);
+        return source && source->ai_family != 0;
+    }
+
+private:
+    nua_saved_event_t saved_[1];
+    bool held_;
+};
 
 void Push(SofiaPort* p, const SipEvent& e)
 {
@@ -371,9 +387,11 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
     SipEvent e;
     SipEventClear(&e);
     const bool response = event >= nua_r_set_params;
-    // A response the stack made up itself (time-out, transport error) did
-    // not come from the peer: it has no source address family.
-    const bool fromPeer = response && sip && sip->sip_status && ReceivedFromNetwork(nua);
+    // A response the stack made up itself did not come from the peer.
+    std::unique_ptr<HeldResponse> held;
+    if (response && sip && sip->sip_status)
+        held.reset(new HeldResponse(nua));
+    const bool fromPeer = held && held->FromNetwork();
     e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
     std::snprintf(e.text, sizeof(e.text), "%d %s", status, phrase ? phrase : "");
     FillFromMessage(&e, sip, response);
@@ -595,29 +613,19 @@ void StepUntil(SofiaPort* p, bool* flag, int32_t ms)
     }
 }
 
-// A private folder for the stack's TLS files: the system CA bundle as the
-// trust list.
-std::string PrepareCertificateDir()
-{
-    char dir[] = "/tmp/zuvo-sip-tls-XXXXXX";
-    if (!mkdtemp(dir))
-        return std::string();
-    const std::string path = dir;
-    const char* bundle = "/etc/ssl/certs/ca-certificates.crt";
-    if (symlink(bundle, (path + "/cafile.pem").c_str()) != 0)
-        TraceLog(1, "SIP TLS: no system CA list");
-    return path;
-}
-
-void RemoveCertificateDir(const std::string& dir)
-{
-    if (dir.empty())
-        return;
-    unlink((dir + "/cafile.pem").c_str());
-    rmdir(dir.c_str());
-}
-
 void Stop(void* port);
+
+struct AbandonedStack {
+    nua_t* nua;
+    su_root_t* root;
+};
+
+// Stacks that could not be ended (process-wide, GUI thread only).
+std::vector<AbandonedStack>& AbandonedStacks()
+{
+    static std::vector<AbandonedStack> stacks;
+    return stacks;
+}
 
 int32_t Start(void* port, const SipStackOptions* options)
 {
@@ -632,6 +640,7 @@ int32_t Start(void* port, const SipStackOptions* options)
     p->options.userAgent = nullptr;
     p->options.contactDisplayName = nullptr;
     p->options.bindAddress = nullptr;
+    p->options.tlsCaFile = nullptr;
     p->listenPort = 0;
     p->shutdownDone = false;
     p->paramsDone = false;
@@ -651,8 +660,10 @@ int32_t Start(void* port, const SipStackOptions* options)
     if (!p->root)
         return -1;
     if (options->secure)
-        p->certificateDir = PrepareCertificateDir();
+        p->certificateDir = SipTlsMakeFolder(options->tlsCaFile);
 
+    // Verifying: the chain against the CA list, and the host the request
+    // goes to against the certificate's names.
     const unsigned verify = options->tlsVerify ? unsigned(TPTLS_VERIFY_SUBJECTS_OUT) : unsigned(TPTLS_VERIFY_NONE);
     const std::string supported = options->sessionExpires > 0 ? "timer" : "";
     p->nua = nua_create(
@@ -666,12 +677,15 @@ int32_t Start(void* port, const SipStackOptions* options)
         TPTAG_TOS(options->dscp > 0 ? (options->dscp & 0x3F) << 2 : 0), NTATAG_USE_SRV(options->dnsSrv != 0),
         NTATAG_USE_NAPTR(options->dnsSrv != 0),
         TAG_IF(options->secure && !p->certificateDir.empty(), NUTAG_CERTIFICATE_DIR(p->certificateDir.c_str())),
-        TAG_IF(options->secure, TPTAG_TLS_VERIFY_POLICY(verify)), TAG_END());
+        TAG_IF(options->secure, TPTAG_TLS_VERIFY_POLICY(verify)),
+        // 0: any TLS version the library offers (1 would be TLS 1.0 only).
+        TAG_IF(options->secure, TPTAG_TLS_VERSION(0)),
+        TAG_END());
     if (!p->nua) {
         TraceLog(1, "SIP stack could not listen on %s", url.c_str());
         su_root_destroy(p->root);
         p->root = nullptr;
-        RemoveCertificateDir(p->certificateDir);
+        SipTlsRemoveFolder(p->certificateDir);
         p->certificateDir.clear();
         return -1;
     }
@@ -703,12 +717,25 @@ void Stop(void* port)
         return;
     p->shutdownDone = false;
     nua_shutdown(p->nua);
-    StepUntil(p, &p->shutdownDone, kShutdownWaitMs);
+    StepUntil(p, &p->shutdownDone, p->options.shutdownWaitMs);
+    // Whatever still waits (a request over a connection that never came up)
+    // is dropped with its handle, so the stack can end.
     while (!p->handles.empty())
         DropHandle(p, p->handles.back());
-    nua_destroy(p->nua);
+    if (!p->shutdownDone) {
+        nua_shutdown(p->nua);
+        StepUntil(p, &p->shutdownDone, kForcedShutdownWaitMs);
+    }
+    if (p->shutdownDone) {
+        nua_destroy(p->nua);
+        su_root_destroy(p->root);
+    } else {
+        // A request stuck on a transport that never came up keeps the stack
+        // from ending; freeing it now is not safe, so it is kept aside.
+        TraceLog(1, "SIP stack did not end its transactions; left to end by itself");
+        AbandonedStacks().push_back({p->nua, p->root});
+    }
     p->nua = nullptr;
-    su_root_destroy(p->root);
     p->root = nullptr;
     p->events.clear();
     p->started = false;
@@ -718,7 +745,7 @@ void Stop(void* port)
     for (Credentials& c : p->credentials)
         std::fill(c.password.begin(), c.password.end(), '\0');
     p->credentials.clear();
-    RemoveCertificateDir(p->certificateDir);
+    SipTlsRemoveFolder(p->certificateDir);
     p->certificateDir.clear();
 }
 
