@@ -1,0 +1,60 @@
+// Peer programs for the end-to-end tests: a scratch folder, free loopback
+// ports, child programs (ffmpeg, twolame) started with their output in a log
+// and stopped by their process id, and raw sample files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+// A fresh folder under /tmp; its files (one level) and the folder go at the end.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    bool ok() const { return !path_.empty(); }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// A UDP port on 127.0.0.1 that was free a moment ago (0 when none).
+uint16_t FreeUdpPort();
+// Waits until some process has a UDP socket bound to the port.
+bool WaitUdpPortBound(uint16_t port, int timeoutMs);
+
+// A child program; the destructor kills it by its pid when it still runs.
+class Child {
+public:
+    Child() = default;
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // args[0] is looked up in PATH; stdin is /dev/null, stdout and stderr go
+    // to logPath.
+    bool Start(const std::vector<std::string>& args, const std::string& logPath);
+    // Waits up to `seconds` for the end: true when it exited with status 0.
+    // A child still running then is killed.
+    bool Finish(double seconds);
+    void Kill();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs a program to its end (at most `seconds`); true on exit status 0.
+bool RunProgram(const std::vector<std::string>& args, const std::string& logPath, double seconds);
+
+// The whole text of a small file; empty when it cannot be read.
+std::string FileText(const std::string& path);
+std::vector<uint8_t> FileBytes(const std::string& path);
+// Raw signed 32-bit little-endian samples (what ffmpeg's "-f s32le" writes).
+std::vector<int32_t> ReadS32le(const std::string& path);
+
+} // namespace e2e
