@@ -810,10 +810,12 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
         }
         break;
     case SipCallCancelled:
-        if (e->callId == r->callId) {
-            r->inCall = 0;
-            r->inviteTransaction = -1;
+        if (e->callId != r->callId) {
+            code = -1;   // a call already refused
+            break;
         }
+        r->inCall = 0;
+        r->inviteTransaction = -1;
         break;
     case SipCallClosed:
     case SipCallReleased:

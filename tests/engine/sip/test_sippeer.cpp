@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -296,4 +299,28 @@ TEST(SipPeer, SubscribersOutsideTheListAndDomainAreRefused)
         agent.WaitFor(SipNotificationAnswered, 2000);
         EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
     }
+}
+
+TEST(SipPeer, SignallingSocketCarriesTheDscpShiftedIntoTheTosByte)
+{
+    Agent agent("studio@127.0.0.1");
+    RovadSetParam(agent.rovad, RovadParamDscp, 46);   // expedited forwarding
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    const int32_t listen = agent.ListenPort();
+    // Find the stack's socket among the process's descriptors by its port.
+    int tos = -1;
+    for (int fd = 3; fd < 1024 && tos < 0; ++fd) {
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        int type = 0;
+        socklen_t typeLength = sizeof(type);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
+            ntohs(address.sin_port) != listen ||
+            getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM)
+            continue;
+        socklen_t tosLength = sizeof(tos);
+        if (getsockopt(fd, IPPROTO_IP, IP_TOS, &tos, &tosLength) != 0)
+            tos = -1;
+    }
+    EXPECT_EQ(tos, 46 << 2);
 }
