@@ -657,6 +657,7 @@ static int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
     r->inviteTransaction = e->transactionId;
     r->dialogId = e->dialogId;
     r->callId = e->callId;
+    CopyField(r->inviteAllow, sizeof(r->inviteAllow), e->allow);
     Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 180, nullptr);
     SdpClearJitterProfiles(&r->negotiation);
     const bool emptyQuoted = std::strcmp(e->fromDisplay, "\"\"") == 0;
@@ -867,7 +868,7 @@ int32_t RovadAnswerCall(Rovad* r, const char** mediaAddress)
     }
     SipSdpMessage message;
     message.body = r->sdp;
-    message.allow = kRovadInviteAllow;
+    message.allow = r->inviteAllow[0] ? r->inviteAllow : kRovadInviteAllow;
     message.sessionExpires = r->sessionExpires;
     if (Port(r)->ops->answerCall(Port(r)->impl, r->inviteTransaction, 200, &message) != 0) {
         TraceLog(1, "Taking call, error2= %d", -1);

@@ -102,6 +102,7 @@ struct Rovad {
     int32_t dnsCapabilities;
     int32_t sessionExpires;              // seconds, 0 = no session timer
     char displayName[kRovadTextSize];    // quoted, empty when none
+    char inviteAllow[kSipAllowSize];     // Allow of the ringing call's INVITE, repeated in the answer
     char mediaAddress[kRovadTextSize];   // the peer's media address from its SDP
     int32_t remoteRtpPort;
     SdpNegotiation negotiation;

@@ -61,6 +61,7 @@ struct Agent {
         SipEvent invite = MakeEvent(SipCallInvite, id);
         SetBody(&invite, kOffer);
         std::strcpy(invite.fromDisplay, "\"Studio 1\"");
+        std::strcpy(invite.allow, "INVITE, ACK, BYE, CANCEL");
         fake.Queue(invite);
         ASSERT_EQ(Poll(), int32_t(0xFFFF0000u | SipCallInvite));
         const char* address = nullptr;
@@ -244,6 +245,7 @@ TEST(RovadCalls, IncomingCallAnswersAndBusyWhileInCall)
     ASSERT_EQ(agent.fake.answers.size(), 2u);
     EXPECT_EQ(agent.fake.answers[0].status, 180);
     EXPECT_EQ(agent.fake.answers[1].status, 200);
+    EXPECT_EQ(agent.fake.answers[1].allow, "INVITE, ACK, BYE, CANCEL");   // the INVITE's own list
     EXPECT_NE(agent.fake.answers[1].body.find("m=audio"), std::string::npos);
     EXPECT_STREQ(agent.rovad->mediaAddress, "198.51.100.20");
 
