@@ -1,0 +1,226 @@
+// MPEG Layer II from a standard RTP sender decoded by the engine: ffmpeg
+// sends type 14 (RFC 2250, several frames per packet) to the engine's port
+// on loopback; the engine's receiver detects the stream, decodes it and
+// plays it out of its output path.
+//
+// - ffmpeg's own MP2 encoding of a tone pair: the tones come out at their
+//   frequencies and level, each on its channel.
+// - A file written by the twolame command-line tool in joint stereo with CRC
+//   protection (frames whose mode extension changes from frame to frame),
+//   sent unchanged (-c copy): the engine's output must follow ffmpeg's own
+//   decode of that file, sample for sample once aligned.
+#include "netbench/enginedriver.h"
+#include "netbench/wavio.h"
+#include "peerprocess.h"
+#include "signalcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <thread>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr double kFileSeconds = 2.0;
+
+// The engine listens on port for `seconds`, plays what it decodes and
+// sends nothing; its microphone is silent.
+class ListeningEngine {
+public:
+    explicit ListeningEngine(uint16_t port, double seconds)
+    {
+        config_.protocol = 32;
+        config_.codec = 0; // its own send format; what arrives is detected
+        config_.channels = 2;
+        config_.sampleRate = kRate;
+        config_.bitrate = 192000;
+        config_.inputRate = kRate;
+        config_.outputRate = kRate;
+        config_.outputChannels = 2;
+        config_.listenPort = port;
+        config_.destinationPort = 0;
+        config_.transmit = false;
+        config_.toneLevel = 0;
+        config_.seconds = seconds;
+        config_.drainSeconds = 0.2;
+        thread_ = std::thread([this] { ok_ = netbench::RunEngine(config_, &result_); });
+    }
+    ~ListeningEngine()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Waits for the run to end.
+    const netbench::DriverResult& Result(bool* ok)
+    {
+        thread_.join();
+        *ok = ok_;
+        return result_;
+    }
+
+private:
+    netbench::DriverConfig config_;
+    netbench::DriverResult result_;
+    bool ok_ = false;
+    std::thread thread_;
+};
+
+// Starts an engine on a free port, then ffmpeg sending to it with `args`
+// (input and codec options); returns the engine's output.
+bool SendThroughEngine(const std::vector<std::string>& inputArgs, const std::string& log,
+                       netbench::DriverResult* result)
+{
+    const uint16_t port = FreeUdpPort();
+    if (port == 0)
+        return false;
+    // ffmpeg needs a moment to start; the engine runs well past the file's end.
+    ListeningEngine engine(port, kFileSeconds + 1.5);
+    if (!WaitUdpPortBound(port, 2000))
+        return false;
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-re"};
+    args.insert(args.end(), inputArgs.begin(), inputArgs.end());
+    for (const char* arg : {"-f", "rtp", "-payload_type", "14"})
+        args.push_back(arg);
+    args.push_back("rtp://127.0.0.1:" + std::to_string(port));
+    Child ffmpeg;
+    const bool sent = ffmpeg.Start(args, log) && ffmpeg.Finish(kFileSeconds + 3);
+    bool ran = false;
+    *result = engine.Result(&ran);
+    EXPECT_TRUE(sent) << FileText(log);
+    return sent && ran;
+}
+
+struct Mp2FrameStats {
+    int frames = 0;
+    int protectedFrames = 0;
+    std::map<int, int> jointExtensions; // mode extension -> joint-stereo frames
+};
+
+// Walks the Layer II frames of an MPEG-1 file at 48 kHz.
+bool ReadMp2Frames(const std::vector<uint8_t>& bytes, Mp2FrameStats* stats)
+{
+    static const int kKbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
+    size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        const uint8_t* h = bytes.data() + at;
+        if (h[0] != 0xFF || (h[1] & 0xFE) != 0xFC || ((h[2] >> 2) & 3) != 1)
+            return false; // not MPEG-1 Layer II at 48 kHz
+        const int kbps = kKbps[h[2] >> 4];
+        if (kbps == 0)
+            return false;
+        ++stats->frames;
+        stats->protectedFrames += (h[1] & 1) == 0 ? 1 : 0;
+        if ((h[3] >> 6) == 1)
+            ++stats->jointExtensions[(h[3] >> 4) & 3];
+        at += size_t(144 * kbps * 1000 / 48000 + ((h[2] >> 1) & 1));
+    }
+    return at == bytes.size();
+}
+
+} // namespace
+
+TEST(FfmpegSends, Mp2ToneStreamIsDecodedByTheEngine)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const double amplitude = std::pow(10.0, -10.0 / 20);
+    const double toneHz[2] = {1000.0, 1500.0};
+    netbench::WavAudio wav;
+    wav.rate = kRate;
+    wav.channels = 2;
+    for (size_t i = 0; i < size_t(kFileSeconds * kRate); ++i)
+        for (double hz : toneHz)
+            wav.samples.push_back(int32_t(std::lround(amplitude * 2147483647.0 * std::sin(2 * M_PI * hz * double(i) / kRate))));
+    const std::string tone = dir.File("tone.wav");
+    ASSERT_TRUE(netbench::WriteWav(tone, wav, 16));
+
+    netbench::DriverResult result;
+    ASSERT_TRUE(SendThroughEngine({"-i", tone, "-c:a", "mp2", "-b:a", "192k"}, dir.File("ffmpeg.log"), &result));
+    EXPECT_GT(result.datagramsStored, 30u);
+    for (int channel = 0; channel < 2; ++channel) {
+        SCOPED_TRACE(channel);
+        const std::vector<double> out = ChannelOf(result.output.samples, 2, channel);
+        const Span playing = ActiveSpan(out, kRate);
+        // The decoder's and jitter buffer's start and end are left out.
+        const Span span = Shrunk(playing, kRate, 0.1);
+        ASSERT_GT(span.length(), size_t(1.5 * kRate)) << "played " << playing.length() << " frames";
+        const ToneFit fit = FitTone(out, span, kRate);
+        printf("ffmpeg MP2 -> engine, ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB over %.2f s\n", channel,
+               fit.frequencyHz, fit.levelDb, fit.snrDb, double(span.length()) / kRate);
+        EXPECT_NEAR(fit.frequencyHz, toneHz[channel], 0.1);
+        EXPECT_NEAR(fit.levelDb, -10.0, 0.5);
+        EXPECT_GE(fit.snrDb, 40.0);
+    }
+}
+
+TEST(FfmpegSends, JointStereoCrcFileFromTwolameMatchesFfmpegsDecode)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    // Two tones with different noise on each channel: the channels differ,
+    // so joint stereo has work to do, and the noise gives the
+    // cross-correlation one clear peak.
+    netbench::WavAudio wav;
+    wav.rate = kRate;
+    wav.channels = 2;
+    const size_t frames = size_t(kFileSeconds * kRate);
+    const std::vector<int32_t> noise = netbench::NoiseSignal(frames * 2, 16, 0x5EED1234u);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / kRate;
+        const double left = 0.25 * std::sin(2 * M_PI * 1000 * t);
+        const double right = 0.25 * std::sin(2 * M_PI * 2500 * t);
+        wav.samples.push_back(int32_t(std::lround(left * 2147483647.0)) + noise[2 * i] / 16);
+        wav.samples.push_back(int32_t(std::lround(right * 2147483647.0)) + noise[2 * i + 1] / 16);
+    }
+    const std::string source = dir.File("source.wav");
+    const std::string coded = dir.File("joint.mp2");
+    ASSERT_TRUE(netbench::WriteWav(source, wav, 16));
+    ASSERT_TRUE(RunProgram({"twolame", "--quiet", "-m", "j", "-p", "-b", "192", source, coded}, dir.File("twolame.log"), 20))
+        << FileText(dir.File("twolame.log"));
+
+    // The fixture is what it claims: CRC on every frame, joint stereo with
+    // more than one mode extension.
+    Mp2FrameStats stats;
+    ASSERT_TRUE(ReadMp2Frames(FileBytes(coded), &stats));
+    EXPECT_EQ(stats.protectedFrames, stats.frames);
+    int joint = 0;
+    for (const auto& entry : stats.jointExtensions)
+        joint += entry.second;
+    EXPECT_GT(joint, stats.frames / 2);
+    EXPECT_GE(stats.jointExtensions.size(), 2u);
+    std::string extensions;
+    for (const auto& entry : stats.jointExtensions)
+        extensions += " " + std::to_string(entry.second) + "x" + std::to_string(entry.first);
+
+    // ffmpeg's own decode of the file is the reference.
+    const std::string reference = dir.File("reference.raw");
+    ASSERT_TRUE(RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-i", coded, "-c:a", "pcm_s32le",
+                            "-f", "s32le", "-y", reference},
+                           dir.File("decode.log"), 20))
+        << FileText(dir.File("decode.log"));
+    const std::vector<int32_t> decodedByFfmpeg = ReadS32le(reference);
+    ASSERT_GE(decodedByFfmpeg.size(), frames * 2 * 9 / 10);
+
+    netbench::DriverResult result;
+    ASSERT_TRUE(SendThroughEngine({"-i", coded, "-c", "copy"}, dir.File("ffmpeg.log"), &result));
+
+    // One lag for both channels, found on the left.
+    const std::vector<double> referenceLeft = ChannelOf(decodedByFfmpeg, 2, 0);
+    const std::vector<double> engineLeft = ChannelOf(result.output.samples, 2, 0);
+    const long lag = BestLag(referenceLeft, engineLeft);
+    const Span span = Shrunk(ActiveSpan(referenceLeft, kRate), kRate, 0.05);
+    for (int channel = 0; channel < 2; ++channel) {
+        SCOPED_TRACE(channel);
+        const std::vector<double> ref = ChannelOf(decodedByFfmpeg, 2, channel);
+        const std::vector<double> out = ChannelOf(result.output.samples, 2, channel);
+        const double snr = AlignedSnrDb(ref, out, lag, span);
+        printf("twolame joint stereo + CRC (%d frames, mode extensions%s), ch %d: SNR %.1f dB against ffmpeg's "
+               "decode, lag %ld, over %.2f s\n",
+               stats.frames, extensions.c_str(), channel, snr, lag, double(span.length()) / kRate);
+        EXPECT_GT(snr, 30.0);
+    }
+}
