@@ -438,6 +438,11 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
     }
     lib->sender->sip = lib->sip;
     SenderUpdateSipPayloadType(lib->sender);
+    if (lib->receiver) {
+        ReceiverSipHooks hooks;
+        LinkSipReceiverHooks(lib->sip, &hooks);
+        ReceiverSetSip(lib->receiver, lib->sip ? &hooks : nullptr);
+    }
     settings->linkState = 1;
     lib->noReturnFrames = 0;
     ResumeAudio();

@@ -37,3 +37,6 @@ void LinkSipPeerMedia(Rovad* sip, const char** address, int32_t* port);
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names);
 int32_t LinkSipGetPresence(Rovad* sip, struct presence** entries);
 void LinkSipSetPresence(Rovad* sip, int32_t state);
+// How the receiver learns the negotiated receive format from the SIP
+// context (hooks emptied when there is no context).
+void LinkSipReceiverHooks(Rovad* sip, struct ReceiverSipHooks* hooks);

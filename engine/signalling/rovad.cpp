@@ -158,6 +158,49 @@ int BuildOwnSdp(Rovad* r, int withJitter)
     return RovadBuildSdp(&r->negotiation, r->settings, &origin, r->sdp, sizeof(r->sdp), withJitter);
 }
 
+void PackText(std::atomic<uint32_t>* words, int wordCount, const char* text)
+{
+    for (int w = 0; w < wordCount; ++w) {
+        uint32_t word = 0;
+        for (int b = 0; b < 4; ++b) {
+            const int at = w * 4 + b;
+            const char c = text && at < wordCount * 4 - 1 && std::strlen(text) > size_t(at) ? text[at] : '\0';
+            word |= uint32_t(uint8_t(c)) << (8 * b);
+        }
+        words[w].store(word, std::memory_order_relaxed);
+    }
+}
+
+void UnpackText(const std::atomic<uint32_t>* words, int wordCount, char* out)
+{
+    for (int w = 0; w < wordCount; ++w) {
+        const uint32_t word = words[w].load(std::memory_order_relaxed);
+        for (int b = 0; b < 4; ++b)
+            out[w * 4 + b] = char((word >> (8 * b)) & 0xFF);
+    }
+    out[wordCount * 4 - 1] = '\0';
+}
+
+// GUI thread: the receive side of the negotiation for the datagram thread.
+void PublishReceiveFormat(Rovad* r)
+{
+    RovadReceivePublication& p = r->receivePublished;
+    const NegotiatedPayload& payload = r->negotiation.receivePayload;
+    const uint32_t sequence = p.sequence.load(std::memory_order_relaxed);
+    p.sequence.store(sequence + 1, std::memory_order_relaxed);   // odd: being written
+    std::atomic_thread_fence(std::memory_order_release);
+    p.clearMode.store(r->negotiation.clearModeCall, std::memory_order_relaxed);
+    p.receiveType.store(payload.payloadType, std::memory_order_relaxed);
+    p.rate.store(payload.clockRate, std::memory_order_relaxed);
+    p.channels.store(payload.channels, std::memory_order_relaxed);
+    p.bitrate.store(std::atoi(payload.bitrate), std::memory_order_relaxed);
+    p.frameLength.store(std::atoi(payload.constantDuration), std::memory_order_relaxed);
+    PackText(p.encoding, 8, payload.encodingName);
+    PackText(p.config, 32, payload.config);
+    p.valid.store(1, std::memory_order_relaxed);
+    p.sequence.store(sequence + 2, std::memory_order_release);
+}
+
 void TraceEvent(const SipEvent* e)
 {
     TraceLog(1, "event:%d", e->type);
@@ -684,6 +727,7 @@ static int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
     }
     CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
     r->remoteRtpPort = peer.remoteRtpPort;
+    PublishReceiveFormat(r);
     return SipCallInvite;
 }
 
@@ -701,6 +745,7 @@ static int32_t HandleReinvite(Rovad* r, SipEvent* e)
         SdpPeerMedia peer{};
         if (RovadReadOfferText(&scratch, s, e->body, r->answerMode, r->remoteHost, &peer) == SdpAccepted) {
             r->negotiation = scratch;
+            PublishReceiveFormat(r);
             CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
             r->remoteRtpPort = peer.remoteRtpPort;
         }
@@ -731,6 +776,7 @@ static int32_t HandleAnswered(Rovad* r, SipEvent* e)
         TraceLog(1, "call failure,status code: %d", e->status);
         return SipCallRequestFailure;
     }
+    PublishReceiveFormat(r);
     if (peer.videoPort > 0)
         r->settings->sdpMediaPort = peer.videoPort;
     if (std::strcmp(peer.mediaAddress, "0.0.0.0") == 0)
@@ -1030,4 +1076,37 @@ int32_t RovadConnectOff(Rovad* r)
 int32_t RovadSendPayloadType(const Rovad* r)
 {
     return r ? r->negotiation.sendPayloadType : -1;
+}
+
+bool RovadQueryReceiveFormat(Rovad* r, RovadReceiveFormat* out)
+{
+    if (!r)
+        return false;
+    const RovadReceivePublication& p = r->receivePublished;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const uint32_t before = p.sequence.load(std::memory_order_acquire);
+        if (before & 1u)
+            continue;
+        const bool valid = p.valid.load(std::memory_order_relaxed) != 0;
+        out->clearMode = p.clearMode.load(std::memory_order_relaxed);
+        out->receiveType = p.receiveType.load(std::memory_order_relaxed);
+        out->rate = p.rate.load(std::memory_order_relaxed);
+        out->channels = p.channels.load(std::memory_order_relaxed);
+        out->bitrate = p.bitrate.load(std::memory_order_relaxed);
+        out->frameLength = p.frameLength.load(std::memory_order_relaxed);
+        UnpackText(p.encoding, 8, out->encoding);
+        UnpackText(p.config, 32, out->config);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (p.sequence.load(std::memory_order_relaxed) == before)
+            return valid;
+    }
+    return false;
+}
+
+void RovadTakeReceiveType(Rovad* r, int32_t type)
+{
+    if (!r)
+        return;
+    int32_t expected = kPayloadOwnFormat;
+    r->receivePublished.receiveType.compare_exchange_strong(expected, type, std::memory_order_relaxed);
 }

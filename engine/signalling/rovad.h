@@ -19,9 +19,39 @@
 #include "engine/signalling/sdpnegotiation.h"
 #include "engine/signalling/sipport.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct EngineSettings;
+
+// The receive side of the call's negotiation, as the datagram thread reads
+// it (a copy; see RovadQueryReceiveFormat).
+struct RovadReceiveFormat {
+    int32_t clearMode;        // nonzero: the peer sends the own send format
+    int32_t receiveType;      // negotiated receive payload type; -2 = take the first one seen
+    char encoding[32];
+    int32_t rate;             // Hz, 0 = absent
+    int32_t channels;         // 0 = absent
+    int32_t bitrate;          // bit/s, 0 = absent
+    int32_t frameLength;      // "constantDuration", 0 = absent
+    char config[128];         // mpeg4-generic AudioSpecificConfig, hex text
+};
+
+// Published by the GUI thread after every negotiation, read by the datagram
+// thread: every field is an atomic and the sequence (odd while a write is
+// under way) tells a reader whether its copy is whole.
+struct RovadReceivePublication {
+    std::atomic<uint32_t> sequence;
+    std::atomic<int32_t> valid;
+    std::atomic<int32_t> clearMode;
+    std::atomic<int32_t> receiveType;
+    std::atomic<int32_t> rate;
+    std::atomic<int32_t> channels;
+    std::atomic<int32_t> bitrate;
+    std::atomic<int32_t> frameLength;
+    std::atomic<uint32_t> encoding[8];   // 32 characters, 4 per word
+    std::atomic<uint32_t> config[32];    // 128 characters
+};
 
 constexpr int kRovadTextSize = 256;
 constexpr int kRovadHostSize = 512;
@@ -106,6 +136,7 @@ struct Rovad {
     char mediaAddress[kRovadTextSize];   // the peer's media address from its SDP
     int32_t remoteRtpPort;
     SdpNegotiation negotiation;
+    RovadReceivePublication receivePublished;
 };
 
 // Parameter codes of RovadSetParam.
@@ -149,3 +180,10 @@ int IsIpv4Address(const char* text);
 
 // The send payload type negotiated for the call, -1 automatic.
 int32_t RovadSendPayloadType(const Rovad* rovad);
+
+// Datagram thread: a whole copy of the receive side of the last negotiation;
+// false when no call was negotiated yet (or no whole copy could be taken
+// while the GUI thread rewrote it).
+bool RovadQueryReceiveFormat(Rovad* rovad, RovadReceiveFormat* out);
+// Datagram thread: the receiver saw `type` while the negotiated type was -2.
+void RovadTakeReceiveType(Rovad* rovad, int32_t type);

@@ -2,7 +2,10 @@
 // carried out by the user agent.
 #include "engine/livelib_links.h"
 
+#include "engine/rtp/receiver.h"
 #include "engine/signalling/rovad.h"
+
+#include <cstring>
 
 Rovad* LinkSipCreate(EngineSettings* settings)
 {
@@ -80,4 +83,41 @@ int32_t LinkSipGetPresence(Rovad* sip, presence** entries)
 void LinkSipSetPresence(Rovad* sip, int32_t state)
 {
     RovadSetPresence(sip, state);
+}
+
+namespace {
+
+bool QueryReceiveFormat(void* context, SipReceiveFormat* out)
+{
+    RovadReceiveFormat format;
+    if (!RovadQueryReceiveFormat(static_cast<Rovad*>(context), &format))
+        return false;
+    out->clearMode = format.clearMode;
+    out->receiveType = format.receiveType;
+    static_assert(sizeof(out->encoding) == sizeof(format.encoding), "encoding text sizes");
+    static_assert(sizeof(out->config) == sizeof(format.config), "config text sizes");
+    std::memcpy(out->encoding, format.encoding, sizeof(out->encoding));
+    out->rate = format.rate;
+    out->channels = format.channels;
+    out->bitrate = format.bitrate;
+    out->frameLength = format.frameLength;
+    std::memcpy(out->config, format.config, sizeof(out->config));
+    return true;
+}
+
+void TakeReceiveType(void* context, int32_t type)
+{
+    RovadTakeReceiveType(static_cast<Rovad*>(context), type);
+}
+
+} // namespace
+
+void LinkSipReceiverHooks(Rovad* sip, ReceiverSipHooks* hooks)
+{
+    *hooks = ReceiverSipHooks();
+    if (!sip)
+        return;
+    hooks->context = sip;
+    hooks->query = &QueryReceiveFormat;
+    hooks->takeReceiveType = &TakeReceiveType;
 }
