@@ -36,6 +36,9 @@ using namespace e2e;
 namespace {
 
 constexpr double kSeconds = 1.2;
+// ffmpeg decodes this much and ends (a blocked RTP read does not end on a
+// signal); less than is sent, whatever the codec's delay and packing.
+constexpr double kDecodeSeconds = 1.0;
 constexpr double kLevelDb = -10;
 constexpr double kToneHz[2] = {1000.0, 1500.0}; // left, right
 
@@ -52,7 +55,6 @@ struct SendCase {
     uint8_t frames;        // codec frames per packet
     int32_t peerType;      // the type the peer's offer named (-1: the engine's own offer)
     int32_t expectedType;  // what the packets and the SDP carry
-    int32_t decodedFrame;  // samples per channel ffmpeg decodes from one codec frame
     double minSnrDb;
 };
 
@@ -140,24 +142,27 @@ void RunSender(const SendCase& c, const std::vector<int32_t>& input, EngineSetti
     }
 }
 
-// Duration of an Opus packet in 48 kHz samples from its TOC byte (RFC 6716
-// section 3.1), 0 for a code other than one frame per packet.
-int OpusPacketSamples(uint8_t toc)
+// Duration of an Opus packet in 48 kHz samples from its table of contents
+// (RFC 6716 section 3.1: frame size by configuration, frame count by code);
+// 0 when the packet is too short to say.
+int OpusPacketSamples(const uint8_t* packet, int length)
 {
-    if ((toc & 3) != 0)
+    if (length < 1)
         return 0;
-    const int config = toc >> 3;
+    const int config = packet[0] >> 3;
     static const int silk[4] = {480, 960, 1920, 2880};
     static const int hybrid[2] = {480, 960};
     static const int celt[4] = {120, 240, 480, 960};
-    if (config < 12)
-        return silk[config & 3];
-    if (config < 16)
-        return hybrid[config & 1];
-    return celt[config & 3];
+    const int frame = config < 12 ? silk[config & 3] : config < 16 ? hybrid[config & 1] : celt[config & 3];
+    switch (packet[0] & 3) {
+    case 0: return frame;
+    case 1: case 2: return 2 * frame;
+    default: return length >= 2 ? (packet[1] & 0x3F) * frame : 0;
+    }
 }
 
-// The payload rules of the SIP forms, checked on every packet sent.
+// The payload rules of the SIP forms, checked on every packet sent; the
+// first packet that breaks one ends the check.
 void CheckSipPackets(const SendCase& c, const std::vector<std::vector<uint8_t>>& packets, int32_t frameSize,
                      int32_t type)
 {
@@ -175,33 +180,36 @@ void CheckSipPackets(const SendCase& c, const std::vector<std::vector<uint8_t>>&
         // carried on); the others count samples of the audio rate.
         const uint64_t samples = uint64_t(i) * uint64_t(c.frames) * uint64_t(frameSize);
         const uint64_t clock = mpeg ? samples * 90000 / uint64_t(c.rate) : samples;
-        EXPECT_EQ(view.timestamp - firstTimestamp, uint32_t(clock));
+        ASSERT_EQ(view.timestamp - firstTimestamp, uint32_t(clock));
         const uint8_t* p = view.payload;
         if (mpeg) {
             // Must-be-zero and fragment offset 0, then a Layer II frame header.
             ASSERT_GE(view.payloadLength, 8);
-            EXPECT_EQ(p[0] | p[1] | p[2] | p[3], 0);
-            EXPECT_EQ(p[4], 0xFF);
-            EXPECT_EQ(p[5] & 0xFE, 0xFC);
+            ASSERT_EQ(p[0] | p[1] | p[2] | p[3], 0);
+            ASSERT_EQ(p[4], 0xFF);
+            ASSERT_EQ(p[5] & 0xFE, 0xFC);
         } else if (c.codec == CodecOpusAudio) {
-            // RFC 7587: the payload is the Opus packet itself, no bitrate byte.
+            // RFC 7587: the payload is one Opus packet (no bitrate byte), and
+            // the audio its table of contents declares is the packet's
+            // share of the RTP clock.
             ASSERT_GE(view.payloadLength, 2);
-            EXPECT_EQ(OpusPacketSamples(p[0]), frameSize) << "TOC " << int(p[0]);
-            EXPECT_EQ((p[0] & 0x04) != 0, c.channels == 2) << "TOC stereo flag";
+            ASSERT_EQ(OpusPacketSamples(p, view.payloadLength), c.frames * frameSize)
+                << "TOC " << int(p[0]) << " in a payload of " << view.payloadLength << " bytes";
+            ASSERT_EQ((p[0] & 0x04) != 0, c.channels == 2) << "TOC stereo flag";
         } else {
             // RFC 3640 AAC-hbr: one AU-header section (13-bit size, 3-bit
             // index 0) for all access units of the packet, marker on each.
-            EXPECT_TRUE(view.marker);
+            ASSERT_TRUE(view.marker);
             ASSERT_GE(view.payloadLength, 2 + 2 * c.frames);
             ASSERT_EQ((p[0] << 8) | p[1], 16 * c.frames) << "AU-headers-length";
             int sizes = 0;
             for (int a = 0; a < c.frames; ++a) {
                 const int word = (p[2 + 2 * a] << 8) | p[3 + 2 * a];
-                EXPECT_EQ(word & 7, 0) << "AU-index";
-                EXPECT_GT(word >> 3, 0);
+                ASSERT_EQ(word & 7, 0) << "AU-index";
+                ASSERT_GT(word >> 3, 0);
                 sizes += word >> 3;
             }
-            EXPECT_EQ(2 + 2 * c.frames + sizes, view.payloadLength);
+            ASSERT_EQ(2 + 2 * c.frames + sizes, view.payloadLength);
         }
     }
 }
@@ -236,18 +244,15 @@ TEST_P(FfmpegReceives, EngineStreamDecodesToTheTones)
     ASSERT_EQ(type, c.expectedType) << media;
     printf("%s", media.c_str());
 
-    // ffmpeg is told how many frames to expect (a blocked RTP read does not
-    // end on a signal); a few less than will be sent.
-    const size_t units = inputFrames / size_t(frameSize) / c.frames * c.frames;
-    const size_t expected = units - 4;
+    const size_t packets = inputFrames / size_t(frameSize) / c.frames;
     const std::string sdp = dir.File("stream.sdp");
     std::ofstream(sdp) << "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=zuvo test\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n" << media;
     const std::string decodedPath = dir.File("decoded.raw");
     const std::string log = dir.File("ffmpeg.log");
     Child ffmpeg;
     ASSERT_TRUE(ffmpeg.Start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-protocol_whitelist",
-                              "file,udp,rtp", "-reorder_queue_size", "0", "-i", sdp, "-frames:a",
-                              std::to_string(expected), "-c:a", "pcm_s32le", "-f", "s32le", "-y",
+                              "file,udp,rtp", "-reorder_queue_size", "0", "-i", sdp, "-t",
+                              std::to_string(kDecodeSeconds), "-c:a", "pcm_s32le", "-f", "s32le", "-y",
                               decodedPath},
                              log));
     ASSERT_TRUE(WaitUdpPortBound(port, 5000)) << "ffmpeg did not open its port:\n" << FileText(log);
@@ -272,7 +277,7 @@ TEST_P(FfmpegReceives, EngineStreamDecodesToTheTones)
         netbench::DriverResult result;
         ASSERT_TRUE(netbench::RunEngine(config, &result));
         ASSERT_EQ(result.frameSize, frameSize);
-        EXPECT_GE(result.packetsSent, units / c.frames);
+        EXPECT_GE(result.packetsSent, packets);
     } else {
         PacketTap tap;
         tap.fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -290,10 +295,11 @@ TEST_P(FfmpegReceives, EngineStreamDecodesToTheTones)
         close(tap.fd);
         CheckSipPackets(c, tap.packets, frameSize, type);
     }
-    ASSERT_TRUE(ffmpeg.Finish(5)) << "ffmpeg failed or missed frames:\n" << FileText(log);
+    ASSERT_TRUE(ffmpeg.Finish(5)) << "ffmpeg failed or did not get " << kDecodeSeconds << " s of audio:\n"
+                                  << FileText(log);
 
     const std::vector<int32_t> decoded = ReadS32le(decodedPath);
-    ASSERT_GE(decoded.size(), expected * size_t(c.decodedFrame * c.channels) * 9 / 10);
+    ASSERT_GE(decoded.size(), size_t(kDecodeSeconds * c.rate) * size_t(c.channels));
     for (int channel = 0; channel < c.channels; ++channel) {
         SCOPED_TRACE(channel);
         const std::vector<double> signal = ChannelOf(decoded, c.channels, channel);
@@ -313,13 +319,13 @@ INSTANTIATE_TEST_SUITE_P(
     StandardPayloads, FfmpegReceives,
     ::testing::Values(
         // Plain RTP: static type 14 behind the RFC 2250 header, 90 kHz clock.
-        SendCase{"MPA_48k_stereo", Route::WholeEngine, 32, CodecMp2, 2, 48000, 192000, 1, -1, 14, 1152, 40},
+        SendCase{"MPA_48k_stereo", Route::WholeEngine, 32, CodecMp2, 2, 48000, 192000, 1, -1, 14, 40},
         // The same type over SIP at 44.1 kHz (a clock step that does not divide).
-        SendCase{"MPA_44k1_mono_SIP", Route::SipSender, 34, CodecMp2, 1, 44100, 128000, 1, -1, 14, 1152, 40},
+        SendCase{"MPA_44k1_mono_SIP", Route::SipSender, 34, CodecMp2, 1, 44100, 128000, 1, -1, 14, 40},
         // mpeg4-generic AAC-hbr: three AUs behind one section, the peer's type.
-        SendCase{"AAC_LC_3AU_SIP", Route::SipSender, 34, CodecAacLc, 2, 48000, 128000, 3, 96, 96, 1024, 35},
+        SendCase{"AAC_LC_3AU_SIP", Route::SipSender, 34, CodecAacLc, 2, 48000, 128000, 3, 96, 96, 35},
         // HE-AAC (SBR signalled in the config), one AU per packet, the own offer.
-        SendCase{"HE_AAC_SIP", Route::SipSender, 34, CodecAacHe, 2, 48000, 64000, 1, -1, 97, 2048, 30},
+        SendCase{"HE_AAC_SIP", Route::SipSender, 34, CodecAacHe, 2, 48000, 64000, 1, -1, 97, 30},
         // RFC 7587 Opus with the type the peer offered.
-        SendCase{"Opus_RFC7587_SIP", Route::SipSender, 34, CodecOpusAudio, 2, 48000, 64000, 1, 111, 111, 960, 25}),
+        SendCase{"Opus_RFC7587_SIP", Route::SipSender, 34, CodecOpusAudio, 2, 48000, 64000, 1, 111, 111, 25}),
     [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
