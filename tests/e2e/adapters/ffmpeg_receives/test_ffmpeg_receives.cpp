@@ -327,5 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         // HE-AAC (SBR signalled in the config), one AU per packet, the own offer.
         SendCase{"HE_AAC_SIP", Route::SipSender, 34, CodecAacHe, 2, 48000, 64000, 1, -1, 97, 30},
         // RFC 7587 Opus with the type the peer offered.
-        SendCase{"Opus_RFC7587_SIP", Route::SipSender, 34, CodecOpusAudio, 2, 48000, 64000, 1, 111, 111, 25}),
+        SendCase{"Opus_RFC7587_SIP", Route::SipSender, 34, CodecOpusAudio, 2, 48000, 64000, 1, 111, 111, 25},
+        // Two Opus frames per packet, as a station may ask: still one Opus
+        // packet per RTP packet (RFC 7587), declaring both frames.
+        SendCase{"Opus_2frames_RFC7587_SIP", Route::SipSender, 34, CodecOpusAudio, 2, 48000, 64000, 2, 111, 111, 25}),
     [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
