@@ -202,13 +202,14 @@ struct Host {
     EngineSettings settings;
     std::string server;
     int mediaPort = 0;
+    int channels = 1;            // of the captured blocks; the settings' field is the GUI thread's
     std::atomic<bool> running{false};
     std::atomic<bool> transmit{false};
     std::thread media;
     std::vector<double> heard;   // left channel of the engine's output, written by the media thread
 
-    Host(const std::string& destination, int32_t codec, int32_t channels)
-        : server(destination)
+    Host(const std::string& destination, int32_t codec, int32_t channelCount)
+        : server(destination), channels(channelCount)
     {
         gMediaSocket = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
@@ -224,7 +225,7 @@ struct Host {
 
         settings.protocol = 34;
         settings.codec = codec;
-        settings.channels = channels;
+        settings.channels = channelCount;
         settings.sampleRate = kRate;
         settings.bitrate = codec == CodecG722 ? 64000 : 768000;
         settings.inputRate = kRate;
@@ -294,7 +295,7 @@ struct Host {
             ssize_t n;
             while ((n = recv(gMediaSocket, datagram, sizeof datagram, 0)) > 0)
                 LiveLibReceiveDatagram(&cell, datagram, int32_t(n));
-            const int ch = settings.channels;
+            const int ch = channels;
             for (int i = 0; i < kBlock; ++i, ++phase) {
                 const int32_t v = int32_t(8000.0 * std::sin(2.0 * M_PI * kOwnTone * double(phase) / kRate));
                 for (int c = 0; c < ch; ++c)
