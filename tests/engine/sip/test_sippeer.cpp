@@ -238,6 +238,32 @@ TEST(SipPeer, IncomingCallAnsweredThenClosedByThePeer)
     EXPECT_NE(contact, std::string::npos) << log;
 }
 
+TEST(SipPeer, ReinviteAnsweredOrDeclinedAsConfigured)
+{
+    for (int32_t accept : {1, 0}) {
+        SCOPED_TRACE(accept);
+        Agent agent("studio@127.0.0.1");
+        RovadSetParam(agent.rovad, RovadParamAcceptReinvite, accept);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        const std::string scenario = ScenarioFromTemplate(
+            "uac_reinvite.xml.in", {{"reinvite_answer", accept ? "200" : "603"}},
+            std::string("uac_reinvite_") + (accept ? "200" : "603") + ".xml");
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
+        ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+        ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
+        ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
+        if (accept) {
+            EXPECT_EQ(agent.WaitFor(SipCallReinvite) & 0xFFFF, SipCallReinvite);
+            EXPECT_EQ(agent.rovad->remoteRtpPort, 6010);
+        }
+        EXPECT_EQ(agent.WaitFor(SipCallClosed) & 0xFFFF, SipCallClosed);
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+        if (!accept)
+            EXPECT_EQ(agent.rovad->remoteRtpPort, 6004);
+    }
+}
+
 TEST(SipPeer, IncomingCallDeclinedAndOptionsAnswered)
 {
     Agent agent("studio@127.0.0.1");
