@@ -198,6 +198,21 @@ TEST(SipPeer, OutgoingCallRefusedReportsTheStatus)
     }
 }
 
+TEST(SipPeer, HangingUpWhileRingingCancelsTheCall)
+{
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("call_cancelled.xml", FreeUdpPort()));
+    Agent agent(Destination(sipp));
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    ASSERT_EQ(agent.WaitFor(SipCallRinging), Code(SipCallRinging, 180));
+    const int64_t start = MonotonicMs();
+    RovadHangUp(agent.rovad);
+    EXPECT_LT(MonotonicMs() - start, 1500);   // ends with the call, not after the whole wait
+    EXPECT_EQ(agent.rovad->inCall, 0);
+    EXPECT_EQ(agent.rovad->callId, -1);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
 TEST(SipPeer, ChallengedByeIsAnsweredWithTheAccountsCredentials)
 {
     Sipp sipp;
