@@ -684,9 +684,11 @@ int32_t RovadRegister(Rovad* r)
 
 static void AnswerWithSdp(Rovad* r, int32_t transaction, const SipEvent* e)
 {
+    char allow[kSipAllowSize];
+    CopyField(allow, sizeof(allow), e ? e->allow : nullptr);
     SipSdpMessage message;
     message.body = r->sdp;
-    message.allow = e && e->allow[0] ? e->allow : kRovadInviteAllow;
+    message.allow = allow[0] ? allow : kRovadInviteAllow;
     message.sessionExpires = r->sessionExpires;
     Port(r)->ops->answerCall(Port(r)->impl, transaction, 200, &message);
 }
