@@ -246,13 +246,17 @@ TEST_P(FileIntoLine, LineCarriesTheFileInPlaceOfTheMicrophone)
         const std::vector<double> signal = ChannelOf(result.line, channels, channel);
         const Span playing = ActiveSpan(signal, kLineRate);
         const ToneFit fit = FitTone(signal, Shrunk(playing, kLineRate, 0.02), kLineRate);
+        // A render block handed over late or twice would show in its own block.
+        const double worst = WorstBlockSnrDb(signal, Shrunk(playing, kLineRate, 0.02), kLineRate, 0.1);
         const double wantedHz = kFileToneHz[c.fileChannels == 2 ? channel : 0];
-        printf("%-26s ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB, plays %.3f s of %.3f s\n", c.name, channel,
-               fit.frequencyHz, fit.levelDb, fit.snrDb, double(playing.length()) / kLineRate, fileSeconds);
+        printf("%-26s ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB (worst 100 ms %.1f dB), plays %.3f s of %.3f s\n",
+               c.name, channel, fit.frequencyHz, fit.levelDb, fit.snrDb, worst, double(playing.length()) / kLineRate,
+               fileSeconds);
         EXPECT_NEAR(fit.frequencyHz, wantedHz, 0.1);
         const double converterGainDb = c.fileRate == kLineRate ? 0.0 : 20 * std::log10(44100.0 / kLineRate);
         EXPECT_NEAR(fit.levelDb, kFileLevelDb + converterGainDb, 0.1);
         EXPECT_GE(fit.snrDb, 60.0);
+        EXPECT_GE(worst, 60.0);
         // ActiveSpan works in 10 ms steps.
         EXPECT_NEAR(double(playing.length()) / kLineRate, fileSeconds, 0.02);
     }

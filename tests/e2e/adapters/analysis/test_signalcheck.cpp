@@ -62,6 +62,20 @@ TEST(SignalCheck, ActiveSpanFindsWhereTheSignalPlays)
     EXPECT_EQ(ActiveSpan(std::vector<double>(4800, 0.0), rate).length(), 0u);
 }
 
+TEST(SignalCheck, WorstBlockShowsAShortGap)
+{
+    const int rate = 48000;
+    std::vector<double> x(static_cast<size_t>(rate));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.3 * std::sin(2 * M_PI * 1000 * double(i) / rate);
+    const Span all{0, x.size()};
+    EXPECT_GT(WorstBlockSnrDb(x, all, rate, 0.1), 100.0);
+    // 5 ms of silence in the middle of one block.
+    std::fill(x.begin() + 30000, x.begin() + 30240, 0.0);
+    EXPECT_GT(FitTone(x, all, rate).snrDb, 20.0); // the whole second hides it
+    EXPECT_LT(WorstBlockSnrDb(x, all, rate, 0.1), 15.0);
+}
+
 TEST(SignalCheck, LagAndSnrOfAShiftedCopy)
 {
     const std::vector<double> reference = Noise(30000, 0.1, 11);

@@ -252,7 +252,7 @@ TEST_P(FfmpegReceives, EngineStreamDecodesToTheTones)
     Child ffmpeg;
     ASSERT_TRUE(ffmpeg.Start({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-protocol_whitelist",
                               "file,udp,rtp", "-reorder_queue_size", "0", "-i", sdp, "-t",
-                              std::to_string(kDecodeSeconds), "-c:a", "pcm_s32le", "-f", "s32le", "-y",
+                              std::to_string(kDecodeSeconds), "-ac", std::to_string(c.channels), "-c:a", "pcm_s32le", "-f", "s32le", "-y",
                               decodedPath},
                              log));
     ASSERT_TRUE(WaitUdpPortBound(port, 5000)) << "ffmpeg did not open its port:\n" << FileText(log);
@@ -307,11 +307,13 @@ TEST_P(FfmpegReceives, EngineStreamDecodesToTheTones)
         const Span span = Shrunk(ActiveSpan(signal, c.rate), c.rate, 0.1);
         ASSERT_GT(span.length(), size_t(c.rate / 2));
         const ToneFit fit = FitTone(signal, span, c.rate);
-        printf("%-18s ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB\n", c.name, channel, fit.frequencyHz,
-               fit.levelDb, fit.snrDb);
+        const double worst = WorstBlockSnrDb(signal, span, c.rate, 0.1);
+        printf("%-20s ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB (worst 100 ms %.1f dB)\n", c.name, channel,
+               fit.frequencyHz, fit.levelDb, fit.snrDb, worst);
         EXPECT_NEAR(fit.frequencyHz, kToneHz[channel], 0.1);
         EXPECT_NEAR(fit.levelDb, kLevelDb, 0.5);
         EXPECT_GE(fit.snrDb, c.minSnrDb);
+        EXPECT_GE(worst, c.minSnrDb - 3);
     }
 }
 
@@ -326,6 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"AAC_LC_3AU_SIP", Route::SipSender, 34, CodecAacLc, 2, 48000, 128000, 3, 96, 96, 35},
         // HE-AAC (SBR signalled in the config), one AU per packet, the own offer.
         SendCase{"HE_AAC_SIP", Route::SipSender, 34, CodecAacHe, 2, 48000, 64000, 1, -1, 97, 30},
+        SendCase{"HE_AAC_44k1_mono_SIP", Route::SipSender, 34, CodecAacHe, 1, 44100, 48000, 1, -1, 97, 35},
+        // HE-AAC v2: parametric stereo rebuilds the two tones only roughly.
+        SendCase{"HE_AACv2_SIP", Route::SipSender, 34, CodecAacHeV2, 2, 48000, 48000, 1, -1, 97, 17},
+        // AAC-ELD: the config is the encoder's own AudioSpecificConfig.
+        SendCase{"AAC_ELD_SIP", Route::SipSender, 34, CodecAacEld, 2, 48000, 128000, 1, -1, 97, 24},
         // RFC 7587 Opus with the type the peer offered.
         SendCase{"Opus_RFC7587_SIP", Route::SipSender, 34, CodecOpusAudio, 2, 48000, 64000, 1, 111, 111, 25},
         // Two Opus frames per packet, as a station may ask: still one Opus

@@ -149,11 +149,15 @@ TEST(FfmpegSends, Mp2ToneStreamIsDecodedByTheEngine)
         const Span span = Shrunk(playing, kRate, 0.1);
         ASSERT_GT(span.length(), size_t(1.5 * kRate)) << "played " << playing.length() << " frames";
         const ToneFit fit = FitTone(out, span, kRate);
-        printf("ffmpeg MP2 -> engine, ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB over %.2f s\n", channel,
-               fit.frequencyHz, fit.levelDb, fit.snrDb, double(span.length()) / kRate);
+        // Concealment or a jitter-buffer skip would show in its own block.
+        const double worst = WorstBlockSnrDb(out, span, kRate, 0.1);
+        printf("ffmpeg MP2 -> engine, ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB (worst 100 ms %.1f dB) over "
+               "%.2f s\n",
+               channel, fit.frequencyHz, fit.levelDb, fit.snrDb, worst, double(span.length()) / kRate);
         EXPECT_NEAR(fit.frequencyHz, toneHz[channel], 0.1);
         EXPECT_NEAR(fit.levelDb, -10.0, 0.5);
         EXPECT_GE(fit.snrDb, 40.0);
+        EXPECT_GE(worst, 37.0);
     }
 }
 
@@ -212,7 +216,12 @@ TEST(FfmpegSends, JointStereoCrcFileFromTwolameMatchesFfmpegsDecode)
     const std::vector<double> referenceLeft = ChannelOf(decodedByFfmpeg, 2, 0);
     const std::vector<double> engineLeft = ChannelOf(result.output.samples, 2, 0);
     const long lag = BestLag(referenceLeft, engineLeft);
-    const Span span = Shrunk(ActiveSpan(referenceLeft, kRate), kRate, 0.05);
+    // Compared over all but the edges: ffmpeg's RTP muxer never sends the
+    // last two frames it holds (48 ms), and the engine's playout begins about
+    // one packet (two frames) into the stream.
+    Span span = ActiveSpan(referenceLeft, kRate);
+    span.begin += size_t(0.1 * kRate);
+    span.end -= size_t(0.06 * kRate);
     for (int channel = 0; channel < 2; ++channel) {
         SCOPED_TRACE(channel);
         const std::vector<double> ref = ChannelOf(decodedByFfmpeg, 2, channel);

@@ -213,6 +213,16 @@ ToneFit FitTone(const std::vector<double>& signal, Span span, int rate)
     return fit;
 }
 
+double WorstBlockSnrDb(const std::vector<double>& signal, Span span, int rate, double blockSeconds)
+{
+    const size_t block = size_t(blockSeconds * rate);
+    span.end = std::min(span.end, signal.size());
+    double worst = 999;
+    for (size_t at = span.begin; block > 0 && at + block <= span.end; at += block)
+        worst = std::min(worst, FitTone(signal, Span{at, at + block}, rate).snrDb);
+    return worst;
+}
+
 long BestLag(const std::vector<double>& reference, const std::vector<double>& signal)
 {
     if (reference.empty() || signal.empty())

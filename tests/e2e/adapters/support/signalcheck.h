@@ -34,6 +34,11 @@ struct ToneFit {
 // by least squares.
 ToneFit FitTone(const std::vector<double>& signal, Span span, int rate);
 
+// The lowest tone SNR among consecutive blocks of blockSeconds in the span,
+// each fitted on its own: a click, gap or jump shows in its block even when
+// the whole span averages it away.
+double WorstBlockSnrDb(const std::vector<double>& signal, Span span, int rate, double blockSeconds);
+
 // The shift with the highest cross-correlation: signal[n + lag] lines up
 // with reference[n].
 long BestLag(const std::vector<double>& reference, const std::vector<double>& signal);
