@@ -70,7 +70,8 @@ Sipp::~Sipp()
 }
 
 bool Sipp::Start(const std::string& scenario, int port, const std::string& target,
-                 const std::map<std::string, std::string>& keys, int calls, const std::string& transport)
+                 const std::map<std::string, std::string>& keys, int calls, const std::string& transport,
+                 const std::string& address)
 {
     port_ = port;
     const std::string file = scenario.substr(scenario.rfind('/') + 1);
@@ -83,7 +84,7 @@ bool Sipp::Start(const std::string& scenario, int port, const std::string& targe
                                      scenario[0] == '/' ? scenario
                                                         : std::string(ZUVO_SIPP_SCENARIOS) + "/" + scenario,
                                      "-i",
-                                     "127.0.0.1",
+                                     address,
                                      "-p",
                                      std::to_string(port),
                                      "-m",

@@ -27,10 +27,10 @@ public:
     // Starts the scenario file (in the scenario folder, or an absolute path) listening on port.
     // target: "host:port" to call (client scenarios), empty for a server.
     // keys: values for [name] fields of the scenario. calls: -m.
-    // transport: sipp's -t ("u1" UDP, "t1" TCP).
+    // transport: sipp's -t ("u1" UDP, "t1" TCP); address: where sipp listens.
     bool Start(const std::string& scenario, int port, const std::string& target = std::string(),
                const std::map<std::string, std::string>& keys = {}, int calls = 1,
-               const std::string& transport = "u1");
+               const std::string& transport = "u1", const std::string& address = "127.0.0.1");
     // Waits for the run to end: sipp's exit code (0 every call passed), or
     // -1 when it had to be stopped after timeoutMs.
     int Wait(int timeoutMs);

@@ -166,6 +166,27 @@ TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
     }
 }
 
+TEST(SipPeer, OutgoingCallOverIpv6)
+{
+    const std::string scenario = ScenarioFromTemplate(
+        "call_answered.xml.in", {{"timer_required", "INVITE"}, {"expiry_required", "c=IN IP6 ::1"}, {"timer_forbidden", "IN IP4"}},
+        "call_answered_ipv6.xml");
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {}, 1, "u1", "::1"));
+    Agent agent("studio@[::1]:" + std::to_string(sipp.port()));
+    agent.settings.bindAddress = "::1";
+    RovadDestroy(agent.rovad);
+    agent.rovad = RovadCreate(&agent.settings);
+    RovadSetParam(agent.rovad, RovadParamIpv6, 1);
+    EXPECT_EQ(agent.rovad->addressFamily, kFamilyIpv6);
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
+    EXPECT_STREQ(agent.rovad->mediaAddress, "::1");
+    EXPECT_EQ(agent.rovad->remoteRtpPort, 6000);
+    RovadHangUp(agent.rovad);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
 TEST(SipPeer, RegistrarThatNeverAnswersIsReportedWithoutStatus)
 {
     // Nothing listens on the port: the stack gives up without a response.
