@@ -5,11 +5,16 @@
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/trace.h"
 #include "engine/signalling/rovad.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace siptest;
@@ -162,6 +167,10 @@ TEST(RovadInit, StackOptionsUserAgentDisplayNameAndContact)
 
 TEST(RovadParams, TransportsAndTheirFallbacks)
 {
+    const char* trace = "rovad_params_trace.txt";
+    unlink(trace);
+    SetTraceFile(trace);
+    SetTraceLevel(1);
     Agent agent("studio@codec.example");
     agent.Make();
     struct Case {
@@ -174,6 +183,12 @@ TEST(RovadParams, TransportsAndTheirFallbacks)
         EXPECT_EQ(agent.rovad->transport, c.transport) << c.value;
         EXPECT_EQ(agent.rovad->secure, c.secure) << c.value;
     }
+    SetTraceLevel(0);
+    SetTraceFile(nullptr);
+    std::ifstream file(trace);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    unlink(trace);
+    EXPECT_NE(text.find("secure UDP runs as TLS"), std::string::npos);
     RovadSetParam(agent.rovad, RovadParamTlsAnyCertificate, 1);
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     EXPECT_EQ(agent.fake.options.secure, 1);
