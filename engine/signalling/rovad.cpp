@@ -109,6 +109,16 @@ int SplitHostPort(const char* text, char* host, size_t hostSize, int32_t* port)
     return 0;
 }
 
+// The port a URI names: the given one; for TLS without SRV look-ups the
+// TLS port, as the stack would otherwise go to 5060; else none.
+constexpr int32_t kSipTlsPort = 5061;
+int32_t UriPort(const Rovad* r, int32_t given)
+{
+    if (given > 0)
+        return given;
+    return r->secure && !r->dnsCapabilities ? kSipTlsPort : 0;
+}
+
 SipPort* Port(Rovad* r)
 {
     return r->port;
@@ -485,7 +495,7 @@ static int32_t RovadInit(Rovad* r)
     RovadBuildRemoteUri(r);
 
     const char* host = r->useOwnDomain ? r->ownDomain : r->remoteHost;
-    BuildIdentity(own, r->displayName, own->accountUser, host, r->portGiven ? r->sipPort : 0);
+    BuildIdentity(own, r->displayName, own->accountUser, host, UriPort(r, r->portGiven ? r->sipPort : 0));
     own->usable = own->identity[0] ? 1 : 0;
     for (int32_t i = 1; i < r->accountCount; ++i) {
         RovadAccount* a = &r->accounts[i];
@@ -494,7 +504,7 @@ static int32_t RovadInit(Rovad* r)
         char accountHost[kRovadHostSize];
         int32_t port = 0;
         SplitHostPort(a->server, accountHost, sizeof(accountHost), &port);
-        BuildIdentity(a, r->displayName, a->accountUser, accountHost, port > 0 && port < 65536 ? port : 0);
+        BuildIdentity(a, r->displayName, a->accountUser, accountHost, UriPort(r, port > 0 && port < 65536 ? port : 0));
         if (!a->identity[0]) {
             a->usable = 0;
             TraceLog(1, "SIP identity %d skipped: not a usable address", i);
@@ -513,8 +523,9 @@ int32_t RovadBuildRemoteUri(Rovad* r)
     r->toUri[0] = '\0';
     if (!UserIsClean(r->remoteUser) || !HostIsClean(r->remoteHost) || !r->remoteHost[0])
         return -1;
-    if (r->portGiven)
-        Format(r->toUri, sizeof(r->toUri), "sip:%s@%s:%d", r->remoteUser, r->remoteHost, r->sipPort);
+    const int32_t port = UriPort(r, r->portGiven ? r->sipPort : 0);
+    if (port > 0)
+        Format(r->toUri, sizeof(r->toUri), "sip:%s@%s:%d", r->remoteUser, r->remoteHost, port);
     else
         Format(r->toUri, sizeof(r->toUri), "sip:%s@%s", r->remoteUser, r->remoteHost);
     if (!SipUriIsValid(r->toUri)) {

@@ -193,6 +193,30 @@ TEST(RovadParams, TransportsAndTheirFallbacks)
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     EXPECT_EQ(agent.fake.options.secure, 1);
     EXPECT_EQ(agent.fake.options.tlsVerify, 0);
+    // Without a port, TLS goes to the TLS port (unless SRV look-ups choose it).
+    EXPECT_STREQ(agent.rovad->toUri, "sip:studio@codec.example:5061");
+}
+
+TEST(RovadParams, TlsRegistrarWithoutPortUsesTheTlsPort)
+{
+    struct Case {
+        const char* server;
+        int32_t dnsSrv;
+        const char* registrar;
+    } cases[] = {
+        {"studio@codec.example", 0, "sip:codec.example:5061"},
+        {"studio@codec.example:5071", 0, "sip:codec.example:5071"},
+        {"studio@codec.example", 1, "sip:codec.example"},
+    };
+    for (const Case& c : cases) {
+        Agent agent(c.server, "alice");
+        agent.Make();
+        RovadSetParam(agent.rovad, RovadParamTransport, 2);
+        RovadSetParam(agent.rovad, RovadParamDnsSrv, c.dnsSrv);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        ASSERT_EQ(agent.fake.registrations.size(), 1u);
+        EXPECT_EQ(agent.fake.registrations[0].registrar, c.registrar) << c.server;
+    }
 }
 
 TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
