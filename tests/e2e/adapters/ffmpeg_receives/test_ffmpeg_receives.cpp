@@ -223,7 +223,7 @@ TEST_P(FfmpegReceives, EngineStreamDecodesToTheTones)
     const SendCase& c = GetParam();
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
-    const uint16_t port = FreeUdpPort();
+    const uint16_t port = FreeRtpPort();
     ASSERT_NE(port, 0);
     const size_t inputFrames = size_t(kSeconds * c.rate);
     const std::vector<int32_t> input = ToneInput(inputFrames, c.channels, c.rate);

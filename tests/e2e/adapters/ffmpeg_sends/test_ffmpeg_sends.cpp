@@ -74,9 +74,10 @@ private:
 bool SendThroughEngine(const std::vector<std::string>& inputArgs, const std::string& log,
                        netbench::DriverResult* result)
 {
-    const uint16_t port = FreeUdpPort();
+    const uint16_t port = FreeRtpPort();
     if (port == 0)
         return false;
+    const UdpPortHold rtcp(uint16_t(port + 1)); // ffmpeg's RTCP reports go there
     // ffmpeg needs a moment to start; the engine runs well past the file's end.
     ListeningEngine engine(port, kFileSeconds + 1.5);
     if (!WaitUdpPortBound(port, 2000))

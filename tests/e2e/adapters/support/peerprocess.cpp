@@ -42,21 +42,71 @@ ScratchDir::~ScratchDir()
     rmdir(path_.c_str());
 }
 
-uint16_t FreeUdpPort()
+namespace {
+
+// Binds a UDP socket on 127.0.0.1:port (0 = any); returns the socket and
+// writes the port it got, or -1.
+int BindUdp(uint16_t port, uint16_t* bound)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return 0;
+        return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    *bound = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+uint16_t FreeUdpPort()
+{
     uint16_t port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
+    const int fd = BindUdp(0, &port);
+    if (fd < 0)
+        return 0;
     close(fd);
     return port;
+}
+
+uint16_t FreeRtpPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        uint16_t port = 0;
+        const int first = BindUdp(0, &port);
+        if (first < 0)
+            return 0;
+        uint16_t even = uint16_t(port & ~1u), other = 0;
+        // Hold the port we got and try its pair partner.
+        const int second = BindUdp(port == even ? uint16_t(even + 1) : even, &other);
+        close(first);
+        if (second >= 0) {
+            close(second);
+            if (even != 0)
+                return even;
+        }
+    }
+    return 0;
+}
+
+UdpPortHold::UdpPortHold(uint16_t port)
+{
+    uint16_t bound = 0;
+    fd_ = port != 0 ? BindUdp(port, &bound) : -1;
+}
+
+UdpPortHold::~UdpPortHold()
+{
+    if (fd_ >= 0)
+        close(fd_);
 }
 
 namespace {
