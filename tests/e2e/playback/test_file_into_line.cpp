@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -98,13 +99,22 @@ struct PlayResult {
 // blocks, output blocks, the play timer on a thread of its own.
 void PlayIntoLine(const PlaybackCase& c, const std::string& path, double seconds, PlayResult* result)
 {
-    netbench::RtpSink* sink = netbench::RtpSinkStart(0, netbench::PayloadStrip::ByType, "");
+    std::unique_ptr<netbench::RtpSink, void (*)(netbench::RtpSink*)> sink(
+        netbench::RtpSinkStart(0, netbench::PayloadStrip::ByType, ""), &netbench::RtpSinkFree);
     ASSERT_NE(sink, nullptr);
     Line line;
     line.fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(line.fd, 0);
+    struct LineOff {
+        Line* line;
+        ~LineOff()
+        {
+            currentLine.store(nullptr);
+            close(line->fd);
+        }
+    } lineOff{&line};
     line.destination.sin_family = AF_INET;
-    line.destination.sin_port = htons(netbench::RtpSinkPort(sink));
+    line.destination.sin_port = htons(netbench::RtpSinkPort(sink.get()));
     line.destination.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     currentLine.store(&line);
 
@@ -177,17 +187,15 @@ void PlayIntoLine(const PlaybackCase& c, const std::string& path, double seconds
     LiveLibEnd(&cell);
     PlaylistItemClear(&item);
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the last datagrams reach the sink
-    currentLine.store(nullptr);
-    close(line.fd);
-    netbench::RtpSinkStop(sink);
+    netbench::RtpSinkStop(sink.get());
 
     // L24 behind the format byte (type 22): the upper 24 bits of each sample.
-    const std::vector<uint8_t>& payload = netbench::RtpSinkPayload(sink);
+    const std::vector<uint8_t>& payload = netbench::RtpSinkPayload(sink.get());
     for (size_t i = 0; i + 3 <= payload.size(); i += 3)
         result->line.push_back(int32_t((uint32_t(payload[i]) << 24) | (uint32_t(payload[i + 1]) << 16) |
                                        (uint32_t(payload[i + 2]) << 8)));
     int previous = -1;
-    for (const netbench::SinkRecord& record : netbench::RtpSinkRecords(sink)) {
+    for (const netbench::SinkRecord& record : netbench::RtpSinkRecords(sink.get())) {
         if (record.header.payloadType != 22)
             continue; // the stop packet
         if (previous >= 0 && record.header.sequence != uint16_t(previous + 1))
@@ -195,7 +203,6 @@ void PlayIntoLine(const PlaybackCase& c, const std::string& path, double seconds
         previous = record.header.sequence;
         ++result->packets;
     }
-    netbench::RtpSinkFree(sink);
 }
 
 class FileIntoLine : public ::testing::TestWithParam<PlaybackCase> {};
