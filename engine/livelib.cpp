@@ -429,7 +429,7 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
         if (!lib->sip)
             lib->sip = LinkSipCreate(settings);
         if (lib->sip) {
-            static const int32_t replayed[] = {0, 1, 2, 5, 6, 7, 11, 12, 19};
+            static const int32_t replayed[] = {0, 1, 2, 5, 6, 7, 11, 12, 19, 20};
             for (int32_t code : replayed)
                 LinkSipSetParam(lib->sip, code, lib->sipParams[code]);
             const bool symmetric = !settings->profile || settings->profile->answerMode != 0;

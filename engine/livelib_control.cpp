@@ -17,6 +17,8 @@
 //   17                 "LS" statistics extension, stored (forced off while 19 is set)
 //   18                 time-shifted duplicate delay in ms, stored
 //   19                 clear-mode call: forwarded to SIP, switches "LS" off
+//   20                 SIP over TLS accepts any server certificate (self-signed
+//                      registrars), stored; off = verify against the system CAs
 #include "engine/livelib.h"
 
 #include "engine/base/enginesettings.h"
@@ -60,10 +62,10 @@ int32_t AvDelayLimit(const LiveLib* lib)
 void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value)
 {
     LiveLib* lib = Instance(cell);
-    if (!lib || code < 0 || code > 19)
+    if (!lib || code < 0 || code > 20)
         return;
     switch (code) {
-    case 0: case 1: case 2: case 5: case 6: case 7: case 11: case 12:
+    case 0: case 1: case 2: case 5: case 6: case 7: case 11: case 12: case 20:
         lib->sipParams[code] = value;
         if (lib->sip)
             LinkSipSetParam(lib->sip, code, value);

@@ -39,7 +39,7 @@ constexpr int32_t kRingMask = kRingFrames - 1;    // ring positions are mod 1638
 constexpr int32_t kAvDelaySamples = 131072;       // send delay line (parameter 15), 512 KiB
 constexpr int32_t kBlockRingSize = 16;            // decoded blocks waiting for the output path
 constexpr int32_t kMaxMonitorDelayFrames = 6144;  // stays clear of the output path's "ahead" test at 8192
-constexpr int32_t kSipParamCount = 20;
+constexpr int32_t kSipParamCount = 21;
 constexpr int32_t kQ24One = 1 << 24;
 constexpr int32_t kOutputGainHeadphones = -1;     // outputGain: the headphone gains apply to the monitor
 
@@ -105,7 +105,7 @@ struct LiveLib {
     std::atomic<int32_t> returnGainRight;
     std::atomic<int32_t> invertLeft;
 
-    int32_t sipParams[kSipParamCount]; // stored SIP parameters 0,1,2,5,6,7,11,12,19
+    int32_t sipParams[kSipParamCount]; // stored SIP parameters 0,1,2,5,6,7,11,12,19,20
     std::atomic<int32_t> noReturnSeconds; // parameter 3
     std::atomic<int32_t> recordMix;       // parameter 8
     int32_t noReturnFrames;               // input thread

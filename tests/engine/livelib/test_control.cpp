@@ -55,14 +55,14 @@ TEST(EngineParameters, SipParametersAreStoredWithTheirStartValues)
 {
     Engine engine;
     const int32_t* stored = engine.lib()->sipParams;
-    for (int code = 0; code < 20; ++code)
+    for (int code = 0; code <= 20; ++code)
         EXPECT_EQ(stored[code], (code == 11 || code == 12) ? 1 : 0) << code;
-    const int32_t codes[] = {0, 1, 2, 5, 6, 7, 11, 12, 19};
+    const int32_t codes[] = {0, 1, 2, 5, 6, 7, 11, 12, 19, 20};
     for (int32_t code : codes)
         LiveLibSetParam(&engine.cell, code, 100 + code);
     LiveLibSetParam(&engine.cell, 4, 2); // forwarded only
     LiveLibSetParam(&engine.cell, -1, 5);
-    LiveLibSetParam(&engine.cell, 20, 5);
+    LiveLibSetParam(&engine.cell, 21, 5);
     for (int32_t code : codes)
         EXPECT_EQ(stored[code], 100 + code) << code;
     EXPECT_EQ(stored[4], 0);
@@ -71,7 +71,7 @@ TEST(EngineParameters, SipParametersAreStoredWithTheirStartValues)
 TEST(EngineParameters, SipParametersAreReplayedIntoEveryNewSipContext)
 {
     Engine engine;
-    const int32_t settings[][2] = {{0, 1}, {1, 1}, {2, 1}, {5, 46}, {6, 1}, {7, 90}, {11, 0}, {12, 0}, {19, 1}};
+    const int32_t settings[][2] = {{0, 1}, {1, 1}, {2, 1}, {5, 46}, {6, 1}, {7, 90}, {11, 0}, {12, 0}, {19, 1}, {20, 1}};
     for (const auto& setting : settings)
         LiveLibSetParam(&engine.cell, setting[0], setting[1]);
     StationProfile station{};
@@ -99,6 +99,7 @@ TEST(EngineParameters, SipParametersAreReplayedIntoEveryNewSipContext)
         EXPECT_EQ(sip->dnsCache, 0);
         EXPECT_EQ(sip->acceptReinvite, 0);
         EXPECT_EQ(sip->negotiation.clearModeCall, 1);
+        EXPECT_EQ(sip->tlsAnyCertificate, 1);
         // From the station: symmetric unless it forces its own format; symmetric without one.
         EXPECT_EQ(sip->answerMode, round == 0 ? 0 : 2);
         // Clear mode keeps the statistics extension off in the new sender too.

@@ -147,6 +147,11 @@ namespace {
 int OpenLoopbackUdp()
 {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // Room for every datagram of a test even while a loaded machine keeps the
+    // receiving thread waiting: a full buffer would drop what the plan keeps.
+    int size = 8 << 20;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -207,7 +212,7 @@ TEST(UdpRelay, DeliversWhatThePlanKeepsAndReturnsReplies)
     // Received while sent, so no socket buffer overflows on the way.
     sockaddr_in relayTargetSide{};
     std::vector<uint32_t> received;
-    std::thread receiver([&] { received = ReceiveIndexes(target, 300, &relayTargetSide); });
+    std::thread receiver([&] { received = ReceiveIndexes(target, 1000, &relayTargetSide); });
     for (uint32_t i = 0; i < uint32_t(count); ++i) {
         SendIndex(source, UdpRelayPort(relay), i);
         if (i % 20 == 19)
@@ -250,7 +255,7 @@ TEST(UdpRelay, HeldBackDatagramsAreOvertaken)
     ASSERT_NE(relay, nullptr);
     const int count = 200;
     std::vector<uint32_t> received;
-    std::thread receiver([&] { received = ReceiveIndexes(target, 300); });
+    std::thread receiver([&] { received = ReceiveIndexes(target, 1000); });
     for (uint32_t i = 0; i < uint32_t(count); ++i) {
         SendIndex(source, UdpRelayPort(relay), i);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
