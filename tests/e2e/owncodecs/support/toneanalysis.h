@@ -1,0 +1,38 @@
+// Measuring a received test tone: where it plays, its frequency, its level
+// and how much else is in the signal besides it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace owncodecs {
+
+// One channel of interleaved engine samples (int32, full scale 2^31) as
+// values of full scale 1.
+std::vector<double> ChannelOf(const std::vector<int32_t>& interleaved, int channels, int channel);
+
+// Where a tone plays: the first and one past the last 10 ms block whose RMS
+// is at least a quarter of the loudest block's. Both 0 for silence.
+struct Span {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t length() const { return end - begin; }
+};
+Span ToneSpan(const std::vector<double>& signal, int rate);
+
+struct ToneMeasure {
+    double frequencyHz = 0; // from the zero crossings, refined by the fitted phase's drift
+    double levelDb = -999;  // the fitted sine's amplitude against full scale
+    double snrDb = -999;    // the fitted sine's power against the rest of the signal
+    double worstBlockSnrDb = -999; // the same in the worst 20 ms block (shows clicks and gaps)
+};
+
+// Measures the tone in signal[span] (used as given): its frequency, then the
+// least-squares fit of a sine of that frequency with a DC term; nominalHz is
+// fitted when no frequency can be found. At least about 2.5 samples a period.
+ToneMeasure MeasureTone(const std::vector<double>& signal, int rate, double nominalHz, Span span);
+
+// A span shortened by `trimSeconds` at both ends (empty when nothing is left).
+Span Trimmed(Span span, int rate, double trimSeconds);
+
+} // namespace owncodecs
