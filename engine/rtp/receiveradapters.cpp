@@ -176,34 +176,6 @@ void CloseAac(void* opaque)
 
 // ---------------------------------------------------------------- Opus
 
-// Frames (at 48 kHz) an Opus packet holds, from its table-of-contents byte; 0 when not readable.
-int32_t OpusPacketFrames(const uint8_t* packet, int32_t bytes)
-{
-    if (bytes < 1)
-        return 0;
-    const int32_t config = packet[0] >> 3;
-    static const int32_t kSilkFrames[4] = {480, 960, 1920, 2880}; // 10, 20, 40, 60 ms
-    int32_t frameSize;
-    if (config < 12)
-        frameSize = kSilkFrames[config & 3];
-    else if (config < 16)
-        frameSize = (config & 1) ? 960 : 480; // hybrid: 10, 20 ms
-    else
-        frameSize = 120 << (config & 3); // CELT: 2.5, 5, 10, 20 ms
-    int32_t count;
-    switch (packet[0] & 3) {
-    case 0: count = 1; break;
-    case 1:
-    case 2: count = 2; break;
-    default:
-        if (bytes < 2)
-            return 0;
-        count = packet[1] & 0x3F;
-        break;
-    }
-    return frameSize * count;
-}
-
 void* OpenOpus(ReceiveStreamFormat* format, const uint8_t* packet, int32_t bytes)
 {
     OpusDecoderState* decoder = OpusDecoderOpen(packet, bytes);
@@ -220,7 +192,9 @@ int32_t DecodeOpus(void* state, const uint8_t* unit, int32_t bytes, int32_t* out
     OpusDecoderState* decoder = static_cast<OpusDecoderState*>(state);
     const int32_t channels = OpusDecoderChannels(decoder);
     TraceLog(3, "Decoding opus, %d bytes,%d channels", bytes, channels);
-    const int32_t expected = OpusPacketFrames(unit, bytes);
+    // One packet holds up to 120 ms (code 3: many frames under one table of
+    // contents); what it declares must fit the room before it is decoded.
+    const int32_t expected = OpusPacketSamples(unit, bytes);
     if (expected <= 0 || expected > kOpusMaxFrames)
         return ReceiveDecodeError;
     if (expected > maxFrames)

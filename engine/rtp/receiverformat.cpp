@@ -405,6 +405,15 @@ bool SplitUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32
         unit(context, payload, bytes);
         return true;
     }
+    case CodecOpusLowDelay:
+    case CodecOpusVoice:
+    case CodecOpusAudio:
+        // RFC 7587: the payload is exactly one Opus packet, however many
+        // frames (up to 120 ms) its table of contents declares; it is decoded
+        // whole. Packets laid back to back cannot be told apart (a frame's
+        // length is implied by the end of the payload), so none are looked for.
+        unit(context, payload, bytes);
+        return true;
     default:
         unit(context, payload, bytes);
         return true;

@@ -5,6 +5,7 @@
 #include "engine/base/crc32.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
+#include "engine/codecs/adapters/opusadapter.h"
 #include "engine/dsp/meters.h"
 #include "engine/dsp/resampler.h"
 #include "engine/dsp/sendprocessing.h"
@@ -80,6 +81,8 @@ void ClearAggregation(Sender* sender)
     sender->aggregatedBytes = 0;
     sender->aggregatedIncrement = 0;
     sender->aggregatedType = -1;
+    if (sender->opusJoiner)
+        OpusJoinerReset(sender->opusJoiner);
 }
 
 void ApplyDuplicateDelay(Sender* sender, int32_t delayMs)
@@ -212,6 +215,20 @@ void SendAggregate(Sender* sender, EngineSettings* settings)
         return;
     const PayloadChoice choice = ChoosePayloadType(sender->codec, sender->channels, sender->protocol,
                                                    sender->aggregatedType, sender->compatibility != 0);
+    if (IsOpus(sender->codec)) {
+        // RFC 7587: one Opus packet per payload, its table of contents
+        // declaring every frame the timestamp step covers.
+        const int32_t bytes = OpusJoinerWrite(sender->opusJoiner, sender->opusJoined, kMaxUdpPayloadBytes);
+        if (bytes > 0) {
+            BuildAndSend(sender, settings, choice, nullptr, 0, sender->opusJoined, bytes,
+                         sender->aggregatedIncrement);
+        } else {
+            sender->framesDropped.fetch_add(uint32_t(sender->aggregatedFrames), std::memory_order_relaxed);
+            TraceLog(1, "Opus packets could not be joined (%d), %d frames not sent", bytes, sender->aggregatedFrames);
+        }
+        ClearAggregation(sender);
+        return;
+    }
     uint8_t section[2 + 2 * kMaxAuPerPacket];
     int32_t sectionLength = 0;
     if (choice.auHeaders) {
@@ -247,6 +264,51 @@ void SendStopPacket(Sender* sender, EngineSettings* settings)
     Deliver(settings, packet, at);
 }
 
+// Opus with frames >= 2: the encoder's packets are collected and leave as one
+// Opus packet (SendAggregate). A packet that would take the joined packet
+// past the size limit, or whose frames cannot join those held (another mode,
+// bandwidth or frame size, or past 120 ms), first sends what is held. The
+// packet is sent as soon as it has `frames` packets or another like the last
+// would take it past 120 ms.
+void AggregateOpus(Sender* sender, EngineSettings* settings, const PayloadChoice& choice, const uint8_t* packet,
+                   int32_t length, int32_t increment, int32_t requested)
+{
+    const int32_t room = kMaxUdpPayloadBytes - PacketOverhead(sender, choice.payloadType);
+    const int32_t samples = OpusPacketSamples(packet, length);
+    int32_t bound = OpusJoinerBoundWith(sender->opusJoiner, packet, length);
+    if (samples > 0 && bound > room && sender->aggregatedFrames > 0) {
+        SendAggregate(sender, settings);
+        bound = OpusJoinerBoundWith(sender->opusJoiner, packet, length);
+    }
+    // Alone, a packet goes out about as long as it came from the encoder.
+    if (samples <= 0 || bound < 0 || length > room) {
+        sender->framesDropped.fetch_add(1, std::memory_order_relaxed);
+        TraceLog(1, "Opus packet of %d bytes (%d) fits no packet, not sent", length, samples);
+        return;
+    }
+    // The joiner reads the packet where it is kept until the packet is written.
+    memcpy(sender->aggregation + sender->aggregatedBytes, packet, size_t(length));
+    if (!OpusJoinerAdd(sender->opusJoiner, sender->aggregation + sender->aggregatedBytes, length)) {
+        const bool alone = sender->aggregatedFrames == 0;
+        if (!alone) {
+            SendAggregate(sender, settings);
+            memcpy(sender->aggregation, packet, size_t(length));
+        }
+        if (alone || !OpusJoinerAdd(sender->opusJoiner, sender->aggregation, length)) {
+            sender->framesDropped.fetch_add(1, std::memory_order_relaxed);
+            TraceLog(1, "Opus packet of %d bytes is malformed, not sent", length);
+            return;
+        }
+    }
+    sender->aggregatedBytes += length;
+    sender->aggregatedIncrement += increment;
+    sender->aggregatedType = requested;
+    sender->aggregatedFrames += 1;
+    if (sender->aggregatedFrames >= sender->framesPerPacket ||
+        OpusJoinerSamples(sender->opusJoiner) + samples > kOpusMaxFrames)
+        SendAggregate(sender, settings);
+}
+
 } // namespace
 
 bool CodecUsesEncoderThread(int32_t codec)
@@ -269,6 +331,11 @@ Sender* SenderCreate()
     sender->codecs = SenderCodecsCreate();
     sender->sendProcessor = SendProcessorCreate();
     sender->converter = SrcCreate();
+    sender->opusJoiner = OpusJoinerCreate();
+    if (!sender->opusJoiner) {
+        SenderDestroy(sender);
+        return nullptr;
+    }
     sender->sipPayloadType.store(-1);
     sender->framesPerPacket = 1;
     ClearAggregation(sender);
@@ -282,6 +349,7 @@ void SenderDestroy(Sender* sender)
     SenderCodecsDestroy(sender->codecs);
     SendProcessorDestroy(sender->sendProcessor);
     SrcDestroy(sender->converter);
+    OpusJoinerDestroy(sender->opusJoiner);
     delete sender;
 }
 
@@ -529,6 +597,10 @@ void SendRtp(Sender* sender, const uint8_t* payload, int32_t length, int32_t inc
     const int32_t requested = requestedType < 0 ? -1 : requestedType;
     if (sender->aggregatedFrames > 0 && requested != sender->aggregatedType)
         SendAggregate(sender, settings);
+    if (IsOpus(sender->codec)) {
+        AggregateOpus(sender, settings, choice, payload, length, increment, requested);
+        return;
+    }
     const int32_t overhead = PacketOverhead(sender, choice.payloadType);
     auto fits = [&](int32_t frames, int32_t bytes) {
         const int32_t section = choice.auHeaders ? AuSectionBytes(frames) : 0;

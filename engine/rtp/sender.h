@@ -49,6 +49,10 @@ struct Sender {
     int32_t aggregatedType;          // payload choice of the collected frames
     uint8_t aggregation[kPacketRecordBytes];
     uint16_t auHeaderWords[kMaxAuPerPacket];
+    // Opus: the collected packets (held in `aggregation`) leave as ONE Opus
+    // packet holding all their frames, written into opusJoined.
+    struct OpusPacketJoiner* opusJoiner; // owned
+    uint8_t opusJoined[kMaxUdpPayloadBytes];
     std::atomic<int32_t> statisticsOn; // parameter 17: the "LS" extension
     // Rate conversion from the input rate to the network rate.
     uint8_t resamplerOn;
@@ -132,7 +136,8 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out = nullptr
 // nothing. Returns the bytes routed.
 int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t increment);
 
-// One RTP packet of payload (or one frame into the aggregate when frames >= 2).
+// One RTP packet of payload (or one frame into the aggregate when frames >= 2;
+// collected Opus packets leave joined into one Opus packet).
 // requestedType -1 = automatic.
 void SendRtp(Sender* sender, const uint8_t* payload, int32_t length, int32_t increment,
              int32_t requestedType);

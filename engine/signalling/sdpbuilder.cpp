@@ -5,6 +5,7 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -147,16 +148,27 @@ int32_t DynamicPt(SdpNegotiation* n, int32_t fallback)
     return n->sendPayloadType >= 96 ? n->sendPayloadType : fallback;
 }
 
-int32_t OpusPtime(const EngineSettings* s, int32_t codec)
+// Duration of one Opus frame as the encoder makes it, in ms.
+int32_t OpusFrameMs(const EngineSettings* s, int32_t codec)
 {
     const int32_t rate = s->sampleRate;
     const int32_t fromFrame = rate > 0 ? int32_t(int64_t(s->frameSize) * 1000 / rate) : 20;
     if (SdpPtimeFitsCodec(codec, fromFrame))
         return fromFrame;
-    // The encoder is not set up yet: the packet time it will use.
+    // The encoder is not set up yet: the frame it will use.
     if (SdpPtimeFitsCodec(codec, s->ptime))
         return s->ptime;
     return codec == CodecOpusAudio ? 20 : 10;
+}
+
+// The audio one packet carries: `frames` Opus frames travel joined in one
+// Opus packet, which holds at most 120 ms.
+int32_t OpusPtime(const EngineSettings* s, int32_t codec)
+{
+    constexpr int32_t kMaxOpusPacketMs = 120;
+    const int32_t frameMs = OpusFrameMs(s, codec);
+    const int32_t frames = std::clamp<int32_t>(s->frames, 1, kMaxOpusPacketMs / frameMs);
+    return frameMs * frames;
 }
 
 void RememberReceiveConfig(SdpNegotiation* n, const char* config)

@@ -133,3 +133,97 @@ int32_t OpusDecode(OpusDecoderState* decoder, const uint8_t* packet, int32_t byt
         out[i] = int32_t(decoder->pcm[i]) * 65536;
     return frames;
 }
+
+int32_t OpusPacketSamples(const uint8_t* packet, int32_t bytes)
+{
+    if (!packet || bytes < 1)
+        return OPUS_BAD_ARG;
+    return opus_packet_get_nb_samples(packet, bytes, kOpusDecodeRate);
+}
+
+struct OpusPacketJoiner {
+    OpusRepacketizer* repacketizer;
+    int32_t packets;
+    int32_t inputBytes; // of the packets added
+    int32_t frames;     // Opus frames of the packets added
+    int32_t samples;    // per channel at 48 kHz
+};
+
+OpusPacketJoiner* OpusJoinerCreate()
+{
+    OpusPacketJoiner* joiner = new (std::nothrow) OpusPacketJoiner{};
+    if (!joiner)
+        return nullptr;
+    joiner->repacketizer = opus_repacketizer_create();
+    if (!joiner->repacketizer) {
+        delete joiner;
+        return nullptr;
+    }
+    return joiner;
+}
+
+void OpusJoinerDestroy(OpusPacketJoiner* joiner)
+{
+    if (!joiner)
+        return;
+    opus_repacketizer_destroy(joiner->repacketizer);
+    delete joiner;
+}
+
+void OpusJoinerReset(OpusPacketJoiner* joiner)
+{
+    opus_repacketizer_init(joiner->repacketizer);
+    joiner->packets = 0;
+    joiner->inputBytes = 0;
+    joiner->frames = 0;
+    joiner->samples = 0;
+}
+
+bool OpusJoinerAdd(OpusPacketJoiner* joiner, const uint8_t* packet, int32_t bytes)
+{
+    if (!packet || bytes < 1)
+        return false;
+    const int frames = opus_packet_get_nb_frames(packet, bytes);
+    const int samples = opus_packet_get_nb_samples(packet, bytes, kOpusDecodeRate);
+    if (frames < 1 || samples < 1)
+        return false;
+    // The library refuses another configuration and more than 120 ms, and
+    // leaves what it holds unchanged.
+    if (opus_repacketizer_cat(joiner->repacketizer, packet, bytes) != OPUS_OK)
+        return false;
+    joiner->packets += 1;
+    joiner->inputBytes += bytes;
+    joiner->frames += frames;
+    joiner->samples += samples;
+    return true;
+}
+
+int32_t OpusJoinerPackets(const OpusPacketJoiner* joiner)
+{
+    return joiner->packets;
+}
+
+int32_t OpusJoinerSamples(const OpusPacketJoiner* joiner)
+{
+    return joiner->samples;
+}
+
+int32_t OpusJoinerBoundWith(const OpusPacketJoiner* joiner, const uint8_t* packet, int32_t bytes)
+{
+    if (!packet || bytes < 1)
+        return OPUS_BAD_ARG;
+    const int frames = opus_packet_get_nb_frames(packet, bytes);
+    if (frames < 1)
+        return frames < 0 ? frames : OPUS_INVALID_PACKET;
+    // Joined: one table of contents and a frame count, then at most two
+    // length bytes per frame before the frame data; every packet added
+    // brings at least its own table of contents and its frame data.
+    return joiner->inputBytes + bytes + 2 * (joiner->frames + frames);
+}
+
+int32_t OpusJoinerWrite(OpusPacketJoiner* joiner, uint8_t* out, int32_t capacity)
+{
+    if (joiner->packets == 0)
+        return OPUS_BAD_ARG;
+    return opus_repacketizer_out(joiner->repacketizer, out, capacity);
+}

@@ -8,7 +8,7 @@ struct OpusEncoderState;
 struct OpusDecoderState;
 
 constexpr int32_t kOpusMaxPacketBytes = 1276; // one Opus frame
-constexpr int32_t kOpusMaxFrames = 5760;      // 120 ms at 48 kHz, per channel
+constexpr int32_t kOpusMaxFrames = 5760;      // 120 ms at 48 kHz, per channel: the longest Opus packet
 constexpr int32_t kOpusDecodeRate = 48000;
 
 // Mode word: bits 0-1 application (0 restricted low delay, 1 voice, 2 and 3
@@ -48,3 +48,35 @@ void OpusDecoderClose(OpusDecoderState* decoder);
 // Decodes one packet into out (room for capacity samples, interleaved with
 // the decoder's channel count). Returns frames per channel; 0 on any error.
 int32_t OpusDecode(OpusDecoderState* decoder, const uint8_t* packet, int32_t bytes, int32_t* out, int32_t capacity);
+
+// Samples per channel at 48 kHz that a packet declares in its table of
+// contents (frame size times frame count), or a negative library error when
+// the packet is malformed or declares more than 120 ms.
+int32_t OpusPacketSamples(const uint8_t* packet, int32_t bytes);
+
+// Joins consecutive packets of one encoder into ONE Opus packet holding all
+// their frames under one table of contents (RFC 6716 section 3.2), as RTP
+// carries exactly one Opus packet per payload (RFC 7587). The state belongs
+// to its owner (a sender); it is made once, and joining allocates nothing.
+struct OpusPacketJoiner;
+OpusPacketJoiner* OpusJoinerCreate();
+void OpusJoinerDestroy(OpusPacketJoiner* joiner);
+// Starts an empty packet.
+void OpusJoinerReset(OpusPacketJoiner* joiner);
+// Adds a packet's frames. The joiner keeps a pointer to the bytes: they must
+// stay unchanged until the joined packet is written. False, with nothing
+// added, when the packet is malformed, its frames differ from those already
+// held in mode, bandwidth, frame size or channels, or the total would exceed
+// 120 ms.
+bool OpusJoinerAdd(OpusPacketJoiner* joiner, const uint8_t* packet, int32_t bytes);
+// Packets added since the last reset, and the samples per channel at 48 kHz
+// their frames hold.
+int32_t OpusJoinerPackets(const OpusPacketJoiner* joiner);
+int32_t OpusJoinerSamples(const OpusPacketJoiner* joiner);
+// The largest the joined packet can be if a packet of `bytes` bytes is added
+// next (each frame may need a two-byte length); negative when that packet is
+// malformed. For deciding whether it still fits before adding it.
+int32_t OpusJoinerBoundWith(const OpusPacketJoiner* joiner, const uint8_t* packet, int32_t bytes);
+// Writes the joined packet into out. Returns its bytes, or a negative library
+// error (nothing held, or more than capacity).
+int32_t OpusJoinerWrite(OpusPacketJoiner* joiner, uint8_t* out, int32_t capacity);

@@ -93,6 +93,35 @@ TEST(SdpBuildMediaTest, EveryCodecOfTheTable)
     }
 }
 
+// Several Opus frames travel joined in one Opus packet: the packet time is
+// the frames times the frame duration, never more than the 120 ms one Opus
+// packet holds.
+TEST(SdpBuildMediaTest, OpusPtimeFollowsThePacking)
+{
+    struct Case {
+        int32_t codec, frameSize, ptime;
+        uint8_t frames;
+        int32_t expectedPtime;
+    };
+    const Case cases[] = {
+        {CodecOpusAudio, 960, 0, 0, 20},     {CodecOpusAudio, 960, 0, 1, 20},
+        {CodecOpusAudio, 960, 0, 2, 40},     {CodecOpusAudio, 960, 0, 3, 60},
+        {CodecOpusLowDelay, 480, 0, 3, 30},  {CodecOpusAudio, 1920, 40, 2, 80},
+        {CodecOpusAudio, 2880, 60, 2, 120},  {CodecOpusAudio, 2880, 60, 3, 120},
+        {CodecOpusVoice, 240, 5, 255, 120},
+        // Before the encoder set-up: the frame the packet time asks for, times the frames.
+        {CodecOpusVoice, 0, 40, 2, 80},      {CodecOpusAudio, 0, 0, 4, 80},
+    };
+    for (const Case& c : cases) {
+        Side side(c.codec, 48000, 1, 64000, c.frameSize);
+        side.settings.ptime = c.ptime;
+        side.settings.frames = c.frames;
+        const std::string media = side.Media(c.codec, 48000, 1, 64000);
+        EXPECT_NE(media.find("\r\na=ptime:" + std::to_string(c.expectedPtime) + "\r\n"), std::string::npos)
+            << "codec " << c.codec << ", frame " << c.frameSize << " x " << int(c.frames) << ": " << media;
+    }
+}
+
 TEST(SdpBuildMediaTest, PayloadTypesAndClearMode)
 {
     Side side(CodecOpusAudio, 48000, 1, 64000, 960);

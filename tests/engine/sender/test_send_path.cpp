@@ -96,8 +96,8 @@ TEST(SendPath, AggregationSumsStepsAndStopsShortOfTheSizeLimit)
     const Case cases[] = {
         {"three small frames", CodecMp2, 2, 48000, 32, 3, 384, 1152, 3},
         {"two L16 frames would exceed 1472 bytes", CodecL16, 2, 44100, 32, 4, 1024, 256, 1},
-        {"four Opus frames of 300 bytes fit 1472", CodecOpusAudio, 2, 48000, 32, 4, 300, 960, 4},
-        {"four of 400 bytes: three fit", CodecOpusAudio, 2, 48000, 32, 4, 400, 960, 3},
+        // Opus frames are joined into one Opus packet, not laid back to back:
+        // test_opus_packing.cpp.
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
