@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kRtpHeaderBytes = 12;
 constexpr int32_t kRtpVersion = 2;
 constexpr uint8_t kRelayTextType = 97;   // relay: a text message, not audio
 constexpr uint8_t kRelayIgnoredType = 22;
@@ -56,11 +55,6 @@ int64_t EngineClockMs()
 bool IsRtpProtocol(int32_t protocol)
 {
     return protocol == ProtocolRtp || (protocol >= ProtocolSip && protocol <= ProtocolSrtRx);
-}
-
-bool IsSipProtocol(int32_t protocol)
-{
-    return protocol == ProtocolSip || protocol == ProtocolAvSip;
 }
 
 // Links on which the receiver itself reports the detected format (SIP reports

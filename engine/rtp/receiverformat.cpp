@@ -27,11 +27,6 @@ constexpr uint8_t kLoasSync0 = 0x56;
 constexpr int32_t kAdtsHeaderBytes = 7;
 constexpr int32_t kLoasHeaderBytes = 3;
 
-bool IsSip(int32_t protocol)
-{
-    return protocol == ProtocolSip || protocol == ProtocolAvSip;
-}
-
 bool IsAdts(const uint8_t* b, int32_t bytes)
 {
     return bytes >= kAdtsHeaderBytes && b[0] == 0xFF && ((b[1] & 0xFE) == kAdtsMpeg4 || (b[1] & 0xFE) == kAdtsMpeg2);
@@ -269,7 +264,7 @@ bool DetectFormat(const FormatContext* context, int32_t payloadType, const uint8
     *takeType = false;
     *format = ReceiveStreamFormat();
     format->rate = 48000;
-    const bool sip = IsSip(context->protocol) && context->sip;
+    const bool sip = IsSipProtocol(context->protocol) && context->sip;
     TraceLog(1, "Checking new payload:%d", payloadType);
     if (context->protocol == ProtocolUdp) {
         // Raw UDP carries no payload type: the stream is taken to be what this station sends.

@@ -8,6 +8,7 @@
 
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/rtpheader.h" // kMpegAudioHeaderBytes
 
 // RTP payload types with a fixed meaning on these links.
 enum ReceivePayloadType : int32_t {
@@ -22,9 +23,6 @@ enum ReceivePayloadType : int32_t {
     PayloadFirstDynamic = 96,
     PayloadCompatAac = 97, // frames with their own headers (another maker's codecs)
 };
-
-// Size of the RFC 2250 MPEG audio header.
-constexpr int32_t kMpegAudioHeaderBytes = 4;
 
 struct FormatContext {
     int32_t protocol = 0;
