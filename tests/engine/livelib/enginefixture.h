@@ -5,34 +5,15 @@
 #include "engine/livelib.h"
 #include "engine/livelib_internal.h"
 
+#include "tests/support/packetcapture.h"
+
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace enginetest {
 
-using Packet = std::vector<uint8_t>;
-
-class Packets {
-public:
-    static int Callback(const char* data, int32_t length, EngineSettings*)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        packets_.emplace_back(reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + length);
-        return length;
-    }
-    static std::vector<Packet> Take()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<Packet> taken;
-        taken.swap(packets_);
-        return taken;
-    }
-
-private:
-    static inline std::mutex mutex_;
-    static inline std::vector<Packet> packets_;
-};
+using testsupport::Packet;
+using Packets = testsupport::PacketCapture;
 
 // The host's usual record for a link without a station.
 inline void HostSettings(EngineSettings& s, int32_t protocol, int32_t codec, int32_t channels, int32_t rate)
@@ -60,10 +41,7 @@ struct Engine {
     LiveLib* lib() const { return cell; }
 };
 
-inline uint16_t Be16(const Packet& p, size_t at) { return uint16_t((p[at] << 8) | p[at + 1]); }
-inline uint32_t Be32(const Packet& p, size_t at)
-{
-    return (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | p[at + 3];
-}
+using testsupport::Be16;
+using testsupport::Be32;
 
 } // namespace enginetest

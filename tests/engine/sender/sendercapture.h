@@ -4,35 +4,16 @@
 #include "engine/base/enginesettings.h"
 #include "engine/rtp/sender.h"
 
+#include "tests/support/packetcapture.h"
+
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace sendertest {
 
-using Packet = std::vector<uint8_t>;
-
+using testsupport::Packet;
 // Every packet handed to the send callback, from any thread.
-class Capture {
-public:
-    static int Callback(const char* data, int32_t length, EngineSettings*)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        packets_.emplace_back(reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + length);
-        return length;
-    }
-    static std::vector<Packet> Take()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<Packet> taken;
-        taken.swap(packets_);
-        return taken;
-    }
-
-private:
-    static inline std::mutex mutex_;
-    static inline std::vector<Packet> packets_;
-};
+using Capture = testsupport::PacketCapture;
 
 inline void FillSettings(EngineSettings& s, int32_t codec, int32_t channels, int32_t rate, int32_t protocol)
 {
@@ -47,11 +28,8 @@ inline void FillSettings(EngineSettings& s, int32_t codec, int32_t channels, int
     s.sendCallback = &Capture::Callback;
 }
 
-inline uint16_t Be16(const Packet& p, size_t at) { return uint16_t((p[at] << 8) | p[at + 1]); }
-inline uint32_t Be32(const Packet& p, size_t at)
-{
-    return (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | p[at + 3];
-}
+using testsupport::Be16;
+using testsupport::Be32;
 inline int PayloadType(const Packet& p) { return p[1] & 0x7F; }
 inline bool Marker(const Packet& p) { return (p[1] & 0x80) != 0; }
 inline bool HasExtension(const Packet& p) { return (p[0] & 0x10) != 0; }
