@@ -3,6 +3,7 @@
 #include "engine/base/byteorder.h"
 #include "engine/base/codectable.h"
 #include "engine/base/trace.h"
+#include "engine/codecs/adapters/audioframes.h"
 #include "engine/phonebook/stationprofile.h"
 
 #include <cstdio>
@@ -13,18 +14,11 @@ namespace {
 
 constexpr int32_t kAacRates[16] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
                                    16000, 12000, 11025, 8000,  7350,  48000, 48000, 48000};
-constexpr int32_t kMpeg1Layer2Kbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
-constexpr int32_t kMpeg2Layer2Kbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-constexpr int32_t kMpeg1Rates[3] = {44100, 48000, 32000};
-constexpr int32_t kMpeg2Rates[3] = {22050, 24000, 16000};
 
 // Second header byte with the protection bit masked.
 constexpr uint8_t kAdtsMpeg4 = 0xF0;
 constexpr uint8_t kAdtsMpeg2 = 0xF8;
-constexpr uint8_t kMpeg1Layer2 = 0xFC;
-constexpr uint8_t kMpeg2Layer2 = 0xF4;
 constexpr uint8_t kLoasSync0 = 0x56;
-constexpr int32_t kAdtsHeaderBytes = 7;
 constexpr int32_t kLoasHeaderBytes = 3;
 
 bool IsAdts(const uint8_t* b, int32_t bytes)
@@ -241,20 +235,13 @@ bool MapSipPayload(const FormatContext* context, int32_t payloadType, const uint
 
 bool ParseMp2Header(const uint8_t* b, int32_t length, Mp2Header* header)
 {
-    if (length < 4 || b[0] != 0xFF)
+    MpegAudioHeader mpeg;
+    if (!ParseMpegAudioHeader(b, length, &mpeg))
         return false;
-    const uint8_t kind = b[1] & 0xFE;
-    if (kind != kMpeg1Layer2 && kind != kMpeg2Layer2)
-        return false;
-    const bool mpeg1 = kind == kMpeg1Layer2;
-    const int32_t rateIndex = (b[2] >> 2) & 3;
-    const int32_t bitrateIndex = b[2] >> 4;
-    if (rateIndex == 3 || bitrateIndex == 0 || bitrateIndex == 15)
-        return false;
-    header->rate = mpeg1 ? kMpeg1Rates[rateIndex] : kMpeg2Rates[rateIndex];
-    header->bitrateKbps = mpeg1 ? kMpeg1Layer2Kbps[bitrateIndex] : kMpeg2Layer2Kbps[bitrateIndex];
-    header->channels = (b[3] >> 6) == 3 ? 1 : 2; // mode 3 is single channel; dual channel has two
-    header->frameBytes = header->bitrateKbps * 1000 * 1152 / header->rate / 8 + ((b[2] >> 1) & 1);
+    header->rate = mpeg.sampleRate;
+    header->bitrateKbps = mpeg.bitrate / 1000;
+    header->channels = mpeg.channels; // mode 3 is single channel; dual channel has two
+    header->frameBytes = mpeg.frameBytes;
     return true;
 }
 
