@@ -23,14 +23,15 @@ using namespace owncodecs;
 namespace {
 
 constexpr int32_t kEngineRate = 48000;
-// The tone follows a stretch of silence: a receiver starts playing once three
-// packets are stored and only then grows its store to the jitter setting
-// (after about two seconds of playing), so the first seconds of any link ride
-// on a few packets and a busy machine's scheduling can empty them. The tone
-// is measured on the settled link.
-constexpr double kSilenceSeconds = 2.4;
+// The tone follows a stretch of silence. A receiver starts playing once three
+// packets are stored and grows its store to the jitter setting only after
+// two seconds' worth of packets have been pumped (at 100 pumps a second:
+// about 1.9 s for DIDE's 93 packets a second at 48 kHz, 3.8 s at 96 kHz),
+// inserting repeated blocks then. Until then a busy machine's scheduling can
+// empty the store, and the growth itself repeats blocks: the tone is
+// measured on the settled link.
+constexpr double kLeadSeconds = 2.4;
 constexpr double kToneSeconds = 1.2;
-constexpr double kSendSeconds = kSilenceSeconds + kToneSeconds;
 
 constexpr double kGainToleranceDb = 0.15;
 
@@ -49,6 +50,8 @@ struct LinkCase {
     int32_t channels;
     int32_t networkRate;
     ChannelTone tone[2]; // the second only with two channels
+    int32_t sourceRate = kEngineRate; // the sending engine's device rate
+    double leadSeconds = kLeadSeconds; // silence before the tone
 };
 
 void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
@@ -57,14 +60,14 @@ class TwoEngines : public ::testing::TestWithParam<LinkCase> {};
 
 std::vector<int32_t> Tones(const LinkCase& c)
 {
-    const size_t silence = size_t(kSilenceSeconds * kEngineRate);
-    const size_t frames = size_t(kToneSeconds * kEngineRate);
+    const size_t silence = size_t(c.leadSeconds * c.sourceRate);
+    const size_t frames = size_t(kToneSeconds * c.sourceRate);
     std::vector<int32_t> samples((silence + frames) * size_t(c.channels));
     for (int ch = 0; ch < c.channels; ++ch) {
         const double amplitude = std::pow(10.0, c.tone[ch].levelDb / 20) * 2147483647.0;
         for (size_t i = 0; i < frames; ++i)
             samples[(silence + i) * size_t(c.channels) + size_t(ch)] =
-                int32_t(std::lround(amplitude * std::sin(2 * M_PI * c.tone[ch].hz * double(i) / kEngineRate)));
+                int32_t(std::lround(amplitude * std::sin(2 * M_PI * c.tone[ch].hz * double(i) / c.sourceRate)));
     }
     return samples;
 }
@@ -100,7 +103,7 @@ LinkRun RunLink(const LinkCase& c, const std::string& wav, const ScratchFolder& 
     receive.transmit = false;
     receive.toneLevel = 0; // its own input is silent: the local monitor plays nothing
     receive.jitterMs = 200; // room for a busy machine's scheduling; latency does not matter here
-    receive.seconds = kSendSeconds + 1.2;
+    receive.seconds = c.leadSeconds + kToneSeconds + 1.2;
     receive.drainSeconds = 0;
     receive.realTime = true;
     netbench::DriverResult received;
@@ -122,7 +125,7 @@ LinkRun RunLink(const LinkCase& c, const std::string& wav, const ScratchFolder& 
             "--channels", std::to_string(c.channels), "--rate", std::to_string(c.networkRate),
             "--to", "127.0.0.1:" + std::to_string(port), "--in", wav};
         if (sender.Start(args, senderLog))
-            senderOk = sender.Finish(kSendSeconds + 5);
+            senderOk = sender.Finish(c.leadSeconds + kToneSeconds + 5);
     }
     receiver.join();
     if (!listening || !receiverRan) {
@@ -193,7 +196,7 @@ TEST_P(TwoEngines, ToneArrivesWithItsFrequencyLevelAndQuality)
     ScratchFolder folder;
     ASSERT_TRUE(folder.ok());
     netbench::WavAudio input;
-    input.rate = kEngineRate;
+    input.rate = c.sourceRate;
     input.channels = c.channels;
     input.samples = Tones(c);
     const std::string wav = folder.File("tone.wav");
@@ -256,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"DideStereo", CodecDide, 2, 48000, {{1000, -6, 0, 54.5}, {440, -12, 0, 64}}},
         LinkCase{"DideStereo44100", CodecDide, 2, 44100, {{1000, -6, -0.74, 36}, {440, -12, -0.74, 63.5}}},
         LinkCase{"Dide24Stereo", CodecDide24, 2, 48000, {{1000, -6, 0, 54.5}, {440, -70, 0, 60}}},
+        // From a 96 kHz device, with the longer lead its packet rate needs.
+        LinkCase{"Dide24Mono96000", CodecDide24, 1, 96000, {{1000, -6, -0.74, 60}}, 96000, 4.2},
         LinkCase{"DideS", CodecDideS, 1, 48000, {{440, -6, -0.74, 48.5}}},
         LinkCase{"G722", CodecG722, 1, 48000, {{997, -6, 0.10 - 0.74, 46}}},
         LinkCase{"G722UpperBand", CodecG722, 1, 48000, {{6000, -6, -0.13 - 0.12 - 0.74 - 0.24, 25}}},
@@ -268,13 +273,15 @@ INSTANTIATE_TEST_SUITE_P(
 // unscaled table, whose gain is 441/index (0.5 at 88.2 kHz, 0.46 at 96 kHz),
 // with its cut-off at 0.92 of the input rate, far above the input's Nyquist
 // frequency, so the images of the tone go out with it; the receiving
-// engine's conversion back to 48 kHz folds them onto the tone. The same
-// stream made at 96 kHz from a 96 kHz source arrives clean at about -0.75 dB.
+// engine's conversion back to 48 kHz folds them onto the tone. Measured:
+// -6.8 dB and 35 dB at 88.2 kHz, -7.9 dB and 19.8 dB at 96 kHz, where the
+// same stream made from a 96 kHz device (above) arrives at -0.74 dB and 65 dB.
 // Disabled until the converter keeps unity gain and its cut-off below both
 // rates' Nyquist frequencies; run with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_NetworkRateAboveTheDevice, TwoEngines,
     ::testing::Values(
-        LinkCase{"Dide24Mono96000", CodecDide24, 1, 96000, {{1000, -6, -0.74, 54.5}}},
-        LinkCase{"DideStereo88200", CodecDide, 2, 88200, {{1000, -6, -0.74, 54.5}, {440, -12, -0.74, 64}}}),
+        LinkCase{"Dide24Mono96000From48000", CodecDide24, 1, 96000, {{1000, -6, -0.74, 60}}, kEngineRate, 4.2},
+        LinkCase{"DideStereo88200From48000", CodecDide, 2, 88200, {{1000, -6, -0.74, 54.5}, {440, -12, -0.74, 64}},
+                 kEngineRate, 4.2}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
