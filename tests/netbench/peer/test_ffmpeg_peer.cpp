@@ -3,6 +3,7 @@
 // decoded samples must equal what went into the engine, sample for sample.
 #include "engine/base/codectable.h"
 #include "netbench/enginedriver.h"
+#include "tests/support/loopbackports.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +28,6 @@ extern char** environ;
 using namespace netbench;
 
 namespace {
-
-uint16_t FreeUdpPort()
-{
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-// True once some process has a UDP socket bound to the port.
-bool UdpPortBound(uint16_t port)
-{
-    std::ifstream table("/proc/net/udp");
-    std::string line;
-    char wanted[8];
-    snprintf(wanted, sizeof wanted, ":%04X", port);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local;
-        fields >> slot >> local;
-        if (local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
-            return true;
-    }
-    return false;
-}
 
 struct Peer {
     pid_t pid = -1;
@@ -103,12 +74,7 @@ struct Peer {
             pid = -1;
             return false;
         }
-        for (int i = 0; i < 500; ++i) {
-            if (UdpPortBound(port))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return testsupport::WaitUdpPortBound(port, 5000);
     }
 
     // Waits for ffmpeg to end by itself; false when it fails or has not
@@ -164,7 +130,9 @@ TEST(FfmpegPeer, LinearPcmIsDecodedSampleExact)
         const double seconds = 1.5;
         // Every whole packet of the input is sent.
         const size_t packets = size_t(seconds * c.rate) / size_t(c.framesPerPacket);
-        const uint16_t port = FreeUdpPort();
+        // ffmpeg binds the RTP port and the next one (RTCP): both must be free.
+        const uint16_t port = testsupport::FreeRtpPort();
+        ASSERT_NE(port, 0) << "no free RTP port pair on loopback";
         Peer peer;
         ASSERT_TRUE(peer.Start(port, c.payloadType, c.rtpmap, packets)) << "ffmpeg did not start listening";
 

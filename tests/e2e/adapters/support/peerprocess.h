@@ -2,6 +2,8 @@
 // ports, child programs (ffmpeg, twolame) started with their output in a log
 // and stopped by their process id, and raw sample files.
 #pragma once
+#include "tests/support/loopbackports.h"
+
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -23,28 +25,11 @@ private:
     std::string path_;
 };
 
-// A UDP port on 127.0.0.1 that was free a moment ago (0 when none).
-uint16_t FreeUdpPort();
-// An even UDP port on 127.0.0.1 whose next port is free too (an RTP
-// receiver such as ffmpeg binds both, RTP and RTCP); 0 when none was found.
-uint16_t FreeRtpPort();
-// Keeps a UDP port on 127.0.0.1 bound (and drops what arrives), so that
-// datagrams a peer sends there, such as ffmpeg's RTCP reports, reach no
-// one else. ok() is false when the port could not be bound.
-class UdpPortHold {
-public:
-    explicit UdpPortHold(uint16_t port);
-    ~UdpPortHold();
-    UdpPortHold(const UdpPortHold&) = delete;
-    UdpPortHold& operator=(const UdpPortHold&) = delete;
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
-
-// Waits until some process has a UDP socket bound to the port.
-bool WaitUdpPortBound(uint16_t port, int timeoutMs);
+// Free loopback ports and waiting for a peer's port (shared with the network bench).
+using testsupport::FreeRtpPort;
+using testsupport::FreeUdpPort;
+using testsupport::UdpPortHold;
+using testsupport::WaitUdpPortBound;
 
 // A child program; the destructor kills it by its pid when it still runs.
 class Child {

@@ -1,0 +1,113 @@
+#include "tests/support/loopbackports.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+// Binds a UDP socket on 127.0.0.1:port (0 = any); returns the socket and
+// writes the port it got, or -1.
+int BindUdp(uint16_t port, uint16_t* bound)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    *bound = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+uint16_t FreeUdpPort()
+{
+    uint16_t port = 0;
+    const int fd = BindUdp(0, &port);
+    if (fd < 0)
+        return 0;
+    close(fd);
+    return port;
+}
+
+uint16_t FreeRtpPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        uint16_t port = 0;
+        const int first = BindUdp(0, &port);
+        if (first < 0)
+            return 0;
+        uint16_t even = uint16_t(port & ~1u), other = 0;
+        // Hold the port we got and try its pair partner.
+        const int second = BindUdp(port == even ? uint16_t(even + 1) : even, &other);
+        close(first);
+        if (second >= 0) {
+            close(second);
+            if (even != 0)
+                return even;
+        }
+    }
+    return 0;
+}
+
+UdpPortHold::UdpPortHold(uint16_t port)
+{
+    uint16_t bound = 0;
+    fd_ = port != 0 ? BindUdp(port, &bound) : -1;
+}
+
+UdpPortHold::~UdpPortHold()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+namespace {
+
+bool UdpPortBound(uint16_t port)
+{
+    char wanted[8];
+    snprintf(wanted, sizeof wanted, ":%04X", port);
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local;
+        fields >> slot >> local;
+        if (local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool WaitUdpPortBound(uint16_t port, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        if (UdpPortBound(port))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace testsupport

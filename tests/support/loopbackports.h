@@ -1,0 +1,32 @@
+// Loopback ports of the peer tests: ports on 127.0.0.1 that were free a
+// moment ago, a port held so a peer's stray datagrams reach no one else, and
+// waiting until a peer program has bound its port.
+#pragma once
+#include <cstdint>
+
+namespace testsupport {
+
+// A UDP port on 127.0.0.1 that was free a moment ago (0 when none).
+uint16_t FreeUdpPort();
+// An even UDP port on 127.0.0.1 whose next port is free too (an RTP
+// receiver such as ffmpeg binds both, RTP and RTCP); 0 when none was found.
+uint16_t FreeRtpPort();
+// Keeps a UDP port on 127.0.0.1 bound (and drops what arrives), so that
+// datagrams a peer sends there, such as ffmpeg's RTCP reports, reach no
+// one else. ok() is false when the port could not be bound.
+class UdpPortHold {
+public:
+    explicit UdpPortHold(uint16_t port);
+    ~UdpPortHold();
+    UdpPortHold(const UdpPortHold&) = delete;
+    UdpPortHold& operator=(const UdpPortHold&) = delete;
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Waits until some process has a UDP socket bound to the port.
+bool WaitUdpPortBound(uint16_t port, int timeoutMs);
+
+} // namespace testsupport
