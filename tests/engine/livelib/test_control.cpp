@@ -10,6 +10,8 @@
 #include "engine/rtp/sender.h"
 #include "engine/signalling/rovad.h"
 
+#include "tests/support/tracecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -354,12 +356,8 @@ TEST(EngineAudio, TransmittedBlocksBecomePackets)
 
 TEST(EngineTrace, NoPasswordInAnyTraceLine)
 {
-    char path[] = "/tmp/zuvo-engine-trace-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    SetTraceFile(path);
-    SetTraceLevel(3);
+    testsupport::TraceCapture trace(3);
+    ASSERT_TRUE(trace.ok());
     {
         Engine engine;
         StationProfile station{};
@@ -380,12 +378,7 @@ TEST(EngineTrace, NoPasswordInAnyTraceLine)
             LiveLibConnectOff(&engine.cell);
         }
     }
-    SetTraceLevel(0);
-    SetTraceFile(nullptr);
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(path);
-    EXPECT_NE(text.str().find("Connect Off"), std::string::npos);
-    EXPECT_EQ(text.str().find("Pa55-Word!"), std::string::npos);
+    const std::string text = trace.Finish();
+    EXPECT_NE(text.find("Connect Off"), std::string::npos);
+    EXPECT_EQ(text.find("Pa55-Word!"), std::string::npos);
 }

@@ -10,6 +10,8 @@
 #include "engine/codecs/dide.h"
 #include "engine/codecs/g711.h"
 
+#include "tests/support/tracecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -176,12 +178,8 @@ TEST(SenderCodecs, Mp2FramesFitOnePacketAtEveryBitrate)
 
 TEST(SenderCodecs, NegativeEncoderResultSendsNothing)
 {
-    char path[] = "/tmp/zuvo-sender-error-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    SetTraceFile(path);
-    SetTraceLevel(1);
+    testsupport::TraceCapture trace(1);
+    ASSERT_TRUE(trace.ok());
     EngineSettings settings;
     FillSettings(settings, CodecOpusAudio, 2, 48000, 32);
     Sender* sender = SenderCreate();
@@ -198,12 +196,7 @@ TEST(SenderCodecs, NegativeEncoderResultSendsNothing)
     std::vector<Packet> packets = Capture::Take();
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(Be16(packets[0], 2), 0);
-    SetTraceLevel(0);
-    SetTraceFile(nullptr);
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(path);
-    EXPECT_NE(text.str().find("encoder error -2"), std::string::npos);
+    const std::string text = trace.Finish();
+    EXPECT_NE(text.find("encoder error -2"), std::string::npos);
     SenderDestroy(sender);
 }

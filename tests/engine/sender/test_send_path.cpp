@@ -7,6 +7,8 @@
 #include "engine/base/trace.h"
 #include "engine/rtp/rtpheader.h"
 
+#include "tests/support/tracecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -343,12 +345,8 @@ TEST(SendPath, ResamplesFromTheDeviceRate)
 
 TEST(SendPath, PasswordNeverTraced)
 {
-    char path[] = "/tmp/zuvo-sender-trace-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    SetTraceFile(path);
-    SetTraceLevel(3);
+    testsupport::TraceCapture trace(3);
+    ASSERT_TRUE(trace.ok());
     {
         Fixture f(CodecL16, 2, 44100, 32);
         f.settings.password = "Sup3r-Secret!";
@@ -359,14 +357,9 @@ TEST(SendPath, PasswordNeverTraced)
         SendRtpStop(f.sender);
         Capture::Take();
     }
-    SetTraceLevel(0);
-    SetTraceFile(nullptr);
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(path);
-    EXPECT_NE(text.str().find("check to make SSRC from password"), std::string::npos); // traced at all
-    EXPECT_EQ(text.str().find("Sup3r-Secret!"), std::string::npos);
+    const std::string text = trace.Finish();
+    EXPECT_NE(text.find("check to make SSRC from password"), std::string::npos); // traced at all
+    EXPECT_EQ(text.find("Sup3r-Secret!"), std::string::npos);
 }
 
 TEST(SendPath, RawUdpCarriesTheBareCodecBytes)
