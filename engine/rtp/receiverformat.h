@@ -12,16 +12,16 @@
 
 // RTP payload types with a fixed meaning on these links.
 enum ReceivePayloadType : int32_t {
-    PayloadPcmu = 0,
-    PayloadPcma = 8,
-    PayloadG722 = 9,
-    PayloadL16Stereo = 10,
-    PayloadL16Mono = 11,
-    PayloadMpegAudio = 14, // RFC 2250: a 4-byte header precedes the frames
-    PayloadOpus = 21,      // a bitrate byte precedes the Opus packet
-    PayloadFormatByte = 22,// DIDE family and L24: a format byte precedes the samples
-    PayloadFirstDynamic = 96,
-    PayloadCompatAac = 97, // frames with their own headers (another maker's codecs)
+    PayloadPcmu = kPtPcmu,
+    PayloadPcma = kPtPcma,
+    PayloadG722 = kPtG722,
+    PayloadL16Stereo = kPtL16Stereo,
+    PayloadL16Mono = kPtL16Mono,
+    PayloadMpegAudio = kPtMpegAudio,   // RFC 2250: a 4-byte header precedes the frames
+    PayloadOpus = kPtOpusByte,         // a bitrate byte precedes the Opus packet
+    PayloadFormatByte = kPtFormatByte, // DIDE family and L24: a format byte precedes the samples
+    PayloadFirstDynamic = kPtFirstDynamic,
+    PayloadCompatAac = kPtDynamic,     // frames with their own headers (another maker's codecs)
 };
 
 struct FormatContext {

@@ -6,6 +6,8 @@
 //
 // Pure functions over caller-owned buffers; each returns the bytes written.
 #pragma once
+#include "engine/base/rtppayloadtypes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,18 +17,6 @@ constexpr int kRtpHeaderBytes = 12;
 constexpr int kRtpVersion2 = 0x80;
 constexpr int kRtpExtensionBit = 0x10;
 constexpr int kRtpMarkerBit = 0x80;
-
-// Payload types the engine sends.
-constexpr int kPtPcmu = 0;
-constexpr int kPtPcma = 8;
-constexpr int kPtG722 = 9;
-constexpr int kPtL16Stereo = 10;   // 44100 Hz, RFC 3551
-constexpr int kPtL16Mono = 11;     // 44100 Hz, RFC 3551
-constexpr int kPtMpegAudio = 14;   // RFC 2250, 90 kHz clock
-constexpr int kPtOpusByte = 21;    // Opus behind a one-byte bitrate header
-constexpr int kPtFormatByte = 22;  // DIDE family and L24 behind a one-byte format header
-constexpr int kPtRelayKeepAlive = 96;
-constexpr int kPtDynamic = 97;     // L16/L24 over SIP, compatibility mode, relay call request
 
 constexpr int kStatisticsExtensionBytes = 8;     // "LS", one word
 constexpr int kCompatibilityBlockBytes = 40;     // own 4-byte extension header + nine words

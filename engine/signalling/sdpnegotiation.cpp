@@ -1,6 +1,7 @@
 #include "engine/signalling/sdpnegotiation.h"
 
 #include "engine/base/codectable.h"
+#include "engine/base/rtppayloadtypes.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 
@@ -10,15 +11,6 @@
 #include <strings.h>
 
 namespace {
-
-// RTP static payload types this engine can carry.
-constexpr int32_t kPtPcmu = 0;
-constexpr int32_t kPtPcma = 8;
-constexpr int32_t kPtG722 = 9;
-constexpr int32_t kPtL16Stereo = 10;
-constexpr int32_t kPtL16Mono = 11;
-constexpr int32_t kPtMpa = 14;
-constexpr int32_t kFirstDynamicPt = 96;
 
 // G.711, G.722 (by its RFC 3551 convention) and clear mode run an RTP clock of 8000 Hz.
 constexpr int32_t kNarrowClock = 8000;
@@ -169,12 +161,12 @@ int RovadPickPayload(SdpNegotiation* n)
         case kPtG722: SetStatic(p, "G722", kNarrowClock, 1, "64000"); return i;
         case kPtL16Stereo: SetStatic(p, "L16", 44100, 2, ""); return i;
         case kPtL16Mono: SetStatic(p, "L16", 44100, 1, ""); return i;
-        case kPtMpa:
+        case kPtMpegAudio:
             if (p->encodingName[0] == '\0')
                 SetText(p->encodingName, "MPA");
             break;
         default:
-            if (p->payloadType < kFirstDynamicPt)
+            if (p->payloadType < kPtFirstDynamic)
                 continue;
             break;
         }
@@ -237,7 +229,7 @@ void RovadSetSendCodec(SdpNegotiation* n, EngineSettings* s)
     const int32_t codec = SdpReceiveCodecOf(p);
     if (codec < 0)
         return;
-    if (p->payloadType >= kFirstDynamicPt)
+    if (p->payloadType >= kPtFirstDynamic)
         n->sendPayloadType = p->payloadType; // the answer keeps the peer's number
     switch (codec) {
     case CodecG722:
