@@ -70,8 +70,9 @@ TEST(JitterEstimator, DynamicLatencyIsCappedByTheRangeAndDecaysSlowly)
         JitterUpdate(&e, seq++, t += 20, 0, 500);
         if (e.dynamicLatency < value) {
             EXPECT_EQ(e.dynamicLatency, value - (value >> 8)) << "at " << t;
-            if (lastDecay >= 0)
+            if (lastDecay >= 0) {
                 EXPECT_GE(t - lastDecay, 1001);
+            }
             lastDecay = t;
             ++decays;
         } else if (e.dynamicLatency > value) {

@@ -295,8 +295,9 @@ TEST(SipPeer, ReinviteAnsweredOrDeclinedAsConfigured)
         }
         EXPECT_EQ(agent.WaitFor(SipCallClosed) & 0xFFFF, SipCallClosed);
         EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
-        if (!accept)
+        if (!accept) {
             EXPECT_EQ(agent.rovad->remoteRtpPort, 6004);
+        }
     }
 }
 
