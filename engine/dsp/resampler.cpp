@@ -16,19 +16,28 @@ struct Prototype {
     int32_t entry[kSrcTableSize];
 };
 
+// The prototype's rule at `k` entries from its centre (a fraction when the
+// kernel is drawn at finer steps), integer part.
+int32_t PrototypeAt(double k)
+{
+    const double pi = 3.14159265358979323846;
+    double x = k / kSrcZeroCrossing;
+    double sinc = k == 0 ? 1.0 : std::sin(pi * x) / (pi * x);
+    double window = 0.5 + 0.5 * std::cos(2.0 * pi * k / kSrcKernelSpan);
+    return static_cast<int32_t>(kSrcAmplitude * sinc * window);
+}
+
 Prototype BuildPrototype()
 {
     Prototype p;
-    const double pi = 3.14159265358979323846;
-    for (int32_t n = 0; n < kSrcTableSize; ++n) {
-        int32_t k = n - kSrcCentre;
-        double x = k / kSrcZeroCrossing;
-        double sinc = k == 0 ? 1.0 : std::sin(pi * x) / (pi * x);
-        double window = 0.5 + 0.5 * std::cos(2.0 * pi * k / kSrcKernelSpan);
-        p.entry[n] = static_cast<int32_t>(kSrcAmplitude * sinc * window);
-    }
+    for (int32_t n = 0; n < kSrcTableSize; ++n)
+        p.entry[n] = PrototypeAt(n - kSrcCentre);
     return p;
 }
+
+// Output rate (in hundreds) whose kernel an up-conversion to a higher rate
+// keeps: its cut-off lies at 0.459 of the input rate.
+constexpr int32_t kSrcUpIndex = kSrcKernelSpan / kSrcUpKernelFrames; // 480
 
 bool RateValid(int32_t rate)
 {
@@ -43,11 +52,26 @@ int32_t Setup(SrcState* state, int32_t inRate, int32_t outRate, bool scaled)
     if (!RateValid(inRate) || !RateValid(outRate)) {
         state->index = 0;
         state->step = 0;
+        state->span = 0;
         std::memset(state->table, 0, sizeof state->table);
         return -1;
     }
     state->index = outRate / 100;
     state->step = inRate / 100;
+    if (state->index > kSrcUpIndex && state->step < state->index) {
+        // Up above 48 kHz: the 48 kHz kernel, index / 480 entries for each of
+        // the prototype's, scaled as SrcSetup scales for 48000 Hz out.
+        state->span = kSrcUpKernelFrames * state->index;
+        const int32_t centre = state->span / 2;
+        const double entriesPerStep = static_cast<double>(kSrcUpIndex) / state->index;
+        for (int32_t n = 0; n <= state->span; ++n) {
+            int64_t v = PrototypeAt((n - centre) * entriesPerStep);
+            v = int64_t{kSrcUpIndex * 100} * v / 44100; // truncates toward zero
+            state->table[n] = static_cast<int32_t>(v * 4096);
+        }
+        return 0;
+    }
+    state->span = kSrcKernelSpan;
     const int32_t* proto = SrcPrototype();
     for (int32_t n = 0; n < kSrcTableSize; ++n) {
         int64_t v = proto[n];
@@ -61,12 +85,12 @@ int32_t Setup(SrcState* state, int32_t inRate, int32_t outRate, bool scaled)
 // One output frame: the kernel at the given phase over the input frames from
 // `in` on, one accumulator per channel.
 template <int Channels>
-inline void KernelFrame(const int32_t* table, int32_t index, int32_t phase, const int32_t* in,
+inline void KernelFrame(const int32_t* table, int32_t index, int32_t span, int32_t phase, const int32_t* in,
                         int32_t* out)
 {
     int64_t acc[Channels] = {};
     const int32_t* x = in;
-    for (int32_t position = index - phase; position < kSrcKernelSpan; position += index) {
+    for (int32_t position = index - phase; position < span; position += index) {
         int64_t c = table[position];
         for (int ch = 0; ch < Channels; ++ch)
             acc[ch] += (c * x[ch]) >> 32;
@@ -97,7 +121,8 @@ int32_t Convert(const int32_t* in, int32_t* out, int32_t outFrames, SrcState* st
     int32_t phase = state->phase;
     int32_t frame = 0;
     for (int32_t i = 0; i < outFrames; ++i) {
-        KernelFrame<Channels>(state->table, index, phase, in + frame * Channels, out + i * Channels);
+        KernelFrame<Channels>(state->table, index, state->span, phase, in + frame * Channels,
+                              out + i * Channels);
         frame += whole;
         phase += fraction;
         if (phase >= index) {
@@ -122,7 +147,7 @@ int32_t Drain(const int32_t* in, int32_t* out, int32_t inFrames, int32_t outCapa
         const int32_t fraction = state->step % index;
         int32_t phase = state->phase;
         while (count < outCapacity && frame + reserve <= inFrames) {
-            KernelFrame<Channels>(state->table, index, phase, in + frame * Channels,
+            KernelFrame<Channels>(state->table, index, state->span, phase, in + frame * Channels,
                                   out + count * Channels);
             ++count;
             frame += whole;
@@ -171,7 +196,7 @@ int32_t SrcReserveFrames(const SrcState* state)
 {
     if (state->index <= 0)
         return 0;
-    return (kSrcKernelSpan + state->index - 1) / state->index + 1;
+    return (state->span + state->index - 1) / state->index + 1;
 }
 
 int32_t SrcInputFrames(const SrcState* state, int32_t outFrames)
@@ -182,7 +207,7 @@ int32_t SrcInputFrames(const SrcState* state, int32_t outFrames)
     int64_t last = state->phase + static_cast<int64_t>(outFrames - 1) * state->step;
     int64_t lastFrame = last / index;
     int64_t lastPhase = last % index;
-    int64_t span = kSrcKernelSpan - index + lastPhase; // entries past the first tap
+    int64_t span = state->span - index + lastPhase; // entries past the first tap
     int64_t taps = span > 0 ? (span + index - 1) / index : 0;
     int64_t consumed = (state->phase + static_cast<int64_t>(outFrames) * state->step) / index;
     int64_t needed = lastFrame + taps;

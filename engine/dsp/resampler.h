@@ -21,6 +21,11 @@ constexpr int32_t kSrcTableSize = 7681;   // oversampled kernel, centre at 3840
 constexpr int32_t kSrcKernelSpan = 7680;  // entries the kernel covers
 constexpr int32_t kSrcMinRate = 1000;
 constexpr int32_t kSrcMaxRate = 192000;
+// Converting up to an output above 48 kHz, the working table holds the
+// kernel of the conversion to 48 kHz (16 input frames long) drawn at the
+// output's finer phase steps: 16 × index + 1 entries.
+constexpr int32_t kSrcUpKernelFrames = kSrcKernelSpan / 480;
+constexpr int32_t kSrcWorkingTableSize = kSrcUpKernelFrames * (kSrcMaxRate / 100) + 1;
 
 struct SrcState {
     int32_t phase = 0;    // 0 <= phase < index: next output between two inputs
@@ -28,7 +33,9 @@ struct SrcState {
     int32_t outRate = 0;  // Hz
     int32_t index = 0;    // outRate / 100: table entries between two input frames; 0 = not set up
     int32_t step = 0;     // inRate / 100: phase advance per output frame
-    int32_t table[kSrcTableSize] = {}; // working coefficients: prototype << 12, maybe rate-scaled
+    int32_t span = 0;     // table entries the kernel covers: kSrcKernelSpan, or
+                          // 16 × index converting up above 48 kHz
+    int32_t table[kSrcWorkingTableSize] = {}; // working coefficients: prototype << 12, maybe rate-scaled
 };
 
 // The shared read-only prototype (Hann-windowed sinc, 7681 entries), built by
@@ -42,13 +49,19 @@ void SrcDestroy(SrcState* state);
 // outRate / 44100 so decimation keeps unity gain. Returns 0, or -1 when a
 // rate lies outside kSrcMinRate..kSrcMaxRate (the state is then not set up
 // and converts to silence). Resets the phase.
+// Converting up to an output above 48000 Hz (both set-ups), the prototype's
+// table would put the cut-off above the input's Nyquist frequency (0.92 of
+// the input rate at twice the rate) with a gain of 441 / index: the kernel is
+// then the one converting to 48000 Hz (cut-off 0.459 of the input rate, 16
+// taps), drawn at the output's phase steps and scaled by 48000 / 44100 to
+// unity gain (0.9998).
 int32_t SrcSetup(SrcState* state, int32_t inRate, int32_t outRate);
 // Receive path: the unscaled table for outputs above 32000 Hz (a 44.1/48 kHz
 // device); lower output rates take the scaled table as SrcSetup does, since the
 // unscaled one would add up to +8.8 dB and clip.
 int32_t SrcSetupReceive(SrcState* state, int32_t inRate, int32_t outRate);
 
-// Input frames the drain keeps ahead of its read position: ceil(7680/index)+1.
+// Input frames the drain keeps ahead of its read position: ceil(span/index)+1.
 int32_t SrcReserveFrames(const SrcState* state);
 // Input frames (counted from the current frame) that SrcConvert* reads to
 // produce outFrames output frames at the current phase.

@@ -58,6 +58,9 @@ TEST(SrcConvert, DcGainAndConsumedFramesPerRatePair)
         {9600, 48000, true, 0.919},
         {48000, 16000, true, 0.9998},  // a low-rate output device keeps unity gain
         {22050, 48000, false, 0.919},  // converts as 22000
+        {48000, 96000, false, 0.9998}, // up above 48 kHz: the 48 kHz kernel at unity gain
+        {44100, 88200, true, 0.9998},
+        {48000, 192000, false, 0.9998},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inRate << " -> " << c.outRate << (c.receive ? " receive" : ""));
@@ -163,7 +166,7 @@ TEST(SrcDrain, ReserveCoversTheKernelSpan)
 {
     struct Case {
         int32_t outRate, reserve;
-    } cases[] = {{48000, 17}, {44100, 19}, {32000, 25}, {16000, 49}, {8000, 97}};
+    } cases[] = {{48000, 17}, {44100, 19}, {32000, 25}, {16000, 49}, {8000, 97}, {96000, 17}, {88200, 17}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outRate);
         SrcPtr s = MakeSrc(48000, c.outRate, true);
@@ -200,7 +203,8 @@ TEST(SrcDrain, ChunkedStreamEqualsOneConversion)
 {
     struct Case {
         int32_t inRate, outRate, chunk;
-    } cases[] = {{44100, 48000, 441}, {48000, 16000, 480}, {16000, 48000, 160}, {48000, 44100, 37}};
+    } cases[] = {{44100, 48000, 441}, {48000, 16000, 480}, {16000, 48000, 160}, {48000, 44100, 37},
+                 {48000, 96000, 480}, {44100, 88200, 97}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inRate << " -> " << c.outRate << " chunk " << c.chunk);
         const int32_t total = c.inRate; // one second
@@ -250,6 +254,71 @@ TEST(SrcSetup, RejectsRatesOutsideTheRangeAndThenGivesSilence)
         int32_t produced = -1;
         EXPECT_EQ(SrcDrainMono(in.data(), out.data(), 64, 32, &produced, s.get()), 0);
         EXPECT_EQ(produced, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Power of the output between two frequencies (exclusive), relative to a
+// full-scale sine, from the DFT bins of `count` frames from `start`. With
+// count = rate / 20 the bins lie 20 Hz apart, so a tone on a multiple of
+// 20 Hz does not leak into its neighbours.
+double BandPowerDb(const std::vector<int32_t>& x, int32_t start, int32_t count, int32_t rate, double low,
+                   double high)
+{
+    double power = 0;
+    for (int32_t bin = 1; 2 * bin < count; ++bin) {
+        const double frequency = static_cast<double>(bin) * rate / count;
+        if (frequency <= low || frequency >= high)
+            continue;
+        const double amplitude = ToneAmplitude(x, start, count, frequency, rate) / kFullScale;
+        power += amplitude * amplitude;
+    }
+    return 10 * std::log10(power + 1e-30);
+}
+
+// Converting up to a rate above 48 kHz (a network rate above the device's, or
+// a stream played on a faster device): the kernel keeps its cut-off below the
+// input's Nyquist frequency and a tone keeps its level; the images of the
+// tone above the input's Nyquist frequency stay below the bound.
+TEST(SrcConvert, UpToRatesAbove48kHzKeepsTheLevelWithoutImages)
+{
+    struct Case {
+        int32_t inRate, outRate;
+        double tone;
+        double minDb, maxDb; // tone level change
+        double maxImageDb;   // everything above the input's Nyquist frequency, against the tone
+    } cases[] = {
+        {48000, 96000, 1000, -0.1, 0.1, -75},
+        {48000, 96000, 10000, -0.1, 0.1, -65},
+        {48000, 96000, 15000, -0.2, 0.2, -60},
+        {48000, 88200, 1000, -0.1, 0.1, -75},
+        {48000, 88200, 10000, -0.1, 0.1, -65},
+        {44100, 96000, 1000, -0.1, 0.1, -75},
+        {44100, 96000, 10000, -0.1, 0.1, -60},
+        {44100, 88200, 440, -0.1, 0.1, -75},
+        {32000, 96000, 1000, -0.1, 0.1, -75},
+        {48000, 192000, 1000, -0.1, 0.1, -75},
+    };
+    for (bool receive : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.inRate << " -> " << c.outRate << " tone " << c.tone
+                                            << (receive ? " receive" : " send"));
+            SrcPtr s = MakeSrc(c.inRate, c.outRate, receive);
+            const double amplitude = 0.5 * kFullScale;
+            const int32_t count = c.outRate / 20, start = 400, outFrames = start + count + 400;
+            std::vector<int32_t> in = Sine(amplitude, c.tone, c.inRate, SrcInputFrames(s.get(), outFrames));
+            std::vector<int32_t> out(outFrames);
+            SrcConvertMono(in.data(), out.data(), outFrames, s.get());
+            const double levelDb = Db(ToneAmplitude(out, start, count, c.tone, c.outRate) / amplitude);
+            EXPECT_GE(levelDb, c.minDb);
+            EXPECT_LE(levelDb, c.maxDb);
+            const double imageDb =
+                BandPowerDb(out, start, count, c.outRate, c.inRate / 2.0, c.outRate / 2.0) - Db(0.5) - levelDb;
+            EXPECT_LE(imageDb, c.maxImageDb);
+        }
     }
 }
 

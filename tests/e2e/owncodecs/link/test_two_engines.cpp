@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Disabled until the converter keeps unity gain and its cut-off below both
 // rates' Nyquist frequencies; run with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_NetworkRateAboveTheDevice, TwoEngines,
+    NetworkRateAboveTheDevice, TwoEngines,
     ::testing::Values(
         LinkCase{"Dide24Mono96000From48000", CodecDide24, 1, 96000, {{1000, -6, -0.74, 60}}, kEngineRate, 4.2},
         LinkCase{"DideStereo88200From48000", CodecDide, 2, 88200, {{1000, -6, -0.74, 54.5}, {440, -12, -0.74, 64}},
