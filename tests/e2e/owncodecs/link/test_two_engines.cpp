@@ -269,15 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 // Network rates above the device's: a DIDE stream at 88.2 or 96 kHz from a
-// 48 kHz device. The send path's converter up to those rates runs its
-// unscaled table, whose gain is 441/index (0.5 at 88.2 kHz, 0.46 at 96 kHz),
-// with its cut-off at 0.92 of the input rate, far above the input's Nyquist
-// frequency, so the images of the tone go out with it; the receiving
-// engine's conversion back to 48 kHz folds them onto the tone. Measured:
-// -6.8 dB and 35 dB at 88.2 kHz, -7.9 dB and 19.8 dB at 96 kHz, where the
-// same stream made from a 96 kHz device (above) arrives at -0.74 dB and 65 dB.
-// Disabled until the converter keeps unity gain and its cut-off below both
-// rates' Nyquist frequencies; run with --gtest_also_run_disabled_tests.
+// 48 kHz device. The send path converts up; its kernel must cut off below the
+// input's Nyquist frequency and keep unity gain, or the tone's images go out
+// with it and the receiving engine's conversion back to 48 kHz folds them
+// onto the tone (once measured: -6.8 dB and 35 dB at 88.2 kHz, -7.9 dB and
+// 19.8 dB at 96 kHz). The same stream from a 96 kHz device arrives at
+// -0.74 dB and 65 dB.
 INSTANTIATE_TEST_SUITE_P(
     NetworkRateAboveTheDevice, TwoEngines,
     ::testing::Values(
