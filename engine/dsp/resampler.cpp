@@ -71,6 +71,29 @@ int32_t Setup(SrcState* state, int32_t inRate, int32_t outRate, bool scaled)
         }
         return 0;
     }
+    if (state->step > kSrcUpIndex && state->index < state->step) {
+        // Down from above 48 kHz: the prototype's table would keep the cut-off
+        // at 0.459 × outRate × inRate / 48000, above the output's Nyquist
+        // frequency. Draw the kernel of 48000 Hz to outRate in output terms
+        // instead: stretched by step / 480 (step / 480 entries for each of
+        // the prototype's, 16 output frames long), so the cut-off lies at
+        // 0.459 of the output rate, with that conversion's gain: 441 / index
+        // from the unscaled table for outputs above 32000 Hz up to 48000 Hz
+        // (-0.74 dB at 48000), unity for the scaled table up to 32000 Hz and
+        // for outputs above 48000 Hz.
+        state->span = kSrcUpKernelFrames * state->step;
+        const int32_t centre = state->span / 2;
+        const double entriesPerStep = static_cast<double>(kSrcUpIndex) / state->step;
+        const bool unity = scaled || state->index > kSrcUpIndex;
+        const int64_t gainNum = unity ? int64_t{kSrcUpIndex * 100} * state->index : kSrcUpIndex;
+        const int64_t gainDen = unity ? int64_t{44100} * state->step : state->step;
+        for (int32_t n = 0; n <= state->span; ++n) {
+            int64_t v = PrototypeAt((n - centre) * entriesPerStep);
+            v = gainNum * v / gainDen; // truncates toward zero
+            state->table[n] = static_cast<int32_t>(v * 4096);
+        }
+        return 0;
+    }
     state->span = kSrcKernelSpan;
     const int32_t* proto = SrcPrototype();
     for (int32_t n = 0; n < kSrcTableSize; ++n) {

@@ -23,7 +23,8 @@ constexpr int32_t kSrcMinRate = 1000;
 constexpr int32_t kSrcMaxRate = 192000;
 // Converting up to an output above 48 kHz, the working table holds the
 // kernel of the conversion to 48 kHz (16 input frames long) drawn at the
-// output's finer phase steps: 16 × index + 1 entries.
+// output's finer phase steps: 16 × index + 1 entries; converting down from
+// an input above 48 kHz, the kernel 16 output frames long: 16 × step + 1.
 constexpr int32_t kSrcUpKernelFrames = kSrcKernelSpan / 480;
 constexpr int32_t kSrcWorkingTableSize = kSrcUpKernelFrames * (kSrcMaxRate / 100) + 1;
 
@@ -34,7 +35,8 @@ struct SrcState {
     int32_t index = 0;    // outRate / 100: table entries between two input frames; 0 = not set up
     int32_t step = 0;     // inRate / 100: phase advance per output frame
     int32_t span = 0;     // table entries the kernel covers: kSrcKernelSpan, or
-                          // 16 × index converting up above 48 kHz
+                          // 16 × index converting up above 48 kHz, or
+                          // 16 × step converting down from above 48 kHz
     int32_t table[kSrcWorkingTableSize] = {}; // working coefficients: prototype << 12, maybe rate-scaled
 };
 
@@ -55,6 +57,14 @@ void SrcDestroy(SrcState* state);
 // then the one converting to 48000 Hz (cut-off 0.459 of the input rate, 16
 // taps), drawn at the output's phase steps and scaled by 48000 / 44100 to
 // unity gain (0.9998).
+// Converting down from an input above 48000 Hz (both set-ups), the
+// prototype's table would put the cut-off near 0.92 of the output rate (44 kHz
+// at 96 to 48 kHz), passing almost everything above the output's Nyquist
+// frequency: the kernel is then the one converting 48000 Hz to outRate drawn
+// in output terms, cut-off 0.459 of the output rate, 16 output frames long
+// (32 input frames at 96 to 48 kHz), with that conversion's gain: 441 / index
+// for outputs above 32000 Hz up to 48000 Hz (0.919, -0.74 dB, at 48000 Hz as
+// from 44100 Hz; 0.9998 at 44100 Hz), unity up to 32000 Hz and above 48000 Hz.
 int32_t SrcSetup(SrcState* state, int32_t inRate, int32_t outRate);
 // Receive path: the unscaled table for outputs above 32000 Hz (a 44.1/48 kHz
 // device); lower output rates take the scaled table as SrcSetup does, since the

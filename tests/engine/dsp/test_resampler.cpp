@@ -61,6 +61,15 @@ TEST(SrcConvert, DcGainAndConsumedFramesPerRatePair)
         {48000, 96000, false, 0.9998}, // up above 48 kHz: the 48 kHz kernel at unity gain
         {44100, 88200, true, 0.9998},
         {48000, 192000, false, 0.9998},
+        {96000, 48000, false, 0.919},  // down from above 48 kHz: the gain of 48 kHz to the output rate
+        {96000, 48000, true, 0.919},
+        {88200, 48000, true, 0.919},
+        {192000, 48000, true, 0.919},
+        {96000, 44100, false, 0.9998},
+        {96000, 16000, false, 0.9998},
+        {96000, 16000, true, 0.9998},
+        {96000, 88200, true, 0.9998},  // not 441/882 (-6 dB)
+        {192000, 96000, false, 0.9998},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inRate << " -> " << c.outRate << (c.receive ? " receive" : ""));
@@ -204,7 +213,8 @@ TEST(SrcDrain, ChunkedStreamEqualsOneConversion)
     struct Case {
         int32_t inRate, outRate, chunk;
     } cases[] = {{44100, 48000, 441}, {48000, 16000, 480}, {16000, 48000, 160}, {48000, 44100, 37},
-                 {48000, 96000, 480}, {44100, 88200, 97}};
+                 {48000, 96000, 480}, {44100, 88200, 97}, {96000, 48000, 960}, {192000, 48000, 1001},
+                 {96000, 44100, 37}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inRate << " -> " << c.outRate << " chunk " << c.chunk);
         const int32_t total = c.inRate; // one second
@@ -318,6 +328,105 @@ TEST(SrcConvert, UpToRatesAbove48kHzKeepsTheLevelWithoutImages)
             const double imageDb =
                 BandPowerDb(out, start, count, c.outRate, c.inRate / 2.0, c.outRate / 2.0) - Db(0.5) - levelDb;
             EXPECT_LE(imageDb, c.maxImageDb);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Converting down from a rate above 48 kHz (a 96 kHz stream on a 48 kHz
+// device, a 96 kHz file played at 48 kHz): a tone below the output's
+// Nyquist frequency keeps the level it would have from 48 kHz (-0.74 dB at
+// 48 kHz out, unity at 44.1 kHz and up to 32 kHz), and a tone above it, which
+// would fold down into the audible band, comes out at least 60 dB down
+// wherever it lands.
+TEST(SrcConvert, DownFromRatesAbove48kHzKeepsTheLevelAndRejectsAliases)
+{
+    struct Case {
+        int32_t inRate, outRate;
+        double tone;
+        bool inBand;     // level within ±0.2 dB, or everything in the output at most -60 dB
+    } cases[] = {
+        {96000, 48000, 1000, true},     {96000, 48000, 15000, true},    {96000, 48000, 30000, false},
+        {96000, 48000, 40000, false},   {88200, 48000, 1000, true},     {88200, 48000, 12000, true},
+        {88200, 48000, 30000, false},   {88200, 48000, 40000, false},   {96000, 44100, 1000, true},
+        {96000, 44100, 12000, true},    {96000, 44100, 30000, false},   {96000, 44100, 40000, false},
+        {192000, 48000, 1000, true},    {192000, 48000, 15000, true},   {192000, 48000, 30000, false},
+        {192000, 48000, 80000, false},  {192000, 48000, 44000, false},  {96000, 16000, 12000, false},
+        {96000, 16000, 3000, true},     {96000, 88200, 20000, true},    {96000, 88200, 30000, true},
+        {192000, 96000, 60000, false},
+    };
+    for (bool receive : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.inRate << " -> " << c.outRate << " tone " << c.tone
+                                            << (receive ? " receive" : " send"));
+            SrcPtr s = MakeSrc(c.inRate, c.outRate, receive);
+            const double amplitude = 0.5 * kFullScale;
+            const int32_t count = c.outRate / 20, start = 400, outFrames = start + count + 400;
+            std::vector<int32_t> in = Sine(amplitude, c.tone, c.inRate, SrcInputFrames(s.get(), outFrames));
+            std::vector<int32_t> out(outFrames);
+            SrcConvertMono(in.data(), out.data(), outFrames, s.get());
+            if (c.inBand) {
+                const double levelDb = Db(ToneAmplitude(out, start, count, c.tone, c.outRate) / amplitude);
+                const double expectDb = c.outRate == 48000 ? Db(441.0 / 480) : 0.0;
+                EXPECT_NEAR(levelDb, expectDb, 0.2);
+            } else {
+                const double aliasDb = BandPowerDb(out, start, count, c.outRate, 0, c.outRate / 2.0) - Db(0.5);
+                EXPECT_LE(aliasDb, -60);
+            }
+        }
+    }
+}
+
+// The longer kernel of a conversion down from above 48 kHz reads further
+// ahead: the reserve and SrcInputFrames cover it, so neither the drain nor a
+// conversion of exactly SrcInputFrames frames lets anything past the input in.
+TEST(SrcDrain, DownFromRatesAbove48kHzReservesTheLongerKernel)
+{
+    struct Case {
+        int32_t inRate, outRate, reserve; // ceil(16 × step / index) + 1
+    } cases[] = {{96000, 48000, 33}, {88200, 48000, 31}, {96000, 44100, 36}, {192000, 48000, 65},
+                 {96000, 16000, 97}};
+    for (bool receive : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.inRate << " -> " << c.outRate << (receive ? " receive" : " send"));
+            SrcPtr s = MakeSrc(c.inRate, c.outRate, receive);
+            EXPECT_EQ(SrcReserveFrames(s.get()), c.reserve);
+
+            const int32_t inFrames = 3000;
+            std::vector<int32_t> clean = Sine(0.5 * kFullScale, 440, c.inRate, inFrames + 200);
+            std::vector<int32_t> poisoned = clean;
+            std::fill(clean.begin() + inFrames, clean.end(), 0);
+            std::fill(poisoned.begin() + inFrames, poisoned.end(), INT32_MAX);
+
+            // Drain.
+            SrcPtr a = MakeSrc(c.inRate, c.outRate, receive), b = MakeSrc(c.inRate, c.outRate, receive);
+            int32_t capacity = SrcMaxOutputFrames(a.get(), inFrames);
+            std::vector<int32_t> outA(capacity + 8, 0x5A5A5A5A), outB(capacity + 8, 0x5A5A5A5A);
+            int32_t producedA = -1, producedB = -1;
+            int32_t usedA = SrcDrainMono(clean.data(), outA.data(), inFrames, capacity, &producedA, a.get());
+            int32_t usedB = SrcDrainMono(poisoned.data(), outB.data(), inFrames, capacity, &producedB, b.get());
+            EXPECT_EQ(usedA, usedB);
+            EXPECT_EQ(producedA, producedB);
+            EXPECT_EQ(outA, outB);
+            const int32_t advance = (c.inRate / 100 + c.outRate / 100 - 1) / (c.outRate / 100);
+            EXPECT_LT(inFrames - usedA, c.reserve);
+            EXPECT_GE(inFrames - usedA, c.reserve - advance);
+            EXPECT_LE(producedA, capacity);
+            EXPECT_EQ(outA[capacity], 0x5A5A5A5A);
+
+            // Convert of exactly the frames SrcInputFrames asks for.
+            SrcPtr d = MakeSrc(c.inRate, c.outRate, receive), e = MakeSrc(c.inRate, c.outRate, receive);
+            int32_t outFrames = 1;
+            while (SrcInputFrames(d.get(), outFrames + 1) <= inFrames)
+                ++outFrames;
+            ASSERT_GT(outFrames, inFrames * (c.outRate / 100) / (c.inRate / 100) - c.reserve);
+            std::vector<int32_t> outD(outFrames), outE(outFrames);
+            EXPECT_EQ(SrcConvertMono(clean.data(), outD.data(), outFrames, d.get()),
+                      SrcConvertMono(poisoned.data(), outE.data(), outFrames, e.get()));
+            EXPECT_EQ(outD, outE);
         }
     }
 }
