@@ -5,52 +5,6 @@
 
 namespace owncodecs {
 
-std::vector<double> ChannelOf(const std::vector<int32_t>& interleaved, int channels, int channel)
-{
-    std::vector<double> out;
-    if (channels < 1 || channel < 0 || channel >= channels)
-        return out;
-    out.reserve(interleaved.size() / size_t(channels));
-    for (size_t i = size_t(channel); i < interleaved.size(); i += size_t(channels))
-        out.push_back(interleaved[i] / 2147483648.0);
-    return out;
-}
-
-Span ToneSpan(const std::vector<double>& signal, int rate)
-{
-    const size_t block = size_t(std::max(1, rate / 100));
-    const size_t blocks = signal.size() / block;
-    std::vector<double> rms(blocks);
-    for (size_t b = 0; b < blocks; ++b) {
-        double sum = 0;
-        for (size_t i = b * block; i < (b + 1) * block; ++i)
-            sum += signal[i] * signal[i];
-        rms[b] = std::sqrt(sum / double(block));
-    }
-    Span span;
-    const double loudest = blocks ? *std::max_element(rms.begin(), rms.end()) : 0;
-    if (loudest <= 0)
-        return span;
-    size_t first = blocks, last = 0;
-    for (size_t b = 0; b < blocks; ++b) {
-        if (rms[b] >= loudest / 4) {
-            first = std::min(first, b);
-            last = b;
-        }
-    }
-    span.begin = first * block;
-    span.end = (last + 1) * block;
-    return span;
-}
-
-Span Trimmed(Span span, int rate, double trimSeconds)
-{
-    const size_t trim = size_t(trimSeconds * rate);
-    if (span.length() <= 2 * trim)
-        return Span{};
-    return Span{span.begin + trim, span.end - trim};
-}
-
 namespace {
 
 // Solves the 3x3 system m x = v by Gaussian elimination with pivoting.

@@ -1,24 +1,22 @@
 // Measuring a received test tone: where it plays, its frequency, its level
 // and how much else is in the signal besides it.
 #pragma once
+#include "signalcheck.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace owncodecs {
 
-// One channel of interleaved engine samples (int32, full scale 2^31) as
-// values of full scale 1.
-std::vector<double> ChannelOf(const std::vector<int32_t>& interleaved, int channels, int channel);
-
-// Where a tone plays: the first and one past the last 10 ms block whose RMS
-// is at least a quarter of the loudest block's. Both 0 for silence.
-struct Span {
-    size_t begin = 0;
-    size_t end = 0;
-    size_t length() const { return end - begin; }
-};
-Span ToneSpan(const std::vector<double>& signal, int rate);
+// One channel as values of full scale 1, and where a tone plays: the shared
+// peer-test measurements.
+using e2e::ChannelOf;
+using e2e::Span;
+inline Span ToneSpan(const std::vector<double>& signal, int rate)
+{
+    return e2e::ActiveSpan(signal, rate);
+}
 
 struct ToneMeasure {
     double frequencyHz = 0; // from the zero crossings, refined by the fitted phase's drift
@@ -33,6 +31,9 @@ struct ToneMeasure {
 ToneMeasure MeasureTone(const std::vector<double>& signal, int rate, double nominalHz, Span span);
 
 // A span shortened by `trimSeconds` at both ends (empty when nothing is left).
-Span Trimmed(Span span, int rate, double trimSeconds);
+inline Span Trimmed(Span span, int rate, double trimSeconds)
+{
+    return e2e::Shrunk(span, rate, trimSeconds);
+}
 
 } // namespace owncodecs
