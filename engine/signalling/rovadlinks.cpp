@@ -1,6 +1,6 @@
-// The engine instance's seam for its SIP context (engine/livelib_links.h),
+// The engine instance's seam for its SIP context (engine/instance/livelib_links.h),
 // carried out by the user agent.
-#include "engine/livelib_links.h"
+#include "engine/instance/livelib_links.h"
 
 #include "engine/rtp/receiver.h"
 #include "engine/signalling/rovad.h"

@@ -10,7 +10,7 @@
 //   returnRead for the recording mixes.
 // Each side moves only its own position, except a reader that resynchronises
 // itself to the writer.
-#include "engine/audiopaths.h"
+#include "engine/instance/audiopaths.h"
 
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
@@ -21,7 +21,7 @@
 #include "engine/dsp/sendprocessing.h"
 #include "engine/files/fileplayer.h"
 #include "engine/livelib.h"
-#include "engine/livelib_internal.h"
+#include "engine/instance/livelib_internal.h"
 #include "engine/rtp/sender.h"
 
 #include <cstring>

@@ -25,8 +25,8 @@
 #include "engine/base/trace.h"
 #include "engine/dsp/meters.h"
 #include "engine/dsp/sendprocessing.h"
-#include "engine/livelib_internal.h"
-#include "engine/livelib_links.h"
+#include "engine/instance/livelib_internal.h"
+#include "engine/instance/livelib_links.h"
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/sender.h"
 

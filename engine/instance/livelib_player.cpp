@@ -3,8 +3,8 @@
 
 #include "engine/base/enginesettings.h"
 #include "engine/files/fileplayer.h"
-#include "engine/livelib_internal.h"
-#include "engine/livelib_player.h"
+#include "engine/instance/livelib_internal.h"
+#include "engine/instance/livelib_player.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The encoder thread and its 16-slot input pool: which codecs use it, the
 // hand-over in order without torn blocks, drops when it lags, and stop.
-#include "engine/sender/sendercapture.h"
+#include "engine/rtp/sender/sendercapture.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"

@@ -1,4 +1,4 @@
-#include "engine/livelib_links.h"
+#include "engine/instance/livelib_links.h"
 
 #include "engine/signalling/streamclient.h"
 

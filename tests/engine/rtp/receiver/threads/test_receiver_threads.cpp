@@ -1,7 +1,7 @@
 // The receiver's hand-over between the datagram thread and the consumer, with
 // the GUI thread's requests in between. Run under ThreadSanitizer too.
 #include "engine/rtp/receiver.h"
-#include "engine/receiver/receivertesthelpers.h"
+#include "engine/rtp/receiver/receivertesthelpers.h"
 
 #include <gtest/gtest.h>
 

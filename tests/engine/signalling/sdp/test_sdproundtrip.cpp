@@ -4,7 +4,7 @@
 #include "engine/base/codectable.h"
 #include "engine/signalling/sdpreader.h"
 
-#include "engine/sdp/sdpfixture.h"
+#include "engine/signalling/sdp/sdpfixture.h"
 
 #include <gtest/gtest.h>
 

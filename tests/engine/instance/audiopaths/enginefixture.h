@@ -4,7 +4,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/livelib.h"
-#include "engine/livelib_internal.h"
+#include "engine/instance/livelib_internal.h"
 
 #include <atomic>
 #include <cstdint>

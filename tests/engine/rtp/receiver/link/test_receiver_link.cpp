@@ -4,7 +4,7 @@
 // decoded blocks on another.
 #include "engine/base/clock.h"
 #include "engine/rtp/receiver.h"
-#include "engine/receiver/receivertesthelpers.h"
+#include "engine/rtp/receiver/receivertesthelpers.h"
 #include "netbench/udprelay.h"
 
 #include <gtest/gtest.h>

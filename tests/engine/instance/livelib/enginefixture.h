@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/base/enginesettings.h"
 #include "engine/livelib.h"
-#include "engine/livelib_internal.h"
+#include "engine/instance/livelib_internal.h"
 
 #include "tests/support/packetcapture.h"
 

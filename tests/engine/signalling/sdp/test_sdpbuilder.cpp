@@ -1,7 +1,7 @@
 #include "engine/base/codectable.h"
 #include "engine/signalling/sdpbuilder.h"
 
-#include "engine/sdp/sdpfixture.h"
+#include "engine/signalling/sdp/sdpfixture.h"
 
 #include <gtest/gtest.h>
 

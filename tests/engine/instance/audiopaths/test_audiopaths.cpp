@@ -1,6 +1,6 @@
 #include "enginefixture.h"
 
-#include "engine/audiopaths.h"
+#include "engine/instance/audiopaths.h"
 #include "engine/dsp/meters.h"
 #include "engine/dsp/sendprocessing.h"
 

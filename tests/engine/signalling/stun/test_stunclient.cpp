@@ -2,7 +2,7 @@
 #include "engine/signalling/stunclient.h"
 #include "engine/signalling/stunudp.h"
 
-#include "engine/stun/stunresponder.h"
+#include "engine/signalling/stun/stunresponder.h"
 
 #include <gtest/gtest.h>
 
