@@ -1,0 +1,328 @@
+// The converter's output pinned bit for bit: for every pair of the rates the
+// engine runs at and both set-ups, a fixed input goes through every entry
+// point (convert and drain, mono and stereo, split into calls that carry the
+// phase over) and a 64-bit FNV-1a hash of the output samples, the frames
+// consumed and the frames produced must match the hash taken from the plain
+// one-tap-at-a-time converter. Any change to the kernel tables, the phase
+// stepping, the rounding of each product, the clip or the consumed counts
+// shows here; a faster converter must leave every hash as it is.
+#include "engine/dsp/resampler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct SrcDeleter {
+    void operator()(SrcState* s) const { SrcDestroy(s); }
+};
+using SrcPtr = std::unique_ptr<SrcState, SrcDeleter>;
+
+// Every rate the codecs, devices and files run at.
+constexpr int32_t kRates[] = {8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
+
+class Fnv {
+public:
+    void Add(int32_t v)
+    {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash_ ^= (u >> shift) & 0xFF;
+            hash_ *= 0x100000001B3ull;
+        }
+    }
+    void Add(const int32_t* v, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            Add(v[i]);
+    }
+    uint64_t Value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+// A fixed input that reaches every corner of the kernel: stretches of
+// arbitrary 32-bit values, of 16-bit values (low half zero, as from 16-bit
+// devices and files), of full-scale square waves that overload the kernel
+// sum and must clip, and of a quiet ramp. Each channel gets its own stream.
+std::vector<int32_t> PinnedInput(int32_t frames, int32_t channels)
+{
+    std::vector<int32_t> v(static_cast<size_t>(frames) * channels);
+    uint32_t seed = 0x2545F491u;
+    for (int32_t i = 0; i < frames; ++i) {
+        for (int32_t ch = 0; ch < channels; ++ch) {
+            seed = seed * 1664525u + 1013904223u;
+            int32_t sample = 0;
+            switch ((i / 97 + ch) % 4) {
+            case 0:
+                sample = static_cast<int32_t>(seed);
+                break;
+            case 1:
+                sample = static_cast<int32_t>(seed & 0xFFFF0000u);
+                break;
+            case 2:
+                sample = ((i + 3 * ch) / 7) % 2 ? INT32_MIN : INT32_MAX;
+                break;
+            default:
+                sample = (i % 251 - 125) * 4099 * (ch ? -1 : 1);
+                break;
+            }
+            v[static_cast<size_t>(i) * channels + ch] = sample;
+        }
+    }
+    return v;
+}
+
+int32_t Setup(SrcState* s, int32_t inRate, int32_t outRate, bool receive)
+{
+    return receive ? SrcSetupReceive(s, inRate, outRate) : SrcSetup(s, inRate, outRate);
+}
+
+// Exactly counted conversions of 613 and then 387 frames, the second going
+// on from the phase and position the first left.
+void HashConvert(Fnv* hash, int32_t inRate, int32_t outRate, bool receive, int32_t channels)
+{
+    SrcPtr s(SrcCreate());
+    ASSERT_EQ(Setup(s.get(), inRate, outRate, receive), 0);
+    const int32_t calls[] = {613, 387};
+    std::vector<int32_t> in = PinnedInput(SrcInputFrames(s.get(), 1000) + 64, channels);
+    int32_t position = 0;
+    for (int32_t outFrames : calls) {
+        ASSERT_LE(position + SrcInputFrames(s.get(), outFrames), static_cast<int32_t>(in.size()) / channels);
+        std::vector<int32_t> out(static_cast<size_t>(outFrames) * channels);
+        const int32_t* from = in.data() + static_cast<size_t>(position) * channels;
+        int32_t used = channels == 1 ? SrcConvertMono(from, out.data(), outFrames, s.get())
+                                     : SrcConvertStereo(from, out.data(), outFrames, s.get());
+        hash->Add(used);
+        hash->Add(out.data(), out.size());
+        position += used;
+    }
+}
+
+// The callers' streaming pattern: chunks of varying size arrive, the drain
+// produces what they allow (with a room that sometimes limits it) and the
+// unconsumed rest goes in front of the next chunk.
+void HashDrain(Fnv* hash, int32_t inRate, int32_t outRate, bool receive, int32_t channels)
+{
+    SrcPtr s(SrcCreate());
+    ASSERT_EQ(Setup(s.get(), inRate, outRate, receive), 0);
+    const int32_t chunks[] = {1, 37, 441, 5, 960, 160, 73};
+    const int32_t total = 4000;
+    std::vector<int32_t> in = PinnedInput(total, channels);
+    std::vector<int32_t> pending, out;
+    int32_t position = 0;
+    for (int32_t call = 0; position < total; ++call) {
+        const int32_t n = std::min(chunks[call % 7], total - position);
+        pending.insert(pending.end(), in.begin() + static_cast<size_t>(position) * channels,
+                       in.begin() + static_cast<size_t>(position + n) * channels);
+        position += n;
+        const int32_t have = static_cast<int32_t>(pending.size()) / channels;
+        int32_t room = SrcMaxOutputFrames(s.get(), have);
+        if (call % 3 == 2)
+            room = room / 2; // a full output buffer stops the drain early
+        out.assign(static_cast<size_t>(room) * channels + channels, 0);
+        int32_t produced = -1;
+        int32_t used = channels == 1 ? SrcDrainMono(pending.data(), out.data(), have, room, &produced, s.get())
+                                     : SrcDrainStereo(pending.data(), out.data(), have, room, &produced, s.get());
+        ASSERT_GE(produced, 0);
+        ASSERT_LE(produced, room);
+        ASSERT_LE(used, have);
+        hash->Add(used);
+        hash->Add(produced);
+        hash->Add(out.data(), static_cast<size_t>(produced) * channels);
+        pending.erase(pending.begin(), pending.begin() + static_cast<size_t>(used) * channels);
+    }
+}
+
+uint64_t PairHash(int32_t inRate, int32_t outRate, bool receive)
+{
+    Fnv hash;
+    for (int32_t channels : {1, 2}) {
+        HashConvert(&hash, inRate, outRate, receive, channels);
+        HashDrain(&hash, inRate, outRate, receive, channels);
+    }
+    return hash.Value();
+}
+
+struct Pinned {
+    int32_t inRate, outRate;
+    uint64_t send, receive; // SrcSetup, SrcSetupReceive
+};
+
+// Taken from the one-tap-at-a-time converter.
+const Pinned kPinned[] = {
+    {8000, 8000, 0xCEAE6B6FBF4C80B1ull, 0xCEAE6B6FBF4C80B1ull},
+    {8000, 11025, 0x85999FA155E32F0Full, 0x85999FA155E32F0Full},
+    {8000, 16000, 0xD5D478D2AB869C41ull, 0xD5D478D2AB869C41ull},
+    {8000, 22050, 0x040A2A93927A7858ull, 0x040A2A93927A7858ull},
+    {8000, 24000, 0xAE184CBD19D63289ull, 0xAE184CBD19D63289ull},
+    {8000, 32000, 0xC16980A8AF51AE3Full, 0xC16980A8AF51AE3Full},
+    {8000, 44100, 0x410FBD648057B992ull, 0x410FBD648057B992ull},
+    {8000, 48000, 0x20CF1A7E68FA186Bull, 0x20CF1A7E68FA186Bull},
+    {8000, 88200, 0xAFE7B4A866A93499ull, 0xAFE7B4A866A93499ull},
+    {8000, 96000, 0xE2FA84E7784526D0ull, 0xE2FA84E7784526D0ull},
+    {8000, 176400, 0xA8DFE07DF5D2FE3Cull, 0xA8DFE07DF5D2FE3Cull},
+    {8000, 192000, 0x845B8E6F5FCF9B9Full, 0x845B8E6F5FCF9B9Full},
+    {11025, 8000, 0xA111706DF05B1FD6ull, 0xA111706DF05B1FD6ull},
+    {11025, 11025, 0x616C0BEF999E0550ull, 0x616C0BEF999E0550ull},
+    {11025, 16000, 0x9D16FB91315A0FB7ull, 0x9D16FB91315A0FB7ull},
+    {11025, 22050, 0xD1A8CAE2601626B3ull, 0xD1A8CAE2601626B3ull},
+    {11025, 24000, 0x447B84F2D0D91079ull, 0x447B84F2D0D91079ull},
+    {11025, 32000, 0x45DC2B7E8F3BF991ull, 0x45DC2B7E8F3BF991ull},
+    {11025, 44100, 0x261544E4D6159234ull, 0x261544E4D6159234ull},
+    {11025, 48000, 0xF2DF523797CBEFB2ull, 0xF2DF523797CBEFB2ull},
+    {11025, 88200, 0xBB78504110783B44ull, 0xBB78504110783B44ull},
+    {11025, 96000, 0x2F3FD9B0C128F521ull, 0x2F3FD9B0C128F521ull},
+    {11025, 176400, 0xF3DDCA6CD204A8AFull, 0xF3DDCA6CD204A8AFull},
+    {11025, 192000, 0x641B27232E674827ull, 0x641B27232E674827ull},
+    {16000, 8000, 0x7CCD6355048A085Full, 0x7CCD6355048A085Full},
+    {16000, 11025, 0xE3E58DF85B90813Full, 0xE3E58DF85B90813Full},
+    {16000, 16000, 0x1DE11BFF1EFD8B8Cull, 0x1DE11BFF1EFD8B8Cull},
+    {16000, 22050, 0xB4DFEFA7B118F910ull, 0xB4DFEFA7B118F910ull},
+    {16000, 24000, 0xB3D1AFE49122D7BBull, 0xB3D1AFE49122D7BBull},
+    {16000, 32000, 0x89A7E3E193C58C9Dull, 0x89A7E3E193C58C9Dull},
+    {16000, 44100, 0x3254A9D67921DA4Aull, 0x3254A9D67921DA4Aull},
+    {16000, 48000, 0xFA3CDA864BFECC5Aull, 0xFA3CDA864BFECC5Aull},
+    {16000, 88200, 0xE8EC0257F2145FD1ull, 0xE8EC0257F2145FD1ull},
+    {16000, 96000, 0x8259B69D6BEE1685ull, 0x8259B69D6BEE1685ull},
+    {16000, 176400, 0xAFE7B4A866A93499ull, 0xAFE7B4A866A93499ull},
+    {16000, 192000, 0xE2FA84E7784526D0ull, 0xE2FA84E7784526D0ull},
+    {22050, 8000, 0x1222AFE3D8543F01ull, 0x1222AFE3D8543F01ull},
+    {22050, 11025, 0x1A65040BF0C4F1D7ull, 0x1A65040BF0C4F1D7ull},
+    {22050, 16000, 0xB4E3B49BA1799B7Cull, 0xB4E3B49BA1799B7Cull},
+    {22050, 22050, 0x4D30532468771C90ull, 0x4D30532468771C90ull},
+    {22050, 24000, 0x2DCAFA4BF0017696ull, 0x2DCAFA4BF0017696ull},
+    {22050, 32000, 0x4A156510E3211BF2ull, 0x4A156510E3211BF2ull},
+    {22050, 44100, 0xDD33FD992BC6140Dull, 0xDD33FD992BC6140Dull},
+    {22050, 48000, 0x394D8A32D85ECD09ull, 0x394D8A32D85ECD09ull},
+    {22050, 88200, 0x4F5F53A5F07670E7ull, 0x4F5F53A5F07670E7ull},
+    {22050, 96000, 0x7975C38C81E9BE8Cull, 0x7975C38C81E9BE8Cull},
+    {22050, 176400, 0xBB78504110783B44ull, 0xBB78504110783B44ull},
+    {22050, 192000, 0x2F3FD9B0C128F521ull, 0x2F3FD9B0C128F521ull},
+    {24000, 8000, 0xB7AD56A7989462F5ull, 0xB7AD56A7989462F5ull},
+    {24000, 11025, 0xCA6B1D7BE42F8709ull, 0xCA6B1D7BE42F8709ull},
+    {24000, 16000, 0x1DC42A7CBC7B2E52ull, 0x1DC42A7CBC7B2E52ull},
+    {24000, 22050, 0x77331047276935C1ull, 0x77331047276935C1ull},
+    {24000, 24000, 0x13816E1DC241FC93ull, 0x13816E1DC241FC93ull},
+    {24000, 32000, 0x1AA4883235343CD9ull, 0x1AA4883235343CD9ull},
+    {24000, 44100, 0x57EAFA059CE8037Full, 0x57EAFA059CE8037Full},
+    {24000, 48000, 0x85FE4E4CFAD3FEDAull, 0x85FE4E4CFAD3FEDAull},
+    {24000, 88200, 0x0D186DD171576FC4ull, 0x0D186DD171576FC4ull},
+    {24000, 96000, 0xA25F08DD2A19F82Cull, 0xA25F08DD2A19F82Cull},
+    {24000, 176400, 0x8CE8BD5837FF90F5ull, 0x8CE8BD5837FF90F5ull},
+    {24000, 192000, 0x37B5C250DC839511ull, 0x37B5C250DC839511ull},
+    {32000, 8000, 0x2A1A51F43C78EA94ull, 0x2A1A51F43C78EA94ull},
+    {32000, 11025, 0xCC84F2D93F46A02Dull, 0xCC84F2D93F46A02Dull},
+    {32000, 16000, 0x158BE13E5D3BE95Eull, 0x158BE13E5D3BE95Eull},
+    {32000, 22050, 0x00CE9E1D670D7DCAull, 0x00CE9E1D670D7DCAull},
+    {32000, 24000, 0x990F34B95DD37D3Bull, 0x990F34B95DD37D3Bull},
+    {32000, 32000, 0xBEE973F654248F93ull, 0xBEE973F654248F93ull},
+    {32000, 44100, 0xD4EE378E092CFB2Dull, 0xD4EE378E092CFB2Dull},
+    {32000, 48000, 0xAEBEF3A3B24D7C20ull, 0xAEBEF3A3B24D7C20ull},
+    {32000, 88200, 0x7D806DB5EF3AA925ull, 0x7D806DB5EF3AA925ull},
+    {32000, 96000, 0x4C3F5786A230E53Eull, 0x4C3F5786A230E53Eull},
+    {32000, 176400, 0xE8EC0257F2145FD1ull, 0xE8EC0257F2145FD1ull},
+    {32000, 192000, 0x8259B69D6BEE1685ull, 0x8259B69D6BEE1685ull},
+    {44100, 8000, 0xE032FD2748B9E7D1ull, 0xE032FD2748B9E7D1ull},
+    {44100, 11025, 0x3D3FE3A8B2E597CAull, 0x3D3FE3A8B2E597CAull},
+    {44100, 16000, 0xA6D22D7DA1B0236Aull, 0xA6D22D7DA1B0236Aull},
+    {44100, 22050, 0xA4D01978AED746BEull, 0xA4D01978AED746BEull},
+    {44100, 24000, 0xEC5E5BF8123B486Eull, 0xEC5E5BF8123B486Eull},
+    {44100, 32000, 0x7AAA8F5E0A2E2CBBull, 0x7AAA8F5E0A2E2CBBull},
+    {44100, 44100, 0x1B7214D539B454A8ull, 0x1B7214D539B454A8ull},
+    {44100, 48000, 0xBFCED86FA4F1C2F8ull, 0xBFCED86FA4F1C2F8ull},
+    {44100, 88200, 0xE50A2BD581C18E5Dull, 0xE50A2BD581C18E5Dull},
+    {44100, 96000, 0xE200D55A1D271605ull, 0xE200D55A1D271605ull},
+    {44100, 176400, 0xA25F08DD2A19F82Cull, 0xA25F08DD2A19F82Cull},
+    {44100, 192000, 0x2B9FB370A26CCDC1ull, 0x2B9FB370A26CCDC1ull},
+    {48000, 8000, 0x3994A5CC2EAA6691ull, 0x3994A5CC2EAA6691ull},
+    {48000, 11025, 0x50A6B3D181509E7Dull, 0x50A6B3D181509E7Dull},
+    {48000, 16000, 0x238C8990ED1CA412ull, 0x238C8990ED1CA412ull},
+    {48000, 22050, 0x29887580DEBB57ADull, 0x29887580DEBB57ADull},
+    {48000, 24000, 0x879A71E196DCF2C0ull, 0x879A71E196DCF2C0ull},
+    {48000, 32000, 0x9249B75C1A6E8E77ull, 0x9249B75C1A6E8E77ull},
+    {48000, 44100, 0xD969ABF35DB5B788ull, 0xD969ABF35DB5B788ull},
+    {48000, 48000, 0x1C905C3C024C2FD8ull, 0x1C905C3C024C2FD8ull},
+    {48000, 88200, 0x6928EC8C8A1E72A4ull, 0x6928EC8C8A1E72A4ull},
+    {48000, 96000, 0xE50A2BD581C18E5Dull, 0xE50A2BD581C18E5Dull},
+    {48000, 176400, 0x0D186DD171576FC4ull, 0x0D186DD171576FC4ull},
+    {48000, 192000, 0xA25F08DD2A19F82Cull, 0xA25F08DD2A19F82Cull},
+    {88200, 8000, 0x651665EC568AF8C4ull, 0x651665EC568AF8C4ull},
+    {88200, 11025, 0xD5DF9D1BDD955C12ull, 0xD5DF9D1BDD955C12ull},
+    {88200, 16000, 0xE90B4A60893FB5F5ull, 0xE90B4A60893FB5F5ull},
+    {88200, 22050, 0xBDBEF85FCFCAE3D8ull, 0xBDBEF85FCFCAE3D8ull},
+    {88200, 24000, 0x8483F62952D783EEull, 0x8483F62952D783EEull},
+    {88200, 32000, 0xAE0E247BF2B44DE3ull, 0xAE0E247BF2B44DE3ull},
+    {88200, 44100, 0x879A71E196DCF2C0ull, 0x879A71E196DCF2C0ull},
+    {88200, 48000, 0xFF4A6968D6852322ull, 0xFF4A6968D6852322ull},
+    {88200, 88200, 0x3089BDCD67433BC4ull, 0x3089BDCD67433BC4ull},
+    {88200, 96000, 0x8433061B4DE79BF5ull, 0x8433061B4DE79BF5ull},
+    {88200, 176400, 0xE50A2BD581C18E5Dull, 0xE50A2BD581C18E5Dull},
+    {88200, 192000, 0xE200D55A1D271605ull, 0xE200D55A1D271605ull},
+    {96000, 8000, 0x71695721DCE0F381ull, 0x71695721DCE0F381ull},
+    {96000, 11025, 0x5FF3638BF905DECFull, 0x5FF3638BF905DECFull},
+    {96000, 16000, 0x3994A5CC2EAA6691ull, 0x3994A5CC2EAA6691ull},
+    {96000, 22050, 0xD4CC7024E1DEDE32ull, 0xD4CC7024E1DEDE32ull},
+    {96000, 24000, 0x55EBA42B208F81A8ull, 0x55EBA42B208F81A8ull},
+    {96000, 32000, 0x238C8990ED1CA412ull, 0x238C8990ED1CA412ull},
+    {96000, 44100, 0x70B8344A171CD957ull, 0x70B8344A171CD957ull},
+    {96000, 48000, 0x12D6F43E502FA706ull, 0x12D6F43E502FA706ull},
+    {96000, 88200, 0xD969ABF35DB5B788ull, 0xD969ABF35DB5B788ull},
+    {96000, 96000, 0x247691953C31ED98ull, 0x247691953C31ED98ull},
+    {96000, 176400, 0x6928EC8C8A1E72A4ull, 0x6928EC8C8A1E72A4ull},
+    {96000, 192000, 0xE50A2BD581C18E5Dull, 0xE50A2BD581C18E5Dull},
+    {176400, 8000, 0x0284F05F7BF055D5ull, 0x0284F05F7BF055D5ull},
+    {176400, 11025, 0x76E619DC5EA74888ull, 0x76E619DC5EA74888ull},
+    {176400, 16000, 0x651665EC568AF8C4ull, 0x651665EC568AF8C4ull},
+    {176400, 22050, 0xD5DF9D1BDD955C12ull, 0xD5DF9D1BDD955C12ull},
+    {176400, 24000, 0xC624F48B3C7DE7A2ull, 0xC624F48B3C7DE7A2ull},
+    {176400, 32000, 0xE90B4A60893FB5F5ull, 0xE90B4A60893FB5F5ull},
+    {176400, 44100, 0x55EBA42B208F81A8ull, 0x55EBA42B208F81A8ull},
+    {176400, 48000, 0x7E33605D71DA399Full, 0x7E33605D71DA399Full},
+    {176400, 88200, 0x879A71E196DCF2C0ull, 0x879A71E196DCF2C0ull},
+    {176400, 96000, 0x77807E27A68BE934ull, 0x77807E27A68BE934ull},
+    {176400, 176400, 0xDEE95FB916BD66B4ull, 0xDEE95FB916BD66B4ull},
+    {176400, 192000, 0x8433061B4DE79BF5ull, 0x8433061B4DE79BF5ull},
+    {192000, 8000, 0x99631DFC6BC9D93Bull, 0x99631DFC6BC9D93Bull},
+    {192000, 11025, 0x732C96F14ABE3938ull, 0x732C96F14ABE3938ull},
+    {192000, 16000, 0x71695721DCE0F381ull, 0x71695721DCE0F381ull},
+    {192000, 22050, 0x5FF3638BF905DECFull, 0x5FF3638BF905DECFull},
+    {192000, 24000, 0xD086FDEF0E8C9FA5ull, 0xD086FDEF0E8C9FA5ull},
+    {192000, 32000, 0x3994A5CC2EAA6691ull, 0x3994A5CC2EAA6691ull},
+    {192000, 44100, 0x1D77349D69DCF0BAull, 0x1D77349D69DCF0BAull},
+    {192000, 48000, 0x7255245E080FD4FBull, 0x7255245E080FD4FBull},
+    {192000, 88200, 0x70B8344A171CD957ull, 0x70B8344A171CD957ull},
+    {192000, 96000, 0x879A71E196DCF2C0ull, 0x879A71E196DCF2C0ull},
+    {192000, 176400, 0xD969ABF35DB5B788ull, 0xD969ABF35DB5B788ull},
+    {192000, 192000, 0xA73DE5BF59BB9444ull, 0xA73DE5BF59BB9444ull},
+};
+
+TEST(SrcPinned, EveryRatePairGivesThePinnedOutput)
+{
+    constexpr size_t kRateCount = sizeof kRates / sizeof kRates[0];
+    ASSERT_EQ(sizeof kPinned / sizeof kPinned[0], kRateCount * kRateCount);
+    size_t row = 0;
+    for (int32_t inRate : kRates) {
+        for (int32_t outRate : kRates) {
+            const Pinned& p = kPinned[row++];
+            ASSERT_EQ(p.inRate, inRate);
+            ASSERT_EQ(p.outRate, outRate);
+            const uint64_t send = PairHash(inRate, outRate, false);
+            const uint64_t receive = PairHash(inRate, outRate, true);
+            char actual[96];
+            std::snprintf(actual, sizeof actual, "{%d, %d, 0x%016" PRIX64 "ull, 0x%016" PRIX64 "ull},", inRate,
+                          outRate, send, receive);
+            EXPECT_EQ(send, p.send) << actual;
+            EXPECT_EQ(receive, p.receive) << actual;
+        }
+    }
+}
+
+} // namespace
