@@ -19,9 +19,13 @@
 namespace {
 
 constexpr int32_t kMaxFrameSamples = 2048 * 2; // the largest codec frame: HE-AAC, two channels
-// An MPEG audio frame must fit a packet with the largest header, extension
-// and RFC 2250 header in front of it.
-constexpr int32_t kMaxMpegFrameInPacket = 1472 - kRtpHeaderBytes - kCompatibilityBlockBytes - kMpegAudioHeaderBytes;
+// A frame whose size follows the bitrate (MP2, AAC) must fit a packet with
+// the largest header, extension and payload header in front of it: the RFC
+// 2250 header of MPEG audio or the one-AU section of AAC over SIP, 4 bytes
+// each. Raw sending is held to the same size, so a link can change kind
+// without changing the sound.
+constexpr int32_t kMaxFrameInPacket = 1472 - kRtpHeaderBytes - kCompatibilityBlockBytes - kMpegAudioHeaderBytes;
+static_assert(kAuHeaderSectionBytes <= kMpegAudioHeaderBytes, "the AU section fits where the MPEG header goes");
 
 } // namespace
 
@@ -86,7 +90,7 @@ int32_t Mp2FittingBitrate(int32_t bitrate, int32_t sampleRate)
 {
     const int32_t rate = Mp2RateOfIndex(Mp2SamplingIndex(sampleRate));
     int32_t index = Mp2BitrateIndex(bitrate, rate);
-    while (index > 0 && int64_t(Mp2BitrateOfIndex(index, rate)) * kMpegFrameSamples / rate / 8 + 1 > kMaxMpegFrameInPacket)
+    while (index > 0 && int64_t(Mp2BitrateOfIndex(index, rate)) * kMpegFrameSamples / rate / 8 + 1 > kMaxFrameInPacket)
         --index;
     return Mp2BitrateOfIndex(index, rate);
 }
@@ -111,6 +115,15 @@ bool OpenAac(SenderCodecs* codecs, EngineSettings* settings, int32_t frameSize)
         return false;
     }
     codecs->channels = channels;
+    const int32_t section = codecs->sip ? kAuHeaderSectionBytes : 0;
+    const int32_t bitrate = AacEncoderLimitFrameBytes(codecs->aac, kMaxFrameInPacket - section);
+    if (bitrate <= 0) {
+        AacEncoderClose(codecs->aac);
+        codecs->aac = nullptr;
+        return false;
+    }
+    if (bitrate < settings->bitrate)
+        TraceLog(1, "AAC bitrate %d lowered to %d: a frame fits one packet", settings->bitrate, bitrate);
     if (AacEncoderFrameLength(codecs->aac) != frameSize) {
         TraceLog(1, "AAC encoder frame %d, expected %d", AacEncoderFrameLength(codecs->aac), frameSize);
         AacEncoderClose(codecs->aac);

@@ -2,6 +2,7 @@
 
 #include "engine/base/trace.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fdk-aac/aacenc_lib.h>
 #include <new>
@@ -9,6 +10,7 @@
 struct AacEncoderState {
     HANDLE_AACENCODER encoder;
     AACENC_InfoStruct info;
+    int32_t transport; // TRANSPORT_TYPE in use
     uint8_t frame[kAacMaxFrameBytes];
 };
 
@@ -93,6 +95,7 @@ int32_t AacEncoderOpen(AacEncoderState** encoder, int32_t sampleRate, int32_t pr
     }
     state->encoder = handle;
     state->info = info;
+    state->transport = int32_t(transport);
     *encoder = state;
     return 0;
 }
@@ -103,6 +106,38 @@ void AacEncoderClose(AacEncoderState* encoder)
         return;
     aacEncClose(&encoder->encoder);
     delete encoder;
+}
+
+int32_t AacEncoderLimitFrameBytes(AacEncoderState* encoder, int32_t maxBytes)
+{
+    if (!encoder)
+        return 0;
+    HANDLE_AACENCODER handle = encoder->encoder;
+    // Room for the transport header: ADTS 7 bytes (no CRC); LOAS its 3-byte
+    // sync layer, the mux configuration with the AudioSpecificConfig, and the
+    // payload length in 255-byte steps. The library's frames also wander a
+    // byte or two around the peak it is given.
+    int32_t header = 0;
+    if (encoder->transport == TT_MP4_ADTS)
+        header = 7;
+    else if (encoder->transport == TT_MP4_LOAS)
+        header = 3 + 8 + int32_t(encoder->info.confSize) + maxBytes / 255 + 1;
+    constexpr int32_t kWander = 8;
+    const int64_t accessUnitBytes = int64_t(maxBytes) - header - kWander;
+    const int64_t rate = int64_t(aacEncoder_GetParam(handle, AACENC_SAMPLERATE));
+    const int64_t frame = int64_t(encoder->info.frameLength);
+    if (accessUnitBytes <= 0 || rate <= 0 || frame <= 0)
+        return 0;
+    const UINT cap = UINT(std::min<int64_t>(accessUnitBytes * 8 * rate / frame, INT32_MAX));
+    const UINT bitrate = std::min(UINT(aacEncoder_GetParam(handle, AACENC_BITRATE)), cap);
+    if (!SetParam(handle, AACENC_BITRATE, bitrate, "bitrate") || !SetParam(handle, AACENC_PEAK_BITRATE, cap, "peak bitrate"))
+        return 0;
+    AACENC_ERROR error = aacEncEncode(handle, nullptr, nullptr, nullptr, nullptr);
+    if (error != AACENC_OK || aacEncInfo(handle, &encoder->info) != AACENC_OK) {
+        TraceLog(1, "AAC encoder refuses a frame limit of %d bytes, error 0x%x", maxBytes, unsigned(error));
+        return 0;
+    }
+    return int32_t(aacEncoder_GetParam(handle, AACENC_BITRATE));
 }
 
 int32_t AacEncoderFrameLength(const AacEncoderState* encoder)

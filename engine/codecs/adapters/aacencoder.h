@@ -31,6 +31,12 @@ int32_t AacEncoderOpen(AacEncoderState** encoder, int32_t sampleRate, int32_t pr
                        int32_t bitrate, int32_t frameLength, bool raw);
 void AacEncoderClose(AacEncoderState* encoder);
 
+// Holds every encoded frame, its transport header included, to maxBytes: the
+// bitrate is lowered to one whose frames fit and the bit reservoir may not
+// take a frame past that size (the peak bitrate). Call before the first
+// AacEncode. Returns the bitrate in effect, 0 when the library refuses.
+int32_t AacEncoderLimitFrameBytes(AacEncoderState* encoder, int32_t maxBytes);
+
 // Input frames per channel that make one encoded frame (2048 for HE-AAC).
 int32_t AacEncoderFrameLength(const AacEncoderState* encoder);
 int32_t AacEncoderChannels(const AacEncoderState* encoder);

@@ -17,7 +17,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 using namespace sendertest;
@@ -173,6 +175,63 @@ TEST(SenderCodecs, Mp2FramesFitOnePacketAtEveryBitrate)
             EXPECT_LE(p.size(), size_t(kMaxUdpPayloadBytes));
         EXPECT_EQ(sender->framesDropped.load(), 0u);
         SenderDestroy(sender);
+    }
+}
+
+// The size limit holds whatever bitrate is asked for, on every kind of link:
+// a codec whose frames grow with the bitrate is held to a bitrate whose
+// frames fit one datagram (behind the largest header, extension and payload
+// header when the link has them), so no frame is dropped either. White noise
+// at full scale makes the encoders use every bit they are allowed.
+TEST(SenderCodecs, EveryDatagramFitsAtAnyBitrate)
+{
+    struct Case {
+        const char* name;
+        int32_t codec, channels;
+    };
+    const Case codecs[] = {
+        {"MP2", CodecMp2, 2},          {"AAC-LC", CodecAacLc, 2},       {"AAC-LC mono", CodecAacLc, 1},
+        {"AAC-HE", CodecAacHe, 2},     {"AAC-HEv2", CodecAacHeV2, 2},   {"AAC-LD", CodecAacLd, 2},
+        {"AAC-ELD", CodecAacEld, 2},   {"AAC-ELDv2", CodecAacEldV2, 2}, {"Opus audio", CodecOpusAudio, 2},
+    };
+    struct Link {
+        const char* name;
+        int32_t protocol, compMode;
+    };
+    const Link links[] = {{"RTP", 32, 0}, {"RTP with compatibility blocks", 32, CompMayah}, {"raw UDP", 33, 0},
+                          {"SIP", 34, 0}};
+    std::mt19937 noise(15);
+    std::uniform_int_distribution<int32_t> sample(INT32_MIN, INT32_MAX);
+    for (const Case& c : codecs) {
+        for (const Link& link : links) {
+            for (int32_t bitrate : {576000, 1000000000}) {
+                SCOPED_TRACE(std::string(c.name) + " over " + link.name + " at " + std::to_string(bitrate));
+                EngineSettings settings;
+                FillSettings(settings, c.codec, c.channels, 48000, link.protocol);
+                settings.compMode = link.compMode;
+                settings.bitrate = bitrate;
+                Sender* sender = SenderCreate();
+                SenderInit(sender, &settings);
+                Capture::Take();
+                constexpr int kFrames = 24;
+                for (int f = 0; f < kFrames; ++f) {
+                    std::vector<int32_t> block(size_t(settings.frameSize * settings.channels));
+                    for (int32_t& s : block)
+                        s = sample(noise);
+                    ResampleAndEncode(sender, block.data());
+                }
+                const std::vector<Packet> packets = Capture::Take();
+                // Encoders with a look-ahead give their first bytes a few frames late.
+                EXPECT_GE(packets.size(), size_t(kFrames - 4));
+                size_t longest = 0;
+                for (const Packet& p : packets)
+                    longest = std::max(longest, p.size());
+                EXPECT_LE(longest, size_t(kMaxUdpPayloadBytes));
+                EXPECT_EQ(sender->framesDropped.load(), 0u);
+                SenderReset(sender);
+                SenderDestroy(sender);
+            }
+        }
     }
 }
 
