@@ -39,6 +39,13 @@ bool WriteAt(FILE* f, int64_t offset, const void* buffer, size_t bytes)
     return fwrite(buffer, 1, bytes, f) == bytes;
 }
 
+// The size field of the chunk whose ID is at offset; -1 when unreadable.
+int64_t ChunkSizeAt(FILE* f, int64_t offset)
+{
+    uint8_t size[4];
+    return ReadAt(f, offset + 4, size, 4) ? int64_t(ReadLe32(size)) : -1;
+}
+
 int64_t FileLength(FILE* f)
 {
     if (fseeko(f, 0, SEEK_END) != 0)
@@ -545,13 +552,19 @@ bool ChunkFileWriteParts(ChunkFile* cf, const PlaylistItem* item)
         WriteLe32(s + 8, 0);
     }
 
-    const bool rewrite = count != cf->partCount || cf->cueCount < 2 * count || cf->segmentCount < count ||
-                         cf->cueChunkOffset < 0 || cf->plstChunkOffset < 0;
-    if (rewrite && !cf->appendable)
-        return false;
     FILE* f = fopen(cf->path, "rb+");
     if (!f)
         return false;
+    // In place only over chunks that hold exactly the new points and
+    // segments: an entry left over from the old chunks (a segment naming a
+    // point the new parts reuse) would read back as a part of its own.
+    const bool rewrite = cf->cueChunkOffset < 0 || cf->plstChunkOffset < 0 ||
+                         ChunkSizeAt(f, cf->cueChunkOffset) != int64_t(4 + cueBytes.size()) ||
+                         ChunkSizeAt(f, cf->plstChunkOffset) != int64_t(4 + segmentBytes.size());
+    if (rewrite && !cf->appendable) {
+        fclose(f);
+        return false;
+    }
     bool ok = true;
     if (rewrite) {
         // Fresh chunks go to the end first; only when they are written do the
@@ -586,8 +599,15 @@ bool ChunkFileWriteParts(ChunkFile* cf, const PlaylistItem* item)
                 ok = WriteAt(f, cf->plstChunkOffset, "JUNK", 4);
         }
     } else {
+        // The count fields are written too: they may have claimed otherwise.
         TraceLog(3, "Cuechunkp:%llX", static_cast<unsigned long long>(cf->cueChunkOffset));
-        ok = WriteAt(f, cf->cueChunkOffset + 12, cueBytes.data(), cueBytes.size()) &&
+        uint8_t cueCount[4];
+        uint8_t segmentCount[4];
+        WriteLe32(cueCount, uint32_t(2 * count));
+        WriteLe32(segmentCount, uint32_t(count));
+        ok = WriteAt(f, cf->cueChunkOffset + 8, cueCount, 4) &&
+             WriteAt(f, cf->cueChunkOffset + 12, cueBytes.data(), cueBytes.size()) &&
+             WriteAt(f, cf->plstChunkOffset + 8, segmentCount, 4) &&
              WriteAt(f, cf->plstChunkOffset + 12, segmentBytes.data(), segmentBytes.size());
     }
     if (fclose(f) != 0)

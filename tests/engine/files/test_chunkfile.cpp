@@ -479,6 +479,80 @@ TEST(ChunkFileWriteParts, AppendsThenUpdatesInPlaceThenReplacesWhenTheCountChang
     item.partCount = 0;
 }
 
+// Parts written read back exactly, whatever the file's old "cue " and "plst"
+// chunks held or claimed: entries beyond the new parts, segments naming no
+// point, count fields that disagree with the chunk sizes. The live chunks
+// afterwards declare just what they hold.
+TEST(ChunkFileWriteParts, PartsReadBackExactlyWhateverTheOldChunksClaimed)
+{
+    using Points = std::vector<std::pair<uint32_t, uint32_t>>;
+    using Segments = std::vector<std::pair<uint32_t, int32_t>>;
+    struct Case {
+        const char* name;
+        Points cues;
+        Segments segments;
+        uint32_t claimedPoints, claimedSegments; // count fields; 0: as many as held
+        std::vector<std::pair<int, int>> before, written;
+    };
+    const Segments tenSegments = {{9, 5}, {1, 10}, {9, 5}, {9, 5}, {9, 5}, {9, 5}, {9, 5}, {9, 5}, {9, 5}, {9, 5}};
+    const Case cases[] = {
+        {"ten segments, the second naming the only part", {{1, 10}, {2, 20}}, tenSegments, 0, 0, {{10, 20}},
+         {{0, 150}}},
+        {"ten segments, two parts written", {{1, 10}, {2, 20}, {3, 40}, {4, 60}}, tenSegments, 0, 0, {{10, 20}},
+         {{0, 150}, {200, 300}}},
+        {"more points than the parts need", {{1, 10}, {2, 20}, {3, 30}, {4, 40}}, {{3, 10}}, 0, 0, {{30, 40}},
+         {{0, 150}}},
+        {"count fields claiming more than the chunks hold", {{1, 10}, {2, 20}}, {{1, 10}}, 7, 10, {{10, 20}},
+         {{0, 150}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> b;
+        PutChunk(b, "fmt ", FmtBody(1, 1, 16000, 16));
+        PutChunk(b, "data", std::vector<uint8_t>(300 * 2));
+        PutChunk(b, "levl", LevlChunkBody(1, {0}));
+        std::vector<uint8_t> cue = CueBody(c.cues);
+        if (c.claimedPoints)
+            WriteLe32(cue.data(), c.claimedPoints);
+        PutChunk(b, "cue ", cue);
+        std::vector<uint8_t> plst = PlstBody(c.segments);
+        if (c.claimedSegments)
+            WriteLe32(plst.data(), c.claimedSegments);
+        PutChunk(b, "plst", plst);
+        const std::string path = WriteTemp("claims.wav", Riff(b));
+        ChunkFilePtr cf = Parse(path);
+        ASSERT_TRUE(SameParts(std::vector<FilePart>(cf->parts, cf->parts + cf->partCount), c.before));
+
+        std::vector<FilePart> parts(c.written.size());
+        for (size_t k = 0; k < parts.size(); ++k)
+            parts[k].start = c.written[k].first, parts[k].end = c.written[k].second;
+        PlaylistItem item;
+        std::snprintf(item.path, sizeof item.path, "%s", path.c_str());
+        item.parts = parts.data();
+        item.partCount = int32_t(parts.size());
+        ASSERT_TRUE(ChunkFileWriteParts(cf.get(), &item));
+        item.parts = nullptr;
+        item.partCount = 0;
+        EXPECT_TRUE(SameParts(ReadParts(cf.get(), path), c.written));
+
+        const std::vector<uint8_t> bytes = ReadFile(path);
+        const std::vector<Chunk> chunks = WalkChunks(bytes);
+        const Chunk* liveCue = nullptr;
+        const Chunk* livePlst = nullptr;
+        for (const Chunk& chunk : chunks) {
+            if (chunk.id == "cue ")
+                liveCue = &chunk;
+            if (chunk.id == "plst")
+                livePlst = &chunk;
+        }
+        ASSERT_TRUE(liveCue && livePlst);
+        EXPECT_EQ(liveCue->size, 4 + 24 * 2 * parts.size());
+        EXPECT_EQ(Le32(bytes, size_t(liveCue->offset) + 8), 2 * parts.size());
+        EXPECT_EQ(livePlst->size, 4 + 12 * parts.size());
+        EXPECT_EQ(Le32(bytes, size_t(livePlst->offset) + 8), parts.size());
+    }
+}
+
 TEST(ChunkFileWriteParts, UnusableFileIsLeftUnchanged)
 {
     ChunkFilePtr cf = Parse(TempPath("none.wav"));
