@@ -1,5 +1,7 @@
 #include "engine/phonebook/phonebookfile.h"
 
+#include "engine/base/trace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -70,9 +72,26 @@ int32_t AppendPhonebookFile(const char* path, const char* text, int32_t length)
         errno = EINVAL;
         return -1;
     }
-    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kOwnerOnly);
+    bool created = true;
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
     if (fd < 0)
         return -1;
-    const bool ok = fchmod(fd, kOwnerOnly) == 0 && WriteAll(fd, text, length);
-    return Finish(fd, ok) ? 0 : -1;
+    // A row the disk takes only in part (full, over quota, over the size
+    // limit) is cut off again: the next load would read a station cut short,
+    // and the next append would join onto it.
+    const off_t oldLength = lseek(fd, 0, SEEK_END);
+    const bool written = oldLength >= 0 && fchmod(fd, kOwnerOnly) == 0 && WriteAll(fd, text, length);
+    if (Finish(fd, written))
+        return 0;
+    const int failure = errno;
+    if (created)
+        unlink(path);
+    else if (oldLength >= 0 && truncate(path, oldLength) != 0)
+        TraceLog(1, "could not cut a failed append off %s", path);
+    errno = failure;
+    return -1;
 }

@@ -9,5 +9,7 @@
 int32_t SavePhonebookFile(const char* path, const char* text, int32_t length);
 
 // Appends length bytes (a row) to the file at path, creating it when it does
-// not exist; an existing file is made owner-only too. Returns 0 or -1.
+// not exist; an existing file is made owner-only too. Returns 0, or -1 (errno
+// set) with the file as it was: a row the disk took in part is cut off again,
+// a file the append created is removed.
 int32_t AppendPhonebookFile(const char* path, const char* text, int32_t length);
