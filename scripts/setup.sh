@@ -19,7 +19,7 @@ PACKAGES=(
   # audio systems
   libpulse-dev libasound2-dev libjack-jackd2-dev
   # real peers and tools used by the tests
-  ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl
+  ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl mediainfo
   iproute2 iptables procps psmisc xvfb
 )
 

@@ -5,6 +5,7 @@
 #include "engine/files/renderer.h"
 #include "../renderfixture.h"
 #include "../wavfixture.h"
+#include "tests/support/runprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -18,48 +19,8 @@ using namespace renderfixture;
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program (no shell) and collects its output; waits for it by pid.
-Output RunProgram(const std::vector<std::string>& args)
-{
-    Output result;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        return result;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    auto drain = [](int fd, std::string* into) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0)
-            into->append(buffer, size_t(n));
-        close(fd);
-    };
-    drain(outPipe[0], &result.out);
-    drain(errPipe[0], &result.err);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using Output = testsupport::ProgramOutput;
+using testsupport::RunProgram;
 
 bool Have(const char* program) { return RunProgram({program, "-h"}).status != 127; }
 
