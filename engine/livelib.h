@@ -13,15 +13,30 @@
 // runs on the GUI thread. Apply, restart, reinit, play init and end may be
 // called while the device threads run: they pause the audio entry points
 // (which then give silence or drop input), rebuild, and let them run again.
+//
+// The codes these functions take and give are named once, in engine/base:
+// protocolcode.h (EngineSettings protocol), engineparam.h (LiveLibSetParam),
+// connectresult.h (LiveLibConnectOn), sipevent.h and linkpoll.h
+// (LiveLibPoll), presencestate.h (presence), receiveresult.h
+// (LiveLibReceiveDatagram), linkstats.h (LiveLibGetStats); callstate.h names
+// what the host reports to its windows.
 #pragma once
+#include "engine/base/connectresult.h"
+#include "engine/base/engineparam.h"
+#include "engine/base/enginesettings.h"
+#include "engine/base/linkpoll.h"
+#include "engine/base/linkstats.h"
+#include "engine/base/presencestate.h"
+#include "engine/base/protocolcode.h"
+#include "engine/base/receiveresult.h"
+#include "engine/base/sipevent.h"
+#include "engine/dsp/sendprocessing.h"
+#include "engine/files/fileplayer.h"
+
 #include <cstdint>
 
+// The instance: opaque to callers, who hold it only in their cell.
 struct LiveLib;
-struct EngineSettings;
-struct AudioParams;
-struct LinkStats;
-struct PlayRequest;
-struct presence;
 
 // Audio blocks: interleaved int32 samples (a 16-bit sample in the upper 16
 // bits, a 24-bit sample in the upper 24), counted in frames.
@@ -40,7 +55,7 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings);
 void LiveLibRestart(LiveLib** cell);
 // Rebuild the sender and its buffers only.
 void LiveLibReinit(LiveLib** cell);
-// Parameter codes 0..19 (others ignored); see livelib.cpp for the table.
+// An EngineParam code (others ignored) and its value.
 void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value);
 // Below -199 dB: the headphone gains apply to the monitor; below -99 dB: 0.
 void LiveLibSetOutputGain(LiveLib** cell, double db);
@@ -49,12 +64,13 @@ void LiveLibSetMicGain(LiveLib** cell, double leftDb, double rightDb);
 void LiveLibSetAudioParams(LiveLib** cell, AudioParams params, double leftDb, double rightDb, int32_t invert);
 
 // --- Link ---------------------------------------------------------------
-// 0 or the negative code of the stream client or SIP context.
+// kConnectOk, or the stream client's or SIP context's code (connectresult.h).
 int32_t LiveLibConnectOn(LiveLib** cell);
 void LiveLibConnectOff(LiveLib** cell);
-// SIP: the user agent's event (type in the low 16 bits, status above; -1
-// none). Relay: 0 none, 1 text message (text gets it), 2 audio arrived.
-// Other links: -1.
+// SIP: the user agent's event code (sipevent.h; kSipNoEvent for none).
+// Stream: kStreamPollDied once after the server dropped the stream, else
+// kStreamPollNothing. Relay: a RelayMessageType (text gets a text message).
+// Other links: kPollNothing.
 int32_t LiveLibPoll(LiveLib** cell, const char** text);
 int32_t LiveLibTakeCall(LiveLib** cell);
 void LiveLibDismissCall(LiveLib** cell);
@@ -63,7 +79,7 @@ int32_t LiveLibRegister(LiveLib** cell);
 void LiveLibSetSubscriptions(LiveLib** cell, const char* const* names);
 int32_t LiveLibGetPresence(LiveLib** cell, presence** entries);
 void LiveLibSetPresence(LiveLib** cell, int32_t state);
-// Relay (protocol 37) only: keep-alive (callFlag 0) or call request.
+// Relay (ProtocolRelay) only: keep-alive (callFlag 0) or call request.
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 
 // --- Audio, data and status ---------------------------------------------
@@ -72,13 +88,14 @@ void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
 // Fills one output block of the output device's channel count.
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames);
-// -1 without a receiver, else the receiver's store result (0 stored, ...).
+// A ReceiveResult: ReceiveTooShort without a receiver, else what the receiver did.
 int32_t LiveLibReceiveDatagram(LiveLib** cell, const uint8_t* bytes, int32_t length);
 int32_t LiveLibReceiveVideoRtp(LiveLib** cell, const uint8_t* bytes, int32_t length);
 void LiveLibResetReceiver(LiveLib** cell);
-// out[0], out[1]: the peer's reported jitter (per mille) and sequence
-// errors, -1 and 0 when unknown; stats: the receiver's link statistics.
-void LiveLibGetStats(LiveLib** cell, int32_t out[2], LinkStats* stats);
+// out (PeerStatIndex): the peer's reported jitter (per mille) and sequence
+// errors, -1 and 0 when unknown; stats (LinkStatIndex): the receiver's link
+// statistics.
+void LiveLibGetStats(LiveLib** cell, int32_t out[kPeerStatCount], LinkStats* stats);
 void LiveLibGetSendLevels(LiveLib** cell, int32_t* hold, int32_t* peak, int32_t slot);
 void LiveLibGetReceiveLevels(LiveLib** cell, int32_t* hold, int32_t* peak);
 void LiveLibPlayInit(LiveLib** cell, PlayRequest request);

@@ -12,6 +12,7 @@
 // itself to the writer.
 #include "engine/instance/audiopaths.h"
 
+#include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/dsp/channels.h"
@@ -91,7 +92,7 @@ void WriteMonitor(LiveLib* lib, const int32_t* block, int32_t frames, int32_t ch
     lib->monitorWrite.store((write + frames) & kRingMask, std::memory_order_release);
 }
 
-// Input path step 7: the send delay line (parameter 15).
+// Input path step 7: the send delay line (ParamSendDelayFrames).
 void DelaySend(LiveLib* lib, int32_t* block, int32_t frames, int32_t channels)
 {
     const int32_t delayFrames = lib->avDelayFrames.load(std::memory_order_relaxed);
@@ -113,7 +114,7 @@ void DelaySend(LiveLib* lib, int32_t* block, int32_t frames, int32_t channels)
 void MixRecording(LiveLib* lib, int32_t* recording, int32_t frames, int32_t recordChannels)
 {
     const int32_t mode = lib->recordMix.load(std::memory_order_relaxed);
-    if (mode < 1 || mode > 4 || !lib->returnRing)
+    if (mode < RecordMixHalf || mode > RecordMixSplit || !lib->returnRing)
         return;
     const int32_t write = lib->returnWrite.load(std::memory_order_acquire);
     if (write == -1)
@@ -143,11 +144,11 @@ void MixRecording(LiveLib* lib, int32_t* recording, int32_t frames, int32_t reco
             n = frames - done;
         const int32_t* source = lib->returnRing + read * received;
         int32_t* target = recording + done * recordChannels;
-        if (mode == 2)
+        if (mode == RecordMixReturnOnly)
             ConvertChannels(target, recordChannels, source, received, n);
-        else if (mode == 4 && recordChannels == 2)
+        else if (mode == RecordMixSplit && recordChannels == 2)
             SplitMix(target, source, received, n);
-        else // 1 and 3 (3 was scaled by the return gains when stored); 4 on one channel
+        else // half each (RecordMixHalfGained was scaled when stored); a split on one channel too
             MixHalf(target, recordChannels, source, received, n);
         done += n;
         read = (read + n) & kRingMask;
@@ -308,7 +309,7 @@ void AcceptDecodedBlock(LiveLib* lib, DecodedBlock* block)
         samples += (stored - kRingFrames) * outChannels;
         stored = kRingFrames;
     }
-    if (lib->recordMix.load(std::memory_order_relaxed) == 3) {
+    if (lib->recordMix.load(std::memory_order_relaxed) == RecordMixHalfGained) {
         const int32_t left = lib->returnGainLeft.load(std::memory_order_relaxed);
         const int32_t right = lib->returnGainRight.load(std::memory_order_relaxed);
         int32_t done = 0;

@@ -4,7 +4,9 @@
 #include "engine/livelib.h"
 
 #include "engine/base/clock.h"
+#include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "engine/dsp/limiter.h"
 #include "engine/dsp/meters.h"
@@ -150,9 +152,9 @@ void InitSender(LiveLib* lib)
     sender->receiver = lib->receiver;
     sender->streamClient = lib->streamClient;
     sender->sip = lib->sip;
-    SenderSetParam(sender, 13, lib->senderParam13);
-    SenderSetParam(sender, 17, lib->sipParams[19] ? 0 : lib->senderParam17);
-    SenderSetParam(sender, 18, lib->senderParam18);
+    SenderSetParam(sender, ParamOpusOptions, lib->senderOpusOptions);
+    SenderSetParam(sender, ParamStatisticsExtension, lib->sipParams[ParamClearMode] ? 0 : lib->senderStatisticsOn);
+    SenderSetParam(sender, ParamDuplicateDelayMs, lib->senderDuplicateDelayMs);
     SenderInit(sender, s);
     lib->encoderThreadUsed = EncoderThreadStart(sender, s) ? 1 : 0;
 }
@@ -316,9 +318,9 @@ LiveLib** LiveLibStart(LiveLib** cell)
     LiveLib* lib = new (std::nothrow) LiveLib();
     if (!lib)
         return cell;
-    lib->senderParam17 = 1;
-    lib->sipParams[11] = 1;
-    lib->sipParams[12] = 1;
+    lib->senderStatisticsOn = 1;
+    lib->sipParams[ParamSipDnsCache] = 1;
+    lib->sipParams[ParamSipAcceptReinvite] = 1;
     lib->outputGain.store(kQ24One);
     lib->headphoneGainLeft.store(kQ24One);
     lib->headphoneGainRight.store(kQ24One);
@@ -421,19 +423,22 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
     lib->returnGainLeft.store(kQ24One);
     lib->returnGainRight.store(kQ24One);
 
-    if (settings->protocol < 32 && !lib->streamClient) {
+    if (IsStreamProtocol(settings->protocol) && !lib->streamClient) {
         lib->streamClient = LinkStreamCreate(settings);
         lib->sender->streamClient = lib->streamClient;
     }
-    if (settings->protocol == 34 || settings->protocol == 39) {
+    if (IsSipProtocol(settings->protocol)) {
         if (!lib->sip)
             lib->sip = LinkSipCreate(settings);
         if (lib->sip) {
-            static const int32_t replayed[] = {0, 1, 2, 5, 6, 7, 11, 12, 19, 20};
+            static const int32_t replayed[] = {
+                ParamSipTransport, ParamSipIpv6, ParamSipOwnDomain, ParamSipDscp, ParamSipDnsSrv,
+                ParamSipSessionExpires, ParamSipDnsCache, ParamSipAcceptReinvite, ParamClearMode,
+                ParamSipTlsAnyCertificate};
             for (int32_t code : replayed)
                 LinkSipSetParam(lib->sip, code, lib->sipParams[code]);
-            const bool symmetric = !settings->profile || settings->profile->answerMode != 0;
-            LinkSipSetParam(lib->sip, 4, symmetric ? 2 : 0);
+            const bool symmetric = !settings->profile || settings->profile->answerMode != kStationAnswerOwnFormat;
+            LinkSipSetParam(lib->sip, ParamSipAnswerMode, symmetric ? kAnswerSymmetric : kAnswerForceOwn);
         }
     }
     lib->sender->sip = lib->sip;

@@ -1,27 +1,16 @@
 // The engine's control functions: parameters, gains, link on and off, call
 // control, polling, received datagrams and the status read-outs.
 //
-// Parameter codes of LiveLibSetParam (stored values are replayed into every
-// new sender or SIP context at the next apply):
-//   0 1 2 5 6 7 11 12  SIP parameters, stored (11 and 12 start at 1)
-//   3                  seconds of transmitting without return audio before
-//                      the link state says so
-//   4                  SIP answer mode, forwarded only (apply sets it)
-//   8                  recording mix (0 own signal, 1 and 3 half each, 2 return only, 4 split)
-//   9                  local monitor delay in ms, not stored
-//   10                 decoding on the SendAudio thread (starts it once)
-//   13                 Opus option bits of the sender, stored
-//   14                 receiver SSRC filter, not stored
-//   15                 send delay in frames (1..131071, bounded by the delay line), not replayed
-//   16                 receiver jitter word at run time, not stored
-//   17                 "LS" statistics extension, stored (forced off while 19 is set)
-//   18                 time-shifted duplicate delay in ms, stored
-//   19                 clear-mode call: forwarded to SIP, switches "LS" off
-//   20                 SIP over TLS accepts any server certificate (self-signed
-//                      registrars), stored; off = verify against the system CAs
+// The parameter codes of LiveLibSetParam are named in engine/base/engineparam.h;
+// stored values are replayed into every new sender or SIP context at the next apply.
 #include "engine/livelib.h"
 
+#include "engine/base/codectable.h"
+#include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/linkstats.h"
+#include "engine/base/protocolcode.h"
+#include "engine/base/sipevent.h"
 #include "engine/base/trace.h"
 #include "engine/dsp/meters.h"
 #include "engine/dsp/sendprocessing.h"
@@ -44,7 +33,7 @@ LiveLib* Instance(LiveLib** cell)
 
 bool IsSip(const LiveLib* lib)
 {
-    return lib->settings && (lib->settings->protocol == 34 || lib->settings->protocol == 39);
+    return lib->settings && IsSipProtocol(lib->settings->protocol);
 }
 
 void CopyRemoteAddress(EngineSettings* settings, const char* address)
@@ -62,32 +51,33 @@ int32_t AvDelayLimit(const LiveLib* lib)
 void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value)
 {
     LiveLib* lib = Instance(cell);
-    if (!lib || code < 0 || code > 20)
+    if (!lib || code < 0 || code >= kEngineParamCount)
         return;
     switch (code) {
-    case 0: case 1: case 2: case 5: case 6: case 7: case 11: case 12: case 20:
+    case ParamSipTransport: case ParamSipIpv6: case ParamSipOwnDomain: case ParamSipDscp: case ParamSipDnsSrv:
+    case ParamSipSessionExpires: case ParamSipDnsCache: case ParamSipAcceptReinvite: case ParamSipTlsAnyCertificate:
         lib->sipParams[code] = value;
         if (lib->sip)
             LinkSipSetParam(lib->sip, code, value);
         break;
-    case 19:
-        lib->sipParams[19] = value;
+    case ParamClearMode:
+        lib->sipParams[ParamClearMode] = value;
         if (lib->sip)
-            LinkSipSetParam(lib->sip, 19, value);
+            LinkSipSetParam(lib->sip, ParamClearMode, value);
         if (lib->sender)
-            SenderSetParam(lib->sender, 17, value ? 0 : lib->senderParam17);
+            SenderSetParam(lib->sender, ParamStatisticsExtension, value ? 0 : lib->senderStatisticsOn);
         break;
-    case 3:
+    case ParamNoReturnSeconds:
         lib->noReturnSeconds.store(value);
         break;
-    case 4:
+    case ParamSipAnswerMode:
         if (lib->sip)
-            LinkSipSetParam(lib->sip, 4, value);
+            LinkSipSetParam(lib->sip, ParamSipAnswerMode, value);
         break;
-    case 8:
+    case ParamRecordMix:
         lib->recordMix.store(value);
         break;
-    case 9: {
+    case ParamMonitorDelayMs: {
         const int32_t rate = lib->settings ? lib->settings->inputRate : 0;
         int64_t frames = int64_t(value) * rate / 1000;
         if (frames < 0)
@@ -97,34 +87,34 @@ void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value)
         lib->monitorDelay.store(int32_t(frames));
         break;
     }
-    case 10:
+    case ParamDecodeHandOver:
         SetHandOver(lib, value);
         break;
-    case 13:
-        lib->senderParam13 = value;
+    case ParamOpusOptions:
+        lib->senderOpusOptions = value;
         if (lib->sender)
-            SenderSetParam(lib->sender, 13, value);
+            SenderSetParam(lib->sender, ParamOpusOptions, value);
         break;
-    case 14: case 16:
+    case ParamSsrcFilter: case ParamJitterWord:
         if (lib->receiver)
             ReceiverSetParam(lib->receiver, code, value);
         break;
-    case 15: {
+    case ParamSendDelayFrames: {
         int32_t frames = (value >= 1 && value <= 131071) ? value : 0;
         if (frames > AvDelayLimit(lib))
             frames = AvDelayLimit(lib);
         lib->avDelayFrames.store(frames);
         break;
     }
-    case 17:
-        lib->senderParam17 = value;
+    case ParamStatisticsExtension:
+        lib->senderStatisticsOn = value;
         if (lib->sender)
-            SenderSetParam(lib->sender, 17, lib->sipParams[19] ? 0 : value);
+            SenderSetParam(lib->sender, ParamStatisticsExtension, lib->sipParams[ParamClearMode] ? 0 : value);
         break;
-    case 18:
-        lib->senderParam18 = value;
+    case ParamDuplicateDelayMs:
+        lib->senderDuplicateDelayMs = value;
         if (lib->sender)
-            SenderSetParam(lib->sender, 18, value);
+            SenderSetParam(lib->sender, ParamDuplicateDelayMs, value);
         break;
     default:
         break;
@@ -181,11 +171,11 @@ int32_t LiveLibConnectOn(LiveLib** cell)
         return -1;
     EngineSettings* s = lib->settings;
     const int32_t protocol = s->protocol;
-    if (protocol < 32) {
+    if (IsStreamProtocol(protocol)) {
         s->remotePort = -1;
         return LinkStreamConnect(lib->streamClient);
     }
-    if (protocol == 34 || protocol == 39) {
+    if (IsSipProtocol(protocol)) {
         const int32_t result = lib->sip ? LinkSipConnectOn(lib->sip) : -1;
         if (result < 0)
             return result;
@@ -195,7 +185,7 @@ int32_t LiveLibConnectOn(LiveLib** cell)
         TraceLog(1, "ROVAD connect on,sendaddress=%s,sendport=%d", s->remoteAddress, s->remotePort.load());
         return 0;
     }
-    if (protocol == 42 || protocol == 43)
+    if (IsSrtProtocol(protocol))
         return 0;
     s->remotePort = -1;
     return 0;
@@ -208,10 +198,10 @@ void LiveLibConnectOff(LiveLib** cell)
         return;
     const int32_t protocol = lib->settings->protocol;
     TraceLog(1, "Connect Off, protocol=%d", protocol);
-    if (protocol == 34 || protocol == 39) {
+    if (IsSipProtocol(protocol)) {
         if (lib->sip)
             LinkSipConnectOff(lib->sip);
-    } else if (protocol == 42 || protocol == 43) {
+    } else if (IsSrtProtocol(protocol)) {
         // No link to end.
     } else if (lib->streamClient) {
         LinkStreamStop(lib->streamClient);
@@ -225,12 +215,12 @@ int32_t LiveLibPoll(LiveLib** cell, const char** text)
 {
     LiveLib* lib = Instance(cell);
     if (!lib || !lib->settings)
-        return -1;
+        return kPollNothing;
     EngineSettings* s = lib->settings;
     if (IsSip(lib) && lib->sip) {
         const int32_t event = LinkSipPoll(lib->sip, text);
-        const int32_t type = event & 0xFFFF;
-        if (event != -1 && (type == 7 || type == 3)) {
+        const int32_t type = SipEventTypeOf(event);
+        if (event != kSipNoEvent && (type == SipCallAnswered || type == SipCallReinvite)) {
             // Answered, or a re-INVITE: the peer's media address and port.
             const char* address = nullptr;
             int32_t port = 0;
@@ -242,11 +232,11 @@ int32_t LiveLibPoll(LiveLib** cell, const char** text)
         }
         return event;
     }
-    if (s->protocol < 32)
-        return LinkStreamPoll(lib->streamClient); // 1: the server dropped the stream
-    if (s->protocol == 37) {
+    if (IsStreamProtocol(s->protocol))
+        return LinkStreamPoll(lib->streamClient);
+    if (s->protocol == ProtocolRelay) {
         if (!lib->receiver)
-            return 0;
+            return RelayNone;
         const int32_t state = ReceiverTakeRelayMessage(lib->receiver, &lib->relayMessage);
         if (state == RelayText) {
             if (lib->sender)
@@ -256,7 +246,7 @@ int32_t LiveLibPoll(LiveLib** cell, const char** text)
         }
         return state;
     }
-    return -1;
+    return kPollNothing;
 }
 
 int32_t LiveLibTakeCall(LiveLib** cell)
@@ -325,7 +315,7 @@ void LiveLibSetPresence(LiveLib** cell, int32_t state)
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag)
 {
     LiveLib* lib = Instance(cell);
-    if (!lib || !lib->settings || !lib->sender || lib->settings->protocol != 37)
+    if (!lib || !lib->settings || !lib->sender || lib->settings->protocol != ProtocolRelay)
         return;
     TraceLog(1, "Sending rtp keep alive");
     SendRelayKeepAlive(lib->sender, callFlag);
@@ -359,25 +349,25 @@ void LiveLibResetReceiver(LiveLib** cell)
         ResetReceiver(scope.get()->receiver);
 }
 
-void LiveLibGetStats(LiveLib** cell, int32_t out[2], LinkStats* stats)
+void LiveLibGetStats(LiveLib** cell, int32_t out[kPeerStatCount], LinkStats* stats)
 {
     LiveLib* lib = Instance(cell);
     if (!lib)
         return;
-    out[0] = -1;
-    out[1] = 0;
+    out[PeerStatJitterPerMille] = -1;
+    out[PeerStatSequenceErrors] = 0;
     if (stats) {
-        stats->values[0] = -1;
-        stats->values[1] = 0;
+        stats->values[StatJitterPercent] = -1;
+        stats->values[StatSequenceErrors] = 0;
     }
     if (!lib->receiver)
         return;
-    if (lib->settings && lib->settings->codec != 27) {
+    if (lib->settings && lib->settings->codec != CodecNoEncoding) {
         int32_t jitter = 0;
         int32_t errors = 0;
         ReceiverPeerStats(lib->receiver, &jitter, &errors);
-        out[0] = jitter;
-        out[1] = errors;
+        out[PeerStatJitterPerMille] = jitter;
+        out[PeerStatSequenceErrors] = errors;
     }
     if (stats)
         ReceiverGetLinkStats(lib->receiver, stats);

@@ -18,6 +18,7 @@
 // AudioScope first and does nothing (silence, dropped input, "no receiver")
 // when the scope is closed.
 #pragma once
+#include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
 #include "engine/dsp/limiter.h"
 #include "engine/dsp/meters.h"
@@ -36,10 +37,9 @@ struct Rovad;
 constexpr int32_t kRingFrames = 16384;            // monitor and return rings, frames of up to two channels
 constexpr int32_t kRingSamples = 2 * kRingFrames; // 128 KiB each
 constexpr int32_t kRingMask = kRingFrames - 1;    // ring positions are mod 16384
-constexpr int32_t kAvDelaySamples = 131072;       // send delay line (parameter 15), 512 KiB
+constexpr int32_t kAvDelaySamples = 131072;       // send delay line (ParamSendDelayFrames), 512 KiB
 constexpr int32_t kBlockRingSize = 16;            // decoded blocks waiting for the output path
 constexpr int32_t kMaxMonitorDelayFrames = 6144;  // stays clear of the output path's "ahead" test at 8192
-constexpr int32_t kSipParamCount = 21;
 constexpr int32_t kQ24One = 1 << 24;
 constexpr int32_t kOutputGainHeadphones = -1;     // outputGain: the headphone gains apply to the monitor
 
@@ -59,14 +59,14 @@ struct LiveLib {
     int32_t inputBlockSamples;
     int32_t inputChannels;
 
-    // Send delay line (parameter 15): avDelayFrames bounded to the ring for
+    // Send delay line (ParamSendDelayFrames): avDelayFrames bounded to the ring for
     // the channel count in use.
     int32_t* avDelayRing;
     int32_t avDelayWrite;
     std::atomic<int32_t> avDelayFrames;
 
     std::atomic<int32_t> playing;      // file playback feeds the send signal
-    std::atomic<int32_t> handOverOn;   // parameter 10: decoding on the SendAudio thread
+    std::atomic<int32_t> handOverOn;   // ParamDecodeHandOver: decoding on the SendAudio thread
 
     // Decoded blocks waiting for the output path (output thread only).
     DecodedBlock* blockRing[kBlockRingSize];
@@ -88,9 +88,9 @@ struct LiveLib {
     int32_t returnDelay;
 
     // Stored sender parameters, replayed into every new sender.
-    int32_t senderParam13;             // Opus option bits
-    int32_t senderParam17;             // "LS" extension on (starts 1)
-    int32_t senderParam18;             // duplicate delay ms
+    int32_t senderOpusOptions;         // ParamOpusOptions
+    int32_t senderStatisticsOn;        // ParamStatisticsExtension (starts 1)
+    int32_t senderDuplicateDelayMs;    // ParamDuplicateDelayMs
 
     LevelMeter sendMeter;              // send meters (input thread writes, GUI reads)
     LevelMeter receiveMeter;           // receive meters (output thread writes, GUI reads)
@@ -105,9 +105,9 @@ struct LiveLib {
     std::atomic<int32_t> returnGainRight;
     std::atomic<int32_t> invertLeft;
 
-    int32_t sipParams[kSipParamCount]; // stored SIP parameters 0,1,2,5,6,7,11,12,19,20
-    std::atomic<int32_t> noReturnSeconds; // parameter 3
-    std::atomic<int32_t> recordMix;       // parameter 8
+    int32_t sipParams[kEngineParamCount]; // stored SIP parameters (ParamSip*, ParamClearMode) by code
+    std::atomic<int32_t> noReturnSeconds; // ParamNoReturnSeconds
+    std::atomic<int32_t> recordMix;       // ParamRecordMix
     int32_t noReturnFrames;               // input thread
     uint8_t encoderThreadUsed;
 

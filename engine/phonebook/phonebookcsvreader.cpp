@@ -11,7 +11,6 @@ namespace {
 // A header must name at least this many known columns to be a phonebook.
 constexpr int32_t kMinKnownColumns = 4;
 constexpr uint8_t kNoCodec = 255;
-constexpr uint8_t kAnswerSymmetric = 255;
 constexpr uint16_t kDefaultJitterMs = 100;
 constexpr int32_t kDefaultSampleRate = 48000;
 constexpr int32_t kDefaultCompBitrate = 64000;
@@ -24,7 +23,7 @@ void PrepareStation(StationProfile& station, int32_t lock)
     station.extraJitterMs = kDefaultJitterMs;
     station.codec = kNoCodec;
     station.reqCodec = kNoCodec;
-    station.answerMode = kAnswerSymmetric;
+    station.answerMode = kStationAnswerSymmetric;
     station.sampleRate = kDefaultSampleRate;
     station.locked = lock;
 }
@@ -177,7 +176,7 @@ void ApplyValue(StationProfile& station, int32_t column, const char* value, int3
         break;
     case ColumnQos: station.qos = QosValue(value); break;
     case ColumnAnswerMode:
-        station.answerMode = EqualNoCase(value, "symmetric") ? kAnswerSymmetric : 0;
+        station.answerMode = EqualNoCase(value, "symmetric") ? kStationAnswerSymmetric : kStationAnswerOwnFormat;
         break;
     case ColumnFrames: {
         const int32_t frames = IsEmpty(value) ? 0 : LeadingNumber(value);

@@ -144,7 +144,7 @@ void AppendValue(RowText& row, int32_t column, const StationProfile& station)
             row.Append(hex);
         }
         break;
-    case ColumnAnswerMode: row.Append(station.answerMode == 255 ? "symmetric" : "force format"); break;
+    case ColumnAnswerMode: row.Append(station.answerMode == kStationAnswerSymmetric ? "symmetric" : "force format"); break;
     case ColumnFrames:
         if (station.frames >= 1 && station.frames <= 9)
             row.AppendNumber(station.frames);

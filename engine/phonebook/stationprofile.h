@@ -3,30 +3,15 @@
 // engine reads it. It is copied by value (across signals, into phonebooks),
 // so it is fixed in size and holds no pointers.
 #pragma once
+#include "engine/base/protocolcode.h"
+
 #include <cstdint>
 
 constexpr int kStationTextSize = 256; // at most 255 characters and the terminator
 
-// The link kind of a station, written in phonebook files by keyword.
-enum ProtocolCode : int32_t {
-    ProtocolIcecast = 0,    // "icecast": Icecast source stream (HTTP)
-    ProtocolShoutcast = 2,  // "shoutcast": SHOUTcast source stream (ICY)
-    ProtocolRtp = 32,       // "rtp" (and every unknown keyword): RTP to a fixed address
-    ProtocolUdp = 33,       // "udp": plain UDP to a fixed address
-    ProtocolSip = 34,       // "rovad", also read from "sip": SIP call
-    ProtocolMcReceive = 35, // "mc-rcv": multicast receive
-    ProtocolMcSend = 36,    // "mc-src": multicast send
-    ProtocolRelay = 37,     // "zuvo": the relay service
-    ProtocolScRtp = 38,     // "sc-rtp": RTP variant
-    ProtocolAvSip = 39,     // "avsip": SIP call with video
-    ProtocolAvRtp = 40,     // "avrtp": RTP with video
-    ProtocolScAvRtp = 41,   // "sc-avrtp": RTP variant with video
-    ProtocolSrtTx = 42,     // "srt-tx": kept in files, starts no link
-    ProtocolSrtRx = 43,     // "srt-rx": kept in files, starts no link
-};
-
-// Codes below 32 select the stream client.
-constexpr int32_t kFirstRtpProtocol = 32;
+// answerMode of a station, as the phonebook writes it.
+constexpr uint8_t kStationAnswerOwnFormat = 0;   // "force format": answer with the own format
+constexpr uint8_t kStationAnswerSymmetric = 255; // "symmetric": take the caller's format
 
 struct StationProfile {
     char folder[kStationTextSize];        // group/folder name
@@ -58,7 +43,7 @@ struct StationProfile {
     int32_t reqBitrate;                   // bit/s
     int32_t reqSampleRate;                // Hz
     char stunServer[kStationTextSize];    // host[:port]; empty = no STUN
-    uint8_t answerMode;                   // 255 symmetric (caller's format), 0 own format
+    uint8_t answerMode;                   // kStationAnswerSymmetric or kStationAnswerOwnFormat
     uint8_t qos;                          // 64 audio/video, 128 voice, 46 EF, other as is
     uint8_t frames;                       // frames per packet, 0 to 4
     int32_t locked;                       // 1 = may not be edited or deleted

@@ -3,10 +3,11 @@
 #include "engine/base/byteorder.h"
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
+#include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "engine/dsp/resampler.h"
-#include "engine/phonebook/stationprofile.h"
 #include "engine/rtp/jitterestimator.h"
 #include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/receiverformat.h"
@@ -52,17 +53,11 @@ int64_t EngineClockMs()
     return MonotonicMs();
 }
 
-bool IsRtpProtocol(int32_t protocol)
-{
-    return protocol == ProtocolRtp || (protocol >= ProtocolSip && protocol <= ProtocolSrtRx);
-}
-
 // Links on which the receiver itself reports the detected format (SIP reports
 // it from the negotiation, raw UDP has nothing to detect).
 bool PublishesFormat(int32_t protocol)
 {
-    return protocol == ProtocolRtp || (protocol >= ProtocolMcReceive && protocol <= ProtocolScRtp) ||
-           (protocol >= ProtocolAvRtp && protocol <= ProtocolSrtRx);
+    return IsPlainRtpProtocol(protocol);
 }
 
 bool IsAac(int32_t codec)
@@ -957,9 +952,9 @@ void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
 {
     if (!r)
         return;
-    if (code == 14) {
+    if (code == ParamSsrcFilter) {
         r->ssrcFilter.store(value != 0, std::memory_order_relaxed);
-    } else if (code == 16) {
+    } else if (code == ParamJitterWord) {
         const int32_t base = value & 0xFFFF;
         const int32_t old = r->baseJitterMs.exchange(base, std::memory_order_relaxed);
         r->jitterRangeMs.store((value >> 16) & 0xFFFF, std::memory_order_relaxed);

@@ -24,42 +24,19 @@
 //   ReceiverTakeRelayMessage (one reader), ReceiverSetLinkState, the start
 //   flag, MeasureVideoRtp (one caller).
 #pragma once
-#include <cstdint>
-
+#include "engine/base/engineparam.h"
+#include "engine/base/linkpoll.h"
+#include "engine/base/linkstats.h"
+#include "engine/base/receiveresult.h"
 #include "engine/rtp/decodedpool.h"
+
+#include <cstdint>
 
 struct EngineSettings;
 struct Receiver;
 
-// Results of ReceiveDatagram (and LiveLibReceiveDatagram).
-enum ReceiveResult : int32_t {
-    ReceiveTooShort = -1,     // shorter than an RTP header (12 bytes), or no receiver
-    ReceiveStored = 0,        // taken (stored, a relay text message, or a duplicate)
-    ReceiveEmptyPayload = 1,  // no payload, or not RTP version 2
-    ReceiveBadHeader = 2,     // header (with CSRCs, extension, padding) longer than the packet
-    ReceiveTooLong = 3,       // datagram or payload does not fit a 2048-byte slot
-    ReceiveRelayIgnored = 4,  // relay packet of type 22
-    ReceiveOtherSsrc = 5,     // SSRC filter on and another sender
-};
-
-// The eight link-quality values of the level meter and the status line.
-enum LinkStatIndex : int32_t {
-    StatJitterPercent = 0,   // max jitter x 100 / latency target ms (0 when the target is 0)
-    StatSequenceErrors = 1,
-    StatLatencyTargetMs = 2,
-    StatDuplicates = 3,      // extra copies of the reference packet in the last counting window
-    StatBlocksPerSecond = 4,
-    StatBuffered = 5,        // stored packets + ready blocks
-    StatLostPackets = 6,
-    StatCurrentLatencyMs = 7,// base jitter + dynamic latency
-};
-constexpr int32_t kLinkStatCount = 8;
-struct LinkStats {
-    int32_t values[kLinkStatCount];
-};
 
 // A message of the relay service (protocol 37).
-enum RelayMessageType : int32_t { RelayNone = 0, RelayText = 1, RelayAudio = 2 };
 struct RelayMessage {
     int32_t type = RelayNone;
     char number[16] = {};  // the sender's number (its SSRC as decimal text)
@@ -104,9 +81,9 @@ void ResetReceiver(Receiver* receiver);
 // Datagram thread: one received datagram. Returns a ReceiveResult.
 int32_t ReceiveDatagram(Receiver* receiver, const uint8_t* bytes, int32_t length);
 
-// Parameters (GUI thread): 14 SSRC filter on (nonzero) or off; 16 a new
-// jitter word (low 16 bits base ms, high 16 bits automatic range ms). Other
-// codes are ignored.
+// Parameters (GUI thread): ParamSsrcFilter on (nonzero) or off;
+// ParamJitterWord a new jitter word (low 16 bits base ms, high 16 bits
+// automatic range ms). Other codes are ignored.
 void ReceiverSetParam(Receiver* receiver, int32_t code, int32_t value);
 
 // Consumer: drains the datagram ring into the store and carries out pending

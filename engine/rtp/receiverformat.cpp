@@ -4,7 +4,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/audioframes.h"
-#include "engine/phonebook/stationprofile.h"
+#include "engine/base/protocolcode.h"
 
 #include <cstdio>
 #include <cstring>

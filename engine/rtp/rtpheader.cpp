@@ -26,18 +26,6 @@ int32_t CompatibilityCodeOfCompCodec(int32_t compCodec)
 
 } // namespace
 
-bool IsSipProtocol(int32_t protocol) { return protocol == 34 || protocol == 39; }
-
-bool IsPlainRtpProtocol(int32_t protocol)
-{
-    switch (protocol) {
-    case 32: case 35: case 36: case 37: case 38: case 40: case 41: case 42: case 43:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsAacCodec(int32_t codec)
 {
     return (codec >= CodecAacOld && codec <= CodecHqSbr) || (codec >= CodecAacLc && codec <= CodecAacEldV2);

@@ -6,6 +6,7 @@
 //
 // Pure functions over caller-owned buffers; each returns the bytes written.
 #pragma once
+#include "engine/base/protocolcode.h"
 #include "engine/base/rtppayloadtypes.h"
 
 #include <cstddef>
@@ -39,8 +40,6 @@ struct PayloadChoice {
     bool auHeaders;         // AAC over SIP: payloads carry an RFC 3640 AU-header section
 };
 
-bool IsSipProtocol(int32_t protocol);       // 34, 39
-bool IsPlainRtpProtocol(int32_t protocol);  // 32, 35, 36, 37, 38, 40, 41, 42, 43
 bool IsAacCodec(int32_t codec);             // 2, 3, 4, 5, 22, 23, 24, 25
 
 // Payload type and clock of a packet of `codec`. requestedType -1 = automatic;

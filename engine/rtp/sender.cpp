@@ -3,7 +3,9 @@
 #include "engine/base/byteorder.h"
 #include "engine/base/codectable.h"
 #include "engine/base/crc32.h"
+#include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/opusadapter.h"
 #include "engine/dsp/meters.h"
@@ -40,7 +42,8 @@ uint32_t RandomSsrc()
 bool StopPacketProtocol(int32_t protocol)
 {
     switch (protocol) {
-    case 32: case 35: case 36: case 38: case 40: case 41:
+    case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
+    case ProtocolScAvRtp:
         return true;
     default:
         return false;
@@ -202,7 +205,7 @@ void BuildAndSend(Sender* sender, EngineSettings* settings, const PayloadChoice&
         memcpy(slot.data, data, size_t(at));
         slot.length = at;
         sender->duplicateIndex = (sender->duplicateIndex + 1) % sender->duplicateCount;
-    } else if (sender->protocol != 42 && sender->protocol != 43) {
+    } else if (!IsSrtProtocol(sender->protocol)) {
         Deliver(settings, data, at);
     }
     sender->packetsSent.fetch_add(1, std::memory_order_relaxed);
@@ -314,10 +317,11 @@ void AggregateOpus(Sender* sender, EngineSettings* settings, const PayloadChoice
 bool CodecUsesEncoderThread(int32_t codec)
 {
     switch (codec) {
-    case 0: case 2: case 3: case 4: case 9: case 18: case 19: case 20:
+    case CodecMp2: case CodecAacOld: case CodecAacHe: case CodecAacHeV2: case CodecG722:
+    case CodecOpusLowDelay: case CodecOpusVoice: case CodecOpusAudio:
         return true;
     default:
-        return codec >= 22 && codec <= 27;
+        return codec >= CodecAacLc && codec <= CodecNoEncoding;
     }
 }
 
@@ -369,7 +373,7 @@ void SenderInit(Sender* sender, EngineSettings* settings)
 
     // SSRC. Far-end codecs filter on it, so it keeps its derivation; the
     // password itself is never traced.
-    if (settings->protocol == 37) {
+    if (settings->protocol == ProtocolRelay) {
         const char* user = settings->user;
         sender->ssrc = (user && user[0]) ? HostToNet32(LeadingNumber(user)) : RandomSsrc();
     } else {
@@ -384,7 +388,7 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     if (sender->compatibility)
         BuildCompatibilityBlocks(settings, sender->compatibilityBlockA, sender->compatibilityBlockB);
 
-    if (settings->protocol == 37) {
+    if (settings->protocol == ProtocolRelay) {
         sender->calleeNumber = sender->relayCallerNumber[0] ? LeadingNumber(sender->relayCallerNumber)
                                                             : LeadingNumber(settings->server);
     }
@@ -465,13 +469,13 @@ void SenderReset(Sender* sender)
 void SenderSetParam(Sender* sender, int32_t code, int32_t value)
 {
     switch (code) {
-    case 13:
+    case ParamOpusOptions:
         sender->opusOptions = value;
         break;
-    case 17:
+    case ParamStatisticsExtension:
         sender->statisticsOn.store(value != 0 ? 1 : 0, std::memory_order_relaxed);
         break;
-    case 18:
+    case ParamDuplicateDelayMs:
         // Taken over by the thread that sends, which owns the ring.
         sender->requestedDuplicateDelayMs.store(std::max(0, value), std::memory_order_relaxed);
         break;
@@ -563,9 +567,9 @@ int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t incr
         SendRtp(sender, sender->encoded, bytes, increment, -1);
     else if (IsSipProtocol(protocol))
         SendRtp(sender, sender->encoded, bytes, increment, sender->sipPayloadType.load(std::memory_order_relaxed));
-    else if (protocol == 33)
+    else if (protocol == ProtocolUdp)
         Deliver(settings, sender->encoded, bytes);
-    else if (protocol < 32)
+    else if (IsStreamProtocol(protocol))
         SenderStreamSend(sender->streamClient, sender->encoded, bytes);
     return bytes;
 }

@@ -13,6 +13,7 @@
 // SendRtpStop may run on the GUI thread while the producer sends; they share
 // only the atomic sequence and timestamp counters and read-only set-up.
 #pragma once
+#include "engine/base/engineparam.h"
 #include "engine/rtp/rtpheader.h"
 
 #include <atomic>
@@ -53,7 +54,7 @@ struct Sender {
     // packet holding all their frames, written into opusJoined.
     struct OpusPacketJoiner* opusJoiner; // owned
     uint8_t opusJoined[kMaxUdpPayloadBytes];
-    std::atomic<int32_t> statisticsOn; // parameter 17: the "LS" extension
+    std::atomic<int32_t> statisticsOn; // ParamStatisticsExtension: the "LS" extension
     // Rate conversion from the input rate to the network rate.
     uint8_t resamplerOn;
     SrcState* converter;
@@ -74,7 +75,7 @@ struct Sender {
     std::atomic<uint32_t> sequence;
     std::atomic<uint32_t> timestamp;
     uint32_t timestampRemainder;     // 90 kHz clock: the fraction carried between packets
-    // Time-shifted duplicates (producer thread; parameter 18 arrives as a request).
+    // Time-shifted duplicates (producer thread; ParamDuplicateDelayMs arrives as a request).
     std::atomic<int32_t> requestedDuplicateDelayMs;
     int32_t duplicateDelayMs;
     int32_t duplicateCount;
@@ -83,7 +84,7 @@ struct Sender {
     PacketRecord duplicateRing[kDuplicateRingSize];
     PacketRecord outgoing;
     uint8_t compatibility;           // compMode 1
-    int32_t opusOptions;             // parameter 13
+    int32_t opusOptions;             // ParamOpusOptions
     char relayCallerNumber[16];      // number of the last relay text message taken in
     uint8_t compatibilityBlockA[kCompatibilityBlockBytes];
     uint8_t compatibilityBlockB[kCompatibilityBlockBytes];
@@ -115,7 +116,8 @@ void SenderDestroy(Sender* sender);
 void SenderInit(Sender* sender, EngineSettings* settings);
 // Closes the current encoder and forgets the settings.
 void SenderReset(Sender* sender);
-// 13 Opus option bits (next init), 17 "LS" on/off, 18 duplicate delay in ms.
+// ParamOpusOptions (taken at the next init), ParamStatisticsExtension,
+// ParamDuplicateDelayMs; other codes are ignored.
 void SenderSetParam(Sender* sender, int32_t code, int32_t value);
 // Takes the send payload type the SIP context negotiated (GUI thread: after
 // a connect, an answer or a re-INVITE).

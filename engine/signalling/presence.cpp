@@ -49,13 +49,13 @@ bool PutEscaped(char* out, int capacity, int* length, const char* text)
 const char* ActivityOf(int32_t state)
 {
     switch (state) {
-    case 2:
-    case 7: return "rpid:busy";
-    case 3: return "rpid:in-transit";
-    case 4:
-    case 8: return "rpid:away";
-    case 5: return "rpid:on-the-phone";
-    case 6: return "rpid:meal";
+    case OwnBusy:
+    case OwnBusyToo: return "rpid:busy";
+    case OwnInTransit: return "rpid:in-transit";
+    case OwnAway:
+    case OwnAwayToo: return "rpid:away";
+    case OwnOnThePhone: return "rpid:on-the-phone";
+    case OwnOutToLunch: return "rpid:meal";
     default: return nullptr;
     }
 }
@@ -176,8 +176,8 @@ int BuildPidf(int32_t state, const char* entity, char* out, int capacity)
         capacity = kPidfBodySize;   // at most 999 bytes
     out[0] = '\0';
     int n = 0;
-    const bool open = state >= 1 && state <= 8;
-    const bool lunch = state == 6;
+    const bool open = state >= OwnAvailable && state <= OwnAwayToo;
+    const bool lunch = state == OwnOutToLunch;
     bool ok = Put(out, capacity, &n,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
@@ -322,7 +322,7 @@ int32_t SubscriptionListRemove(SubscriptionList* list, int32_t subscriptionId)
 {
     for (int32_t i = 0; i < list->count; ++i) {
         if (list->entries[i].subscriptionId == subscriptionId) {
-            list->entries[i].subscriptionState = 0;
+            list->entries[i].subscriptionState = SubscriptionNone;
             TraceLog(1, "Removed subscription request:%s", list->entries[i].user);
             return i;
         }
@@ -334,11 +334,11 @@ void SubscriptionListStopAll(SubscriptionList* list, Rovad* rovad)
 {
     for (int32_t i = 0; i < list->count; ++i) {
         presence* entry = &list->entries[i];
-        if (entry->subscriptionState != 2)
+        if (entry->subscriptionState != SubscriptionActive)
             continue;
         TraceLog(1, "Stop:%s", entry->user);
         RovadEndSubscription(rovad, entry);
-        entry->subscriptionState = 0;
+        entry->subscriptionState = SubscriptionNone;
     }
 }
 
@@ -350,7 +350,7 @@ void RovadSetSubscriptions(Rovad* r, const char* const* names)
         return;
     if (r->initialised)
         for (int32_t i = 0; i < r->subscriptions.count; ++i)
-            if (r->subscriptions.entries[i].subscriptionState != 0)
+            if (r->subscriptions.entries[i].subscriptionState != SubscriptionNone)
                 RovadEndSubscription(r, &r->subscriptions.entries[i]);
     int32_t count = 0;
     while (names && names[count])
@@ -416,7 +416,7 @@ void RovadSendSubscriptions(Rovad* r)
         request.expires = r->presenceExpiry;
         request.accept = kPidfType;
         entry->subscriptionId = r->port->ops->subscribe(r->port->impl, &request);
-        entry->subscriptionState = 1;
+        entry->subscriptionState = SubscriptionSent;
         TraceLog(1, "sent sub req:%s", entry->user);
     }
 }
@@ -429,11 +429,11 @@ void RovadSendPresence(Rovad* r, presence* entry)
 
 int32_t RovadEndSubscription(Rovad* r, presence* entry)
 {
-    if (entry->subscriptionState == 2) {
+    if (entry->subscriptionState == SubscriptionActive) {
         r->port->ops->subscriptionEnd(r->port->impl, entry->subscriptionDialog);
         return 2;
     }
-    if (entry->subscriptionState == 1) {
+    if (entry->subscriptionState == SubscriptionSent) {
         const int32_t dialog = entry->subscriptionDialog > 0 ? entry->subscriptionDialog : entry->subscriptionId;
         if (dialog > 0)
             r->port->ops->subscriptionRemove(r->port->impl, dialog);
@@ -447,8 +447,8 @@ void PresenceHandleEvent(Rovad* r, const SipEvent* e)
     presence* entry = EntryBySubscription(&r->subscriptions, e->subscriptionId);
     switch (e->type) {
     case SipSubscriptionAnswered:
-        if (entry && entry->subscriptionState == 1) {
-            entry->subscriptionState = 2;
+        if (entry && entry->subscriptionState == SubscriptionSent) {
+            entry->subscriptionState = SubscriptionActive;
             entry->subscriptionDialog = e->dialogId;
         }
         break;
@@ -457,15 +457,15 @@ void PresenceHandleEvent(Rovad* r, const SipEvent* e)
     case SipSubscriptionRequestFailure:
     case SipSubscriptionServerFailure:
     case SipSubscriptionGlobalFailure:
-        if (entry && entry->subscriptionState != 0 && e->status != 401 && e->status != 407) {
-            entry->subscriptionState = 0;
+        if (entry && entry->subscriptionState != SubscriptionNone && e->status != 401 && e->status != 407) {
+            entry->subscriptionState = SubscriptionNone;
             entry->shownState = PresenceOffline;
         }
         break;
     case SipSubscriptionNotify:
-        if (entry && entry->subscriptionState != 0) {
-            if (entry->subscriptionState == 1) {
-                entry->subscriptionState = 2;
+        if (entry && entry->subscriptionState != SubscriptionNone) {
+            if (entry->subscriptionState == SubscriptionSent) {
+                entry->subscriptionState = SubscriptionActive;
                 entry->subscriptionDialog = e->dialogId;
             }
             if (e->bodyLength > 0)

@@ -7,34 +7,12 @@
 // into the context's owned copies of the names and are always replaced or
 // freed before those copies are.
 #pragma once
+#include "engine/base/presencestate.h"
 #include "engine/signalling/sipport.h"
 
 #include <cstdint>
 
 struct Rovad;
-
-// Shown states of a watched peer.
-enum PresenceShown : int32_t {
-    PresenceOffline = 0,
-    PresenceAvailable = 1,
-    PresenceBusy = 2,
-    PresenceAway = 3,
-    PresenceAwayOther = 4,
-    PresenceOnThePhone = 5,
-};
-
-// Own states the host sets: 0 offline, 1 available, 2 busy, 3 in transit,
-// 4 away, 5 on the phone, 6 out to lunch, 7 busy, 8 away; others send "closed".
-
-struct presence {
-    char* user;                 // user@host of the watched peer, into the context's names
-    int32_t notifyDialog;       // the peer's subscription to the own presence, 0 none
-    int32_t notifyPending;      // below 0: the own presence must be sent to this peer
-    int32_t subscriptionDialog; // the own subscription to the peer, 0 none
-    int32_t subscriptionId;
-    int32_t subscriptionState;  // 0 none, 1 SUBSCRIBE sent, 2 active
-    int32_t shownState;         // PresenceShown
-};
 
 struct SubscriptionList {
     presence* entries;          // owned

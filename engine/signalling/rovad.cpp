@@ -421,30 +421,30 @@ void RovadSetParam(Rovad* r, int32_t code, int32_t value)
     if (!r)
         return;
     switch (code) {
-    case RovadParamTransport:
-        if (value == 0 || value == 1) {
-            r->transport = value == 0 ? 17 : 6;
+    case ParamSipTransport:
+        if (value == SipTransportUdp || value == SipTransportTcp) {
+            r->transport = value == SipTransportUdp ? 17 : 6;
             r->secure = 0;
-        } else if (value == 2 || value == 3) {
-            if (value == 3)
+        } else if (value == SipTransportTls || value == SipTransportSecureUdp) {
+            if (value == SipTransportSecureUdp)
                 TraceLog(1, "SIP transport: secure UDP runs as TLS over TCP");
             r->transport = 6;
             r->secure = 1;
         }
         break;
-    case RovadParamIpv6: r->ipv6 = value ? 1 : 0; break;
-    case RovadParamOwnDomain: r->useOwnDomain = value ? 1 : 0; break;
-    case RovadParamAnswerMode:
-        if (value >= 0 && value <= 2)
+    case ParamSipIpv6: r->ipv6 = value ? 1 : 0; break;
+    case ParamSipOwnDomain: r->useOwnDomain = value ? 1 : 0; break;
+    case ParamSipAnswerMode:
+        if (value >= kAnswerForceOwn && value <= kAnswerSymmetric)
             r->answerMode = value;
         break;
-    case RovadParamDscp: r->dscp = value >= 0 && value < 64 ? value : 0; break;
-    case RovadParamDnsSrv: r->dnsCapabilities = value ? 1 : 0; break;
-    case RovadParamSessionExpires: r->sessionExpires = value > 0 ? value : 0; break;
-    case RovadParamDnsCache: r->dnsCache = value; break;
-    case RovadParamAcceptReinvite: r->acceptReinvite = value ? 1 : 0; break;
-    case RovadParamClearMode: r->negotiation.clearModeCall = value ? 1 : 0; break;
-    case RovadParamTlsAnyCertificate: r->tlsAnyCertificate = value ? 1 : 0; break;
+    case ParamSipDscp: r->dscp = value >= 0 && value < 64 ? value : 0; break;
+    case ParamSipDnsSrv: r->dnsCapabilities = value ? 1 : 0; break;
+    case ParamSipSessionExpires: r->sessionExpires = value > 0 ? value : 0; break;
+    case ParamSipDnsCache: r->dnsCache = value; break;
+    case ParamSipAcceptReinvite: r->acceptReinvite = value ? 1 : 0; break;
+    case ParamClearMode: r->negotiation.clearModeCall = value ? 1 : 0; break;
+    case ParamSipTlsAnyCertificate: r->tlsAnyCertificate = value ? 1 : 0; break;
     default: break;
     }
 }
@@ -904,12 +904,12 @@ int32_t RovadPoll(Rovad* r, const char** peerText)
     if (peerText)
         *peerText = r ? r->peerText : "";
     if (!r || !r->initialised)
-        return -1;
+        return kSipNoEvent;
     int32_t status = kSipNoStatus;
     const int32_t code = RovadHandleEvent(r, 0, &status);
     if (code == -1 && status == kSipNoStatus)
-        return -1;
-    return int32_t((uint32_t(code) & 0xFFFFu) | (uint32_t(status) << 16));
+        return kSipNoEvent;
+    return SipEventCode(code, status);
 }
 
 int32_t RovadAnswerCall(Rovad* r, const char** mediaAddress)

@@ -15,6 +15,7 @@
 // characters; display names are quoted and escaped, and every URI is checked
 // with the stack's parser before it is used. No trace carries a password.
 #pragma once
+#include "engine/base/engineparam.h"
 #include "engine/signalling/presence.h"
 #include "engine/signalling/sdpnegotiation.h"
 #include "engine/signalling/sipport.h"
@@ -139,26 +140,13 @@ struct Rovad {
     RovadReceivePublication receivePublished;
 };
 
-// Parameter codes of RovadSetParam.
-enum RovadParam : int32_t {
-    RovadParamTransport = 0,             // 0 UDP, 1 TCP, 2 TLS, 3 secure UDP (runs as TLS)
-    RovadParamIpv6 = 1,
-    RovadParamOwnDomain = 2,
-    RovadParamAnswerMode = 4,
-    RovadParamDscp = 5,
-    RovadParamDnsSrv = 6,
-    RovadParamSessionExpires = 7,
-    RovadParamDnsCache = 11,
-    RovadParamAcceptReinvite = 12,
-    RovadParamClearMode = 19,
-    RovadParamTlsAnyCertificate = 20,    // 1: skip the server certificate check
-};
 
 // A new context on the settings with the sofia-sip port; null when out of memory.
 Rovad* RovadCreate(EngineSettings* settings);
 // The same on a given port (owned from now on; tests pass a fake).
 Rovad* RovadCreateWithPort(EngineSettings* settings, SipPort* port);
 void RovadDestroy(Rovad* rovad);
+// The SIP codes of EngineParam (ParamSip*, ParamClearMode); others are ignored.
 void RovadSetParam(Rovad* rovad, int32_t code, int32_t value);
 
 int32_t RovadConnectOn(Rovad* rovad);    // 0, or -1 when the stack or the registration cannot start

@@ -4,6 +4,8 @@
 // profiles, and the mapping of a chosen payload onto the engine's send and
 // receive formats in EngineSettings. The SIP context embeds one record.
 #pragma once
+#include "engine/base/engineparam.h"
+
 #include <cstdint>
 
 struct EngineSettings;
@@ -14,11 +16,6 @@ constexpr int kJitterProfileCount = 32;
 constexpr int32_t kPayloadEnd = -1;       // payloadType of the entry that ends offeredPayloads
 constexpr int32_t kPayloadNotChosen = -1; // sendPayloadType: the builder uses its default and stores it
 constexpr int32_t kPayloadOwnFormat = -2; // send (or receive) the own format
-
-// Answer modes of a station.
-constexpr int32_t kAnswerForceOwn = 0;    // answer with the own send format and a receive-only description
-constexpr int32_t kAnswerOwnBothWays = 1; // own format in both directions
-constexpr int32_t kAnswerSymmetric = 2;   // take the peer's choice both ways (default)
 
 struct NegotiatedPayload {
     int32_t payloadType;

@@ -5,65 +5,16 @@
 // only, so their logic runs against the real stack (sipportsofia.h) or a
 // test's fake alike.
 //
-// Event numbering: the event type sits in the low 16 bits of the code the
-// host sees and the response status in the high 16 bits, status -1 when no
-// response was received. The host's call control acts on these numbers.
+// Event types and the event code the host sees are named in
+// engine/base/sipevent.h.
 //
 // Threads: every operation is called from the host's GUI thread; the stack
 // may run its own thread but hands events over only inside WaitEvent.
 #pragma once
+#include "engine/base/sipevent.h"
+
 #include <cstdint>
 
-enum SipEventType : int32_t {
-    SipRegistrationSuccess = 0,
-    SipRegistrationFailure = 1,
-    SipCallInvite = 2,            // a new incoming call
-    SipCallReinvite = 3,          // a new offer inside the call
-    SipCallNoAnswer = 4,
-    SipCallProceeding = 5,
-    SipCallRinging = 6,
-    SipCallAnswered = 7,          // 200 to the own INVITE
-    SipCallRedirected = 8,
-    SipCallRequestFailure = 9,    // 4xx to the own INVITE
-    SipCallServerFailure = 10,
-    SipCallGlobalFailure = 11,
-    SipCallAck = 12,
-    SipCallCancelled = 13,
-    SipCallMessageNew = 14,       // a request inside the call (OPTIONS, INFO, UPDATE, ...)
-    SipCallMessageProceeding = 15,
-    SipCallMessageAnswered = 16,  // 2xx to an own request inside the call (the BYE)
-    SipCallMessageRedirected = 17,
-    SipCallMessageRequestFailure = 18,
-    SipCallMessageServerFailure = 19,
-    SipCallMessageGlobalFailure = 20,
-    SipCallClosed = 21,           // the peer's BYE
-    SipCallReleased = 22,         // the call's context is gone
-    SipMessageNew = 23,           // a request outside a call (OPTIONS, MESSAGE, ...)
-    SipMessageProceeding = 24,
-    SipMessageAnswered = 25,
-    SipMessageRedirected = 26,
-    SipMessageRequestFailure = 27,
-    SipMessageServerFailure = 28,
-    SipMessageGlobalFailure = 29,
-    SipSubscriptionNoAnswer = 30,
-    SipSubscriptionProceeding = 31,
-    SipSubscriptionAnswered = 32,
-    SipSubscriptionRedirected = 33,
-    SipSubscriptionRequestFailure = 34,
-    SipSubscriptionServerFailure = 35,
-    SipSubscriptionGlobalFailure = 36,
-    SipSubscriptionNotify = 37,   // a NOTIFY for an own subscription
-    SipInSubscriptionNew = 38,    // a SUBSCRIBE to the own presence
-    SipNotificationNoAnswer = 39,
-    SipNotificationProceeding = 40,
-    SipNotificationAnswered = 41,
-    SipNotificationRedirected = 42,
-    SipNotificationRequestFailure = 43,
-    SipNotificationServerFailure = 44,
-    SipNotificationGlobalFailure = 45,
-};
-
-constexpr int32_t kSipNoStatus = -1;
 constexpr int kSipEventTextSize = 256;
 constexpr int kSipNameSize = 256;
 constexpr int kSipUriSize = 512;

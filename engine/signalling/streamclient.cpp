@@ -1,6 +1,7 @@
 #include "engine/signalling/streamclient.h"
 
 #include "engine/base/clock.h"
+#include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 
@@ -154,7 +155,7 @@ const char* CopyText(const char* text, char* buffer)
 
 bool IsAacCodec(int32_t codec)
 {
-    return codec == 2 || codec == 3 || codec == 4 || codec == 22;
+    return codec == CodecAacOld || codec == CodecAacHe || codec == CodecAacHeV2 || codec == CodecAacLc;
 }
 
 // Header values from station texts: no control characters, so a text can

@@ -10,31 +10,19 @@
 // (it drops the frame while a connect or stop holds it). The owner joins the
 // encoder thread before it destroys the client.
 #pragma once
+#include "engine/base/connectresult.h"
+#include "engine/base/linkpoll.h"
+
 #include <cstdint>
 
 struct EngineSettings;
 struct StreamClient;
-
-// Result codes of StreamClientConnect.
-constexpr int32_t kStreamConnected = 0;
-constexpr int32_t kStreamSetupError = 1;       // no server text, or a setting refused
-constexpr int32_t kStreamNoConnection = -3;    // the open found no connection
-constexpr int32_t kStreamTimeout = -1;         // not connected within the polls, or another open error
-// -11 .. -19: the library's connection error code - 10 (-12 refused, -13 log-on
-// refused, -14 socket error, -15 memory, -16 metadata, -19 unsupported).
-constexpr int32_t kStreamLogonRefused = -13;
 
 constexpr int32_t kStreamConnectPolls = 40;
 constexpr int32_t kStreamPollIntervalMs = 50;
 constexpr int32_t kStreamDefaultPort = 8000;
 constexpr int32_t kStreamTextSize = 256;
 constexpr int32_t kStreamQueueSeconds = 10;   // at most this much audio waits for the server
-
-// What StreamClientPoll reports: nothing, or that the server dropped the
-// stream (send error) since the last poll. The engine's poll hands
-// kStreamPollDied on for protocols below 32.
-constexpr int32_t kStreamPollNothing = -1;
-constexpr int32_t kStreamPollDied = 1;
 
 enum StreamClientState : int32_t {
     StreamIdle = 0,      // created, stopped, or a connect failed
@@ -48,7 +36,8 @@ enum StreamClientState : int32_t {
 StreamClient* StreamClientCreate(const EngineSettings* settings);
 
 // Connects on the caller's thread: at most kStreamConnectPolls polls
-// kStreamPollIntervalMs apart (about 2 s). Returns a code above.
+// kStreamPollIntervalMs apart (about 2 s). Returns a kStream* code of
+// connectresult.h.
 int32_t StreamClientConnect(StreamClient* client);
 
 // Sends one encoded frame while connected; otherwise nothing. A send error

@@ -217,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(rovad != nullptr);
     const char* names[] = {watched.c_str(), nullptr};
     RovadSetSubscriptions(rovad, names);
-    RovadSetParam(rovad, RovadParamAcceptReinvite, in.Byte() & 1);
+    RovadSetParam(rovad, ParamSipAcceptReinvite, in.Byte() & 1);
     if (in.Byte() & 1)
         RovadRegister(rovad);
     else

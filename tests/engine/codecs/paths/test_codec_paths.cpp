@@ -43,7 +43,7 @@ TEST(CodecPaths, EachOwnCodecTravelsFromTheSendersEncoderToTheReceiversDecoder)
         settings.channels = c.channels;
         settings.sampleRate = 48000;
         settings.bitrate = 64000;
-        settings.protocol = 32;
+        settings.protocol = ProtocolRtp;
         SenderCodecs* sender = SenderCodecsCreate();
         ASSERT_EQ(SenderCodecsOpen(sender, &settings, 0), c.frameSize);
 
@@ -71,7 +71,7 @@ TEST(CodecPaths, EachOwnCodecTravelsFromTheSendersEncoderToTheReceiversDecoder)
 
             if (!decoder) {
                 FormatContext context;
-                context.protocol = 32;
+                context.protocol = ProtocolRtp;
                 bool takeType = false;
                 ASSERT_TRUE(DetectFormat(&context, c.payloadType, payload.data(), int32_t(payload.size()), &format,
                                          &takeType));

@@ -32,7 +32,7 @@ public:
     explicit Engine(const EngineConfig& config)
     {
         settings.codec = CodecL16;
-        settings.protocol = 32;
+        settings.protocol = ProtocolRtp;
         settings.bitrate = 64000;
         settings.sampleRate = 48000;
         settings.channels = config.channels;

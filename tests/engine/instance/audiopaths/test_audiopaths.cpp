@@ -42,7 +42,7 @@ TEST(AudioPaths, MonitorDelayMeasuredWithAnImpulse)
         Engine engine({c.channels, c.outputChannels, c.latencyMs, 0});
         ASSERT_NE(engine.lib, nullptr);
         if (c.param9Ms >= 0)
-            LiveLibSetParam(&engine.lib, 9, c.param9Ms);
+            LiveLibSetParam(&engine.lib, ParamMonitorDelayMs, c.param9Ms);
         const int32_t impulseAt = 1000;
         std::vector<int32_t> output;
         std::vector<int32_t> in(static_cast<size_t>(c.block) * c.channels), out(static_cast<size_t>(c.block) * c.outputChannels);
@@ -209,20 +209,20 @@ TEST(AudioPaths, RecordingMixesAndTheReturnDelay)
         int32_t expectLeft, expectRight;
     } cases[] = {
         // own A = 0x20000000 (left), B = 0x10000000 (right); received R = 0x40000000, S = 0x08000000
-        {0, 2, 0, 2, 1.0, 0x20000000, 0x10000000},
-        {1, 2, 0, 2, 1.0, 0x30000000, 0x0C000000},
-        {2, 2, 0, 2, 1.0, 0x40000000, 0x08000000},
-        {3, 2, 0, 2, 0.5, 0x20000000, 0x0A000000}, // received scaled by the return gains first
-        {4, 2, 0, 2, 1.0, 0x18000000, 0x24000000},
-        {4, 1, 1, 2, 1.0, 0x18000000, 0x24000000}, // mono stream: own left, received right
-        {1, 1, 0, 2, 1.0, 0x22000000, 0},          // two received channels into one
-        {1, 2, 0, 1, 1.0, 0x30000000, 0x28000000}, // one received channel to both
+        {RecordMixOwn, 2, 0, 2, 1.0, 0x20000000, 0x10000000},
+        {RecordMixHalf, 2, 0, 2, 1.0, 0x30000000, 0x0C000000},
+        {RecordMixReturnOnly, 2, 0, 2, 1.0, 0x40000000, 0x08000000},
+        {RecordMixHalfGained, 2, 0, 2, 0.5, 0x20000000, 0x0A000000}, // received scaled by the return gains first
+        {RecordMixSplit, 2, 0, 2, 1.0, 0x18000000, 0x24000000},
+        {RecordMixSplit, 1, 1, 2, 1.0, 0x18000000, 0x24000000}, // mono stream: own left, received right
+        {RecordMixHalf, 1, 0, 2, 1.0, 0x22000000, 0},          // two received channels into one
+        {RecordMixHalf, 2, 0, 1, 1.0, 0x30000000, 0x28000000}, // one received channel to both
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.channels << " channels, select "
                                         << c.monoSelect << ", received " << c.outputChannels);
         Engine engine({c.channels, c.outputChannels, 0, c.monoSelect});
-        LiveLibSetParam(&engine.lib, 8, c.mode);
+        LiveLibSetParam(&engine.lib, ParamRecordMix, c.mode);
         engine.lib->returnGainLeft.store(static_cast<int32_t>(c.returnGain * kUnity));
         engine.lib->returnGainRight.store(static_cast<int32_t>(c.returnGain * kUnity));
         const int32_t rc = c.outputChannels, cc = engine.CaptureChannels();
@@ -254,11 +254,11 @@ TEST(AudioPaths, RecordingMixesAndTheReturnDelay)
         if (cc == 2) {
             EXPECT_EQ(recording[static_cast<size_t>(at) * cc + 1], c.expectRight);
         }
-        // Only the impulse frame carries the received left channel (in mode 4
-        // the received signal is on the right).
-        const int32_t receivedChannel = c.mode == 4 ? 1 : 0;
+        // Only the impulse frame carries the received left channel (in a
+        // split the received signal is on the right).
+        const int32_t receivedChannel = c.mode == RecordMixSplit ? 1 : 0;
         const int32_t atImpulse = recording[static_cast<size_t>(at) * cc + receivedChannel];
-        if (c.mode != 0) {
+        if (c.mode != RecordMixOwn) {
             EXPECT_NE(recording[static_cast<size_t>(at - 1) * cc + receivedChannel], atImpulse);
             EXPECT_NE(recording[static_cast<size_t>(at + 1) * cc + receivedChannel], atImpulse);
         }
@@ -276,7 +276,7 @@ TEST(AudioPaths, SendDelayLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, parameter 15 = " << c.param15);
         Engine engine({c.channels, 2, 0, 0});
-        LiveLibSetParam(&engine.lib, 15, c.param15);
+        LiveLibSetParam(&engine.lib, ParamSendDelayFrames, c.param15);
         const int32_t block = 480, impulseAt = 10;
         std::vector<int32_t> sent;
         std::vector<int32_t> in(static_cast<size_t>(block) * c.channels);
@@ -361,7 +361,7 @@ TEST(AudioPaths, NoReturnDetection)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seconds << " s, transmit " << c.transmit << ", frames " << c.framesFed);
         Engine engine({1, 2, 0, 0});
-        LiveLibSetParam(&engine.lib, 3, c.seconds);
+        LiveLibSetParam(&engine.lib, ParamNoReturnSeconds, c.seconds);
         engine.settings.linkState.store(c.initialState);
         std::vector<int32_t> in(480);
         for (int32_t fed = 0; fed < c.framesFed; fed += 480)

@@ -25,10 +25,10 @@ using namespace enginetest;
 TEST(EngineParameters, SenderParametersAreReplayedIntoEveryNewSender)
 {
     Engine engine;
-    LiveLibSetParam(&engine.cell, 13, 0x18);
-    LiveLibSetParam(&engine.cell, 17, 0);
-    LiveLibSetParam(&engine.cell, 18, 60);
-    HostSettings(engine.settings, 32, CodecOpusAudio, 2, 48000);
+    LiveLibSetParam(&engine.cell, ParamOpusOptions, 0x18);
+    LiveLibSetParam(&engine.cell, ParamStatisticsExtension, 0);
+    LiveLibSetParam(&engine.cell, ParamDuplicateDelayMs, 60);
+    HostSettings(engine.settings, ProtocolRtp, CodecOpusAudio, 2, 48000);
     LiveLibApplySettings(&engine.cell, &engine.settings);
     auto check = [&](int32_t statistics) {
         Sender* sender = engine.lib()->sender;
@@ -39,17 +39,17 @@ TEST(EngineParameters, SenderParametersAreReplayedIntoEveryNewSender)
     check(0);
     LiveLibRestart(&engine.cell);
     check(0);
-    LiveLibSetParam(&engine.cell, 17, 1);
+    LiveLibSetParam(&engine.cell, ParamStatisticsExtension, 1);
     LiveLibReinit(&engine.cell);
     check(1);
     // Clear mode switches the statistics off, now and in later senders.
-    LiveLibSetParam(&engine.cell, 19, 1);
+    LiveLibSetParam(&engine.cell, ParamClearMode, 1);
     check(0);
     LiveLibApplySettings(&engine.cell, &engine.settings);
     check(0);
-    LiveLibSetParam(&engine.cell, 17, 1);
+    LiveLibSetParam(&engine.cell, ParamStatisticsExtension, 1);
     check(0);
-    LiveLibSetParam(&engine.cell, 19, 0);
+    LiveLibSetParam(&engine.cell, ParamClearMode, 0);
     check(1);
 }
 
@@ -57,17 +57,20 @@ TEST(EngineParameters, SipParametersAreStoredWithTheirStartValues)
 {
     Engine engine;
     const int32_t* stored = engine.lib()->sipParams;
-    for (int code = 0; code <= 20; ++code)
-        EXPECT_EQ(stored[code], (code == 11 || code == 12) ? 1 : 0) << code;
-    const int32_t codes[] = {0, 1, 2, 5, 6, 7, 11, 12, 19, 20};
+    for (int code = 0; code < kEngineParamCount; ++code)
+        EXPECT_EQ(stored[code], (code == ParamSipDnsCache || code == ParamSipAcceptReinvite) ? 1 : 0) << code;
+    const int32_t codes[] = {ParamSipTransport,      ParamSipIpv6,     ParamSipOwnDomain,
+                             ParamSipDscp,           ParamSipDnsSrv,   ParamSipSessionExpires,
+                             ParamSipDnsCache,       ParamSipAcceptReinvite, ParamClearMode,
+                             ParamSipTlsAnyCertificate};
     for (int32_t code : codes)
         LiveLibSetParam(&engine.cell, code, 100 + code);
-    LiveLibSetParam(&engine.cell, 4, 2); // forwarded only
+    LiveLibSetParam(&engine.cell, ParamSipAnswerMode, kAnswerSymmetric); // forwarded only
     LiveLibSetParam(&engine.cell, -1, 5);
-    LiveLibSetParam(&engine.cell, 21, 5);
+    LiveLibSetParam(&engine.cell, kEngineParamCount, 5);
     for (int32_t code : codes)
         EXPECT_EQ(stored[code], 100 + code) << code;
-    EXPECT_EQ(stored[4], 0);
+    EXPECT_EQ(stored[ParamSipAnswerMode], 0);
 }
 
 TEST(EngineParameters, SipParametersAreReplayedIntoEveryNewSipContext)
@@ -78,14 +81,14 @@ TEST(EngineParameters, SipParametersAreReplayedIntoEveryNewSipContext)
         LiveLibSetParam(&engine.cell, setting[0], setting[1]);
     StationProfile station{};
     snprintf(station.server, sizeof station.server, "studio@sip.example");
-    station.protocol = 34;
+    station.protocol = ProtocolSip;
     station.codec = CodecL24;
     station.channels = 2;
     station.sampleRate = 48000;
     station.answerMode = 0; // force the own format
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        HostSettings(engine.settings, 34, CodecL24, 2, 48000);
+        HostSettings(engine.settings, ProtocolSip, CodecL24, 2, 48000);
         engine.settings.profile = round == 0 ? &station : nullptr;
         engine.settings.server = station.server;
         LiveLibApplySettings(&engine.cell, &engine.settings);
@@ -108,7 +111,7 @@ TEST(EngineParameters, SipParametersAreReplayedIntoEveryNewSipContext)
         EXPECT_EQ(engine.lib()->sender->statisticsOn.load(), 0);
     }
     // A parameter set while the context exists reaches it at once.
-    LiveLibSetParam(&engine.cell, 7, 30);
+    LiveLibSetParam(&engine.cell, ParamSipSessionExpires, 30);
     EXPECT_EQ(engine.lib()->sip->sessionExpires, 30);
 }
 
@@ -132,7 +135,7 @@ TEST(EngineParameters, DelaysAreBoundedByTheirRings)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.value << " " << c.channels);
         Engine engine;
-        HostSettings(engine.settings, 32, CodecL24, c.channels, 48000);
+        HostSettings(engine.settings, ProtocolRtp, CodecL24, c.channels, 48000);
         LiveLibApplySettings(&engine.cell, &engine.settings);
         LiveLibSetParam(&engine.cell, c.code, c.value);
         if (c.expectMonitor >= 0) {
@@ -145,15 +148,15 @@ TEST(EngineParameters, DelaysAreBoundedByTheirRings)
 TEST(EngineParameters, DecodeThreadStartsOnce)
 {
     Engine engine;
-    HostSettings(engine.settings, 32, CodecL16, 2, 44100);
+    HostSettings(engine.settings, ProtocolRtp, CodecL16, 2, 44100);
     LiveLibApplySettings(&engine.cell, &engine.settings);
-    LiveLibSetParam(&engine.cell, 10, 1);
+    LiveLibSetParam(&engine.cell, ParamDecodeHandOver, 1);
     ASSERT_TRUE(engine.lib()->sendAudioStarted);
     const pthread_t thread = engine.lib()->sendAudioThread;
-    LiveLibSetParam(&engine.cell, 10, 2);
+    LiveLibSetParam(&engine.cell, ParamDecodeHandOver, 2);
     EXPECT_TRUE(pthread_equal(thread, engine.lib()->sendAudioThread));
     EXPECT_EQ(engine.lib()->handOverOn.load(), 1);
-    LiveLibSetParam(&engine.cell, 10, 0);
+    LiveLibSetParam(&engine.cell, ParamDecodeHandOver, 0);
     EXPECT_EQ(engine.lib()->handOverOn.load(), 0);
     // The engine's end joins it (ASan/TSan would see a thread left behind).
 }
@@ -192,7 +195,7 @@ TEST(EngineGains, ConversionsAtTheirEdges)
 TEST(EngineGains, MicGainsReachTheSendProcessing)
 {
     Engine engine;
-    HostSettings(engine.settings, 32, CodecL16, 2, 44100);
+    HostSettings(engine.settings, ProtocolRtp, CodecL16, 2, 44100);
     LiveLibApplySettings(&engine.cell, &engine.settings);
     LiveLibSetMicGain(&engine.cell, -6.0, -70.0);
     const SendProcessor* processor = engine.lib()->sender->sendProcessor;
@@ -215,12 +218,12 @@ TEST(EngineLink, ConnectOnByProtocol)
         int32_t remotePort; // after the call; 5004 = unchanged
     };
     const Case cases[] = {
-        {"RTP", 32, 0, -1},
-        {"relay", 37, 0, -1},
-        {"SRT send keeps the port", 42, 0, 5004},
-        {"SRT receive keeps the port", 43, 0, 5004},
-        {"SIP without a destination", 34, -1, 5004},
-        {"Icecast without a server", 0, 1, -1},
+        {"RTP", ProtocolRtp, kConnectOk, -1},
+        {"relay", ProtocolRelay, kConnectOk, -1},
+        {"SRT send keeps the port", ProtocolSrtTx, kConnectOk, 5004},
+        {"SRT receive keeps the port", ProtocolSrtRx, kConnectOk, 5004},
+        {"SIP without a destination", ProtocolSip, kConnectSipFailed, 5004},
+        {"Icecast without a server", ProtocolIcecast, kStreamSetupError, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +282,7 @@ Packet RelayTextPacket(uint32_t number, const char* text)
 TEST(EngineLink, RelayPollReportsEachTextMessageOnce)
 {
     Engine engine;
-    HostSettings(engine.settings, 37, CodecOpusVoice, 1, 48000);
+    HostSettings(engine.settings, ProtocolRelay, CodecOpusVoice, 1, 48000);
     engine.settings.server = "111@relay";
     LiveLibApplySettings(&engine.cell, &engine.settings);
     const char* text = nullptr;
@@ -297,7 +300,7 @@ TEST(EngineLink, RelayPollReportsEachTextMessageOnce)
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(Be32(packets[0], 16), 4711u);
     // Not a relay link: -1.
-    HostSettings(engine.settings, 32, CodecL16, 2, 44100);
+    HostSettings(engine.settings, ProtocolRtp, CodecL16, 2, 44100);
     LiveLibApplySettings(&engine.cell, &engine.settings);
     EXPECT_EQ(LiveLibPoll(&engine.cell, &text), -1);
 }
@@ -307,7 +310,7 @@ TEST(EngineStatus, StatsAndLevels)
     Engine engine;
     for (int32_t codec : {CodecL16, CodecNoEncoding}) {
         SCOPED_TRACE(codec);
-        HostSettings(engine.settings, 32, codec, 2, 44100);
+        HostSettings(engine.settings, ProtocolRtp, codec, 2, 44100);
         LiveLibApplySettings(&engine.cell, &engine.settings);
         int32_t out[2] = {9, 9};
         LinkStats stats{};
@@ -328,7 +331,7 @@ TEST(EngineStatus, StatsAndLevels)
 TEST(EngineAudio, TransmittedBlocksBecomePackets)
 {
     Engine engine;
-    HostSettings(engine.settings, 32, CodecL16, 2, 44100);
+    HostSettings(engine.settings, ProtocolRtp, CodecL16, 2, 44100);
     engine.settings.inputRate = 44100;
     LiveLibApplySettings(&engine.cell, &engine.settings);
     Packets::Take();
@@ -364,11 +367,11 @@ TEST(EngineTrace, NoPasswordInAnyTraceLine)
         snprintf(station.name, sizeof station.name, "Studio");
         snprintf(station.user, sizeof station.user, "alice");
         snprintf(station.password, sizeof station.password, "Pa55-Word!");
-        station.protocol = 32;
+        station.protocol = ProtocolRtp;
         station.codec = CodecL16;
         station.channels = 2;
         station.sampleRate = 44100;
-        for (int32_t protocol : {32, 37, 34, 0}) {
+        for (int32_t protocol : {ProtocolRtp, ProtocolRelay, ProtocolSip, ProtocolIcecast}) {
             station.protocol = protocol;
             HostSettings(engine.settings, protocol, CodecL16, 2, 44100);
             engine.settings.profile = &station;

@@ -21,13 +21,13 @@ TEST(EngineLifecycle, StartApplyRestartReinitEndRepeated)
         bool encoderThread;
     };
     const Link links[] = {
-        {"RTP L16", 32, CodecL16, 2, 44100, false},
-        {"RTP MP2", 32, CodecMp2, 2, 48000, true},
-        {"relay Opus", 37, CodecOpusVoice, 1, 48000, true},
-        {"SIP L24", 34, CodecL24, 2, 48000, false},
-        {"raw UDP G.722", 33, CodecG722, 1, 48000, true},
-        {"Icecast MP2", 0, CodecMp2, 2, 44100, true},
-        {"DIDE-24", 32, CodecDide24, 2, 96000, false},
+        {"RTP L16", ProtocolRtp, CodecL16, 2, 44100, false},
+        {"RTP MP2", ProtocolRtp, CodecMp2, 2, 48000, true},
+        {"relay Opus", ProtocolRelay, CodecOpusVoice, 1, 48000, true},
+        {"SIP L24", ProtocolSip, CodecL24, 2, 48000, false},
+        {"raw UDP G.722", ProtocolUdp, CodecG722, 1, 48000, true},
+        {"Icecast MP2", ProtocolIcecast, CodecMp2, 2, 44100, true},
+        {"DIDE-24", ProtocolRtp, CodecDide24, 2, 96000, false},
     };
     for (int round = 0; round < 3; ++round) {
         LiveLib* cell = nullptr;
@@ -53,8 +53,8 @@ TEST(EngineLifecycle, StartApplyRestartReinitEndRepeated)
             EXPECT_EQ(cell->sender->receiver, cell->receiver);
             EXPECT_EQ(cell->inputBlockSamples, s.frameSize * s.channels);
             EXPECT_EQ(EncoderThreadRunning(), link.encoderThread);
-            EXPECT_EQ(cell->streamClient != nullptr, link.protocol < 32);
-            EXPECT_EQ(cell->sip != nullptr, link.protocol == 34);
+            EXPECT_EQ(cell->streamClient != nullptr, IsStreamProtocol(link.protocol));
+            EXPECT_EQ(cell->sip != nullptr, IsSipProtocol(link.protocol));
             Sender* sender = cell->sender;
             LiveLibRestart(&cell);
             EXPECT_EQ(cell->sender, sender); // kept, its codec state reset
@@ -138,7 +138,7 @@ TEST(EngineApply, CopiesTheStation)
         snprintf(station.user, sizeof station.user, "%s", c.user);
         snprintf(station.password, sizeof station.password, "pw-%s", c.user);
         snprintf(station.streamTitle, sizeof station.streamTitle, "%s", c.streamTitle);
-        station.protocol = 32;
+        station.protocol = ProtocolRtp;
         station.codec = CodecAacLc;
         station.channels = c.channels;
         station.sampleRate = c.sampleRate;
@@ -152,7 +152,7 @@ TEST(EngineApply, CopiesTheStation)
         station.reqSampleRate = 44100;
         station.reqCodec = CodecOpusAudio;
         EngineSettings& s = engine.settings;
-        HostSettings(s, 34, CodecL16, 1, 48000);
+        HostSettings(s, ProtocolSip, CodecL16, 1, 48000);
         s.user = "host-user";
         s.password = "host-password";
         s.displayName = "Reporter";
@@ -188,7 +188,7 @@ TEST(EngineApply, DefaultsWithoutAStationAndNoStaleAddress)
 {
     Engine engine;
     EngineSettings& s = engine.settings;
-    HostSettings(s, 32, CodecL24, 0, 0);
+    HostSettings(s, ProtocolRtp, CodecL24, 0, 0);
     s.bitrate = 0;
     snprintf(s.remoteAddress, sizeof s.remoteAddress, "192.0.2.7");
     LiveLibApplySettings(&engine.cell, &s);

@@ -103,7 +103,7 @@ TEST(FormatDetection, SipNegotiation)
         sip.rate = 32000;
         sip.channels = 2;
         FormatContext context;
-        context.protocol = 34;
+        context.protocol = ProtocolSip;
         context.sip = &sip;
         context.sendCodec = CodecOpusAudio;
         context.sendChannels = 2;
@@ -120,7 +120,7 @@ TEST(FormatDetection, SipNegotiation)
     // A static type on a SIP link is read by its own framing, not as a negotiated one.
     SipReceiveFormat sip;
     FormatContext context;
-    context.protocol = 34;
+    context.protocol = ProtocolSip;
     context.sip = &sip;
     const std::vector<uint8_t> adts = {0xFF, 0xF1, 0x4C, 0x80, 0x00, 0x1F, 0xFC};
     ReceiveStreamFormat format;

@@ -69,9 +69,9 @@ struct Agent {
         while (MonotonicMs() < end) {
             const char* peer = nullptr;
             const int32_t code = RovadPoll(rovad, &peer);
-            if (code != -1) {
+            if (code != kSipNoEvent) {
                 seen.push_back(code);
-                if ((code & 0xFFFF) == type)
+                if (SipEventTypeOf(code) == type)
                     return code;
             } else {
                 SleepMs(10);
@@ -82,7 +82,7 @@ struct Agent {
     bool Seen(int32_t type) const
     {
         for (int32_t c : seen)
-            if ((c & 0xFFFF) == type)
+            if (SipEventTypeOf(c) == type)
                 return true;
         return false;
     }
@@ -152,8 +152,8 @@ TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
             "call_answered_" + std::to_string(c.sessionExpires) + "_" + std::to_string(c.transport) + ".xml");
         ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {}, 1, c.transport == 1 ? "t1" : "u1"));
         Agent agent(Destination(sipp));
-        RovadSetParam(agent.rovad, RovadParamSessionExpires, c.sessionExpires);
-        RovadSetParam(agent.rovad, RovadParamTransport, c.transport);
+        RovadSetParam(agent.rovad, ParamSipSessionExpires, c.sessionExpires);
+        RovadSetParam(agent.rovad, ParamSipTransport, c.transport);
         ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
         EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
         EXPECT_TRUE(agent.Seen(SipCallRinging));
@@ -177,7 +177,7 @@ TEST(SipPeer, OutgoingCallOverIpv6)
     agent.settings.bindAddress = "::1";
     RovadDestroy(agent.rovad);
     agent.rovad = RovadCreate(&agent.settings);
-    RovadSetParam(agent.rovad, RovadParamIpv6, 1);
+    RovadSetParam(agent.rovad, ParamSipIpv6, 1);
     EXPECT_EQ(agent.rovad->addressFamily, kFamilyIpv6);
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
@@ -279,7 +279,7 @@ TEST(SipPeer, ReinviteAnsweredOrDeclinedAsConfigured)
     for (int32_t accept : {1, 0}) {
         SCOPED_TRACE(accept);
         Agent agent("studio@127.0.0.1");
-        RovadSetParam(agent.rovad, RovadParamAcceptReinvite, accept);
+        RovadSetParam(agent.rovad, ParamSipAcceptReinvite, accept);
         ASSERT_EQ(RovadRegister(agent.rovad), 0);
         const std::string scenario = ScenarioFromTemplate(
             "uac_reinvite.xml.in", {{"reinvite_answer", accept ? "200" : "603"}},
@@ -367,7 +367,7 @@ TEST(SipPeer, SubscribersOutsideTheListAndDomainAreRefused)
 TEST(SipPeer, SignallingSocketCarriesTheDscpShiftedIntoTheTosByte)
 {
     Agent agent("studio@127.0.0.1");
-    RovadSetParam(agent.rovad, RovadParamDscp, 46);   // expedited forwarding
+    RovadSetParam(agent.rovad, ParamSipDscp, 46);   // expedited forwarding
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
     const int32_t listen = agent.ListenPort();
     // Find the stack's socket among the process's descriptors by its port.

@@ -148,8 +148,8 @@ TEST(RovadInit, StackOptionsUserAgentDisplayNameAndContact)
     Agent agent("studio@codec.example", "", "Re\"porter\\ \x01One");
     agent.settings.userAgent = "ZUVO, LIVE\r\nX-Evil: 1";
     agent.Make();
-    RovadSetParam(agent.rovad, RovadParamDscp, 46);
-    RovadSetParam(agent.rovad, RovadParamSessionExpires, 600);
+    RovadSetParam(agent.rovad, ParamSipDscp, 46);
+    RovadSetParam(agent.rovad, ParamSipSessionExpires, 600);
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     const SipStackOptions& o = agent.fake.options;
     EXPECT_EQ(agent.fake.userAgent, "ZUVO. LIVEX-Evil: 1");
@@ -179,7 +179,7 @@ TEST(RovadParams, TransportsAndTheirFallbacks)
         int32_t secure;
     } cases[] = {{1, 6, 0}, {2, 6, 1}, {0, 17, 0}, {3, 6, 1}, {7, 6, 1}};
     for (const Case& c : cases) {
-        RovadSetParam(agent.rovad, RovadParamTransport, c.value);
+        RovadSetParam(agent.rovad, ParamSipTransport, c.value);
         EXPECT_EQ(agent.rovad->transport, c.transport) << c.value;
         EXPECT_EQ(agent.rovad->secure, c.secure) << c.value;
     }
@@ -189,7 +189,7 @@ TEST(RovadParams, TransportsAndTheirFallbacks)
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     unlink(trace);
     EXPECT_NE(text.find("secure UDP runs as TLS"), std::string::npos);
-    RovadSetParam(agent.rovad, RovadParamTlsAnyCertificate, 1);
+    RovadSetParam(agent.rovad, ParamSipTlsAnyCertificate, 1);
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     EXPECT_EQ(agent.fake.options.secure, 1);
     EXPECT_EQ(agent.fake.options.tlsVerify, 0);
@@ -211,8 +211,8 @@ TEST(RovadParams, TlsRegistrarWithoutPortUsesTheTlsPort)
     for (const Case& c : cases) {
         Agent agent(c.server, "alice");
         agent.Make();
-        RovadSetParam(agent.rovad, RovadParamTransport, 2);
-        RovadSetParam(agent.rovad, RovadParamDnsSrv, c.dnsSrv);
+        RovadSetParam(agent.rovad, ParamSipTransport, 2);
+        RovadSetParam(agent.rovad, ParamSipDnsSrv, c.dnsSrv);
         ASSERT_EQ(RovadRegister(agent.rovad), 0);
         ASSERT_EQ(agent.fake.registrations.size(), 1u);
         EXPECT_EQ(agent.fake.registrations[0].registrar, c.registrar) << c.server;
@@ -325,7 +325,7 @@ TEST(RovadCalls, ReinviteAcceptedOrDeclinedAsConfigured)
         SCOPED_TRACE(accept);
         Agent agent("studio@codec.example");
         agent.Make();
-        RovadSetParam(agent.rovad, RovadParamAcceptReinvite, accept);
+        RovadSetParam(agent.rovad, ParamSipAcceptReinvite, accept);
         ASSERT_EQ(RovadRegister(agent.rovad), 0);
         agent.CallIn(3);
         SipEvent reinvite = MakeEvent(SipCallReinvite, 3);

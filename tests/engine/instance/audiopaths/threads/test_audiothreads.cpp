@@ -44,7 +44,7 @@ TEST(AudioThreads, InputOutputAndMeterReadersRunTogether)
         LiveLibGetSendLevels(&engine.lib, hold, peak, 0);
         LiveLibGetReceiveLevels(&engine.lib, hold, peak);
         LiveLibSetHeadphoneGain(&engine.lib, -3.0, -3.0);
-        LiveLibSetParam(&engine.lib, 9, 20);
+        LiveLibSetParam(&engine.lib, ParamMonitorDelayMs, 20);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     input.join();

@@ -223,7 +223,7 @@ struct Host {
         gPeerPort = 0;
         gSent = 0;
 
-        settings.protocol = 34;
+        settings.protocol = ProtocolSip;
         settings.codec = codec;
         settings.channels = channelCount;
         settings.sampleRate = kRate;

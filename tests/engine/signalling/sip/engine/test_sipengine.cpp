@@ -33,7 +33,7 @@ struct Engine {
     explicit Engine(const std::string& destination)
         : server(destination)
     {
-        settings.protocol = 34;
+        settings.protocol = ProtocolSip;
         settings.codec = CodecG722;
         settings.channels = 1;
         settings.sampleRate = 48000;

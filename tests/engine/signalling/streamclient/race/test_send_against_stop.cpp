@@ -2,6 +2,7 @@
 // client: no race, no crash (also run under ThreadSanitizer).
 #include "engine/base/clock.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
 #include "engine/signalling/streamclient.h"
 #include "support/icecastserver.h"
 
@@ -21,7 +22,7 @@ TEST(StreamClientThreads, SendOnTheEncoderThreadMeetsConnectAndStopSafely)
     std::string text = server.Server();
     for (int32_t codec : {0, 3}) {
         EngineSettings settings;
-        settings.protocol = 0;
+        settings.protocol = ProtocolIcecast;
         settings.codec = codec;
         settings.bitrate = 128000;
         settings.server = text.c_str();

@@ -1,6 +1,7 @@
 // The stream client without a server: server texts, content types, and a
 // client that is not connected.
 #include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
 #include "engine/signalling/streamclient.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(StreamClient, DoesNothingUntilConnectedAndRefusesMissingServers)
     EngineSettings settings;
     settings.codec = 0;
     settings.bitrate = 128000;
-    settings.protocol = 0;
+    settings.protocol = ProtocolIcecast;
     std::string tooLong(256, 'x');
     for (const char* server : {static_cast<const char*>(nullptr), "", tooLong.c_str(), "host:notaport"}) {
         settings.server = server;
