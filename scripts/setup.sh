@@ -21,6 +21,7 @@ PACKAGES=(
   # real peers and tools used by the tests
   ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl mediainfo
   iproute2 iptables procps psmisc xvfb
+  jackd2
 )
 
 SUDO=""
@@ -57,5 +58,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   # The servers used as test peers must not start as system services.
   echo "icecast2 icecast2/icecast-setup boolean false" | $SUDO debconf-set-selections || true
+  # jackd2 asks whether to raise real-time limits for the audio group: no.
+  echo "jackd2 jackd2/tweak-rt-limits boolean false" | $SUDO debconf-set-selections || true
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

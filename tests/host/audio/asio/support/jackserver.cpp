@@ -1,0 +1,134 @@
+#include "jackserver.h"
+
+#include "host/audio/asio/jackclient.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/prctl.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace asiotest {
+
+namespace {
+
+constexpr auto kStartDeadline = std::chrono::seconds(30);
+constexpr auto kStopDeadline = std::chrono::seconds(15);
+
+std::string uniqueName()
+{
+    static std::atomic<int> count{0};
+    return "zuvotest" + std::to_string(getpid()) + "x" + std::to_string(count++);
+}
+
+bool exitedWithin(pid_t pid, std::chrono::steady_clock::duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+JackServer::~JackServer()
+{
+    Stop();
+}
+
+bool JackServer::Start(const JackServerOptions& options)
+{
+    if (pid_ > 0) {
+        return false;
+    }
+    name_ = uniqueName();
+    logPath_ = "/tmp/" + name_ + ".log";
+    std::vector<std::string> args = {"jackd", "--no-mlock", "-n", name_, "-d", "dummy",
+                                     "-r", std::to_string(options.rate), "-p", std::to_string(options.period),
+                                     "-C", std::to_string(options.captures), "-P", std::to_string(options.playbacks)};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    // No device reservation through D-Bus: there is no session bus here.
+    std::vector<std::string> env = {"JACK_NO_AUDIO_RESERVATION=1"};
+    for (char** e = environ; *e; ++e) {
+        env.push_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log < 0) {
+        return false;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server ends with the test, even when the test crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, 0);
+        dup2(log, 1);
+        dup2(log, 2);
+        execvpe("jackd", argv.data(), envp.data());
+        _exit(127);
+    }
+    close(log);
+    if (pid_ < 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1; // it ended: the log says why
+            return false;
+        }
+        if (jack_client_t* probe = OpenJackClient("zuvo-test-probe", name_)) {
+            CloseJackClient(probe);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop();
+    return false;
+}
+
+void JackServer::Stop()
+{
+    if (pid_ <= 0) {
+        return;
+    }
+    kill(pid_, SIGTERM);
+    if (!exitedWithin(pid_, kStopDeadline)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    unlink(logPath_.c_str());
+}
+
+std::string JackServer::log() const
+{
+    std::ifstream file(logPath_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace asiotest

@@ -1,0 +1,41 @@
+// A JACK server of a test's own: jackd on the dummy backend under a name no
+// other test uses, started as a child process and stopped by its pid.
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+namespace asiotest {
+
+struct JackServerOptions {
+    int rate = 48000;
+    // 1024 frames or more: without real-time rights smaller periods give xruns.
+    int period = 1024;
+    int captures = 2;
+    int playbacks = 2;
+};
+
+class JackServer {
+public:
+    JackServer() = default;
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    // Starts the server and waits (generously) until a client can open on it.
+    bool Start(const JackServerOptions& options = JackServerOptions());
+    // Ends it (SIGTERM, then SIGKILL if it lingers) and waits for it.
+    void Stop();
+    bool running() const { return pid_ > 0; }
+    const std::string& name() const { return name_; }
+    // The driver name the layer gives this server.
+    std::string driverName() const { return "JACK (" + name_ + ")"; }
+    // The server's output so far (for failure messages).
+    std::string log() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    std::string logPath_;
+};
+
+} // namespace asiotest
