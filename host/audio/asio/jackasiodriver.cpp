@@ -2,7 +2,7 @@
 #include "host/audio/asio/jackasiodriver.h"
 
 #include "host/audio/asio/jackclient.h"
-#include "host/audio/asio/jacksamples.h"
+#include "host/audio/asio/floatsamples.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -370,7 +370,7 @@ void JackAsioDriver::process(jack_nframes_t frames)
     for (UsedChannel& used : used_) {
         if (used.isInput) {
             const auto* from = static_cast<const float*>(jack_port_get_buffer(used.port, frames));
-            JackToInt32(from, used.halves.data() + half_ * bufferFrames_, frames);
+            FloatsToInt32(from, used.halves.data() + half_ * bufferFrames_, frames);
         }
     }
     if (timeInfo_) {
@@ -391,7 +391,7 @@ void JackAsioDriver::process(jack_nframes_t frames)
     for (UsedChannel& used : used_) {
         if (!used.isInput) {
             auto* to = static_cast<float*>(jack_port_get_buffer(used.port, frames));
-            Int32ToJack(used.halves.data() + half_ * bufferFrames_, to, frames);
+            Int32ToFloats(used.halves.data() + half_ * bufferFrames_, to, frames);
         }
     }
     half_ ^= 1;

@@ -1,5 +1,5 @@
 // JACK's float samples as the driver's 32-bit integers and back.
-#include "host/audio/asio/jacksamples.h"
+#include "host/audio/asio/floatsamples.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct ToIntCase {
     int32_t expected;
 };
 
-TEST(JackSamples, FloatToIntScalesAndSaturates)
+TEST(FloatSamples, FloatToIntScalesAndSaturates)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const ToIntCase cases[] = {
@@ -31,32 +31,32 @@ TEST(JackSamples, FloatToIntScalesAndSaturates)
         {1.0f / 32768, 1 << 16},
     };
     for (const ToIntCase& c : cases) {
-        EXPECT_EQ(JackSampleToInt32(c.sample), c.expected) << "sample " << c.sample;
+        EXPECT_EQ(FloatToInt32Sample(c.sample), c.expected) << "sample " << c.sample;
     }
 }
 
-TEST(JackSamples, IntToFloatIsTheInverseWithinRange)
+TEST(FloatSamples, IntToFloatIsTheInverseWithinRange)
 {
     const int32_t cases[] = {0, 1 << 16, -(1 << 16), 1 << 30, INT32_MIN, 123456 << 8, -(98765 << 8)};
     for (int32_t c : cases) {
-        const float sample = Int32ToJackSample(c);
-        EXPECT_EQ(JackSampleToInt32(sample), c) << c;
+        const float sample = Int32ToFloatSample(c);
+        EXPECT_EQ(FloatToInt32Sample(sample), c) << c;
     }
-    EXPECT_FLOAT_EQ(Int32ToJackSample(INT32_MIN), -1.0f);
-    EXPECT_FLOAT_EQ(Int32ToJackSample(1 << 30), 0.5f);
+    EXPECT_FLOAT_EQ(Int32ToFloatSample(INT32_MIN), -1.0f);
+    EXPECT_FLOAT_EQ(Int32ToFloatSample(1 << 30), 0.5f);
 }
 
-TEST(JackSamples, BlocksConvertEverySample)
+TEST(FloatSamples, BlocksConvertEverySample)
 {
     const float in[4] = {0.25f, -0.25f, 2.0f, -2.0f};
     int32_t ints[4] = {};
-    JackToInt32(in, ints, 4);
+    FloatsToInt32(in, ints, 4);
     EXPECT_EQ(ints[0], 1 << 29);
     EXPECT_EQ(ints[1], -(1 << 29));
     EXPECT_EQ(ints[2], INT32_MAX);
     EXPECT_EQ(ints[3], INT32_MIN);
     float out[4] = {};
-    Int32ToJack(ints, out, 4);
+    Int32ToFloats(ints, out, 4);
     EXPECT_FLOAT_EQ(out[0], 0.25f);
     EXPECT_FLOAT_EQ(out[1], -0.25f);
     EXPECT_FLOAT_EQ(out[2], 1.0f);
