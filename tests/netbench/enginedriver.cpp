@@ -2,11 +2,14 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/enginesettings.h"
+#include "engine/dsp/channels.h"
 #include "engine/livelib.h"
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -60,13 +63,16 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     *result = DriverResult{};
     Link link;
     link.fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (link.fd < 0)
+    if (link.fd < 0) {
+        result->error = std::string("no UDP socket: ") + strerror(errno);
         return false;
+    }
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     local.sin_port = htons(config.listenPort);
     if (bind(link.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        result->error = "cannot listen on 127.0.0.1 port " + std::to_string(config.listenPort) + ": " + strerror(errno);
         close(link.fd);
         return false;
     }
@@ -102,6 +108,7 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
 
     LiveLib* cell = nullptr;
     if (!*LiveLibStart(&cell)) {
+        result->error = "the engine could not be started (another one runs in this process)";
         currentLink.store(nullptr);
         close(link.fd);
         return false;
@@ -130,10 +137,13 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     });
 
     const int32_t channels = settings.channels; // as the engine checked it
+    // Given samples are read by their own channel count and converted.
+    const int32_t inputChannels = config.inputChannels > 0 ? config.inputChannels : channels;
     const int32_t block = config.blockFrames;
     const int64_t inputFrames = int64_t(config.seconds * config.inputRate);
     const int64_t totalFrames = inputFrames + int64_t(config.drainSeconds * config.inputRate);
     std::vector<int32_t> in(size_t(block * channels));
+    std::vector<int32_t> given(size_t(block * inputChannels));
     std::vector<int32_t> out(size_t(block * config.outputChannels));
     result->output.rate = config.outputRate;
     result->output.channels = config.outputChannels;
@@ -141,17 +151,21 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     double phase = 0;
     for (int64_t done = 0; done < totalFrames; done += block) {
         const bool sending = done < inputFrames && config.transmit;
-        for (int32_t i = 0; i < block; ++i) {
-            for (int32_t c = 0; c < channels; ++c) {
-                int32_t sample = 0;
-                const size_t at = size_t((done + i) * channels + c);
-                if (config.input)
-                    sample = at < config.input->size() ? (*config.input)[at] : 0;
-                else if (done + i < inputFrames)
-                    sample = int32_t(std::lround(config.toneLevel * 2147483647.0 * std::sin(phase)));
-                in[size_t(i * channels + c)] = sample;
+        if (config.input) {
+            for (size_t k = 0; k < given.size(); ++k) {
+                const size_t at = size_t(done * inputChannels) + k;
+                given[k] = at < config.input->size() ? (*config.input)[at] : 0;
             }
-            phase += 2 * M_PI * config.toneHz / config.inputRate;
+            ConvertChannels(in.data(), channels, given.data(), inputChannels, block);
+        } else {
+            for (int32_t i = 0; i < block; ++i) {
+                const int32_t sample = done + i < inputFrames
+                                           ? int32_t(std::lround(config.toneLevel * 2147483647.0 * std::sin(phase)))
+                                           : 0;
+                for (int32_t c = 0; c < channels; ++c)
+                    in[size_t(i * channels + c)] = sample;
+                phase += 2 * M_PI * config.toneHz / config.inputRate;
+            }
         }
         if (sending)
             result->transmitted.insert(result->transmitted.end(), in.begin(), in.end());

@@ -37,9 +37,11 @@ struct DriverConfig {
     std::string destinationHost = "127.0.0.1";
     uint16_t destinationPort = 0;
     uint16_t listenPort = 0;
-    // What goes in: samples in the network channel layout (engine scale), or
-    // else a tone of toneHz at toneLevel (0..1 of full scale).
+    // What goes in: samples of inputChannels channels (engine scale; 0: the
+    // network's count), converted to the network's channels as the engine set
+    // them up; or else a tone of toneHz at toneLevel (0..1 of full scale).
     const std::vector<int32_t>* input = nullptr;
+    int32_t inputChannels = 0;
     double toneHz = 1000.0;
     double toneLevel = 0.5;
     double seconds = 2.0;
@@ -60,10 +62,11 @@ struct DriverResult {
     LinkStats linkStats{};
     std::vector<int32_t> transmitted; // every sample handed in while transmitting
     WavAudio output;                  // what the output path played
+    std::string error;                // why the run could not be set up
 };
 
-// Runs the engine for config.seconds (+ drainSeconds). False when the engine
-// or the socket cannot be set up.
+// Runs the engine for config.seconds (+ drainSeconds). False, with
+// result->error saying why, when the engine or the socket cannot be set up.
 bool RunEngine(const DriverConfig& config, DriverResult* result);
 
 // A deterministic test signal: a full-range pseudo-random sequence with
