@@ -1,6 +1,7 @@
 #include "netbench/driverargs.h"
 
 #include "engine/base/codectable.h"
+#include "engine/base/protocolcode.h"
 #include "engine/phonebook/stationprofile.h"
 
 #include <arpa/inet.h>
@@ -20,7 +21,8 @@ namespace {
 // The link kinds whose packets the engine hands to the driver's socket: RTP
 // and its variants, and raw UDP. SIP and the stream servers need signalling
 // the driver does not do.
-constexpr int32_t kDriverProtocols[] = {32, 33, 35, 36, 37, 38, 40, 41};
+constexpr int32_t kDriverProtocols[] = {ProtocolRtp,   ProtocolUdp,   ProtocolMcReceive, ProtocolMcSend,
+                                        ProtocolRelay, ProtocolScRtp, ProtocolAvRtp,     ProtocolScAvRtp};
 
 constexpr int32_t kMinDeviceRate = 8000;
 constexpr int32_t kMaxDeviceRate = 192000;

@@ -4,9 +4,11 @@
 // reason, a WAV file is read by its own channel count whatever the codec
 // carries, and a receive-only run plays only what arrives.
 #include "engine/base/codectable.h"
+#include "engine/base/protocolcode.h"
 #include "engine/phonebook/stationprofile.h"
 #include "netbench/wavio.h"
 #include "tests/support/loopbackports.h"
+#include "tests/support/runprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -126,15 +129,11 @@ private:
 // A generous end for a run that should take a few seconds at most.
 constexpr double kDeadlineSeconds = 60;
 
-int RunDriver(Scratch& scratch, const std::vector<std::string>& args, std::string* out, std::string* err)
+// Runs the driver to its end with the given arguments.
+testsupport::ProgramOutput RunDriver(std::vector<std::string> args)
 {
-    DriverRun run(scratch, "run");
-    if (!run.Start(args))
-        return -1;
-    const int status = run.Wait(kDeadlineSeconds);
-    *out = run.Out();
-    *err = run.Err();
-    return status;
+    args.insert(args.begin(), ZUVO_NETDRIVER);
+    return testsupport::RunProgram(args);
 }
 
 // Frequency of the loudest stretch of one channel from its rising zero
@@ -206,33 +205,31 @@ TEST(NetDriver, BadArgumentsAreRefusedNamingTheValue)
         {{"--bogus", "--to", to}, "--bogus"},
         {{"--to", to, "stray"}, "stray"},
     };
-    Scratch scratch;
-    ASSERT_TRUE(scratch.ok());
     for (const Case& c : cases) {
         std::string line;
         for (const std::string& a : c.args)
             line += a + " ";
         SCOPED_TRACE(line);
-        std::string out, err;
-        EXPECT_EQ(RunDriver(scratch, c.args, &out, &err), 2);
-        EXPECT_NE(err.find(c.named), std::string::npos) << err;
-        EXPECT_EQ(out.find("sent"), std::string::npos) << "it ran: " << out;
+        const testsupport::ProgramOutput run = RunDriver(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("sent"), std::string::npos) << "it ran: " << run.out;
     }
 }
 
 TEST(NetDriver, HelpListsEveryOptionProtocolAndCodec)
 {
-    Scratch scratch;
-    ASSERT_TRUE(scratch.ok());
-    std::string out, err;
-    ASSERT_EQ(RunDriver(scratch, {"--help"}, &out, &err), 0) << err;
+    const testsupport::ProgramOutput run = RunDriver({"--help"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string& out = run.out;
     for (const char* option : {"--protocol", "--codec", "--channels", "--rate", "--bitrate", "--to", "--listen",
                                "--in", "--out", "--seconds", "--fast", "--input-rate", "--frames", "--comp",
                                "--jitter", "--user", "--password", "--server", "--display", "--receive-only",
                                "--help"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     // Every link kind whose packets the driver sends, by number and name.
-    for (int32_t protocol : {32, 33, 35, 36, 37, 38, 40, 41}) {
+    for (int32_t protocol : {ProtocolRtp, ProtocolUdp, ProtocolMcReceive, ProtocolMcSend, ProtocolRelay,
+                             ProtocolScRtp, ProtocolAvRtp, ProtocolScAvRtp}) {
         const std::string entry = std::to_string(protocol) + " " + ProtocolKeyword(protocol);
         EXPECT_NE(out.find(entry), std::string::npos) << entry;
     }
@@ -252,12 +249,10 @@ TEST(NetDriver, PortInUseIsNamedWithTheSystemsReason)
     ASSERT_NE(port, 0);
     testsupport::UdpPortHold taken(port);
     ASSERT_TRUE(taken.ok());
-    Scratch scratch;
-    ASSERT_TRUE(scratch.ok());
-    std::string out, err;
-    EXPECT_EQ(RunDriver(scratch, {"--receive-only", "--listen", std::to_string(port), "--seconds", "0.1"}, &out, &err), 1);
-    EXPECT_NE(err.find(std::to_string(port)), std::string::npos) << err;
-    EXPECT_NE(err.find(strerror(EADDRINUSE)), std::string::npos) << err;
+    const testsupport::ProgramOutput run = RunDriver({"--receive-only", "--listen", std::to_string(port)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::to_string(port)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(strerror(EADDRINUSE)), std::string::npos) << run.err;
 }
 
 // A receive-only run mixes no tone of its own into what it plays: its output
@@ -277,8 +272,8 @@ TEST(NetDriver, ReceiveOnlyPlaysNoInputUnlessAsked)
         const std::string wav = scratch.File(std::string("played-") + (c.silent ? "silent" : "tone") + ".wav");
         std::vector<std::string> args = {"--receive-only", "--fast", "--seconds", "0.5", "--out", wav};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        std::string out, err;
-        ASSERT_EQ(RunDriver(scratch, args, &out, &err), 0) << err;
+        const testsupport::ProgramOutput run = RunDriver(args);
+        ASSERT_EQ(run.status, 0) << run.err;
         netbench::WavAudio played;
         ASSERT_TRUE(netbench::ReadWav(wav, &played));
         ASSERT_FALSE(played.samples.empty());
@@ -304,7 +299,7 @@ TEST(NetDriver, StereoFileThroughAMonoCodecKeepsItsPitch)
     netbench::WavAudio tone;
     tone.rate = kRate;
     tone.channels = 2;
-    for (int i = 0; i < kRate * 3 / 2; ++i) {
+    for (int i = 0; i < kRate; ++i) {
         const int32_t s = int32_t(std::lround(0.4 * 2147483647.0 * std::sin(2 * M_PI * kHz * i / kRate)));
         tone.samples.push_back(s);
         tone.samples.push_back(s);
@@ -312,22 +307,37 @@ TEST(NetDriver, StereoFileThroughAMonoCodecKeepsItsPitch)
     const std::string input = scratch.File("stereo.wav");
     ASSERT_TRUE(netbench::WriteWav(input, tone, 16));
 
-    for (const char* codec : {"9", "7"}) { // G.722, G.711 A-law
-        SCOPED_TRACE(std::string("codec ") + codec);
-        const uint16_t port = testsupport::FreeUdpPort();
-        ASSERT_NE(port, 0);
-        const std::string played = scratch.File(std::string("played-") + codec + ".wav");
-        DriverRun receiver(scratch, std::string("receiver-") + codec);
-        ASSERT_TRUE(receiver.Start({"--receive-only", "--listen", std::to_string(port), "--codec", codec,
-                                    "--seconds", "5", "--jitter", "200", "--out", played}));
-        ASSERT_TRUE(testsupport::WaitUdpPortBound(port, 10000)) << receiver.Err();
-        DriverRun sender(scratch, std::string("sender-") + codec);
-        ASSERT_TRUE(sender.Start({"--codec", codec, "--to", "127.0.0.1:" + std::to_string(port), "--in", input}));
-        ASSERT_EQ(sender.Wait(kDeadlineSeconds), 0) << sender.Err();
-        ASSERT_EQ(receiver.Wait(kDeadlineSeconds), 0) << receiver.Err();
+    // Both codecs at once, each into a receiver of its own. A receiver plays
+    // for a fixed time: long enough for a sender held back seconds by a
+    // loaded machine.
+    struct Link {
+        const char* codec;
+        uint16_t port;
+        std::string played;
+        std::unique_ptr<DriverRun> receiver, sender;
+    };
+    Link links[] = {{"9", 0, {}, {}, {}}, {"7", 0, {}, {}, {}}}; // G.722, G.711 A-law
+    for (Link& link : links) {
+        link.port = testsupport::FreeUdpPort();
+        ASSERT_NE(link.port, 0);
+        link.played = scratch.File(std::string("played-") + link.codec + ".wav");
+        link.receiver = std::make_unique<DriverRun>(scratch, std::string("receiver-") + link.codec);
+        ASSERT_TRUE(link.receiver->Start({"--receive-only", "--listen", std::to_string(link.port), "--codec",
+                                          link.codec, "--seconds", "6", "--jitter", "200", "--out", link.played}));
+    }
+    for (Link& link : links) {
+        ASSERT_TRUE(testsupport::WaitUdpPortBound(link.port, 10000)) << link.receiver->Err();
+        link.sender = std::make_unique<DriverRun>(scratch, std::string("sender-") + link.codec);
+        ASSERT_TRUE(link.sender->Start(
+            {"--codec", link.codec, "--to", "127.0.0.1:" + std::to_string(link.port), "--in", input}));
+    }
+    for (Link& link : links) {
+        SCOPED_TRACE(std::string("codec ") + link.codec);
+        ASSERT_EQ(link.sender->Wait(kDeadlineSeconds), 0) << link.sender->Err();
+        ASSERT_EQ(link.receiver->Wait(kDeadlineSeconds), 0) << link.receiver->Err();
         netbench::WavAudio audio;
-        ASSERT_TRUE(netbench::ReadWav(played, &audio));
+        ASSERT_TRUE(netbench::ReadWav(link.played, &audio));
         ASSERT_EQ(audio.channels, 2);
-        EXPECT_NEAR(ToneFrequency(audio, 0), kHz, kHz * 0.01) << sender.Out() << receiver.Out();
+        EXPECT_NEAR(ToneFrequency(audio, 0), kHz, kHz * 0.01) << link.sender->Out() << link.receiver->Out();
     }
 }
