@@ -20,6 +20,7 @@ PACKAGES=(
   libpulse-dev libasound2-dev libjack-jackd2-dev
   # real peers and tools used by the tests
   ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl mediainfo
+  gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good gstreamer1.0-libav
   iproute2 iptables procps psmisc xvfb
   jackd2
 )

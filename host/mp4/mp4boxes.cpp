@@ -162,12 +162,6 @@ int64_t Mp4File::WriteBox(uint32_t type, uint32_t argument)
     }
 }
 
-int64_t Mp4File::WriteMediaData(uint32_t source)
-{
-    // A recording has no side file: its audio media data is an empty box.
-    return WriteBoxHeader(FourCc("mdat"), 0);
-}
-
 std::vector<uint8_t> Mp4File::FileTypePayload() const
 {
     Mp4Payload p;

@@ -10,6 +10,13 @@
 // WaitingForKeyframe and AvOffsetMs may be read at any time (atomics).
 // Finish comes after the last access unit.
 //
+// Reading (the companion-video player): Open, OpenRead, then ReadNal until it
+// gives an empty unit, with Sps and Pps at each IDR unit and FrameDuration
+// after each unit; CloseRead. Cutting (the editor's render, the upload):
+// SetCutRange, then one CutToFile per object. Files are untrusted: every size
+// and count read is bounded by what holds it, and layouts the reader does not
+// follow are refused (false), never read at wrong offsets.
+//
 // File layout of a recording: "ftyp", "wide", "mdat" (the video samples, one
 // NAL unit behind its 32-bit length per sample), an empty "mdat" and "moov".
 // A box of 4 GiB or more gets a 16-byte header (the video "mdat" takes the
@@ -69,6 +76,44 @@ public:
     // or the source kind ("mdat": 'vide' or 'soun').
     int64_t WriteBox(uint32_t type, uint32_t argument = 0);
 
+    // Reading. Open parses a file into the records (again only when the file
+    // changed since the last parse); false for a file that is not an MP4 of a
+    // known brand or is malformed.
+    bool Open(const std::string& path);
+    // Prepares reading the video samples; false without a video track or
+    // when the samples do not lie back to back, one NAL unit each.
+    bool OpenRead();
+    // The next NAL unit without its length; empty at the end.
+    std::vector<uint8_t> ReadNal();
+    std::vector<uint8_t> Sps() const;
+    std::vector<uint8_t> Pps() const;
+    // The duration of the last unit read, in 90 kHz units (0 when unknown).
+    int64_t FrameDuration() const;
+    void CloseRead();
+    // The offset into the video media data of the sample at `timeMs`.
+    uint64_t VideoOffsetAt(uint32_t timeMs);
+
+    // Cutting: the range in milliseconds, -1 for the start or the end.
+    void SetCutRange(int64_t startMs, int64_t endMs)
+    {
+        cutStartMs_ = startMs;
+        cutEndMs_ = endMs;
+    }
+    // Writes the cut range of `sourcePath` (a recorded MP4, or raw H.264 when
+    // its suffix is "h264") with the audio of `audioPath` (ADTS or WAV) as a
+    // new MP4 at `outputPath`. The output is written beside itself and
+    // renamed over `outputPath` only when complete.
+    bool CutToFile(const std::string& outputPath, const std::string& sourcePath, const std::string& audioPath);
+    // Pictures before the first IDR of a range's start that a cut keeps and
+    // its edit list skips (0 when the range starts at an IDR picture).
+    uint32_t PrerollSamples() const { return prerollSamples_; }
+
+    // Complete files (used by CutToFile): the track records from the named
+    // sources, and the audio media data from an ADTS or WAV side file.
+    bool PrepareTracks();
+    int64_t ImportAdts();
+    int64_t ImportWav();
+
     bool Ok() const { return ok_; }
     const Mp4Movie& Movie() const { return movie_; }
     uint32_t RateValue() const { return rateValue_; }
@@ -103,6 +148,28 @@ private:
     void FinishMovie();
     void UpdateDurations();
     bool Fits32(uint64_t value) const { return value <= max32_; }
+
+    // Reader (mp4reader.cpp).
+    int64_t ParseBoxes(uint32_t levelType, int64_t start, int64_t end, int depth);
+    void ParseBox(uint32_t parentType, uint32_t type, int64_t position, int64_t size, int depth);
+    bool VideoSamplesBackToBack();
+    uint32_t SampleAt(uint32_t timeMs);
+    uint64_t OffsetOfSample(uint32_t index) const;
+    uint64_t VideoSampleBytes() const;
+
+    // Cutter (mp4cutter.cpp).
+    bool ExtractRange(std::string* sourcePath, int64_t startMs, int64_t endMs, std::string* rawPath);
+    bool RemuxInPlace(const std::string& outputPath, const std::string& sourcePath, const std::string& audioPath);
+    bool WriteCompleteFile(const std::string& outputPath, const std::string& rawPath, const std::string& audioPath,
+                           const std::vector<uint8_t>& sps, const std::vector<uint8_t>& pps);
+    bool OpenOutputBeside(const std::string& outputPath);
+    bool CommitOutput(bool keep);
+
+    // Complete files (mp4import.cpp).
+    int64_t WriteVideoMediaData();
+    int64_t WriteSoundMediaData();
+    void RewriteMediaDataHeader(int64_t headerAt, uint64_t payloadSize, bool wide);
+    void SkipPreroll();
 
     // Box writers (mp4boxes.cpp): leaves are built in memory and written
     // whole; containers get a placeholder header patched at their end.
@@ -184,4 +251,15 @@ private:
     // Sample reading.
     uint64_t readBytesLeft_ = 0;
     uint32_t nalsRead_ = 0;
+
+    // The last parse: which file, as it was then.
+    std::string parsedPath_;
+    int64_t parsedSize_ = -1;
+    int64_t parsedModifiedNs_ = -1;
+    int64_t moovPosition_ = -1;     // of the first "moov"
+    int64_t fileSize_ = 0;
+
+    // Cutting.
+    uint32_t prerollSamples_ = 0;
+    std::string outputTarget_;      // the path the finished output is renamed to
 };
