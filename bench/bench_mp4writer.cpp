@@ -4,100 +4,17 @@
 // pictures from a raw H.264 file into MP4 ("-f h264 -i raw.h264 -c copy").
 // Counters: wall and CPU time of each, and our/ffmpeg ratios (below 1: we
 // are faster). ZUVO_BENCH_MP4_SECONDS shortens the hour.
-#include "host/mp4/mp4file.h"
-#include "x264units.h"
+#include "mp4benchsupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
 namespace {
 
-constexpr int kFramesPerSecond = 25;
-
-int Seconds()
-{
-    const char* text = getenv("ZUVO_BENCH_MP4_SECONDS");
-    int seconds = text ? atoi(text) : 0;
-    return seconds > 0 ? seconds : 3600;
-}
-
-std::string WorkDir()
-{
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/zuvo_bench_mp4_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
-}
-
-double CpuSeconds(int who)
-{
-    rusage usage;
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// One GOP (an IDR and 24 P pictures of noise) of about 20 KB a picture.
-const std::vector<mp4test::AccessUnit>& Gop()
-{
-    static const std::vector<mp4test::AccessUnit> gop = [] {
-        mp4test::EncodeSettings settings;
-        settings.width = 320;
-        settings.height = 192;
-        settings.frames = kFramesPerSecond;
-        settings.keyframeInterval = kFramesPerSecond;
-        settings.noise = true;
-        settings.quantizer = 40;
-        return mp4test::EncodeX264(settings);
-    }();
-    return gop;
-}
-
-// A clock that moves one frame time per reading pair, so the file's timing
-// is that of a real hour.
-class FrameClock : public Mp4Clock {
-public:
-    int64_t TimeOfDayMs() override { return timeOfDayMs; }
-    int64_t UnixSeconds() override { return 1700000000; }
-    int64_t timeOfDayMs = 0;
-};
-
-int RunQuiet(const std::vector<std::string>& args)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "r", stdin);
-        freopen("/dev/null", "w", stdout);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using namespace mp4bench;
 
 void BM_RecordOneHour(benchmark::State& state)
 {
-    const std::vector<mp4test::AccessUnit>& gop = Gop();
+    const std::vector<mp4test::AccessUnit>& gop = Gop(false);
     if (gop.size() != size_t(kFramesPerSecond)) {
         state.SkipWithError("libx264 gave no pictures");
         return;
@@ -124,20 +41,9 @@ void BM_RecordOneHour(benchmark::State& state)
     double oursWall = 0, oursCpu = 0, theirsWall = 0, theirsCpu = 0;
     bool ok = true;
     for (auto _ : state) {
-        FrameClock clock;
         double cpu0 = CpuSeconds(RUSAGE_SELF);
         double wall0 = Now();
-        Mp4File file(&clock);
-        file.SetFileName(ours);
-        file.SetVideoFormat(320, 192, kFramesPerSecond * 1000, 90000);
-        file.SetAudioFormat(2, 24, 48000);
-        ok = file.StartWriting();
-        for (int64_t picture = 0; picture < int64_t(seconds) * kFramesPerSecond; ++picture) {
-            clock.timeOfDayMs = picture * 1000 / kFramesPerSecond;
-            const mp4test::AccessUnit& unit = gop[size_t(picture % kFramesPerSecond)];
-            file.WriteAccessUnit(unit.bytes.data(), int(unit.bytes.size()), 0);
-        }
-        ok = file.Finish() && ok;
+        ok = Record(ours, seconds, false);
         oursWall = Now() - wall0;
         oursCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
 

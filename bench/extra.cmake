@@ -16,11 +16,13 @@ if(TARGET bench_receive AND EXISTS ${PROJECT_SOURCE_DIR}/tests/netbench/udprelay
   target_include_directories(bench_receive PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endif()
 
-# bench_mp4writer records libx264 pictures and compares with ffmpeg's stream copy.
-if(TARGET bench_mp4writer)
-  if(TARGET mp4_test_support)
-    target_link_libraries(bench_mp4writer PRIVATE mp4_test_support)
-  else()
-    set_target_properties(bench_mp4writer PROPERTIES EXCLUDE_FROM_ALL ON)
+# The MP4 benchmarks record libx264 pictures and compare with ffmpeg's tools.
+foreach(name bench_mp4writer bench_mp4cutter)
+  if(TARGET ${name})
+    if(TARGET mp4_test_support)
+      target_link_libraries(${name} PRIVATE mp4_test_support)
+    else()
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endif()
-endif()
+endforeach()

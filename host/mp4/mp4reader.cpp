@@ -107,6 +107,11 @@ bool IsKnownLeaf(uint32_t type)
     return known.count(type) != 0;
 }
 
+std::vector<uint8_t> FirstSet(const std::vector<std::vector<uint8_t>>& sets)
+{
+    return sets.empty() ? std::vector<uint8_t>() : sets.front();
+}
+
 int64_t ModifiedNs(const struct stat& info)
 {
     return int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
@@ -625,17 +630,13 @@ std::vector<uint8_t> Mp4File::ReadNal()
 std::vector<uint8_t> Mp4File::Sps() const
 {
     auto found = movie_.tracks.find(movie_.currentTrack);
-    if (found == movie_.tracks.end() || found->second.avc.sps.empty())
-        return {};
-    return found->second.avc.sps.front();
+    return found == movie_.tracks.end() ? std::vector<uint8_t>() : FirstSet(found->second.avc.sps);
 }
 
 std::vector<uint8_t> Mp4File::Pps() const
 {
     auto found = movie_.tracks.find(movie_.currentTrack);
-    if (found == movie_.tracks.end() || found->second.avc.pps.empty())
-        return {};
-    return found->second.avc.pps.front();
+    return found == movie_.tracks.end() ? std::vector<uint8_t>() : FirstSet(found->second.avc.pps);
 }
 
 int64_t Mp4File::FrameDuration() const

@@ -1,6 +1,7 @@
 // The recording writer: access units in, a finished MP4 file out, checked box
 // by box with the test's own walker.
 #include "boxtree.h"
+#include "cutfixture.h"
 #include "recording.h"
 #include "x264units.h"
 
@@ -15,16 +16,7 @@ namespace {
 
 using Samples = std::vector<std::vector<uint8_t>>;
 
-const std::vector<AccessUnit>& TenSecondsAt25()
-{
-    static const std::vector<AccessUnit> units = [] {
-        EncodeSettings settings;
-        settings.frames = 250;
-        settings.keyframeInterval = 25;
-        return EncodeX264(settings);
-    }();
-    return units;
-}
+const std::vector<AccessUnit>& TenSecondsAt25() { return TenSecondsOfPictures(); }
 
 struct Expected {
     std::vector<std::pair<uint32_t, uint32_t>> timeToSample;        // count, delta
