@@ -1,0 +1,178 @@
+#include "host/links/addressresolve.h"
+
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <arpa/nameser.h>
+#include <netdb.h>
+#include <resolv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const QString kServicePrefix = QStringLiteral("SRV:");
+
+// Resolver timing for a service-record look-up: 2 s for the first try and
+// 4 s for the second, a bound close to the five seconds a user waits at most.
+constexpr int kServiceRetransSeconds = 2;
+constexpr int kServiceTries = 2;
+
+QHostAddress StrictIpv4(const QString& text)
+{
+    in_addr bytes{};
+    if (inet_pton(AF_INET, text.toLatin1().constData(), &bytes) != 1)
+        return QHostAddress();
+    return QHostAddress(ntohl(bytes.s_addr));
+}
+
+// An IPv6 literal, with or without a scope ("fe80::1%eth0").
+QHostAddress Ipv6Literal(const QString& text)
+{
+    if (text.count(QLatin1Char(':')) < 2)
+        return QHostAddress();
+    QHostAddress address;
+    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv6Protocol)
+        return QHostAddress();
+    return address;
+}
+
+QList<QHostAddress> LookUpName(const QString& name)
+{
+    QList<QHostAddress> result;
+    if (name.isEmpty())
+        return result;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &list) != 0)
+        return result;
+    for (addrinfo* entry = list; entry; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET && entry->ai_family != AF_INET6)
+            continue;
+        const QHostAddress address(entry->ai_addr);
+        if (!address.isNull() && !result.contains(address))
+            result.append(address);
+    }
+    freeaddrinfo(list);
+    return result;
+}
+
+void TakePort(const QString& text, int* port)
+{
+    if (!port)
+        return;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (ok && value >= 1 && value <= 65535)
+        *port = value;
+}
+
+} // namespace
+
+ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, uint16_t* port)
+{
+    struct __res_state state;
+    memset(&state, 0, sizeof state);
+    if (res_ninit(&state) != 0)
+        return ServiceLookup::Failed;
+    state.retrans = kServiceRetransSeconds;
+    state.retry = kServiceTries;
+    unsigned char answer[NS_MAXMSG];
+    const int length = res_nquery(&state, name.constData(), ns_c_in, ns_t_srv, answer, sizeof answer);
+    const int error = state.res_h_errno;
+    res_nclose(&state);
+    if (length < 0)
+        return error == NO_DATA ? ServiceLookup::NoRecords : ServiceLookup::Failed;
+
+    ns_msg message;
+    if (ns_initparse(answer, length, &message) != 0)
+        return ServiceLookup::Failed;
+    struct Record {
+        uint16_t priority;
+        uint16_t port;
+        QByteArray target;
+    };
+    std::vector<Record> records;
+    const int count = ns_msg_count(message, ns_s_an);
+    for (int i = 0; i < count; ++i) {
+        ns_rr rr;
+        if (ns_parserr(&message, ns_s_an, i, &rr) != 0)
+            return ServiceLookup::Failed;
+        if (ns_rr_type(rr) != ns_t_srv || ns_rr_class(rr) != ns_c_in)
+            continue;
+        // Priority, weight and port (two bytes each), then the target name.
+        if (ns_rr_rdlen(rr) < 7)
+            return ServiceLookup::Failed;
+        const unsigned char* data = ns_rr_rdata(rr);
+        char expanded[NS_MAXDNAME];
+        if (dn_expand(ns_msg_base(message), ns_msg_end(message), data + 6, expanded, sizeof expanded) < 0)
+            return ServiceLookup::Failed;
+        records.push_back(Record{ns_get16(data), ns_get16(data + 4), QByteArray(expanded)});
+    }
+    if (records.empty())
+        return ServiceLookup::NoRecords;
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.priority < b.priority; });
+    *target = records.front().target;
+    *port = records.front().port;
+    return ServiceLookup::Found;
+}
+
+QList<QHostAddress> ResolveAddress(const QString& destination, int* port)
+{
+    QString text = destination;
+    if (text.startsWith(kServicePrefix)) {
+        text.remove(0, kServicePrefix.size());
+        if (!text.isEmpty()) {
+            QByteArray target;
+            uint16_t servicePort = 0;
+            switch (LookUpServiceRecord(text.toUtf8(), &target, &servicePort)) {
+            case ServiceLookup::Failed:
+                return {};
+            case ServiceLookup::Found:
+                text = QString::fromUtf8(target) + QLatin1Char(':') + QString::number(servicePort);
+                break;
+            case ServiceLookup::NoRecords:
+                break; // the name itself
+            }
+        }
+    }
+
+    if (!text.contains(QLatin1Char(']'))) {
+        // A bare IPv6 literal holds colons of its own: it is the address,
+        // without a port.
+        const QHostAddress v6 = Ipv6Literal(text);
+        if (!v6.isNull())
+            return {v6};
+        const QStringList parts = text.split(QLatin1Char(':'));
+        QList<QHostAddress> result;
+        const QHostAddress literal = StrictIpv4(parts.first());
+        if (!literal.isNull())
+            result.append(literal);
+        else
+            result = LookUpName(parts.first());
+        if (parts.size() == 2)
+            TakePort(parts.at(1), port);
+        return result;
+    }
+
+    // "[IPv6]" or "[IPv6]:port".
+    const QStringList parts = text.split(QStringLiteral("]:"));
+    QString address = parts.first();
+    if (address.startsWith(QLatin1Char('[')))
+        address.remove(0, 1);
+    if (parts.size() == 1 && address.endsWith(QLatin1Char(']')))
+        address.chop(1);
+    if (parts.size() == 2)
+        TakePort(parts.at(1), port);
+    QHostAddress literal = Ipv6Literal(address);
+    if (literal.isNull())
+        literal = StrictIpv4(address);
+    if (literal.isNull())
+        return {};
+    return {literal};
+}

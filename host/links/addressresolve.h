@@ -1,0 +1,29 @@
+// Destination texts to addresses: "host", "host:port", an IPv4 or IPv6
+// literal, "[IPv6]" and "[IPv6]:port", and "SRV:name", which asks DNS for the
+// name's service record first and uses its target and port.
+//
+// Every look-up blocks the calling thread (the system resolver; a service
+// record look-up waits at most a few seconds) and runs no event loop, so
+// callers resolve before they take the datagram lock.
+#pragma once
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The addresses a destination text names, in the resolver's order; empty when
+// nothing was found. `port` (when given) gets the text's port when it names
+// one (1 to 65535) and is left as it is otherwise.
+QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
+
+enum class ServiceLookup {
+    Found,     // target and port are set
+    NoRecords, // the name exists but holds no service record
+    Failed,    // no such name, no answer, or an unreadable answer
+};
+
+// The first service record of `name` by priority (ties keep the answer's
+// order).
+ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, uint16_t* port);

@@ -1,0 +1,195 @@
+// The datagram loop and the send path. Every 10 ms the loop's timer thread
+// reads everything pending on every socket of the link into the one receive
+// buffer and hands it to the engine; the engine's sending threads write each
+// packet to every destination. Neither allocates per datagram, and neither
+// waits on the GUI thread while it holds the engine or the sets.
+#include "host/livehost.h"
+
+#include "engine/base/engineparam.h"
+#include "engine/base/protocolcode.h"
+#include "engine/base/receiveresult.h"
+
+#include <QMetaObject>
+
+#include <mutex>
+#include <shared_mutex>
+
+namespace {
+
+// Longer datagrams reach the engine only while something transmits, listens
+// or receives (or on the relay): a short one may still be a keep-alive.
+constexpr int kIdleDatagramLimit = 24;
+
+// The answer to a refused second sender in listening mode: an RTP header of
+// version 2 with every other field 0, which tells a codec that the line is
+// taken.
+constexpr int kRefusalBytes = 12;
+constexpr char kRefusal[kRefusalBytes] = {char(0x80), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// After an answer, this many further datagrams pass before the next one.
+constexpr int32_t kRefusalPause = 5;
+
+bool FixedAddressRtp(int32_t protocol)
+{
+    return protocol == ProtocolRtp || protocol == ProtocolScRtp || protocol == ProtocolAvRtp
+        || protocol == ProtocolScAvRtp;
+}
+
+} // namespace
+
+int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
+{
+    Q_UNUSED(settings);
+    CLiveLib* host = TheLiveLib;
+    if (host)
+        host->SendPacket(data, length);
+    return 0;
+}
+
+void CLiveLib::SendPacket(const char* data, int length)
+{
+    if (settings.protocol != ProtocolRelay && state.load(std::memory_order_acquire) != LiveLinkLive)
+        return;
+    // Never waits: while the GUI thread changes the sets the packet is dropped.
+    LinkSetSendWalk walk(datagramLock);
+    if (!walk.ok())
+        return;
+    for (const std::unique_ptr<LinkSocket>& socket : socketSet)
+        for (const LinkDestination& destination : socket->destinations)
+            socket->SendTo(data, length, destination.raw);
+}
+
+bool CLiveLib::SourceAllowed(int protocol, const SocketAddress& from) const
+{
+    if (protocol == ProtocolRelay) {
+        // Only the relay service itself, from its port.
+        for (const std::unique_ptr<LinkSocket>& socket : socketSet)
+            if (socket->HasDestination(from))
+                return true;
+        return false;
+    }
+    if (FixedAddressRtp(protocol)) {
+        // Only the peer's address; its port may differ from the one we send to.
+        for (const std::unique_ptr<LinkSocket>& socket : socketSet)
+            for (const LinkDestination& destination : socket->destinations)
+                if (destination.raw.SameHost(from))
+                    return true;
+        return false;
+    }
+    return true;
+}
+
+void CLiveLib::AnswerRefusedSender(const SocketAddress& from)
+{
+    for (const std::unique_ptr<LinkSocket>& socket : socketSet)
+        for (size_t i = 0; i < socket->destinations.size(); ++i)
+            socket->SendTo(kRefusal, kRefusalBytes, from);
+}
+
+// Returns true when the sender must be learned as the socket's destination
+// (the caller does it under the exclusive lock).
+bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from)
+{
+    EngineGateScope inside(engineGate);
+    if (!inside)
+        return false; // no engine runs
+    const int32_t protocol = settings.protocol;
+    const bool listeningNow = listening.load(std::memory_order_acquire);
+    if (length >= kIdleDatagramLimit && !transmitting.load(std::memory_order_relaxed) && !listeningNow
+        && !receiving.load(std::memory_order_relaxed) && protocol != ProtocolRelay)
+        return false;
+    if (!listeningNow && !SourceAllowed(protocol, from))
+        return false;
+
+    const int32_t result =
+        LiveLibReceiveDatagram(&engine, reinterpret_cast<const uint8_t*>(receiveBuffer.get()), length);
+    if (listeningNow) {
+        if (result == ReceiveOtherSsrc && refusedAnswerCountdown < 0) {
+            AnswerRefusedSender(from);
+            refusedAnswerCountdown = kRefusalPause;
+            return false;
+        }
+        if (refusedAnswerCountdown >= 0)
+            --refusedAnswerCountdown;
+    }
+    if (result == ReceiveStored) {
+        silenceMs.store(0, std::memory_order_relaxed);
+        return listeningNow && !socket->HasDestination(from);
+    }
+    if (result == ReceiveEmptyPayload) {
+        if (protocol == ProtocolRelay)
+            emit UpdateCall(QString(""), CallIdle);
+        if (listeningNow)
+            QMetaObject::invokeMethod(this, [this]() { Relisten(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void CLiveLib::LearnSender(LinkSocket* socket, const SocketAddress& from)
+{
+    const QHostAddress address = from.Address();
+    if (socket->destinations.empty()) {
+        {
+            EngineGateScope inside(engineGate);
+            if (inside)
+                LiveLibSetParam(&engine, ParamSsrcFilter, 1);
+        }
+        socket->AddDestination(address, from.Port());
+        state.store(LiveLinkLive, std::memory_order_release);
+        if (!transmitting.load())
+            emit UpdateCall(address.toString(), CallStreamAccepted);
+        return;
+    }
+    if (socket->HasDestination(from))
+        return;
+    // The accepted sender moved (a NAT rebinding): it replaces the old
+    // destination, so the list never grows.
+    socket->destinations.clear();
+    socket->AddDestination(address, from.Port());
+}
+
+void CLiveLib::readPendingDatagrams()
+{
+    {
+        EngineGateScope inside(engineGate);
+        if (inside && IsSrtProtocol(settings.protocol)) {
+            if (state.load() == LiveLinkIdle)
+                return;
+            int32_t result;
+            while ((result = LiveLibReceiveDatagram(&engine, nullptr, 0)) == ReceiveStored)
+                silenceMs.store(0, std::memory_order_relaxed);
+            if (result == ReceiveBadHeader)
+                QMetaObject::invokeMethod(this, [this]() { StartEngine(1); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+
+    char* buffer = receiveBuffer.get();
+    std::shared_lock<LinkSetLock> walk(datagramLock);
+    bool again = true;
+    while (again) {
+        again = false;
+        for (const std::unique_ptr<LinkSocket>& entry : socketSet) {
+            LinkSocket* socket = entry.get();
+            SocketAddress from;
+            int length;
+            while ((length = socket->ReceiveFrom(buffer, kReceiveBufferBytes, &from)) >= 0) {
+                if (!HandleDatagram(socket, length, from))
+                    continue;
+                // Learning changes a destination list: take the lock for
+                // changes, then walk the (perhaps changed) sets anew.
+                walk.unlock();
+                {
+                    std::lock_guard<LinkSetLock> changing(datagramLock);
+                    for (const std::unique_ptr<LinkSocket>& still : socketSet)
+                        if (still.get() == socket)
+                            LearnSender(socket, from);
+                }
+                walk.lock();
+                again = true;
+                break;
+            }
+            if (again)
+                break;
+        }
+    }
+}

@@ -1,0 +1,190 @@
+// The socket sets of a link: which local addresses are usable, opening the
+// sockets towards the destinations, the SIP media socket, closing, and the
+// traffic-class marks. All on the GUI thread, under the datagram lock.
+#include "host/livehost.h"
+
+#include "engine/base/protocolcode.h"
+#include "host/links/addressresolve.h"
+#include "host/links/portsearch.h"
+#include "host/qos/trafficclass.h"
+
+#include <mutex>
+
+namespace {
+
+// Ports of a link's sockets are taken in steps of two: the odd port above
+// each belongs to its RTCP.
+constexpr int kRtpPortStep = 2;
+
+} // namespace
+
+int CLiveLib::ListLocalAddresses()
+{
+    localAddresses.clear();
+    int ipv4Count = 0;
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        const QNetworkInterface::InterfaceFlags flags = interface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
+            || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        bool v6Taken = false;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol) {
+                localAddresses.append(ip);
+                ++ipv4Count;
+            } else if (ip.protocol() == QAbstractSocket::IPv6Protocol && !v6Taken && !ip.isLinkLocal()) {
+                // A link-local source cannot reach a routed peer.
+                localAddresses.append(ip);
+                v6Taken = true;
+            }
+        }
+    }
+    return ipv4Count;
+}
+
+LinkSocket* CLiveLib::OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step)
+{
+    auto socket = std::make_unique<LinkSocket>();
+    const uint16_t bound = BindFromPort(*socket, local, *port, step);
+    if (bound == 0)
+        return nullptr;
+    if (*port > 0)
+        *port = bound;
+    AddQosFlow(socket.get(), destination);
+    socket->AddDestination(destination, uint16_t(peerPort));
+    socketSet.push_back(std::move(socket));
+    return socketSet.back().get();
+}
+
+QString CLiveLib::OpenSocketSet(const QList<QHostAddress>& destinations, int port)
+{
+    std::lock_guard<LinkSetLock> changing(datagramLock);
+    const QString noServer = tr("Can not find any free server\nPlease try again later?");
+    if (destinations.isEmpty())
+        return noServer;
+    const int ipv4Count = ListLocalAddresses();
+    const size_t before = socketSet.size();
+    int current = port;
+    auto portFailed = [this, &current]() { return tr("Can not open port %1").arg(current); };
+
+    if (destinations.size() == 1) {
+        const QHostAddress& destination = destinations.first();
+        if (ipv4Count == 1) {
+            if (!OpenLinkSocket(BindAddressFor(destination.protocol()), destination, &current, kRtpPortStep))
+                return portFailed();
+        } else {
+            for (const QHostAddress& local : localAddresses) {
+                if (local.protocol() != destination.protocol())
+                    continue;
+                if (!OpenLinkSocket(local, destination, &current, kRtpPortStep))
+                    return portFailed();
+            }
+        }
+    } else {
+        for (const QHostAddress& local : localAddresses) {
+            for (const QHostAddress& destination : destinations) {
+                if (local.protocol() != destination.protocol())
+                    continue;
+                if (!OpenLinkSocket(local, destination, &current, kRtpPortStep))
+                    return portFailed();
+            }
+        }
+    }
+    if (socketSet.size() > before)
+        return QString();
+
+    // No usable local address of a destination's family: one socket on that
+    // family's bind address, so no link goes live without a socket.
+    for (const QHostAddress& destination : destinations) {
+        if (destination.protocol() != QAbstractSocket::IPv4Protocol
+            && destination.protocol() != QAbstractSocket::IPv6Protocol)
+            continue;
+        OpenLinkSocket(BindAddressFor(destination.protocol()), destination, &current, kRtpPortStep);
+    }
+    return socketSet.size() > before ? QString() : noServer;
+}
+
+QString CLiveLib::OpenMediaSocket(bool on)
+{
+    if (!on) {
+        RemoveQosFlow();
+        CloseSockets();
+        return QString();
+    }
+    CloseSockets();
+    std::lock_guard<LinkSetLock> changing(datagramLock);
+    if (stationProfile.streamCloning)
+        return OpenSocketSet({peerAddress}, localPort);
+    if (peerAddress.protocol() != QAbstractSocket::IPv4Protocol
+        && peerAddress.protocol() != QAbstractSocket::IPv6Protocol)
+        return tr("Can not find any free server\nPlease try again later?");
+    auto socket = std::make_unique<LinkSocket>();
+    const QHostAddress local = BindAddressFor(peerAddress.protocol());
+    // The media port was offered in the SDP; when another program took it
+    // meanwhile, the link still sends from any port.
+    if (!socket->Bind(local, uint16_t(localPort), false) && !socket->Bind(local, 0, false))
+        return tr("Can not open port %1").arg(localPort);
+    AddQosFlow(socket.get(), peerAddress);
+    socket->AddDestination(peerAddress, uint16_t(peerPort));
+    socketSet.push_back(std::move(socket));
+    return QString();
+}
+
+void CLiveLib::CloseSockets()
+{
+    std::lock_guard<LinkSetLock> changing(datagramLock);
+    // The video sender writes the companion sockets under linkMutex.
+    std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
+    std::vector<std::unique_ptr<LinkSocket>> closing;
+    closing.swap(socketSet);
+    const bool multicastReceive = settings.protocol == ProtocolMcReceive;
+    for (std::unique_ptr<LinkSocket>& socket : closing)
+        if (multicastReceive && !socket->destinations.empty())
+            socket->LeaveGroup(socket->destinations.front().address, networkInterface);
+    closing.clear();
+    videoSocketSet.clear();
+}
+
+void CLiveLib::AddQosFlow(LinkSocket* socket, const QHostAddress& destination)
+{
+    // A DSCP mark needs no flow towards the destination; every marked socket
+    // keeps its mark (both sockets of a link with video).
+    Q_UNUSED(destination);
+    if (!socket || settings.qos == 0)
+        return;
+    if (MarkSocket(*socket, settings.qos))
+        qosFlowActive = true;
+}
+
+void CLiveLib::RemoveQosFlow()
+{
+    if (!qosFlowActive)
+        return;
+    std::lock_guard<LinkSetLock> changing(datagramLock);
+    for (auto* set : {&socketSet, &videoSocketSet})
+        for (std::unique_ptr<LinkSocket>& socket : *set)
+            MarkSocket(*socket, 0);
+    qosFlowActive = false;
+}
+
+QList<QHostAddress> CLiveLib::ResolveAddress(const QString& text, int* port)
+{
+    return ::ResolveAddress(text, port);
+}
+
+void CLiveLib::Relisten()
+{
+    if (state.load() != LiveLinkLive)
+        return;
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        for (auto* set : {&socketSet, &videoSocketSet})
+            for (std::unique_ptr<LinkSocket>& socket : *set)
+                socket->destinations.clear();
+    }
+    StartEngine(1);
+    state.store(LiveLinkWaiting);
+    if (transmitting.load())
+        emit UpdateCall(QString(""), CallIdle);
+}

@@ -1,0 +1,478 @@
+// The host object: construction and destruction, the engine's lifecycle with
+// the exact filling of the settings record, the station switch, the option
+// setters, the datagram loop's thread, and the gate the audio slots pass.
+#include "host/livehost.h"
+
+#include "engine/base/codectable.h"
+#include "engine/base/engineparam.h"
+#include "engine/base/protocolcode.h"
+#include "engine/base/trace.h"
+#include "host/serviceendpoints.h"
+#include "host/timerthread.h"
+#include "host/video/playvideo.h"
+#include "host/video/videodecoder.h"
+
+#include <cstring>
+#include <strings.h>
+
+CLiveLib* TheLiveLib = nullptr;
+
+namespace {
+
+// Send filter defaults of a fresh host: the third band's frequency, gain and
+// Q as the send processing reads them (Hz, tenths of a dB, tenths).
+constexpr uint16_t kThirdBandFrequency = 100;
+constexpr int16_t kThirdBandGain = 205;
+constexpr uint16_t kThirdBandQ = 60;
+constexpr int32_t kDefaultGainOffset = -2;
+
+// Output latency targets of the engine's local monitor, in ms.
+constexpr int32_t kMonitorLatencyMs = 80;
+constexpr int32_t kWasapiMonitorLatencyMs = 20;
+
+constexpr int32_t kDefaultBitrate = 64000;
+constexpr int32_t kDefaultSampleRate = 44100;
+constexpr int32_t kDeviceRate = 48000;
+constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the devices at kDeviceRate
+constexpr int32_t kDefaultJitterMs = 100;
+constexpr int32_t kInteropProfileAll = 31;
+constexpr int16_t kMeterReleaseMs = 300;
+constexpr int kDatagramTickMs = 10;
+// The gain the engine takes as "muted".
+constexpr double kMutedDb = -100.0;
+
+// The relay service plays one format whatever the station says.
+constexpr uint16_t kRelayJitterMs = 100;
+constexpr uint8_t kRelayCodec = 3;
+constexpr int32_t kRelayRate = 48000;
+
+const char kDefaultUserName[] = "Default user";
+
+// The program's user agent, as the SIP peers and stream servers see it.
+const char kUserAgentFormat[] = "ZuvoLiveSE(_%1_)Windows";
+
+// The older systems that needed a longer monitor latency do not exist here.
+bool SystemIsWindowsXpOrVista()
+{
+    return false;
+}
+
+bool IsDefaultUser(const char* user)
+{
+    return user && strcasecmp(user, kDefaultUserName) == 0;
+}
+
+} // namespace
+
+CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
+{
+    audioParams.bandFrequency[2] = kThirdBandFrequency;
+    audioParams.bandGain[2] = kThirdBandGain;
+    audioParams.bandQ[2] = kThirdBandQ;
+    audioParams.gainOffset = kDefaultGainOffset;
+    audioParams.bandsOn = 0;
+    audioParams.processingOn = 1;
+
+    audioRunning.store(false);
+    settings.codec = 0;
+    settings.bitrate = kDefaultBitrate;
+    settings.protocol = ProtocolRtp;
+    settings.sampleRate = kDefaultSampleRate;
+    settings.channels = 1;
+    settings.jitterMs = kDefaultJitterMs;
+    settings.inputRate = kDeviceRate;
+    settings.outputRate = kDeviceRate;
+    settings.outputChannels = 2;
+    settings.linkState = 1;
+    settings.latencyMs = SystemIsWindowsXpOrVista() ? 120 : kMonitorLatencyMs;
+    settings.sendCallback = LiveLibSendCallback;
+
+    // The echo-test account until a station is applied.
+    const ServiceEndpoints services = ReadServiceEndpoints();
+    echoServer.Set(services.echoTestServer);
+    echoUser.Set(services.echoTestUser);
+    echoPassword.Set(services.echoTestPassword);
+    echoMount.Set(services.echoTestMount);
+    echoDescription.Set(services.echoTestDescription);
+    echoStreamTitle.Set(services.echoTestStreamTitle);
+    settings.server = echoServer.c_str();
+    settings.user = echoUser.c_str();
+    settings.password = echoPassword.c_str();
+    settings.mount = echoMount.c_str();
+    settings.description = echoDescription.c_str();
+    settings.streamTitle = echoStreamTitle.c_str();
+
+    engineUserAgent = QString::fromLatin1(kUserAgentFormat).arg(QStringLiteral(ZUVO_VERSION)).toLatin1();
+
+    receiveBuffer.reset(new char[kReceiveBufferBytes]);
+
+    playVideo = new PlayVideo();
+    videoDecoder = nullptr;
+
+    TheLiveLib = this;
+    setWorkerPendingThread(true);
+}
+
+CLiveLib::~CLiveLib()
+{
+    // The loop's thread is joined before anything it touches goes.
+    setWorkerPendingThread(false);
+    if (engine) {
+        EngineGateClosed<LiveLib> closed(engineGate, engine);
+        LiveLibEnd(&engine);
+    }
+    CloseSockets();
+    delete playVideo;
+    playVideo = nullptr;
+    delete videoDecoder;
+    videoDecoder = nullptr;
+    receiveBuffer.reset();
+    if (TheLiveLib == this)
+        TheLiveLib = nullptr;
+}
+
+void CLiveLib::setWorkerPendingThread(bool on)
+{
+    if (on) {
+        if (datagramThread)
+            return;
+        datagramThread = new TimerThread();
+        // Direct: the tick runs on the timer thread itself.
+        connect(datagramThread, &TimerThread::timeout, this, &CLiveLib::readPendingDatagrams, Qt::DirectConnection);
+        datagramThread->start(kDatagramTickMs);
+        return;
+    }
+    if (!datagramThread)
+        return;
+    datagramThread->stop(); // joins the thread
+    delete datagramThread;
+    datagramThread = nullptr;
+}
+
+// --- Engine lifecycle -------------------------------------------------------
+
+void CLiveLib::HandGains()
+{
+    LiveLibSetAudioParams(&engine, audioParams, 0.0, 0.0, xtalkCompensation);
+    LiveLibSetOutputGain(&engine, outputGainDb);
+    if (!micMuted)
+        LiveLibSetMicGain(&engine, micGainDb, micGainDb);
+    const double headphone = headphoneMuted ? kMutedDb : headphoneGainDb;
+    LiveLibSetHeadphoneGain(&engine, headphone, headphone);
+}
+
+void CLiveLib::SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName)
+{
+    settings.user = user.c_str();
+    settings.password = password.c_str();
+    settings.displayName = displayName.c_str();
+}
+
+void CLiveLib::FillSettingsForNewEngine()
+{
+    settings.latencyMs = SystemIsWindowsXpOrVista() ? 120 : kMonitorLatencyMs;
+    // An empty name means no ASIO driver was ever chosen, as "Off" does.
+    if (!asioDriver.isEmpty() && asioDriver != QLatin1String("Off"))
+        settings.latencyMs = 0;
+    else if (driver.contains(QLatin1String("Wasapi")))
+        settings.latencyMs = kWasapiMonitorLatencyMs;
+    settings.monoInputSelect = monoInput != 0 ? monoInput : 1;
+    settings.userAgent = engineUserAgent.constData();
+    settings.interopProfile = kInteropProfileAll;
+    settings.remotePort = rtpPortOption;
+    if (stationProfile.protocol == ProtocolRelay)
+        SetAccount(relayUser, relayPassword, relayDisplayName);
+    else
+        SetAccount(defaultUser, defaultPassword, defaultDisplayName);
+
+    // No engine runs, so nothing points at the previous copies any more.
+    engineSipDomain = defaultSipServer;
+    settings.sipDomain = engineSipDomain.constData();
+    engineIdentities.assign(extraIdentities.begin(), extraIdentities.end());
+    engineIdentityList.clear();
+    for (QByteArray& identity : engineIdentities)
+        engineIdentityList.push_back(identity.data());
+    settings.identityCount = int32_t(engineIdentityList.size());
+    settings.identities = engineIdentityList.empty() ? nullptr : engineIdentityList.data();
+    engineBindAddress = ipv4BindText;
+    settings.bindAddress = engineBindAddress.constData();
+    settings.ebuAcipJitter = 0;
+    settings.meterAttackMs = 0;
+    settings.meterReleaseMs = kMeterReleaseMs;
+}
+
+void CLiveLib::StartEngine(int mode)
+{
+    if (engine && mode == 1) {
+        EngineGateClosed<LiveLib> closed(engineGate, engine);
+        if (IsPlainRtpProtocol(stationProfile.protocol) && stationProfile.codec == CodecFollowCaller)
+            settings.codec = CodecFollowCaller;
+        LiveLibResetReceiver(&engine);
+        return;
+    }
+    if (engine && mode == 2) {
+        EngineGateClosed<LiveLib> closed(engineGate, engine);
+        LiveLibReinit(&engine);
+        HandGains();
+        return;
+    }
+
+    memset(statusText, 0, sizeof statusText);
+    emit UpdateStatusLabel(QString());
+    micMuted = false;
+    if (engine) {
+        LiveLibSetMicGain(&engine, micGainDb, micGainDb);
+        // A stream link keeps running unchanged.
+        if (!IsStreamProtocol(settings.protocol)) {
+            EngineGateClosed<LiveLib> closed(engineGate, engine);
+            LiveLibRestart(&engine);
+            HandGains();
+        }
+        return;
+    }
+
+    {
+        EngineGateClosed<LiveLib> closed(engineGate, engine);
+        FillSettingsForNewEngine();
+        LiveLibStart(&engine);
+        if (!engine)
+            return; // another engine runs in this process
+        LiveLibApplySettings(&engine, &settings);
+        const int32_t protocol = settings.protocol;
+        LiveLibSetParam(&engine, ParamSipIpv6, ipv6Option);
+        LiveLibSetParam(&engine, ParamSipOwnDomain, IsDefaultUser(stationProfile.user) ? 1 : 0);
+        LiveLibSetParam(&engine, ParamClearMode, stationProfile.clearMode);
+        LiveLibSetParam(&engine, ParamSipTransport, sipTransport);
+        LiveLibSetParam(&engine, ParamSipDscp, sipDscp);
+        LiveLibSetParam(&engine, ParamSipSessionExpires, sessionTimer);
+        if (IsSrtProtocol(protocol))
+            LiveLibSetParam(&engine, ParamStatisticsExtension, 0);
+        if (IsSipProtocol(protocol))
+            LiveLibSetParam(&engine, ParamNoReturnSeconds, rtpTimeOut);
+        LiveLibSetParam(&engine, ParamRecordMix, returnStreamRecording);
+        if (driver.contains(QLatin1String("Wasapi")))
+            LiveLibSetParam(&engine, ParamMonitorDelayMs, 0);
+        HandGains();
+    }
+
+    const int32_t protocol = settings.protocol;
+    if (protocol == ProtocolSip && subscribePresence) {
+        QStringList names;
+        emit getSubscriptionNames(&names, QString::fromUtf8(settings.server ? settings.server : ""));
+        if (!names.isEmpty()) {
+            std::vector<QByteArray> copies;
+            copies.reserve(size_t(names.size()));
+            std::vector<const char*> list;
+            for (const QString& name : names) {
+                copies.push_back(name.toUtf8());
+                list.push_back(copies.back().constData());
+            }
+            list.push_back(nullptr);
+            LiveLibSetPresence(&engine, ownPresence);
+            LiveLibSetSubscriptions(&engine, list.data()); // the engine keeps copies of its own
+        }
+    }
+    if (protocol != ProtocolRelay)
+        emit LiveActive(true);
+}
+
+void CLiveLib::StopEngine()
+{
+    if (engine) {
+        EngineGateClosed<LiveLib> closed(engineGate, engine);
+        LiveLibEnd(&engine);
+    }
+    memset(statusText, 0, sizeof statusText);
+    emit UpdateStatusLabel(QString());
+    emit LiveActive(false);
+}
+
+void CLiveLib::NewProfile(StationProfile* profile)
+{
+    if (!profile)
+        return;
+    // The device threads read the record's formats: they wait outside while
+    // it changes under a running engine.
+    EngineGateClosed<LiveLib> closed(engineGate, engine);
+    stationProfile = *profile;
+    if (stationProfile.protocol == ProtocolRelay) {
+        stationProfile.extraJitterMs = kRelayJitterMs;
+        stationProfile.dynamicJitter = kRelayJitterMs;
+        stationProfile.codec = kRelayCodec;
+        stationProfile.bitrate = kRelayRate;
+        stationProfile.sampleRate = kRelayRate;
+        stationProfile.frames = 1;
+        stationProfile.compMode = 0;
+        snprintf(stationProfile.user, sizeof stationProfile.user, "%s", kDefaultUserName);
+        settings.user = relayUser.c_str();
+    } else if (!IsDefaultUser(stationProfile.user)) {
+        settings.displayName = nullptr;
+    } else {
+        SetAccount(defaultUser, defaultPassword, defaultDisplayName);
+    }
+    settings.profile = &stationProfile;
+    const int32_t deviceRate = stationProfile.sampleRate < kLowestDeviceRate ? kDeviceRate : stationProfile.sampleRate;
+    settings.inputRate = deviceRate;
+    settings.outputRate = deviceRate;
+    // Read as signed bytes: 255 ("none") becomes -1.
+    settings.codec = int8_t(stationProfile.codec);
+    settings.channels = int8_t(stationProfile.channels);
+    settings.sampleRate = stationProfile.sampleRate;
+    settings.bitrate = stationProfile.bitrate;
+    if (engine)
+        StartEngine(0);
+}
+
+// --- Options ----------------------------------------------------------------
+
+void CLiveLib::SetNetworkOptions(int rtpPort, const QString& sipServer, int ipv6, int dscp, int sessionSeconds,
+                                 int transport, const QList<QByteArray>& identities)
+{
+    rtpPortOption = rtpPort;
+    defaultSipServer = sipServer.toLatin1();
+    ipv6Option = ipv6;
+    sipDscp = dscp;
+    sessionTimer = sessionSeconds;
+    sipTransport = transport;
+    extraIdentities = identities;
+}
+
+void CLiveLib::SetRelayUser(const QString& user, const QString& password, const QString& displayName)
+{
+    relayUser.Set(user.toUtf8());
+    relayPassword.Set(password.toUtf8());
+    relayDisplayName.Set(displayName.toUtf8());
+    SetAccount(relayUser, relayPassword, relayDisplayName);
+}
+
+void CLiveLib::SetDefaultUser(QString user, QString password, QString displayname)
+{
+    defaultUser.Set(user.toUtf8());
+    defaultPassword.Set(password.toUtf8());
+    defaultDisplayName.Set(displayname.toUtf8());
+    if (IsDefaultUser(stationProfile.user))
+        SetAccount(defaultUser, defaultPassword, defaultDisplayName);
+}
+
+void CLiveLib::SelectInterface(int index)
+{
+    if (index < 0) {
+        ipv6BindAddress = QHostAddress(QHostAddress::AnyIPv6);
+        ipv4BindAddress = QHostAddress(QHostAddress::AnyIPv4);
+        networkInterface = QNetworkInterface();
+        return;
+    }
+    networkInterface = QNetworkInterface::interfaceFromIndex(index);
+    bool v6Taken = false;
+    for (const QNetworkAddressEntry& entry : networkInterface.addressEntries()) {
+        const QHostAddress ip = entry.ip();
+        if (ip.protocol() == QAbstractSocket::IPv6Protocol && !v6Taken) {
+            ipv6BindAddress = ip;
+            ipv6BindText = ip.toString().toLatin1();
+            v6Taken = true;
+        } else if (ip.protocol() == QAbstractSocket::IPv4Protocol) {
+            ipv4BindAddress = ip;
+            ipv4BindText = ip.toString().toLatin1();
+        }
+    }
+}
+
+QHostAddress CLiveLib::BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const
+{
+    if (family == QAbstractSocket::IPv6Protocol)
+        return ipv6BindAddress.isNull() ? QHostAddress(QHostAddress::AnyIPv6) : ipv6BindAddress;
+    return ipv4BindAddress.isNull() ? QHostAddress(QHostAddress::AnyIPv4) : ipv4BindAddress;
+}
+
+void CLiveLib::SetXTalkCompensation(bool on)
+{
+    xtalkCompensation = on ? 1 : 0;
+    if (engine)
+        LiveLibSetAudioParams(&engine, audioParams, 0.0, 0.0, xtalkCompensation);
+}
+
+void CLiveLib::SetPollInterval(int ms)
+{
+    pollIntervalMs = ms;
+    keepAliveCountdownMs = 0;
+    sipCountdownMs = 0;
+    lastEvent = -2;
+}
+
+void CLiveLib::ResetAvTimes()
+{
+    firstVideoMs.store(-1);
+    videoClockMs.store(-1);
+    encodedVideoMs.store(-1);
+    firstInputMs.store(-1);
+    lastInputMs.store(-1);
+}
+
+// --- Audio slots (device threads) -------------------------------------------
+// They pass the gate, so a rebuild never meets them inside the engine. The
+// capture clock, the audio/video delay, the recorder and the sample formats
+// other than 32 bits come with the audio devices.
+
+int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
+{
+    Q_UNUSED(timestamp);
+    EngineGateScope inside(engineGate);
+    if (!inside)
+        return size; // no engine, or one being rebuilt: the block is dropped
+    if (!audioRunning.load(std::memory_order_acquire))
+        return 0;
+    const int frames = size / int(2 * sizeof(int32_t));
+    LiveLibAudioIn(&engine, buff, frames, transmitting.load(std::memory_order_relaxed) ? 1 : 0);
+    return size;
+}
+
+int CLiveLib::AudioInputBuffer(int* buff, int size)
+{
+    return AudioInputBuffer(buff, size, 0);
+}
+
+int CLiveLib::AudioOutputBuffer(int* buff, int size)
+{
+    if (size == 0)
+        return 0;
+    EngineGateScope inside(engineGate);
+    if (!inside || !audioRunning.load(std::memory_order_acquire))
+        return 0;
+    const int channels = settings.outputChannels == 2 ? 2 : 1;
+    const int frames = size / int(channels * sizeof(int32_t));
+    LiveLibAudioOut(&engine, buff, frames);
+    return frames * channels * int(sizeof(int32_t));
+}
+
+// --- Slots that do nothing ----------------------------------------------------
+
+void CLiveLib::udperror(QAbstractSocket::SocketError error)
+{
+    Q_UNUSED(error);
+}
+
+void CLiveLib::InNotified() {}
+
+void CLiveLib::OutNotified() {}
+
+// Playback, recording, call control and the audio systems fill these in; until
+// then they do nothing.
+void CLiveLib::myplayTimer() {}
+
+void CLiveLib::myplayFileEnd() {}
+
+void CLiveLib::myrecordTimer() {}
+
+void CLiveLib::CallDismiss() {}
+
+void CLiveLib::NewPlaylistStart(int nr)
+{
+    Q_UNUSED(nr);
+}
+
+void CLiveLib::PlayShow(qlonglong showms)
+{
+    Q_UNUSED(showms);
+}
+
+void CLiveLib::wasapiFinished() {}

@@ -1,0 +1,309 @@
+// CLiveLib: the one object between the windows and the media engine. It owns
+// the engine instance (made when something needs it, ended when nothing
+// does), the EngineSettings record every engine part reads, a copy of the
+// current station, the link's UDP sockets with the datagram loop, and the
+// link and call state; the audio devices, the player glue and the recorder
+// hang off it too. Windows call its operations on the GUI thread and hear
+// back only through its signals.
+//
+// One per process (the engine is one per process): the constructor sets
+// TheLiveLib, through which the engine's send callback reaches the object.
+//
+// Threads that enter it:
+// - GUI thread: every operation and slot unless said otherwise.
+// - The datagram loop's TimerThread: readPendingDatagrams every 10 ms.
+// - Audio device threads: AudioInputBuffer, AudioOutputBuffer.
+// - The engine's sending threads (audio device, encoder, GUI): SendPacket
+//   through LiveLibSendCallback.
+// - The video encoder's thread: VideoEncoderOutput.
+// The engine handle and the settings record are touched off the GUI thread
+// only inside `engineGate`; the socket sets only under `datagramLock`. Flags
+// read off the GUI thread are atomics.
+#pragma once
+#include "engine/base/enginesettings.h"
+#include "engine/dsp/sendprocessing.h"
+#include "engine/files/renderer.h"
+#include "engine/livelib.h"
+#include "engine/phonebook/stationprofile.h"
+#include "host/enginegate.h"
+#include "host/enginetext.h"
+#include "host/linkstate.h"
+#include "host/links/linksetlock.h"
+#include "host/links/linksocket.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkInterface>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class PlayVideo;
+class QAudioInput;
+class QAudioOutput;
+class QIODevice;
+class RecordFile;
+class TimerThread;
+class VideoDecoder;
+class Wasapi;
+
+// The datagram loop's buffer: one datagram at a time; a longer one is cut.
+constexpr int kReceiveBufferBytes = 1700;
+
+class CLiveLib : public QObject {
+    Q_OBJECT
+public:
+    explicit CLiveLib(QObject* parent = nullptr);
+    ~CLiveLib() override;
+
+    // --- Engine lifecycle and options (GUI thread) -------------------------
+    // Mode 0 makes the engine, or restarts a running one; mode 1 resets the
+    // receiver of a running one; mode 2 rebuilds its sender. Modes 1 and 2
+    // act as mode 0 when no engine runs.
+    void StartEngine(int mode);
+    void StopEngine();
+    // Stored; a running engine is not told (they act at its next creation).
+    void SetNetworkOptions(int rtpPort, const QString& defaultSipServer, int ipv6, int sipDscp, int sessionTimer,
+                           int sipTransport, const QList<QByteArray>& identities);
+    void SetRelayUser(const QString& user, const QString& password, const QString& displayName);
+    // A negative index selects the any-addresses.
+    void SelectInterface(int index);
+    void SetPollInterval(int ms);
+    void ResetAvTimes();
+
+    // --- Links (GUI thread unless said) ------------------------------------
+    // Opens one socket per local address and destination (see links/socketsets.cpp);
+    // empty on success, else the message for the user.
+    QString OpenSocketSet(const QList<QHostAddress>& destinations, int port);
+    // On: the media socket to peerAddress:peerPort replaces every socket; off:
+    // the QoS marks go and every socket closes. Empty, or the message.
+    QString OpenMediaSocket(bool on);
+    void CloseSockets();
+    // Refills localAddresses; the number of IPv4 addresses in it.
+    int ListLocalAddresses();
+    static QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
+    // The message for a failed engine connect or registration.
+    QString ErrorText(int code, const QString& serverText) const;
+    // Any sending thread: writes one packet to every destination of every
+    // socket of socketSet (the relay always, other links while live).
+    void SendPacket(const char* data, int length);
+    void AddQosFlow(LinkSocket* socket, const QHostAddress& destination);
+    void RemoveQosFlow();
+    // A live listening link forgets its peer and waits again.
+    void Relisten();
+
+    // --- Video -------------------------------------------------------------
+    // The encoder's output hook, on the encoder's thread: one access unit of
+    // length-prefixed H.264 NAL units. The length without an engine, 0 while
+    // audio is not running, else 0.
+    int VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds);
+
+signals:
+    void SendToRemote(int notice);
+    void UpdateStatusLabel(QString text);
+    void UpdateCall(QString text, int callState);
+    void StopPlay();
+    void redrawPlay();
+    void redrawRecord();
+    void RecordFileIncremented(int number);
+    void LiveActive(bool active);
+    void StartStopTimer(int what, int ms);
+    void DrawLED(int value);
+    void newPlayingSample(int ms);
+    void NewPlayFileEditor(QString path, int result);
+    void getSubscriptionNames(QStringList* names, QString server);
+    void displayPresence(presence* entries, int count);
+    void PlayListFileNrUpdated(int number);
+    void VideoInputOn(bool on, void* callback);
+    void GetVideoDelay();
+    void ShowVideoPlay(bool shown);
+    void OnAudioError(int which);
+
+public slots:
+    // Device threads. Blocks of interleaved two-channel 32-bit samples,
+    // `size` in bytes.
+    int AudioOutputBuffer(int* buff, int size);
+    int AudioInputBuffer(int* buff, int size, qlonglong timestamp);
+    int AudioInputBuffer(int* buff, int size);
+    void NewProfile(StationProfile* profile);
+    void myplayTimer();
+    void myplayFileEnd();
+    void myrecordTimer();
+    void udperror(QAbstractSocket::SocketError error);
+    // The datagram loop's tick (its timer thread).
+    void readPendingDatagrams();
+    void SetXTalkCompensation(bool on);
+    void SetDefaultUser(QString user, QString password, QString displayname);
+    void CallDismiss();
+    void NewPlaylistStart(int nr);
+    void PlayShow(qlonglong showms);
+    void setWorkerPendingThread(bool on);
+    void InNotified();
+    void OutNotified();
+    void wasapiFinished();
+
+public:
+    // --- Fields, in the order the windows and the later parts know them -----
+    LiveLib* engine = nullptr;
+    QIODevice* inputIo = nullptr;
+    QIODevice* outputIo = nullptr;
+    QAudioInput* audioInput = nullptr;
+    QAudioOutput* audioOutput = nullptr;
+    AudioParams audioParams;
+    int32_t xtalkCompensation = 0;
+    // The sockets of the link and of the video companion stream.
+    std::vector<std::unique_ptr<LinkSocket>> socketSet;
+    std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;
+    QHostAddress peerAddress;
+    // Held by the link's switch-off, by CloseSockets and by the video sender
+    // while it sends; always taken after datagramLock. Recursive, because the
+    // switch-off closes the sockets while it holds it.
+    std::recursive_mutex linkMutex;
+    TimerThread* datagramThread = nullptr;
+    // Guards socketSet, videoSocketSet, every destination list, peerAddress
+    // and peerPort. Owned by the host, not by the loop's thread, so a sender
+    // can never meet it freed.
+    LinkSetLock datagramLock;
+    int32_t peerPort = 0;
+    std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
+    Wasapi* wasapi = nullptr;
+    VideoDecoder* videoDecoder = nullptr;
+    PlayVideo* playVideo = nullptr;
+    std::atomic<bool> transmitting{false};
+    std::atomic<bool> playing{false};
+    std::atomic<bool> recording{false};
+    std::atomic<bool> listening{false};
+    std::atomic<bool> receiving{false};
+    int32_t headphoneMuted = 0;
+    bool micMuted = false;
+    double headphoneGainDb = 0.0;
+    double micGainDb = 0.0;
+    double outputGainDb = -100.0;
+    StationProfile stationProfile{};
+    QString playFile;
+    QString driver;
+    QString asioDriver;
+    int32_t monoInput = 0;
+    int32_t monoOutput = 0;
+    int32_t wlatency = 0;
+    RenderRequest playRequest{};
+    RecordFile* recorder = nullptr;
+    int32_t remainingMinutes = 0;
+    int32_t remainingSeconds = 0;
+    int32_t playRemaining = 0;
+    int32_t playPosition = 0;
+    int32_t playStart = 0;
+    int32_t localPort = 0;
+    QString serverText;
+    QStringList serverParts;
+    int32_t lastEvent = 0;
+    int32_t pollIntervalMs = 0;
+    int32_t keepAliveCountdownMs = 0;
+    int32_t sipCountdownMs = 0;
+    std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
+    EngineText defaultUser;
+    EngineText defaultPassword;
+    EngineText defaultDisplayName;
+    EngineText relayUser;
+    EngineText relayPassword;
+    EngineText relayDisplayName;
+    QList<QHostAddress> localAddresses;
+    bool callForwardOn = false;
+    QString callForwardNumber;
+    QString callForwardOffNumber;
+    int32_t rtpPortOption = 5004;
+    QByteArray defaultSipServer; // Latin-1
+    QList<QByteArray> extraIdentities;
+    bool showLinkQuality = false;
+    int32_t ownPresence = 1;
+    bool subscribePresence = false;
+    int32_t stopAfterItem = 0;
+    int32_t ipv6Option = 0;
+    int32_t returnStreamRecording = 0;
+    int32_t sipTransport = 0;
+    int32_t sipDscp = 0;
+    int32_t sessionTimer = 0;
+    int32_t rtpTimeOut = 0;
+    bool autoLoadRecording = false;
+    char statusText[6] = {};
+    int32_t registerFailures = 0;
+    bool playEnded = false;
+    bool cueMode = false;
+    bool autoAnswer = false;
+    EngineSettings settings;
+    std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
+    int32_t playIndex = 0;
+    std::atomic<bool> videoSending{false};
+    // Time marks in ms of the day, -1 unset (ResetAvTimes).
+    std::atomic<int64_t> firstVideoMs{-1};
+    std::atomic<int64_t> videoClockMs{-1};
+    std::atomic<int64_t> encodedVideoMs{-1};
+    std::atomic<int64_t> firstInputMs{-1};
+    std::atomic<int64_t> lastInputMs{-1};
+    QHostAddress ipv6BindAddress; // null = the IPv6 any-address
+    QHostAddress ipv4BindAddress; // null = the IPv4 any-address
+    QNetworkInterface networkInterface;
+    QByteArray ipv4BindText; // Latin-1
+    QByteArray ipv6BindText;
+
+    // Set while audio devices run (the audio side sets and clears it).
+    std::atomic<bool> audioRunning{false};
+    // The gate the device threads, the datagram loop and the video hook pass
+    // before they touch `engine` or `settings`; see enginegate.h.
+    EngineGate engineGate;
+
+    // The address the sockets of a family bind to: the chosen bind address,
+    // or that family's any-address.
+    QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
+
+private:
+    void FillSettingsForNewEngine();
+    void HandGains();
+    void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
+    // One datagram the loop read from `socket`; the datagram lock is held
+    // shared. True when the walk must start again (the sets changed).
+    bool HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from);
+    bool SourceAllowed(int protocol, const SocketAddress& from) const;
+    void AnswerRefusedSender(const SocketAddress& from);
+    void LearnSender(LinkSocket* socket, const SocketAddress& from);
+    LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
+
+    // Texts the engine points at that only change while no engine runs.
+    QByteArray engineSipDomain;
+    QByteArray engineBindAddress;
+    QByteArray engineUserAgent;
+    std::vector<QByteArray> engineIdentities;
+    std::vector<char*> engineIdentityList;
+    // The echo-test account of a fresh host (settings keys, see serviceendpoints.h).
+    EngineText echoServer;
+    EngineText echoUser;
+    EngineText echoPassword;
+    EngineText echoMount;
+    EngineText echoDescription;
+    EngineText echoStreamTitle;
+
+    // Listening mode: a refused second sender is answered when this is
+    // negative; then it is 5 and every other datagram handled lowers it.
+    int32_t refusedAnswerCountdown = -1; // the loop's thread only
+    bool qosFlowActive = false;          // GUI thread
+};
+
+// The one host of the process (null before its construction and after its
+// destruction).
+extern CLiveLib* TheLiveLib;
+
+// The engine's send callback (EngineSettings::sendCallback): SendPacket on
+// TheLiveLib.
+int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings);
+
+// The hook handed to the viewfinder with VideoInputOn: VideoEncoderOutput on
+// TheLiveLib.
+int VideoEncoderOutputCallback(const uint8_t* data, int length, int64_t ptsMicroseconds);
