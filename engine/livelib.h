@@ -18,8 +18,7 @@
 // protocolcode.h (EngineSettings protocol), engineparam.h (LiveLibSetParam),
 // connectresult.h (LiveLibConnectOn), sipevent.h and linkpoll.h
 // (LiveLibPoll), presencestate.h (presence), receiveresult.h
-// (LiveLibReceiveDatagram), linkstats.h (LiveLibGetStats); callstate.h names
-// what the host reports to its windows.
+// (LiveLibReceiveDatagram), linkstats.h (LiveLibGetStats).
 #pragma once
 #include "engine/base/connectresult.h"
 #include "engine/base/engineparam.h"

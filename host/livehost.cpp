@@ -218,7 +218,7 @@ void CLiveLib::StartEngine(int mode)
     }
 
     memset(statusText, 0, sizeof statusText);
-    emit UpdateStatusLabel(QString());
+    Q_EMIT UpdateStatusLabel(QString());
     micMuted = false;
     if (engine) {
         LiveLibSetMicGain(&engine, micGainDb, micGainDb);
@@ -258,7 +258,7 @@ void CLiveLib::StartEngine(int mode)
     const int32_t protocol = settings.protocol;
     if (protocol == ProtocolSip && subscribePresence) {
         QStringList names;
-        emit getSubscriptionNames(&names, QString::fromUtf8(settings.server ? settings.server : ""));
+        Q_EMIT getSubscriptionNames(&names, QString::fromUtf8(settings.server ? settings.server : ""));
         if (!names.isEmpty()) {
             std::vector<QByteArray> copies;
             copies.reserve(size_t(names.size()));
@@ -273,7 +273,7 @@ void CLiveLib::StartEngine(int mode)
         }
     }
     if (protocol != ProtocolRelay)
-        emit LiveActive(true);
+        Q_EMIT LiveActive(true);
 }
 
 void CLiveLib::StopEngine()
@@ -283,8 +283,8 @@ void CLiveLib::StopEngine()
         LiveLibEnd(&engine);
     }
     memset(statusText, 0, sizeof statusText);
-    emit UpdateStatusLabel(QString());
-    emit LiveActive(false);
+    Q_EMIT UpdateStatusLabel(QString());
+    Q_EMIT LiveActive(false);
 }
 
 void CLiveLib::NewProfile(StationProfile* profile)

@@ -58,6 +58,14 @@ class Wasapi;
 // The datagram loop's buffer: one datagram at a time; a longer one is cut.
 constexpr int kReceiveBufferBytes = 1700;
 
+// A seam for tests: sees, on the loop's thread, every datagram the loop hands
+// to the engine and the engine's result (ReceiveResult).
+class DatagramTap {
+public:
+    virtual ~DatagramTap() = default;
+    virtual void Handed(const char* data, int length, const SocketAddress& from, int result) = 0;
+};
+
 class CLiveLib : public QObject {
     Q_OBJECT
 public:
@@ -106,7 +114,7 @@ public:
     // audio is not running, else 0.
     int VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds);
 
-signals:
+Q_SIGNALS:
     void SendToRemote(int notice);
     void UpdateStatusLabel(QString text);
     void UpdateCall(QString text, int callState);
@@ -127,7 +135,7 @@ signals:
     void ShowVideoPlay(bool shown);
     void OnAudioError(int which);
 
-public slots:
+public Q_SLOTS:
     // Device threads. Blocks of interleaved two-channel 32-bit samples,
     // `size` in bytes.
     int AudioOutputBuffer(int* buff, int size);
@@ -256,6 +264,9 @@ public:
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
+    // Null, or a test's view of the loop; set before the datagrams it is to
+    // see are sent, and cleared before it goes.
+    std::atomic<DatagramTap*> datagramTap{nullptr};
     // The gate the device threads, the datagram loop and the video hook pass
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;

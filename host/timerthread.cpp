@@ -49,7 +49,7 @@ void TimerThread::run()
                 break;
         }
         if (interval_.load(std::memory_order_acquire) != 0)
-            emit timeout();
+            Q_EMIT timeout();
     }
     ended_.store(1, std::memory_order_release);
 }

@@ -22,10 +22,10 @@ public:
     // Milliseconds between ticks; 0 while stopped. Read by the thread itself.
     uint32_t Interval() const { return interval_.load(std::memory_order_acquire); }
 
-signals:
+Q_SIGNALS:
     void timeout();
 
-public slots:
+public Q_SLOTS:
     // Sets the interval and starts the thread (normal priority) when it does
     // not run yet; a running thread takes the new interval at its next tick.
     // A value of 0 or below stops it as stop() does.

@@ -111,7 +111,7 @@ ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, ui
         char expanded[NS_MAXDNAME];
         if (dn_expand(ns_msg_base(message), ns_msg_end(message), data + 6, expanded, sizeof expanded) < 0)
             return ServiceLookup::Failed;
-        records.push_back(Record{ns_get16(data), ns_get16(data + 4), QByteArray(expanded)});
+        records.push_back(Record{uint16_t(ns_get16(data)), uint16_t(ns_get16(data + 4)), QByteArray(expanded)});
     }
     if (records.empty())
         return ServiceLookup::NoRecords;

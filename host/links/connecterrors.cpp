@@ -1,37 +1,57 @@
 // The messages for a connect or a registration the engine refused.
 #include "host/livehost.h"
 
+#include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
+
+namespace {
+
+// Stream links: the stream library's connection error codes less 10, as the
+// engine hands them on (kStreamLogonRefused is one of them).
+constexpr int32_t kStreamUnsupported = -19;
+constexpr int32_t kStreamMetadataError = -16;
+constexpr int32_t kStreamOutOfMemory = -15;
+constexpr int32_t kStreamSocketError = -14;
+constexpr int32_t kStreamWrongParameter = -11;
+
+// The other links: the refusals a codec or a registrar answers with.
+constexpr int32_t kLinkNoAnswer = -4;
+constexpr int32_t kLinkRegistrationRefused = -5;
+constexpr int32_t kLinkNoResponse = -6;
+constexpr int32_t kLinkCodecRefused = -7;
+constexpr int32_t kLinkCodecBusy = -8;
+
+} // namespace
 
 QString CLiveLib::ErrorText(int code, const QString& server) const
 {
     if (IsStreamProtocol(settings.protocol)) {
         switch (code) {
-        case -19:
+        case kStreamUnsupported:
             return tr("Unsupported settings.");
-        case -16:
+        case kStreamMetadataError:
             return tr("Error in metadata.");
-        case -15:
+        case kStreamOutOfMemory:
             return tr("Not enough memory.");
-        case -14:
-        case -13:
+        case kStreamSocketError:
+        case kStreamLogonRefused:
             return tr("Can not logon to: ") + server + tr("\nError nr:") + QString::number(code);
-        case -11:
+        case kStreamWrongParameter:
             return tr("Wrong parameter in server settings.");
         default:
             return tr("Connect error: ") + QString::number(code);
         }
     }
     switch (code) {
-    case -8:
+    case kLinkCodecBusy:
         return tr("Codec busy.");
-    case -7:
+    case kLinkCodecRefused:
         return tr("Codec refused.");
-    case -6:
+    case kLinkNoResponse:
         return tr("No response from server: ") + server + tr("\nMay be shut down ?");
-    case -5:
+    case kLinkRegistrationRefused:
         return tr("Can not Register to SIP server.\nUsername or password wrong ?");
-    case -4:
+    case kLinkNoAnswer:
         return tr("No answer.");
     default:
         return tr("Connect error: ") + QString::number(code);

@@ -100,8 +100,10 @@ bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     if (!listeningNow && !SourceAllowed(protocol, from))
         return false;
 
-    const int32_t result =
-        LiveLibReceiveDatagram(&engine, reinterpret_cast<const uint8_t*>(receiveBuffer.get()), length);
+    const char* data = receiveBuffer.get();
+    const int32_t result = LiveLibReceiveDatagram(&engine, reinterpret_cast<const uint8_t*>(data), length);
+    if (DatagramTap* tap = datagramTap.load(std::memory_order_acquire))
+        tap->Handed(data, length, from, result);
     if (listeningNow) {
         if (result == ReceiveOtherSsrc && refusedAnswerCountdown < 0) {
             AnswerRefusedSender(from);
@@ -117,7 +119,7 @@ bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     }
     if (result == ReceiveEmptyPayload) {
         if (protocol == ProtocolRelay)
-            emit UpdateCall(QString(""), CallIdle);
+            Q_EMIT UpdateCall(QString(""), CallIdle);
         if (listeningNow)
             QMetaObject::invokeMethod(this, [this]() { Relisten(); }, Qt::QueuedConnection);
     }
@@ -136,7 +138,7 @@ void CLiveLib::LearnSender(LinkSocket* socket, const SocketAddress& from)
         socket->AddDestination(address, from.Port());
         state.store(LiveLinkLive, std::memory_order_release);
         if (!transmitting.load())
-            emit UpdateCall(address.toString(), CallStreamAccepted);
+            Q_EMIT UpdateCall(address.toString(), CallStreamAccepted);
         return;
     }
     if (socket->HasDestination(from))

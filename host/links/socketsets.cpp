@@ -186,5 +186,5 @@ void CLiveLib::Relisten()
     StartEngine(1);
     state.store(LiveLinkWaiting);
     if (transmitting.load())
-        emit UpdateCall(QString(""), CallIdle);
+        Q_EMIT UpdateCall(QString(""), CallIdle);
 }

@@ -2,6 +2,7 @@
 // ports, child programs (ffmpeg, twolame) started with their output in a log
 // and stopped by their process id, and raw sample files.
 #pragma once
+#include "tests/support/childprocess.h"
 #include "tests/support/loopbackports.h"
 
 #include <cstdint>
@@ -31,25 +32,8 @@ using testsupport::FreeUdpPort;
 using testsupport::UdpPortHold;
 using testsupport::WaitUdpPortBound;
 
-// A child program; the destructor kills it by its pid when it still runs.
-class Child {
-public:
-    Child() = default;
-    ~Child();
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // args[0] is looked up in PATH; stdin is /dev/null, stdout and stderr go
-    // to logPath.
-    bool Start(const std::vector<std::string>& args, const std::string& logPath);
-    // Waits up to `seconds` for the end: true when it exited with status 0.
-    // A child still running then is killed.
-    bool Finish(double seconds);
-    void Kill();
-
-private:
-    pid_t pid_ = -1;
-};
+// A child program, stopped by its pid (shared with the host tests).
+using Child = testsupport::ChildProcess;
 
 // Runs a program to its end (at most `seconds`); true on exit status 0.
 bool RunProgram(const std::vector<std::string>& args, const std::string& logPath, double seconds);

@@ -1,0 +1,101 @@
+// What the host tests share: waiting on a condition while the host's queued
+// signals run, stations of each kind, RTP datagrams, a UDP peer on loopback
+// (or in a test namespace) that also reads the traffic class of what it
+// receives, and a recorder of what the datagram loop hands to the engine.
+#pragma once
+#include "host/livehost.h"
+
+#include <QHostAddress>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+// Runs the Qt event loop until `condition` holds or `timeoutMs` passed.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// A station of the given link kind towards `server`; PCM so no codec
+// library is involved.
+StationProfile Station(int32_t protocol, const char* server = "127.0.0.1:5004");
+
+// An RTP datagram of `totalBytes` (header included; at least 12): version 2,
+// payload type 96, the given sequence number and SSRC, payload bytes 0x55.
+std::vector<uint8_t> RtpDatagram(uint16_t sequence, uint32_t ssrc, int totalBytes);
+
+struct Received {
+    std::vector<uint8_t> bytes;
+    int trafficClass = -1; // the IP_TOS or IPV6_TCLASS byte it arrived with
+    QHostAddress from;
+    uint16_t fromPort = 0;
+};
+
+// A UDP socket of a test: bound on loopback (or adopted from a namespace).
+class PeerSocket {
+public:
+    explicit PeerSocket(const std::string& address = "127.0.0.1", int port = 0);
+    explicit PeerSocket(int adoptedFd);
+    ~PeerSocket();
+    PeerSocket(const PeerSocket&) = delete;
+    PeerSocket& operator=(const PeerSocket&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    uint16_t Port() const;
+    bool SendTo(const std::vector<uint8_t>& bytes, const QHostAddress& address, uint16_t port) const;
+    // One datagram within timeoutMs; false when none came.
+    bool Receive(Received* out, int timeoutMs) const;
+    // Everything pending now, without waiting.
+    std::vector<Received> Drain() const;
+
+private:
+    void EnableTrafficClassReport();
+    int fd_ = -1;
+    int family_ = 0;
+};
+
+// Records, on the loop's thread, what the datagram loop hands to the engine.
+class TapRecorder : public DatagramTap {
+public:
+    struct Seen {
+        int length;
+        int result;
+        uint16_t sequence;
+        uint32_t ssrc;
+        QHostAddress from;
+        uint16_t fromPort;
+    };
+    void Handed(const char* data, int length, const SocketAddress& from, int result) override;
+    std::vector<Seen> Snapshot() const;
+    // Waits (running the event loop) until a datagram with this sequence
+    // number was handed over.
+    bool WaitForSequence(uint16_t sequence, int timeoutMs = 10000) const;
+    bool SawSequence(uint16_t sequence) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Seen> seen_;
+};
+
+// Installs a tap on a host for the scope, and takes it off again.
+class ScopedTap {
+public:
+    ScopedTap(CLiveLib& host, TapRecorder& tap) : host_(host) { host_.datagramTap.store(&tap); }
+    ~ScopedTap() { host_.datagramTap.store(nullptr); }
+    ScopedTap(const ScopedTap&) = delete;
+    ScopedTap& operator=(const ScopedTap&) = delete;
+
+private:
+    CLiveLib& host_;
+};
+
+// Puts a bound socket without destinations into the host's set, as a
+// listening connect does, and switches the host to listening. Returns its port.
+uint16_t ListenOn(CLiveLib& host, const QHostAddress& address);
+
+// The destinations of the host's sockets, read under its datagram lock.
+std::vector<std::vector<std::pair<QHostAddress, uint16_t>>> Destinations(CLiveLib& host);
+
+} // namespace hosttest

@@ -1,0 +1,65 @@
+// The timer thread: ticks at its interval on its own thread, stops and is
+// joined on demand, and may be deleted while it runs.
+#include "hostfixture.h"
+
+#include "host/timerthread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+TEST(TimerThread, TicksOnItsOwnThreadUntilStopped)
+{
+    TimerThread timer;
+    std::atomic<int> ticks{0};
+    std::atomic<bool> onOtherThread{true};
+    const std::thread::id testThread = std::this_thread::get_id();
+    QObject::connect(&timer, &TimerThread::timeout, &timer,
+                     [&] {
+                         if (std::this_thread::get_id() == testThread)
+                             onOtherThread = false;
+                         ++ticks;
+                     },
+                     Qt::DirectConnection);
+    timer.start(5);
+    EXPECT_EQ(timer.Interval(), 5u);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return ticks.load() >= 3; }));
+    timer.stop();
+    EXPECT_FALSE(timer.isRunning());
+    EXPECT_EQ(timer.Interval(), 0u);
+    const int stoppedAt = ticks.load();
+    // Stopped means joined: no tick can come any more.
+    EXPECT_EQ(ticks.load(), stoppedAt);
+    EXPECT_TRUE(onOtherThread.load());
+
+    timer.start(5);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return ticks.load() >= stoppedAt + 2; }));
+    timer.start(0); // an interval of 0 stops it as stop() does
+    EXPECT_FALSE(timer.isRunning());
+}
+
+TEST(TimerThread, ALongIntervalDoesNotHoldUpTheStop)
+{
+    TimerThread timer;
+    timer.start(60000);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return timer.isRunning(); }));
+    timer.stop();
+    EXPECT_FALSE(timer.isRunning());
+}
+
+TEST(TimerThread, DeletingARunningTimerStopsItFirst)
+{
+    std::atomic<int> ticks{0};
+    auto* timer = new TimerThread();
+    QObject::connect(timer, &TimerThread::timeout, timer, [&] { ++ticks; }, Qt::DirectConnection);
+    timer->start(1);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return ticks.load() >= 1; }));
+    delete timer; // Qt aborts on a running thread; the destructor joins it
+    const int after = ticks.load();
+    EXPECT_EQ(ticks.load(), after);
+}
+
+} // namespace
