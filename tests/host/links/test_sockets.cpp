@@ -1,0 +1,169 @@
+// Link sockets on loopback: binding, the bounded port search, sending and
+// reading without waiting, cutting long datagrams, and multicast membership.
+#include "hostfixture.h"
+
+#include "host/links/portsearch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using hosttest::PeerSocket;
+using hosttest::Received;
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+// Holds ports first, first + step, ... (as many as `count`) on loopback.
+std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count)
+{
+    std::vector<std::unique_ptr<LinkSocket>> held;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<LinkSocket>();
+        if (!socket->Bind(kLoopback, uint16_t(first + i * step), false))
+            return {};
+        held.push_back(std::move(socket));
+    }
+    return held;
+}
+
+// A run of `count` ports from `first` in steps of `step`, all free now.
+int FreeRun(int step, int count, int from = 20000, int to = 60000)
+{
+    for (int first = from; first + step * count < to; first += 2 * step * count + 2) {
+        if (!HoldPorts(first, step, count).empty())
+            return first;
+    }
+    return 0;
+}
+
+struct SearchCase {
+    const char* name;
+    int heldBefore; // ports taken at the start of the search
+    int expectedOffset; // steps to the port bound; -1 = none
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PortSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(PortSearch, StepsOverTakenPortsAndGivesUpAfterAHundred)
+{
+    const SearchCase& c = GetParam();
+    const int first = FreeRun(2, 102);
+    ASSERT_NE(first, 0);
+    std::vector<std::unique_ptr<LinkSocket>> held = HoldPorts(first, 2, c.heldBefore);
+    ASSERT_EQ(int(held.size()), c.heldBefore);
+    LinkSocket socket;
+    const uint16_t bound = BindFromPort(socket, kLoopback, first, 2);
+    if (c.expectedOffset < 0) {
+        EXPECT_EQ(bound, 0);
+        EXPECT_FALSE(socket.IsOpen());
+    } else {
+        EXPECT_EQ(bound, first + 2 * c.expectedOffset);
+        EXPECT_EQ(socket.LocalPort(), bound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortSearch,
+                         ::testing::Values(SearchCase{"FirstFree", 0, 0}, SearchCase{"TwoTaken", 2, 2},
+                                           SearchCase{"NinetyNineTaken", 99, 99},
+                                           // The 101st port is free, but the search stops before it.
+                                           SearchCase{"HundredTaken", 100, -1}));
+
+TEST(PortSearchTop, StopsAtTheHighestPort)
+{
+    // 65530, 65532 and 65534 taken: the next step would leave the port range.
+    std::vector<std::unique_ptr<LinkSocket>> held = HoldPorts(65530, 2, 3);
+    if (held.empty())
+        GTEST_SKIP() << "a port at the top of the range is in use on this machine";
+    LinkSocket socket;
+    EXPECT_EQ(BindFromPort(socket, kLoopback, 65530, 2), 0);
+}
+
+TEST(PortSearchAny, PortZeroTakesAnyFreePort)
+{
+    LinkSocket socket;
+    const uint16_t bound = BindFromPort(socket, kLoopback, 0, 2);
+    EXPECT_NE(bound, 0);
+    EXPECT_EQ(socket.LocalPort(), bound);
+}
+
+struct FamilyCase {
+    const char* name;
+    const char* loopback;
+};
+
+class LinkSocketFamily : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(LinkSocketFamily, SendsAndReadsWithoutWaitingAndCutsLongDatagrams)
+{
+    const QHostAddress address(QString::fromLatin1(GetParam().loopback));
+    PeerSocket peer(GetParam().loopback);
+    ASSERT_TRUE(peer.ok());
+    LinkSocket socket;
+    ASSERT_TRUE(socket.Bind(address, 0, false));
+    socket.AddDestination(address, peer.Port());
+    ASSERT_EQ(socket.destinations.size(), 1u);
+
+    char buffer[64];
+    SocketAddress from;
+    EXPECT_EQ(socket.ReceiveFrom(buffer, sizeof buffer, &from), -1) << "nothing pending: no wait";
+
+    const char packet[] = "twelve bytes";
+    EXPECT_EQ(socket.SendTo(packet, 12, socket.destinations.front().raw), 12);
+    Received received;
+    ASSERT_TRUE(peer.Receive(&received, 5000));
+    EXPECT_EQ(received.bytes.size(), 12u);
+    EXPECT_EQ(received.fromPort, socket.LocalPort());
+
+    // A datagram longer than the buffer is cut to it; the rest is gone.
+    ASSERT_TRUE(peer.SendTo(std::vector<uint8_t>(100, 7), address, socket.LocalPort()));
+    ASSERT_TRUE(peer.SendTo(std::vector<uint8_t>(5, 9), address, socket.LocalPort()));
+    int length = -1;
+    ASSERT_TRUE(hosttest::WaitFor([&] { return (length = socket.ReceiveFrom(buffer, sizeof buffer, &from)) >= 0; }));
+    EXPECT_EQ(length, int(sizeof buffer));
+    EXPECT_EQ(from.Port(), peer.Port());
+    EXPECT_EQ(from.Address(), address);
+    EXPECT_TRUE(socket.HasDestination(from));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return (length = socket.ReceiveFrom(buffer, sizeof buffer, &from)) >= 0; }));
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(buffer[0], 9);
+
+    // A destination of the other family is never written.
+    const QHostAddress other(QString::fromLatin1(address.protocol() == QAbstractSocket::IPv4Protocol ? "::1" : "127.0.0.1"));
+    EXPECT_EQ(socket.SendTo(packet, 12, SocketAddress::From(other, peer.Port())), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, LinkSocketFamily,
+                         ::testing::Values(FamilyCase{"Ipv4", "127.0.0.1"}, FamilyCase{"Ipv6", "::1"}),
+                         [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+
+TEST(LinkSocket, SharedBindsLetTwoSocketsOnOnePort)
+{
+    LinkSocket first;
+    ASSERT_TRUE(first.Bind(kLoopback, 0, true));
+    LinkSocket second;
+    EXPECT_TRUE(second.Bind(kLoopback, first.LocalPort(), true));
+    LinkSocket exclusive;
+    EXPECT_FALSE(exclusive.Bind(kLoopback, first.LocalPort(), false));
+    EXPECT_FALSE(exclusive.IsOpen());
+}
+
+TEST(LinkSocket, JoinsAndLeavesAMulticastGroupOnLoopback)
+{
+    const QNetworkInterface loopback = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    LinkSocket socket;
+    ASSERT_TRUE(socket.Bind(QHostAddress(QHostAddress::AnyIPv4), 0, true));
+    const QHostAddress group(QStringLiteral("239.255.42.99"));
+    EXPECT_TRUE(socket.JoinGroup(group, loopback));
+    EXPECT_TRUE(socket.LeaveGroup(group, loopback));
+    EXPECT_FALSE(socket.LeaveGroup(group, loopback)) << "not a member any more";
+    EXPECT_FALSE(socket.JoinGroup(QHostAddress(QStringLiteral("ff02::1:3")), loopback)) << "wrong family";
+}
+
+} // namespace
