@@ -23,6 +23,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good gstreamer1.0-libav
   iproute2 iptables procps psmisc xvfb
   jackd2
+  # the jitter-buffer benchmark's reference receiver
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 SUDO=""
