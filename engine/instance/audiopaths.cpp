@@ -31,6 +31,9 @@ namespace {
 
 constexpr int32_t kAheadFrames = 8192; // a reader this far "behind" has overtaken its writer
 constexpr int32_t kOutputChunkFrames = 4096;
+// Collections inside one chunk when its blocks run out (each brings at least
+// one block, or ends the chunk's search).
+constexpr int32_t kMaxRefills = 4;
 
 inline int32_t RingDistance(int32_t write, int32_t read)
 {
@@ -237,8 +240,18 @@ void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChanne
 
     int32_t done = 0;
     int32_t usedUp = 0;
+    int32_t refills = 0;
     const int32_t blockCapacity = kDecodedBlockSamples / outChannels;
-    while (done < frames && BlockRingCount(lib) > 0) {
+    while (done < frames) {
+        if (BlockRingCount(lib) == 0) {
+            // The blocks ran out inside the chunk: the receiver decodes the
+            // next one now (or conceals it when its packet is missing), so
+            // the chunk goes on with it instead of a stretch of silence.
+            if (refills++ == kMaxRefills || CollectDecodedBlocks(lib) == 0)
+                break;
+            usedUp = 0;
+            continue;
+        }
         DecodedBlock* current = BlockRingEntry(lib, lib->blockRead);
         int32_t blockFrames = current->frames;
         if (blockFrames > blockCapacity)

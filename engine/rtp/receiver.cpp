@@ -148,6 +148,21 @@ struct Receiver {
     int32_t decodedTarget = kStartTargets;
     int32_t fillTarget = kStartTargets;
     int32_t pumpCounter = 0;
+    // The stream the decoder was opened for: another sender or payload type
+    // means the format is detected again.
+    bool streamKnown = false;
+    uint32_t streamSsrc = 0;
+    int32_t streamPayloadType = -1;
+    // Frames the last payload decoded into the pending input (0: it failed).
+    int32_t unitFrames = 0;
+    // The buffer level (stored packets + ready blocks) seen since the level
+    // was last judged: its peak shows how far the playout lies behind the
+    // fastest packets.
+    int32_t levelPeak = -1;
+    // ... and its lowest after each pump, and whether a packet was missing
+    // when its block was due.
+    int32_t levelLow = -1;
+    bool missedInWindow = false;
     int32_t averageBlock = kStartAverageBlock;
     bool averageStarted = false;
     int64_t aacBitrateAverage = 64000;
@@ -223,6 +238,11 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->blocksPerSecond = kStartBlocksPerSecond;
     r->consecutiveLosses = 0;
     r->pumpCounter = 0;
+    r->levelPeak = -1;
+    r->levelLow = -1;
+    r->missedInWindow = false;
+    r->streamKnown = false;
+    r->streamPayloadType = -1;
     r->lost = 0;
     r->pendingFrames = 0;
     r->lastFrames = 0;
@@ -346,6 +366,7 @@ void Push(Receiver* r, int32_t kind, const ParsedRtp* rtp, const uint8_t* payloa
     if (rtp) {
         entry->sequence = rtp->sequence;
         entry->payloadType = rtp->payloadType;
+        entry->ssrc = rtp->ssrc;
         entry->flags = rtp->flags;
         entry->length = bytes;
         std::memcpy(entry->payload, payload, size_t(bytes));
@@ -424,8 +445,8 @@ int32_t DecoderOpen(Receiver* r, const uint8_t* payload, int32_t bytes)
     return r->format.channels;
 }
 
-// Tries to learn the stream format from a payload and open its decoder.
-void DetectAndOpen(Receiver* r, int32_t payloadType, const uint8_t* payload, int32_t bytes)
+// Learns the stream format from a payload; false when it cannot tell.
+bool Detect(Receiver* r, int32_t payloadType, const uint8_t* payload, int32_t bytes, ReceiveStreamFormat* detected)
 {
     FormatContext context;
     context.protocol = r->protocol;
@@ -437,19 +458,36 @@ void DetectAndOpen(Receiver* r, int32_t payloadType, const uint8_t* payload, int
     context.sendBitrate = s->bitrate;
     context.sendChannels = s->channels;
     context.sendRate = s->sampleRate.load(std::memory_order_relaxed);
-    ReceiveStreamFormat detected;
     bool takeType = false;
-    if (!DetectFormat(&context, payloadType, payload, bytes, &detected, &takeType))
-        return; // tried again with the next packet
+    if (!DetectFormat(&context, payloadType, payload, bytes, detected, &takeType))
+        return false;
     if (takeType && r->sip.takeReceiveType)
         r->sip.takeReceiveType(r->sip.context, payloadType);
+    return true;
+}
+
+// Opens the decoder of a detected format; the stream is then this packet's
+// payload type.
+void OpenDetected(Receiver* r, const ReceiveStreamFormat& detected, int32_t payloadType, const uint8_t* payload,
+                  int32_t bytes)
+{
     r->format = detected;
     if (DecoderOpen(r, payload, bytes) == 0)
         return;
     r->formatCheck = false;
+    r->streamPayloadType = payloadType;
     SetupConverter(r);
     if (PublishesFormat(r->protocol))
         r->settings->netInputChannels.store(r->format.channels, std::memory_order_relaxed);
+}
+
+// Tries to learn the stream format from a payload and open its decoder.
+void DetectAndOpen(Receiver* r, int32_t payloadType, const uint8_t* payload, int32_t bytes)
+{
+    ReceiveStreamFormat detected;
+    if (Detect(r, payloadType, payload, bytes, &detected))
+        OpenDetected(r, detected, payloadType, payload, bytes);
+    // else tried again with the next packet
 }
 
 void ConvertChannels(int32_t* out, int32_t outChannels, const int32_t* in, int32_t inChannels, int32_t frames)
@@ -535,6 +573,7 @@ bool DecodeUnit(void* opaque, const uint8_t* unit, int32_t bytes)
     if (IsAac(r->format.codec))
         UpdateAacBitrate(r);
     r->pendingFrames += frames;
+    r->unitFrames += frames;
     return true;
 }
 
@@ -595,13 +634,10 @@ int32_t DecodePayload(Receiver* r, int32_t* block, const uint8_t* payload, int32
     return frames;
 }
 
-void UpdateTargets(Receiver* r, int32_t frames)
+// The decoded and fill targets from the average block and the current base
+// jitter and dynamic latency.
+void ComputeTargets(Receiver* r)
 {
-    if (!r->averageStarted)
-        r->averageBlock = frames;
-    else
-        r->averageBlock += (frames - r->averageBlock) / 8;
-    r->averageStarted = true;
     const int64_t average = r->averageBlock;
     const int64_t rate = r->outputRate;
     if (average > 0) {
@@ -621,6 +657,54 @@ void UpdateTargets(Receiver* r, int32_t frames)
     r->blocksPerSecondStat.store(r->blocksPerSecond, std::memory_order_relaxed);
 }
 
+void UpdateTargets(Receiver* r, int32_t frames)
+{
+    if (!r->averageStarted)
+        r->averageBlock = frames;
+    else
+        r->averageBlock += (frames - r->averageBlock) / 8;
+    r->averageStarted = true;
+    ComputeTargets(r);
+}
+
+// Frames of stored packets and ready blocks the buffer keeps: the packets
+// that cover the jitter and the decoded blocks the output draws on.
+int32_t LevelTarget(const Receiver* r)
+{
+    return r->fillTarget + r->decodedTarget;
+}
+
+// Starts the stream again: the store is emptied, the format is detected anew
+// and playing resumes once the buffer holds its target. Blocks already handed
+// to the output still play.
+void RestartStream(Receiver* r, int32_t reason)
+{
+    r->consecutiveLosses = 0;
+    r->formatCheck = true;
+    r->prefill = true;
+    r->warnResync = false;
+    r->levelPeak = -1;
+    r->levelLow = -1;
+    r->missedInWindow = false;
+    r->pumpCounter = 0;
+    ClearStore(r, reason);
+    for (int32_t i = 0; i < r->prefillCount; ++i)
+        ClearSlot(r->prefillBlocks[i]);
+    r->prefillCount = 0;
+}
+
+// A packet missing when due, or one that could not be decoded. A run of them
+// (five, or a quarter second's worth at more than 20 blocks a second) means
+// the stream is gone or has changed: it is started again. True then.
+bool CountLoss(Receiver* r)
+{
+    const int32_t limit = r->blocksPerSecond > 20 ? r->blocksPerSecond / 4 : kConsecutiveLossLimit;
+    if (++r->consecutiveLosses < limit)
+        return false;
+    RestartStream(r, -1);
+    return true;
+}
+
 // Takes the next packet in sequence and decodes it (or conceals its loss) into block.
 int32_t DecodeNext(Receiver* r, int32_t* block)
 {
@@ -628,25 +712,51 @@ int32_t DecodeNext(Receiver* r, int32_t* block)
     const int32_t bytes = PopPacket(r->store, r->packet, &taggedType);
     if (bytes == PopMissing) {
         r->lostPackets.store(++r->lost, std::memory_order_relaxed);
-        const int32_t limit = r->blocksPerSecond > 20 ? r->blocksPerSecond / 4 : kConsecutiveLossLimit;
-        if (++r->consecutiveLosses >= limit) {
-            r->consecutiveLosses = 0;
-            r->formatCheck = true;
-            r->prefill = true;
-            ClearStore(r, -1);
-        }
-    } else {
-        // Placeholders the receiver inserted itself are repeated blocks, not losses.
-        r->consecutiveLosses = 0;
-    }
-    const int32_t payloadType = taggedType & kPayloadTypeMask;
-    const int32_t flags = taggedType >> kPayloadFlagShift;
-    if (bytes > 0 && r->formatCheck) {
-        DetectAndOpen(r, payloadType, r->packet, bytes);
-        if (r->formatCheck)
+        r->missedInWindow = true;
+        if (CountLoss(r))
             return 0;
     }
-    const int32_t frames = DecodePayload(r, block, r->packet, bytes < 0 ? -1 : bytes, flags);
+    if (bytes < 0) // missing, or a placeholder the receiver inserted itself: the last block again
+        return DecodePayload(r, block, r->packet, -1, 0);
+    if (bytes == 0)
+        return 0;
+    const int32_t payloadType = taggedType & kPayloadTypeMask;
+    const int32_t flags = taggedType >> kPayloadFlagShift;
+    if (!r->formatCheck && IsRtpProtocol(r->protocol) && payloadType != r->streamPayloadType) {
+        // Another payload type in the same stream: a new format when it can
+        // be told from this packet; otherwise the packet is not audio of
+        // this stream (an event or comfort noise) and is not decoded.
+        ReceiveStreamFormat detected;
+        if (!Detect(r, payloadType, r->packet, bytes, &detected)) {
+            CountLoss(r);
+            return 0;
+        }
+        TraceLog(1, "payload type %d after %d: new format", payloadType, r->streamPayloadType);
+        r->formatCheck = true;
+        OpenDetected(r, detected, payloadType, r->packet, bytes);
+        if (r->formatCheck) {
+            CountLoss(r);
+            return 0;
+        }
+    }
+    if (r->formatCheck) {
+        DetectAndOpen(r, payloadType, r->packet, bytes);
+        if (r->formatCheck) {
+            CountLoss(r);
+            return 0;
+        }
+    }
+    r->unitFrames = 0;
+    const int32_t frames = DecodePayload(r, block, r->packet, bytes, flags);
+    if (r->unitFrames == 0) {
+        // Nothing came out of the payload (a decoder error, a fragment, a
+        // payload that does not fit the detected format): a loss for the
+        // restart rule, so a stream that changed is detected again.
+        if (CountLoss(r))
+            return 0;
+    } else {
+        r->consecutiveLosses = 0;
+    }
     if (frames > 0)
         UpdateTargets(r, frames);
     return frames;
@@ -720,75 +830,89 @@ bool DecodeAndQueue(Receiver* r)
 // Each pass of a decode loop takes at least one packet or yields one block;
 // the bound only guards against a decoder that yields nothing for a packet that stays.
 constexpr int32_t kMaxDecodePasses = kStoreSlots + kDecodedPoolSlots;
+// A packet that has not arrived when it is due is waited for while more than
+// this many decoded blocks remain to play; then it is concealed. One block
+// stays in hand because with the hand-over thread the output takes blocks
+// one pump late.
+constexpr int32_t kConcealFloor = 1;
 
+// Decodes stored packets into queued blocks until the decoded target is ready.
+void DecodeAhead(Receiver* r)
+{
+    for (int32_t pass = 0; pass < kMaxDecodePasses && !r->prefill; ++pass) {
+        const int32_t ready = DecodedPoolReadyCount(r->pool);
+        if (ready >= r->decodedTarget || StoreCount(r->store) == 0)
+            break;
+        // A late packet is still played when it comes before its block is needed.
+        if (ready > kConcealFloor && StoreNextMissing(r->store))
+            break;
+        if (!DecodeAndQueue(r))
+            break;
+    }
+}
+
+// The start of a stream: the first packets are decoded as they arrive (they
+// tell the packet duration, so the targets), and playing starts once the
+// store and the decoded blocks hold the whole target. Until then the output
+// plays silence; nothing is repeated and no packet is dropped, so the stream
+// plays from its first packet at the delay it keeps.
 void Prefill(Receiver* r)
 {
-    const int32_t stored = StoreCount(r->store);
-    if (stored < r->fillTarget) {
-        SetLinkState(r, LinkResynced);
-        TraceLog(3, "Bufferlatency not met yet,have %d UDP buffers available for decoding", stored);
-        return;
-    }
-    TraceLog(3, "have %d UDP buffers available for decoding", stored);
     for (int32_t pass = 0; pass < kMaxDecodePasses && r->prefill; ++pass) {
-        if (DecodedPoolReadyCount(r->pool) >= r->decodedTarget || StoreCount(r->store) == 0)
+        if (r->prefillCount >= r->decodedTarget || StoreCount(r->store) == 0 || StoreNextMissing(r->store))
             break;
-        const int32_t fillBefore = r->fillTarget;
         int32_t frames;
         DecodedBlock* block = DecodeIntoSlot(r, &frames);
         if (!block)
             break;
         TraceLog(3, "Decoding WomDoneMsg.LoadUdp=%d", StoreCount(r->store));
-        if (frames > 0 && r->prefillCount < kDecodedPoolSlots)
+        if (frames > 0 && r->prefill && r->prefillCount < kDecodedPoolSlots)
             r->prefillBlocks[r->prefillCount++] = block;
-        if (r->fillTarget < fillBefore) {
-            // The first blocks showed a shorter buffer is enough: start over from it.
-            for (int32_t i = 0; i < r->prefillCount; ++i)
-                ClearSlot(r->prefillBlocks[i]);
-            r->prefillCount = 0;
-            while (StoreCount(r->store) > r->fillTarget && StoreDiscardOldest(r->store))
-                SetLinkState(r, LinkResynced);
-            return;
-        }
     }
-    if (r->prefill && DecodedPoolReadyCount(r->pool) >= r->decodedTarget) {
-        for (int32_t i = 0; i < r->prefillCount; ++i)
-            QueueSlot(r->pool, r->prefillBlocks[i]);
-        r->prefillCount = 0;
-        r->prefill = false;
-        r->warnResync = false;
-        r->formatCheck = false;
-        SignalAudioReady(r);
+    if (!r->prefill)
+        return;
+    if (r->averageStarted)
+        ComputeTargets(r);
+    const int32_t stored = StoreCount(r->store);
+    const int32_t level = stored + r->prefillCount;
+    if (r->prefillCount < r->decodedTarget || level < LevelTarget(r)) {
+        SetLinkState(r, LinkResynced);
+        TraceLog(3, "Bufferlatency not met yet,have %d UDP buffers available for decoding", stored);
+        return;
     }
+    TraceLog(3, "have %d UDP buffers available for decoding", stored);
+    for (int32_t i = 0; i < r->prefillCount; ++i)
+        QueueSlot(r->pool, r->prefillBlocks[i]);
+    r->prefillCount = 0;
+    r->prefill = false;
+    r->warnResync = false;
+    r->levelPeak = level;
+    r->pumpCounter = 0;
+    SignalAudioReady(r);
 }
 
 void RefillAfterWarning(Receiver* r)
 {
-    for (int32_t pass = 0; pass < kMaxDecodePasses; ++pass) {
-        if (DecodedPoolReadyCount(r->pool) >= r->decodedTarget || StoreCount(r->store) == 0)
-            break;
-        if (!DecodeAndQueue(r))
-            break;
-    }
+    DecodeAhead(r);
     TraceLog(2, "WomDoneMsg,SendAudioAlarm");
     SignalAudioReady(r);
     r->warnResync = false;
 }
 
-// Runs after each stored packet while a prefill or a warned refill is due.
+// Runs after newly stored packets while a prefill or a warned refill is due.
 void WomDoneMsg(Receiver* r)
 {
     TraceLog(3, "WomDoneMsg");
     if (r->prefill)
         Prefill(r);
-    else if (r->warnResync)
+    else if (r->warnResync && StoreCount(r->store) > 0)
         RefillAfterWarning(r);
 }
 
 void ApplyJitterWord(Receiver* r)
 {
     if (r->jitterWordChanged.exchange(0, std::memory_order_acquire))
-        r->pumpCounter = 2 * r->blocksPerSecond;
+        r->pumpCounter = r->blocksPerSecond; // the level is judged at the next pump
     const int32_t addedMs = r->addedJitterMs.exchange(0, std::memory_order_acquire);
     const int32_t placeholders = addedMs * r->blocksPerSecond / 1000;
     for (int32_t i = 0; i < placeholders; ++i)
@@ -803,11 +927,59 @@ void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
         return;
     }
     const bool raw = entry->flags & kReceivedRaw;
+    if (!raw) {
+        // Another sender (a studio switching its codec often starts a new
+        // stream): its sequence numbers have nothing to do with the old ones.
+        if (r->streamKnown && entry->ssrc != r->streamSsrc) {
+            TraceLog(1, "new sender: SSRC %08X after %08X", ReadBe32(reinterpret_cast<const uint8_t*>(&entry->ssrc)),
+                     ReadBe32(reinterpret_cast<const uint8_t*>(&r->streamSsrc)));
+            RestartStream(r, 3);
+        }
+        r->streamKnown = true;
+        r->streamSsrc = entry->ssrc;
+    }
     const int32_t tagged = entry->payloadType | ((entry->flags & kReceivedFragment) << kPayloadFlagShift);
     StoreInsert(r->store, entry->sequence, tagged, entry->payload, entry->length, !raw, r->blocksPerSecond);
     r->duplicates.store(r->store->publishedDuplicates, std::memory_order_relaxed);
-    if (r->prefill || r->warnResync)
-        WomDoneMsg(r);
+}
+
+// The buffer level (stored packets and blocks not yet played) at its highest
+// since it was last judged: right after the fastest packets arrived it shows
+// how far the playout lies behind them.
+void NoteLevel(Receiver* r)
+{
+    const int32_t level = StoreCount(r->store) + DecodedPoolReadyCount(r->pool);
+    r->levelPeak = std::max(r->levelPeak, level);
+}
+
+// Once a second the level is held against the target. When packets went
+// missing while even the peak stayed below the target, the buffer no longer
+// covers the jitter: one block is inserted. When even the lowest level stayed
+// above the target, the delay is needlessly long: one packet is skipped. A
+// sender's bursts and uneven pacing on a clean link do neither, so its audio
+// plays whole; and one block per second at most, so nothing jumps.
+void JudgeLevel(Receiver* r, int32_t level)
+{
+    r->levelLow = r->levelLow < 0 ? level : std::min(r->levelLow, level);
+    if (++r->pumpCounter < r->blocksPerSecond)
+        return;
+    if (r->averageStarted)
+        ComputeTargets(r); // the base or the dynamic latency may have moved since the last decode
+    const int32_t target = LevelTarget(r);
+    if (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < target) {
+        if (StoreAddPlaceholder(r->store, kSkipPlaceholder)) {
+            TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
+            SetLinkState(r, LinkResynced);
+        }
+    } else if (r->levelLow > target && StoreCount(r->store) > 0) {
+        TraceLog(2, "Skp buff,bufinuse=%d", r->levelLow);
+        StoreDiscardOldest(r->store);
+        SetLinkState(r, LinkResynced);
+    }
+    r->pumpCounter = 0;
+    r->levelPeak = -1;
+    r->levelLow = -1;
+    r->missedInWindow = false;
 }
 
 // Carries out a reset request whose generation this side has not seen yet.
@@ -930,6 +1102,7 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length)
         rtp.payloadBytes = length;
         rtp.sequence = r->rawCounter;
         rtp.payloadType = 0;
+        rtp.ssrc = 0;
         rtp.flags = kReceivedRaw;
         r->rawCounter = (r->rawCounter + 1) % 65535;
     }
@@ -976,56 +1149,36 @@ void ReceiverService(Receiver* r)
             StoreReceived(r, entry);
         RingRelease(r->ring);
     }
+    // Packets that arrived together (a sender's burst) are all stored before
+    // the prefill looks at the level.
+    if (r->prefill || r->warnResync)
+        WomDoneMsg(r);
+    if (!r->prefill)
+        NoteLevel(r);
 }
 
 int32_t DecodePump(Receiver* r, DecodedBlock** out)
 {
     ReceiverService(r);
     SetLinkState(r, LinkQuiet);
-    PacketStore* store = r->store;
-    int32_t ready = DecodedPoolReadyCount(r->pool);
-    int32_t stored = StoreCount(store);
-    TraceLog(3, "rbiu=%d", ready);
+    TraceLog(3, "rbiu=%d", DecodedPoolReadyCount(r->pool));
     if (!r->prefill) {
-        for (int32_t pass = 0; pass < kMaxDecodePasses && ready < r->decodedTarget && stored > 0; ++pass) {
-            if (!DecodeAndQueue(r))
-                break;
-            ready = DecodedPoolReadyCount(r->pool);
-            stored = StoreCount(store);
-        }
-        TraceLog(3, "rbiu=%d", ready);
-        TraceLog(3, "emptywom2 =%d", stored);
+        DecodeAhead(r);
+        TraceLog(3, "emptywom2 =%d", StoreCount(r->store));
     }
+    const int32_t ready = DecodedPoolReadyCount(r->pool);
+    const int32_t stored = StoreCount(r->store);
+    TraceLog(3, "rbiu=%d", ready);
     r->buffered.store(stored + ready, std::memory_order_relaxed);
     if (!r->prefill && !r->formatCheck) {
-        if (r->pumpCounter > 2 * r->blocksPerSecond) {
-            // The buffer stayed off its target for two seconds: bring it there.
-            bool adjusted = false;
-            while (stored > r->fillTarget && StoreDiscardOldest(store)) {
-                TraceLog(2, "Skp buff,bufinuse=%d", stored);
-                --stored;
-                adjusted = true;
-            }
-            while (stored < r->fillTarget && StoreAddPlaceholder(store, kSkipPlaceholder)) {
-                TraceLog(2, "add dummy buff,bufinuse=%d", stored);
-                ++stored;
-                adjusted = true;
-            }
-            if (adjusted)
-                SetLinkState(r, LinkResynced);
-            r->pumpCounter = 0;
-        } else if (std::abs(stored - r->fillTarget) <= r->blocksPerSecond / 64 + 2) {
-            r->pumpCounter = 0;
-        } else {
-            ++r->pumpCounter;
-        }
+        NoteLevel(r);
+        JudgeLevel(r, stored + ready);
         if (ready == 1) {
             TraceLog(2, "warn resync");
             r->warnResync = true;
         } else if (ready == 0) {
             TraceLog(2, "Resync");
-            ClearStore(r, 1);
-            r->prefill = true;
+            RestartStream(r, 1);
         }
     }
     return TakeQueuedBlocks(r->pool, out);

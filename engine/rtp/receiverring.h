@@ -20,6 +20,7 @@ struct ReceivedDatagram {
     int32_t kind;
     int32_t sequence;    // 16-bit RTP sequence number (or the raw counter)
     int32_t payloadType;
+    uint32_t ssrc;       // the sender's SSRC as it stands in the header (0 for raw datagrams)
     int32_t flags;
     int64_t arrivalMs;
     int32_t length;      // payload bytes

@@ -177,6 +177,27 @@ int32_t PopPacket(PacketStore* store, uint8_t* out, int32_t* payloadType)
     return TakeSlot(store, slot, out, payloadType);
 }
 
+bool StoreNextMissing(PacketStore* store)
+{
+    const int32_t* history = store->popHistory;
+    // PopPacket shifts the history before it looks: the four newest entries
+    // decide whether a number is expected.
+    if (!Consecutive(history + 1, store->popHistoryCount))
+        return false;
+    const int32_t expected = (history[4] + 1) & 0xFFFF;
+    for (;;) {
+        const int32_t slot = OldestSlot(store);
+        if (slot < 0 || store->sequence[slot] < 0)
+            return false;
+        const int32_t number = store->sequence[slot] - 1;
+        if (number == expected)
+            return false;
+        if (Ahead(number, expected) <= 32768)
+            return true;
+        store->sequence[slot] = kSlotEmpty; // late: PopPacket would drop it
+    }
+}
+
 bool StoreDiscardOldest(PacketStore* store)
 {
     const int32_t slot = OldestSlot(store);

@@ -61,5 +61,10 @@ int32_t OldestSlot(const PacketStore* store);
 // Once four consecutive numbers were taken the next is expected: a later
 // packet waits (PopMissing), earlier ones are dropped as late.
 int32_t PopPacket(PacketStore* store, uint8_t* out, int32_t* payloadType);
+// Whether PopPacket would now report the next packet in sequence as missing:
+// packets are stored, but not the expected one. Packets behind the expected
+// number are dropped here as PopPacket would drop them; nothing else changes,
+// so the receiver can wait for a late packet instead of concealing it.
+bool StoreNextMissing(PacketStore* store);
 // Drops the slot OldestSlot names, as if it had been taken. False when empty.
 bool StoreDiscardOldest(PacketStore* store);

@@ -137,7 +137,8 @@ TEST_F(ReceiverFixture, HostileDatagramsGetTheirCodes)
 
 TEST_F(ReceiverFixture, MalformedPacketEmptiesTheStore)
 {
-    // Two packets wait for a third to start playing; a malformed one empties the store.
+    // Two packets wait for more to start playing; a malformed one empties the
+    // store, so the count towards the start begins again after it.
     SendPackets(2);
     std::vector<uint8_t> bad = NextPacket();
     bad[0] = 0x8F; // 15 CSRCs: a header longer than the 40 bytes left
@@ -147,7 +148,12 @@ TEST_F(ReceiverFixture, MalformedPacketEmptiesTheStore)
     device.Pull(kFrames, nullptr);
     EXPECT_EQ(device.QueuedFrames(), 0);
     EXPECT_EQ(Stats().values[StatBuffered], 2);
+    // Playing starts once the store holds the fill target and the decoded
+    // target is ready: (20 ms x 44100 / 256 / 1000 = 3) + 3 packets.
     SendPackets(1);
+    device.Pull(kFrames, nullptr);
+    EXPECT_EQ(device.QueuedFrames(), 0);
+    SendPackets(3);
     device.Pull(kFrames, nullptr);
     EXPECT_GT(device.QueuedFrames(), 0);
 }
@@ -295,6 +301,9 @@ TEST_F(ReceiverFixture, ConvertsToTheOutputRate)
         SendPackets(1);
         device.Pull(279, &out); // 256 x 48000 / 44100 ~ 278.6
     }
+    // What the buffer still holds plays out.
+    for (int i = 0; i < 20; ++i)
+        device.Pull(279, &out);
     int64_t decoded = 0;
     for (DecodedBlock* b : device.blocks)
         decoded += b->frames;

@@ -151,6 +151,11 @@ std::vector<int32_t> RunLockstep(UdpLink* link, int32_t packets)
         }
         device.Pull(kFrames, &out);
     }
+    // Then what the buffer holds plays out.
+    for (int32_t i = 0; i < 40; ++i) {
+        SimulatedMs() = 1000 + int64_t((packets + i) * kPacketMs);
+        device.Pull(kFrames, &out);
+    }
     return out;
 }
 
@@ -176,7 +181,7 @@ TEST(ReceiverLink, SixtySecondsOfL16ArriveSampleExact)
     UdpLink link(clean, 20, 0, true);
     ASSERT_TRUE(link.Ready());
     const std::vector<int32_t> out = RunLockstep(&link, kSixtySeconds);
-    ExpectSampleExact(out, int64_t(kSixtySeconds - 4) * kFrames);
+    ExpectSampleExact(out, int64_t(kSixtySeconds) * kFrames);
     const LinkStats s = link.Stats();
     EXPECT_EQ(s.values[StatLostPackets], 0);
     EXPECT_EQ(s.values[StatSequenceErrors], 0);
@@ -191,7 +196,7 @@ TEST(ReceiverLink, SixtySecondsWithEveryPacketDuplicated)
     UdpLink link(twice, 20, 0, true);
     ASSERT_TRUE(link.Ready());
     const std::vector<int32_t> out = RunLockstep(&link, kSixtySeconds);
-    ExpectSampleExact(out, int64_t(kSixtySeconds - 4) * kFrames);
+    ExpectSampleExact(out, int64_t(kSixtySeconds) * kFrames);
     const LinkStats s = link.Stats();
     EXPECT_EQ(s.values[StatDuplicates], 1);
     EXPECT_EQ(s.values[StatLostPackets], 0);
