@@ -679,6 +679,7 @@ int32_t LevelTarget(const Receiver* r)
 // to the output still play.
 void RestartStream(Receiver* r, int32_t reason)
 {
+    DecoderClose(r);
     r->consecutiveLosses = 0;
     r->formatCheck = true;
     r->prefill = true;
