@@ -78,8 +78,8 @@ inline int32_t Store(Receiver* r, const std::vector<uint8_t>& datagram)
 }
 
 // The engine's output path in small: collects blocks when the receiver
-// raised its start flag or nothing is left to play, plays them in order and
-// releases each block once it is used up.
+// raised its start flag or nothing is left to play (also inside a period),
+// plays them in order and releases each block once it is used up.
 struct OutputDevice {
     Receiver* receiver = nullptr;
     int32_t channels = 1;
@@ -104,7 +104,16 @@ struct OutputDevice {
         if (ReceiverStartFlag(receiver) || head == blocks.size())
             Collect();
         bool usedUp = false;
-        while (frames > 0 && head < blocks.size()) {
+        for (int refills = 0; frames > 0; ) {
+            if (head == blocks.size()) {
+                // Ran out inside the period: collect again, as the engine's output path does.
+                if (refills++ == 4)
+                    break;
+                Collect();
+                usedUp = false;
+                if (head == blocks.size())
+                    break;
+            }
             DecodedBlock* block = blocks[head];
             const int32_t n = std::min(frames, block->frames - offset);
             if (out)

@@ -1,0 +1,162 @@
+// The playout delay of the receive path in simulated time: a clean link
+// starts at its target and keeps one constant delay from the first packet on;
+// on an impaired link (the network bench's seeded relay plan) the buffer
+// covers the jitter, so what is concealed follows what the relay lost.
+#include "engine/rtp/receiver.h"
+#include "engine/rtp/receiver/receivertesthelpers.h"
+#include "netbench/udprelay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace receivertest;
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr int32_t kFrames = 256; // L16 mono: 5.8 ms a packet
+constexpr double kPacketMs = kFrames * 1000.0 / kRate;
+constexpr int32_t kPeriodFrames = 441; // the output device: 10 ms periods
+
+struct Link {
+    EngineSettings settings;
+    DecodedPool* pool = nullptr;
+    Receiver* receiver = nullptr;
+    OutputDevice device;
+    Link(int32_t baseJitterMs, int32_t rangeMs)
+    {
+        PlainRtpSettings(&settings, kRate, 1, baseJitterMs, rangeMs);
+        pool = DecodedPoolCreate();
+        receiver = ReceiverCreate(&settings, pool);
+        ReceiverSetClock(receiver, SimulatedClock);
+        device.receiver = receiver;
+        device.channels = 1;
+    }
+    ~Link()
+    {
+        ReceiverDestroy(receiver);
+        DecodedPoolDestroy(pool);
+    }
+};
+
+// A click train: one full-scale sample every 100 ms, from the stream's first sample.
+constexpr int32_t kClickSpacing = kRate / 10;
+std::vector<uint8_t> ClickPacket(int32_t index)
+{
+    std::vector<uint8_t> payload(size_t(2 * kFrames), 0);
+    for (int32_t f = 0; f < kFrames; ++f)
+        if ((int64_t(index) * kFrames + f) % kClickSpacing == 0)
+            WriteBe16(&payload[size_t(2 * f)], 0x7FFF);
+    return Rtp(3000 + index, payload);
+}
+
+TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn)
+{
+    for (const int32_t base : {0, 60, 200}) {
+        SCOPED_TRACE("base " + std::to_string(base) + " ms");
+        Link link(base, 0);
+        std::vector<int32_t> out;
+        const int64_t startMs = SimulatedMs().load();
+        constexpr int32_t kPackets = int32_t(6000 / kPacketMs);
+        int32_t sent = 0;
+        // 1 ms steps: packets go out on their own clock, the device plays 10 ms periods.
+        for (int64_t ms = 0; ms < 6500; ++ms) {
+            SimulatedMs() = startMs + ms;
+            while (sent < kPackets && sent * kPacketMs <= double(ms))
+                ASSERT_EQ(Store(link.receiver, ClickPacket(sent++)), ReceiveStored);
+            if (ms % 10 == 9)
+                link.device.Pull(kPeriodFrames, &out);
+        }
+        std::vector<int64_t> clicks;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i] == 0x7FFF * 65536)
+                clicks.push_back(int64_t(i));
+        const int32_t sentClicks = int32_t((int64_t(kPackets) * kFrames + kClickSpacing - 1) / kClickSpacing);
+        ASSERT_EQ(int32_t(clicks.size()), sentClicks) << "every click plays once, the first one too";
+        // Output frame of click k minus its input frame: one delay for all.
+        const int64_t delay = clicks[0];
+        for (size_t k = 0; k < clicks.size(); ++k)
+            ASSERT_EQ(clicks[k] - int64_t(k) * kClickSpacing, delay) << "click " << k;
+        // That delay is the target: the base plus the decoded blocks, within
+        // a packet and the device period (the device's 10 ms grid).
+        LinkStats stats;
+        ReceiverGetLinkStats(link.receiver, &stats);
+        const double delayMs = double(delay) * 1000 / kRate;
+        EXPECT_NEAR(delayMs, stats.values[StatLatencyTargetMs], kPacketMs + 10);
+        EXPECT_EQ(stats.values[StatLostPackets], 0);
+    }
+}
+
+// The 2 % loss, 0..20 ms jitter profile of the network bench, replayed in
+// simulated time: with a base of 10, 20 or 30 ms (automatic range 100 ms)
+// the buffer covers the jitter, so no more than 1.5 times the relay's loss is
+// concealed.
+TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
+{
+    constexpr int32_t kPackets = int32_t(30000 / kPacketMs);
+    for (const int32_t base : {10, 20, 30}) {
+        SCOPED_TRACE("base " + std::to_string(base) + " ms");
+        netbench::ImpairmentConfig profile;
+        profile.seed = 2;
+        profile.lossRate = 0.02;
+        profile.delayMs = 10;
+        profile.jitterMs = 10;
+        netbench::ImpairmentPlan plan(profile);
+        struct Arrival {
+            double ms;
+            int32_t packet;
+        };
+        std::vector<Arrival> arrivals;
+        int32_t relayLost = 0;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const netbench::PacketFate fate = plan.Next();
+            relayLost += fate.lost ? 1 : 0;
+            for (int32_t c = 0; c < fate.copies; ++c)
+                arrivals.push_back({i * kPacketMs + fate.delayUs[c] / 1000.0, i});
+        }
+        std::stable_sort(arrivals.begin(), arrivals.end(),
+                         [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
+        Link link(base, 100);
+        const int64_t startMs = SimulatedMs().load();
+        std::vector<int32_t> out;
+        size_t next = 0;
+        for (int64_t ms = 0; ms < int64_t(kPackets * kPacketMs) + 500; ++ms) {
+            SimulatedMs() = startMs + ms;
+            for (; next < arrivals.size() && arrivals[next].ms <= double(ms); ++next) {
+                // The packet number + 1 rides in the first sample, the rest is the test signal.
+                std::vector<uint8_t> payload = L16Payload(int64_t(arrivals[next].packet) * kFrames, kFrames, 1);
+                WriteBe16(&payload[0], uint16_t(arrivals[next].packet + 1));
+                Store(link.receiver, Rtp(arrivals[next].packet, payload));
+            }
+            if (ms % 10 == 9)
+                link.device.Pull(kPeriodFrames, &out);
+        }
+        // Blocks are whole packets at this rate and follow each other without
+        // a gap once playing (a gap is silence): a block whose packet number is
+        // not above the last one played is a repeat.
+        int32_t last = -1;
+        int32_t played = 0;
+        int32_t concealed = 0;
+        for (size_t at = 0; at < out.size();) {
+            if (out[at] == 0) {
+                ++at;
+                continue;
+            }
+            const int32_t packet = (out[at] >> 16) - 1;
+            if (packet <= last) {
+                ++concealed;
+            } else {
+                last = packet;
+                ++played;
+            }
+            at += kFrames;
+        }
+        EXPECT_GT(played, kPackets * 9 / 10);
+        EXPECT_GT(relayLost, 50);
+        EXPECT_LE(concealed, relayLost * 3 / 2) << "relay lost " << relayLost;
+    }
+}
+
+} // namespace
