@@ -5,6 +5,9 @@
 //
 // - ffmpeg's own MP2 encoding of a tone pair: the tones come out at their
 //   frequencies and level, each on its channel.
+// - Clean PCMA, PCMU, G.722 and L16 streams of a 1 kHz tone play whole:
+//   every period of the tone is there, nothing cut or repeated at the
+//   blocks' edges.
 // - A file written by the twolame command-line tool in joint stereo with CRC
 //   protection (frames whose mode extension changes from frame to frame),
 //   sent unchanged (-c copy): the engine's output must follow ffmpeg's own
@@ -70,25 +73,30 @@ private:
 };
 
 // Starts an engine on a free port, then ffmpeg sending to it with `args`
-// (input and codec options); returns the engine's output.
+// (input and codec options) as RTP of `payloadType` (-1: ffmpeg's static
+// type for the codec); returns the engine's output.
 bool SendThroughEngine(const std::vector<std::string>& inputArgs, const std::string& log,
-                       netbench::DriverResult* result)
+                       netbench::DriverResult* result, int payloadType = 14, double seconds = kFileSeconds)
 {
     const uint16_t port = FreeRtpPort();
     if (port == 0)
         return false;
     const UdpPortHold rtcp(uint16_t(port + 1)); // ffmpeg's RTCP reports go there
     // ffmpeg needs a moment to start; the engine runs well past the file's end.
-    ListeningEngine engine(port, kFileSeconds + 1.5);
+    ListeningEngine engine(port, seconds + 1.5);
     if (!WaitUdpPortBound(port, 2000))
         return false;
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-re"};
     args.insert(args.end(), inputArgs.begin(), inputArgs.end());
-    for (const char* arg : {"-f", "rtp", "-payload_type", "14"})
-        args.push_back(arg);
+    args.push_back("-f");
+    args.push_back("rtp");
+    if (payloadType >= 0) {
+        args.push_back("-payload_type");
+        args.push_back(std::to_string(payloadType));
+    }
     args.push_back("rtp://127.0.0.1:" + std::to_string(port));
     Child ffmpeg;
-    const bool sent = ffmpeg.Start(args, log) && ffmpeg.Finish(kFileSeconds + 3);
+    const bool sent = ffmpeg.Start(args, log) && ffmpeg.Finish(seconds + 3);
     bool ran = false;
     *result = engine.Result(&ran);
     EXPECT_TRUE(sent) << FileText(log);
@@ -232,5 +240,67 @@ TEST(FfmpegSends, JointStereoCrcFileFromTwolameMatchesFfmpegsDecode)
                "decode, lag %ld, over %.2f s\n",
                stats.frames, extensions.c_str(), channel, snr, lag, double(span.length()) / kRate);
         EXPECT_GT(snr, 30.0);
+    }
+}
+
+namespace {
+
+// The largest step of a tone of `hz` away from its own course: each sample
+// against the two before it (x[n] = 2 cos(w) x[n-1] - x[n-2] for a pure
+// tone), relative to the tone's peak. A cut, a repeated block or a gap
+// breaks the course by a large part of the peak; codec noise does not.
+double WorstToneBreak(const std::vector<double>& x, Span span, double hz, int rate, size_t* where)
+{
+    const double c = 2 * std::cos(2 * M_PI * hz / rate);
+    double peak = 0;
+    for (size_t i = span.begin; i < span.end; ++i)
+        peak = std::max(peak, std::fabs(x[i]));
+    double worst = 0;
+    for (size_t i = span.begin + 2; i < span.end; ++i) {
+        const double step = std::fabs(x[i] - (c * x[i - 1] - x[i - 2]));
+        if (step > worst) {
+            worst = step;
+            *where = i;
+        }
+    }
+    return peak > 0 ? worst / peak : 1.0;
+}
+
+} // namespace
+
+TEST(FfmpegSends, CleanSampleCodecStreamsPlayEveryPeriodWhole)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> codec;
+    };
+    const Case cases[] = {
+        {"PCMA", {"-ar", "8000", "-ac", "1", "-c:a", "pcm_alaw"}},
+        {"PCMU", {"-ar", "8000", "-ac", "1", "-c:a", "pcm_mulaw"}},
+        {"G.722", {"-ar", "16000", "-ac", "1", "-c:a", "g722"}},
+        {"L16", {"-ar", "44100", "-ac", "2", "-c:a", "pcm_s16be"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        ASSERT_TRUE(dir.ok());
+        // Long enough for the buffer's first judgement of its level (after a second or two).
+        constexpr double kSeconds = 4.0;
+        std::vector<std::string> args = {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000", "-t",
+                                         std::to_string(kSeconds)};
+        args.insert(args.end(), c.codec.begin(), c.codec.end());
+        netbench::DriverResult result;
+        ASSERT_TRUE(SendThroughEngine(args, dir.File("ffmpeg.log"), &result, -1, kSeconds));
+        EXPECT_EQ(result.linkStats.values[StatLostPackets], 0);
+        const std::vector<double> out = ChannelOf(result.output.samples, 2, 0);
+        const Span playing = ActiveSpan(out, kRate);
+        ASSERT_GT(playing.length(), size_t((kSeconds - 0.2) * kRate)) << "played " << playing.length() << " frames";
+        // The first and last few ms are the tone's own start and end.
+        const Span span = Shrunk(playing, kRate, 0.01);
+        size_t where = 0;
+        const double worst = WorstToneBreak(out, span, 1000.0, kRate, &where);
+        printf("ffmpeg %s -> engine: %.2f s played, worst step off the tone's course %.4f of its peak at %.4f s\n",
+               c.name, double(playing.length()) / kRate, worst, double(where) / kRate);
+        EXPECT_LT(worst, 0.05) << "a broken period at " << double(where) / kRate << " s";
     }
 }
