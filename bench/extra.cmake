@@ -26,3 +26,12 @@ foreach(name bench_mp4writer bench_mp4cutter)
     endif()
   endif()
 endforeach()
+
+# bench_latency and bench_jitterbuffer run the network bench's headless engine driver.
+foreach(name bench_latency bench_jitterbuffer)
+  if(TARGET ${name} AND TARGET netbench)
+    target_link_libraries(${name} PRIVATE netbench)
+  elseif(TARGET ${name})
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endforeach()

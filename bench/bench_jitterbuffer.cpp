@@ -1,0 +1,306 @@
+// The engine's receive path against GStreamer's rtpjitterbuffer on the same
+// seeded stream: a sender paces L16 44.1 kHz stereo in 256-frame packets
+// (5.8 ms, the packet number in the first sample), the network bench's
+// impairment relay (the zuvo_udprelay code, one seed per run) forwards it,
+// impaired, either to the headless engine driver or to
+//   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=L ! udpsink sync=true processing-deadline=0
+// which hands each packet on at its playout time. Added latency is the time
+// from a packet's sending to its playing (the engine: the start of its block
+// in the output; GStreamer: its release by udpsink); missing is the share of
+// packets never played. Each side runs over a sweep of its one setting (the
+// engine's base jitter with range 0, GStreamer's latency); the best setting
+// is the lowest p99 whose missing share is within 0.2 % of the relay's loss.
+// Prints both figures and their ratio per profile; skipped without gst-launch-1.0.
+#include "engine/base/byteorder.h"
+#include "engine/base/clock.h"
+#include "engine/base/codectable.h"
+#include "netbench/enginedriver.h"
+#include "netbench/udprelay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr int32_t kFrames = 256;
+constexpr double kPacketMs = kFrames * 1000.0 / kRate;
+constexpr double kSeconds = 12;
+constexpr int32_t kPackets = int32_t(kSeconds * 1000 / kPacketMs);
+
+int OpenUdp(uint16_t* port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(*port);
+    socklen_t length = sizeof a;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+
+uint16_t FreePort()
+{
+    uint16_t port = 0;
+    const int fd = OpenUdp(&port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+// Sends the stream to the relay in real time; sentUs[i] is packet i's sending time.
+void SendStream(uint16_t relayPort, std::vector<int64_t>* sentUs)
+{
+    uint16_t own = 0;
+    const int fd = OpenUdp(&own);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(relayPort);
+    sentUs->assign(size_t(kPackets), 0);
+    std::vector<uint8_t> p(12 + 4 * kFrames, 0);
+    const int64_t start = MonotonicUs();
+    for (int32_t i = 0; i < kPackets; ++i) {
+        const int64_t due = start + int64_t(i * kPacketMs * 1000);
+        while (MonotonicUs() < due)
+            std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(due - MonotonicUs(), 0)));
+        p[0] = 0x80;
+        p[1] = 10; // L16 stereo 44.1 kHz
+        WriteBe16(&p[2], uint16_t(i));
+        WriteBe32(&p[4], uint32_t(i) * kFrames);
+        WriteBe32(&p[8], 0x12345678u);
+        for (int32_t f = 0; f < kFrames; ++f) {
+            const int16_t v = int16_t(f == 0 ? i + 1 : -3000); // kPackets stays below 32767
+            WriteBe16(&p[size_t(12 + 4 * f)], uint16_t(v));
+            WriteBe16(&p[size_t(14 + 4 * f)], uint16_t(v));
+        }
+        (*sentUs)[size_t(i)] = MonotonicUs();
+        sendto(fd, p.data(), p.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    close(fd);
+}
+
+struct Outcome {
+    double p99Ms = -1;
+    double missingPct = 100;
+    double relayLostPct = 0;
+};
+
+Outcome Summarise(const std::vector<int64_t>& sentUs, const std::map<int32_t, int64_t>& playedUs, uint64_t relayLost)
+{
+    Outcome o;
+    std::vector<double> added;
+    for (const auto& [packet, us] : playedUs)
+        if (packet >= 0 && packet < kPackets)
+            added.push_back(double(us - sentUs[size_t(packet)]) / 1000.0);
+    if (added.empty())
+        return o;
+    std::sort(added.begin(), added.end());
+    o.p99Ms = added[std::min(added.size() - 1, size_t(double(added.size()) * 0.99))];
+    o.missingPct = 100.0 * double(kPackets - int32_t(added.size())) / kPackets;
+    o.relayLostPct = 100.0 * double(relayLost) / kPackets;
+    return o;
+}
+
+Outcome RunEngine(const netbench::ImpairmentConfig& profile, int32_t baseMs)
+{
+    const uint16_t enginePort = FreePort();
+    netbench::UdpRelay* relay = netbench::UdpRelayStart(profile, 0, "127.0.0.1", enginePort);
+    if (!relay)
+        return {};
+    netbench::DriverConfig config;
+    config.protocol = 32;
+    config.codec = CodecL16;
+    config.channels = 2;
+    config.sampleRate = kRate;
+    config.jitterMs = baseMs; // range 0
+    config.inputRate = kRate;
+    config.outputRate = kRate; // no conversion: each packet's first sample stays readable
+    config.outputChannels = 2;
+    config.blockFrames = 441;  // 10 ms device periods
+    config.listenPort = enginePort;
+    config.transmit = false;
+    config.toneLevel = 0;
+    config.seconds = kSeconds + 0.5;
+    config.drainSeconds = 0.3;
+    netbench::DriverResult result;
+    int64_t startUs = 0;
+    std::thread engine([&] {
+        startUs = MonotonicUs();
+        netbench::RunEngine(config, &result);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<int64_t> sentUs;
+    SendStream(netbench::UdpRelayPort(relay), &sentUs);
+    engine.join();
+    const uint64_t relayLost = netbench::UdpRelayStatistics(relay).lost;
+    netbench::UdpRelayStop(relay);
+    // The driver plays period after period in real time from startUs; a
+    // packet plays where its first sample appears (first time only).
+    std::map<int32_t, int64_t> played;
+    const std::vector<int32_t>& out = result.output.samples;
+    int32_t last = -1;
+    for (size_t i = 0; i < out.size() / 2; ++i) {
+        const int32_t packet = (out[2 * i] >> 16) - 1;
+        if (packet < 0 || packet >= kPackets || packet <= last)
+            continue; // filler, or a repeated block
+        played[packet] = startUs + int64_t(double(i) * 1e6 / kRate);
+        last = packet;
+        i += kFrames - 1;
+    }
+    return Summarise(sentUs, played, relayLost);
+}
+
+Outcome RunGstreamer(const netbench::ImpairmentConfig& profile, int32_t latencyMs)
+{
+    uint16_t sinkPort = 0;
+    const int sink = OpenUdp(&sinkPort);
+    const uint16_t gstPort = FreePort();
+    netbench::UdpRelay* relay = netbench::UdpRelayStart(profile, 0, "127.0.0.1", gstPort);
+    if (sink < 0 || !relay)
+        return {};
+    const std::string pipeline =
+        "udpsrc address=127.0.0.1 port=" + std::to_string(gstPort) +
+        " caps=application/x-rtp,media=audio,clock-rate=44100,encoding-name=L16,channels=2,payload=10"
+        " ! rtpjitterbuffer latency=" + std::to_string(latencyMs) +
+        " ! udpsink host=127.0.0.1 port=" + std::to_string(sinkPort) + " sync=true processing-deadline=0";
+    std::vector<std::string> words = {"gst-launch-1.0", "-q"};
+    for (size_t at = 0; at < pipeline.size();) {
+        const size_t space = pipeline.find(' ', at);
+        words.push_back(pipeline.substr(at, space - at));
+        at = space == std::string::npos ? pipeline.size() : space + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "gst-launch-1.0", nullptr, nullptr, argv.data(), environ) != 0) {
+        netbench::UdpRelayStop(relay);
+        close(sink);
+        return {};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the pipeline starts
+    std::map<int32_t, int64_t> played;
+    std::atomic<bool> listening{true};
+    std::thread reader([&] {
+        uint8_t buffer[2048];
+        pollfd p{sink, POLLIN, 0};
+        while (listening.load()) {
+            if (poll(&p, 1, 20) <= 0)
+                continue;
+            const ssize_t n = recv(sink, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n >= 12) {
+                const int32_t packet = ReadBe16(buffer + 2);
+                played.emplace(packet, MonotonicUs());
+            }
+        }
+    });
+    std::vector<int64_t> sentUs;
+    SendStream(netbench::UdpRelayPort(relay), &sentUs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs + 500));
+    listening.store(false);
+    reader.join();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    const uint64_t relayLost = netbench::UdpRelayStatistics(relay).lost;
+    netbench::UdpRelayStop(relay);
+    close(sink);
+    return Summarise(sentUs, played, relayLost);
+}
+
+// The lowest p99 among settings whose missing share stays within 0.2 % of the relay's loss.
+template <typename Run>
+Outcome Best(const std::vector<int32_t>& settings, Run run, int32_t* chosen, const char* who)
+{
+    Outcome best;
+    for (int32_t setting : settings) {
+        const Outcome o = run(setting);
+        std::printf("  %s %3d ms: p99 %.1f ms, missing %.2f %% (relay lost %.2f %%)\n", who, setting, o.p99Ms,
+                    o.missingPct, o.relayLostPct);
+        if (o.p99Ms >= 0 && o.missingPct <= o.relayLostPct + 0.2 && (best.p99Ms < 0 || o.p99Ms < best.p99Ms)) {
+            best = o;
+            *chosen = setting;
+        }
+    }
+    return best;
+}
+
+void Compare(benchmark::State& state, const netbench::ImpairmentConfig& profile, const std::vector<int32_t>& bases,
+             const std::vector<int32_t>& latencies)
+{
+    if (std::system("gst-launch-1.0 --version > /dev/null 2>&1") != 0) {
+        state.SkipWithError("gst-launch-1.0 is not installed");
+        return;
+    }
+    Outcome engine, gst;
+    int32_t base = -1, latency = -1;
+    for (auto _ : state) {
+        engine = Best(bases, [&](int32_t b) { return RunEngine(profile, b); }, &base, "engine base");
+        gst = Best(latencies, [&](int32_t l) { return RunGstreamer(profile, l); }, &latency, "gstreamer latency");
+    }
+    std::printf("  best: engine base %d ms p99 %.1f ms (missing %.2f %%), GStreamer latency %d ms p99 %.1f ms "
+                "(missing %.2f %%), ratio %.2f\n",
+                base, engine.p99Ms, engine.missingPct, latency, gst.p99Ms, gst.missingPct,
+                gst.p99Ms > 0 ? engine.p99Ms / gst.p99Ms : 0);
+    state.counters["engine_p99_ms"] = engine.p99Ms;
+    state.counters["engine_missing_pct"] = engine.missingPct;
+    state.counters["engine_base_ms"] = base;
+    state.counters["gst_p99_ms"] = gst.p99Ms;
+    state.counters["gst_missing_pct"] = gst.missingPct;
+    state.counters["gst_latency_ms"] = latency;
+    state.counters["ratio"] = gst.p99Ms > 0 ? engine.p99Ms / gst.p99Ms : 0;
+}
+
+void Loss2Jitter20(benchmark::State& state)
+{
+    netbench::ImpairmentConfig profile;
+    profile.seed = 2;
+    profile.lossRate = 0.02;
+    profile.delayMs = 10;
+    profile.jitterMs = 10; // uniform 0..20 ms
+    Compare(state, profile, {0, 5, 10, 15}, {10, 15, 20, 30});
+}
+
+void Loss5Jitter60Reorder1(benchmark::State& state)
+{
+    netbench::ImpairmentConfig profile;
+    profile.seed = 3;
+    profile.lossRate = 0.05;
+    profile.delayMs = 30;
+    profile.jitterMs = 30; // uniform 0..60 ms
+    profile.reorderRate = 0.01;
+    profile.reorderExtraMs = 20;
+    Compare(state, profile, {30, 45, 60, 75}, {50, 65, 80, 95});
+}
+
+} // namespace
+
+BENCHMARK(Loss2Jitter20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Loss5Jitter60Reorder1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
