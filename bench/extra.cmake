@@ -1,7 +1,8 @@
-# bench_dsp compares the engine's rate converter with libswresample.
+# bench_dsp compares the engine's rate converter with libswresample and libsoxr.
 if(TARGET bench_dsp)
   pkg_check_modules(SWR REQUIRED IMPORTED_TARGET libswresample libavutil)
-  target_link_libraries(bench_dsp PRIVATE PkgConfig::SWR)
+  pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+  target_link_libraries(bench_dsp PRIVATE PkgConfig::SWR PkgConfig::SOXR)
 endif()
 
 # bench_codecs compares the engine's G.722 with libavcodec's adpcm_g722.
