@@ -1,5 +1,9 @@
 #include "engine/dsp/resampler.h"
 
+#include "engine/dsp/resamplerkernels.h"
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -10,7 +14,6 @@ constexpr int32_t kSrcCentre = 3840;
 constexpr double kSrcZeroCrossing = 480.0 * 48000.0 / 44100.0;
 // Peak of the prototype: entries 3839..3841 hold 27658.
 constexpr double kSrcAmplitude = 27658.7;
-constexpr int32_t kSrcClip = 0x3FFFFFF;
 
 struct Prototype {
     int32_t entry[kSrcTableSize];
@@ -44,88 +47,214 @@ bool RateValid(int32_t rate)
     return rate >= kSrcMinRate && rate <= kSrcMaxRate;
 }
 
+// Working coefficient at kernel entry n (0..span) of a state set up for its
+// rates; the same numbers the kernel always had, drawn entry by entry.
+class WorkingKernel {
+public:
+    WorkingKernel(const SrcState* state, bool scaled) : state_(state), scaled_(scaled)
+    {
+        if (state->index > kSrcUpIndex && state->step < state->index) {
+            // Up above 48 kHz: the 48 kHz kernel, index / 480 entries for each of
+            // the prototype's, scaled as SrcSetup scales for 48000 Hz out.
+            kind_ = Kind::Up;
+            entriesPerStep_ = static_cast<double>(kSrcUpIndex) / state->index;
+            gainNum_ = kSrcUpIndex * 100;
+            gainDen_ = 44100;
+        } else if (state->step > kSrcUpIndex && state->index < state->step) {
+            // Down from above 48 kHz: the prototype's table would keep the cut-off
+            // at 0.459 × outRate × inRate / 48000, above the output's Nyquist
+            // frequency. Draw the kernel of 48000 Hz to outRate in output terms
+            // instead: stretched by step / 480 (step / 480 entries for each of
+            // the prototype's, 16 output frames long), so the cut-off lies at
+            // 0.459 of the output rate, with that conversion's gain: 441 / index
+            // from the unscaled table for outputs above 32000 Hz up to 48000 Hz
+            // (-0.74 dB at 48000), unity for the scaled table up to 32000 Hz and
+            // for outputs above 48000 Hz.
+            kind_ = Kind::Down;
+            entriesPerStep_ = static_cast<double>(kSrcUpIndex) / state->step;
+            const bool unity = scaled || state->index > kSrcUpIndex;
+            gainNum_ = unity ? int64_t{kSrcUpIndex * 100} * state->index : kSrcUpIndex;
+            gainDen_ = unity ? int64_t{44100} * state->step : state->step;
+        } else {
+            kind_ = Kind::Prototype;
+            prototype_ = SrcPrototype();
+        }
+    }
+    int32_t Span() const
+    {
+        if (kind_ == Kind::Up)
+            return kSrcUpKernelFrames * state_->index;
+        if (kind_ == Kind::Down)
+            return kSrcUpKernelFrames * state_->step;
+        return kSrcKernelSpan;
+    }
+    int32_t At(int32_t n) const
+    {
+        int64_t v;
+        if (kind_ == Kind::Prototype) {
+            v = prototype_[n];
+            if (scaled_)
+                v = static_cast<int64_t>(state_->outRate) * v / 44100; // truncates toward zero
+        } else {
+            v = PrototypeAt((n - Span() / 2) * entriesPerStep_);
+            v = gainNum_ * v / gainDen_; // truncates toward zero
+        }
+        return static_cast<int32_t>(v * 4096);
+    }
+
+private:
+    enum class Kind { Prototype, Up, Down };
+    const SrcState* state_;
+    bool scaled_;
+    Kind kind_ = Kind::Prototype;
+    const int32_t* prototype_ = nullptr;
+    double entriesPerStep_ = 0;
+    int64_t gainNum_ = 1, gainDen_ = 1;
+};
+
+// Taps of phase p: the kernel entries index - p + k × index below span.
+inline int32_t PhaseTaps(const SrcState* state, int32_t phase)
+{
+    return (state->span + phase - 1) / state->index;
+}
+
+void ClearSetup(SrcState* state)
+{
+    state->index = 0;
+    state->step = 0;
+    state->span = 0;
+    state->taps = 0;
+    state->narrowSums = false;
+}
+
 int32_t Setup(SrcState* state, int32_t inRate, int32_t outRate, bool scaled)
 {
     state->phase = 0;
     state->inRate = inRate;
     state->outRate = outRate;
     if (!RateValid(inRate) || !RateValid(outRate)) {
-        state->index = 0;
-        state->step = 0;
-        state->span = 0;
-        std::memset(state->table, 0, sizeof state->table);
+        ClearSetup(state);
         return -1;
     }
     state->index = outRate / 100;
     state->step = inRate / 100;
-    if (state->index > kSrcUpIndex && state->step < state->index) {
-        // Up above 48 kHz: the 48 kHz kernel, index / 480 entries for each of
-        // the prototype's, scaled as SrcSetup scales for 48000 Hz out.
-        state->span = kSrcUpKernelFrames * state->index;
-        const int32_t centre = state->span / 2;
-        const double entriesPerStep = static_cast<double>(kSrcUpIndex) / state->index;
-        for (int32_t n = 0; n <= state->span; ++n) {
-            int64_t v = PrototypeAt((n - centre) * entriesPerStep);
-            v = int64_t{kSrcUpIndex * 100} * v / 44100; // truncates toward zero
-            state->table[n] = static_cast<int32_t>(v * 4096);
+    const WorkingKernel kernel(state, scaled);
+    state->span = kernel.Span();
+    const int32_t mostTaps = PhaseTaps(state, state->index - 1);
+    state->taps = (mostTaps + kSrcTapsMultiple - 1) / kSrcTapsMultiple * kSrcTapsMultiple;
+    if (static_cast<int64_t>(state->index) * state->taps > kSrcPolyphaseSize) {
+        ClearSetup(state); // cannot happen for valid rates (see kSrcPolyphaseSize)
+        return -1;
+    }
+    // A product rounded down lies within ceil(|coefficient| / 2) + 1 of zero
+    // for any 32-bit sample; the vector loops add in 32 bits and need the largest
+    // possible sum to fit.
+    int64_t largestSum = 0;
+    for (int32_t p = 0; p < state->index; ++p) {
+        int32_t* row = state->rows + static_cast<size_t>(p) * state->taps;
+        const int32_t count = PhaseTaps(state, p);
+        int64_t sum = 0;
+        for (int32_t k = 0; k < state->taps; ++k) {
+            row[k] = k < count ? kernel.At(state->index - p + k * state->index) : 0;
+            sum += ((row[k] < 0 ? -int64_t{row[k]} : int64_t{row[k]}) + 1) / 2 + 1;
         }
-        return 0;
+        largestSum = std::max(largestSum, sum);
     }
-    if (state->step > kSrcUpIndex && state->index < state->step) {
-        // Down from above 48 kHz: the prototype's table would keep the cut-off
-        // at 0.459 × outRate × inRate / 48000, above the output's Nyquist
-        // frequency. Draw the kernel of 48000 Hz to outRate in output terms
-        // instead: stretched by step / 480 (step / 480 entries for each of
-        // the prototype's, 16 output frames long), so the cut-off lies at
-        // 0.459 of the output rate, with that conversion's gain: 441 / index
-        // from the unscaled table for outputs above 32000 Hz up to 48000 Hz
-        // (-0.74 dB at 48000), unity for the scaled table up to 32000 Hz and
-        // for outputs above 48000 Hz.
-        state->span = kSrcUpKernelFrames * state->step;
-        const int32_t centre = state->span / 2;
-        const double entriesPerStep = static_cast<double>(kSrcUpIndex) / state->step;
-        const bool unity = scaled || state->index > kSrcUpIndex;
-        const int64_t gainNum = unity ? int64_t{kSrcUpIndex * 100} * state->index : kSrcUpIndex;
-        const int64_t gainDen = unity ? int64_t{44100} * state->step : state->step;
-        for (int32_t n = 0; n <= state->span; ++n) {
-            int64_t v = PrototypeAt((n - centre) * entriesPerStep);
-            v = gainNum * v / gainDen; // truncates toward zero
-            state->table[n] = static_cast<int32_t>(v * 4096);
-        }
-        return 0;
-    }
-    state->span = kSrcKernelSpan;
-    const int32_t* proto = SrcPrototype();
-    for (int32_t n = 0; n < kSrcTableSize; ++n) {
-        int64_t v = proto[n];
-        if (scaled)
-            v = static_cast<int64_t>(outRate) * v / 44100; // truncates toward zero
-        state->table[n] = static_cast<int32_t>(v * 4096);
-    }
+    state->narrowSums = largestSum <= INT32_MAX;
     return 0;
 }
 
-// One output frame: the kernel at the given phase over the input frames from
-// `in` on, one accumulator per channel.
+// One output frame of the plain loop over `taps` taps of a row.
 template <int Channels>
-inline void KernelFrame(const int32_t* table, int32_t index, int32_t span, int32_t phase, const int32_t* in,
-                        int32_t* out)
+inline void PlainFrame(const int32_t* row, int32_t taps, const int32_t* in, int32_t* out)
 {
     int64_t acc[Channels] = {};
-    const int32_t* x = in;
-    for (int32_t position = index - phase; position < span; position += index) {
-        int64_t c = table[position];
+    for (int32_t k = 0; k < taps; ++k) {
+        const int64_t c = row[k];
         for (int ch = 0; ch < Channels; ++ch)
-            acc[ch] += (c * x[ch]) >> 32;
-        x += Channels;
+            acc[ch] += (c * in[k * Channels + ch]) >> 32;
     }
-    for (int ch = 0; ch < Channels; ++ch) {
-        int64_t v = acc[ch];
-        if (v > kSrcClip)
-            v = kSrcClip;
-        else if (v < -kSrcClip)
-            v = -kSrcClip;
-        out[ch] = static_cast<int32_t>(v * 32);
+    for (int ch = 0; ch < Channels; ++ch)
+        out[ch] = static_cast<int32_t>(std::clamp<int64_t>(acc[ch], -kSrcClip, kSrcClip) * (1 << kSrcOutputShift));
+}
+
+template <int Channels>
+void PlainRun(const SrcState* state, const int32_t* in, int32_t frame, int32_t phase, int32_t count, int32_t* out)
+{
+    const int32_t index = state->index;
+    const int32_t whole = state->step / index;
+    const int32_t fraction = state->step % index;
+    for (int32_t i = 0; i < count; ++i) {
+        PlainFrame<Channels>(state->rows + static_cast<size_t>(phase) * state->taps, state->taps,
+                             in + static_cast<size_t>(frame) * Channels, out + static_cast<size_t>(i) * Channels);
+        frame += whole;
+        phase += fraction;
+        if (phase >= index) {
+            phase -= index;
+            ++frame;
+        }
+    }
+}
+
+template <int Channels>
+SrcRun SelectRun(const SrcState* state)
+{
+    if (state->kernel == SrcKernelAvx2 && state->narrowSums) {
+        const SrcRun avx2 = Channels == 1 ? kSrcRunAvx2Mono : kSrcRunAvx2Stereo;
+        if (avx2)
+            return avx2;
+    }
+    return PlainRun<Channels>;
+}
+
+// Where a conversion stands: the next output's first input frame and phase,
+// and the outputs made so far.
+struct Position {
+    int32_t frame = 0;
+    int32_t phase = 0;
+    int32_t count = 0;
+};
+
+// Outputs from `at` on, at most `limit`, whose first input frame stays at or
+// below `lastFrame`.
+int32_t OutputsUpTo(const SrcState* state, const Position& at, int64_t lastFrame, int32_t limit)
+{
+    if (lastFrame < at.frame || limit <= 0)
+        return 0;
+    // Output i starts at frame + (phase + i × step) / index.
+    const int64_t span = (lastFrame - at.frame + 1) * state->index - at.phase;
+    const int64_t n = (span + state->step - 1) / state->step;
+    return static_cast<int32_t>(std::min<int64_t>(n, limit));
+}
+
+void Advance(const SrcState* state, Position* at, int32_t outputs)
+{
+    const int64_t position = static_cast<int64_t>(at->phase) + static_cast<int64_t>(outputs) * state->step;
+    at->frame += static_cast<int32_t>(position / state->index);
+    at->phase = static_cast<int32_t>(position % state->index);
+    at->count += outputs;
+}
+
+// Makes `limit` outputs at most, none starting past `lastStart`, from `in`
+// of `available` frames: whole padded rows through the selected loop while
+// they fit the input, the rest one by one over the taps each phase has.
+template <int Channels>
+void Produce(SrcState* state, const int32_t* in, int32_t available, int64_t lastStart, int32_t limit, int32_t* out,
+             Position* at)
+{
+    const SrcRun run = SelectRun<Channels>(state);
+    const int64_t lastPadded = std::min<int64_t>(lastStart, static_cast<int64_t>(available) - state->taps);
+    const int32_t padded = OutputsUpTo(state, *at, lastPadded, limit);
+    if (padded > 0) {
+        run(state, in, at->frame, at->phase, padded, out);
+        Advance(state, at, padded);
+    }
+    const int32_t rest = OutputsUpTo(state, *at, lastStart, limit - at->count);
+    for (int32_t i = 0; i < rest; ++i) {
+        PlainFrame<Channels>(state->rows + static_cast<size_t>(at->phase) * state->taps, PhaseTaps(state, at->phase),
+                             in + static_cast<size_t>(at->frame) * Channels,
+                             out + static_cast<size_t>(at->count) * Channels);
+        Advance(state, at, 1);
     }
 }
 
@@ -134,57 +263,31 @@ int32_t Convert(const int32_t* in, int32_t* out, int32_t outFrames, SrcState* st
 {
     if (outFrames <= 0)
         return 0;
-    const int32_t index = state->index;
-    if (index <= 0) {
+    if (state->index <= 0) {
         std::memset(out, 0, sizeof(int32_t) * Channels * static_cast<size_t>(outFrames));
         return 0;
     }
-    const int32_t whole = state->step / index;
-    const int32_t fraction = state->step % index;
-    int32_t phase = state->phase;
-    int32_t frame = 0;
-    for (int32_t i = 0; i < outFrames; ++i) {
-        KernelFrame<Channels>(state->table, index, state->span, phase, in + frame * Channels,
-                              out + i * Channels);
-        frame += whole;
-        phase += fraction;
-        if (phase >= index) {
-            phase -= index;
-            ++frame;
-        }
-    }
-    state->phase = phase;
-    return frame;
+    Position at;
+    at.phase = state->phase;
+    Produce<Channels>(state, in, SrcInputFrames(state, outFrames), INT32_MAX, outFrames, out, &at);
+    state->phase = at.phase;
+    return at.frame;
 }
 
 template <int Channels>
-int32_t Drain(const int32_t* in, int32_t* out, int32_t inFrames, int32_t outCapacity,
-              int32_t* produced, SrcState* state)
+int32_t Drain(const int32_t* in, int32_t* out, int32_t inFrames, int32_t outCapacity, int32_t* produced,
+              SrcState* state)
 {
-    int32_t count = 0;
-    int32_t frame = 0;
-    const int32_t index = state->index;
-    if (index > 0) {
-        const int32_t reserve = SrcReserveFrames(state);
-        const int32_t whole = state->step / index;
-        const int32_t fraction = state->step % index;
-        int32_t phase = state->phase;
-        while (count < outCapacity && frame + reserve <= inFrames) {
-            KernelFrame<Channels>(state->table, index, state->span, phase, in + frame * Channels,
-                                  out + count * Channels);
-            ++count;
-            frame += whole;
-            phase += fraction;
-            if (phase >= index) {
-                phase -= index;
-                ++frame;
-            }
-        }
-        state->phase = phase;
+    Position at;
+    if (state->index > 0) {
+        at.phase = state->phase;
+        const int64_t lastStart = static_cast<int64_t>(inFrames) - SrcReserveFrames(state);
+        Produce<Channels>(state, in, inFrames, lastStart, outCapacity, out, &at);
+        state->phase = at.phase;
     }
     if (produced)
-        *produced = count;
-    return frame;
+        *produced = at.count;
+    return at.frame;
 }
 
 } // namespace
@@ -197,7 +300,27 @@ const int32_t* SrcPrototype()
 
 SrcState* SrcCreate()
 {
-    return new SrcState();
+    SrcState* state = new SrcState();
+    if (SrcKernelSupported(SrcKernelAvx2))
+        state->kernel = SrcKernelAvx2;
+    return state;
+}
+
+bool SrcKernelSupported(int32_t kernel)
+{
+    if (kernel == SrcKernelPlain)
+        return true;
+    if (kernel == SrcKernelAvx2)
+        return kSrcRunAvx2Mono && kSrcRunAvx2Stereo && SrcProcessorHasAvx2();
+    return false;
+}
+
+int32_t SrcSelectKernel(SrcState* state, int32_t kernel)
+{
+    if (!SrcKernelSupported(kernel))
+        return -1;
+    state->kernel = kernel;
+    return 0;
 }
 
 void SrcDestroy(SrcState* state)

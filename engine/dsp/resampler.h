@@ -21,31 +21,52 @@ constexpr int32_t kSrcTableSize = 7681;   // oversampled kernel, centre at 3840
 constexpr int32_t kSrcKernelSpan = 7680;  // entries the kernel covers
 constexpr int32_t kSrcMinRate = 1000;
 constexpr int32_t kSrcMaxRate = 192000;
-// Converting up to an output above 48 kHz, the working table holds the
-// kernel of the conversion to 48 kHz (16 input frames long) drawn at the
-// output's finer phase steps: 16 × index + 1 entries; converting down from
-// an input above 48 kHz, the kernel 16 output frames long: 16 × step + 1.
+// Converting up to an output above 48 kHz, the working kernel is the one of
+// the conversion to 48 kHz (16 input frames long) drawn at the output's finer
+// phase steps: 16 × index + 1 entries; converting down from an input above
+// 48 kHz, the kernel 16 output frames long: 16 × step + 1.
 constexpr int32_t kSrcUpKernelFrames = kSrcKernelSpan / 480;
-constexpr int32_t kSrcWorkingTableSize = kSrcUpKernelFrames * (kSrcMaxRate / 100) + 1;
+// The working kernel is kept as one row of taps per phase, each row padded
+// with zeros to a multiple of 4 taps. The longest rows come converting down
+// from an input above 48 kHz: index × taps <= 16 × step + 4 × index, below
+// (16 + 4) × the largest index.
+constexpr int32_t kSrcTapsMultiple = 4;
+constexpr int32_t kSrcPolyphaseSize = (kSrcUpKernelFrames + kSrcTapsMultiple) * (kSrcMaxRate / 100);
+
+// The loops that run the kernel: the plain one, on every processor and the
+// reference for the others, and one on AVX2 where the processor has it.
+enum SrcKernel : int32_t { SrcKernelPlain = 0, SrcKernelAvx2 = 1 };
 
 struct SrcState {
     int32_t phase = 0;    // 0 <= phase < index: next output between two inputs
     int32_t inRate = 0;   // Hz
     int32_t outRate = 0;  // Hz
-    int32_t index = 0;    // outRate / 100: table entries between two input frames; 0 = not set up
+    int32_t index = 0;    // outRate / 100: kernel entries between two input frames; 0 = not set up
     int32_t step = 0;     // inRate / 100: phase advance per output frame
-    int32_t span = 0;     // table entries the kernel covers: kSrcKernelSpan, or
-                          // 16 × index converting up above 48 kHz, or
-                          // 16 × step converting down from above 48 kHz
-    int32_t table[kSrcWorkingTableSize] = {}; // working coefficients: prototype << 12, maybe rate-scaled
+    int32_t span = 0;     // kernel entries: kSrcKernelSpan, or 16 × index
+                          // converting up above 48 kHz, or 16 × step
+                          // converting down from above 48 kHz
+    int32_t taps = 0;     // row length: the most taps of any phase, rounded up to kSrcTapsMultiple
+    int32_t kernel = SrcKernelPlain; // SrcKernel; SrcCreate picks the fastest the processor runs
+    bool narrowSums = false;         // every kernel sum fits 32 bits (the vector loops need it)
+    // Row of phase p at rows[p × taps]: the working coefficients (prototype
+    // << 12, maybe rate-scaled) at kernel entries index - p, 2 × index - p,
+    // ... below span, then zeros. One spare entry past the last row.
+    alignas(32) int32_t rows[kSrcPolyphaseSize + 8] = {};
 };
 
 // The shared read-only prototype (Hann-windowed sinc, 7681 entries), built by
 // its rule on first use.
 const int32_t* SrcPrototype();
 
-SrcState* SrcCreate();              // zeroed, not set up
+SrcState* SrcCreate();              // zeroed, not set up, the fastest kernel selected
 void SrcDestroy(SrcState* state);
+
+// Whether this processor runs the kernel; selecting one it lacks returns -1
+// and keeps the kernel as it was. Every kernel gives the same output bit for
+// bit; the choice only changes the speed.
+bool SrcKernelSupported(int32_t kernel);
+int32_t SrcSelectKernel(SrcState* state, int32_t kernel);
 
 // Send path and file player: for outRate <= 32000 the table is scaled by
 // outRate / 44100 so decimation keeps unity gain. Returns 0, or -1 when a

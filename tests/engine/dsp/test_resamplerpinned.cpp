@@ -2,10 +2,12 @@
 // engine runs at and both set-ups, a fixed input goes through every entry
 // point (convert and drain, mono and stereo, split into calls that carry the
 // phase over) and a 64-bit FNV-1a hash of the output samples, the frames
-// consumed and the frames produced must match the hash taken from the plain
+// consumed and the frames produced must match the hash taken from the first,
 // one-tap-at-a-time converter. Any change to the kernel tables, the phase
 // stepping, the rounding of each product, the clip or the consumed counts
-// shows here; a faster converter must leave every hash as it is.
+// shows here; a faster converter must leave every hash as it is. Each of the
+// converter's loops (the plain one and the vector ones) must give the pinned
+// output on its own.
 #include "engine/dsp/resampler.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +89,19 @@ int32_t Setup(SrcState* s, int32_t inRate, int32_t outRate, bool receive)
 
 // Exactly counted conversions of 613 and then 387 frames, the second going
 // on from the phase and position the first left.
-void HashConvert(Fnv* hash, int32_t inRate, int32_t outRate, bool receive, int32_t channels)
+SrcPtr MakeSrc(int32_t kernel)
 {
     SrcPtr s(SrcCreate());
+    EXPECT_EQ(SrcSelectKernel(s.get(), kernel), 0);
+    return s;
+}
+
+void HashConvert(Fnv* hash, int32_t kernel, int32_t inRate, int32_t outRate, bool receive, int32_t channels)
+{
+    SrcPtr s = MakeSrc(kernel);
     ASSERT_EQ(Setup(s.get(), inRate, outRate, receive), 0);
+    // Otherwise a vector loop would hand the work to the plain one.
+    ASSERT_TRUE(s->narrowSums);
     const int32_t calls[] = {613, 387};
     std::vector<int32_t> in = PinnedInput(SrcInputFrames(s.get(), 1000) + 64, channels);
     int32_t position = 0;
@@ -109,9 +120,9 @@ void HashConvert(Fnv* hash, int32_t inRate, int32_t outRate, bool receive, int32
 // The callers' streaming pattern: chunks of varying size arrive, the drain
 // produces what they allow (with a room that sometimes limits it) and the
 // unconsumed rest goes in front of the next chunk.
-void HashDrain(Fnv* hash, int32_t inRate, int32_t outRate, bool receive, int32_t channels)
+void HashDrain(Fnv* hash, int32_t kernel, int32_t inRate, int32_t outRate, bool receive, int32_t channels)
 {
-    SrcPtr s(SrcCreate());
+    SrcPtr s = MakeSrc(kernel);
     ASSERT_EQ(Setup(s.get(), inRate, outRate, receive), 0);
     const int32_t chunks[] = {1, 37, 441, 5, 960, 160, 73};
     const int32_t total = 4000;
@@ -141,12 +152,12 @@ void HashDrain(Fnv* hash, int32_t inRate, int32_t outRate, bool receive, int32_t
     }
 }
 
-uint64_t PairHash(int32_t inRate, int32_t outRate, bool receive)
+uint64_t PairHash(int32_t kernel, int32_t inRate, int32_t outRate, bool receive)
 {
     Fnv hash;
     for (int32_t channels : {1, 2}) {
-        HashConvert(&hash, inRate, outRate, receive, channels);
-        HashDrain(&hash, inRate, outRate, receive, channels);
+        HashConvert(&hash, kernel, inRate, outRate, receive, channels);
+        HashDrain(&hash, kernel, inRate, outRate, receive, channels);
     }
     return hash.Value();
 }
@@ -304,7 +315,7 @@ const Pinned kPinned[] = {
     {192000, 192000, 0xA73DE5BF59BB9444ull, 0xA73DE5BF59BB9444ull},
 };
 
-TEST(SrcPinned, EveryRatePairGivesThePinnedOutput)
+void ExpectPinnedOutput(int32_t kernel)
 {
     constexpr size_t kRateCount = sizeof kRates / sizeof kRates[0];
     ASSERT_EQ(sizeof kPinned / sizeof kPinned[0], kRateCount * kRateCount);
@@ -314,8 +325,8 @@ TEST(SrcPinned, EveryRatePairGivesThePinnedOutput)
             const Pinned& p = kPinned[row++];
             ASSERT_EQ(p.inRate, inRate);
             ASSERT_EQ(p.outRate, outRate);
-            const uint64_t send = PairHash(inRate, outRate, false);
-            const uint64_t receive = PairHash(inRate, outRate, true);
+            const uint64_t send = PairHash(kernel, inRate, outRate, false);
+            const uint64_t receive = PairHash(kernel, inRate, outRate, true);
             char actual[96];
             std::snprintf(actual, sizeof actual, "{%d, %d, 0x%016" PRIX64 "ull, 0x%016" PRIX64 "ull},", inRate,
                           outRate, send, receive);
@@ -323,6 +334,32 @@ TEST(SrcPinned, EveryRatePairGivesThePinnedOutput)
             EXPECT_EQ(receive, p.receive) << actual;
         }
     }
+}
+
+TEST(SrcPinned, PlainLoopGivesThePinnedOutputForEveryRatePair)
+{
+    ExpectPinnedOutput(SrcKernelPlain);
+}
+
+TEST(SrcPinned, Avx2LoopGivesThePinnedOutputForEveryRatePair)
+{
+    if (!SrcKernelSupported(SrcKernelAvx2))
+        GTEST_SKIP() << "this processor has no AVX2";
+    ExpectPinnedOutput(SrcKernelAvx2);
+}
+
+// A new converter runs the fastest loop the processor has; selecting one it
+// lacks leaves the selection as it was.
+TEST(SrcKernel, CreateSelectsTheFastestSupportedLoop)
+{
+    SrcPtr s(SrcCreate());
+    EXPECT_EQ(s->kernel, SrcKernelSupported(SrcKernelAvx2) ? SrcKernelAvx2 : SrcKernelPlain);
+    EXPECT_TRUE(SrcKernelSupported(SrcKernelPlain));
+    EXPECT_FALSE(SrcKernelSupported(-1));
+    EXPECT_FALSE(SrcKernelSupported(7));
+    const int32_t before = s->kernel;
+    EXPECT_EQ(SrcSelectKernel(s.get(), 7), -1);
+    EXPECT_EQ(s->kernel, before);
 }
 
 } // namespace
