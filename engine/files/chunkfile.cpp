@@ -3,12 +3,16 @@
 #include "engine/base/byteorder.h"
 #include "engine/base/trace.h"
 #include "engine/files/bwfheader.h"
+#include "engine/files/levelruns.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -80,17 +84,19 @@ void ForgetResults(ChunkFile* cf)
 
 int32_t ClampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
-// One sample of the file widened to 32 bits with the audio in the top bits.
-inline int32_t DecodeSample(const uint8_t* p, int containerBytes, bool isFloat)
+// One sample of the file widened to 32 bits with the audio in the top bits;
+// Container bytes a sample, fixed per call so the loops below stay free of
+// the format switch.
+template <int Container>
+inline int32_t DecodeSample(const uint8_t* p, bool isFloat)
 {
-    switch (containerBytes) {
-    case 1:
+    if constexpr (Container == 1) {
         return int32_t(uint32_t(p[0] ^ 0x80) << 24);
-    case 2:
+    } else if constexpr (Container == 2) {
         return int32_t(uint32_t(ReadLe16(p)) << 16);
-    case 3:
+    } else if constexpr (Container == 3) {
         return int32_t((uint32_t(p[0]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 24));
-    default: {
+    } else {
         uint32_t word = ReadLe32(p);
         if (!isFloat)
             return int32_t(word);
@@ -105,31 +111,66 @@ inline int32_t DecodeSample(const uint8_t* p, int containerBytes, bool isFloat)
             return INT32_MIN;
         return int32_t(scaled);
     }
+}
+
+template <int Container>
+void DecodeFramesOf(const ChunkFile* cf, const uint8_t* raw, int frames, int32_t* out, int outChannels)
+{
+    const int channels = cf->channels;
+    const bool isFloat = cf->isFloat;
+    const size_t stride = size_t(cf->blockAlign);
+    if (outChannels == channels) {
+        // Frames follow each other without gaps: one run of samples.
+        const size_t count = size_t(frames) * size_t(channels);
+        size_t i = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if constexpr (Container == 2) {
+            // Eight 16-bit samples at a time, each under a zero low half.
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 8 <= count; i += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + 2 * i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(zero, v));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(zero, v));
+            }
+        }
+#endif
+        for (; i < count; ++i)
+            out[i] = DecodeSample<Container>(raw + i * Container, isFloat);
+    } else if (outChannels == 1) {
+        for (int i = 0; i < frames; ++i) {
+            const uint8_t* frame = raw + size_t(i) * stride;
+            out[i] = (DecodeSample<Container>(frame, isFloat) >> 1) + (DecodeSample<Container>(frame + Container, isFloat) >> 1);
+        }
+    } else if (channels == 1) {
+        for (int i = 0; i < frames; ++i)
+            out[2 * i] = out[2 * i + 1] = DecodeSample<Container>(raw + size_t(i) * Container, isFloat);
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            const uint8_t* frame = raw + size_t(i) * stride;
+            out[2 * i] = DecodeSample<Container>(frame, isFloat);
+            out[2 * i + 1] = DecodeSample<Container>(frame + Container, isFloat);
+        }
     }
 }
 
-// Widens frames of raw file bytes into out with outChannels per frame.
+// Widens frames of raw file bytes into out with outChannels per frame: the
+// same channels, the first two mixed at half level into one, one doubled
+// into two, or the first two of more.
 void DecodeFrames(const ChunkFile* cf, const uint8_t* raw, int frames, int32_t* out, int outChannels)
 {
-    const int channels = cf->channels;
-    const int container = cf->containerBytes;
-    const bool isFloat = cf->isFloat;
-    for (int i = 0; i < frames; ++i) {
-        const uint8_t* frame = raw + size_t(i) * size_t(cf->blockAlign);
-        if (outChannels == channels) {
-            for (int c = 0; c < channels; ++c)
-                out[c] = DecodeSample(frame + c * container, container, isFloat);
-        } else if (outChannels == 1) {
-            int32_t left = DecodeSample(frame, container, isFloat);
-            int32_t right = DecodeSample(frame + container, container, isFloat);
-            out[0] = (left >> 1) + (right >> 1);
-        } else if (channels == 1) {
-            out[0] = out[1] = DecodeSample(frame, container, isFloat);
-        } else {
-            out[0] = DecodeSample(frame, container, isFloat);
-            out[1] = DecodeSample(frame + container, container, isFloat);
-        }
-        out += outChannels;
+    switch (cf->containerBytes) {
+    case 1:
+        DecodeFramesOf<1>(cf, raw, frames, out, outChannels);
+        break;
+    case 2:
+        DecodeFramesOf<2>(cf, raw, frames, out, outChannels);
+        break;
+    case 3:
+        DecodeFramesOf<3>(cf, raw, frames, out, outChannels);
+        break;
+    default:
+        DecodeFramesOf<4>(cf, raw, frames, out, outChannels);
+        break;
     }
 }
 
@@ -466,9 +507,10 @@ void ChunkFileAddLevels(ChunkFile* cf)
 
     uint8_t* values = new uint8_t[valueBytes]();
     std::vector<int32_t> samples(static_cast<size_t>(kChunkBlockSamples));
-    std::vector<uint32_t> largest(size_t(channels), 0);
+    static_assert(kLevelRunsMaxChannels >= kChunkFileMaxChannels, "a run for every channel a file may have");
+    LevelRuns runs;
     const int32_t blockFrames = kChunkBlockSamples / channels;
-    int32_t frame = 0, inGroup = 0, group = 0;
+    int32_t frame = 0, group = 0;
     bool readOk = fseeko(f, cf->dataOffset, SEEK_SET) == 0;
     while (readOk && frame < cf->totalFrames) {
         int32_t frames = std::min(blockFrames, cf->totalFrames - frame);
@@ -476,22 +518,7 @@ void ChunkFileAddLevels(ChunkFile* cf)
         if (got == 0)
             break;
         DecodeFrames(cf, cf->rawBuffer, int(got), samples.data(), channels);
-        for (size_t i = 0; i < got; ++i) {
-            for (int c = 0; c < channels; ++c) {
-                int32_t s = samples[i * size_t(channels) + size_t(c)];
-                uint32_t magnitude = s < 0 ? uint32_t(-int64_t(s)) : uint32_t(s);
-                largest[size_t(c)] = std::max(largest[size_t(c)], magnitude);
-            }
-            if (++inGroup == kLevelBlockFrames) {
-                for (int c = 0; c < channels; ++c) {
-                    values[size_t(group) * size_t(channels) + size_t(c)] =
-                        uint8_t(std::min<uint32_t>(largest[size_t(c)] >> 23, 255));
-                    largest[size_t(c)] = 0;
-                }
-                ++group;
-                inGroup = 0;
-            }
-        }
+        AddLevelRuns(&runs, samples.data(), int32_t(got), channels, values, count, &group);
         frame += int32_t(got);
     }
 

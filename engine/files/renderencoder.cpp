@@ -1,5 +1,6 @@
 #include "engine/files/renderencoder.h"
 
+#include "engine/base/byteorder.h"
 #include "engine/base/codectable.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/aacencoder.h"
@@ -7,6 +8,9 @@
 #include "engine/codecs/adapters/mp2encoder.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -113,11 +117,17 @@ int32_t RenderEncode(RenderEncoder* e, const int32_t* samples, int32_t frames, u
             return -1;
         const int32_t count = frames * channels;
         if (e->bytesPerSample == 2) {
-            for (int32_t i = 0; i < count; ++i) {
-                uint32_t s = uint32_t(samples[i]);
-                out[2 * i] = uint8_t(s >> 16);
-                out[2 * i + 1] = uint8_t(s >> 24);
+            // The top 16 bits, little-endian.
+            int32_t i = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            for (; i + 8 <= count; i += 8) {
+                const __m128i a = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i)), 16);
+                const __m128i b = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 4)), 16);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * size_t(i)), _mm_packs_epi32(a, b));
             }
+#endif
+            for (; i < count; ++i)
+                WriteLe16(out + 2 * size_t(i), uint16_t(uint32_t(samples[i]) >> 16));
         } else {
             for (int32_t i = 0; i < count; ++i) {
                 uint32_t s = uint32_t(samples[i]);

@@ -5,6 +5,7 @@
 #include "engine/base/trace.h"
 #include "engine/dsp/resampler.h"
 #include "engine/files/bwfheader.h"
+#include "engine/files/levelruns.h"
 #include "engine/files/renderencoder.h"
 
 #include <algorithm>
@@ -107,8 +108,7 @@ struct Renderer {
     std::vector<uint8_t> levels;
     int32_t levelCount = 0;
     int32_t levelsWritten = 0;
-    uint32_t runLargest[2] = {0, 0};
-    int32_t runFill = 0;
+    LevelRuns levelRuns;
     bool levelsCollected = false;
 };
 
@@ -181,24 +181,8 @@ void CollectLevels(Renderer* r, const int32_t* samples, int32_t frames)
     r->levelsCollected = true;
     if (r->levelCount <= 0)
         return;
-    const int32_t ch = r->channels;
-    uint8_t* values = r->levels.data() + kLevelHeaderBytes;
-    for (int32_t i = 0; i < frames; ++i) {
-        for (int32_t c = 0; c < ch; ++c) {
-            int32_t s = samples[i * ch + c];
-            uint32_t magnitude = s < 0 ? uint32_t(-int64_t(s)) : uint32_t(s);
-            r->runLargest[c] = std::max(r->runLargest[c], magnitude);
-        }
-        if (++r->runFill == kLevelBlockFrames) {
-            if (r->levelsWritten < r->levelCount) {
-                for (int32_t c = 0; c < ch; ++c)
-                    values[r->levelsWritten * ch + c] = uint8_t(std::min<uint32_t>(r->runLargest[c] >> 23, 255));
-                ++r->levelsWritten;
-            }
-            r->runLargest[0] = r->runLargest[1] = 0;
-            r->runFill = 0;
-        }
-    }
+    AddLevelRuns(&r->levelRuns, samples, frames, r->channels, r->levels.data() + kLevelHeaderBytes, r->levelCount,
+                 &r->levelsWritten);
 }
 
 // Frames a stretch list of item holds after clamping to the file's frames.

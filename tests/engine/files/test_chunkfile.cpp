@@ -284,6 +284,76 @@ TEST(ChunkFileRead, BlocksStopAtTheEndOfTheAudioAndConvertChannels)
     EXPECT_EQ(stereo->data[19], 900 * 65536);
 }
 
+// Every sample size and channel layout read through every output layout:
+// each sample must come out as the one-sample rule widens it, in the frame
+// layout asked for (same channels; the first two at half level into one;
+// one doubled; the first two of more). 21 frames cover the eight-sample
+// loop of 16-bit audio and its remainder.
+TEST(ChunkFileRead, EverySampleSizeAndChannelLayoutReadsSampleBySample)
+{
+    struct Format {
+        const char* name;
+        uint16_t tag;
+        int bits;
+        int container;
+    } formats[] = {{"8-bit", 1, 8, 1}, {"16-bit", 1, 16, 2}, {"24-bit", 1, 24, 3}, {"32-bit", 1, 32, 4}, {"float", 3, 32, 4}};
+    // Sample n of the file as bytes, and as the reader widens it.
+    auto value = [](int n) { return int32_t(uint32_t(n) * 2654435761u); };
+    auto bytesOf = [&](const Format& f, int n, std::vector<uint8_t>& out) {
+        if (f.tag == 3) {
+            auto b = FloatBytes(float(value(n)) / 2147483648.0f * 0.9f);
+            out.insert(out.end(), b.begin(), b.end());
+            return;
+        }
+        const uint32_t v = uint32_t(value(n));
+        for (int k = 0; k < f.container; ++k)
+            out.push_back(uint8_t(v >> (32 - 8 * f.container + 8 * k)));
+        if (f.container == 1)
+            out.back() ^= 0x80; // 8-bit samples are unsigned
+    };
+    auto widened = [&](const Format& f, int n) {
+        if (f.tag == 3)
+            return int32_t(double(float(value(n)) / 2147483648.0f * 0.9f) * 2147483648.0);
+        const uint32_t keep = f.container == 4 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> (8 * f.container));
+        return int32_t(uint32_t(value(n)) & keep);
+    };
+    const int frames = 21;
+    for (const Format& f : formats) {
+        for (int channels : {1, 2, 3}) {
+            std::vector<uint8_t> data;
+            for (int n = 0; n < frames * channels; ++n)
+                bytesOf(f, n, data);
+            std::string path = WriteTemp("layouts.wav", Chunks({{"fmt ", FmtBody(f.tag, channels, 48000, f.bits)}, {"data", data}}));
+            ChunkFilePtr cf = Parse(path);
+            ASSERT_EQ(cf->error, 0);
+            for (int32_t mode : {int32_t(ChunkChannelsAsFile), int32_t(ChunkChannelsToMono), int32_t(ChunkChannelsToStereo)}) {
+                SCOPED_TRACE(testing::Message() << f.name << ", " << channels << " channels, mode " << mode);
+                ASSERT_TRUE(ChunkFileRewind(cf.get(), false));
+                RenderBlock* block = ChunkFileReadBlock(cf.get(), mode);
+                ASSERT_NE(block, nullptr);
+                ASSERT_EQ(block->size, frames);
+                const int out = mode == ChunkChannelsAsFile ? channels : mode == ChunkChannelsToMono ? 1 : 2;
+                for (int i = 0; i < frames; ++i) {
+                    const int first = i * channels;
+                    const int second = channels == 1 ? first : first + 1;
+                    std::vector<int32_t> expected;
+                    if (out == channels) {
+                        for (int c = 0; c < channels; ++c)
+                            expected.push_back(widened(f, first + c));
+                    } else if (out == 1) {
+                        expected.push_back((widened(f, first) >> 1) + (widened(f, second) >> 1));
+                    } else {
+                        expected = {widened(f, first), widened(f, second)};
+                    }
+                    for (int c = 0; c < out; ++c)
+                        ASSERT_EQ(block->data[i * out + c], expected[size_t(c)]) << "frame " << i << " channel " << c;
+                }
+                block->inUse = 0;
+            }
+        }
+    }
+}
+
 TEST(ChunkFileRead, HeldSlotIsNotOverwritten)
 {
     ChunkFilePtr cf = Parse(WriteTemp("slots.wav", Wav16(1, 8000, 16384 * 10, [](int i, int) { return i & 0x7FFF; })));
