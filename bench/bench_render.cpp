@@ -23,14 +23,28 @@ namespace {
 constexpr int kSeconds = 600;
 constexpr int kRate = 44100;
 
+// The folder of the source and the rendered files, made on first use and
+// removed with what is in it when the benchmarks end.
+bool workDirMade = false;
+
 std::string WorkDir()
 {
     static const std::string dir = [] {
         char pattern[] = "/tmp/zuvo_bench_render_XXXXXX";
         const char* made = mkdtemp(pattern);
+        workDirMade = made != nullptr;
         return std::string(made ? made : "/tmp");
     }();
     return dir;
+}
+
+void RemoveWorkDir()
+{
+    if (!workDirMade)
+        return;
+    for (const char* name : {"/source.wav", "/ours.wav", "/ffmpeg.wav"})
+        std::remove((WorkDir() + name).c_str());
+    rmdir(WorkDir().c_str());
 }
 
 void PutLe(std::vector<uint8_t>& b, uint32_t v, int bytes)
@@ -172,4 +186,13 @@ BENCHMARK(BM_Render10MinTo48kMpegBroadcastWave)->UseManualTime()->Unit(benchmark
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RemoveWorkDir();
+    return 0;
+}
