@@ -36,3 +36,13 @@ foreach(name bench_latency bench_jitterbuffer)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endforeach()
+
+# bench_asioxruns counts a JACK server's xruns with the program's ASIO host
+# connected against the server alone (jackd on the dummy backend).
+if(TARGET bench_asioxruns)
+  if(TARGET asiohost_test_support)
+    target_link_libraries(bench_asioxruns PRIVATE asiohost_test_support)
+  else()
+    set_target_properties(bench_asioxruns PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()
