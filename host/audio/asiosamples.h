@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-// Bytes one sample of the type takes in a driver buffer; 0 for the codes no
-// type is assigned to.
-int AsioSampleBytes(ASIOSampleType type);
-
 // One driver buffer's byte length for `frames` frames of the type, for the
 // host's clearing of output buffers: 2, 3, 8 or 4 bytes a frame; `previous`
 // for the unassigned codes.

@@ -55,6 +55,10 @@ constexpr ASIOSampleType ASIOSTInt32LSB18 = 25;
 constexpr ASIOSampleType ASIOSTInt32LSB20 = 26;
 constexpr ASIOSampleType ASIOSTInt32LSB24 = 27;
 
+// Bytes one sample of the type takes in a buffer; 0 for the codes no type is
+// assigned to (5-7, 12-15, 21-23, above 27).
+int AsioSampleBytes(ASIOSampleType type);
+
 // Selectors of asioMessage: the driver asks the host what it supports and
 // tells it about changes.
 constexpr long kAsioSelectorSupported = 1;   // value: a selector; answer 1 when the host knows it

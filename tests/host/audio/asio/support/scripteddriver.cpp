@@ -5,24 +5,6 @@
 
 namespace asiotest {
 
-int SampleBytes(ASIOSampleType type)
-{
-    switch (type) {
-    case ASIOSTInt16MSB: case ASIOSTInt16LSB:
-        return 2;
-    case ASIOSTInt24MSB: case ASIOSTInt24LSB:
-        return 3;
-    case ASIOSTFloat64MSB: case ASIOSTFloat64LSB:
-        return 8;
-    case ASIOSTInt32MSB: case ASIOSTFloat32MSB: case ASIOSTInt32MSB16: case ASIOSTInt32MSB18:
-    case ASIOSTInt32MSB20: case ASIOSTInt32MSB24: case ASIOSTInt32LSB: case ASIOSTFloat32LSB:
-    case ASIOSTInt32LSB16: case ASIOSTInt32LSB18: case ASIOSTInt32LSB20: case ASIOSTInt32LSB24:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 ScriptedDriver::~ScriptedDriver() = default;
 
 bool ScriptedDriver::init(ASIODriverInfo* info)
@@ -128,7 +110,7 @@ ASIOError ScriptedDriver::createBuffers(ASIOBufferInfo* infos, long count, long 
             buffers_.clear();
             return kAsioInvalidParameter;
         }
-        const int bytes = SampleBytes(channels[size_t(infos[i].channelNum)].type);
+        const int bytes = AsioSampleBytes(channels[size_t(infos[i].channelNum)].type);
         const size_t half = size_t(bufferSize) * size_t(bytes == 0 ? 4 : bytes);
         buffers_.emplace_back(half * 2, 0);
         infos[i].buffers[0] = buffers_.back().data();

@@ -78,7 +78,4 @@ private:
     std::vector<std::string> order_;
 };
 
-// Bytes a sample of the type takes in a buffer (0 for the unassigned codes).
-int SampleBytes(ASIOSampleType type);
-
 } // namespace asiotest
