@@ -20,6 +20,8 @@ PACKAGES=(
   libssl-dev
   # audio systems
   libpulse-dev libasound2-dev libjack-jackd2-dev
+  # the private sound server of the audio tests, and ALSA PCMs of type pulse
+  pulseaudio pulseaudio-utils libasound2-plugins
   # real peers and tools used by the tests
   ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl mediainfo
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good gstreamer1.0-libav

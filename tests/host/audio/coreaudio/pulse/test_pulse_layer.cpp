@@ -1,0 +1,339 @@
+// The core-audio layer against a private PulseAudio server: endpoints and
+// their formats, shared streams on the server, exclusive streams on the
+// paired "hardware" (ALSA PCMs of type pulse), notifications from the
+// server's events, and no server at all.
+#include "host/audio/coreaudio/coreaudio.h"
+#include "pulseserver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace coreaudio;
+using testaudio::PulseEnvironment;
+using testaudio::PulseServer;
+
+namespace {
+
+struct Found {
+    std::shared_ptr<Endpoint> endpoint;
+    std::string name;
+};
+
+std::vector<Found> List(DeviceEnumerator& e, Direction d)
+{
+    std::vector<Found> out;
+    std::unique_ptr<EndpointCollection> c;
+    if (e.enumAudioEndpoints(d, &c) != Status::Ok)
+        return out;
+    uint32_t n = 0;
+    c->getCount(&n);
+    for (uint32_t i = 0; i < n; ++i) {
+        Found f;
+        c->item(i, &f.endpoint);
+        PropertyStore store;
+        f.endpoint->openPropertyStore(&store);
+        store.getValue(PropertyKey::FriendlyName, &f.name);
+        out.push_back(f);
+    }
+    return out;
+}
+
+std::shared_ptr<Endpoint> ByName(DeviceEnumerator& e, Direction d, const std::string& name)
+{
+    for (const Found& f : List(e, d))
+        if (f.name == name)
+            return f.endpoint;
+    return nullptr;
+}
+
+// Tone frequency from the rising zero crossings of the first channel of
+// 32-bit interleaved frames.
+double FrequencyOf(const std::vector<int32_t>& samples, int channels, int rate)
+{
+    int crossings = 0;
+    size_t first = 0, last = 0;
+    for (size_t i = channels; i < samples.size(); i += channels) {
+        if (samples[i - channels] < 0 && samples[i] >= 0) {
+            if (crossings == 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    if (crossings < 2)
+        return 0;
+    return double(crossings - 1) * rate / (double(last - first) / channels);
+}
+
+// Captures about `seconds` from an initialised, started capture client.
+std::vector<int32_t> Capture(CaptureClient* capture, Event& event, double seconds, int rate, int channels,
+                             std::vector<uint64_t>* positions = nullptr)
+{
+    std::vector<int32_t> out;
+    const size_t want = size_t(seconds * rate) * channels;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.size() < want && std::chrono::steady_clock::now() < deadline) {
+        if (event.wait(3000, nullptr) != Event::Wait::Signalled)
+            continue;
+        uint32_t next = 0;
+        while (capture->getNextPacketSize(&next) == Status::Ok && next) {
+            uint8_t* data;
+            uint32_t frames, flags;
+            uint64_t position;
+            if (capture->getBuffer(&data, &frames, &flags, &position) != Status::Ok)
+                return out;
+            if (positions)
+                positions->push_back(position);
+            const size_t n = size_t(frames) * channels;
+            const size_t at = out.size();
+            out.resize(at + n);
+            std::memcpy(out.data() + at, data, n * 4);
+            capture->releaseBuffer(frames);
+        }
+    }
+    return out;
+}
+
+bool ServerShows(const PulseServer& server, const std::string& kind, const std::string& name, const std::string& state)
+{
+    std::string text;
+    server.pactl("list short " + kind, &text);
+    size_t at = text.find("\t" + name + "\t");
+    if (at == std::string::npos)
+        return false;
+    const size_t end = text.find('\n', at);
+    return text.substr(at, end - at).find(state) != std::string::npos;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 20)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+class PulseLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.ok()) << server_.logText();
+        std::string why;
+        enumerator_ = createDeviceEnumerator(&why);
+        ASSERT_TRUE(enumerator_) << why;
+    }
+    PulseServer server_;
+    PulseEnvironment env_{server_};
+    std::unique_ptr<DeviceEnumerator> enumerator_;
+};
+
+} // namespace
+
+TEST_F(PulseLayer, EndpointsCarryNamesMixFormatsAndIds)
+{
+    const auto render = List(*enumerator_, Direction::Render);
+    const auto capture = List(*enumerator_, Direction::Capture);
+    for (const Found& f : capture)
+        EXPECT_EQ(f.name.find("Monitor of"), std::string::npos) << "monitors are no capture endpoints: " << f.name;
+
+    struct Case {
+        Direction direction;
+        const char* name;
+        SampleKind kind;
+        uint16_t channels;
+        uint32_t rate;
+        uint16_t bits;
+    } cases[] = {
+        {Direction::Render, "Studio Out", SampleKind::Pcm, 2, 48000, 16},
+        {Direction::Capture, "Desk Mic", SampleKind::Pcm, 2, 48000, 16},
+        {Direction::Capture, "Sine source at 440 Hz", SampleKind::Float, 1, 44100, 32},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<Endpoint> e = ByName(*enumerator_, c.direction, c.name);
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->state(), DeviceState::Active);
+        std::unique_ptr<AudioClient> client;
+        ASSERT_EQ(e->activate(&client), Status::Ok);
+        WaveFormat mix;
+        ASSERT_EQ(client->getMixFormat(&mix), Status::Ok);
+        EXPECT_EQ(mix.kind, c.kind) << c.name;
+        EXPECT_EQ(mix.channels, c.channels) << c.name;
+        EXPECT_EQ(mix.rate, c.rate) << c.name;
+        EXPECT_EQ(mix.containerBits, c.bits) << c.name;
+
+        std::shared_ptr<Endpoint> again;
+        ASSERT_EQ(enumerator_->getDevice(e->id(), &again), Status::Ok);
+        PropertyStore store;
+        std::string name;
+        again->openPropertyStore(&store);
+        store.getValue(PropertyKey::FriendlyName, &name);
+        EXPECT_EQ(name, c.name);
+    }
+    std::shared_ptr<Endpoint> def;
+    EXPECT_EQ(enumerator_->getDefaultAudioEndpoint(Direction::Render, &def), Status::Ok);
+    EXPECT_EQ(enumerator_->getDefaultAudioEndpoint(Direction::Capture, &def), Status::Ok);
+    EXPECT_EQ(enumerator_->getDevice("capture:no_such_source", &def), Status::NotFound);
+}
+
+TEST_F(PulseLayer, SharedCaptureDeliversWholePeriodsOfTheTone)
+{
+    std::shared_ptr<Endpoint> mic = ByName(*enumerator_, Direction::Capture, "Desk Mic");
+    ASSERT_TRUE(mic);
+    std::unique_ptr<AudioClient> client;
+    ASSERT_EQ(mic->activate(&client), Status::Ok);
+    const WaveFormat format = PcmFormat(2, 48000, 32, 32);
+    std::optional<WaveFormat> closest;
+    ASSERT_EQ(client->isFormatSupported(ShareMode::Shared, format, &closest), Status::Ok);
+    EXPECT_EQ(client->isFormatSupported(ShareMode::Shared, PcmFormat(2, 44100, 32, 32), &closest), Status::False);
+    ASSERT_TRUE(closest);
+    EXPECT_EQ(closest->rate, 48000u) << "the closest shared format is the mix format";
+
+    ASSERT_EQ(client->initialize(ShareMode::Shared, StreamFlags::EventCallback, 100000, 0, format), Status::Ok);
+    Event event;
+    ASSERT_EQ(client->setEventHandle(&event), Status::Ok);
+    CaptureClient* capture = nullptr;
+    ASSERT_EQ(client->getCaptureClient(&capture), Status::Ok);
+    ASSERT_EQ(client->start(), Status::Ok);
+    std::vector<uint64_t> positions;
+    const std::vector<int32_t> got = Capture(capture, event, 1.0, 48000, 2, &positions);
+    client->stop();
+    ASSERT_GE(got.size(), 48000u * 2);
+    ASSERT_GE(positions.size(), 2u);
+    for (size_t i = 1; i < positions.size(); ++i)
+        ASSERT_EQ(positions[i] - positions[i - 1], 480u) << "10 ms packets at " << i;
+    EXPECT_NEAR(FrequencyOf(got, 2, 48000), testaudio::kDeskMicHz, 5);
+}
+
+TEST_F(PulseLayer, SharedRenderFillsAndDrains)
+{
+    std::shared_ptr<Endpoint> out = ByName(*enumerator_, Direction::Render, "Studio Out");
+    ASSERT_TRUE(out);
+    std::unique_ptr<AudioClient> client;
+    ASSERT_EQ(out->activate(&client), Status::Ok);
+    const WaveFormat format = PcmFormat(2, 48000, 32, 32);
+    ASSERT_EQ(client->initialize(ShareMode::Shared, 0, 200000, 0, format), Status::Ok);
+    uint32_t buffer = 0, padding = 0;
+    ASSERT_EQ(client->getBufferSize(&buffer), Status::Ok);
+    ASSERT_GE(buffer, 960u);
+    RenderClient* render = nullptr;
+    ASSERT_EQ(client->getRenderClient(&render), Status::Ok);
+    uint8_t* data = nullptr;
+    EXPECT_EQ(render->getBuffer(buffer + 1, &data), Status::BufferTooLarge);
+    ASSERT_EQ(render->getBuffer(buffer, &data), Status::Ok);
+    std::memset(data, 0, size_t(buffer) * format.blockAlign);
+    ASSERT_EQ(render->releaseBuffer(buffer, 0), Status::Ok);
+    ASSERT_EQ(client->getCurrentPadding(&padding), Status::Ok);
+    EXPECT_EQ(padding, buffer) << "a full buffer before the start";
+    ASSERT_EQ(client->start(), Status::Ok);
+    EXPECT_TRUE(WaitFor([&] { return client->getCurrentPadding(&padding) == Status::Ok && padding < buffer; }))
+        << "the server plays what was written";
+    client->stop();
+}
+
+TEST_F(PulseLayer, ExclusiveModeRunsOnThePairedHardwareAndSuspendsTheEndpoint)
+{
+    std::shared_ptr<Endpoint> mic = ByName(*enumerator_, Direction::Capture, "Desk Mic");
+    std::shared_ptr<Endpoint> sine = ByName(*enumerator_, Direction::Capture, "Sine source at 440 Hz");
+    ASSERT_TRUE(mic && sine);
+    const WaveFormat format = PcmFormat(2, 48000, 32, 32);
+    {
+        std::unique_ptr<AudioClient> unpaired;
+        ASSERT_EQ(sine->activate(&unpaired), Status::Ok);
+        EXPECT_EQ(unpaired->isFormatSupported(ShareMode::Exclusive, format, nullptr), Status::ExclusiveNotAvailable);
+    }
+    std::unique_ptr<AudioClient> client;
+    ASSERT_EQ(mic->activate(&client), Status::Ok);
+    ASSERT_EQ(client->isFormatSupported(ShareMode::Exclusive, format, nullptr), Status::Ok);
+    ASSERT_EQ(client->initialize(ShareMode::Exclusive, StreamFlags::EventCallback, 100000, 100000, format),
+              Status::Ok);
+    EXPECT_TRUE(ServerShows(server_, "sources", "desk_mic", "SUSPENDED"));
+    Event event;
+    ASSERT_EQ(client->setEventHandle(&event), Status::Ok);
+    CaptureClient* capture = nullptr;
+    ASSERT_EQ(client->getCaptureClient(&capture), Status::Ok);
+    ASSERT_EQ(client->start(), Status::Ok);
+    const std::vector<int32_t> got = Capture(capture, event, 1.0, 48000, 2);
+    client->stop();
+    ASSERT_GE(got.size(), 48000u * 2);
+    EXPECT_NEAR(FrequencyOf(got, 2, 48000), testaudio::kHardwareToneHz, 5) << "the hardware's tone, not the server's";
+    client.reset();
+    EXPECT_FALSE(ServerShows(server_, "sources", "desk_mic", "SUSPENDED")) << "resumed when the client let go";
+}
+
+namespace {
+struct Recorder : NotificationClient {
+    void onDeviceStateChanged(const std::string& id, uint32_t state) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.emplace_back(id, state);
+        changed.notify_all();
+    }
+    bool waitFor(const std::string& id, uint32_t state)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] {
+            for (const auto& s : seen)
+                if (s.first == id && s.second == state)
+                    return true;
+            return false;
+        });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<std::string, uint32_t>> seen;
+};
+} // namespace
+
+TEST_F(PulseLayer, ServerEventsReachTheNotificationClient)
+{
+    Recorder recorder;
+    ASSERT_EQ(enumerator_->registerEndpointNotificationCallback(&recorder), Status::Ok);
+    std::string module;
+    ASSERT_TRUE(server_.pactl("load-module module-null-sink sink_name=plug_in "
+                              "sink_properties=device.description=Headset",
+                              &module));
+    EXPECT_TRUE(recorder.waitFor("render:plug_in", DeviceState::Active));
+    ASSERT_TRUE(server_.pactl("unload-module " + module.substr(0, module.find('\n'))));
+    EXPECT_TRUE(recorder.waitFor("render:plug_in", DeviceState::Unplugged));
+    std::shared_ptr<Endpoint> gone;
+    ASSERT_EQ(enumerator_->getDevice("render:plug_in", &gone), Status::Ok) << "a removed endpoint keeps its name";
+    EXPECT_EQ(gone->state(), DeviceState::Unplugged);
+    PropertyStore store;
+    std::string name;
+    gone->openPropertyStore(&store);
+    store.getValue(PropertyKey::FriendlyName, &name);
+    EXPECT_EQ(name, "Headset");
+    std::unique_ptr<AudioClient> client;
+    EXPECT_EQ(gone->activate(&client), Status::DeviceInvalidated);
+    {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        for (const auto& s : recorder.seen)
+            EXPECT_EQ(s.first.find(".monitor"), std::string::npos) << "monitors are not reported";
+    }
+    EXPECT_EQ(enumerator_->unregisterEndpointNotificationCallback(&recorder), Status::Ok);
+}
+
+TEST(NoSoundServer, NoEnumeratorAndAReason)
+{
+    const char* old = std::getenv("PULSE_SERVER");
+    const std::string saved = old ? old : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/zuvo-no-server", 1);
+    std::string why;
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(createDeviceEnumerator(&why), nullptr);
+    EXPECT_FALSE(why.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10)) << "fails, does not hang";
+    if (old)
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+}
