@@ -1,0 +1,44 @@
+#include "host/audio/audiodevicenotifications.h"
+
+using namespace coreaudio;
+
+class AudioDeviceNotifications::Client : public NotificationClient {
+public:
+    Client(AudioDeviceNotifications* owner, DeviceEnumerator* enumerator) : owner_(owner), enumerator_(enumerator) {}
+
+    void onDeviceStateChanged(const std::string& id, uint32_t newState) override
+    {
+        QString name;
+        std::shared_ptr<Endpoint> endpoint;
+        if (enumerator_->getDevice(id, &endpoint) == Status::Ok) {
+            PropertyStore store;
+            std::string friendlyName;
+            if (endpoint->openPropertyStore(&store) == Status::Ok &&
+                store.getValue(PropertyKey::FriendlyName, &friendlyName) == Status::Ok)
+                name = QString::fromStdString(friendlyName);
+        }
+        emit owner_->DeviceChanged(QString::fromStdString(id), name, newState);
+    }
+
+private:
+    AudioDeviceNotifications* owner_;
+    DeviceEnumerator* enumerator_;
+};
+
+AudioDeviceNotifications::AudioDeviceNotifications(EnumeratorFactory factory)
+    : QObject(nullptr), enumerator_(factory ? factory() : createDeviceEnumerator())
+{
+    if (!enumerator_)
+        return;
+    client_ = std::make_unique<Client>(this, enumerator_.get());
+    if (enumerator_->registerEndpointNotificationCallback(client_.get()) != Status::Ok)
+        client_.reset();
+}
+
+AudioDeviceNotifications::~AudioDeviceNotifications()
+{
+    if (enumerator_ && client_)
+        enumerator_->unregisterEndpointNotificationCallback(client_.get());
+    client_.reset();
+    enumerator_.reset();
+}
