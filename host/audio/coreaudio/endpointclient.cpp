@@ -16,12 +16,16 @@ uint32_t FramesOf(RefTime duration, uint32_t rate)
     return static_cast<uint32_t>((duration * RefTime(rate) + kRefTimePerSecond / 2) / kRefTimePerSecond);
 }
 
+// The server delivers captured periods in bursts now and then; a render
+// buffer of four periods rides them out without running dry.
+constexpr uint32_t kSharedBufferPeriods = 4;
+
 StreamSizes SharedStreamSizes(RefTime duration, uint32_t rate)
 {
     const RefTime period = std::clamp(duration, kSharedMinimumPeriod, kSharedDefaultPeriod);
     StreamSizes sizes;
     sizes.periodFrames = std::max<uint32_t>(1, FramesOf(period, rate));
-    sizes.bufferFrames = std::max(FramesOf(duration, rate), 2 * sizes.periodFrames);
+    sizes.bufferFrames = std::max(FramesOf(duration, rate), kSharedBufferPeriods * sizes.periodFrames);
     return sizes;
 }
 

@@ -72,8 +72,11 @@ bool PulseStream::connect(Direction direction, const std::string& device)
     attr.minreq = sizes_.periodFrames * frameBytes;
     // A stream that runs dry plays silence and goes on, as a device would.
     attr.prebuf = 0;
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                                      PA_STREAM_DONT_MOVE | PA_STREAM_AUTO_TIMING_UPDATE);
+    // Capture asks the source for periods of the packet size; playback keeps
+    // its own buffer of the stated size ahead of the sink's.
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE | PA_STREAM_AUTO_TIMING_UPDATE |
+        (direction == Direction::Capture ? PA_STREAM_ADJUST_LATENCY : 0));
 
     PulseConnection::Lock lock(*connection_);
     stream_ = pa_stream_new(connection_->context(),
