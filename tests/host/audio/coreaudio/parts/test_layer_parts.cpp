@@ -81,12 +81,12 @@ TEST(SharedStreams, PeriodAndBufferFollowTheDuration)
         uint32_t rate;
         uint32_t period, buffer;
     } cases[] = {
-        {100000, 48000, 480, 960},    // 10 ms: one default period, buffer of two
-        {200000, 48000, 480, 960},    // 20 ms: packets stay at 10 ms
-        {400000, 48000, 480, 1920},   // 40 ms buffer
-        {30000, 48000, 144, 288},     // 3 ms, the minimum
-        {10000, 48000, 144, 288},     // below the minimum: the minimum
-        {30158, 44100, 133, 266},     // the minimum at 44.1 kHz, whole frames
+        {100000, 48000, 480, 1920},   // 10 ms: one default period, a buffer of four
+        {200000, 48000, 480, 1920},   // 20 ms: packets stay at 10 ms
+        {800000, 48000, 480, 3840},   // an 80 ms buffer
+        {30000, 48000, 144, 576},     // 3 ms, the minimum
+        {10000, 48000, 144, 576},     // below the minimum: the minimum
+        {30158, 44100, 133, 532},     // the minimum at 44.1 kHz, whole frames
     };
     for (const Case& c : cases) {
         const StreamSizes s = SharedStreamSizes(c.duration, c.rate);
