@@ -23,7 +23,22 @@ endif()
 
 # zuvo_engine_area(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
 # New source files are picked up at the next build without editing CMake.
+#
+# The area order: an area's files may include the headers of its own folder
+# and of the engine areas it links (directly or through them), nothing else.
+# Every include path is the project root, so a wrong include would compile
+# (a header of types or inline code) and could even link; the build checks
+# each area's includes instead, whenever one of its files changes.
+set(ZUVO_AREA_ORDER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZuvoAreaOrder.cmake)
 function(zuvo_engine_area name dir)
+  set(_allowed ${dir})
+  foreach(dep ${ARGN})
+    get_property(_dep_allowed GLOBAL PROPERTY ZUVO_AREA_ALLOWED_${dep})
+    list(APPEND _allowed ${_dep_allowed})
+  endforeach()
+  list(REMOVE_DUPLICATES _allowed)
+  set_property(GLOBAL PROPERTY ZUVO_AREA_ALLOWED_${name} ${_allowed})
+
   file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   if(NOT _sources)
     # Not written yet: an empty target that still carries its dependencies.
@@ -36,6 +51,19 @@ function(zuvo_engine_area name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARGN})
+
+  file(GLOB _headers CONFIGURE_DEPENDS ${dir}/*.h)
+  set(_config ${CMAKE_CURRENT_BINARY_DIR}/${name}_order.cmake)
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_order.stamp)
+  file(CONFIGURE OUTPUT ${_config} CONTENT
+    "set(AREA \"${dir}\")\nset(ALLOWED \"${_allowed}\")\nset(FILES \"${_sources};${_headers}\")\n")
+  add_custom_command(OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${ZUVO_AREA_ORDER_SCRIPT}
+    DEPENDS ${_sources} ${_headers} ${_config} ${ZUVO_AREA_ORDER_SCRIPT}
+    COMMENT "Checking the includes of engine/${dir} against the area order"
+    VERBATIM)
+  add_custom_target(${name}_order DEPENDS ${_stamp})
+  add_dependencies(${name} ${name}_order)
 endfunction()
 
 # zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2]): one GoogleTest executable of every

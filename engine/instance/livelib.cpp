@@ -139,6 +139,16 @@ void SetUpReceiveMeters(LiveLib* lib)
     SetMeterWindows(&lib->receiveMeter, s->outputRate, s->meterAttackMs, s->meterReleaseMs);
 }
 
+// Points the sender at the link parts the instance holds now (GUI thread,
+// before any block reaches the sender's encoder after the change).
+void SetSenderLinks(LiveLib* lib)
+{
+    if (!lib->sender)
+        return;
+    LinkStreamSenderHooks(lib->streamClient, &lib->sender->stream);
+    LinkSipSenderHooks(lib->sip, &lib->sender->sip);
+}
+
 // Replays the stored sender parameters and sets the sender up on the record;
 // then starts the encoder thread when the codec uses it.
 void InitSender(LiveLib* lib)
@@ -150,8 +160,7 @@ void InitSender(LiveLib* lib)
         SenderReset(lib->sender);
     Sender* sender = lib->sender;
     sender->receiver = lib->receiver;
-    sender->streamClient = lib->streamClient;
-    sender->sip = lib->sip;
+    SetSenderLinks(lib);
     SenderSetParam(sender, ParamOpusOptions, lib->senderOpusOptions);
     SenderSetParam(sender, ParamStatisticsExtension, lib->sipParams[ParamClearMode] ? 0 : lib->senderStatisticsOn);
     SenderSetParam(sender, ParamDuplicateDelayMs, lib->senderDuplicateDelayMs);
@@ -166,8 +175,7 @@ void FreeStreamClient(LiveLib* lib)
         LinkStreamDestroy(lib->streamClient);
         lib->streamClient = nullptr;
     }
-    if (lib->sender)
-        lib->sender->streamClient = nullptr;
+    SetSenderLinks(lib);
 }
 
 void FreeSip(LiveLib* lib)
@@ -176,8 +184,7 @@ void FreeSip(LiveLib* lib)
         LinkSipDestroy(lib->sip);
         lib->sip = nullptr;
     }
-    if (lib->sender)
-        lib->sender->sip = nullptr;
+    SetSenderLinks(lib);
     // The peer's address came from the context that is gone.
     if (lib->settings)
         lib->settings->remoteAddress[0] = '\0';
@@ -425,7 +432,6 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
 
     if (IsStreamProtocol(settings->protocol) && !lib->streamClient) {
         lib->streamClient = LinkStreamCreate(settings);
-        lib->sender->streamClient = lib->streamClient;
     }
     if (IsSipProtocol(settings->protocol)) {
         if (!lib->sip)
@@ -441,7 +447,7 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
             LinkSipSetParam(lib->sip, ParamSipAnswerMode, symmetric ? kAnswerSymmetric : kAnswerForceOwn);
         }
     }
-    lib->sender->sip = lib->sip;
+    SetSenderLinks(lib);
     SenderUpdateSipPayloadType(lib->sender);
     if (lib->receiver) {
         ReceiverSipHooks hooks;

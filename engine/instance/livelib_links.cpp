@@ -24,4 +24,20 @@ void LinkStreamDestroy(StreamClient* client)
 
 int32_t LinkStreamPoll(StreamClient* client) { return client ? StreamClientPoll(client) : kStreamPollNothing; }
 
-// The SIP user agent's side of the seam is engine/signalling/rovadlinks.cpp.
+namespace {
+
+void SendToStream(void* context, const uint8_t* bytes, int32_t length)
+{
+    StreamClientSend(static_cast<StreamClient*>(context), bytes, length);
+}
+
+} // namespace
+
+void LinkStreamSenderHooks(StreamClient* client, SenderStreamHooks* hooks)
+{
+    *hooks = SenderStreamHooks();
+    if (!client)
+        return;
+    hooks->context = client;
+    hooks->send = &SendToStream;
+}

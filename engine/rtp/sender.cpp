@@ -486,7 +486,7 @@ void SenderSetParam(Sender* sender, int32_t code, int32_t value)
 
 void SenderUpdateSipPayloadType(Sender* sender)
 {
-    sender->sipPayloadType.store(sender->sip ? SenderSipPayloadType(sender->sip) : -1, std::memory_order_relaxed);
+    sender->sipPayloadType.store(SenderSipPayloadType(sender->sip), std::memory_order_relaxed);
 }
 
 void SenderTakeRelayMessage(Sender* sender, const char* callerNumber)
@@ -570,7 +570,7 @@ int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t incr
     else if (protocol == ProtocolUdp)
         Deliver(settings, sender->encoded, bytes);
     else if (IsStreamProtocol(protocol))
-        SenderStreamSend(sender->streamClient, sender->encoded, bytes);
+        SenderStreamSend(sender->stream, sender->encoded, bytes);
     return bytes;
 }
 

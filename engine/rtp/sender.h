@@ -35,6 +35,21 @@ constexpr int kInputSlotSamples = 8192;       // 32 KiB slot of the encoder-thre
 // Codecs whose encoding runs on the encoder thread (the slow encoders).
 bool CodecUsesEncoderThread(int32_t codec);
 
+// How the send path reaches the link parts the engine instance owns: the
+// SIP context's negotiated send type and the stream client's send. The
+// instance sets them (the send path never sees those parts themselves), as
+// it sets the receiver's SIP hooks; empty hooks mean the link has no such part.
+struct SenderSipHooks {
+    void* context = nullptr;
+    // The send payload type the SIP context negotiated, -1 automatic.
+    int32_t (*sendPayloadType)(void* context) = nullptr;
+};
+struct SenderStreamHooks {
+    void* context = nullptr;
+    // Hands one encoded frame to the stream client (the encoding thread).
+    void (*send)(void* context, const uint8_t* bytes, int32_t length) = nullptr;
+};
+
 struct PacketRecord {
     uint8_t data[kPacketRecordBytes];
     int32_t length;
@@ -94,9 +109,10 @@ struct Sender {
     // Negotiated send type over SIP, -1 automatic: taken from the SIP context
     // on the GUI thread (SenderUpdateSipPayloadType), read by the encoder.
     std::atomic<int32_t> sipPayloadType;
-    // Links of the connection (set by the engine instance).
-    struct StreamClient* streamClient;
-    struct Rovad* sip;
+    // Links of the connection, set by the engine instance on the GUI thread
+    // while no encoding runs.
+    SenderStreamHooks stream;
+    SenderSipHooks sip;
     struct Receiver* receiver;
     // Counters for traces and tests (producer thread writes, anyone reads).
     std::atomic<uint32_t> packetsSent;

@@ -1,8 +1,6 @@
 #include "engine/rtp/senderlinks.h"
 
 #include "engine/rtp/receiver.h"
-#include "engine/signalling/rovad.h"
-#include "engine/signalling/streamclient.h"
 
 bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* jitterPerMille)
 {
@@ -18,14 +16,13 @@ bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* 
     return true;
 }
 
-// The send payload type the SIP context negotiated; -1 (automatic) without one.
-int32_t SenderSipPayloadType(Rovad* sip)
+int32_t SenderSipPayloadType(const SenderSipHooks& sip)
 {
-    return RovadSendPayloadType(sip);
+    return sip.sendPayloadType ? sip.sendPayloadType(sip.context) : -1;
 }
 
-void SenderStreamSend(StreamClient* client, const uint8_t* bytes, int32_t length)
+void SenderStreamSend(const SenderStreamHooks& stream, const uint8_t* bytes, int32_t length)
 {
-    if (client)
-        StreamClientSend(client, bytes, length);
+    if (stream.send)
+        stream.send(stream.context, bytes, length);
 }

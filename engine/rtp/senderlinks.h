@@ -3,11 +3,11 @@
 // negotiated, and the stream client's send. Kept in one place so the send
 // path reads the same whichever of those parts a link has.
 #pragma once
+#include "engine/rtp/sender.h"
+
 #include <cstdint>
 
 struct Receiver;
-struct Rovad;
-struct StreamClient;
 
 // The receiver's sequence errors and its jitter in per mille of its latency
 // target (10 x LinkStats value 0, capped at 1000). False when there is no
@@ -16,7 +16,7 @@ bool SenderPeerStatistics(Receiver* receiver, int32_t* sequenceErrors, int32_t* 
 
 // The send payload type negotiated by the SIP context; -1 (automatic) when
 // there is none.
-int32_t SenderSipPayloadType(Rovad* sip);
+int32_t SenderSipPayloadType(const SenderSipHooks& sip);
 
 // Hands encoded bytes to the stream client; nothing without one.
-void SenderStreamSend(StreamClient* client, const uint8_t* bytes, int32_t length);
+void SenderStreamSend(const SenderStreamHooks& stream, const uint8_t* bytes, int32_t length);

@@ -2,7 +2,9 @@
 // type and title, the bytes a listener reads back, log-on failures, a server
 // that never answers, a server that stops mid-stream, and the queue cap.
 #include "engine/base/clock.h"
+#include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/aacencoder.h"
 #include "engine/codecs/adapters/dither.h"
@@ -21,12 +23,6 @@ namespace {
 
 using namespace icecasttest;
 
-constexpr int32_t kProtocolIcecast = 0;
-constexpr int32_t kProtocolShoutcast = 2;
-constexpr int32_t kCodecMp2 = 0;
-constexpr int32_t kCodecAacHe = 3;
-constexpr int32_t kCodecAacLc = 22;
-
 // Two seconds of encoded frames of a tone, as the encoder thread hands them on.
 std::vector<std::vector<uint8_t>> EncodedFrames(int32_t codec)
 {
@@ -35,7 +31,7 @@ std::vector<std::vector<uint8_t>> EncodedFrames(int32_t codec)
     const double level[2] = {-12, -12};
     std::vector<int32_t> tone = audiotest::Tone(48000, 2, 48000 * 2, frequency, level);
     DitherState dither;
-    if (codec == kCodecMp2) {
+    if (codec == CodecMp2) {
         Mp2EncoderState* encoder = Mp2EncoderOpen(48000, 128000, 2);
         int16_t left[kMpegFrameSamples], right[kMpegFrameSamples];
         uint8_t frame[kMpegMaxFrameBytes];
@@ -48,7 +44,7 @@ std::vector<std::vector<uint8_t>> EncodedFrames(int32_t codec)
         return frames;
     }
     AacEncoderState* encoder = nullptr;
-    AacEncoderOpen(&encoder, 48000, codec == kCodecAacLc ? AacProfileLc : AacProfileHe, 2, 64000, 0, false);
+    AacEncoderOpen(&encoder, 48000, codec == CodecAacLc ? AacProfileLc : AacProfileHe, 2, 64000, 0, false);
     int32_t length = AacEncoderFrameLength(encoder) * 2;
     std::vector<int16_t> pcm(static_cast<size_t>(length));
     std::vector<uint8_t> frame(kAacMaxFrameBytes);
@@ -86,7 +82,7 @@ protected:
         return settings_;
     }
 
-    static std::string Mount(int32_t protocol) { return protocol == kProtocolShoutcast ? kShoutcastMount : "/live"; }
+    static std::string Mount(int32_t protocol) { return protocol == ProtocolShoutcast ? kShoutcastMount : "/live"; }
 
     IcecastServer server_;
     EngineSettings settings_;
@@ -100,11 +96,11 @@ TEST_F(IcecastStream, StreamsMpegAndAacWithTheirContentTypesAndEveryByte)
         const char* contentType;
     };
     const Case cases[] = {
-        {kProtocolIcecast, kCodecMp2, "audio/mpeg"},
-        {kProtocolIcecast, kCodecAacHe, "audio/aacp"},
-        {kProtocolIcecast, kCodecAacLc, "audio/aacp"},
-        {kProtocolShoutcast, kCodecMp2, "audio/mpeg"},
-        {kProtocolShoutcast, kCodecAacHe, "audio/aacp"},
+        {ProtocolIcecast, CodecMp2, "audio/mpeg"},
+        {ProtocolIcecast, CodecAacHe, "audio/aacp"},
+        {ProtocolIcecast, CodecAacLc, "audio/aacp"},
+        {ProtocolShoutcast, CodecMp2, "audio/mpeg"},
+        {ProtocolShoutcast, CodecAacHe, "audio/aacp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "protocol " << c.protocol << ", codec " << c.codec);
@@ -137,7 +133,7 @@ TEST_F(IcecastStream, StreamsMpegAndAacWithTheirContentTypesAndEveryByte)
             StreamClientSend(client, frames[i].data(), int32_t(frames[i].size()));
         std::vector<uint8_t> received = listener.Take(sent.size(), 5000);
         size_t from = 0;
-        if (c.protocol == kProtocolShoutcast && c.codec == kCodecMp2) {
+        if (c.protocol == ProtocolShoutcast && c.codec == CodecMp2) {
             // libshout sends its SHOUTcast log-on and the first frame together,
             // and icecast's SHOUTcast door takes what came with the headers as
             // part of them. The mount must carry every frame from there on.
@@ -175,12 +171,12 @@ TEST_F(IcecastStream, WrongLogOnIsRefusedWithTheLogOnCode)
         const char* password;
     };
     const Case cases[] = {
-        {kProtocolIcecast, kCodecMp2, "", "wrong"},
-        {kProtocolIcecast, kCodecAacHe, "", "wrong"},
-        {kProtocolIcecast, kCodecMp2, "someone", kSourcePassword}, // an empty user logs on as "source"
-        {kProtocolIcecast, kCodecAacHe, "someone", kSourcePassword},
-        {kProtocolShoutcast, kCodecMp2, "", "wrong"},
-        {kProtocolShoutcast, kCodecAacHe, "", "wrong"},
+        {ProtocolIcecast, CodecMp2, "", "wrong"},
+        {ProtocolIcecast, CodecAacHe, "", "wrong"},
+        {ProtocolIcecast, CodecMp2, "someone", kSourcePassword}, // an empty user logs on as "source"
+        {ProtocolIcecast, CodecAacHe, "someone", kSourcePassword},
+        {ProtocolShoutcast, CodecMp2, "", "wrong"},
+        {ProtocolShoutcast, CodecAacHe, "", "wrong"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "protocol " << c.protocol << ", codec " << c.codec << ", user "
@@ -201,11 +197,11 @@ TEST_F(IcecastStream, TracesTheConnectionWithoutThePassword)
     SetTraceFile(trace.c_str());
     int previous = TraceLevel();
     SetTraceLevel(3);
-    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
-        StreamClient* client = StreamClientCreate(&Settings(kProtocolIcecast, codec));
+    for (int32_t codec : {CodecMp2, CodecAacHe}) {
+        StreamClient* client = StreamClientCreate(&Settings(ProtocolIcecast, codec));
         EXPECT_EQ(StreamClientConnect(client), kStreamConnected);
         StreamClientDestroy(client);
-        client = StreamClientCreate(&Settings(kProtocolIcecast, codec, "wrong-Secret"));
+        client = StreamClientCreate(&Settings(ProtocolIcecast, codec, "wrong-Secret"));
         EXPECT_EQ(StreamClientConnect(client), kStreamLogonRefused);
         StreamClientDestroy(client);
     }
@@ -224,9 +220,9 @@ TEST(StreamClientSilentServer, GivesUpAfterFortyPolls)
     icecasttest::SilentListener silent;
     ASSERT_GT(silent.Port(), 0);
     std::string server = "127.0.0.1:" + std::to_string(silent.Port());
-    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
+    for (int32_t codec : {CodecMp2, CodecAacHe}) {
         EngineSettings settings;
-        settings.protocol = kProtocolIcecast;
+        settings.protocol = ProtocolIcecast;
         settings.codec = codec;
         settings.bitrate = 64000;
         settings.server = server.c_str();
@@ -244,13 +240,13 @@ TEST(StreamClientSilentServer, GivesUpAfterFortyPolls)
 
 TEST_F(IcecastStream, ServerStoppedMidStreamIsReportedOnceAsDied)
 {
-    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
+    for (int32_t codec : {CodecMp2, CodecAacHe}) {
         SCOPED_TRACE(::testing::Message() << "codec " << codec);
-        if (codec != kCodecMp2) {
+        if (codec != CodecMp2) {
             std::string reason;
             ASSERT_TRUE(server_.Start(&reason)) << reason;
         }
-        StreamClient* client = StreamClientCreate(&Settings(kProtocolIcecast, codec));
+        StreamClient* client = StreamClientCreate(&Settings(ProtocolIcecast, codec));
         ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
         std::vector<std::vector<uint8_t>> frames = EncodedFrames(codec);
         for (size_t i = 0; i < 10; i++)
@@ -276,11 +272,11 @@ TEST_F(IcecastStream, ServerStoppedMidStreamIsReportedOnceAsDied)
 
 TEST_F(IcecastStream, DropsWholeFramesBeyondTenSecondsOfQueuedAudio)
 {
-    for (int32_t codec : {kCodecMp2, kCodecAacHe}) {
+    for (int32_t codec : {CodecMp2, CodecAacHe}) {
         SCOPED_TRACE(::testing::Message() << "codec " << codec);
-        EngineSettings& settings = Settings(kProtocolIcecast, codec);
+        EngineSettings& settings = Settings(ProtocolIcecast, codec);
         settings.bitrate = 32000; // ten seconds: 40000 bytes
-        settings.mount = codec == kCodecMp2 ? "/slow-mpeg" : "/slow-aac";
+        settings.mount = codec == CodecMp2 ? "/slow-mpeg" : "/slow-aac";
         StreamClient* client = StreamClientCreate(&settings);
         ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
         // A server that stops reading: the socket buffers fill, then the queue.

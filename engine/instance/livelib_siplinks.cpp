@@ -1,8 +1,7 @@
-// The engine instance's seam for its SIP context (engine/instance/livelib_links.h),
-// carried out by the user agent.
+// The engine instance's seam for its SIP context (livelib_links.h), carried
+// out by the user agent.
 #include "engine/instance/livelib_links.h"
 
-#include "engine/rtp/receiver.h"
 #include "engine/signalling/rovad.h"
 
 #include <cstring>
@@ -110,6 +109,11 @@ void TakeReceiveType(void* context, int32_t type)
     RovadTakeReceiveType(static_cast<Rovad*>(context), type);
 }
 
+int32_t SendPayloadType(void* context)
+{
+    return RovadSendPayloadType(static_cast<const Rovad*>(context));
+}
+
 } // namespace
 
 void LinkSipReceiverHooks(Rovad* sip, ReceiverSipHooks* hooks)
@@ -120,4 +124,13 @@ void LinkSipReceiverHooks(Rovad* sip, ReceiverSipHooks* hooks)
     hooks->context = sip;
     hooks->query = &QueryReceiveFormat;
     hooks->takeReceiveType = &TakeReceiveType;
+}
+
+void LinkSipSenderHooks(Rovad* sip, SenderSipHooks* hooks)
+{
+    *hooks = SenderSipHooks();
+    if (!sip)
+        return;
+    hooks->context = sip;
+    hooks->sendPayloadType = &SendPayloadType;
 }
