@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
+// The station the record was filled from (engine/phonebook/stationprofile.h):
+// only pointed to here, since base sits below the phonebook.
 struct StationProfile;
 struct EngineSettings;
 

@@ -9,10 +9,10 @@
 // SetMeterWindows runs only while that audio thread is not metering (engine
 // apply, restart, receiver set-up).
 #pragma once
+#include "engine/dsp/sendprocessing.h"
+
 #include <atomic>
 #include <cstdint>
-
-struct SendProcessor;
 
 constexpr int32_t kMeterSilent = 79;
 // Send holds carry this bit while that channel's overload hold runs.

@@ -3,13 +3,12 @@
 // bit little-endian, as in a WAV file), MPEG Layer II frames and AAC ADTS
 // frames. Each renderer owns one.
 #pragma once
+#include "engine/codecs/adapters/aacencoder.h"
 #include "engine/codecs/adapters/dither.h"
+#include "engine/codecs/adapters/mp2encoder.h"
 #include "engine/files/renderer.h"
 
 #include <cstdint>
-
-struct Mp2EncoderState;
-struct AacEncoderState;
 
 struct RenderEncoder {
     int32_t codec = kRenderNoEncoding;

@@ -8,10 +8,10 @@
 // blocks mixed over it with their gains through the output limiter, the
 // return ring that the recording mix reads.
 #pragma once
-#include <cstdint>
+#include "engine/instance/livelib_internal.h"
+#include "engine/rtp/decodedpool.h"
 
-struct LiveLib;
-struct DecodedBlock;
+#include <cstdint>
 
 // Blocks above this many frames are cut to it: the rings hold 16384 frames
 // and their position tests need a block well below half of that.

@@ -37,11 +37,6 @@ LiveLib* runningEngine = nullptr; // GUI thread
 constexpr int kQuiesceTimeoutMs = 2000;
 constexpr int kSendAudioSleepMs = 2;
 
-LiveLib* Instance(LiveLib** cell)
-{
-    return cell ? *cell : nullptr;
-}
-
 // --- SendAudio decode thread ------------------------------------------------
 void* SendAudioBody(void* argument)
 {

@@ -22,14 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-void SetHandOver(LiveLib* lib, int32_t value); // livelib.cpp
-
 namespace {
-
-LiveLib* Instance(LiveLib** cell)
-{
-    return cell ? *cell : nullptr;
-}
 
 bool IsSip(const LiveLib* lib)
 {

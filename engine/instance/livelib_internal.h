@@ -22,17 +22,16 @@
 #include "engine/base/enginesettings.h"
 #include "engine/dsp/limiter.h"
 #include "engine/dsp/meters.h"
+#include "engine/files/fileplayer.h"
 #include "engine/rtp/decodedpool.h"
 #include "engine/rtp/receiver.h"
+#include "engine/rtp/sender.h"
+#include "engine/signalling/rovad.h"
+#include "engine/signalling/streamclient.h"
 
 #include <atomic>
 #include <cstdint>
 #include <pthread.h>
-
-struct Sender;
-struct FilePlayer;
-struct StreamClient;
-struct Rovad;
 
 constexpr int32_t kRingFrames = 16384;            // monitor and return rings, frames of up to two channels
 constexpr int32_t kRingSamples = 2 * kRingFrames; // 128 KiB each
@@ -126,6 +125,12 @@ struct LiveLib {
     RelayMessage relayMessage;         // last relay text message (GUI thread)
 };
 
+// The instance in a caller's cell; null for a null or empty cell.
+inline LiveLib* Instance(LiveLib** cell)
+{
+    return cell ? *cell : nullptr;
+}
+
 // --- Audio gate ---------------------------------------------------------
 // Entry points of the device, datagram and SendAudio threads count themselves
 // in and out; a rebuild closes the gate and waits for the count to reach zero.
@@ -176,6 +181,10 @@ int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out);
 // The regular service call of the receiver's consumer: on the output thread
 // unless decoding is handed over (the SendAudio thread then does it).
 void ServiceReceiver(LiveLib* lib);
+
+// GUI thread: ParamDecodeHandOver. A nonzero value moves decoding to the
+// SendAudio thread, started on the first such call.
+void SetHandOver(LiveLib* lib, int32_t value);
 
 // Q24 of a gain in dB: 10^(dB/20) x 2^24, truncated toward zero and limited
 // to the int32 range (Q24 overflows above about +42 dB).

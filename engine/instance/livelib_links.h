@@ -12,11 +12,10 @@
 #include "engine/base/presencestate.h"
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/sender.h"
+#include "engine/signalling/rovad.h"
+#include "engine/signalling/streamclient.h"
 
 #include <cstdint>
-
-struct StreamClient;
-struct Rovad;
 
 // Stream client.
 StreamClient* LinkStreamCreate(EngineSettings* settings);  // null: no stream client

@@ -8,11 +8,6 @@
 
 namespace {
 
-LiveLib* Instance(LiveLib** cell)
-{
-    return cell ? *cell : nullptr;
-}
-
 } // namespace
 
 void FreePlayer(LiveLib* lib)

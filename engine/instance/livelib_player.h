@@ -1,7 +1,6 @@
 // The instance's file player: freed by every apply, restart and the end.
 #pragma once
-
-struct LiveLib;
+#include "engine/instance/livelib_internal.h"
 
 // Frees the player (with its renderer) and clears the playing flag.
 void FreePlayer(LiveLib* lib);

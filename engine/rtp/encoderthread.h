@@ -8,10 +8,10 @@
 // thread, and only while no producer is inside EncoderThreadQueue (the
 // engine quiesces its audio entry points around every rebuild).
 #pragma once
-#include <cstdint>
+#include "engine/base/enginesettings.h"
+#include "engine/rtp/sender.h"
 
-struct Sender;
-struct EngineSettings;
+#include <cstdint>
 
 constexpr int kInputPoolSlots = 16;
 constexpr int kEncoderPollMs = 5;

@@ -25,6 +25,7 @@
 //   flag, MeasureVideoRtp (one caller).
 #pragma once
 #include "engine/base/engineparam.h"
+#include "engine/base/enginesettings.h"
 #include "engine/base/linkpoll.h"
 #include "engine/base/linkstats.h"
 #include "engine/base/receiveresult.h"
@@ -32,9 +33,7 @@
 
 #include <cstdint>
 
-struct EngineSettings;
 struct Receiver;
-
 
 // A message of the relay service (protocol 37).
 struct RelayMessage {

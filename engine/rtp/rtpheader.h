@@ -6,13 +6,12 @@
 //
 // Pure functions over caller-owned buffers; each returns the bytes written.
 #pragma once
+#include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/rtppayloadtypes.h"
 
 #include <cstddef>
 #include <cstdint>
-
-struct EngineSettings;
 
 constexpr int kRtpHeaderBytes = 12;
 constexpr int kRtpVersion2 = 0x80;

@@ -14,14 +14,16 @@
 // only the atomic sequence and timestamp counters and read-only set-up.
 #pragma once
 #include "engine/base/engineparam.h"
+#include "engine/base/enginesettings.h"
+#include "engine/codecs/adapters/opusadapter.h"
+#include "engine/dsp/resampler.h"
+#include "engine/dsp/sendprocessing.h"
+#include "engine/rtp/receiver.h"
 #include "engine/rtp/rtpheader.h"
+#include "engine/rtp/sendercodecs.h"
 
 #include <atomic>
 #include <cstdint>
-
-struct EngineSettings;
-struct SrcState;
-struct SenderCodecs;
 
 constexpr int kPacketRecordBytes = 2012;
 constexpr int kMaxUdpPayloadBytes = 1472;     // no packet the engine sends is longer
@@ -57,7 +59,7 @@ struct PacketRecord {
 
 struct Sender {
     SenderCodecs* codecs;            // encoder state of the codec areas (owned)
-    struct SendProcessor* sendProcessor; // gains, filters and limiter of the send input (owned)
+    SendProcessor* sendProcessor; // gains, filters and limiter of the send input (owned)
     // Aggregation of `frames` codec frames into one packet (producer thread).
     int32_t aggregatedFrames;
     int32_t aggregatedBytes;         // payload bytes collected, without the AU-header section
@@ -67,7 +69,7 @@ struct Sender {
     uint16_t auHeaderWords[kMaxAuPerPacket];
     // Opus: the collected packets (held in `aggregation`) leave as ONE Opus
     // packet holding all their frames, written into opusJoined.
-    struct OpusPacketJoiner* opusJoiner; // owned
+    OpusPacketJoiner* opusJoiner; // owned
     uint8_t opusJoined[kMaxUdpPayloadBytes];
     std::atomic<int32_t> statisticsOn; // ParamStatisticsExtension: the "LS" extension
     // Rate conversion from the input rate to the network rate.
@@ -113,7 +115,7 @@ struct Sender {
     // while no encoding runs.
     SenderStreamHooks stream;
     SenderSipHooks sip;
-    struct Receiver* receiver;
+    Receiver* receiver;
     // Counters for traces and tests (producer thread writes, anyone reads).
     std::atomic<uint32_t> packetsSent;
     std::atomic<uint32_t> framesDropped; // encoder errors and frames that fit no packet

@@ -3,9 +3,10 @@
 // The codec libraries of the engine keep one encoder of each kind per
 // process (opening a new one releases the previous one).
 #pragma once
+#include "engine/base/enginesettings.h"
+
 #include <cstdint>
 
-struct EngineSettings;
 struct SenderCodecs;
 
 SenderCodecs* SenderCodecsCreate();

@@ -3,11 +3,10 @@
 // negotiated, and the stream client's send. Kept in one place so the send
 // path reads the same whichever of those parts a link has.
 #pragma once
+#include "engine/rtp/receiver.h"
 #include "engine/rtp/sender.h"
 
 #include <cstdint>
-
-struct Receiver;
 
 // The receiver's sequence errors and its jitter in per mille of its latency
 // target (10 x LinkStats value 0, capped at 1000). False when there is no

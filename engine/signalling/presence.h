@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+// The user agent that carries the subscriptions (rovad.h, which includes
+// this header for the list it embeds).
 struct Rovad;
 
 struct SubscriptionList {

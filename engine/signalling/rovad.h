@@ -16,14 +16,13 @@
 // with the stack's parser before it is used. No trace carries a password.
 #pragma once
 #include "engine/base/engineparam.h"
+#include "engine/base/enginesettings.h"
 #include "engine/signalling/presence.h"
 #include "engine/signalling/sdpnegotiation.h"
 #include "engine/signalling/sipport.h"
 
 #include <atomic>
 #include <cstdint>
-
-struct EngineSettings;
 
 // The receive side of the call's negotiation, as the datagram thread reads
 // it (a copy; see RovadQueryReceiveFormat).
@@ -139,7 +138,6 @@ struct Rovad {
     SdpNegotiation negotiation;
     RovadReceivePublication receivePublished;
 };
-
 
 // A new context on the settings with the sofia-sip port; null when out of memory.
 Rovad* RovadCreate(EngineSettings* settings);

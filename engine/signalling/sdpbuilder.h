@@ -4,11 +4,10 @@
 // "a=ebuacip:jb" / "a=ebuacip:jbdef". Every append is bounded: a body that
 // does not fit its buffer is refused, never cut or overflowed.
 #pragma once
+#include "engine/base/enginesettings.h"
 #include "engine/signalling/sdpnegotiation.h"
 
 #include <cstdint>
-
-struct EngineSettings;
 
 constexpr int kSdpBodySize = 4096;
 

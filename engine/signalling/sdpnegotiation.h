@@ -5,10 +5,9 @@
 // receive formats in EngineSettings. The SIP context embeds one record.
 #pragma once
 #include "engine/base/engineparam.h"
+#include "engine/base/enginesettings.h"
 
 #include <cstdint>
-
-struct EngineSettings;
 
 constexpr int kSdpTextSize = 32;          // every text of a payload entry; longer texts are stored empty
 constexpr int kOfferedPayloadSlots = 10;  // at most 9 payloads and the ending entry

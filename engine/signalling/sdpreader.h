@@ -5,11 +5,11 @@
 // Everything taken from the body is the peer's: texts are width-limited,
 // valueless attributes skipped, numbers checked before they reach settings.
 #pragma once
+#include "engine/base/enginesettings.h"
 #include "engine/signalling/sdpnegotiation.h"
 
 #include <cstdint>
 
-struct EngineSettings;
 struct sdp_message;
 
 constexpr int kSdpMediaAddressSize = 256;

@@ -11,11 +11,11 @@
 // encoder thread before it destroys the client.
 #pragma once
 #include "engine/base/connectresult.h"
+#include "engine/base/enginesettings.h"
 #include "engine/base/linkpoll.h"
 
 #include <cstdint>
 
-struct EngineSettings;
 struct StreamClient;
 
 constexpr int32_t kStreamConnectPolls = 40;
