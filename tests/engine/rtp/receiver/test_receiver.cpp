@@ -26,11 +26,13 @@ struct ReceiverFixture : ::testing::Test {
     int32_t nextSequence = 1000;
     int64_t nextFrame = 0;
 
-    void Make(int32_t protocol, int32_t outputRate, int32_t outputChannels, int32_t baseJitterMs, int32_t rangeMs = 0)
+    void Make(int32_t protocol, int32_t outputRate, int32_t outputChannels, int32_t baseJitterMs, int32_t rangeMs = 0,
+              int32_t latencyMs = 20)
     {
         Destroy();
         PlainRtpSettings(&settings, outputRate, outputChannels, baseJitterMs, rangeMs);
         settings.protocol = protocol;
+        settings.latencyMs = latencyMs;
         pool = DecodedPoolCreate();
         receiver = ReceiverCreate(&settings, pool);
         ReceiverSetClock(receiver, SimulatedClock);
@@ -431,6 +433,39 @@ TEST_F(ReceiverFixture, ResetFromAnotherCallerDropsWhatWasQueued)
         device.Pull(kFrames, &out);
     }
     EXPECT_GE(FindStart(out, 1), 0);
+}
+
+// A reset while the output path still holds decoded blocks (a device that
+// plays them out in small pieces): the prefill after the reset counts only
+// the blocks of the new stream, opens its decoder and plays it. Counting the
+// held blocks ended the prefill at once, without a decoder, and the link
+// stayed silent until the next reset.
+TEST_F(ReceiverFixture, ResetWhileTheOutputHoldsBlocksPlaysTheNewStream)
+{
+    // A 60 ms output latency: the output path holds about ten blocks, more
+    // than the three a prefill starts with.
+    Make(32, 44100, 1, 20, 0, 60);
+    std::vector<int32_t> out;
+    for (int i = 0; i < 30; ++i) {
+        SendPackets(1);
+        device.Pull(kFrames, &out);
+    }
+    ASSERT_GE(device.QueuedFrames(), 3 * kFrames);
+    ResetReceiver(receiver);
+    // A new stream: none of its frames are held.
+    const int64_t newStream = 1000 * kFrames;
+    nextFrame = newStream;
+    out.clear();
+    for (int i = 0; i < 40; ++i) {
+        SendPackets(1);
+        device.Pull(kFrames, &out);
+    }
+    const int64_t resumeFrame = newStream + 5 * kFrames;
+    const int64_t at = FindStart(out, 1, resumeFrame);
+    ASSERT_GE(at, 0) << "the new stream does not play";
+    ASSERT_LE(at + 10 * kFrames, int64_t(out.size()));
+    for (int64_t f = 0; f < 10 * kFrames; ++f)
+        ASSERT_EQ(out[size_t(at + f)], SignalAt(resumeFrame + f, 0) * 65536);
 }
 
 TEST_F(ReceiverFixture, LargerBaseJitterInsertsRepeatedBlocks)

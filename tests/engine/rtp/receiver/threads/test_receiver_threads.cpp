@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -33,20 +36,40 @@ struct Link {
     }
 };
 
+// A generous end for any wait on another thread: reached only when a thread
+// is stuck, never because a loaded machine is slow.
+constexpr auto kDeadline = std::chrono::seconds(60);
+
+// Waits until ready() holds; false at the deadline.
+template <typename Ready>
+bool WaitFor(Ready ready)
+{
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // The datagram thread sends `packets` packets (each `copies` times) while the
 // consumer plays them, as a sender and a sound card of the same clock would:
 // the consumer waits for the producer only so that it never runs dry, and the
 // producer keeps no more packets ahead than the buffer is meant to hold (more
-// would be skipped by the pump, as a drifting sender's are).
-std::vector<int32_t> Stream(Link* link, int32_t packets, int32_t copies, std::atomic<bool>* stopGui,
-                            std::atomic<int32_t>* progress = nullptr)
+// would be skipped by the pump, as a drifting sender's are). With `played`,
+// the consumer calls it after every packet it played (with their count).
+std::vector<int32_t> Stream(Link* link, int32_t packets, int32_t copies,
+                            const std::function<void(int32_t)>& played = nullptr)
 {
     std::atomic<int32_t> produced{0};
     std::atomic<int32_t> consumed{0};
     std::thread datagrams([&] {
         for (int32_t i = 0; i < packets; ++i) {
-            while (produced.load() - consumed.load() > 6)
-                std::this_thread::yield();
+            if (!WaitFor([&] { return produced.load() - consumed.load() <= 6; })) {
+                ADD_FAILURE() << "the consumer stopped at packet " << consumed.load();
+                break;
+            }
             const auto p = Rtp(5000 + i, L16Payload(int64_t(i) * kFrames, kFrames, 1));
             for (int32_t c = 0; c < copies; ++c)
                 EXPECT_EQ(Store(link->receiver, p), ReceiveStored);
@@ -59,26 +82,43 @@ std::vector<int32_t> Stream(Link* link, int32_t packets, int32_t copies, std::at
     device.channels = 1;
     std::vector<int32_t> out;
     // Three packets start the stream; from then on keep four ahead of what is played.
-    for (int32_t played = 0; played < packets - 4; ++played) {
-        while (produced.load() < std::min(played + 4, packets))
-            std::this_thread::yield();
+    for (int32_t count = 0; count < packets - 4; ++count) {
+        if (!WaitFor([&] { return produced.load() >= std::min(count + 4, packets); })) {
+            ADD_FAILURE() << "the datagram thread stopped at packet " << produced.load();
+            break;
+        }
         device.Pull(kFrames, &out);
-        consumed.store(played);
-        if (progress)
-            progress->store(played);
+        consumed.store(count);
+        if (played)
+            played(count + 1);
     }
     consumed.store(packets);
     datagrams.join();
-    if (stopGui)
-        stopGui->store(true);
     return out;
 }
+
+// The longest run of silent blocks of kFrames after the first sound.
+int32_t LongestSilence(const std::vector<int32_t>& out)
+{
+    int32_t longest = 0, run = 0;
+    bool started = false;
+    for (size_t at = 0; at + kFrames <= out.size(); at += kFrames) {
+        const bool silent = std::all_of(out.begin() + long(at), out.begin() + long(at + kFrames),
+                                        [](int32_t v) { return v == 0; });
+        started = started || !silent;
+        run = started && silent ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+} // namespace
 
 TEST(ReceiverThreads, DatagramThreadAndConsumerHandOverEveryPacketInOrder)
 {
     for (int32_t copies : {1, 2}) {
         Link link(20);
-        const std::vector<int32_t> out = Stream(&link, 3000, copies, nullptr);
+        const std::vector<int32_t> out = Stream(&link, 3000, copies);
         size_t start = 0;
         while (start < out.size() && out[start] == 0)
             ++start;
@@ -95,38 +135,65 @@ TEST(ReceiverThreads, DatagramThreadAndConsumerHandOverEveryPacketInOrder)
     }
 }
 
+// The GUI thread's requests while the stream runs: it reads the statistics
+// and the relay messages all the time, and makes a request of its own (a new
+// jitter word, every fifth time a reset) whenever the consumer has played
+// another 100 packets, as a user would between two looks at the screen. Each
+// request is made while the stream runs on; the consumer only waits at the
+// next hundred until the last one was made, so their number and their place
+// in the stream do not depend on how the threads are scheduled.
 TEST(ReceiverThreads, GuiRequestsWhileStreaming)
 {
+    constexpr int32_t kPackets = 3000;
+    constexpr int32_t kRequestEvery = 100;
+    constexpr int32_t kResetEvery = 5; // requests
     Link link(20);
     std::atomic<bool> stop{false};
-    std::atomic<int32_t> progress{0};
+    std::atomic<int32_t> asked{0};
+    std::atomic<int32_t> made{0};
     int32_t resets = 0;
     std::thread gui([&] {
         LinkStats stats;
         int32_t jitter, errors;
-        for (int32_t i = 0; !stop.load(); ++i) {
+        while (!stop.load()) {
             ReceiverGetLinkStats(link.receiver, &stats);
             ReceiverPeerStats(link.receiver, &jitter, &errors);
             ReceiverTakeRelayMessage(link.receiver, nullptr);
-            ReceiverSetParam(link.receiver, 16, (50 << 16) | (20 + i % 3));
-            // A reset every 500 packets played, whatever the threads' speeds.
-            if (progress.load() >= 500 * (resets + 1)) {
-                ResetReceiver(link.receiver);
-                ++resets;
+            const int32_t request = asked.load();
+            if (request > made.load()) {
+                ReceiverSetParam(link.receiver, ParamJitterWord, (50 << 16) | (20 + request % 3));
+                if (request % kResetEvery == 0) {
+                    ResetReceiver(link.receiver);
+                    ++resets;
+                }
+                made.store(request);
             }
             std::this_thread::yield();
         }
     });
-    const std::vector<int32_t> out = Stream(&link, 3000, 1, &stop, &progress);
+    bool answered = true;
+    const std::vector<int32_t> out = Stream(&link, kPackets, 1, [&](int32_t played) {
+        if (played % kRequestEvery != 0 || !answered)
+            return;
+        answered = WaitFor([&] { return made.load() == asked.load(); });
+        asked.store(played / kRequestEvery);
+    });
+    answered = answered && WaitFor([&] { return made.load() == asked.load(); });
+    stop.store(true);
     gui.join();
-    EXPECT_GE(resets, 4);
-    // Resets and new jitter words cost blocks, but the stream plays on: the
-    // end of the output is the end of the signal.
+    ASSERT_TRUE(answered) << "the GUI thread made " << made.load() << " of " << asked.load() << " requests";
+    const int32_t requests = (kPackets - 4) / kRequestEvery;
+    EXPECT_EQ(made.load(), requests);
+    EXPECT_EQ(resets, requests / kResetEvery);
+    // Resets and new jitter words cost blocks, but the stream plays on: a
+    // reset costs a prefill (a few blocks), never the stretch until the next
+    // reset (a prefill that counted the blocks the device still held ended at
+    // once, without a decoder).
     int64_t audible = 0;
     for (int32_t v : out)
         audible += v != 0;
-    EXPECT_GT(audible, int64_t(out.size()) / 2);
+    EXPECT_GT(audible, int64_t(out.size()) * 9 / 10);
+    EXPECT_LE(LongestSilence(out), 50);
     EXPECT_EQ(ReceiverRingOverflows(link.receiver), 0);
 }
 
-} // namespace
