@@ -82,8 +82,12 @@ void LiveLibSetPresence(LiveLib** cell, int32_t state);
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 
 // --- Audio, data and status ---------------------------------------------
-// One captured block; returns the processed block for the recorder (owned by
-// the engine, valid until the next call).
+// One captured block; returns the processed block for the recorder: frames
+// frames of the captured channel count, owned by the engine. The block
+// belongs to the input thread: only the next LiveLibAudioIn writes it, and
+// apply, restart and reinit leave it alone, so the caller may read it until
+// its next call (LiveLibEnd frees it). While a rebuild holds the audio
+// entry points, the caller's own block comes back instead.
 int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
 // Fills one output block of the output device's channel count.
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames);

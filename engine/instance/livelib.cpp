@@ -34,7 +34,7 @@ std::atomic<int32_t> gateInside{0};
 // One engine per process: the process-wide pools and threads serve one instance.
 LiveLib* runningEngine = nullptr; // GUI thread
 
-constexpr int kQuiesceTimeoutMs = 2000;
+constexpr int kQuiesceTraceMs = 2000;
 constexpr int kSendAudioSleepMs = 2;
 
 // --- SendAudio decode thread ------------------------------------------------
@@ -89,10 +89,12 @@ void EmptyBlockRing(LiveLib* lib)
     lib->blockOffset = 0;
 }
 
+// The processed block is left alone: it belongs to the input thread, which
+// writes it whole on every call, and the host may still be reading the block
+// the last LiveLibAudioIn returned.
 void ZeroSendRings(LiveLib* lib)
 {
     memset(lib->monitorRing, 0, sizeof(int32_t) * kRingSamples);
-    memset(lib->processedBlock, 0, sizeof(int32_t) * kRingSamples);
     memset(lib->avDelayRing, 0, sizeof(int32_t) * kAvDelaySamples);
     lib->avDelayWrite = 0;
 }
@@ -278,18 +280,21 @@ void LeaveAudio()
     gateInside.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-bool QuiesceAudio()
+void QuiesceAudio()
 {
     gatePaused.store(1, std::memory_order_seq_cst);
-    const int64_t deadline = MonotonicMs() + kQuiesceTimeoutMs;
+    // No deadline: a rebuild that went on would free what a callback still
+    // inside is using. An entry point never blocks, so it leaves; only a
+    // loaded machine can hold it back, and that is worth a trace line.
+    const int64_t start = MonotonicMs();
+    bool traced = false;
     while (gateInside.load(std::memory_order_seq_cst) != 0) {
-        if (MonotonicMs() > deadline) {
-            TraceLog(1, "audio callbacks still inside the engine after %d ms", kQuiesceTimeoutMs);
-            return false;
+        if (!traced && MonotonicMs() - start > kQuiesceTraceMs) {
+            TraceLog(1, "audio callbacks still inside the engine after %d ms, waiting", kQuiesceTraceMs);
+            traced = true;
         }
         SleepMs(1);
     }
-    return true;
 }
 
 void ResumeAudio()

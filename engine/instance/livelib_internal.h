@@ -161,9 +161,9 @@ private:
     LiveLib* lib_;
 };
 
-// GUI thread: closes the gate and waits (bounded) until no entry point is
-// inside; false when the wait timed out (traced; the caller goes on).
-bool QuiesceAudio();
+// GUI thread: closes the gate and waits until no entry point is inside,
+// however long that takes (a wait over two seconds is traced).
+void QuiesceAudio();
 void ResumeAudio();
 
 // --- Send hand-over (input thread) --------------------------------------

@@ -2,6 +2,7 @@
 // over link kinds and codecs, and what apply takes from the station.
 #include "enginefixture.h"
 
+#include "engine/base/clock.h"
 #include "engine/base/codectable.h"
 #include "engine/phonebook/stationprofile.h"
 #include "engine/rtp/encoderthread.h"
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 using namespace enginetest;
 
@@ -111,6 +116,79 @@ TEST(EngineLifecycle, NothingResultsWithoutAnInstance)
     EXPECT_EQ(LiveLibPlayTimer(&cell), 0);
     EXPECT_EQ(LiveLibPlayInfo(&cell), nullptr);
     EXPECT_EQ(LiveLibConnectOn(nullptr), -1);
+}
+
+// The block LiveLibAudioIn returns belongs to the input thread: a rebuild on
+// the GUI thread (apply, restart, reinit) leaves it as it was, so a recorder
+// may still be reading it while the rebuild runs. Before any settings, the
+// block returned is silence, not what an earlier link left in it.
+TEST(EngineLifecycle, RebuildsLeaveTheReturnedBlockAlone)
+{
+    constexpr int32_t kBlock = 480;
+    LiveLib* cell = nullptr;
+    ASSERT_NE(*LiveLibStart(&cell), nullptr);
+    std::vector<int32_t> in(kBlock * 2, 0x12345600);
+    const int32_t* unset = LiveLibAudioIn(&cell, in.data(), kBlock, 1);
+    ASSERT_NE(unset, in.data());
+    EXPECT_EQ(std::vector<int32_t>(unset, unset + kBlock * 2), std::vector<int32_t>(kBlock * 2, 0));
+
+    EngineSettings records[2];
+    HostSettings(records[0], ProtocolRtp, CodecL16, 2, 44100);
+    HostSettings(records[1], ProtocolRtp, CodecMp2, 2, 48000);
+    ASSERT_EQ(LiveLibApplySettings(&cell, &records[0]), 0);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = int32_t((i * 2654435761u) & 0x7FFF0000u) - 0x40000000;
+    const int32_t* processed = LiveLibAudioIn(&cell, in.data(), kBlock, 1);
+    ASSERT_NE(processed, nullptr);
+    const std::vector<int32_t> held(processed, processed + kBlock * 2);
+    ASSERT_NE(held, std::vector<int32_t>(kBlock * 2, 0));
+    const struct {
+        const char* name;
+        std::function<void()> rebuild;
+    } rebuilds[] = {
+        {"apply", [&] { LiveLibApplySettings(&cell, &records[1]); }},
+        {"restart", [&] { LiveLibRestart(&cell); }},
+        {"reinit", [&] { LiveLibReinit(&cell); }},
+    };
+    for (const auto& r : rebuilds) {
+        SCOPED_TRACE(r.name);
+        r.rebuild();
+        EXPECT_EQ(std::vector<int32_t>(processed, processed + kBlock * 2), held);
+    }
+    LiveLibEnd(&cell);
+}
+
+// A rebuild waits for every audio entry point to leave, however long one is
+// held back: going on after a deadline would free the sender or the
+// receiver under a callback that still uses them.
+TEST(EngineLifecycle, RebuildWaitsForACallbackStillInside)
+{
+    LiveLib* cell = nullptr;
+    ASSERT_NE(*LiveLibStart(&cell), nullptr);
+    EngineSettings settings;
+    HostSettings(settings, ProtocolRtp, CodecL16, 2, 44100);
+    ASSERT_EQ(LiveLibApplySettings(&cell, &settings), 0);
+    std::atomic<bool> inside{false};
+    std::atomic<bool> left{false};
+    std::thread callback([&] {
+        const bool entered = EnterAudio(&cell) != nullptr;
+        inside.store(entered);
+        if (!entered)
+            return;
+        // A callback that a loaded machine holds back for three seconds, longer
+        // than the rebuild once waited.
+        SleepMs(3000);
+        left.store(true);
+        LeaveAudio();
+    });
+    const int64_t deadline = MonotonicMs() + 60000;
+    while (!inside.load() && MonotonicMs() < deadline)
+        SleepMs(1);
+    ASSERT_TRUE(inside.load());
+    LiveLibReinit(&cell);
+    EXPECT_TRUE(left.load()) << "the rebuild ran while a callback was inside";
+    callback.join();
+    LiveLibEnd(&cell);
 }
 
 TEST(EngineApply, CopiesTheStation)

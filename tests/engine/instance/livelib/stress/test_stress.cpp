@@ -1,8 +1,9 @@
 // Rebuilds while audio runs: one thread feeds LiveLibAudioIn and
-// LiveLibAudioOut with real-time-sized blocks, one hands in datagrams and
-// asks for receiver resets, while the control thread applies, restarts,
-// reinits, switches the decode thread and sets parameters and gains. Nothing
-// may crash, hang or race (this test also runs under ThreadSanitizer).
+// LiveLibAudioOut with real-time-sized blocks and reads every returned block
+// as a recorder would, one hands in datagrams and asks for receiver resets,
+// while the control thread applies, restarts, reinits, switches the decode
+// thread and sets parameters and gains. Nothing may crash, hang or race (this
+// test also runs under ThreadSanitizer).
 #include "engine/base/byteorder.h"
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
@@ -89,6 +90,7 @@ TEST(EngineStress, RebuildsWhileAudioAndDatagramsRun)
 
     std::atomic<bool> running{true};
     std::atomic<uint64_t> audioCalls{0};
+    std::atomic<uint64_t> recorded{0};
     std::atomic<uint64_t> datagramsStored{0};
 
     // Input and output device threads in one, as a duplex callback: 10 ms
@@ -100,10 +102,15 @@ TEST(EngineStress, RebuildsWhileAudioAndDatagramsRun)
         while (running.load()) {
             for (size_t i = 0; i < in.size(); ++i)
                 in[i] = int32_t((phase++ * 2654435761u) & 0x7FFF0000u) - 0x40000000;
-            int32_t* processed = LiveLibAudioIn(&cell, in.data(), 480, 1);
+            // The recorder reads the returned block after the call, while the
+            // control thread may be rebuilding: the block is the input
+            // thread's until its next call.
+            const int32_t* processed = LiveLibAudioIn(&cell, in.data(), 480, 1);
             ASSERT_NE(processed, nullptr);
-            volatile int32_t touch = processed[0]; // the recorder reads the returned block
-            (void)touch;
+            int64_t sum = 0;
+            for (size_t i = 0; i < in.size(); ++i)
+                sum += processed[i];
+            recorded.fetch_add(uint64_t(sum != 0));
             LiveLibAudioOut(&cell, out.data(), 480);
             audioCalls.fetch_add(1);
             SleepMs(2);
@@ -126,14 +133,26 @@ TEST(EngineStress, RebuildsWhileAudioAndDatagramsRun)
         }
     });
 
-    // The control thread.
-    const int64_t end = MonotonicMs() + 3000;
+    // The control thread rebuilds until every thread has done its share of
+    // work: each link several times over, and the audio and datagram threads
+    // running between the rebuilds. A loaded machine only takes longer; the
+    // deadline is for a thread that is stuck.
+    constexpr int kLinkCount = sizeof links / sizeof links[0];
+    constexpr int kSteps = 8 * kLinkCount * 8; // every link eight times, each with all eight steps
+    constexpr uint64_t kAudioCalls = 1000;
+    constexpr uint64_t kDatagrams = 1000;
+    constexpr uint64_t kPackets = 100;
+    auto done = [&](int steps) {
+        return steps >= kSteps && audioCalls.load() >= kAudioCalls && datagramsStored.load() >= kDatagrams &&
+               packetsOut.load() >= kPackets;
+    };
+    const int64_t deadline = MonotonicMs() + 240000;
     int step = 0;
-    while (MonotonicMs() < end) {
+    while (!done(step) && MonotonicMs() < deadline) {
         switch (step % 8) {
         case 0: {
             EngineSettings& next = records[(step / 8 + 1) % kRecords];
-            Prepare(next, links[(step / 8) % (sizeof links / sizeof links[0])]);
+            Prepare(next, links[(step / 8) % kLinkCount]);
             LiveLibApplySettings(&cell, &next);
             LiveLibConnectOn(&cell);
             break;
@@ -180,8 +199,10 @@ TEST(EngineStress, RebuildsWhileAudioAndDatagramsRun)
     EXPECT_EQ(cell, nullptr);
 
     // Everything kept moving between the rebuilds.
-    EXPECT_GT(step, 100);
-    EXPECT_GT(audioCalls.load(), 300u);
-    EXPECT_GT(datagramsStored.load(), 300u);
-    EXPECT_GT(packetsOut.load(), 100u);
+    EXPECT_GE(step, kSteps);
+    EXPECT_GE(audioCalls.load(), kAudioCalls);
+    EXPECT_GE(datagramsStored.load(), kDatagrams);
+    EXPECT_GE(packetsOut.load(), kPackets);
+    // The recorder heard the input in (nearly) every block it read.
+    EXPECT_GE(recorded.load(), audioCalls.load() / 2);
 }
