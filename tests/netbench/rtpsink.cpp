@@ -95,6 +95,7 @@ public:
     std::vector<SinkRecord> records;
     std::vector<uint8_t> payload;
     uint64_t malformed = 0;
+    std::atomic<uint64_t> arrived{0}; // records so far, for any thread
 
     void Run()
     {
@@ -121,6 +122,7 @@ public:
                                        std::chrono::steady_clock::now().time_since_epoch())
                                        .count();
                 records.push_back(record);
+                arrived.fetch_add(1);
                 std::vector<uint8_t> bytes = StripPayload(view, strip);
                 payload.insert(payload.end(), bytes.begin(), bytes.end());
                 if (file && !bytes.empty())
@@ -164,6 +166,17 @@ RtpSink* RtpSinkStart(uint16_t port, PayloadStrip strip, const std::string& path
 }
 
 uint16_t RtpSinkPort(const RtpSink* sink) { return sink->port; }
+
+bool RtpSinkWaitFor(const RtpSink* sink, uint64_t count, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (sink->arrived.load() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 void RtpSinkStop(RtpSink* sink)
 {

@@ -52,6 +52,9 @@ class RtpSink;
 // path when it is not empty. Null when the socket cannot be opened.
 RtpSink* RtpSinkStart(uint16_t port, PayloadStrip strip, const std::string& path);
 uint16_t RtpSinkPort(const RtpSink* sink);
+// Waits until `count` RTP packets have arrived (malformed ones not counted);
+// false at the deadline.
+bool RtpSinkWaitFor(const RtpSink* sink, uint64_t count, int timeoutMs);
 // Stops the sink; the records and the payload stream stay readable until
 // RtpSinkFree.
 void RtpSinkStop(RtpSink* sink);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cmath>
@@ -176,13 +177,25 @@ void SendIndex(int fd, uint16_t port, uint32_t index)
     sendto(fd, &index, sizeof index, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
 
-// Receives 4-byte indexes until `quietMs` pass without one; from gets the
-// sender of the last one.
-std::vector<uint32_t> ReceiveIndexes(int fd, int quietMs, sockaddr_in* from = nullptr)
+// Receives 4-byte indexes until `count` have come (or a generous deadline
+// passed, for a relay that lost some), then for `settleMs` more, so that one
+// too many shows; from gets the sender of the last one.
+std::vector<uint32_t> ReceiveIndexes(int fd, size_t count, int settleMs, sockaddr_in* from = nullptr)
 {
     std::vector<uint32_t> indexes;
     pollfd pfd{fd, POLLIN, 0};
-    while (poll(&pfd, 1, quietMs) > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto settled = deadline;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (indexes.size() >= count && settled == deadline)
+            settled = now + std::chrono::milliseconds(settleMs);
+        const auto end = std::min(deadline, settled);
+        if (now >= end)
+            break;
+        const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1;
+        if (poll(&pfd, 1, waitMs) <= 0)
+            continue;
         uint32_t index = 0;
         sockaddr_in address{};
         socklen_t length = sizeof address;
@@ -205,21 +218,6 @@ TEST(UdpRelay, DeliversWhatThePlanKeepsAndReturnsReplies)
     config.duplicateRate = 0.1;
     config.delayMs = 5;
     const int count = 400;
-    int target = OpenLoopbackUdp();
-    int source = OpenLoopbackUdp();
-    UdpRelay* relay = UdpRelayStart(config, 0, "127.0.0.1", PortOf(target));
-    ASSERT_NE(relay, nullptr);
-    // Received while sent, so no socket buffer overflows on the way.
-    sockaddr_in relayTargetSide{};
-    std::vector<uint32_t> received;
-    std::thread receiver([&] { received = ReceiveIndexes(target, 1000, &relayTargetSide); });
-    for (uint32_t i = 0; i < uint32_t(count); ++i) {
-        SendIndex(source, UdpRelayPort(relay), i);
-        if (i % 20 == 19)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    receiver.join();
-
     // The same seed predicts exactly which datagrams arrive, and how often.
     ImpairmentPlan plan(config);
     std::multiset<uint32_t> expected;
@@ -228,12 +226,26 @@ TEST(UdpRelay, DeliversWhatThePlanKeepsAndReturnsReplies)
         for (int copy = 0; copy < fate.copies; ++copy)
             expected.insert(i);
     }
+    int target = OpenLoopbackUdp();
+    int source = OpenLoopbackUdp();
+    UdpRelay* relay = UdpRelayStart(config, 0, "127.0.0.1", PortOf(target));
+    ASSERT_NE(relay, nullptr);
+    // Received while sent, so no socket buffer overflows on the way.
+    sockaddr_in relayTargetSide{};
+    std::vector<uint32_t> received;
+    std::thread receiver([&] { received = ReceiveIndexes(target, expected.size(), 100, &relayTargetSide); });
+    for (uint32_t i = 0; i < uint32_t(count); ++i) {
+        SendIndex(source, UdpRelayPort(relay), i);
+        if (i % 20 == 19)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    receiver.join();
     EXPECT_EQ(received.size(), expected.size());
     EXPECT_EQ(std::multiset<uint32_t>(received.begin(), received.end()), expected);
 
     // The target's answer goes back to the sender, unimpaired.
     SendIndex(target, ntohs(relayTargetSide.sin_port), 77777);
-    EXPECT_EQ(ReceiveIndexes(source, 200), std::vector<uint32_t>{77777});
+    EXPECT_EQ(ReceiveIndexes(source, 1, 100), std::vector<uint32_t>{77777});
     RelayStats stats = UdpRelayStatistics(relay);
     EXPECT_EQ(stats.received, uint64_t(count));
     EXPECT_EQ(stats.forwarded, uint64_t(expected.size()));
@@ -248,25 +260,42 @@ TEST(UdpRelay, HeldBackDatagramsAreOvertaken)
     ImpairmentConfig config;
     config.seed = 3;
     config.reorderRate = 0.2;
-    config.reorderExtraMs = 15;
+    // Sent at once, and held back far longer than sending them takes even
+    // on a loaded machine: every held-back datagram is overtaken.
+    config.reorderExtraMs = 300;
+    const int count = 200;
+    ImpairmentPlan plan(config);
+    std::set<uint32_t> heldBack;
+    uint32_t lastOnTime = 0;
+    for (uint32_t i = 0; i < uint32_t(count); ++i) {
+        if (plan.Next().heldBack)
+            heldBack.insert(i);
+        else
+            lastOnTime = i;
+    }
+    // Held back and followed by one that is not: overtaken.
+    std::set<uint32_t> expected(heldBack.begin(), heldBack.lower_bound(lastOnTime));
+    ASSERT_GT(expected.size(), 10u);
     int target = OpenLoopbackUdp();
     int source = OpenLoopbackUdp();
     UdpRelay* relay = UdpRelayStart(config, 0, "127.0.0.1", PortOf(target));
     ASSERT_NE(relay, nullptr);
-    const int count = 200;
     std::vector<uint32_t> received;
-    std::thread receiver([&] { received = ReceiveIndexes(target, 1000); });
-    for (uint32_t i = 0; i < uint32_t(count); ++i) {
+    std::thread receiver([&] { received = ReceiveIndexes(target, size_t(count), 100); });
+    for (uint32_t i = 0; i < uint32_t(count); ++i)
         SendIndex(source, UdpRelayPort(relay), i);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     receiver.join();
     UdpRelayStop(relay);
     close(target);
     close(source);
     ASSERT_EQ(received.size(), size_t(count));
-    int outOfOrder = 0;
-    for (size_t i = 1; i < received.size(); ++i)
-        outOfOrder += received[i] < received[i - 1];
-    EXPECT_GT(outOfOrder, 10);
+    // A datagram was overtaken when one sent after it arrived before it.
+    std::set<uint32_t> overtaken;
+    uint32_t latest = 0;
+    for (size_t k = 0; k < received.size(); ++k) {
+        if (k > 0 && received[k] < latest)
+            overtaken.insert(received[k]);
+        latest = std::max(latest, received[k]);
+    }
+    EXPECT_EQ(overtaken, expected);
 }

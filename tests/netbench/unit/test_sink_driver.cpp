@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 using namespace netbench;
 
@@ -86,7 +84,7 @@ TEST(RtpSinkDriver, EngineL24StreamThroughTheSink)
     config.drainSeconds = 0.0;
     DriverResult result;
     ASSERT_TRUE(RunEngine(config, &result));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // loopback: all arrived
+    EXPECT_TRUE(RtpSinkWaitFor(sink, result.packetsSent, 60000));
     RtpSinkStop(sink);
     const std::vector<SinkRecord>& records = RtpSinkRecords(sink);
     ASSERT_EQ(records.size(), result.packetsSent);
