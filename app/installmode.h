@@ -1,0 +1,50 @@
+// The three install modes. The first that applies wins:
+// - portable: a file "vindoportableinstall" beside the program; settings and
+//   data in the program's folder;
+// - removable drive: the program lies on a removable disk (a USB stick);
+//   settings and data in the folder "Windows/" at the drive's mount point,
+//   so the stick carries them from machine to machine;
+// - installed: the per-user settings store and application-data folder.
+// Removable is read from sysfs: the mount's block device, or the disk it is a
+// partition of, has "removable" = 1. The sysfs root is a parameter so tests
+// can lay out a tree of their own.
+#pragma once
+#include <QString>
+
+constexpr char kPortableMarkerFile[] = "vindoportableinstall";
+constexpr char kRemovableDataFolder[] = "Windows/";
+constexpr char kPortableSettingsFile[] = "ZuvoLiveSettings.ini";
+
+enum class InstallKind { Installed, Portable, RemovableDrive };
+
+struct InstallMode {
+    InstallKind kind = InstallKind::Installed;
+    QString basePath; // portable: folder + "/"; removable: the mount point; else empty
+};
+
+// True when the block device (such as "/dev/sdb1") or the disk it is a
+// partition of is marked removable under sysfsRoot ("/sys" on a real system).
+bool IsRemovableBlockDevice(const QString& device, const QString& sysfsRoot);
+
+// Decides the mode for a program in programFolder whose file system is
+// mounted at mountRoot from device.
+InstallMode DecideInstallMode(const QString& programFolder, const QString& mountRoot, const QString& device,
+                              const QString& sysfsRoot);
+
+// The mode of the running program (its folder as /proc/self/exe names it),
+// without side effects: main() keys the single-instance guard with it before
+// the application object exists.
+InstallMode CurrentInstallMode(const QString& sysfsRoot = QStringLiteral("/sys"));
+
+// The mode of the running program.
+// Sets PortableMode, RemovableDriveMode and InstallBasePath; in removable-drive
+// mode registers the "zuvo:" URL scheme for this program. Returns true in
+// portable and removable-drive modes.
+bool DetectPortableInstall(const QString& sysfsRoot = QStringLiteral("/sys"));
+
+// The running program's absolute path, without needing the application object.
+QString RunningProgramPath();
+
+// The settings store and data folder of the decided mode (see
+// processvalues.h); the folder ends with "/".
+QString DataDirectoryForMode(const InstallMode& mode);

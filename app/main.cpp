@@ -1,0 +1,60 @@
+// The program's start: one instance per user (per portable folder or drive),
+// a second start handing its command line to the first and ending.
+#include "app/argumentmessage.h"
+#include "app/installmode.h"
+#include "app/mainwindow.h"
+#include "app/processvalues.h"
+#include "app/singleinstance.h"
+#include "app/stylesheet.h"
+#include "app/xplatform.h"
+#include "resources/resources.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // Built once, before anything else; the first instance reads its own too.
+    const QByteArray argumentMessage = BuildArgumentMessage(argc, argv);
+
+    const InstallMode mode = CurrentInstallMode();
+    SingleInstanceGuard guard(InstanceKey(mode.basePath));
+    switch (guard.Start(argumentMessage)) {
+    case StartDecision::HandedOver:
+        return 0;
+    case StartDecision::Unanswered:
+        std::fprintf(stderr,
+                     "ZUVO LIVE SE is already running but did not answer; close it or end its process, "
+                     "then start again.\n");
+        return 1;
+    case StartDecision::First:
+        break;
+    }
+
+    xplatform notifier;
+
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QApplication application(argc, argv);
+    InitZuvoResources();
+    QApplication::setOrganizationName(QStringLiteral("Morvansquellith"));
+    QApplication::setOrganizationDomain(QStringLiteral("morvansquellith.com"));
+    QApplication::setApplicationName(QStringLiteral("ZuvoLive-SE"));
+    application.setStyleSheet(ApplicationStyleSheet(application.devicePixelRatio()));
+
+    DetectPortableInstall();
+
+    MainWindowStart start;
+    start.argumentMessage = argumentMessage;
+    start.serverName = guard.ServerName();
+    start.notifier = &notifier;
+    auto* window = new MainWindow(start);
+    window->show();
+    const int result = application.exec();
+    delete window;
+    return result;
+}

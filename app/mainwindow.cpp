@@ -1,0 +1,1103 @@
+#include "app/mainwindow.h"
+
+#include "app/about.h"
+#include "app/argumentmessage.h"
+#include "app/asktocall.h"
+#include "app/handoverreader.h"
+#include "app/installmode.h"
+#include "app/livebase.h"
+#include "app/messagebox.h"
+#include "app/processvalues.h"
+#include "app/singleinstance.h"
+#include "app/stylesheet.h"
+#include "app/windowplacement.h"
+#include "app/xplatform.h"
+#include "editor/edit.h"
+#include "host/livehost.h"
+#include "host/video/videodecoder.h"
+#include "stations/addstation.h"
+#include "stations/backuparchive.h"
+#include "stations/chooseaudioio.h"
+#include "stations/choosestation.h"
+#include "stations/chooseurl.h"
+#include "stations/machineidentifier.h"
+#include "stations/options.h"
+#include "stations/swupdate.h"
+#include "ui_mainwindow.h"
+#include "upload/upload.h"
+#include "video/choosevideoio.h"
+#include "video/previewwindow.h"
+#include "video/showviewfinder.h"
+#include "video/viewfinder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QNetworkProxyFactory>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTranslator>
+
+namespace {
+
+constexpr int kEnglish = QLocale::English; // 31, the language built into the program
+const char kWindowTitle[] = "ZUVO LIVE SE";
+const char kGeometryKey[] = "Geometry/MainWindow";
+const char kSettingsOrganisation[] = "Morvansquellith";
+const char kSettingsApplication[] = "ZuvoLive-SE";
+const char kPortableSettingsFileName[] = "ZuvoLiveSettings.ini";
+// The address whose system proxy the program's HTTP clients use.
+const char kProxyQueryAddress[] = "http://www.morvansquellith.com/";
+// The shared arrow-key shortcuts of the live panel (Up, Down, Left, Right).
+QShortcut* LiveShortcuts[4] = {nullptr, nullptr, nullptr, nullptr};
+
+// Own presence values the engine's SIP agent publishes.
+constexpr int kPresenceOffline = 0;
+constexpr int kPresenceAvailable = 1;
+constexpr int kPresenceBusy = 2;
+constexpr int kPresenceAway = 4;
+constexpr int kPresenceOnThePhone = 5;
+
+QString ObjectLabel(const QObject* object)
+{
+    if (!object)
+        return QStringLiteral("(none)");
+    const QString name = object->objectName();
+    return QString::fromLatin1(object->metaObject()->className()) +
+           (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+}
+
+} // namespace
+
+MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWindow(parent), start_(start)
+{
+    // 1-2: the form record, then the engine host before any other window.
+    ui = new Ui::MainWindow;
+    new CLiveLib(this);
+
+    // 3
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        Wire(screen, SIGNAL(availableGeometryChanged(QRect)), this, SLOT(availableGeometryChanged(QRect)));
+
+    // 4
+    UserAgent = QStringLiteral("ZuvoLiveSE(_%1_)Linux").arg(QStringLiteral(ZUVO_VERSION)).toUtf8();
+
+    // 5: a failure to listen is not shown; second starts then start on their own
+    // once this instance has ended.
+    localServer = new QLocalServer(this);
+    Wire(localServer, SIGNAL(newConnection()), this, SLOT(receiveICPMessage()));
+    if (!start_.serverName.isEmpty() && !ListenForHandOver(localServer, start_.serverName))
+        qWarning("Second starts cannot hand over: %s", qPrintable(localServer->errorString()));
+
+    // 6
+    language = kEnglish;
+    translator = nullptr;
+
+    // 7
+    if (RemovableDriveMode || PortableMode) {
+        InstallMode mode;
+        mode.kind = RemovableDriveMode ? InstallKind::RemovableDrive : InstallKind::Portable;
+        mode.basePath = InstallBasePath;
+        DataDirectory = DataDirectoryForMode(mode);
+        SettingsStore = new QSettings(DataDirectory + QLatin1String(kPortableSettingsFileName), QSettings::IniFormat);
+    } else {
+        SettingsStore = new QSettings(QLatin1String(kSettingsOrganisation), QLatin1String(kSettingsApplication));
+        DataDirectory = DataDirectoryForMode(InstallMode{});
+    }
+
+    // 8
+    ui->setupUi(this);
+    Wire(ui->actionOpen_file_for_playing, SIGNAL(triggered()), this, SLOT(FileForPlaying()));
+    Wire(ui->actionChoose_file_for_recording, SIGNAL(triggered()), this, SLOT(FileForRecording()));
+    Wire(ui->actionFrom_file, SIGNAL(triggered()), this, SLOT(PhonebookFromFile()));
+    Wire(ui->actionFrom_internet, SIGNAL(triggered()), this, SLOT(PhonebookFromInternetMenu()));
+    Wire(ui->actionAdd_Station, SIGNAL(triggered()), this, SLOT(AddStation()));
+    Wire(ui->actionExit, SIGNAL(triggered()), this, SLOT(close()));
+    Wire(ui->actionAudio_Editor, SIGNAL(triggered()), this, SLOT(AddEditor()));
+    Wire(ui->actionAFT, SIGNAL(triggered()), this, SLOT(ShowAFT()));
+    Wire(ui->actionFTP, SIGNAL(triggered()), this, SLOT(ShowFTP()));
+    Wire(ui->actionFT, SIGNAL(triggered()), this, SLOT(ShowFT()));
+    Wire(ui->actionDIRA, SIGNAL(triggered()), this, SLOT(ShowDIRA()));
+    Wire(ui->actionSTORY, SIGNAL(triggered()), this, SLOT(ShowSTORY()));
+    Wire(ui->actionSelect_a_station, SIGNAL(triggered()), this, SLOT(ChooseStations()));
+    Wire(ui->actionSelect_audio_I_O, SIGNAL(triggered()), this, SLOT(SelectAudioIO()));
+    Wire(ui->actionSelect_video_I_O, SIGNAL(triggered()), this, SLOT(SelectVideoIO()));
+    Wire(ui->actionOptions, SIGNAL(triggered()), this, SLOT(ShowOptions()));
+    Wire(ui->actionAbout, SIGNAL(triggered()), this, SLOT(ShowAboutWindow()));
+
+    // 9: "Neo Sans" is drawn by a free family of like shape; Arial's metrics
+    // come from Liberation Sans through the system's font configuration.
+    QFont::insertSubstitutions(QStringLiteral("Neo Sans"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    ApplicationFontPixelSize = ApplicationFontSize(qApp->devicePixelRatio());
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(int(ApplicationFontPixelSize));
+    QApplication::setFont(font);
+
+    // 10
+    setWindowTitle(QLatin1String(kWindowTitle));
+
+    // 11
+    SystemProxyList =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QLatin1String(kProxyQueryAddress))));
+
+    // 12
+    aboutBox = new about(nullptr);
+    Wire(aboutBox, SIGNAL(SwitchToLive()), this, SLOT(ShowLiveWindow()));
+
+    // 13
+    audioChooser = new chooseaudioio(this);
+    videoChooser = new choosevideoio(this);
+
+    // 14: before the settings dialog decodes stored credentials with it.
+    MachineIdentifier();
+
+    // 15
+    options = new Options(this);
+    Wire(options, SIGNAL(NewOptions()), this, SLOT(NewOptions()));
+    Wire(options, SIGNAL(hideme()), this, SLOT(HideOptions()), Qt::QueuedConnection);
+    Wire(options, SIGNAL(signalBackupData(QString)), this, SLOT(doBackupData(QString)), Qt::QueuedConnection);
+    Wire(options, SIGNAL(signalRestoreData(QString)), this, SLOT(doRestoreData(QString)), Qt::QueuedConnection);
+    Wire(options, SIGNAL(NewPbURL(QString)), this, SLOT(NewPhonebookURL(QString)), Qt::QueuedConnection);
+
+    // 16
+    ApplyOptions();
+
+    // 17
+    ui->actionAudio_Editor->setVisible(false);
+    ui->menuPresence->menuAction()->setVisible(options->presence);
+    ui->actionAFT->setVisible(options->uploadAFT);
+    ApplyUploadMenus();
+
+    // 18
+    ui->actionAFT->setText(QStringLiteral("DigaMailbox"));
+    ui->actionAFT->setShortcut(QKeySequence(Qt::Key_D));
+    ui->actionDIRA->setShortcut(QKeySequence(Qt::Key_I));
+    ui->actionFTP->setShortcut(QKeySequence(Qt::Key_F));
+
+    // 19: no older installation of another platform can exist here.
+
+    // 20
+    stationList = new choosestation(this);
+    Wire(stationList, SIGNAL(PhonebookFromInternet(QString)), this, SLOT(PhonebookFromInternet(QString)));
+    Wire(stationList, SIGNAL(AskToCall(QString)), this, SLOT(AskToCall(QString)));
+    Wire(stationList, SIGNAL(GetPhonebookCredentials(QString&, QString*, QString*)), options,
+         SLOT(GetPhonebookCredentials(QString&, QString*, QString*)), Qt::DirectConnection);
+    Wire(TheLiveLib, SIGNAL(getSubscriptionNames(QStringList*, QString)), stationList,
+         SLOT(getSubscriptionNames(QStringList*, QString)), Qt::DirectConnection);
+    Wire(TheLiveLib, SIGNAL(displayPresence(presence*, int)), stationList, SLOT(displayPresence(presence*, int)),
+         Qt::DirectConnection);
+    Wire(TheLiveLib, SIGNAL(ShowVideoPlay(bool)), this, SLOT(ShowVideoPlay(bool)));
+    Wire(stationList, SIGNAL(EditStation(StationProfile*, int, int)), this,
+         SLOT(EditStation(StationProfile*, int, int)));
+    Wire(stationList, SIGNAL(AddNewStation()), this, SLOT(AddStation()));
+    Wire(stationList, SIGNAL(AddFromFile()), this, SLOT(PhonebookFromFile()));
+    Wire(stationList, SIGNAL(hideme()), this, SLOT(HideChooseStation()), Qt::QueuedConnection);
+    Wire(TheLiveLib, SIGNAL(LiveActive(bool)), this, SLOT(LiveActive(bool)));
+    // The engine host takes every station the list makes current.
+    Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), TheLiveLib, SLOT(NewProfile(StationProfile*)));
+    ApplyOptions();
+
+    // 21: a stored rectangle from a screen that is gone is brought back.
+    windowRect = SettingsStore->value(QLatin1String(kGeometryKey), geometry()).toRect();
+    if (windowRect != geometry())
+        FitRectToScreen(this, windowRect);
+
+    // 22
+    stack = new QStackedWidget(nullptr);
+    stack->setStyleSheet(QStringLiteral("QStackedWidget{background-color: #202020;}"));
+    setCentralWidget(stack);
+
+    // 23
+    CreateLiveWindow();
+
+    // 24
+    updateWindow = new swupdate(this, options->autoCheckUpdates);
+    Wire(updateWindow, SIGNAL(hideme()), this, SLOT(HideSWUpdate()), Qt::QueuedConnection);
+    Wire(updateWindow, SIGNAL(quitmain()), this, SLOT(close()));
+    Wire(options, SIGNAL(CheckForUpdates()), updateWindow, SLOT(CheckForUpdates()));
+
+    // 25
+    if (start_.notifier) {
+        Wire(start_.notifier, SIGNAL(Open()), this, SLOT(ActivateMainWindow()));
+        Wire(start_.notifier, SIGNAL(Dismiss()), TheLiveLib, SLOT(CallDismiss()));
+        Wire(start_.notifier, SIGNAL(Pickup(QString)), this, SLOT(Pickup(QString)), Qt::QueuedConnection);
+    }
+
+    // 26
+    stack->show();
+
+    // 27: a "zuvo:" link on the first start adds its station now.
+    CheckCommandLine(start_.argumentMessage);
+
+    // 28
+    ApplyOptions();
+
+    // 29
+    ui->actionOpen_file_for_playing->setVisible(false);
+    ui->actionChoose_file_for_recording->setVisible(false);
+}
+
+MainWindow::~MainWindow()
+{
+    // Windows that may still write settings (their rectangles, above all)
+    // go before the settings store.
+    delete ftpUpload;
+    delete aftUpload;
+    delete diraUpload;
+    delete ftUpload;
+    delete storyUpload;
+    delete editor;
+    delete updateWindow;
+    delete settingsPopup;
+    delete stationList;
+    delete audioChooser;
+    delete phonebookUrlDialog;
+    delete liveWindow;
+    delete aboutBox;
+    delete stationEditor;
+    delete options;
+    delete fileChooser;
+    delete askToCall;
+    delete localServer;
+    for (QShortcut*& shortcut : LiveShortcuts) {
+        delete shortcut;
+        shortcut = nullptr;
+    }
+    delete stack;
+    delete viewFinderWindow;
+    delete videoPlayWindow;
+    delete videoChooser;
+    viewFinderWindow = nullptr;
+    videoPlayWindow = nullptr;
+    videoChooser = nullptr;
+    // Deleting the store writes it out.
+    delete SettingsStore;
+    SettingsStore = nullptr;
+    delete ui;
+}
+
+bool MainWindow::Wire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot,
+                      Qt::ConnectionType type)
+{
+    WiredConnection row;
+    row.sender = ObjectLabel(sender);
+    row.signal = QByteArray(signal ? signal + 1 : "");
+    row.receiver = ObjectLabel(receiver);
+    row.slot = QByteArray(slot ? slot + 1 : "");
+    row.made = sender && receiver && bool(connect(sender, signal, receiver, slot, type));
+    if (!row.made)
+        qWarning("MainWindow: no connection %s::%s -> %s::%s", qPrintable(row.sender), row.signal.constData(),
+                 qPrintable(row.receiver), row.slot.constData());
+    connections_.append(row);
+    return row.made;
+}
+
+void MainWindow::Unwire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot)
+{
+    if (sender && receiver)
+        disconnect(sender, signal, receiver, slot);
+}
+
+QStringList MainWindow::FailedConnections() const
+{
+    QStringList failed;
+    for (const WiredConnection& row : connections_)
+        if (!row.made)
+            failed << row.sender + QLatin1String("::") + QString::fromLatin1(row.signal) + QLatin1String(" -> ") +
+                          row.receiver + QLatin1String("::") + QString::fromLatin1(row.slot);
+    return failed;
+}
+
+void MainWindow::CreateLiveWindow()
+{
+    if (liveWindow) {
+        stack->removeWidget(liveWindow);
+        delete liveWindow;
+        liveWindow = nullptr;
+    }
+    liveWindow = new LiveBase(this);
+    LiveBase* live = liveWindow;
+
+    Wire(qApp, SIGNAL(applicationStateChanged(Qt::ApplicationState)), live,
+         SLOT(applicationStateChanged(Qt::ApplicationState)));
+    Wire(live, SIGNAL(SetOnThePhone(bool)), this, SLOT(SetOnThePhone(bool)));
+    Wire(live, SIGNAL(LiveWindowShown()), this, SLOT(OnLiveWindowShown()), Qt::QueuedConnection);
+    Wire(live, SIGNAL(UpdateLastUsed()), stationList, SLOT(UpdateLastUsed()));
+    Wire(live, SIGNAL(SwitchToABout()), this, SLOT(ShowAboutWindow()));
+    Wire(live, SIGNAL(ChooseStations()), this, SLOT(ChooseStations()));
+    Wire(live, SIGNAL(AudioEditor()), this, SLOT(AddEditor()));
+    Wire(live, SIGNAL(ShowFTPUpload()), this, SLOT(ShowFTP()));
+    Wire(live, SIGNAL(ShowAFTUpload()), this, SLOT(ShowAFT()));
+    Wire(live, SIGNAL(ShowDIRAUpload()), this, SLOT(ShowDIRA()));
+    Wire(live, SIGNAL(ShowFTUpload()), this, SLOT(ShowFT()));
+    Wire(live, SIGNAL(ShowSTORYUpload()), this, SLOT(ShowSTORY()));
+    Wire(live, SIGNAL(ActivateMainWindow()), this, SLOT(ActivateMainWindow()));
+    Wire(live, SIGNAL(SettingsClicked(QRect)), this, SLOT(SettingsClicked(QRect)));
+    Wire(live, SIGNAL(CheckStationPinCode(QString, QString)), this, SLOT(CheckStationPinCode(QString, QString)),
+         Qt::QueuedConnection);
+    Wire(live, SIGNAL(CheckStationPinCodeNow(QString, QString)), this, SLOT(CheckStationPinCode(QString, QString)),
+         Qt::DirectConnection);
+    Wire(live, SIGNAL(ChooseFile(const QObject*, const char*, QString, QString, QString, int)), this,
+         SLOT(ChooseFile(const QObject*, const char*, QString, QString, QString, int)));
+    Wire(live, SIGNAL(EnableMenu(bool)), ui->menuFile, SLOT(setEnabled(bool)));
+    Wire(live, SIGNAL(EnableMenu(bool)), ui->menuTools, SLOT(setEnabled(bool)));
+    Wire(TheLiveLib, SIGNAL(PlayListFileNrUpdated(int)), live, SLOT(PlayListFileNrUpdated(int)));
+    Wire(TheLiveLib, SIGNAL(UpdateCall(QString, int)), live, SLOT(UpdateCall(QString, int)), Qt::QueuedConnection);
+    Wire(TheLiveLib, SIGNAL(StopPlay()), live, SLOT(StopPlay()));
+    Wire(TheLiveLib, SIGNAL(redrawPlay()), live, SLOT(redrawPlay()));
+    Wire(TheLiveLib, SIGNAL(redrawRecord()), live, SLOT(redrawRecord()));
+    Wire(TheLiveLib, SIGNAL(RecordFileIncremented(int)), live, SLOT(RecordFileIncremented(int)));
+    Wire(TheLiveLib, SIGNAL(OnAudioError(int)), live, SLOT(OnAudioError(int)));
+    // The presence of the current station as the list learns it.
+    Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), live, SLOT(NewProfile(StationProfile*, int)));
+
+    const Qt::Key keys[4] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+    const char* slots[4] = {SLOT(LiveShortcutUp()), SLOT(LiveShortcutDown()), SLOT(LiveShortcutLeft()),
+                            SLOT(LiveShortcutRight())};
+    for (int i = 0; i < 4; ++i) {
+        delete LiveShortcuts[i];
+        LiveShortcuts[i] = new QShortcut(QKeySequence(keys[i]), this);
+        LiveShortcuts[i]->setObjectName(QStringLiteral("LiveShortcut%1").arg(i));
+        Wire(LiveShortcuts[i], SIGNAL(activated()), live, slots[i]);
+    }
+
+    Wire(audioChooser, SIGNAL(live_cue(bool)), live, SLOT(on_MicAndCue(bool)), Qt::DirectConnection);
+    if (ftpUpload)
+        Wire(live, SIGNAL(UpdateUploadFile(QString)), ftpUpload, SLOT(init(QString)));
+    if (askToCall)
+        Wire(askToCall, SIGNAL(Call(bool)), live, SLOT(StartStopMicConnect(bool)));
+    if (editor) {
+        Wire(editor, SIGNAL(EditPlay(qlonglong)), live, SLOT(StartEditPlay(qlonglong)));
+        Wire(editor, SIGNAL(EditStop()), live, SLOT(StopPlay()));
+        Wire(live, SIGNAL(StopEditPlay()), editor, SLOT(EditStopped()));
+        Wire(live, SIGNAL(DisableEditWindow()), editor, SLOT(DisableEditWindow()));
+        Wire(editor, SIGNAL(NewPlayFile(QString)), live, SLOT(NewPlayName(QString)), Qt::QueuedConnection);
+    }
+    Wire(stationList, SIGNAL(setPresenceLiveWindow(int)), live, SLOT(setPresenceLiveWindow(int)));
+
+    live->SetRecordFolder(options->defaultRecordingFolder);
+    live->buttonGuard = options->buttonGuard;
+    live->muteNotCue = options->micMuteNotCue;
+    live->SetMicLevelDisabled(options->micSliderLock);
+    live->SetMicFaderAsLevel(options->micFaderAsLevel);
+    live->ShowClock(options->showClock);
+
+    stationList->SelectStation(stationList->currentPhonebook, stationList->currentStation);
+
+    stack->insertWidget(0, live);
+    stack->setCurrentIndex(0);
+}
+
+void MainWindow::ApplyOptions()
+{
+    CLiveLib* host = TheLiveLib;
+    if (host) {
+        host->showLinkQuality = options->showConnectionQuality;
+        host->returnStreamRecording = options->returnStreamRecording;
+        host->autoLoadRecording = options->autoLoadRecording;
+        host->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
+        host->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
+        host->SelectInterface(options->nic);
+        host->SetXTalkCompensation(options->xTalkCompensation);
+        host->callForwardOn = options->autoCallForward;
+        host->callForwardNumber = options->cfNumber;
+        host->callForwardOffNumber = options->cfNumberOff;
+        QList<QByteArray> identities;
+        for (const QString& identity : options->extraIdentities)
+            identities << identity.toUtf8();
+        host->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
+                                options->sipSessionTimer, options->sipTransport, identities);
+        host->rtpTimeOut = options->rtpTimeOut;
+        host->subscribePresence = options->presence;
+        host->autoAnswer = options->autoAnswer;
+    }
+    if (stationList) {
+        stationList->presenceOn = options->presence;
+        stationList->presenceMax = options->presenceMax;
+        stationList->sipServer = options->defaultSipServer;
+    }
+    if (liveWindow) {
+        liveWindow->SetRecordFolder(options->defaultRecordingFolder);
+        liveWindow->buttonGuard = options->buttonGuard;
+        liveWindow->muteNotCue = options->micMuteNotCue;
+        liveWindow->SetMicLevelDisabled(options->micSliderLock);
+        liveWindow->SetMicFaderAsLevel(options->micFaderAsLevel);
+        liveWindow->ShowClock(options->showClock);
+    }
+    if (editor)
+        editor->SetBrowsePath(options->defaultRecordingFolder);
+
+    if (options->languageSet == language)
+        return;
+    language = options->languageSet;
+    LoadTranslation(language == 0 ? int(QLocale::system().language()) : language);
+
+    ui->retranslateUi(this);
+    setWindowTitle(QLatin1String(kWindowTitle));
+    if (liveWindow)
+        liveWindow->Retranslate();
+    if (aboutBox)
+        aboutBox->Retranslate();
+    if (stationList)
+        stationList->Retranslate();
+    if (videoChooser)
+        videoChooser->Retranslate();
+    options->Retranslate();
+    if (updateWindow)
+        updateWindow->Retranslate();
+    if (audioChooser)
+        audioChooser->Retranslate();
+    if (editor)
+        editor->Retranslate();
+    if (ftpUpload)
+        ftpUpload->Retranslate();
+}
+
+void MainWindow::LoadTranslation(int newLanguage)
+{
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (newLanguage == kEnglish)
+        return;
+    const QLocale locale(QLocale::Language(newLanguage), QLocale::AnyCountry);
+    translator = new QTranslator(this);
+    if (translator->load(QStringLiteral(":/translation_%1.qm").arg(locale.bcp47Name()))) {
+        QCoreApplication::installTranslator(translator);
+        return;
+    }
+    if (language != 0) {
+        QMessageBox box(QMessageBox::Warning, tr("Language"),
+                        tr("Cannot find %1 Translation Resource").arg(QLocale::languageToString(locale.language())));
+        PrepareMessageBox(&box);
+        box.exec();
+    }
+    language = kEnglish;
+    delete translator;
+    translator = nullptr;
+}
+
+void MainWindow::ApplyUploadMenus()
+{
+    ui->actionFTP->setVisible(options->uploadFTP);
+    ui->actionDIRA->setVisible(options->uploadDIRA);
+    ui->actionFT->setVisible(options->uploadFT);
+    ui->actionSTORY->setVisible(options->uploadSTORY);
+}
+
+// ---- hand-over from a second start ----
+
+void MainWindow::receiveICPMessage()
+{
+    while (QLocalSocket* socket = localServer->nextPendingConnection()) {
+        auto* reader = new HandOverReader(socket, kHandOverTimeoutMs, this);
+        connect(reader, &HandOverReader::Finished, this, &MainWindow::HandOverFinished);
+    }
+}
+
+void MainWindow::HandOverFinished(QByteArray message)
+{
+    if (message.isEmpty() || !CheckCommandLine(message)) {
+        activateWindow();
+        raise();
+    }
+}
+
+bool MainWindow::CheckCommandLine(QByteArray message)
+{
+    QString argument;
+    if (!stationList || !FirstArgumentOfMessage(message, &argument))
+        return true;
+    return stationList->AddStationFromURI(argument);
+}
+
+// ---- window events ----
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!liveWindow || liveWindow->ConfirmStop())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    windowRect = geometry();
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect);
+    QMainWindow::hideEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    ActivateMe();
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    event->ignore();
+}
+
+// ---- activation and sub-windows ----
+
+void MainWindow::ActivateMe()
+{
+    delete settingsPopup;
+    settingsPopup = nullptr;
+    if (updateWindow && !updateWindow->isHidden()) {
+        updateWindow->raise();
+        return;
+    }
+    CheckVideoInUpdate();
+    repaint();
+    activateWindow();
+    if (stack && stack->currentWidget())
+        stack->currentWidget()->setFocus();
+}
+
+void MainWindow::ActivateMainWindow()
+{
+    if (!editor)
+        ActivateMe();
+}
+
+void MainWindow::ShowLiveWindow()
+{
+    aboutBox->hide();
+    ActivateMe();
+}
+
+void MainWindow::ShowAboutWindow()
+{
+    aboutBox->show();
+}
+
+void MainWindow::ChooseStations()
+{
+    stationList->show();
+}
+
+void MainWindow::SelectAudioIO()
+{
+    audioChooser->show();
+}
+
+void MainWindow::SelectVideoIO()
+{
+    videoChooser->show();
+}
+
+void MainWindow::ShowOptions(int tab)
+{
+    options->ShowTab(tab);
+    options->show();
+    options->raise();
+}
+
+void MainWindow::ShowOptions()
+{
+    ShowOptions(-1);
+}
+
+void MainWindow::HideOptions()
+{
+    options->hide();
+    ActivateMe();
+}
+
+void MainWindow::HideChooseStation()
+{
+    stationList->hide();
+    ActivateMe();
+}
+
+void MainWindow::HideSWUpdate()
+{
+    updateWindow->hide();
+    ActivateMe();
+}
+
+void MainWindow::HideAddStation()
+{
+    if (stationEditor)
+        stationEditor->hide();
+    if (stationList->isVisible()) {
+        stationList->repaint();
+        stationList->activateWindow();
+    } else {
+        ActivateMe();
+    }
+}
+
+void MainWindow::HideChooseURL()
+{
+    delete phonebookUrlDialog;
+    phonebookUrlDialog = nullptr;
+    ActivateMe();
+}
+
+void MainWindow::HideEditor()
+{
+    delete editor;
+    editor = nullptr;
+    ActivateMe();
+}
+
+namespace {
+void HideThenReturn(QWidget* window, Edit* editor, MainWindow* main)
+{
+    if (window)
+        window->hide();
+    if (editor)
+        editor->raise();
+    else
+        main->ActivateMe();
+}
+} // namespace
+
+void MainWindow::HideFTPUpload()
+{
+    HideThenReturn(ftpUpload, editor, this);
+}
+
+void MainWindow::HideAFTUpload()
+{
+    HideThenReturn(aftUpload, editor, this);
+}
+
+void MainWindow::HideDIRAUpload()
+{
+    HideThenReturn(diraUpload, editor, this);
+}
+
+void MainWindow::HideFTUpload()
+{
+    HideThenReturn(ftUpload, editor, this);
+}
+
+void MainWindow::HideSTORYUpload()
+{
+    HideThenReturn(storyUpload, editor, this);
+}
+
+void MainWindow::HideChooseFile()
+{
+    HideThenReturn(fileChooser, editor, this);
+}
+
+void MainWindow::HideAskToCall()
+{
+    if (!askToCall)
+        return;
+    askToCall->hide();
+    ActivateMe();
+}
+
+void MainWindow::HideSettings()
+{
+    delete settingsPopup;
+    settingsPopup = nullptr;
+}
+
+void MainWindow::LiveActive(bool active)
+{
+    stationList->setLiveActive(active);
+}
+
+void MainWindow::FileForPlaying()
+{
+    if (liveWindow)
+        liveWindow->PlayFileClicked();
+}
+
+void MainWindow::FileForRecording()
+{
+    if (liveWindow)
+        liveWindow->RecordFileClicked();
+}
+
+void MainWindow::Pickup(QString)
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    if (liveWindow)
+        liveWindow->StartStopMic(true);
+}
+
+bool MainWindow::CheckStationPinCode(QString, QString)
+{
+    return true;
+}
+
+void MainWindow::OnLiveWindowShown()
+{
+    if (liveWindowShownOnce_)
+        return;
+    liveWindowShownOnce_ = true;
+    stationList->reloadDefaultUrl();
+}
+
+void MainWindow::newURL(QString url)
+{
+    if (stationList)
+        stationList->AddStationFromURI(url);
+}
+
+void MainWindow::onReceiveIntentInfo(QString uri)
+{
+    if (uri.isEmpty())
+        return;
+    if (uri.startsWith(QLatin1String("zuvo:"))) {
+        if (stationList)
+            stationList->AddStationFromURI(uri);
+    } else if (uri.contains(QLatin1String("Backup")) && uri.contains(QLatin1String(".zip"))) {
+        doRestoreData(uri);
+    }
+}
+
+void MainWindow::NewOptions()
+{
+    ApplyOptions();
+    ui->menuPresence->menuAction()->setVisible(options->presence);
+    ApplyUploadMenus();
+    if (editor) {
+        editor->SetDIRAVisible(options->uploadDIRA);
+        editor->SetFTPVisible(options->uploadFTP);
+    }
+}
+
+// ---- presence ----
+
+void MainWindow::SetOwnPresence(int value)
+{
+    if (!TheLiveLib)
+        return;
+    TheLiveLib->ownPresence = value;
+    if (TheLiveLib->engine)
+        LiveLibSetPresence(&TheLiveLib->engine, value);
+}
+
+namespace {
+void CheckOnly(QAction* chosen, const QList<QAction*>& all)
+{
+    for (QAction* action : all)
+        action->setChecked(action == chosen);
+}
+} // namespace
+
+void MainWindow::on_actionAvailable_triggered()
+{
+    CheckOnly(ui->actionAvailable, ui->menuPresence->actions());
+    SetOwnPresence(kPresenceAvailable);
+}
+
+void MainWindow::on_actionBusy_triggered()
+{
+    CheckOnly(ui->actionBusy, ui->menuPresence->actions());
+    SetOwnPresence(kPresenceBusy);
+}
+
+void MainWindow::on_actionAway_triggered()
+{
+    CheckOnly(ui->actionAway, ui->menuPresence->actions());
+    SetOwnPresence(kPresenceAway);
+}
+
+void MainWindow::on_actionOn_the_phone_triggered()
+{
+    CheckOnly(ui->actionOn_the_phone, ui->menuPresence->actions());
+    SetOwnPresence(kPresenceOnThePhone);
+}
+
+void MainWindow::on_actionOffline_triggered()
+{
+    CheckOnly(ui->actionOffline, ui->menuPresence->actions());
+    SetOwnPresence(kPresenceOffline);
+}
+
+void MainWindow::SetOnThePhone(bool on)
+{
+    ui->menuPresence->setEnabled(!on);
+    if (on) {
+        SetOwnPresence(kPresenceOnThePhone);
+        return;
+    }
+    const std::pair<QAction*, int> order[] = {{ui->actionAvailable, kPresenceAvailable},
+                                              {ui->actionAway, kPresenceAway},
+                                              {ui->actionBusy, kPresenceBusy},
+                                              {ui->actionOffline, kPresenceOffline},
+                                              {ui->actionOn_the_phone, kPresenceOnThePhone}};
+    for (const auto& entry : order) {
+        if (entry.first->isChecked()) {
+            SetOwnPresence(entry.second);
+            return;
+        }
+    }
+}
+
+// ---- windows made on first use ----
+
+void MainWindow::AddEditor()
+{
+    if (!ui->menuTools->isEnabled())
+        return;
+    if (editor) {
+        editor->show();
+        return;
+    }
+    editor = new Edit(this);
+    Wire(editor, SIGNAL(EditShow(qlonglong)), TheLiveLib, SLOT(PlayShow(qlonglong)));
+    Wire(editor, SIGNAL(EditPlay(qlonglong)), liveWindow, SLOT(StartEditPlay(qlonglong)));
+    Wire(editor, SIGNAL(EditStop()), liveWindow, SLOT(StopPlay()));
+    Wire(liveWindow, SIGNAL(StopEditPlay()), editor, SLOT(EditStopped()));
+    Wire(liveWindow, SIGNAL(DisableEditWindow()), editor, SLOT(DisableEditWindow()));
+    Wire(editor, SIGNAL(NewPlaylistStart(int)), TheLiveLib, SLOT(NewPlaylistStart(int)), Qt::DirectConnection);
+    Wire(editor, SIGNAL(NewPlayFile(QString)), liveWindow, SLOT(NewPlayName(QString)), Qt::QueuedConnection);
+    Wire(editor, SIGNAL(OpenDIRA(QString, int)), this, SLOT(OpenDIRA(QString, int)));
+    Wire(editor, SIGNAL(OpenFTP(QString, int)), this, SLOT(OpenFTP(QString, int)));
+    Wire(editor, SIGNAL(OpenAFT(QString, int)), this, SLOT(OpenAFT(QString, int)));
+    Wire(TheLiveLib, SIGNAL(newPlayingSample(int)), editor, SLOT(newPlayingSample(int)));
+    Wire(editor, SIGNAL(ChooseNewFile()), this, SLOT(FileForPlaying()));
+    Wire(editor, SIGNAL(ChooseFile(const QObject*, const char*, QString, QString, QString, int)), this,
+         SLOT(ChooseFile(const QObject*, const char*, QString, QString, QString, int)));
+    Wire(editor, SIGNAL(hideme()), this, SLOT(HideEditor()), Qt::QueuedConnection);
+    Wire(TheLiveLib, SIGNAL(NewPlayFileEditor(QString, int)), editor, SLOT(newfileselected(QString, int)));
+    Wire(TheLiveLib, SIGNAL(PlayListFileNrUpdated(int)), editor, SLOT(PlayListFileNrUpdated(int)));
+    editor->SetBrowsePath(options->defaultRecordingFolder);
+    editor->newfileselected(TheLiveLib->playFile, TheLiveLib->playIndex);
+    editor->SetAFTVisible(options->uploadAFT);
+    editor->SetDIRAVisible(options->uploadDIRA);
+    editor->SetFTPVisible(options->uploadFTP);
+    editor->show();
+    editor->raise();
+}
+
+void MainWindow::AddStation()
+{
+    if (!stationEditor) {
+        stationEditor = new addstation(this);
+        Wire(stationEditor, SIGNAL(AddLocalStation(StationProfile, int, int)), stationList,
+             SLOT(AddLocalStation(StationProfile, int, int)));
+        Wire(stationEditor, SIGNAL(hideme()), this, SLOT(HideAddStation()), Qt::QueuedConnection);
+    }
+    stationEditor->show();
+    stationEditor->NewStation(&stationList->station);
+}
+
+void MainWindow::EditStation(StationProfile* profile, int pb, int index)
+{
+    AddStation();
+    stationEditor->EditStation(profile, pb, index);
+}
+
+void MainWindow::PhonebookFromFile()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("Add phonebook from a file"), QString(), tr("csv Files (*.csv)"));
+    stationList->AddPhonebookFromFile(file);
+    ActivateMe();
+}
+
+void MainWindow::PhonebookFromInternet(QString url)
+{
+    if (!phonebookUrlDialog) {
+        phonebookUrlDialog = new ChooseURL(this);
+        Wire(phonebookUrlDialog, SIGNAL(NewURL(QString)), this, SLOT(NewPhonebookURL(QString)),
+             Qt::QueuedConnection);
+        Wire(phonebookUrlDialog, SIGNAL(hideme()), this, SLOT(HideChooseURL()), Qt::QueuedConnection);
+    }
+    if (url.isEmpty())
+        phonebookUrlDialog->show();
+    else
+        phonebookUrlDialog->ShowURL(url);
+}
+
+void MainWindow::PhonebookFromInternetMenu()
+{
+    PhonebookFromInternet(QString());
+}
+
+void MainWindow::NewPhonebookURL(QString url)
+{
+    Wire(stationList, SIGNAL(PhonebookFromInternetOk()), this, SLOT(PhonebookFromInternetOk()));
+    const bool failed = stationList->DownloadPhonebook(url);
+    if (phonebookUrlDialog)
+        phonebookUrlDialog->Finish(failed);
+    Unwire(stationList, SIGNAL(PhonebookFromInternetOk()), this, SLOT(PhonebookFromInternetOk()));
+}
+
+void MainWindow::PhonebookFromInternetOk()
+{
+    QMessageBox box(QMessageBox::Information, tr("Load PhoneBook"), tr("Phone book loaded succesfully"));
+    PrepareMessageBox(&box);
+    box.exec();
+}
+
+void MainWindow::OpenFTP(QString file, int update)
+{
+    if (update != 0) {
+        if (ftpUpload)
+            ftpUpload->init(file);
+        return;
+    }
+    if (!ftpUpload) {
+        ftpUpload = new Upload(this);
+        Wire(ftpUpload, SIGNAL(hideme()), this, SLOT(HideFTPUpload()), Qt::QueuedConnection);
+        Wire(ftpUpload, SIGNAL(GetUploadCredentials(QString*, QString*)), options,
+             SLOT(GetFTPUploadCredentials(QString*, QString*)), Qt::DirectConnection);
+        Wire(liveWindow, SIGNAL(UpdateUploadFile(QString)), ftpUpload, SLOT(init(QString)));
+    }
+    ftpUpload->init(file);
+    ftpUpload->show();
+}
+
+void MainWindow::ShowFTP()
+{
+    if (options->uploadFTP)
+        OpenFTP(TheLiveLib->playFile, 0);
+}
+
+// The AFT, DIRA, FT and STORY uploaders have no window in this program.
+void MainWindow::ShowAFT() {}
+void MainWindow::ShowFT() {}
+void MainWindow::ShowDIRA() {}
+void MainWindow::ShowSTORY() {}
+void MainWindow::OpenAFT(QString, int) {}
+void MainWindow::OpenDIRA(QString, int) {}
+void MainWindow::OpenFT(QString, bool) {}
+void MainWindow::OpenSTORY(QString, bool) {}
+void MainWindow::NewPlayFile(QString) {}
+void MainWindow::EditPlay(qlonglong) {}
+void MainWindow::EditStop() {}
+void MainWindow::LiveShortcut(int) {}
+void MainWindow::SettingsClicked(QRect) {}
+void MainWindow::availableGeometryChanged(QRect) {}
+// No file chooser window exists to set up; requests are ignored.
+void MainWindow::ChooseFile(const QObject*, const char*, QString, QString, QString, int) {}
+
+void MainWindow::AskToCall(QString name)
+{
+    if (!askToCall) {
+        askToCall = new asktocall(this);
+        Wire(askToCall, SIGNAL(Call(bool)), liveWindow, SLOT(StartStopMicConnect(bool)));
+        Wire(askToCall, SIGNAL(hideme()), this, SLOT(HideAskToCall()));
+    }
+    askToCall->setWindowTitle(QLatin1String(kWindowTitle));
+    askToCall->SetMessage(tr("Added to station list:\n") + name);
+    askToCall->showNormal();
+    askToCall->activateWindow();
+    askToCall->raise();
+}
+
+// ---- video windows ----
+
+void MainWindow::CheckVideoInUpdate()
+{
+    const StationProfile& station = stationList->station;
+    const int32_t sizeWord = int32_t(StationVideoSizeWord(station));
+    videoIn = sizeWord > 0;
+    if (videoIn) {
+        if (!viewFinderWindow) {
+            viewFinderWindow = new ShowViewFinder(this);
+            Wire(TheLiveLib, SIGNAL(VideoInputOn(bool, void*)), viewFinderWindow->viewFinder(),
+                 SLOT(VideoInputOn(bool, void*)), Qt::DirectConnection);
+            Wire(viewFinderWindow->viewFinder(), SIGNAL(ShowVideoIn(bool)), this, SLOT(ShowVideoIn(bool)),
+                 Qt::DirectConnection);
+        }
+        viewFinderWindow->viewFinder()->SetVideoParams(sizeWord, station.videoBitrate, station.videoFrameRate,
+                                                       station.videoKeyInterval);
+    } else if (viewFinderWindow) {
+        viewFinderWindow->hide();
+        delete viewFinderWindow;
+        viewFinderWindow = nullptr;
+    }
+}
+
+void MainWindow::ShowVideoIn(bool on)
+{
+    if (!viewFinderWindow)
+        return;
+    viewFinderWindow->setVisible(on);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (on)
+        ActivateMe();
+}
+
+void MainWindow::ShowVideoPlay(bool on)
+{
+    DecoderPreviewIF* sink = nullptr;
+    if (editor) {
+        sink = on ? editor->preview : nullptr;
+    } else if (on) {
+        if (!videoPlayWindow)
+            videoPlayWindow = new PreviewWindow(this);
+        videoPlayWindow->setVisible(true);
+        ActivateMe();
+        sink = videoPlayWindow;
+    } else if (videoPlayWindow) {
+        videoPlayWindow->setVisible(false);
+        delete videoPlayWindow;
+        videoPlayWindow = nullptr;
+    }
+    if (TheLiveLib && TheLiveLib->videoDecoder)
+        TheLiveLib->videoDecoder->SetPreview(sink);
+}
+
+// ---- backup and restore ----
+
+void MainWindow::doBackupData(QString filename)
+{
+    if (filename.isEmpty())
+        return;
+    BackupArchive archive(QStringLiteral("*.ini;*.csv;"));
+    archive.DataDirectory = DataDirectory;
+    archive.SettingsStore = SettingsStore;
+    const bool done = archive.Backup(filename);
+    QMessageBox box(done ? QMessageBox::Information : QMessageBox::Critical,
+                    done ? tr("Backup data done") : tr("Backup data error"),
+                    done ? tr("All Data Saved to:\n%1").arg(filename) : archive.errorText);
+    PrepareMessageBox(&box);
+    box.exec();
+}
+
+void MainWindow::doRestoreData(QString filename)
+{
+    if (filename.isEmpty())
+        return;
+    QMessageBox ask(QMessageBox::Question, tr("Restore data"),
+                    tr("Are you sure to restore all data from:\n%1").arg(filename), QMessageBox::Yes | QMessageBox::No);
+    PrepareMessageBox(&ask);
+    if (ask.exec() != QMessageBox::Yes)
+        return;
+    BackupArchive archive(QStringLiteral("*.ini;*.csv;"));
+    archive.DataDirectory = DataDirectory;
+    archive.SettingsStore = SettingsStore;
+    if (!archive.Restore(filename)) {
+        QMessageBox box(QMessageBox::Critical, tr("Restore data error"), archive.errorText);
+        PrepareMessageBox(&box);
+        box.exec();
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, tr("Restore data done"),
+                    tr("All Data Restored\n\nApplication needs to restart"));
+    PrepareMessageBox(&box);
+    box.exec();
+    QCoreApplication::quit();
+    const QStringList arguments = QCoreApplication::arguments();
+    QProcess::startDetached(arguments.first(), arguments);
+}

@@ -1,0 +1,192 @@
+// MainWindow: the program's one top-level window and the owner of every
+// other window. Its constructor makes the engine host first, then the
+// process-wide values, the form, the dialogs in a fixed order and the live
+// panel, and wires them to each other and to the engine host; it receives a
+// second start's command line on its local server. Its destructor deletes
+// every window that may still write settings before the settings store.
+// GUI thread only.
+#pragma once
+#include "engine/phonebook/stationprofile.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class BackupArchive;
+class CLiveLib;
+class ChooseURL;
+class Edit;
+class LiveBase;
+class Options;
+class PreviewWindow;
+class QLocalServer;
+class QShortcut;
+class QStackedWidget;
+class QTranslator;
+class ShowViewFinder;
+class Upload;
+class about;
+class addstation;
+class asktocall;
+class chooseaudioio;
+class choosestation;
+class choosevideoio;
+class swupdate;
+class xplatform;
+
+namespace Ui {
+class MainWindow;
+}
+
+// What main() hands the main window: the process's own ArgumentMessage, the
+// name of the hand-over server whose guard main() holds, and the notifier.
+struct MainWindowStart {
+    QByteArray argumentMessage;
+    QString serverName;
+    xplatform* notifier = nullptr;
+};
+
+// One connection the window made, as a test or a trace may list it.
+struct WiredConnection {
+    QString sender;
+    QByteArray signal;
+    QString receiver;
+    QByteArray slot;
+    bool made = false;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const MainWindowStart& start, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Every connection made so far, failed ones included.
+    const QList<WiredConnection>& Connections() const { return connections_; }
+    QStringList FailedConnections() const;
+
+    QRect windowRect;
+    LiveBase* liveWindow = nullptr;
+    about* aboutBox = nullptr;
+    choosestation* stationList = nullptr;
+    chooseaudioio* audioChooser = nullptr;
+    choosevideoio* videoChooser = nullptr;
+    addstation* stationEditor = nullptr;
+    ChooseURL* phonebookUrlDialog = nullptr;
+    QStackedWidget* stack = nullptr;
+    Ui::MainWindow* ui = nullptr;
+    QWidget* settingsPopup = nullptr;
+    Options* options = nullptr;
+    swupdate* updateWindow = nullptr;
+    Edit* editor = nullptr;
+    QWidget* fileChooser = nullptr;
+    Upload* ftpUpload = nullptr;
+    QWidget* aftUpload = nullptr;
+    QWidget* diraUpload = nullptr;
+    QWidget* ftUpload = nullptr;
+    QWidget* storyUpload = nullptr;
+    QLocalServer* localServer = nullptr;
+    asktocall* askToCall = nullptr;
+    int language = 31;
+    QTranslator* translator = nullptr;
+    bool videoIn = false;
+    ShowViewFinder* viewFinderWindow = nullptr;
+    PreviewWindow* videoPlayWindow = nullptr;
+
+public Q_SLOTS:
+    void newURL(QString url);
+    void onReceiveIntentInfo(QString uri);
+    void ActivateMe();
+    void SetOnThePhone(bool on);
+    void Pickup(QString);
+    void LiveActive(bool);
+    void ShowAboutWindow();
+    void ShowLiveWindow();
+    void ChooseStations();
+    void AddEditor();
+    void SelectAudioIO();
+    void SelectVideoIO();
+    void PhonebookFromFile();
+    void PhonebookFromInternet(QString url);
+    void PhonebookFromInternetMenu();
+    void AddStation();
+    void EditStation(StationProfile* profile, int pb, int index);
+    void FileForPlaying();
+    void FileForRecording();
+    void NewPhonebookURL(QString url);
+    void PhonebookFromInternetOk();
+    void SettingsClicked(QRect s);
+    void LiveShortcut(int key);
+    void HideAddStation();
+    void HideChooseStation();
+    void HideChooseURL();
+    void HideEditor();
+    void HideFTPUpload();
+    void HideAFTUpload();
+    void HideDIRAUpload();
+    void HideFTUpload();
+    void HideSTORYUpload();
+    void OnLiveWindowShown();
+    void ShowOptions(int tab);
+    void ShowOptions();
+    void HideOptions();
+    void NewOptions();
+    void ActivateMainWindow();
+    void HideSWUpdate();
+    void HideChooseFile();
+    void HideSettings();
+    void ChooseFile(const QObject* receiver, const char* method, QString root, QString name, QString filter,
+                    int type);
+    void EditPlay(qlonglong ms);
+    void EditStop();
+    void NewPlayFile(QString Path);
+    void OpenFTP(QString file, int update);
+    void OpenAFT(QString file, int update);
+    void OpenDIRA(QString file, int update);
+    void OpenFT(QString file, bool init);
+    void OpenSTORY(QString file, bool init);
+    void ShowFTP();
+    void ShowAFT();
+    void ShowFT();
+    void ShowDIRA();
+    void ShowSTORY();
+    void receiveICPMessage();
+    bool CheckCommandLine(QByteArray message);
+    void AskToCall(QString name);
+    void HideAskToCall();
+    void on_actionAway_triggered();
+    void on_actionOn_the_phone_triggered();
+    void on_actionBusy_triggered();
+    void on_actionOffline_triggered();
+    void on_actionAvailable_triggered();
+    void availableGeometryChanged(QRect gr);
+    bool CheckStationPinCode(QString name, QString seed);
+    void CheckVideoInUpdate();
+    void ShowVideoIn(bool on);
+    void ShowVideoPlay(bool on);
+    void doBackupData(QString filename);
+    void doRestoreData(QString filename);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void CreateLiveWindow();
+    void ApplyOptions();
+    void LoadTranslation(int newLanguage);
+    void ApplyUploadMenus();
+    void SetOwnPresence(int value);
+    void HandOverFinished(QByteArray message);
+    bool Wire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot,
+              Qt::ConnectionType type = Qt::AutoConnection);
+    void Unwire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot);
+
+    MainWindowStart start_;
+    QList<WiredConnection> connections_;
+    bool liveWindowShownOnce_ = false;
+};

@@ -1,0 +1,96 @@
+#include "app/singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+QString InstanceKey(const QString& basePath)
+{
+    if (basePath.isEmpty())
+        return QLatin1String(kInstanceKey);
+    const QByteArray hash = QCryptographicHash::hash(basePath.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QLatin1String(kInstanceKey) + QLatin1Char('-') + QString::fromLatin1(hash.left(16));
+}
+
+QString InstanceFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
+        return QString::fromLocal8Bit(runtime);
+    // The shared temporary folder is only used through a folder named for
+    // this user and made owner-only.
+    const QString folder = QDir::tempPath() + QStringLiteral("/zuvolive-") + QString::number(getuid());
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+SingleInstanceGuard::SingleInstanceGuard(const QString& key, const QString& folder)
+    : key_(key), folder_(folder),
+      lock_(std::make_unique<QLockFile>(folder + QLatin1Char('/') + key + QStringLiteral(".lock")))
+{
+    // No age limit: a lock is stale only when its owner's process is gone.
+    lock_->setStaleLockTime(0);
+}
+
+SingleInstanceGuard::~SingleInstanceGuard() = default;
+
+bool SingleInstanceGuard::TryLock()
+{
+    held_ = lock_->tryLock(0);
+    return held_;
+}
+
+StartDecision SingleInstanceGuard::Start(const QByteArray& message)
+{
+    if (TryLock())
+        return StartDecision::First;
+    if (HandOverMessage(ServerName(), message))
+        return StartDecision::HandedOver;
+    if (TryLock())
+        return StartDecision::First;
+    return StartDecision::Unanswered;
+}
+
+QString SingleInstanceGuard::ServerName() const
+{
+    return folder_ + QLatin1Char('/') + key_;
+}
+
+bool ListenForHandOver(QLocalServer* server, const QString& name)
+{
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(name);
+    return server->listen(name);
+}
+
+bool HandOverMessage(const QString& serverName, const QByteArray& message, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName, QIODevice::WriteOnly);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    qint64 written = 0;
+    while (written < message.size()) {
+        const qint64 n = socket.write(message.constData() + written, message.size() - written);
+        if (n < 0)
+            return false;
+        written += n;
+    }
+    bool delivered = true;
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs)) {
+            delivered = false;
+            break;
+        }
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return delivered;
+}

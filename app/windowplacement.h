@@ -1,0 +1,19 @@
+// Keeping windows on a screen: a stored window rectangle may name a screen
+// that is gone (a projector unplugged, a smaller laptop screen), so every
+// window that restores its rectangle places itself through FitRectToScreen.
+#pragma once
+#include <QRect>
+
+class QScreen;
+class QWidget;
+
+// The rectangle moved and cut to lie inside available (the screen's area
+// without task bars), at least 10 x 10. Pure, for tests.
+QRect FitRectInArea(QRect rectangle, const QRect& available);
+
+// The screen holding point, or the primary screen when no screen holds it.
+QScreen* ScreenAtPoint(const QPoint& point);
+
+// Places window's frame at the fitted rectangle's top-left corner and sizes
+// the window so that its frame gets the fitted rectangle's size.
+void FitRectToScreen(QWidget* window, QRect rectangle);

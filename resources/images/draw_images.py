@@ -1,0 +1,144 @@
+#!/usr/bin/python3
+"""Draws the program's button, LED and icon images as PNG files.
+
+Run it in this folder after changing a colour or a shape; the PNG files it
+writes are kept in the repository beside it. Plain Python (zlib and struct),
+anti-aliased by 4 x 4 supersampling.
+"""
+import math
+import struct
+import zlib
+
+SS = 4  # supersamples per pixel side
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples, 0..255."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render(width, height, shade):
+    """shade(x, y) -> (r, g, b, a) floats for a point in pixel units, or None."""
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SS):
+                for sx in range(SS):
+                    c = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS)
+                    if c:
+                        r, g, b, a = c
+                        acc[0] += r * a
+                        acc[1] += g * a
+                        acc[2] += b * a
+                        acc[3] += a
+            n = SS * SS
+            a = acc[3] / n
+            if acc[3] > 0:
+                col = (acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3])
+            else:
+                col = (0, 0, 0)
+            row.append(tuple(int(round(max(0, min(255, v)))) for v in (*col, a * 255)))
+        rows.append(row)
+    return rows
+
+
+def inside_rounded(x, y, w, h, radius, inset=0.0):
+    x0, y0, x1, y1 = inset, inset, w - inset, h - inset
+    if not (x0 <= x <= x1 and y0 <= y <= y1):
+        return False
+    cx = min(max(x, x0 + radius), x1 - radius)
+    cy = min(max(y, y0 + radius), y1 - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def button(top, bottom, rim, w=64, h=32, radius=6.0):
+    def shade(x, y):
+        if not inside_rounded(x, y, w, h, radius):
+            return None
+        if not inside_rounded(x, y, w, h, radius - 1.2, 1.2):
+            return (*rim, 1.0)
+        t = y / h
+        col = mix(top, bottom, t)
+        # A soft sheen on the upper half.
+        if t < 0.45:
+            col = mix(col, (255, 255, 255), 0.12 * (1 - t / 0.45))
+        return (*col, 1.0)
+    return render(w, h, shade)
+
+
+def led(w=16):
+    c = w / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d > c - 0.5:
+            return None
+        base = mix((150, 150, 150), (70, 70, 70), d / c)
+        hl = math.hypot(x - c * 0.75, y - c * 0.7) / c
+        if hl < 0.45:
+            base = mix(base, (235, 235, 235), 0.6 * (1 - hl / 0.45))
+        return (*base, 1.0)
+    return render(w, w, shade)
+
+
+def seg_dist(px, py, ax, ay, bx, by):
+    vx, vy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+    return math.hypot(px - (ax + t * vx), py - (ay + t * vy))
+
+
+def icon(size):
+    """A red disc with a white "Z" and two sound arcs: the live-codec mark."""
+    c = size / 2
+    s = size / 64.0
+    z = [(20, 20, 42, 20), (42, 20, 20, 44), (20, 44, 42, 44)]
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d > c - 0.5 * s:
+            return None
+        col = mix((226, 40, 34), (140, 16, 16), (y / size))
+        if d > c - 2.5 * s:
+            col = mix(col, (90, 8, 8), 0.6)
+        u, v = x / s, y / s
+        if min(seg_dist(u, v, *seg) for seg in z) < 3.2:
+            return (255, 255, 255, 1.0)
+        # Two arcs right of the Z, like sound leaving it.
+        for r in (9.0, 15.0):
+            dd = math.hypot(u - 38, v - 32)
+            ang = math.degrees(math.atan2(v - 32, u - 38))
+            if abs(dd - r) < 1.6 and -50 < ang < 50 and u > 44:
+                return (255, 255, 255, 0.9)
+        return (*col, 1.0)
+    return render(size, size, shade)
+
+
+if __name__ == "__main__":
+    write_png("pushbuttonon.png", 64, 32, button((92, 98, 108), (40, 44, 52), (120, 126, 136)))
+    write_png("pushbuttonoff.png", 64, 32, button((58, 60, 64), (36, 37, 40), (70, 72, 76)))
+    write_png("pushbuttonsel.png", 64, 32, button((226, 64, 48), (150, 24, 18), (240, 110, 96)))
+    write_png("pushbuttonselh.png", 64, 32, button((170, 40, 30), (110, 16, 12), (200, 80, 70)))
+    write_png("ledgray.png", 16, 16, led(16))
+    write_png("windowsicon.png", 64, 64, icon(64))
+    write_png("icon.png", 256, 256, icon(256))

@@ -1,0 +1,343 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BackupArchive</name>
+    <message>
+        <source>Backup is not built into this program yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore is not built into this program yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChooseURL</name>
+    <message>
+        <source>Phonebook from the internet</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Edit</name>
+    <message>
+        <source>Audio Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>ZUVO LIVE SE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Phonebook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Presence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open file for playing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose file to record to...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From the internet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Station...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AFT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scotty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STORY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Story transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a station...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select audio I/O...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select video ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>busy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>away</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on the phone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot find %1 Translation Resource</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add phonebook from a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>csv Files (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load PhoneBook</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone book loaded succesfully</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added to station list:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup data done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup data error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Data Saved to:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to restore all data from:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore data error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore data done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Data Restored
+
+Application needs to restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreviewWindow</name>
+    <message>
+        <source>Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShowViewFinder</name>
+    <message>
+        <source>Camera</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Upload</name>
+    <message>
+        <source>FTP upload</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>about</name>
+    <message>
+        <source>About %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>addstation</name>
+    <message>
+        <source>Add a station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit station</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>asktocall</name>
+    <message>
+        <source>Call</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>chooseaudioio</name>
+    <message>
+        <source>Select audio I/O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input: %1
+Output: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mic and cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>choosestation</name>
+    <message>
+        <source>Select a station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Web links</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>choosevideoio</name>
+    <message>
+        <source>Select video</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>swupdate</name>
+    <message>
+        <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,8 @@
+#include "stations/machineidentifier.h"
+
+#include <QSysInfo>
+
+QByteArray MachineIdentifier()
+{
+    return QSysInfo::machineUniqueId();
+}

@@ -1,0 +1,55 @@
+#include "video/showviewfinder.h"
+
+#include "app/processvalues.h"
+#include "app/windowplacement.h"
+#include "video/viewfinder.h"
+
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+const char kGeometryKey[] = "Geometry/ShowViewFinder";
+}
+
+ShowViewFinder::ShowViewFinder(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ShowViewFinder"));
+    setWindowTitle(tr("Camera"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setContentsMargins(0, 0, 0, 0);
+    viewFinder_ = new ViewFinder(this);
+    layout->addWidget(viewFinder_);
+    setSizeGripEnabled(true);
+    resize(320, 240);
+}
+
+ShowViewFinder::~ShowViewFinder()
+{
+    if (isVisible())
+        StoreGeometry();
+}
+
+void ShowViewFinder::StoreGeometry()
+{
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(kGeometryKey), frameGeometry());
+}
+
+void ShowViewFinder::hideEvent(QHideEvent* event)
+{
+    StoreGeometry();
+    QDialog::hideEvent(event);
+}
+
+void ShowViewFinder::showEvent(QShowEvent* event)
+{
+    if (SettingsStore && !isMaximized()) {
+        const QRect stored = SettingsStore->value(QLatin1String(kGeometryKey)).toRect();
+        if (stored.isValid())
+            FitRectToScreen(this, stored);
+    }
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,23 @@
+// ShowViewFinder: the camera window "Camera" around the ViewFinder. It keeps
+// its place under "Geometry/ShowViewFinder".
+#pragma once
+#include <QDialog>
+
+class ViewFinder;
+
+class ShowViewFinder : public QDialog {
+    Q_OBJECT
+public:
+    explicit ShowViewFinder(QWidget* parent = nullptr);
+    ~ShowViewFinder() override;
+
+    ViewFinder* viewFinder() const { return viewFinder_; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void StoreGeometry();
+    ViewFinder* viewFinder_ = nullptr;
+};
