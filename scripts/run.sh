@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, and starts the program.
+# Installs what is missing, builds everything, and starts the program on the
+# user's display (arguments go to the program, such as a "zuvo:" link).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -7,7 +8,8 @@ GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
 cmake -S . -B build "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-if [ -x build/app/zuvolive ]; then
-  exec build/app/zuvolive "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: start this from a desktop session (DISPLAY or WAYLAND_DISPLAY is not set)." >&2
+  exit 1
 fi
-echo "Built the media engine and its tests. The program's window is not built yet, so there is nothing to start."
+exec build/app/zuvolive "$@"

@@ -26,6 +26,9 @@ PACKAGES=(
   ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl mediainfo
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good gstreamer1.0-libav
   iproute2 iptables procps psmisc xvfb
+  # the windows: Arial's metrics, the desktop's link handler, and a virtual
+  # display with screenshots and a tray host for the window tests
+  fonts-liberation2 xdg-utils desktop-file-utils x11-apps x11-utils imagemagick trayer
   jackd2
   # the jitter-buffer benchmark's reference receiver
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -61,7 +61,16 @@ choosestation::choosestation(QWidget* parent) : QDialog(parent)
     phonebooks_[kLocalPhonebook].name = QStringLiteral("local");
     phonebooks_[kLinkPhonebook].name = tr("Web links");
     LoadPhonebook(folder + QLatin1String(kLocalPhonebookFile), QStringLiteral("local"));
-    LoadPhonebook(folder + QLatin1String(kLinkPhonebookFile), tr("Web links"));
+    if (LoadPhonebook(folder + QLatin1String(kLinkPhonebookFile), tr("Web links")) == 0 &&
+        !QFileInfo::exists(folder + QLatin1String(kLinkPhonebookFile))) {
+        // The link phonebook exists from the first start, with its header line.
+        char header[kPhonebookRowBufferSize];
+        header[0] = '\0';
+        if (WritePhonebookHeader(header) == 0) {
+            const QByteArray path = QFile::encodeName(folder + QLatin1String(kLinkPhonebookFile));
+            SavePhonebookFile(path.constData(), header, int32_t(strlen(header)));
+        }
+    }
     if (SettingsStore) {
         SettingsStore->beginGroup(QStringLiteral("Phonebooks"));
         const QStringList keys = SettingsStore->childKeys();

@@ -1,0 +1,194 @@
+// Install modes over a fake sysfs tree and the marker file, the instance key
+// per mode, and the "zuvo:" desktop entry checked by the desktop tools.
+#include "app/installmode.h"
+#include "app/singleinstance.h"
+#include "app/urlscheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+// A sysfs tree with: sdb (a removable stick) with partition sdb1, sda (a fixed
+// disk) with partition sda1, mmcblk0 (a removable card read whole), and
+// nvme0n1 whose "removable" holds 0.
+class FakeSysfs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path();
+        Disk("sdb", "1", "sdb1");
+        Disk("sda", "0", "sda1");
+        Disk("mmcblk0", "1", nullptr);
+        Disk("nvme0n1", "0\n", "nvme0n1p1");
+    }
+    void Disk(const char* disk, const char* removable, const char* partition)
+    {
+        const QString diskNode = root + "/devices/virtual/block/" + disk;
+        WriteFile(diskNode + "/removable", removable);
+        QDir().mkpath(root + "/class/block");
+        QFile::link(diskNode, root + "/class/block/" + disk);
+        if (partition) {
+            WriteFile(diskNode + "/" + partition + "/partition", "1");
+            QFile::link(diskNode + "/" + partition, root + "/class/block/" + partition);
+        }
+    }
+    QTemporaryDir dir;
+    QString root;
+};
+
+} // namespace
+
+TEST_F(FakeSysfs, RemovableDevices)
+{
+    struct Case {
+        const char* device;
+        bool removable;
+    } cases[] = {
+        {"/dev/sdb1", true},  {"/dev/sdb", true},       {"/dev/sda1", false},      {"/dev/sda", false},
+        {"/dev/mmcblk0", true}, {"/dev/nvme0n1p1", false}, {"/dev/sdz1", false},   {"overlay", false},
+        {"", false},          {"/dev/", false},  {"tmpfs", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRemovableBlockDevice(c.device, root), c.removable) << c.device;
+}
+
+TEST_F(FakeSysfs, ModeAndDataFolder)
+{
+    QTemporaryDir programs;
+    const QString portableFolder = programs.path() + "/portable";
+    const QString plainFolder = programs.path() + "/plain";
+    WriteFile(portableFolder + "/" + kPortableMarkerFile, "");
+    QDir().mkpath(plainFolder);
+
+    struct Case {
+        const char* what;
+        QString folder;
+        QString device;
+        InstallKind kind;
+        QString basePath;
+        QString dataDirectory;
+    } cases[] = {
+        {"marker on a fixed disk", portableFolder, "/dev/sda1", InstallKind::Portable, portableFolder + "/",
+         portableFolder + "/"},
+        {"marker on a removable drive wins", portableFolder, "/dev/sdb1", InstallKind::Portable,
+         portableFolder + "/", portableFolder + "/"},
+        {"removable drive", plainFolder, "/dev/sdb1", InstallKind::RemovableDrive, "/media/stick",
+         "/media/stick/Windows/"},
+        {"fixed disk", plainFolder, "/dev/sda1", InstallKind::Installed, "",
+         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/"},
+    };
+    for (const Case& c : cases) {
+        const InstallMode mode = DecideInstallMode(c.folder, "/media/stick", c.device, root);
+        EXPECT_EQ(int(mode.kind), int(c.kind)) << c.what;
+        EXPECT_EQ(mode.basePath, c.basePath) << c.what;
+        EXPECT_EQ(DataDirectoryForMode(mode), c.dataDirectory) << c.what;
+    }
+    // A drive mounted at the root gets "/Windows/" once.
+    InstallMode rootMount{InstallKind::RemovableDrive, "/"};
+    EXPECT_EQ(DataDirectoryForMode(rootMount), "/Windows/");
+}
+
+TEST(InstanceKey, PerInstallFolder)
+{
+    EXPECT_EQ(InstanceKey(QString()), QLatin1String("vadovuzaZAdov"));
+    const QString a = InstanceKey("/media/stick/zuvo/");
+    const QString b = InstanceKey("/home/me/zuvo/");
+    EXPECT_TRUE(a.startsWith("vadovuzaZAdov-"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, InstanceKey("/media/stick/zuvo/"));
+    // Safe as a file name whatever the folder holds.
+    EXPECT_FALSE(InstanceKey("/a b/\"c\"/../").contains(QLatin1Char('/')));
+}
+
+TEST(UrlScheme, ExecLineQuoting)
+{
+    struct Case {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/opt/zuvo/zuvolive", "\"/opt/zuvo/zuvolive\" %u"},
+        {"/home/me/My Apps/zuvolive", "\"/home/me/My Apps/zuvolive\" %u"},
+        {"/tmp/100%/zuvolive", "\"/tmp/100%%/zuvolive\" %u"},
+        {"/tmp/a\"b/zuvolive", "\"/tmp/a\\\\\"b/zuvolive\" %u"},
+        {"/tmp/$HOME/zuvolive", "\"/tmp/\\\\$HOME/zuvolive\" %u"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlSchemeExecLine(c.path), QString::fromUtf8(c.exec)) << c.path;
+}
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& arguments, int* status)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        *status = -1;
+        return QString();
+    }
+    *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+QString EntryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/" +
+           kUrlSchemeDesktopFile;
+}
+
+} // namespace
+
+TEST(UrlScheme, RegisteredForThePathRunning)
+{
+    QFile::remove(EntryPath());
+    const QString program = "/media/stick/Zuvo Live/zuvolive";
+    RegisterUrlProtocol(program);
+    ASSERT_TRUE(QFileInfo::exists(EntryPath()));
+
+    int status = 0;
+    const QString problems = RunTool("desktop-file-validate", {EntryPath()}, &status);
+    EXPECT_EQ(status, 0) << problems.toStdString();
+    EXPECT_TRUE(problems.isEmpty()) << problems.toStdString();
+    const QString handler = RunTool("xdg-mime", {"query", "default", kUrlSchemeMimeType}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(handler, QLatin1String(kUrlSchemeDesktopFile));
+
+    QFile entry(EntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains("Exec=\"/media/stick/Zuvo Live/zuvolive\" %u\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("MimeType=x-scheme-handler/zuvo;\n"));
+    entry.close();
+
+    // The same path again leaves the file alone; another path rewrites it.
+    ASSERT_TRUE(QFile::setPermissions(EntryPath(), QFileDevice::ReadOwner));
+    RegisterUrlProtocol(program);
+    EXPECT_FALSE(QFileInfo(EntryPath()).permissions() & QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(EntryPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    RegisterUrlProtocol("/opt/other/zuvolive");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains("Exec=\"/opt/other/zuvolive\" %u\n"));
+
+    // A relative path is never registered.
+    RegisterUrlProtocol("zuvolive");
+    entry.close();
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains("/opt/other/zuvolive"));
+}

@@ -1,0 +1,276 @@
+// The main window built as the program builds it: its form (menus, actions,
+// shortcuts, texts), every connection, the process-wide values, the
+// hand-over of a command line, the stored geometry and the exit order.
+#include "app/argumentmessage.h"
+#include "app/asktocall.h"
+#include "app/livebase.h"
+#include "app/mainwindow.h"
+#include "app/processvalues.h"
+#include "app/xplatform.h"
+#include "stations/choosestation.h"
+#include "ui_mainwindow.h"
+#include "video/previewwindow.h"
+#include "video/showviewfinder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString SettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           "/Morvansquellith/ZuvoLive-SE.conf";
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PortableMode = false;
+        RemovableDriveMode = false;
+        InstallBasePath.clear();
+    }
+    std::unique_ptr<MainWindow> Make(const QByteArray& message = BuildArgumentMessage({"/p"}))
+    {
+        MainWindowStart start;
+        start.argumentMessage = message;
+        start.notifier = &notifier;
+        return std::make_unique<MainWindow>(start);
+    }
+    xplatform notifier;
+};
+
+QStringList Titles(const QList<QAction*>& actions)
+{
+    QStringList titles;
+    for (QAction* action : actions)
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return titles;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, FormMenusAndActions)
+{
+    auto window = Make();
+    Ui::MainWindow* ui = window->ui;
+    EXPECT_EQ(window->objectName(), "MainWindow");
+    EXPECT_EQ(window->windowTitle(), "ZUVO LIVE SE");
+    EXPECT_EQ(window->minimumSize(), QSize(320, 482));
+    EXPECT_EQ(window->maximumSize(), QSize(320, 482));
+    EXPECT_EQ(window->size(), QSize(320, 482));
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    QStringList menus;
+    for (QAction* action : window->menuBar()->actions())
+        menus << action->menu()->objectName() + "=" + action->text();
+    EXPECT_EQ(menus, QStringList({"menuFile=File", "menuTools=Tools", "menuPresence=Presence"}));
+    EXPECT_EQ(ui->menuGet_Phonebook->title(), "Add Phonebook");
+
+    EXPECT_EQ(Titles(ui->menuFile->actions()),
+              QStringList({"actionOpen_file_for_playing", "actionChoose_file_for_recording", "-", "",
+                           "actionAdd_Station", "-", "actionExit"}));
+    EXPECT_EQ(ui->menuFile->actions().at(3)->menu(), ui->menuGet_Phonebook);
+    EXPECT_EQ(Titles(ui->menuGet_Phonebook->actions()), QStringList({"actionFrom_file", "actionFrom_internet"}));
+    EXPECT_EQ(Titles(ui->menuTools->actions()),
+              QStringList({"actionAudio_Editor", "-", "actionAFT", "actionFTP", "actionFT", "actionDIRA",
+                           "actionSTORY", "-", "actionSelect_a_station", "actionSelect_audio_I_O",
+                           "actionSelect_video_I_O", "actionOptions", "-", "actionAbout"}));
+    EXPECT_EQ(Titles(ui->menuPresence->actions()), QStringList({"actionAvailable", "actionBusy", "actionAway",
+                                                                "actionOn_the_phone", "actionOffline"}));
+
+    // Texts, shortcuts and visibility after construction.
+    struct Row {
+        QAction* action;
+        const char* text;
+        const char* shortcut;
+        const char* toolTip;
+        bool visible;
+    } rows[] = {
+        {ui->actionOpen_file_for_playing, "Open file for playing...", "L", nullptr, false},
+        {ui->actionChoose_file_for_recording, "Choose file to record to...", "", nullptr, false},
+        {ui->actionFrom_file, "From a file", "", nullptr, true},
+        {ui->actionFrom_internet, "From the internet", "", nullptr, true},
+        {ui->actionAdd_Station, "Add Station...", "", nullptr, true},
+        {ui->actionExit, "Exit", "", nullptr, true},
+        {ui->actionAudio_Editor, "Audio Editor", "E", nullptr, false},
+        {ui->actionAFT, "DigaMailbox", "D", nullptr, false},
+        {ui->actionFTP, "FTP", "F", nullptr, false},
+        {ui->actionFT, "FT", "T", "File Transfer", false},
+        {ui->actionDIRA, "Scotty", "I", nullptr, false},
+        {ui->actionSTORY, "STORY", "T", "Story transfer", false},
+        {ui->actionSelect_a_station, "Select a station...", "S", nullptr, true},
+        {ui->actionSelect_audio_I_O, "Select audio I/O...", "A", nullptr, true},
+        {ui->actionSelect_video_I_O, "Select video ...", "V", "Select video", true},
+        {ui->actionOptions, "Options...", "", nullptr, true},
+        {ui->actionAbout, "About", "", nullptr, true},
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.action->objectName().toStdString();
+        EXPECT_EQ(row.action->text(), row.text) << name;
+        EXPECT_EQ(row.action->shortcut().toString(), row.shortcut) << name;
+        if (row.toolTip) {
+            EXPECT_EQ(row.action->toolTip(), row.toolTip) << name;
+        }
+        EXPECT_EQ(row.action->isVisible(), row.visible) << name;
+    }
+    EXPECT_EQ(ui->actionExit->menuRole(), QAction::QuitRole);
+    EXPECT_EQ(ui->actionOptions->menuRole(), QAction::PreferencesRole);
+    EXPECT_EQ(ui->actionAbout->menuRole(), QAction::AboutRole);
+    EXPECT_FALSE(ui->actionAbout->isIconVisibleInMenu());
+    // Presence: shown only with presence on in the settings; "available" checked.
+    EXPECT_FALSE(ui->menuPresence->menuAction()->isVisible());
+    for (QAction* action : ui->menuPresence->actions()) {
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_EQ(action->isChecked(), action == ui->actionAvailable);
+    }
+    // The live panel is page 0 of the stack.
+    EXPECT_EQ(window->centralWidget(), window->stack);
+    EXPECT_EQ(window->stack->widget(0), window->liveWindow);
+    EXPECT_EQ(window->stack->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, PresenceActionsCheckOneAtATime)
+{
+    auto window = Make();
+    Ui::MainWindow* ui = window->ui;
+    ui->actionAway->trigger();
+    for (QAction* action : ui->menuPresence->actions())
+        EXPECT_EQ(action->isChecked(), action == ui->actionAway) << action->objectName().toStdString();
+    ui->actionOffline->trigger();
+    for (QAction* action : ui->menuPresence->actions())
+        EXPECT_EQ(action->isChecked(), action == ui->actionOffline) << action->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, EveryConnectionMade)
+{
+    auto window = Make();
+    EXPECT_TRUE(window->FailedConnections().isEmpty()) << window->FailedConnections().join("\n").toStdString();
+    // The constructor's, the live panel's and the menus' rows.
+    EXPECT_GE(window->Connections().size(), 70);
+
+    // Windows made on first use wire their rows too.
+    window->AddStation();
+    window->PhonebookFromInternet(QString());
+    window->AskToCall(QStringLiteral("Studio"));
+    window->ui->menuTools->setEnabled(true);
+    window->AddEditor();
+    const int before = window->Connections().size();
+    EXPECT_GT(before, 90);
+    EXPECT_TRUE(window->FailedConnections().isEmpty()) << window->FailedConnections().join("\n").toStdString();
+    EXPECT_EQ(window->askToCall->message(), "Added to station list:\nStudio");
+}
+
+TEST_F(MainWindowTest, ProcessWideValues)
+{
+    qputenv("http_proxy", "http://proxy.test:3128");
+    qunsetenv("no_proxy");
+    auto window = Make();
+    qunsetenv("http_proxy");
+    ASSERT_FALSE(SystemProxyList.isEmpty());
+    EXPECT_EQ(SystemProxyList.first().type(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(SystemProxyList.first().hostName(), "proxy.test");
+    EXPECT_EQ(SystemProxyList.first().port(), 3128);
+
+    EXPECT_EQ(UserAgent, QByteArray("ZuvoLiveSE(_" ZUVO_VERSION_TEXT "_)Linux"));
+    EXPECT_TRUE(DataDirectory.endsWith("/Morvansquellith/ZuvoLive-SE/")) << DataDirectory.toStdString();
+    ASSERT_NE(SettingsStore, nullptr);
+    EXPECT_EQ(SettingsStore->fileName(), SettingsFile());
+    EXPECT_EQ(ApplicationFontPixelSize, 15.0f);
+    EXPECT_EQ(window->language, 31);
+}
+
+TEST_F(MainWindowTest, CommandLineHandOver)
+{
+    auto window = Make();
+    choosestation* list = window->stationList;
+    const int links = list->StationCount(kLinkPhonebook);
+    struct Case {
+        const char* what;
+        QByteArray message;
+        bool result;
+        int added;
+    } cases[] = {
+        {"program only", BuildArgumentMessage({"/p"}), true, 0},
+        {"a link", BuildArgumentMessage({"/p", "zuvo:hand.example:5004?Name=Hand"}), false, 1},
+        {"a link in capitals", BuildArgumentMessage({"/p", "ZUVO://caps.example"}), false, 1},
+        {"not a link", BuildArgumentMessage({"/p", "--verbose"}), true, 0},
+        {"a link without host", BuildArgumentMessage({"/p", "zuvo:?Name=x"}), true, 0},
+        {"count 0x80", QByteArray("\0\x80/p\0zuvo:neg.example\0", 22), true, 0},
+        {"no terminator after argument 0", QByteArray("\0\x02/p", 4), true, 0},
+        {"empty", QByteArray(), true, 0},
+    };
+    int expected = links;
+    for (const Case& c : cases) {
+        EXPECT_EQ(window->CheckCommandLine(c.message), c.result) << c.what;
+        expected += c.added;
+        EXPECT_EQ(list->StationCount(kLinkPhonebook), expected) << c.what;
+    }
+    const StationProfile* hand = list->Station(kLinkPhonebook, links);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_STREQ(hand->name, "Hand");
+    EXPECT_STREQ(hand->server, "hand.example:5004");
+    EXPECT_STREQ(list->station.server, "caps.example");
+}
+
+TEST_F(MainWindowTest, FirstStartWithALinkAddsItsStation)
+{
+    auto window = Make(BuildArgumentMessage({"/p", "zuvo:first.example?Name=First"}));
+    choosestation* list = window->stationList;
+    EXPECT_STREQ(list->station.name, "First");
+    ASSERT_NE(window->askToCall, nullptr);
+    EXPECT_EQ(window->askToCall->message(), "Added to station list:\nFirst");
+}
+
+TEST_F(MainWindowTest, StoredGeometryOnNoScreenComesBack)
+{
+    {
+        QSettings settings(SettingsFile(), QSettings::NativeFormat);
+        settings.setValue("Geometry/MainWindow", QRect(-9000, -9000, 320, 482));
+    }
+    auto window = Make();
+    EXPECT_GE(window->frameGeometry().left(), 0);
+    EXPECT_GE(window->frameGeometry().top(), 0);
+    {
+        QSettings settings(SettingsFile(), QSettings::NativeFormat);
+        settings.remove("Geometry/MainWindow");
+    }
+}
+
+TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)
+{
+    {
+        auto window = Make();
+        window->show();
+        // A station with a picture brings the camera window.
+        StationProfile& station = window->stationList->station;
+        SetStationVideoSizeWord(station, (1280u << 16) | 720u);
+        window->ActivateMe();
+        ASSERT_NE(window->viewFinderWindow, nullptr);
+        window->ShowVideoIn(true);
+        window->ShowVideoPlay(true);
+        ASSERT_NE(window->videoPlayWindow, nullptr);
+        EXPECT_TRUE(window->viewFinderWindow->isVisible());
+        EXPECT_TRUE(window->videoPlayWindow->isVisible());
+        window->viewFinderWindow->move(40, 50);
+        window->videoPlayWindow->move(60, 70);
+        // Closing the main window ends the program; it then goes.
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_EQ(SettingsStore, nullptr);
+    // Both windows wrote their places before the store was written out.
+    QSettings settings(SettingsFile(), QSettings::NativeFormat);
+    EXPECT_EQ(settings.value("Geometry/ShowViewFinder").toRect().topLeft(), QPoint(40, 50));
+    EXPECT_EQ(settings.value("Geometry/VideoPreview").toRect().topLeft(), QPoint(60, 70));
+    EXPECT_TRUE(settings.contains("Geometry/MainWindow"));
+}

@@ -1,0 +1,234 @@
+// One instance per user: the lock and its stale-owner take-over, the
+// hand-over reader's bounds, and two real instances of the program.
+#include "app/argumentmessage.h"
+#include "app/handoverreader.h"
+#include "app/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until done() holds or deadlineMs passes.
+template <typename Done>
+bool WaitFor(Done done, int deadlineMs = 10000)
+{
+    QDeadlineTimer deadline(deadlineMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(SingleInstance, LockTakenOverFromAGoneOwner)
+{
+    QTemporaryDir folder;
+    const QString key = QStringLiteral("guard-test");
+    // A lock left by a process that no longer exists.
+    {
+        QFile stale(folder.path() + "/" + key + ".lock");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("999999\nzuvolive\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    SingleInstanceGuard first(key, folder.path());
+    EXPECT_EQ(int(first.Start(BuildArgumentMessage({"p"}))), int(StartDecision::First));
+    EXPECT_TRUE(first.Held());
+
+    // While the first holds it and listens nowhere, a second start cannot hand
+    // over and says so instead of vanishing.
+    SingleInstanceGuard second(key, folder.path());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(int(second.Start(BuildArgumentMessage({"p"}))), int(StartDecision::Unanswered));
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(SingleInstance, ListenReplacesAStaleSocketFile)
+{
+    QTemporaryDir folder;
+    const QString name = folder.path() + "/sock";
+    QFile leftover(name);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    QLocalServer server;
+    ASSERT_TRUE(ListenForHandOver(&server, name));
+    // Owner-only socket.
+    EXPECT_EQ(QFileInfo(name).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+}
+
+TEST(HandOverReader, Bounds)
+{
+    QTemporaryDir folder;
+    const QString name = folder.path() + "/handover";
+    QLocalServer server;
+    ASSERT_TRUE(ListenForHandOver(&server, name));
+
+    struct Case {
+        const char* what;
+        QByteArray sent;
+        bool disconnect;
+        QByteArray expected;
+        int minMs, maxMs;
+    } cases[] = {
+        {"whole message then disconnect", BuildArgumentMessage({"/p", "zuvo:x"}), true,
+         BuildArgumentMessage({"/p", "zuvo:x"}), 0, 900},
+        {"more than the longest message is cut", QByteArray(5000, 'q'), false,
+         QByteArray(kArgumentMessageMaxSize, 'q'), 0, 900},
+        {"a silent peer ends after the time-out", QByteArray(), false, QByteArray(), 900, 5000},
+        {"part of a message from a peer that stays", QByteArray("\0\x02/p", 4), false, QByteArray("\0\x02/p", 4),
+         900, 5000},
+    };
+    for (const Case& c : cases) {
+        QLocalSocket client;
+        client.connectToServer(name);
+        ASSERT_TRUE(client.waitForConnected(5000)) << c.what;
+        ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); })) << c.what;
+        QElapsedTimer clock;
+        clock.start();
+        auto* reader = new HandOverReader(server.nextPendingConnection(), kHandOverTimeoutMs);
+        QByteArray got;
+        bool finished = false;
+        QObject::connect(reader, &HandOverReader::Finished, [&](QByteArray message) {
+            got = message;
+            finished = true;
+        });
+        if (!c.sent.isEmpty()) {
+            client.write(c.sent);
+            client.flush();
+        }
+        if (c.disconnect)
+            client.disconnectFromServer();
+        ASSERT_TRUE(WaitFor([&] { return finished; })) << c.what;
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_GE(clock.elapsed(), c.minMs) << c.what;
+        EXPECT_LE(clock.elapsed(), c.maxMs) << c.what;
+        client.abort();
+    }
+}
+
+namespace {
+
+// The program started as the user would, with this test's HOME and XDG folders.
+class TwoInstances : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     "/Morvansquellith/ZuvoLive-SE/";
+        linkBook = dataFolder + "Phonebooks/URI.csv";
+        QFile::remove(linkBook);
+        server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+        first.setProgram(QStringLiteral(ZUVO_PROGRAM));
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start();
+        ASSERT_TRUE(first.waitForStarted(10000));
+        // Ready once its local server answers.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                QLocalSocket probe;
+                probe.connectToServer(server);
+                return probe.waitForConnected(100);
+            },
+            20000));
+    }
+    void TearDown() override
+    {
+        first.terminate();
+        if (!first.waitForFinished(10000)) {
+            first.kill();
+            first.waitForFinished(5000);
+        }
+    }
+    int SecondStart(const QStringList& arguments, qint64* ms)
+    {
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        second.start(QStringLiteral(ZUVO_PROGRAM), arguments);
+        if (!second.waitForFinished(10000)) {
+            second.kill();
+            second.waitForFinished();
+            return -1;
+        }
+        *ms = clock.elapsed();
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+    QByteArray LinkBook() const
+    {
+        QFile file(linkBook);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QProcess first;
+    QString dataFolder, linkBook, server;
+};
+
+} // namespace
+
+TEST_F(TwoInstances, ALinkReachesTheFirst)
+{
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
+    const QByteArray before = LinkBook();
+
+    qint64 ms = 0;
+    EXPECT_EQ(SecondStart({QStringLiteral("zuvo:studio.example:5004?Name=Studio%20K%C3%B6ln")}, &ms), 0);
+    EXPECT_LT(ms, 2000);
+    ASSERT_TRUE(WaitFor([&] { return LinkBook().contains("\"Studio K\xc3\xb6ln\",studio.example:5004,"); }))
+        << LinkBook().toStdString();
+    EXPECT_TRUE(LinkBook().startsWith(before));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // Without arguments nothing changes (and it still ends at once).
+    const QByteArray after = LinkBook();
+    EXPECT_EQ(SecondStart({}, &ms), 0);
+    EXPECT_LT(ms, 2000);
+    // The hand-over is read asynchronously: give the first instance the time
+    // a link would need, then check nothing arrived.
+    EXPECT_EQ(SecondStart({QStringLiteral("zuvo:marker.example")}, &ms), 0);
+    ASSERT_TRUE(WaitFor([&] { return LinkBook().contains("marker.example"); }));
+    EXPECT_EQ(LinkBook().left(after.size()), after);
+    EXPECT_EQ(LinkBook().count('\n'), after.count('\n') + 1);
+}
+
+TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
+{
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    {
+        QFile stale(runtime + "/vadovuzaZAdov.lock");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("999999\nzuvolive\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(runtime + "/vadovuzaZAdov");
+            return probe.waitForConnected(100);
+        },
+        20000));
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.terminate();
+    program.waitForFinished(10000);
+}

@@ -1,0 +1,50 @@
+// The app tests' main: a QApplication on the offscreen platform, with HOME and
+// the XDG folders pointing into a scratch folder, so no test reads or writes
+// the user's settings, data or desktop entries, and the single-instance
+// folder is the test's own.
+#include "resources/resources.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zuvo-apptest-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    const QByteArray root = QFile::encodeName(home.path());
+    const struct {
+        const char* name;
+        const char* folder;
+    } folders[] = {{"HOME", ""},
+                   {"XDG_CONFIG_HOME", "/.config"},
+                   {"XDG_DATA_HOME", "/.local/share"},
+                   {"XDG_CACHE_HOME", "/.cache"},
+                   {"XDG_RUNTIME_DIR", "/run"}};
+    for (const auto& folder : folders) {
+        const QByteArray path = root + folder.folder;
+        QDir().mkpath(QString::fromLocal8Bit(path));
+        setenv(folder.name, path.constData(), 1);
+    }
+    QFile::setPermissions(QString::fromLocal8Bit(root + "/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The desktop's own handler lists must not leak into xdg-mime's answers.
+    setenv("XDG_DATA_DIRS", (root + "/.local/share-system").constData(), 1);
+    setenv("XDG_CONFIG_DIRS", (root + "/.config-system").constData(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Morvansquellith"));
+    QApplication::setApplicationName(QStringLiteral("ZuvoLive-SE"));
+    InitZuvoResources();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
