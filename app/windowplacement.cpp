@@ -1,5 +1,9 @@
 #include "app/windowplacement.h"
 
+#include "app/processvalues.h"
+
+#include <QSettings>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -49,4 +53,19 @@ void FitRectToScreen(QWidget* window, QRect rectangle)
     window->move(rectangle.topLeft());
     const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
     window->resize(rectangle.size() - frameExtra);
+}
+
+void StoreWindowRect(const QWidget* window, const char* key)
+{
+    if (SettingsStore && window)
+        SettingsStore->setValue(QLatin1String(key), window->frameGeometry());
+}
+
+void RestoreWindowRect(QWidget* window, const char* key)
+{
+    if (!SettingsStore || !window)
+        return;
+    const QRect stored = SettingsStore->value(QLatin1String(key)).toRect();
+    if (stored.isValid())
+        FitRectToScreen(window, stored);
 }

@@ -17,3 +17,9 @@ QScreen* ScreenAtPoint(const QPoint& point);
 // Places window's frame at the fitted rectangle's top-left corner and sizes
 // the window so that its frame gets the fitted rectangle's size.
 void FitRectToScreen(QWidget* window, QRect rectangle);
+
+// A window's stored rectangle under key (such as "Geometry/ChooseName") in
+// the settings store: Store writes the frame rectangle; Restore places the
+// window there, kept on a screen, and does nothing when none is stored.
+void StoreWindowRect(const QWidget* window, const char* key);
+void RestoreWindowRect(QWidget* window, const char* key);

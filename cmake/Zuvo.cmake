@@ -120,3 +120,16 @@ function(zuvo_fuzz name source)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   file(MAKE_DIRECTORY ${_corpus})
 endfunction()
+
+# zuvo_window_library(NAME [LIBS...]): a Qt Widgets library of every .cpp and .h
+# in the calling folder (a window subsystem), linked with the shared window
+# helpers. New sources are picked up at the next build without editing CMake.
+function(zuvo_window_library name)
+  find_package(Qt5 5.12 REQUIRED COMPONENTS Core Gui Widgets Network)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${_sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
+  target_link_libraries(${name} PUBLIC app_shared Qt5::Widgets Qt5::Network ${ARGN})
+endfunction()

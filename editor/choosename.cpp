@@ -1,13 +1,11 @@
 #include "editor/choosename.h"
 
-#include "app/processvalues.h"
 #include "app/windowplacement.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,8 +64,7 @@ void ChooseName::SetLabel(QString text)
 
 void ChooseName::StoreGeometry()
 {
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), frameGeometry());
+    StoreWindowRect(this, kGeometryKey);
 }
 
 void ChooseName::closeEvent(QCloseEvent* event)
@@ -78,10 +75,6 @@ void ChooseName::closeEvent(QCloseEvent* event)
 
 void ChooseName::showEvent(QShowEvent* event)
 {
-    if (SettingsStore) {
-        const QRect stored = SettingsStore->value(QLatin1String(kGeometryKey)).toRect();
-        if (stored.isValid())
-            FitRectToScreen(this, stored);
-    }
+    RestoreWindowRect(this, kGeometryKey);
     QDialog::showEvent(event);
 }

@@ -1,9 +1,7 @@
 #include "video/previewwindow.h"
 
-#include "app/processvalues.h"
 #include "app/windowplacement.h"
 
-#include <QSettings>
 
 namespace {
 const char kGeometryKey[] = "Geometry/VideoPreview";
@@ -46,8 +44,7 @@ bool PreviewWindow::ShowNV12Frame(const uchar* luma, const uchar* chroma, qint64
 
 void PreviewWindow::StoreGeometry()
 {
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), frameGeometry());
+    StoreWindowRect(this, kGeometryKey);
 }
 
 void PreviewWindow::hideEvent(QHideEvent* event)
@@ -58,10 +55,6 @@ void PreviewWindow::hideEvent(QHideEvent* event)
 
 void PreviewWindow::showEvent(QShowEvent* event)
 {
-    if (SettingsStore) {
-        const QRect stored = SettingsStore->value(QLatin1String(kGeometryKey)).toRect();
-        if (stored.isValid())
-            FitRectToScreen(this, stored);
-    }
+    RestoreWindowRect(this, kGeometryKey);
     QDialog::showEvent(event);
 }

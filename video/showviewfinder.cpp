@@ -1,10 +1,8 @@
 #include "video/showviewfinder.h"
 
-#include "app/processvalues.h"
 #include "app/windowplacement.h"
 #include "video/viewfinder.h"
 
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,8 +32,7 @@ ShowViewFinder::~ShowViewFinder()
 
 void ShowViewFinder::StoreGeometry()
 {
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), frameGeometry());
+    StoreWindowRect(this, kGeometryKey);
 }
 
 void ShowViewFinder::hideEvent(QHideEvent* event)
@@ -46,10 +43,7 @@ void ShowViewFinder::hideEvent(QHideEvent* event)
 
 void ShowViewFinder::showEvent(QShowEvent* event)
 {
-    if (SettingsStore && !isMaximized()) {
-        const QRect stored = SettingsStore->value(QLatin1String(kGeometryKey)).toRect();
-        if (stored.isValid())
-            FitRectToScreen(this, stored);
-    }
+    if (!isMaximized())
+        RestoreWindowRect(this, kGeometryKey);
     QDialog::showEvent(event);
 }
