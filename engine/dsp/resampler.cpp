@@ -124,7 +124,7 @@ void ClearSetup(SrcState* state)
     state->step = 0;
     state->span = 0;
     state->taps = 0;
-    state->narrowSums = false;
+    state->vectorSafe = false;
 }
 
 int32_t Setup(SrcState* state, int32_t inRate, int32_t outRate, bool scaled)
@@ -148,19 +148,25 @@ int32_t Setup(SrcState* state, int32_t inRate, int32_t outRate, bool scaled)
     }
     // A product rounded down lies within ceil(|coefficient| / 2) + 1 of zero
     // for any 32-bit sample; the vector loops add in 32 bits and need the largest
-    // possible sum to fit.
+    // possible sum to fit. Their 16-bit loops take each coefficient as a
+    // 16-bit value << 12.
     int64_t largestSum = 0;
+    bool sixteenBitValues = true;
     for (int32_t p = 0; p < state->index; ++p) {
         int32_t* row = state->rows + static_cast<size_t>(p) * state->taps;
         const int32_t count = PhaseTaps(state, p);
         int64_t sum = 0;
+        int32_t* row16 = state->rows16 + static_cast<size_t>(p) * state->taps;
         for (int32_t k = 0; k < state->taps; ++k) {
             row[k] = k < count ? kernel.At(state->index - p + k * state->index) : 0;
-            sum += ((row[k] < 0 ? -int64_t{row[k]} : int64_t{row[k]}) + 1) / 2 + 1;
+            const int64_t magnitude = row[k] < 0 ? -int64_t{row[k]} : int64_t{row[k]};
+            sixteenBitValues = sixteenBitValues && row[k] % 4096 == 0 && magnitude < (int64_t{1} << 27);
+            row16[k] = static_cast<int32_t>(static_cast<uint32_t>(row[k]) << 4);
+            sum += (magnitude + 1) / 2 + 1;
         }
         largestSum = std::max(largestSum, sum);
     }
-    state->narrowSums = largestSum <= INT32_MAX;
+    state->vectorSafe = largestSum <= INT32_MAX && sixteenBitValues;
     return 0;
 }
 
@@ -196,13 +202,16 @@ void PlainRun(const SrcState* state, const int32_t* in, int32_t frame, int32_t p
     }
 }
 
+// The loop for the selected kernel and the input it will read (`count`
+// samples from `in`).
 template <int Channels>
-SrcRun SelectRun(const SrcState* state)
+SrcRun SelectRun(const SrcState* state, const int32_t* in, size_t count)
 {
-    if (state->kernel == SrcKernelAvx2 && state->narrowSums) {
-        const SrcRun avx2 = Channels == 1 ? kSrcRunAvx2Mono : kSrcRunAvx2Stereo;
-        if (avx2)
-            return avx2;
+    if (state->kernel == SrcKernelAvx2 && state->vectorSafe && kSrcAvx2Loops) {
+        const SrcVectorLoops& loops = *kSrcAvx2Loops;
+        if (loops.sixteenBit(in, count))
+            return Channels == 1 ? loops.mono16 : loops.stereo16;
+        return Channels == 1 ? loops.mono : loops.stereo;
     }
     return PlainRun<Channels>;
 }
@@ -242,10 +251,10 @@ template <int Channels>
 void Produce(SrcState* state, const int32_t* in, int32_t available, int64_t lastStart, int32_t limit, int32_t* out,
              Position* at)
 {
-    const SrcRun run = SelectRun<Channels>(state);
     const int64_t lastPadded = std::min<int64_t>(lastStart, static_cast<int64_t>(available) - state->taps);
     const int32_t padded = OutputsUpTo(state, *at, lastPadded, limit);
     if (padded > 0) {
+        const SrcRun run = SelectRun<Channels>(state, in, static_cast<size_t>(available) * Channels);
         run(state, in, at->frame, at->phase, padded, out);
         Advance(state, at, padded);
     }
@@ -311,7 +320,7 @@ bool SrcKernelSupported(int32_t kernel)
     if (kernel == SrcKernelPlain)
         return true;
     if (kernel == SrcKernelAvx2)
-        return kSrcRunAvx2Mono && kSrcRunAvx2Stereo && SrcProcessorHasAvx2();
+        return kSrcAvx2Loops && SrcProcessorHasAvx2();
     return false;
 }
 

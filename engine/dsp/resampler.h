@@ -48,11 +48,15 @@ struct SrcState {
                           // converting down from above 48 kHz
     int32_t taps = 0;     // row length: the most taps of any phase, rounded up to kSrcTapsMultiple
     int32_t kernel = SrcKernelPlain; // SrcKernel; SrcCreate picks the fastest the processor runs
-    bool narrowSums = false;         // every kernel sum fits 32 bits (the vector loops need it)
+    bool vectorSafe = false;         // every kernel sum fits 32 bits and every coefficient is a
+                                     // 16-bit value << 12: what the vector loops rely on
     // Row of phase p at rows[p × taps]: the working coefficients (prototype
     // << 12, maybe rate-scaled) at kernel entries index - p, 2 × index - p,
     // ... below span, then zeros. One spare entry past the last row.
     alignas(32) int32_t rows[kSrcPolyphaseSize + 8] = {};
+    // The same rows for 16-bit samples: each coefficient (a 16-bit value
+    // << 12) shifted to the top 16 bits, coefficient << 4.
+    alignas(32) int32_t rows16[kSrcPolyphaseSize + 8] = {};
 };
 
 // The shared read-only prototype (Hann-windowed sinc, 7681 entries), built by

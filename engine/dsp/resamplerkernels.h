@@ -14,6 +14,7 @@
 #pragma once
 #include "engine/dsp/resampler.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t kSrcClip = 0x3FFFFFF;
@@ -22,8 +23,19 @@ constexpr int32_t kSrcOutputShift = 5;
 using SrcRun = void (*)(const SrcState* state, const int32_t* in, int32_t frame, int32_t phase, int32_t count,
                         int32_t* out);
 
-// AVX2 loops (null where the build has none); the caller checks
-// SrcKernelSupported and narrowSums first.
-extern const SrcRun kSrcRunAvx2Mono;
-extern const SrcRun kSrcRunAvx2Stereo;
+// The loops of one instruction set. Input whose samples all have a clear low
+// half (16-bit audio) has loops of its own: a coefficient c is
+// v × 4096 with |v| < 2^15, so for x = s × 65536 the rounded product
+// (c × x) >> 32 is (v × s) >> 4, a 16 × 16-bit product.
+struct SrcVectorLoops {
+    SrcRun mono;
+    SrcRun stereo;
+    SrcRun mono16;
+    SrcRun stereo16;
+    bool (*sixteenBit)(const int32_t* samples, size_t count); // every low half clear
+};
+
+// The AVX2 loops (null where the build has none); the caller checks
+// SrcKernelSupported and vectorSafe first.
+extern const SrcVectorLoops* const kSrcAvx2Loops;
 bool SrcProcessorHasAvx2();

@@ -112,7 +112,7 @@ void HashConvert(Fnv* hash, const PinnedRun& run, int32_t channels)
     SrcPtr s = MakeSrc(run.kernel);
     ASSERT_EQ(Setup(s.get(), run.inRate, run.outRate, run.receive), 0);
     // Otherwise a vector loop would hand the work to the plain one.
-    ASSERT_TRUE(s->narrowSums);
+    ASSERT_TRUE(s->vectorSafe);
     const int32_t calls[] = {613, 387};
     std::vector<int32_t> in = PinnedInput(SrcInputFrames(s.get(), 1000) + 64, channels, run.sixteenBit);
     int32_t position = 0;
@@ -376,6 +376,42 @@ TEST(SrcKernel, CreateSelectsTheFastestSupportedLoop)
     const int32_t before = s->kernel;
     EXPECT_EQ(SrcSelectKernel(s.get(), 7), -1);
     EXPECT_EQ(s->kernel, before);
+}
+
+// 16-bit input takes loops of its own only while every sample a call reads
+// is 16-bit: one sample with a low half anywhere in the call (first, inside
+// the eight-sample stretches the check reads at once, in their remainder,
+// last) sends the call down the 32-bit loops, and the output stays the
+// plain loop's. At 44.1 to 48 kHz every row is full, so the last input frame
+// meets a real coefficient.
+TEST(SrcKernel, OneSampleWithALowHalfKeepsTheCallOffTheSixteenBitLoops)
+{
+    if (!SrcKernelSupported(SrcKernelAvx2))
+        GTEST_SKIP() << "this processor has no AVX2";
+    SrcPtr probe = MakeSrc(SrcKernelPlain);
+    ASSERT_EQ(SrcSetup(probe.get(), 44100, 48000), 0);
+    int32_t outFrames = 1000;
+    while (SrcInputFrames(probe.get(), outFrames) % 4 == 0) // leave samples past the last stretch of eight
+        ++outFrames;
+    const int32_t frames = SrcInputFrames(probe.get(), outFrames);
+    for (int32_t position : {0, 1, 9, frames, 2 * frames - 2, 2 * frames - 1}) {
+        SCOPED_TRACE(position);
+        std::vector<int32_t> in(2 * size_t(frames));
+        for (int32_t i = 0; i < 2 * frames; ++i)
+            in[size_t(i)] = static_cast<int32_t>(static_cast<uint32_t>((i * 7919) % 60001 - 30000) << 16);
+        in[size_t(position)] |= 0xFFFF;
+        std::vector<int32_t> outputs[2];
+        int32_t used[2] = {};
+        const int32_t kernels[2] = {SrcKernelPlain, SrcKernelAvx2};
+        for (int32_t k = 0; k < 2; ++k) {
+            SrcPtr s = MakeSrc(kernels[k]);
+            ASSERT_EQ(SrcSetup(s.get(), 44100, 48000), 0);
+            outputs[k].assign(2 * size_t(outFrames), 0);
+            used[k] = SrcConvertStereo(in.data(), outputs[k].data(), outFrames, s.get());
+        }
+        EXPECT_EQ(used[0], used[1]);
+        EXPECT_EQ(outputs[0], outputs[1]);
+    }
 }
 
 } // namespace
