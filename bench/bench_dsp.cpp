@@ -82,19 +82,22 @@ public:
     {
         int64_t frames = 0;
         int32_t fill = 0;
+        const int32_t block = block_; // a local, so the stores below cannot alias it
         const int32_t total = int32_t(signal.size() / 2);
         const int32_t room = int32_t(wide_.size() / 2);
-        for (int32_t pos = 0; pos + block_ <= total; pos += block_) {
+        int16_t* narrow = narrow_.data();
+        const int32_t* wide = wide_.data();
+        for (int32_t pos = 0; pos + block <= total; pos += block) {
             const int16_t* from = signal.data() + 2 * size_t(pos);
             int32_t* to = pending_.data() + 2 * size_t(fill);
-            for (int32_t i = 0; i < 2 * block_; ++i)
+            for (int32_t i = 0; i < 2 * block; ++i)
                 to[i] = int32_t(from[i]) * 65536;
-            fill += block_;
+            fill += block;
             int32_t produced = 0;
             const int32_t used = SrcDrainStereo(pending_.data(), wide_.data(), fill, room, &produced, src_);
             for (int32_t i = 0; i < 2 * produced; ++i)
-                narrow_[size_t(i)] = int16_t(wide_[size_t(i)] >> 16);
-            benchmark::DoNotOptimize(narrow_.data());
+                narrow[i] = int16_t(wide[i] >> 16);
+            benchmark::DoNotOptimize(narrow);
             std::memmove(pending_.data(), pending_.data() + 2 * size_t(used), 2 * size_t(fill - used) * sizeof(int32_t));
             fill -= used;
             frames += produced;

@@ -3,6 +3,9 @@ if(TARGET bench_dsp)
   pkg_check_modules(SWR REQUIRED IMPORTED_TARGET libswresample libavutil)
   pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
   target_link_libraries(bench_dsp PRIVATE PkgConfig::SWR PkgConfig::SOXR)
+  # The engine side's 16-bit widening and narrowing around the converter are
+  # vector loops, as the libraries' own are.
+  target_compile_options(bench_dsp PRIVATE -O3)
 endif()
 
 # bench_codecs compares the engine's G.722 with libavcodec's adpcm_g722.
