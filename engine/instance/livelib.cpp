@@ -399,7 +399,7 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
 
     lib->settings = settings;
     EmptyHandOver(lib);
-    settings->linkState = 1;
+    settings->linkState = LinkWaiting;
     lib->ascText[0] = '\0';
     settings->ascText = lib->ascText;
     CopyProfile(settings);
@@ -454,7 +454,7 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
         LinkSipReceiverHooks(lib->sip, &hooks);
         ReceiverSetSip(lib->receiver, lib->sip ? &hooks : nullptr);
     }
-    settings->linkState = 1;
+    settings->linkState = LinkWaiting;
     lib->noReturnFrames = 0;
     ResumeAudio();
     return 0;
@@ -482,7 +482,7 @@ void LiveLibRestart(LiveLib** cell)
     if (lib->sip)
         LinkSipBuildRemoteUri(lib->sip);
     DecodedPoolInit(lib->decodedPool);
-    lib->settings->linkState = 1;
+    lib->settings->linkState = LinkWaiting;
     lib->noReturnFrames = 0;
     ResumeAudio();
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "engine/base/codectable.h"
+#include "engine/base/enginesettings.h"
 #include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookslots.h"
@@ -167,12 +168,12 @@ void ApplyValue(StationProfile& station, int32_t column, const char* value, int3
         station.dynamicJitter = IsEmpty(value) ? 0 : uint16_t(LeadingNumber(value));
         break;
     case ColumnCompMode:
-        station.compMode = EqualNoCase(value, "mayah") ? 1
-                         : EqualNoCase(value, "prodys") ? 2
-                         : EqualNoCase(value, "comrex") ? 3 : 0;
+        station.compMode = EqualNoCase(value, "mayah") ? CompMayah
+                         : EqualNoCase(value, "prodys") ? CompProdys
+                         : EqualNoCase(value, "comrex") ? CompComrex : CompNone;
         break;
     case ColumnCompCodec:
-        station.compCodec = EqualNoCase(value, "mp2") ? 0 : EqualNoCase(value, "aac") ? 2 : 3;
+        station.compCodec = EqualNoCase(value, "mp2") ? CompCodecMp2 : EqualNoCase(value, "aac") ? CompCodecAac : CompCodecOther;
         break;
     case ColumnQos: station.qos = QosValue(value); break;
     case ColumnAnswerMode:

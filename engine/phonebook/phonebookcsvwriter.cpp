@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/base/codectable.h"
+#include "engine/base/enginesettings.h"
 #include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/textscan.h"
@@ -119,16 +120,16 @@ void AppendValue(RowText& row, int32_t column, const StationProfile& station)
     case ColumnDynamicJitter: row.AppendNumber(station.dynamicJitter); break;
     case ColumnCompMode: {
         static const char* const modes[] = {"", "Mayah", "Prodys", "Comrex"};
-        if (station.compMode <= 3)
+        if (station.compMode <= CompComrex)
             row.Append(modes[station.compMode]);
         break;
     }
     case ColumnCompCodec:
-        if (station.compCodec == 0)
+        if (station.compCodec == CompCodecMp2)
             row.Append("MP2");
-        else if (station.compCodec == 2 || station.compCodec == CodecAacLc)
+        else if (station.compCodec == CompCodecAac || station.compCodec == CodecAacLc)
             row.Append("AAC-LC");
-        else if (station.compCodec == 3)
+        else if (station.compCodec == CompCodecOther)
             row.Append("AAC-HE");
         break;
     case ColumnQos:

@@ -32,8 +32,8 @@ struct StationProfile {
     uint16_t extraJitterMs;               // lower half of the jitter word
     uint16_t dynamicJitter;               // upper half of the jitter word
     int32_t bitrate;                      // send bitrate, bit/s
-    uint8_t compMode;                     // 0 none, 1 mayah, 2 prodys, 3 comrex
-    uint8_t compCodec;                    // 0 MPEG Layer II, 2 AAC, 3 other
+    uint8_t compMode;                     // CompatibilityMode
+    uint8_t compCodec;                    // CompatibilityCodec
     int32_t compBitrate;                  // bit/s
     uint8_t codec;                        // send CodecType; 255 = none
     uint8_t channels;                     // 1 or 2

@@ -17,10 +17,10 @@ constexpr uint16_t kCompatibilityWords = 9;
 int32_t CompatibilityCodeOfCompCodec(int32_t compCodec)
 {
     switch (compCodec) {
-    case 0: return 2;
-    case 1: return 11;
-    case 2: return 0;
-    default: return 12; // 3 "other", and anything the record should not hold
+    case CompCodecMp2: return 2;
+    case 1: return 11;  // no name: nothing writes it, the header keeps its code
+    case CompCodecAac: return 0;
+    default: return 12; // CompCodecOther, and anything the record should not hold
     }
 }
 
@@ -133,7 +133,7 @@ void BuildCompatibilityBlocks(const EngineSettings* settings, uint8_t blockA[kCo
     blockA[18] = 0x03;
     blockA[19] = 0x10;
     blockA[20] = 1;
-    blockA[22] = settings->compCodec == 0 ? 1 : 0;
+    blockA[22] = settings->compCodec == CompCodecMp2 ? 1 : 0;
     blockA[23] = 1;
 
     memcpy(blockB, blockA, kCompatibilityBlockBytes);

@@ -350,7 +350,7 @@ Rovad* RovadCreateWithPort(EngineSettings* settings, SipPort* port)
         CopyField(r->localAddress, sizeof(r->localAddress), r->bindAddress);
     }
 
-    r->transport = 17;
+    r->transport = kSipOverUdp;
     r->answerMode = kAnswerSymmetric;
     r->dnsCache = 1;
     r->acceptReinvite = 1;
@@ -423,12 +423,12 @@ void RovadSetParam(Rovad* r, int32_t code, int32_t value)
     switch (code) {
     case ParamSipTransport:
         if (value == SipTransportUdp || value == SipTransportTcp) {
-            r->transport = value == SipTransportUdp ? 17 : 6;
+            r->transport = value == SipTransportUdp ? kSipOverUdp : kSipOverTcp;
             r->secure = 0;
         } else if (value == SipTransportTls || value == SipTransportSecureUdp) {
             if (value == SipTransportSecureUdp)
                 TraceLog(1, "SIP transport: secure UDP runs as TLS over TCP");
-            r->transport = 6;
+            r->transport = kSipOverTcp;
             r->secure = 1;
         }
         break;
@@ -620,7 +620,7 @@ static int32_t RovadStartRegistration(Rovad* r)
         a->registrationId = id;
         a->registered = 1;
     }
-    r->registrationState = 1;
+    r->registrationState = RegistrationSent;
     return 0;
 }
 
@@ -820,18 +820,18 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
     int32_t code = e->type;
     switch (e->type) {
     case SipRegistrationSuccess:
-        if (r->registrationState != 2) {
+        if (r->registrationState != Registered) {
             TraceLog(1, "Registered Ok,Sending subscriptions");
             const int32_t family = IsIpv4Address(e->viaHost) ? kFamilyIpv4 : kFamilyIpv6;
             RovadDetectNat(r, e->viaHost[0] ? family : r->addressFamily);
             RovadSendSubscriptions(r);
         }
-        r->registrationState = 2;
+        r->registrationState = Registered;
         break;
     case SipRegistrationFailure:
         TraceLog(1, "regfailure,status code: %d", e->status);
         if (e->status == 404)
-            r->registrationState = 0;
+            r->registrationState = RegistrationNone;
         break;
     case SipCallInvite:
         code = HandleIncomingCall(r, e);
@@ -994,7 +994,7 @@ static int32_t UnregisterAll(Rovad* r)
         if (Port(r)->ops->registerSend(Port(r)->impl, a->registrationId, 0) != 0)
             return -1;
     }
-    r->registrationState = 0;
+    r->registrationState = RegistrationNone;
     return 0;
 }
 
@@ -1075,7 +1075,7 @@ int32_t RovadConnectOff(Rovad* r)
     TraceLog(1, "End of Connect Off");
     Port(r)->ops->stop(Port(r)->impl);
     r->initialised = 0;
-    r->registrationState = 0;
+    r->registrationState = RegistrationNone;
     r->callId = -1;
     r->inCall = 0;
     r->inviteTransaction = -1;

@@ -85,6 +85,13 @@ struct RovadAccount {
     char displayName[kRovadTextSize];    // quoted, empty when none
 };
 
+// Where the account's registration stands.
+enum RovadRegistration : int32_t {
+    RegistrationNone = 0,
+    RegistrationSent = 1,   // REGISTER sent, no answer yet
+    Registered = 2,
+};
+
 struct Rovad {
     EngineSettings* settings;            // not owned
     int32_t accountCount;                // 1 + the extra identities
@@ -108,7 +115,7 @@ struct Rovad {
     int32_t rtpPort;
     int32_t secondRtpPort;
     uint8_t initialised;                 // the port is started and listening
-    int32_t registrationState;           // 0 not registered, 1 REGISTER sent, 2 registered
+    int32_t registrationState;           // RovadRegistration
     char** subscriptionNames;            // owned, null-terminated (presence)
     int32_t ownPresence;
     int32_t presenceExpiry;
@@ -121,7 +128,7 @@ struct Rovad {
     char peerText[kRovadTextSize];       // the callee's URI or the caller's name
     char eventText[kSipEventTextSize];   // the text of the last event polled
     uint8_t natDetected;
-    int32_t transport;                   // 17 UDP, 6 TCP
+    int32_t transport;                   // kSipOverUdp or kSipOverTcp
     int32_t secure;                      // 1 TLS
     int32_t tlsAnyCertificate;           // 1: accept any server certificate (self-signed registrars)
     int32_t ipv6;

@@ -45,9 +45,13 @@ struct SipEvent {
     int32_t bodyLength;                  // -1: a body came but did not fit
 };
 
+// The stack's transports, by their IP protocol numbers.
+constexpr int32_t kSipOverUdp = 17;
+constexpr int32_t kSipOverTcp = 6;
+
 // What the stack is set up with (library options and the listening point).
 struct SipStackOptions {
-    int32_t transport = 17;              // 17 UDP, 6 TCP
+    int32_t transport = kSipOverUdp;     // kSipOverUdp or kSipOverTcp
     int32_t secure = 0;                  // 1: TLS over TCP
     int32_t tlsVerify = 1;               // 1: server certificate checked against the CA list and the
                                          // host it is reached by (common name or DNS name)

@@ -291,7 +291,7 @@ std::string ContactFor(SofiaPort* p, const std::string& user)
     contact += host + ":" + std::to_string(p->masqueradePort);
     if (p->options.secure)
         contact += ";transport=tls";
-    else if (p->options.transport == 6)
+    else if (p->options.transport == kSipOverTcp)
         contact += ";transport=tcp";
     contact += ">";
     return contact;
@@ -654,7 +654,7 @@ int32_t Start(void* port, const SipStackOptions* options)
     if (options->secure)
         url = "sips:" + host + ":0";
     else
-        url = "sip:" + host + ":0;transport=" + (options->transport == 6 ? "tcp" : "udp");
+        url = "sip:" + host + ":0;transport=" + (options->transport == kSipOverTcp ? "tcp" : "udp");
 
     p->root = su_root_create(p);
     if (!p->root)

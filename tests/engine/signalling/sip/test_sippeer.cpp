@@ -113,7 +113,7 @@ TEST(SipPeer, RegistersWithDigestAndUnregisters)
         Agent agent(Destination(sipp), "alice");
         ASSERT_EQ(RovadRegister(agent.rovad), 0);
         EXPECT_EQ(agent.WaitFor(SipRegistrationSuccess), Code(SipRegistrationSuccess, 200));
-        EXPECT_EQ(agent.rovad->registrationState, 2);
+        EXPECT_EQ(agent.rovad->registrationState, Registered);
         // The challenge itself reaches the host as a failure with its status.
         EXPECT_EQ(agent.seen.front(), Code(SipRegistrationFailure, 401));
         const int64_t start = MonotonicMs();

@@ -177,7 +177,13 @@ TEST(RovadParams, TransportsAndTheirFallbacks)
         int32_t value;
         int32_t transport;
         int32_t secure;
-    } cases[] = {{1, 6, 0}, {2, 6, 1}, {0, 17, 0}, {3, 6, 1}, {7, 6, 1}};
+    } cases[] = {
+        {SipTransportTcp, kSipOverTcp, 0},
+        {SipTransportTls, kSipOverTcp, 1},
+        {SipTransportUdp, kSipOverUdp, 0},
+        {SipTransportSecureUdp, kSipOverTcp, 1}, // runs as TLS
+        {7, kSipOverTcp, 1},                     // unknown: the last choice stays
+    };
     for (const Case& c : cases) {
         RovadSetParam(agent.rovad, ParamSipTransport, c.value);
         EXPECT_EQ(agent.rovad->transport, c.transport) << c.value;
@@ -240,7 +246,7 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
     EXPECT_EQ(agent.fake.registrations[1].identity, "\"Alice\"<sip:bob@sip2.example>");
     EXPECT_EQ(agent.fake.registrations[1].registrar, "sip:sip2.example:5070");
     EXPECT_EQ(agent.fake.registrations[2].user, "carol");
-    EXPECT_EQ(agent.rovad->registrationState, 1);
+    EXPECT_EQ(agent.rovad->registrationState, RegistrationSent);
     // Registered, no INVITE yet: the call waits for transmit.
     EXPECT_TRUE(agent.fake.invites.empty());
 
@@ -252,7 +258,7 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
     std::strcpy(ok.viaHost, "127.0.0.1");
     agent.fake.Queue(ok);
     EXPECT_EQ(agent.Poll(), Code(SipRegistrationSuccess, 200));
-    EXPECT_EQ(agent.rovad->registrationState, 2);
+    EXPECT_EQ(agent.rovad->registrationState, Registered);
     ASSERT_EQ(agent.fake.subscribeTos.size(), 1u);
     EXPECT_EQ(agent.fake.subscribeTos[0], "sip:bob@codec.example");
     // A second success neither subscribes again nor changes the state.
@@ -264,7 +270,7 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
     EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 0xFFFF));
     agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, 404));
     EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 404));
-    EXPECT_EQ(agent.rovad->registrationState, 0);
+    EXPECT_EQ(agent.rovad->registrationState, RegistrationNone);
     // Transmit now places the call from the account's identity.
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     ASSERT_EQ(agent.fake.invites.size(), 1u);

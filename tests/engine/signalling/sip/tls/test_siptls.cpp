@@ -118,7 +118,7 @@ bool RegisterReaches(const std::string& cert, const std::string& key, int verify
     SipPort* sip = SipPortSofiaCreate();
     SipStackOptions options;
     options.bindAddress = "127.0.0.1";
-    options.transport = 6;
+    options.transport = kSipOverTcp;
     options.secure = 1;
     options.tlsVerify = verify;
     options.tlsCaFile = caFile.empty() ? nullptr : caFile.c_str();
