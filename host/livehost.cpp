@@ -115,6 +115,9 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
 
 CLiveLib::~CLiveLib()
 {
+    // The audio devices stop first: their callbacks enter the engine.
+    StopAudio();
+    StopVideoPlayback();
     // The loop's thread is joined before anything it touches goes.
     setWorkerPendingThread(false);
     if (engine) {
@@ -127,6 +130,7 @@ CLiveLib::~CLiveLib()
     delete videoDecoder;
     videoDecoder = nullptr;
     receiveBuffer.reset();
+    ClearPlaylist();
     if (TheLiveLib == this)
         TheLiveLib = nullptr;
 }
@@ -408,42 +412,6 @@ void CLiveLib::ResetAvTimes()
     lastInputMs.store(-1);
 }
 
-// --- Audio slots (device threads) -------------------------------------------
-// They pass the gate, so a rebuild never meets them inside the engine. The
-// capture clock, the audio/video delay, the recorder and the sample formats
-// other than 32 bits come with the audio devices.
-
-int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
-{
-    Q_UNUSED(timestamp);
-    EngineGateScope inside(engineGate);
-    if (!inside)
-        return size; // no engine, or one being rebuilt: the block is dropped
-    if (!audioRunning.load(std::memory_order_acquire))
-        return 0;
-    const int frames = size / int(2 * sizeof(int32_t));
-    LiveLibAudioIn(&engine, buff, frames, transmitting.load(std::memory_order_relaxed) ? 1 : 0);
-    return size;
-}
-
-int CLiveLib::AudioInputBuffer(int* buff, int size)
-{
-    return AudioInputBuffer(buff, size, 0);
-}
-
-int CLiveLib::AudioOutputBuffer(int* buff, int size)
-{
-    if (size == 0)
-        return 0;
-    EngineGateScope inside(engineGate);
-    if (!inside || !audioRunning.load(std::memory_order_acquire))
-        return 0;
-    const int channels = settings.outputChannels == 2 ? 2 : 1;
-    const int frames = size / int(channels * sizeof(int32_t));
-    LiveLibAudioOut(&engine, buff, frames);
-    return frames * channels * int(sizeof(int32_t));
-}
-
 // --- Slots that do nothing ----------------------------------------------------
 
 void CLiveLib::udperror(QAbstractSocket::SocketError error)
@@ -455,24 +423,8 @@ void CLiveLib::InNotified() {}
 
 void CLiveLib::OutNotified() {}
 
-// Playback, recording, call control and the audio systems fill these in; until
-// then they do nothing.
-void CLiveLib::myplayTimer() {}
-
-void CLiveLib::myplayFileEnd() {}
-
+// Recording and call control fill these in; until then they do nothing.
 void CLiveLib::myrecordTimer() {}
 
 void CLiveLib::CallDismiss() {}
 
-void CLiveLib::NewPlaylistStart(int nr)
-{
-    Q_UNUSED(nr);
-}
-
-void CLiveLib::PlayShow(qlonglong showms)
-{
-    Q_UNUSED(showms);
-}
-
-void CLiveLib::wasapiFinished() {}

@@ -25,6 +25,8 @@
 #include "engine/files/renderer.h"
 #include "engine/livelib.h"
 #include "engine/phonebook/stationprofile.h"
+#include "host/audio/audioslots.h"
+#include "host/audio/toolkit/audiodevice.h"
 #include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
@@ -32,6 +34,8 @@
 #include "host/links/linksocket.h"
 
 #include <QAbstractSocket>
+#include <QAudio>
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -46,11 +50,13 @@
 #include <mutex>
 #include <vector>
 
+class AudioInfo;
 class PlayVideo;
 class QAudioInput;
 class QAudioOutput;
 class QIODevice;
 class RecordFile;
+class RecordSink;
 class TimerThread;
 class VideoDecoder;
 class Wasapi;
@@ -66,7 +72,15 @@ public:
     virtual void Handed(const char* data, int length, const SocketAddress& from, int result) = 0;
 };
 
-class CLiveLib : public QObject {
+// A seam for tests: the engine calls of the buffer slots, so a test sees
+// exactly the blocks, frame counts and parameters the slots hand over.
+struct EngineAudioCalls {
+    int32_t* (*audioIn)(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
+    void (*audioOut)(LiveLib** cell, int32_t* block, int32_t frames);
+    void (*setParam)(LiveLib** cell, int32_t code, int32_t value);
+};
+
+class CLiveLib : public QObject, public AudioSlots {
     Q_OBJECT
 public:
     explicit CLiveLib(QObject* parent = nullptr);
@@ -114,6 +128,34 @@ public:
     // audio is not running, else 0.
     int VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds);
 
+    // --- Audio devices (livehost_audio.cpp; GUI thread) ---------------------
+    // 0 running (also when it ran already), 1 failed.
+    int StartAudio();
+    // Always 0.
+    int StopAudio();
+    bool CreateWasapi(bool recreate);
+    // output 0: input devices. perChannel matters for ASIO only.
+    QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
+    QStringList GetAsioDriverNames();
+    // Only while audio does not run.
+    void SetupAudioFormat();
+    // The output's mono choice on a block of the output's channel count.
+    void ApplyMonoOutput(int32_t* block, int frames);
+
+    // --- Playback and playlist (playback/; GUI thread) ---------------------
+    // 0 loaded, 1 not loaded; an empty path reloads the current playlist.
+    int LoadPlayFile(QString path);
+    void ClearPlaylist();
+    // startMs -1: the first part's start, -2: stop. 0 started or stopped,
+    // 1 nothing to play.
+    int StartPlay(int startMs, int stopAfter);
+    void UpdatePlayRemaining(int samples);
+    void StartVideoPlayback();
+    void StopVideoPlayback();
+    // The channel count to render a list to: the items' own when they agree,
+    // else the user's answer (0 cancel, 1 mono, 2 stereo).
+    int AskMonoStereo(PlaylistItem* items, int count);
+
 Q_SIGNALS:
     void SendToRemote(int notice);
     void UpdateStatusLabel(QString text);
@@ -138,11 +180,12 @@ Q_SIGNALS:
 public Q_SLOTS:
     // Device threads. Blocks of interleaved two-channel 32-bit samples,
     // `size` in bytes.
-    int AudioOutputBuffer(int* buff, int size);
-    int AudioInputBuffer(int* buff, int size, qlonglong timestamp);
+    int AudioOutputBuffer(int* buff, int size) override;
+    int AudioInputBuffer(int* buff, int size, qlonglong timestamp) override;
     int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
-    void myplayTimer();
+    // The play timer thread's tick; false when the item has ended.
+    bool myplayTimer();
     void myplayFileEnd();
     void myrecordTimer();
     void udperror(QAbstractSocket::SocketError error);
@@ -157,12 +200,16 @@ public Q_SLOTS:
     void InNotified();
     void OutNotified();
     void wasapiFinished();
+    void NewAudioIO(QString driver, ZuvoAudioDevice Input, ZuvoAudioDevice Output, int MonoInput, int MonoOutput,
+                    int wlatency);
+    void OutStateChanged(QAudio::State state);
+    void InStateChanged(QAudio::State state);
 
 public:
     // --- Fields, in the order the windows and the later parts know them -----
     LiveLib* engine = nullptr;
-    QIODevice* inputIo = nullptr;
-    QIODevice* outputIo = nullptr;
+    AudioInfo* inputIo = nullptr;
+    AudioInfo* outputIo = nullptr;
     QAudioInput* audioInput = nullptr;
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
@@ -200,15 +247,17 @@ public:
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
-    int32_t monoOutput = 0;
+    std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
     RenderRequest playRequest{};
     RecordFile* recorder = nullptr;
-    int32_t remainingMinutes = 0;
-    int32_t remainingSeconds = 0;
-    int32_t playRemaining = 0;
-    int32_t playPosition = 0;
-    int32_t playStart = 0;
+    // Playback display: frames at the playing item's rate; the output slot
+    // advances them, the GUI thread sets them at each start.
+    std::atomic<int32_t> remainingMinutes{0};
+    std::atomic<int32_t> remainingSeconds{0};
+    std::atomic<int32_t> playRemaining{0};
+    std::atomic<int32_t> playPosition{0};
+    std::atomic<int32_t> playStart{0};
     int32_t localPort = 0;
     QString serverText;
     QStringList serverParts;
@@ -243,7 +292,7 @@ public:
     bool autoLoadRecording = false;
     char statusText[6] = {};
     int32_t registerFailures = 0;
-    bool playEnded = false;
+    std::atomic<bool> playEnded{false}; // set by the play timer thread
     bool cueMode = false;
     bool autoAnswer = false;
     EngineSettings settings;
@@ -264,6 +313,34 @@ public:
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
+
+    // --- Audio devices (livehost_audio.cpp) -----------------------------------
+    ZuvoAudioDevice inputDevice;
+    ZuvoAudioDevice outputDevice;
+    QAudioFormat inputFormat;
+    QAudioFormat outputFormat;
+    // Time of day in us at the last audio start (ms resolution).
+    std::atomic<int64_t> audioStartUs{0};
+    // Device formats; written only while audio does not run.
+    std::atomic<int32_t> inputSampleBits{32};
+    std::atomic<int32_t> outputSampleBits{32};
+    std::atomic<int32_t> inputChannels{2};
+    // Recording display, kept by the input slot.
+    std::atomic<int32_t> recordedFrames{0};
+    std::atomic<int32_t> recordMinutes{0};
+    std::atomic<int32_t> recordSeconds{0};
+    // Where the input slot hands the processed blocks while recording; null
+    // when no recorder is set. Set and cleared on the GUI thread.
+    std::atomic<RecordSink*> recordSink{nullptr};
+    // The rate of the playing item, set by StartPlay before playing is.
+    std::atomic<int32_t> playRate{0};
+    // The engine calls of the slots; tests put their own in before audio starts.
+    std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
+    // The audio system that runs (AudioSystem), set before audioRunning.
+    enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
+    std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
+    // Frames the toolkit input handed over since the start: its capture clock.
+    std::atomic<int64_t> toolkitInputFrames{0};
     // Null, or a test's view of the loop; set before the datagrams it is to
     // see are sent, and cleared before it goes.
     std::atomic<DatagramTap*> datagramTap{nullptr};
@@ -276,6 +353,8 @@ public:
     QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
 
 private:
+    // The output slot's play position, remaining time and cursor.
+    void AdvancePlayPosition(int frames);
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);

@@ -1,0 +1,24 @@
+// The device list of toolkit audio: the sound server's own devices only.
+// The toolkit's list mixes them with the names of the ALSA realm (plugin
+// PCMs such as lavrate, oss, jack or upmix), which bypass the sound server;
+// the user never sees those. Each entry is named by the server's description
+// of the device and holds the toolkit's info for it; monitors of sinks are no
+// microphones and are left out. The list ends with "System default", which
+// holds the server's default device of the direction.
+//
+// Threads: GUI thread (the toolkit's device infos live there).
+#pragma once
+#include "host/audio/toolkit/audiodevice.h"
+
+#include <QList>
+
+QList<ZuvoAudioDevice> ToolkitDevices(bool output);
+
+// The device of the list whose name is `name`; the "System default" entry
+// when none is (a device that has gone falls back to the default).
+ZuvoAudioDevice FindToolkitDevice(bool output, const QString& name);
+
+// Reduces entries of equal names to one: of two, the later stays when its
+// device offers at least as many channel counts as the earlier's, else the
+// earlier stays. The kept entry takes the place of the first of its name.
+void MergeEqualNames(QList<ZuvoAudioDevice>* devices);

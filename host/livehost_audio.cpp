@@ -1,0 +1,455 @@
+// The audio side of the host: the two buffer slots every audio device hands
+// its blocks through, the device choice and formats, and starting and
+// stopping toolkit audio (the toolkit's streams on the sound server).
+// The Wasapi client and the ASIO host join StartAudio, StopAudio,
+// SetupAudioFormat and GetAudioDevices in the branches marked for them.
+#include "host/livehost.h"
+
+#include "host/audio/slotblocks.h"
+#include "host/audio/toolkit/audioinfo.h"
+#include "host/audio/toolkit/toolkitdevices.h"
+#include "host/recordsink.h"
+
+#include <QAudioInput>
+#include <QAudioOutput>
+#include <QDateTime>
+#include <QTime>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam};
+
+// The audio systems' tokens as the device chooser stores them.
+const char kAsioOff[] = "Off";
+const char kToolkitAudio[] = "Standard Windows";
+const char kWasapi[] = "Wasapi";
+
+// The assumed output latency of the play cursor: an ASIO driver plays at
+// once, the other systems keep about 120 ms queued.
+constexpr int kAsioCursorLatencyMs = 20;
+constexpr int kCursorLatencyMs = 120;
+// Device rate when the station's is below CD rate.
+constexpr int kDefaultDeviceRate = 48000;
+// The toolkit stream buffers hold 5120 frames (twice that above 48 kHz).
+constexpr int kToolkitBufferFrames = 5120;
+
+// The work blocks of the slots and the held audio/video delay estimate:
+// one host per process, and each is used by the device thread alone (input
+// and output of one system are called from the same thread in turn).
+int32_t inputWork[kSlotWorkSamples];
+int32_t outputWork[kSlotWorkSamples];
+int64_t avDelayUs = 0;
+
+int64_t TimeOfDayMs()
+{
+    const QTime now = QTime::currentTime();
+    return now.isValid() ? now.msecsSinceStartOfDay() : 0;
+}
+
+bool UsesAsio(const QString& asioDriver)
+{
+    return !asioDriver.isEmpty() && asioDriver != QLatin1String(kAsioOff);
+}
+
+bool IsToolkitToken(const QString& driver)
+{
+    return driver.isEmpty() || driver == QLatin1String(kAsioOff) || driver == QLatin1String(kToolkitAudio);
+}
+
+// The capture time, the recording display and the recorder for one piece
+// of processed input.
+void FeedRecorder(CLiveLib& host, int32_t* block, int frames)
+{
+    if (!host.recording.load(std::memory_order_relaxed))
+        return;
+    RecordSink* sink = host.recordSink.load(std::memory_order_acquire);
+    const int recorded = host.recordedFrames.fetch_add(frames, std::memory_order_relaxed) + frames;
+    const int rate = sink && sink->SampleRate() > 0 ? sink->SampleRate()
+                                                    : std::max(host.settings.inputRate, int32_t(1));
+    const int seconds = recorded / rate;
+    host.recordMinutes.store(seconds / 60, std::memory_order_relaxed);
+    if (host.recordSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
+        Q_EMIT host.redrawRecord();
+    if (!sink)
+        return;
+    if (sink->Channels() == 1)
+        PackLeft(block, frames);
+    sink->Write(block, frames);
+}
+
+} // namespace
+
+// --- The buffer slots (device threads) -----------------------------------
+
+int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
+{
+    EngineGateScope inside(engineGate);
+    if (!inside)
+        return size; // no engine, or one being rebuilt: the block is dropped
+    if (!audioRunning.load(std::memory_order_acquire))
+        return 0;
+    const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
+    if (!calls)
+        calls = &kEngineAudioCalls;
+
+    const int bits = inputSampleBits.load(std::memory_order_relaxed);
+    const int channels = inputChannels.load(std::memory_order_relaxed) == 1 ? 1 : 2;
+    const int rate = settings.inputRate > 0 ? settings.inputRate : kDefaultDeviceRate;
+    const int frameBytes = DeviceSampleBytes(bits) * channels;
+    const int blockFrames = size > 0 ? size / frameBytes : 0;
+
+    // The capture time of the block on the audio clock.
+    const int system = runningAudioSystem.load(std::memory_order_relaxed);
+    int64_t captureUs = 0;
+    if (system == AudioSystemWasapi) {
+        captureUs = audioStartUs.load(std::memory_order_relaxed) + timestamp;
+    } else if (system == AudioSystemToolkit) {
+        const int64_t before = toolkitInputFrames.fetch_add(blockFrames, std::memory_order_relaxed);
+        captureUs = audioStartUs.load(std::memory_order_relaxed) + before * 1000000 / rate;
+    }
+    const int64_t videoMs = videoClockMs.load(std::memory_order_relaxed);
+    if (captureUs != 0 && videoMs > 0) {
+        const int64_t difference = videoMs * 1000 - captureUs;
+        if (difference <= 0) {
+            avDelayUs = 0;
+        } else if (avDelayUs == 0) {
+            avDelayUs = difference;
+            calls->setParam(&engine, ParamSendDelayFrames, int32_t(difference * 48 / 1000));
+        }
+    }
+
+    const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
+    const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
+                           (microphoneOn || playing.load(std::memory_order_relaxed) ||
+                            listening.load(std::memory_order_relaxed) || receiving.load(std::memory_order_relaxed));
+    const int64_t blockMs = timestamp != 0 ? timestamp / 1000 : TimeOfDayMs() - int64_t(blockFrames) * 1000 / rate;
+
+    // A block larger than the work block goes to the engine in pieces.
+    const int pieceFrames = InputPieceBytes(bits, channels) / frameBytes;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buff);
+    for (int done = 0; done < blockFrames;) {
+        const int frames = std::min(blockFrames - done, pieceFrames);
+        const int samples = WidenToWork(bytes + int64_t(done) * frameBytes, frames * frameBytes, bits, inputWork);
+        if (!microphoneOn)
+            std::memset(inputWork, 0, size_t(samples) * sizeof(int32_t));
+        if (channels == 1)
+            DoubleMono(inputWork, samples);
+        const int64_t pieceMs = blockMs + int64_t(done) * 1000 / rate;
+        lastInputMs.store(pieceMs, std::memory_order_relaxed);
+        int64_t unset = -1;
+        firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
+        int32_t* processed = calls->audioIn(&engine, inputWork, frames, linkSends ? 1 : 0);
+        FeedRecorder(*this, processed ? processed : inputWork, frames);
+        done += frames;
+    }
+    return size;
+}
+
+int CLiveLib::AudioInputBuffer(int* buff, int size)
+{
+    return AudioInputBuffer(buff, size, 0);
+}
+
+int CLiveLib::AudioOutputBuffer(int* buff, int size)
+{
+    if (size <= 0)
+        return 0;
+    EngineGateScope inside(engineGate);
+    if (!inside || !audioRunning.load(std::memory_order_acquire))
+        return 0;
+    const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
+    if (!calls)
+        calls = &kEngineAudioCalls;
+
+    const int channels = settings.outputChannels == 1 ? 1 : 2;
+    const int bits = outputSampleBits.load(std::memory_order_relaxed);
+    const int pieceFrames = OutputPieceFrames(channels);
+    auto* bytes = reinterpret_cast<uint8_t*>(buff);
+    int frames = 0;
+    int filled = 0;
+    if (bits == 16 || bits == 24) {
+        const int sampleBytes = DeviceSampleBytes(bits);
+        frames = size / (sampleBytes * channels);
+        for (int done = 0; done < frames;) {
+            const int n = std::min(frames - done, pieceFrames);
+            calls->audioOut(&engine, outputWork, n);
+            ApplyMonoOutput(outputWork, n);
+            NarrowFromWork(outputWork, n * channels, bits, bytes + int64_t(done) * channels * sampleBytes);
+            done += n;
+        }
+        filled = size;
+    } else {
+        filled = size;
+        if (settings.latencyMs != 0) {
+            const int64_t most = int64_t(settings.outputRate) * settings.latencyMs * channels * 4 / 1000;
+            filled = int(std::min<int64_t>(filled, most));
+        }
+        frames = filled / channels / 4;
+        // The engine writes straight into the device's block.
+        for (int done = 0; done < frames;) {
+            const int n = std::min(frames - done, pieceFrames);
+            calls->audioOut(&engine, buff + int64_t(done) * channels, n);
+            ApplyMonoOutput(buff + int64_t(done) * channels, n);
+            done += n;
+        }
+    }
+    // A trailing partial frame is silence.
+    const int wholeBytes = frames * channels * DeviceSampleBytes(bits);
+    if (filled > wholeBytes)
+        std::memset(bytes + wholeBytes, 0, size_t(filled - wholeBytes));
+
+    if (playing.load(std::memory_order_relaxed))
+        AdvancePlayPosition(frames);
+    return filled;
+}
+
+void CLiveLib::AdvancePlayPosition(int frames)
+{
+    const int rate = playRate.load(std::memory_order_relaxed);
+    const int outputRate = settings.outputRate;
+    if (rate <= 0 || outputRate <= 0)
+        return;
+    const int32_t step = int32_t(uint32_t(uint64_t(rate) * uint32_t(frames) / uint32_t(outputRate)));
+    int32_t position = playPosition.load(std::memory_order_relaxed) + step;
+    int32_t remaining = playRemaining.load(std::memory_order_relaxed);
+    if (remaining > 0) {
+        remaining -= step;
+        if (remaining < 0) {
+            position += remaining; // the overshoot is taken back
+            remaining = 0;
+        }
+        playRemaining.store(remaining, std::memory_order_relaxed);
+    }
+    playPosition.store(position, std::memory_order_relaxed);
+    const int seconds = remaining / rate + 1;
+    remainingMinutes.store(seconds / 60, std::memory_order_relaxed);
+    if (remainingSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
+        Q_EMIT redrawPlay();
+
+    const int latencyMs = runningAudioSystem.load(std::memory_order_relaxed) == AudioSystemAsio
+                              ? kAsioCursorLatencyMs
+                              : kCursorLatencyMs;
+    const int64_t positionMs = int64_t(position) * 1000 / rate;
+    if (position - int64_t(rate) * latencyMs / 1000 > playStart.load(std::memory_order_relaxed) &&
+        positionMs > latencyMs)
+        Q_EMIT newPlayingSample(int(positionMs - latencyMs));
+}
+
+void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
+{
+    ApplyMonoChoice(block, frames, settings.outputChannels, monoOutput.load(std::memory_order_relaxed));
+}
+
+// --- Audio control (GUI thread) ------------------------------------------------
+
+int CLiveLib::StartAudio()
+{
+    if (audioRunning.load())
+        return 0;
+    if (UsesAsio(asioDriver)) {
+        // The ASIO host opens and starts the driver here.
+        return 1;
+    }
+    if (driver.contains(QLatin1String(kWasapi))) {
+        // The Wasapi client initialises and starts here.
+        return 1;
+    }
+
+    if (inputDevice.info.isNull())
+        inputDevice.info = FindToolkitDevice(false, inputDevice.name).info;
+    if (outputDevice.info.isNull())
+        outputDevice.info = FindToolkitDevice(true, outputDevice.name).info;
+
+    inputIo = new AudioInfo(this, inputFormat, this);
+    inputIo->open(QIODevice::WriteOnly);
+    outputIo = new AudioInfo(this, outputFormat, this);
+    outputIo->open(QIODevice::ReadOnly);
+
+    audioInput = new QAudioInput(inputDevice.info, inputFormat, this);
+    audioInput->setBufferSize(inputFormat.sampleSize() / 8 * inputChannels.load() * kToolkitBufferFrames);
+    audioOutput = new QAudioOutput(outputDevice.info, outputFormat, this);
+    connect(audioOutput, &QAudioOutput::stateChanged, this, &CLiveLib::OutStateChanged);
+    int outputBuffer = outputFormat.sampleSize() / 8 * settings.outputChannels * kToolkitBufferFrames;
+    if (settings.outputRate > 48000)
+        outputBuffer *= 2;
+    audioOutput->setBufferSize(outputBuffer);
+
+    toolkitInputFrames.store(0);
+    runningAudioSystem.store(AudioSystemToolkit);
+    audioStartUs.store(TimeOfDayMs() * 1000);
+    audioRunning.store(true, std::memory_order_release);
+    audioOutput->start(outputIo);
+    audioInput->start(inputIo);
+    audioStartUs.store(TimeOfDayMs() * 1000);
+    // audioRunning stays set on failure: StopAudio tears the half-started
+    // streams down as a whole.
+    if (audioInput->error() == QAudio::OpenError)
+        return 1;
+    if (audioOutput->error() == QAudio::OpenError)
+        return 1;
+    return 0;
+}
+
+int CLiveLib::StopAudio()
+{
+    audioRunning.store(false, std::memory_order_release);
+    if (audioInput) {
+        audioInput->disconnect(this);
+        audioInput->reset();
+        audioInput->stop();
+        delete audioInput;
+        audioInput = nullptr;
+    }
+    if (audioOutput) {
+        audioOutput->disconnect(this);
+        audioOutput->reset();
+        audioOutput->stop();
+        delete audioOutput;
+        audioOutput = nullptr;
+    }
+    if (outputIo) {
+        outputIo->close();
+        delete outputIo;
+        outputIo = nullptr;
+    }
+    if (inputIo) {
+        inputIo->close();
+        delete inputIo;
+        inputIo = nullptr;
+    }
+    // The Wasapi client and the ASIO host stop and release here.
+    runningAudioSystem.store(AudioSystemNone);
+    return 0;
+}
+
+bool CLiveLib::CreateWasapi(bool recreate)
+{
+    // The Wasapi client is made here.
+    Q_UNUSED(recreate);
+    return wasapi != nullptr;
+}
+
+QStringList CLiveLib::GetAsioDriverNames()
+{
+    // The ASIO host lists its drivers here.
+    return QStringList();
+}
+
+QList<ZuvoAudioDevice> CLiveLib::GetAudioDevices(int output, QString system, int perChannel)
+{
+    Q_UNUSED(perChannel);
+    if (IsToolkitToken(system))
+        return ToolkitDevices(output != 0);
+    // The Wasapi client's and the ASIO drivers' lists join here.
+    return QList<ZuvoAudioDevice>();
+}
+
+namespace {
+
+// The nearest format the device takes instead of `wanted`.
+QAudioFormat FormatFor(const QAudioDeviceInfo& info, const QAudioFormat& wanted)
+{
+    if (info.isNull() || info.isFormatSupported(wanted))
+        return wanted;
+    return info.nearestFormat(wanted);
+}
+
+QAudioFormat DeviceFormat(int bits, int rate, int channels)
+{
+    QAudioFormat format;
+    format.setSampleType(QAudioFormat::SignedInt);
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    format.setSampleSize(bits);
+    format.setSampleRate(rate);
+    format.setChannelCount(channels);
+    return format;
+}
+
+} // namespace
+
+void CLiveLib::SetupAudioFormat()
+{
+    if (audioRunning.load())
+        return;
+    if (UsesAsio(asioDriver)) {
+        inputSampleBits.store(32);
+        outputSampleBits.store(32);
+        inputChannels.store(inputDevice.channels.size());
+        settings.outputChannels = outputDevice.channels.size();
+        return;
+    }
+    // 16 bits on Windows XP, which does not exist here.
+    const int bits = 32;
+    inputSampleBits.store(bits);
+    outputSampleBits.store(bits);
+    inputChannels.store(2);
+    inputFormat = DeviceFormat(bits, settings.inputRate, 2);
+    outputFormat = DeviceFormat(bits, settings.outputRate, settings.outputChannels);
+
+    if (driver.contains(QLatin1String(kWasapi))) {
+        // The Wasapi client adjusts both formats to its devices here.
+        return;
+    }
+    if (audioInput)
+        StopAudio();
+    // A device is always looked up again by its name: one that has gone
+    // since it was chosen falls back to the system's default.
+    inputDevice.info = FindToolkitDevice(false, inputDevice.name).info;
+    outputDevice.info = FindToolkitDevice(true, outputDevice.name).info;
+
+    inputFormat = FormatFor(inputDevice.info, inputFormat);
+    inputSampleBits.store(inputFormat.sampleSize());
+    settings.inputRate = inputFormat.sampleRate();
+    inputChannels.store(inputFormat.channelCount());
+    if (inputFormat.channelCount() == 1 && monoInput == 0) {
+        monoInput = 1;
+        settings.monoInputSelect = 1;
+    }
+    outputFormat = FormatFor(outputDevice.info, outputFormat);
+    outputSampleBits.store(outputFormat.sampleSize());
+    settings.outputRate = outputFormat.sampleRate();
+    settings.outputChannels = outputFormat.channelCount();
+}
+
+void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDevice Output, int MonoInput,
+                          int MonoOutput, int wlatencyMs)
+{
+    driver = driverName;
+    inputDevice = Input;
+    outputDevice = Output;
+    if (IsToolkitToken(driver) || driver.contains(QLatin1String(kWasapi))) {
+        asioDriver = QLatin1String(kAsioOff);
+    } else {
+        asioDriver = driver;
+        inputDevice.name = driver;
+        outputDevice.name = driver;
+    }
+    monoInput = MonoInput;
+    monoOutput.store(MonoOutput);
+    wlatency = wlatencyMs;
+    const int rate = stationProfile.sampleRate >= 44100 ? stationProfile.sampleRate : kDefaultDeviceRate;
+    settings.inputRate = rate;
+    settings.outputRate = rate;
+    SetupAudioFormat();
+    Q_EMIT SendToRemote(-2);
+}
+
+void CLiveLib::OutStateChanged(QAudio::State state)
+{
+    Q_UNUSED(state);
+}
+
+void CLiveLib::InStateChanged(QAudio::State state)
+{
+    if (state == QAudio::IdleState && audioInput && audioInput->error() != QAudio::NoError && inputIo)
+        audioInput->start(inputIo);
+}
+
+void CLiveLib::wasapiFinished()
+{
+    // The Wasapi client's "Mic error" box comes with the client.
+}

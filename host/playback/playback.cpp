@@ -1,0 +1,310 @@
+// Playback and the playlist: loading files and ".lpl" lists into the play
+// request, starting and stopping the engine's file player, advancing through
+// the list, the remaining-time display, and the companion video.
+#include "host/livehost.h"
+
+#include "host/playback/playlistfile.h"
+#include "host/serviceendpoints.h"
+#include "host/userquestion.h"
+#include "host/video/playvideo.h"
+#include "host/video/videodecoder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The name the editor gets when nothing could be loaded: no such file, so
+// it shows nothing.
+const char kNoFileForEditor[] = "nonexistentfile.wav";
+
+bool EndsWith(const QString& path, const char* extension)
+{
+    return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+}
+
+// The play timer thread's state values (StartStopTimer's first argument).
+constexpr int kPlayTimerStart = 2;
+constexpr int kPlayTimerStop = 3;
+constexpr int kPlayTimerMs = 50;
+
+} // namespace
+
+void CLiveLib::ClearPlaylist()
+{
+    for (int32_t i = 0; i < playRequest.itemCount; ++i)
+        PlaylistItemClear(&playRequest.items[i]);
+    delete[] playRequest.items;
+    playRequest.items = nullptr;
+    playRequest.itemCount = 0;
+    playRequest.totalSamples = 0;
+}
+
+int CLiveLib::LoadPlayFile(QString path)
+{
+    PlaylistFile list;
+    if (!path.isEmpty()) {
+        playIndex = 0;
+        if (!QFileInfo::exists(path))
+            return 1;
+        ClearPlaylist();
+        const QByteArray local = path.toLocal8Bit();
+        int count = 0;
+        if (EndsWith(path, ".lpl"))
+            count = list.Read(path, false);
+        else if ((EndsWith(path, ".wav") || EndsWith(path, ".bwf")) && local.size() < kItemPathSize)
+            count = 1; // a path the item cannot hold whole is not loaded under a cut name
+        if (count > 0) {
+            playFile = path;
+            playRequest.items = new PlaylistItem[count]();
+            std::memcpy(playRequest.items[0].path, local.constData(),
+                        size_t(std::min<int>(local.size(), kItemPathSize - 1)));
+            playRequest.itemCount = count;
+            playRequest.mode = -1;
+            playRequest.startMs = -1;
+            playRequest.currentItem = 0;
+        }
+    } else if (EndsWith(playFile, ".lpl")) {
+        const int count = list.Read(playFile, false);
+        if (count > 0) {
+            ClearPlaylist();
+            const QByteArray local = playFile.toLocal8Bit();
+            playRequest.items = new PlaylistItem[count]();
+            std::memcpy(playRequest.items[0].path, local.constData(),
+                        size_t(std::min<int>(local.size(), kItemPathSize - 1)));
+            playRequest.itemCount = count;
+            playRequest.mode = -1;
+            playRequest.startMs = -1;
+            playRequest.currentItem = -1;
+        }
+    }
+
+    if (!playFile.isEmpty() && QFileInfo::exists(playFile)) {
+        if (playRequest.items) {
+            if (EndsWith(playFile, ".lpl")) {
+                const int32_t count = std::min(list.count, playRequest.itemCount);
+                for (int32_t i = 0; i < count; ++i) {
+                    PlaylistItem& item = playRequest.items[i];
+                    const PlaylistItem& read = list.items[i];
+                    PlaylistItemClear(&item);
+                    std::memcpy(item.path, read.path, sizeof item.path);
+                    item.path[kItemPathSize - 1] = 0;
+                    std::memcpy(item.friendlyName, read.friendlyName, sizeof item.friendlyName);
+                    item.friendlyName[kItemPathSize - 1] = 0;
+                    item.totalSamples = read.totalSamples;
+                    if (read.partCount > 0 && read.parts) {
+                        item.parts = new FilePart[read.partCount];
+                        std::copy(read.parts, read.parts + read.partCount, item.parts);
+                        item.partCount = read.partCount;
+                    }
+                }
+            }
+            Renderer* renderer = nullptr;
+            RenderOpen(&renderer, &playRequest);
+            RenderClose(&renderer);
+        }
+        if (playRequest.totalSamples > 0) {
+            if (!path.isEmpty())
+                Q_EMIT NewPlayFileEditor(playFile, playIndex);
+            UpdatePlayRemaining(-1);
+            return 0;
+        }
+    }
+    Q_EMIT NewPlayFileEditor(QString::fromLatin1(kNoFileForEditor), 0);
+    playFile.clear();
+    ClearPlaylist();
+    return 1;
+}
+
+void CLiveLib::UpdatePlayRemaining(int samples)
+{
+    const bool current = playIndex >= 0 && playIndex < playRequest.itemCount && playRequest.items;
+    if (samples < 1) {
+        if (playRequest.itemCount < 2) {
+            samples = playRequest.totalSamples;
+        } else if (current) {
+            const PlaylistItem& item = playRequest.items[playIndex];
+            samples = item.partCount > 0 && item.parts ? item.parts[0].end - item.parts[0].start : item.totalSamples;
+        }
+    }
+    playRemaining.store(samples);
+    const int rate = current ? playRequest.items[playIndex].sampleRate : 0;
+    const int seconds = rate > 0 ? samples / rate + 1 : 0;
+    remainingMinutes.store(seconds / 60);
+    remainingSeconds.store(seconds % 60);
+}
+
+void CLiveLib::NewPlaylistStart(int nr)
+{
+    if (nr >= 0 && nr < playRequest.itemCount)
+        playIndex = nr;
+    UpdatePlayRemaining(0);
+    Q_EMIT PlayListFileNrUpdated(playIndex);
+}
+
+int CLiveLib::StartPlay(int startMs, int stopAfter)
+{
+    if (!playRequest.items || playRequest.itemCount <= 0)
+        return 1;
+    if (startMs == -2) {
+        playing.store(false);
+        StopVideoPlayback();
+        if (!engine)
+            return 1;
+        Q_EMIT StartStopTimer(kPlayTimerStop, 0);
+        LiveLibSetPlaying(&engine, 0);
+        UpdatePlayRemaining(-1);
+        Q_EMIT redrawPlay();
+        if (!transmitting.load() && state.load() == LiveLinkIdle) {
+            Q_EMIT VideoInputOn(false, nullptr);
+            StopAudio();
+            StopEngine();
+        }
+        return 0;
+    }
+
+    if (playing.load())
+        Q_EMIT StartStopTimer(kPlayTimerStop, 0);
+    playEnded.store(false);
+    stopAfterItem = stopAfter;
+    if (!engine)
+        StartEngine(0);
+    if (!engine)
+        return 1;
+    if (playIndex < 0 || playIndex >= playRequest.itemCount)
+        playIndex = 0;
+    const PlaylistItem& item = playRequest.items[playIndex];
+
+    PlayRequest request;
+    request.channels = settings.channels;
+    request.sampleRate = item.sampleRate;
+    request.itemCount = playRequest.itemCount;
+    request.items = playRequest.items;
+    request.currentItem = 0;
+    request.firstItem = playIndex;
+    request.startMs = startMs;
+    LiveLibPlayInit(&engine, request);
+
+    StartVideoPlayback();
+
+    const PlayRequest* info = LiveLibPlayInfo(&engine);
+    if (!info || item.sampleRate <= 0) {
+        ClearPlaylist();
+        Q_EMIT redrawPlay();
+        return 1;
+    }
+    UpdatePlayRemaining(info->length);
+    Q_EMIT redrawPlay();
+
+    const int rate = item.sampleRate;
+    int32_t position = 0;
+    if (startMs < 0)
+        position = item.partCount > 0 && item.parts ? item.parts[0].start : 0;
+    else
+        position = int32_t(int64_t(startMs) * rate / 1000);
+    playPosition.store(position);
+    playStart.store(position);
+    playRate.store(rate);
+
+    ResetAvTimes();
+    playing.store(true);
+    Q_EMIT StartStopTimer(kPlayTimerStart, kPlayTimerMs);
+    LiveLibSetPlaying(&engine, 1);
+    if (playVideo)
+        playVideo->Play(true, int(int64_t(position) * 1000 / rate));
+    StartAudio();
+    return 0;
+}
+
+bool CLiveLib::myplayTimer()
+{
+    EngineGateScope inside(engineGate);
+    if (inside && LiveLibPlayTimer(&engine) == 0) {
+        playEnded.store(true);
+        return false;
+    }
+    playEnded.store(false);
+    return true;
+}
+
+void CLiveLib::myplayFileEnd()
+{
+    if (!engine || !playEnded.load())
+        return;
+    LiveLibSetPlaying(&engine, 0);
+    Q_EMIT StopPlay();
+    if (playRequest.itemCount > 1 && stopAfterItem == 0) {
+        playIndex = (playIndex + 1) % playRequest.itemCount;
+        UpdatePlayRemaining(-1);
+        Q_EMIT PlayListFileNrUpdated(playIndex);
+    }
+    playEnded.store(false);
+}
+
+void CLiveLib::PlayShow(qlonglong showms)
+{
+    if (showms < 0) {
+        StopVideoPlayback();
+        return;
+    }
+    StartVideoPlayback();
+    if (playVideo)
+        playVideo->ShowAt(int(std::min<qlonglong>(showms, INT32_MAX)));
+}
+
+void CLiveLib::StartVideoPlayback()
+{
+    if (!playRequest.items || playRequest.itemCount <= 0 || !playVideo)
+        return;
+    const int index = playIndex >= 0 && playIndex < playRequest.itemCount ? playIndex : 0;
+    if (!playVideo->Open(QString::fromLocal8Bit(playRequest.items[index].path)) || videoDecoder)
+        return;
+    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
+    const QString systemDefault = QStringLiteral("System default");
+    const QString outputDriver = store.value(QStringLiteral("Video/OutputDriver"), systemDefault).toString();
+    const QString output = store.value(QStringLiteral("Video/Output"), systemDefault).toString();
+    videoDecoder = new VideoDecoder(-1, outputDriver + QLatin1Char('@') + output);
+    int decodeDelayMs = 0;
+    videoDecoder->Control(0, &decodeDelayMs);
+    int stored = 1;
+    videoDecoder->Control(1, &stored);
+    playVideo->SetDecoder(videoDecoder);
+    Q_EMIT ShowVideoPlay(true);
+}
+
+void CLiveLib::StopVideoPlayback()
+{
+    if (!playVideo)
+        return;
+    playVideo->Play(false, 0);
+    if (videoDecoder) {
+        videoDecoder->SetPreview(nullptr);
+        Q_EMIT ShowVideoPlay(false);
+    }
+    playVideo->SetDecoder(nullptr);
+    delete videoDecoder;
+    videoDecoder = nullptr;
+}
+
+int CLiveLib::AskMonoStereo(PlaylistItem* items, int count)
+{
+    if (!items || count <= 0)
+        return 0;
+    for (int i = 1; i < count; ++i) {
+        if (items[i].channels != items[0].channels) {
+            UserQuestion question;
+            question.icon = UserQuestion::Icon::Question;
+            question.title = tr("Mixed mono/stereo");
+            question.text =
+                tr("Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?");
+            question.cancelButton = true;
+            question.buttons = QStringList{tr("Mono"), tr("Stereo")};
+            return AskUser(question);
+        }
+    }
+    return items[0].channels;
+}
