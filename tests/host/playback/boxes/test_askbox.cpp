@@ -1,0 +1,124 @@
+// The host's questions as message boxes: the mixed mono/stereo question is
+// read and answered through the program's message-box runner, as every box
+// is; prepared boxes get their OK button and growing buttons.
+#include "app/messagebox/messagebox.h"
+#include "host/livehost.h"
+#include "host/userquestion.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+QApplication* Application()
+{
+    static int argc = 1;
+    static char name[] = "test_host_askbox";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication application(argc, argv);
+    return &application;
+}
+
+struct SeenBox {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QStringList buttons;
+    bool modal = false;
+};
+
+class AskBoxes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application();
+        InstallHostQuestionBoxes();
+    }
+    void TearDown() override
+    {
+        SetMessageBoxRunner(MessageBoxRunner());
+        SetUserAsker(UserAsker());
+    }
+    // Answers every box with the button of this text (empty: none pressed).
+    void Answer(const QString& buttonText)
+    {
+        SetMessageBoxRunner([this, buttonText](QMessageBox* box) {
+            SeenBox s;
+            s.icon = box->icon();
+            s.title = box->windowTitle();
+            s.text = box->text();
+            for (QAbstractButton* button : box->buttons())
+                s.buttons.append(button->text().remove(QLatin1Char('&')));
+            seen.push_back(s);
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text().remove(QLatin1Char('&')) == buttonText)
+                    button->click();
+            }
+            return 0;
+        });
+    }
+    std::vector<SeenBox> seen;
+};
+
+TEST_F(AskBoxes, MixedChannelCountsAskMonoOrStereo)
+{
+    PlaylistItem items[3];
+    items[0].channels = 1;
+    items[1].channels = 1;
+    items[2].channels = 2;
+    CLiveLib host;
+    const struct {
+        const char* button;
+        int expected;
+    } cases[] = {{"Cancel", 0}, {"Mono", 1}, {"Stereo", 2}};
+    for (const auto& c : cases) {
+        seen.clear();
+        Answer(QString::fromLatin1(c.button));
+        EXPECT_EQ(host.AskMonoStereo(items, 3), c.expected) << c.button;
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].icon, QMessageBox::Question);
+        EXPECT_EQ(seen[0].title, QStringLiteral("Mixed mono/stereo"));
+        EXPECT_EQ(seen[0].text, QStringLiteral("Playlist contains mono and stereo files. Do you want to render to a "
+                                               "mono or stereo file ?"));
+        EXPECT_TRUE(seen[0].buttons.contains(QStringLiteral("Cancel")));
+        EXPECT_TRUE(seen[0].buttons.contains(QStringLiteral("Mono")));
+        EXPECT_TRUE(seen[0].buttons.contains(QStringLiteral("Stereo")));
+    }
+    // Agreeing items ask nothing.
+    seen.clear();
+    items[2].channels = 1;
+    EXPECT_EQ(host.AskMonoStereo(items, 3), 1);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(AskBoxes, APreparedBoxHasAButtonAndItsButtonsGrow)
+{
+    QMessageBox bare(QMessageBox::Warning, QStringLiteral("T"), QStringLiteral("text"));
+    bare.setStandardButtons(QMessageBox::NoButton);
+    PrepareMessageBox(&bare);
+    ASSERT_EQ(bare.buttons().size(), 1);
+    EXPECT_EQ(bare.standardButton(bare.buttons().first()), QMessageBox::Ok);
+    QMessageBox two(QMessageBox::Question, QStringLiteral("T"), QStringLiteral("text"),
+                    QMessageBox::Yes | QMessageBox::No);
+    PrepareMessageBox(&two);
+    ASSERT_EQ(two.buttons().size(), 2);
+    for (QAbstractButton* button : two.buttons()) {
+        EXPECT_EQ(button->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        EXPECT_EQ(button->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    }
+    // Without an answer the question counts as cancelled.
+    Answer(QString());
+    PlaylistItem items[2];
+    items[0].channels = 1;
+    items[1].channels = 2;
+    CLiveLib host;
+    EXPECT_EQ(host.AskMonoStereo(items, 2), 0);
+}
+
+} // namespace
