@@ -1,6 +1,7 @@
 // The program's start: one instance per user (per portable folder or drive),
 // a second start handing its command line to the first and ending.
 #include "app/argumentmessage.h"
+#include "app/hostquestions.h"
 #include "app/installmode.h"
 #include "app/mainwindow.h"
 #include "app/processvalues.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     application.setStyleSheet(ApplicationStyleSheet(application.devicePixelRatio()));
 
     DetectPortableInstall();
+    InstallHostQuestionBoxes();
 
     MainWindowStart start;
     start.argumentMessage = argumentMessage;

@@ -483,7 +483,7 @@ void MainWindow::LoadTranslation(int newLanguage)
         QMessageBox box(QMessageBox::Warning, tr("Language"),
                         tr("Cannot find %1 Translation Resource").arg(QLocale::languageToString(locale.language())));
         PrepareMessageBox(&box);
-        box.exec();
+        RunMessageBox(&box);
     }
     language = kEnglish;
     delete translator;
@@ -945,7 +945,7 @@ void MainWindow::PhonebookFromInternetOk()
 {
     QMessageBox box(QMessageBox::Information, tr("Load PhoneBook"), tr("Phone book loaded succesfully"));
     PrepareMessageBox(&box);
-    box.exec();
+    RunMessageBox(&box);
 }
 
 void MainWindow::OpenFTP(QString file, int update)
@@ -1072,7 +1072,7 @@ void MainWindow::doBackupData(QString filename)
                     done ? tr("Backup data done") : tr("Backup data error"),
                     done ? tr("All Data Saved to:\n%1").arg(filename) : archive.errorText);
     PrepareMessageBox(&box);
-    box.exec();
+    RunMessageBox(&box);
 }
 
 void MainWindow::doRestoreData(QString filename)
@@ -1082,7 +1082,7 @@ void MainWindow::doRestoreData(QString filename)
     QMessageBox ask(QMessageBox::Question, tr("Restore data"),
                     tr("Are you sure to restore all data from:\n%1").arg(filename), QMessageBox::Yes | QMessageBox::No);
     PrepareMessageBox(&ask);
-    if (ask.exec() != QMessageBox::Yes)
+    if (RunMessageBox(&ask) != QMessageBox::Yes)
         return;
     BackupArchive archive(QStringLiteral("*.ini;*.csv;"));
     archive.DataDirectory = DataDirectory;
@@ -1090,13 +1090,13 @@ void MainWindow::doRestoreData(QString filename)
     if (!archive.Restore(filename)) {
         QMessageBox box(QMessageBox::Critical, tr("Restore data error"), archive.errorText);
         PrepareMessageBox(&box);
-        box.exec();
+        RunMessageBox(&box);
         return;
     }
     QMessageBox box(QMessageBox::Information, tr("Restore data done"),
                     tr("All Data Restored\n\nApplication needs to restart"));
     PrepareMessageBox(&box);
-    box.exec();
+    RunMessageBox(&box);
     QCoreApplication::quit();
     const QStringList arguments = QCoreApplication::arguments();
     QProcess::startDetached(arguments.first(), arguments);

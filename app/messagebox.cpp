@@ -3,6 +3,16 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
+namespace {
+
+MessageBoxRunner& Runner()
+{
+    static MessageBoxRunner runner;
+    return runner;
+}
+
+} // namespace
+
 void PrepareMessageBox(QMessageBox* box)
 {
     if (!box)
@@ -11,4 +21,16 @@ void PrepareMessageBox(QMessageBox* box)
         box->setStandardButtons(QMessageBox::Ok);
     for (QAbstractButton* button : box->buttons())
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void SetMessageBoxRunner(MessageBoxRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+int RunMessageBox(QMessageBox* box)
+{
+    if (Runner())
+        return Runner()(box);
+    return box->exec();
 }

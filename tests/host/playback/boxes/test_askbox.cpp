@@ -1,7 +1,8 @@
 // The host's questions as message boxes: the mixed mono/stereo question is
 // read and answered through the program's message-box runner, as every box
 // is; prepared boxes get their OK button and growing buttons.
-#include "app/messagebox/messagebox.h"
+#include "app/hostquestions.h"
+#include "app/messagebox.h"
 #include "host/livehost.h"
 #include "host/userquestion.h"
 

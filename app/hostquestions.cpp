@@ -1,5 +1,6 @@
-#include "app/messagebox/messagebox.h"
+#include "app/hostquestions.h"
 
+#include "app/messagebox.h"
 #include "host/userquestion.h"
 
 #include <QAbstractButton>
@@ -7,12 +8,6 @@
 #include <QPushButton>
 
 namespace {
-
-MessageBoxRunner& Runner()
-{
-    static MessageBoxRunner runner;
-    return runner;
-}
 
 QMessageBox::Icon BoxIcon(UserQuestion::Icon icon)
 {
@@ -46,28 +41,6 @@ int AskWithBox(const UserQuestion& question)
 }
 
 } // namespace
-
-void PrepareMessageBox(QMessageBox* box)
-{
-    if (!box)
-        return;
-    if (box->buttons().isEmpty())
-        box->setStandardButtons(QMessageBox::Ok);
-    for (QAbstractButton* button : box->buttons())
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void SetMessageBoxRunner(MessageBoxRunner runner)
-{
-    Runner() = std::move(runner);
-}
-
-int RunMessageBox(QMessageBox* box)
-{
-    if (Runner())
-        return Runner()(box);
-    return box->exec();
-}
 
 void InstallHostQuestionBoxes()
 {
