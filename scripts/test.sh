@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test:
 #   build/       the whole program with all tests and the peer tests
 #   build-asan/  the engine and its tests under AddressSanitizer + UBSan
+#   build-asan-app/  the start-up and main-window tests under the same sanitizers
 #   build-tsan/  the engine's threaded tests (label "threads") under ThreadSanitizer
 #   build-fuzz/  the libFuzzer targets, each run for a bounded time
 # Ends with one line "N passed, N failed".
@@ -24,11 +25,12 @@ passed=0
 failed=0
 status=0
 
-build() { # dir, cmake options...
+build() { # dir, cmake options...  (BUILD_TARGET, when set, builds that target only)
   local dir=$1; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" "${GEN[@]}" "$@" >"$ROOT/$dir.configure.log" 2>&1 \
     || { cat "$ROOT/$dir.configure.log"; echo "configure of $dir failed"; return 1; }
-  cmake --build "$ROOT/$dir" -j "$JOBS" || { echo "build of $dir failed"; return 1; }
+  cmake --build "$ROOT/$dir" -j "$JOBS" ${BUILD_TARGET:+--target "$BUILD_TARGET"} \
+    || { echo "build of $dir failed"; return 1; }
 }
 
 run_ctest() { # dir, ctest options...
@@ -62,6 +64,14 @@ fi
 
 if build build-asan -DCMAKE_BUILD_TYPE=Debug -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=address; then
   run_ctest build-asan -j "$JOBS" -LE "peer|fuzz|slow"
+else
+  status=1; failed=$((failed + 1))
+fi
+
+# The windows' tests (exit order, hand-over, two instances) under ASan + UBSan:
+# only their test program is built, so the engine's objects come from ccache.
+if BUILD_TARGET=test_app build build-asan-app -DCMAKE_BUILD_TYPE=Debug -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF; then
+  run_ctest build-asan-app/tests/app -j "$JOBS"
 else
   status=1; failed=$((failed + 1))
 fi

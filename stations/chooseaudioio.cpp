@@ -27,7 +27,7 @@ chooseaudioio::chooseaudioio(QWidget* parent)
 void chooseaudioio::Retranslate()
 {
     setWindowTitle(tr("Select audio I/O"));
-    label_->setText(tr("Input: %1\nOutput: %2").arg(tr(kSystemDefaultDevice), tr(kSystemDefaultDevice)));
+    label_->setText(tr("Input: %1\nOutput: %2").arg(tr("System default"), tr("System default")));
     micAndCue_->setText(tr("Mic and cue"));
     if (isVisible())
         hide();

@@ -34,23 +34,23 @@
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <source>Add Phonebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefonbuch hinzufügen</translation>
     </message>
     <message>
         <source>Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Extras</translation>
     </message>
     <message>
         <source>Presence</source>
-        <translation type="unfinished"></translation>
+        <translation>Präsenz</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei zum Abspielen öffnen...</translation>
     </message>
     <message>
         <source>L</source>
@@ -58,27 +58,27 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahmedatei wählen...</translation>
     </message>
     <message>
         <source>From a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus einer Datei</translation>
     </message>
     <message>
         <source>From the internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus dem Internet</translation>
     </message>
     <message>
         <source>Add Station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Station hinzufügen...</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio-Editor</translation>
     </message>
     <message>
         <source>E</source>
@@ -106,7 +106,7 @@
     </message>
     <message>
         <source>File Transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiübertragung</translation>
     </message>
     <message>
         <source>T</source>
@@ -122,11 +122,11 @@
     </message>
     <message>
         <source>Story transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Beitragsübertragung</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Station wählen...</translation>
     </message>
     <message>
         <source>S</source>
@@ -134,7 +134,7 @@
     </message>
     <message>
         <source>Select audio I/O...</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio-Ein-/Ausgabe wählen...</translation>
     </message>
     <message>
         <source>A</source>
@@ -142,11 +142,11 @@
     </message>
     <message>
         <source>Select video ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Video wählen ...</translation>
     </message>
     <message>
         <source>Select video</source>
-        <translation type="unfinished"></translation>
+        <translation>Video wählen</translation>
     </message>
     <message>
         <source>V</source>
@@ -154,31 +154,31 @@
     </message>
     <message>
         <source>Options...</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen...</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>available</source>
-        <translation type="unfinished"></translation>
+        <translation>verfügbar</translation>
     </message>
     <message>
         <source>busy</source>
-        <translation type="unfinished"></translation>
+        <translation>beschäftigt</translation>
     </message>
     <message>
         <source>away</source>
-        <translation type="unfinished"></translation>
+        <translation>abwesend</translation>
     </message>
     <message>
         <source>on the phone</source>
-        <translation type="unfinished"></translation>
+        <translation>am Telefon</translation>
     </message>
     <message>
         <source>offline</source>
-        <translation type="unfinished"></translation>
+        <translation>offline</translation>
     </message>
     <message>
         <source>Language</source>
@@ -312,6 +312,10 @@ Output: %2</source>
     </message>
     <message>
         <source>Mic and cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System default</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

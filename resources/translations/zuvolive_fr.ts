@@ -34,23 +34,23 @@
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier</translation>
     </message>
     <message>
         <source>Add Phonebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter un annuaire</translation>
     </message>
     <message>
         <source>Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Outils</translation>
     </message>
     <message>
         <source>Presence</source>
-        <translation type="unfinished"></translation>
+        <translation>Présence</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir un fichier à lire...</translation>
     </message>
     <message>
         <source>L</source>
@@ -58,27 +58,27 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir le fichier d'enregistrement...</translation>
     </message>
     <message>
         <source>From a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuis un fichier</translation>
     </message>
     <message>
         <source>From the internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuis Internet</translation>
     </message>
     <message>
         <source>Add Station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter une station...</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter</translation>
     </message>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Éditeur audio</translation>
     </message>
     <message>
         <source>E</source>
@@ -106,7 +106,7 @@
     </message>
     <message>
         <source>File Transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfert de fichiers</translation>
     </message>
     <message>
         <source>T</source>
@@ -122,11 +122,11 @@
     </message>
     <message>
         <source>Story transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfert de sujet</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir une station...</translation>
     </message>
     <message>
         <source>S</source>
@@ -134,7 +134,7 @@
     </message>
     <message>
         <source>Select audio I/O...</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir les E/S audio...</translation>
     </message>
     <message>
         <source>A</source>
@@ -142,11 +142,11 @@
     </message>
     <message>
         <source>Select video ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir la vidéo ...</translation>
     </message>
     <message>
         <source>Select video</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir la vidéo</translation>
     </message>
     <message>
         <source>V</source>
@@ -154,31 +154,31 @@
     </message>
     <message>
         <source>Options...</source>
-        <translation type="unfinished"></translation>
+        <translation>Options...</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos</translation>
     </message>
     <message>
         <source>available</source>
-        <translation type="unfinished"></translation>
+        <translation>disponible</translation>
     </message>
     <message>
         <source>busy</source>
-        <translation type="unfinished"></translation>
+        <translation>occupé</translation>
     </message>
     <message>
         <source>away</source>
-        <translation type="unfinished"></translation>
+        <translation>absent</translation>
     </message>
     <message>
         <source>on the phone</source>
-        <translation type="unfinished"></translation>
+        <translation>au téléphone</translation>
     </message>
     <message>
         <source>offline</source>
-        <translation type="unfinished"></translation>
+        <translation>hors ligne</translation>
     </message>
     <message>
         <source>Language</source>
@@ -312,6 +312,10 @@ Output: %2</source>
     </message>
     <message>
         <source>Mic and cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System default</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -34,23 +34,23 @@
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
     <message>
         <source>Add Phonebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi rubrica</translation>
     </message>
     <message>
         <source>Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumenti</translation>
     </message>
     <message>
         <source>Presence</source>
-        <translation type="unfinished"></translation>
+        <translation>Presenza</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Apri file da riprodurre...</translation>
     </message>
     <message>
         <source>L</source>
@@ -58,27 +58,27 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli file di registrazione...</translation>
     </message>
     <message>
         <source>From a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Da un file</translation>
     </message>
     <message>
         <source>From the internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Da Internet</translation>
     </message>
     <message>
         <source>Add Station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi stazione...</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Esci</translation>
     </message>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Editor audio</translation>
     </message>
     <message>
         <source>E</source>
@@ -106,7 +106,7 @@
     </message>
     <message>
         <source>File Transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Trasferimento file</translation>
     </message>
     <message>
         <source>T</source>
@@ -122,11 +122,11 @@
     </message>
     <message>
         <source>Story transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Trasferimento servizio</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli una stazione...</translation>
     </message>
     <message>
         <source>S</source>
@@ -134,7 +134,7 @@
     </message>
     <message>
         <source>Select audio I/O...</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli I/O audio...</translation>
     </message>
     <message>
         <source>A</source>
@@ -142,11 +142,11 @@
     </message>
     <message>
         <source>Select video ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli video ...</translation>
     </message>
     <message>
         <source>Select video</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli video</translation>
     </message>
     <message>
         <source>V</source>
@@ -154,31 +154,31 @@
     </message>
     <message>
         <source>Options...</source>
-        <translation type="unfinished"></translation>
+        <translation>Opzioni...</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni</translation>
     </message>
     <message>
         <source>available</source>
-        <translation type="unfinished"></translation>
+        <translation>disponibile</translation>
     </message>
     <message>
         <source>busy</source>
-        <translation type="unfinished"></translation>
+        <translation>occupato</translation>
     </message>
     <message>
         <source>away</source>
-        <translation type="unfinished"></translation>
+        <translation>assente</translation>
     </message>
     <message>
         <source>on the phone</source>
-        <translation type="unfinished"></translation>
+        <translation>al telefono</translation>
     </message>
     <message>
         <source>offline</source>
-        <translation type="unfinished"></translation>
+        <translation>non in linea</translation>
     </message>
     <message>
         <source>Language</source>
@@ -312,6 +312,10 @@ Output: %2</source>
     </message>
     <message>
         <source>Mic and cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System default</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -34,23 +34,23 @@
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestand</translation>
     </message>
     <message>
         <source>Add Phonebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefoonboek toevoegen</translation>
     </message>
     <message>
         <source>Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra</translation>
     </message>
     <message>
         <source>Presence</source>
-        <translation type="unfinished"></translation>
+        <translation>Aanwezigheid</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestand openen om af te spelen...</translation>
     </message>
     <message>
         <source>L</source>
@@ -58,27 +58,27 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished"></translation>
+        <translation>Opnamebestand kiezen...</translation>
     </message>
     <message>
         <source>From a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Uit een bestand</translation>
     </message>
     <message>
         <source>From the internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Van internet</translation>
     </message>
     <message>
         <source>Add Station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Station toevoegen...</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Afsluiten</translation>
     </message>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio-editor</translation>
     </message>
     <message>
         <source>E</source>
@@ -106,7 +106,7 @@
     </message>
     <message>
         <source>File Transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestandsoverdracht</translation>
     </message>
     <message>
         <source>T</source>
@@ -122,11 +122,11 @@
     </message>
     <message>
         <source>Story transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Itemoverdracht</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Station kiezen...</translation>
     </message>
     <message>
         <source>S</source>
@@ -134,7 +134,7 @@
     </message>
     <message>
         <source>Select audio I/O...</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio-in/uitvoer kiezen...</translation>
     </message>
     <message>
         <source>A</source>
@@ -142,11 +142,11 @@
     </message>
     <message>
         <source>Select video ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Video kiezen ...</translation>
     </message>
     <message>
         <source>Select video</source>
-        <translation type="unfinished"></translation>
+        <translation>Video kiezen</translation>
     </message>
     <message>
         <source>V</source>
@@ -154,31 +154,31 @@
     </message>
     <message>
         <source>Options...</source>
-        <translation type="unfinished"></translation>
+        <translation>Opties...</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Over</translation>
     </message>
     <message>
         <source>available</source>
-        <translation type="unfinished"></translation>
+        <translation>beschikbaar</translation>
     </message>
     <message>
         <source>busy</source>
-        <translation type="unfinished"></translation>
+        <translation>bezet</translation>
     </message>
     <message>
         <source>away</source>
-        <translation type="unfinished"></translation>
+        <translation>afwezig</translation>
     </message>
     <message>
         <source>on the phone</source>
-        <translation type="unfinished"></translation>
+        <translation>aan de telefoon</translation>
     </message>
     <message>
         <source>offline</source>
-        <translation type="unfinished"></translation>
+        <translation>offline</translation>
     </message>
     <message>
         <source>Language</source>
@@ -312,6 +312,10 @@ Output: %2</source>
     </message>
     <message>
         <source>Mic and cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System default</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

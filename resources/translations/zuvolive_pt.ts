@@ -34,23 +34,23 @@
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Arquivo</translation>
     </message>
     <message>
         <source>Add Phonebook</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar agenda</translation>
     </message>
     <message>
         <source>Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Ferramentas</translation>
     </message>
     <message>
         <source>Presence</source>
-        <translation type="unfinished"></translation>
+        <translation>Presença</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir arquivo para reproduzir...</translation>
     </message>
     <message>
         <source>L</source>
@@ -58,27 +58,27 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher arquivo de gravação...</translation>
     </message>
     <message>
         <source>From a file</source>
-        <translation type="unfinished"></translation>
+        <translation>De um arquivo</translation>
     </message>
     <message>
         <source>From the internet</source>
-        <translation type="unfinished"></translation>
+        <translation>Da internet</translation>
     </message>
     <message>
         <source>Add Station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar estação...</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Sair</translation>
     </message>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Editor de áudio</translation>
     </message>
     <message>
         <source>E</source>
@@ -106,7 +106,7 @@
     </message>
     <message>
         <source>File Transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Transferência de arquivos</translation>
     </message>
     <message>
         <source>T</source>
@@ -122,11 +122,11 @@
     </message>
     <message>
         <source>Story transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Transferência de matéria</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher uma estação...</translation>
     </message>
     <message>
         <source>S</source>
@@ -134,7 +134,7 @@
     </message>
     <message>
         <source>Select audio I/O...</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher E/S de áudio...</translation>
     </message>
     <message>
         <source>A</source>
@@ -142,11 +142,11 @@
     </message>
     <message>
         <source>Select video ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher vídeo ...</translation>
     </message>
     <message>
         <source>Select video</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher vídeo</translation>
     </message>
     <message>
         <source>V</source>
@@ -154,31 +154,31 @@
     </message>
     <message>
         <source>Options...</source>
-        <translation type="unfinished"></translation>
+        <translation>Opções...</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Sobre</translation>
     </message>
     <message>
         <source>available</source>
-        <translation type="unfinished"></translation>
+        <translation>disponível</translation>
     </message>
     <message>
         <source>busy</source>
-        <translation type="unfinished"></translation>
+        <translation>ocupado</translation>
     </message>
     <message>
         <source>away</source>
-        <translation type="unfinished"></translation>
+        <translation>ausente</translation>
     </message>
     <message>
         <source>on the phone</source>
-        <translation type="unfinished"></translation>
+        <translation>ao telefone</translation>
     </message>
     <message>
         <source>offline</source>
-        <translation type="unfinished"></translation>
+        <translation>offline</translation>
     </message>
     <message>
         <source>Language</source>
@@ -312,6 +312,10 @@ Output: %2</source>
     </message>
     <message>
         <source>Mic and cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System default</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -8,6 +8,7 @@
 #include "app/processvalues.h"
 #include "app/xplatform.h"
 #include "stations/choosestation.h"
+#include "stations/options.h"
 #include "ui_mainwindow.h"
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
@@ -273,4 +274,33 @@ TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)
     EXPECT_EQ(settings.value("Geometry/ShowViewFinder").toRect().topLeft(), QPoint(40, 50));
     EXPECT_EQ(settings.value("Geometry/VideoPreview").toRect().topLeft(), QPoint(60, 70));
     EXPECT_TRUE(settings.contains("Geometry/MainWindow"));
+}
+
+TEST_F(MainWindowTest, LanguageChangeReappliesTheForm)
+{
+    auto window = Make();
+    Ui::MainWindow* ui = window->ui;
+    Options* options = window->options;
+    const struct {
+        int language;
+        const char* file;
+        const char* exit;
+        bool translated;
+    } steps[] = {
+        {QLocale::German, "Datei", "Beenden", true},
+        {QLocale::French, "Fichier", "Quitter", true},
+        {QLocale::English, "File", "Exit", false},
+    };
+    for (const auto& step : steps) {
+        options->languageSet = step.language;
+        window->NewOptions();
+        EXPECT_EQ(window->language, step.language);
+        EXPECT_EQ(window->translator != nullptr, step.translated) << step.file;
+        EXPECT_EQ(ui->menuFile->title(), QString::fromUtf8(step.file));
+        EXPECT_EQ(ui->actionExit->text(), QString::fromUtf8(step.exit));
+        EXPECT_EQ(window->windowTitle(), "ZUVO LIVE SE");
+        // The form's own texts and shortcuts come back with a new language.
+        EXPECT_EQ(ui->actionAFT->text(), "AFT");
+        EXPECT_EQ(ui->actionAFT->shortcut().toString(), "U");
+    }
 }
