@@ -120,6 +120,7 @@ CLiveLib::~CLiveLib()
     StopVideoPlayback();
     // The loop's thread is joined before anything it touches goes.
     setWorkerPendingThread(false);
+    CloseRecorder();
     if (engine) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         LiveLibEnd(&engine);
@@ -423,8 +424,7 @@ void CLiveLib::InNotified() {}
 
 void CLiveLib::OutNotified() {}
 
-// Recording and call control fill these in; until then they do nothing.
-void CLiveLib::myrecordTimer() {}
+// Call control fills this in; until then it does nothing.
 
 void CLiveLib::CallDismiss() {}
 

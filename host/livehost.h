@@ -56,10 +56,18 @@ class QAudioInput;
 class QAudioOutput;
 class QIODevice;
 class RecordFile;
-class RecordSink;
 class TimerThread;
 class VideoDecoder;
 class Wasapi;
+
+// What StartStopRecord answers; the live panel shows recordProblem for the
+// errors.
+enum RecordResult : int32_t {
+    RecordOk = 0,
+    RecordNoRecorder = 1,
+    RecordCannotStart = 2,        // a file could not be written: nothing is recorded
+    RecordEndedWithProblems = 3,  // stopped and kept, but audio was lost or a write failed
+};
 
 // The datagram loop's buffer: one datagram at a time; a longer one is cut.
 constexpr int kReceiveBufferBytes = 1700;
@@ -156,6 +164,18 @@ public:
     // else the user's answer (0 cancel, 1 mono, 2 stereo).
     int AskMonoStereo(PlaylistItem* items, int count);
 
+    // --- Recording (livehost_record.cpp; GUI thread unless said) -----------
+    // 0: the new recorder is in place; 1: no free name for it, or a
+    // recording runs (the old recorder stays either way).
+    int OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate);
+    // RecordResult.
+    int StartStopRecord(bool on);
+    // The input slot's recorder feed, on the audio thread: one processed
+    // block of two interleaved channels (`frames` frames) while recording.
+    // Counts the record time, packs a mono recording's left samples in place
+    // and hands the block to the recorder; never waits.
+    void RecordBlock(int32_t* block, int frames);
+
 Q_SIGNALS:
     void SendToRemote(int notice);
     void UpdateStatusLabel(QString text);
@@ -250,6 +270,7 @@ public:
     std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
     RenderRequest playRequest{};
+    // Changed only while not recording, under recordMutex.
     RecordFile* recorder = nullptr;
     // Playback display: frames at the playing item's rate; the output slot
     // advances them, the GUI thread sets them at each start.
@@ -311,6 +332,23 @@ public:
     QByteArray ipv4BindText; // Latin-1
     QByteArray ipv6BindText;
 
+    // Recording: where the next recorder goes, the time display (kept by
+    // RecordBlock) and the last recording's problems (GUI thread).
+    QString recordFolder;
+    QString recordBaseName;
+    QString recordTemplate;
+    int32_t recordNumber = 0;
+    QString recordProblem;
+    std::atomic<int64_t> recordedFrames{0};
+    std::atomic<int32_t> recordMinutes{0};
+    std::atomic<int32_t> recordSeconds{0};
+    // Held by the encoder hook around "recorder exists and recording, then
+    // the MP4 write", and here around Start, Finish and the delete.
+    std::mutex recordMutex;
+    // Open while recording: the audio thread's Write and the record timer's
+    // Flush pass it; stopping closes it and waits for both to leave.
+    EngineGate recordGate;
+
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
 
@@ -325,13 +363,6 @@ public:
     std::atomic<int32_t> inputSampleBits{32};
     std::atomic<int32_t> outputSampleBits{32};
     std::atomic<int32_t> inputChannels{2};
-    // Recording display, kept by the input slot.
-    std::atomic<int32_t> recordedFrames{0};
-    std::atomic<int32_t> recordMinutes{0};
-    std::atomic<int32_t> recordSeconds{0};
-    // Where the input slot hands the processed blocks while recording; null
-    // when no recorder is set. Set and cleared on the GUI thread.
-    std::atomic<RecordSink*> recordSink{nullptr};
     // The rate of the playing item, set by StartPlay before playing is.
     std::atomic<int32_t> playRate{0};
     // The engine calls of the slots; tests put their own in before audio starts.
@@ -355,6 +386,10 @@ public:
 private:
     // The output slot's play position, remaining time and cursor.
     void AdvancePlayPosition(int frames);
+
+    // Ends a running recording and deletes the recorder (destruction).
+    void CloseRecorder();
+    void ResetRecordDisplay();
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);

@@ -8,7 +8,6 @@
 #include "host/audio/slotblocks.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
-#include "host/recordsink.h"
 
 #include <QAudioInput>
 #include <QAudioOutput>
@@ -59,26 +58,6 @@ bool IsToolkitToken(const QString& driver)
     return driver.isEmpty() || driver == QLatin1String(kAsioOff) || driver == QLatin1String(kToolkitAudio);
 }
 
-// The capture time, the recording display and the recorder for one piece
-// of processed input.
-void FeedRecorder(CLiveLib& host, int32_t* block, int frames)
-{
-    if (!host.recording.load(std::memory_order_relaxed))
-        return;
-    RecordSink* sink = host.recordSink.load(std::memory_order_acquire);
-    const int recorded = host.recordedFrames.fetch_add(frames, std::memory_order_relaxed) + frames;
-    const int rate = sink && sink->SampleRate() > 0 ? sink->SampleRate()
-                                                    : std::max(host.settings.inputRate, int32_t(1));
-    const int seconds = recorded / rate;
-    host.recordMinutes.store(seconds / 60, std::memory_order_relaxed);
-    if (host.recordSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
-        Q_EMIT host.redrawRecord();
-    if (!sink)
-        return;
-    if (sink->Channels() == 1)
-        PackLeft(block, frames);
-    sink->Write(block, frames);
-}
 
 } // namespace
 
@@ -142,7 +121,7 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
         int64_t unset = -1;
         firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
         int32_t* processed = calls->audioIn(&engine, inputWork, frames, linkSends ? 1 : 0);
-        FeedRecorder(*this, processed ? processed : inputWork, frames);
+        RecordBlock(processed ? processed : inputWork, frames);
         done += frames;
     }
     return size;

@@ -1,0 +1,175 @@
+// The host's side of recording: the recorder for the next file, starting and
+// stopping a recording, the record timer's flush and the input slot's feed.
+//
+// Stopping keeps this order, so nothing the recorder touches goes under a
+// thread still inside it: `recording` is cleared, the record gate closes and
+// waits until the audio thread has left Write and the timer has left Flush,
+// the record timer is stopped (the panel joins its thread), and only then
+// Finish runs, under the record mutex the encoder hook takes around its MP4
+// write. A recorder is replaced only while no recording runs.
+#include "host/livehost.h"
+
+#include "host/audio/slotblocks.h"
+#include "host/recorder/recordfile.h"
+
+#include <QSettings>
+#include <QSize>
+
+namespace {
+
+constexpr int kRecordTimerMs = 100;
+// StartStopTimer's first argument for the record timer.
+constexpr int kRecordTimerStart = 0;
+constexpr int kRecordTimerStop = 1;
+// The engine's record mix that carries the own signal left and the received
+// signal right: always a stereo recording.
+constexpr int32_t kRecordMixOwnAndReturn = 4;
+// A station video size word that means "the camera's own resolution".
+constexpr uint32_t kVideoSizeFromSettings = 0x10001;
+constexpr uint32_t kVideoTimescale = 90000;
+
+RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& station, int32_t recordMix)
+{
+    RecordFormat format;
+    format.channels = (recordMix == kRecordMixOwnAndReturn || settings.channels == 2) ? 2 : 1;
+    format.sampleRate = settings.inputRate;
+    const uint32_t sizeWord = StationVideoSizeWord(station);
+    if (sizeWord != 0) {
+        format.videoWidth = station.videoWidth;
+        format.videoHeight = station.videoHeight;
+        QSettings stored;
+        if (sizeWord == kVideoSizeFromSettings) {
+            const QSize size = stored.value(QStringLiteral("Video/InputResolution")).toSize();
+            format.videoWidth = uint16_t(qBound(0, size.width(), 0xFFFF));
+            format.videoHeight = uint16_t(qBound(0, size.height(), 0xFFFF));
+        }
+        const int rate =
+            station.videoFrameRate != 0 ? station.videoFrameRate : stored.value(QStringLiteral("Video/InputFramerate"), 0).toInt();
+        format.videoRate = uint32_t(qMax(rate, 0));
+    }
+    return format;
+}
+
+} // namespace
+
+void CLiveLib::ResetRecordDisplay()
+{
+    recordedFrames.store(0, std::memory_order_relaxed);
+    recordMinutes.store(0, std::memory_order_relaxed);
+    recordSeconds.store(0, std::memory_order_relaxed);
+}
+
+int CLiveLib::OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate)
+{
+    if (recording.load(std::memory_order_acquire))
+        return 1;
+    ResetRecordDisplay();
+    auto* made = new RecordFile(folder, baseName, number, nameTemplate);
+    if (made->NameTaken()) {
+        delete made;
+        return 1;
+    }
+    recordFolder = folder;
+    recordBaseName = baseName;
+    recordTemplate = nameTemplate;
+    recordNumber = made->Number();
+    std::lock_guard<std::mutex> lock(recordMutex);
+    delete recorder;
+    recorder = made;
+    return 0;
+}
+
+int CLiveLib::StartStopRecord(bool on)
+{
+    if (!recorder)
+        return RecordNoRecorder;
+    if (on) {
+        if (recording.load(std::memory_order_acquire))
+            return RecordOk;
+        const bool engineStarted = !engine;
+        if (!engine)
+            StartEngine(0);
+        const StationProfile& station = settings.profile ? *settings.profile : stationProfile;
+        const RecordFormat format = FormatFor(settings, station, returnStreamRecording);
+        videoSending.store(format.videoRate != 0);
+        bool started;
+        {
+            std::lock_guard<std::mutex> lock(recordMutex);
+            started = recorder->Start(format);
+        }
+        if (!started) {
+            recordProblem = recorder->ErrorText();
+            Q_EMIT UpdateStatusLabel(recordProblem);
+            if (engineStarted && state.load() == LiveLinkIdle && !transmitting.load() && !playing.load())
+                StopEngine();
+            return RecordCannotStart;
+        }
+        recordProblem.clear();
+        ResetRecordDisplay();
+        ResetAvTimes();
+        recording.store(true, std::memory_order_release);
+        recordGate.Reopen(true);
+        Q_EMIT StartStopTimer(kRecordTimerStart, kRecordTimerMs);
+        return RecordOk;
+    }
+
+    const bool wasRecording = recording.exchange(false, std::memory_order_acq_rel);
+    if (wasRecording)
+        recordGate.Close(); // the audio thread has left Write, the timer Flush
+    Q_EMIT StartStopTimer(kRecordTimerStop, 0);
+    // The engine goes only when nothing else needs it.
+    if (state.load() == LiveLinkIdle && !transmitting.load() && !playing.load())
+        StopEngine();
+    int kept;
+    {
+        std::lock_guard<std::mutex> lock(recordMutex);
+        kept = recorder->Finish();
+    }
+    recordProblem = recorder->ErrorText();
+    if (kept) {
+        if (!playing.load() && autoLoadRecording)
+            LoadPlayFile(recorder->FileName());
+        // After a split the recording ended in a later number.
+        recordNumber = recorder->Number() + 1;
+        OpenRecorder(recordFolder, recordBaseName, recordNumber, recordTemplate);
+    } else {
+        ResetRecordDisplay();
+    }
+    Q_EMIT RecordFileIncremented(recordNumber);
+    if (!recordProblem.isEmpty()) {
+        Q_EMIT UpdateStatusLabel(recordProblem);
+        return RecordEndedWithProblems;
+    }
+    return RecordOk;
+}
+
+void CLiveLib::CloseRecorder()
+{
+    if (recording.load(std::memory_order_acquire))
+        StartStopRecord(false);
+    std::lock_guard<std::mutex> lock(recordMutex);
+    delete recorder;
+    recorder = nullptr;
+}
+
+void CLiveLib::myrecordTimer()
+{
+    EngineGateScope inside(recordGate);
+    if (inside && recorder)
+        recorder->Flush();
+}
+
+void CLiveLib::RecordBlock(int32_t* block, int frames)
+{
+    EngineGateScope inside(recordGate);
+    if (!inside || !recording.load(std::memory_order_acquire) || !recorder || !block || frames <= 0)
+        return;
+    const int64_t recorded = recordedFrames.fetch_add(frames, std::memory_order_relaxed) + frames;
+    const int64_t seconds = recorded / std::max(recorder->SampleRate(), int32_t(1));
+    recordMinutes.store(int32_t(seconds / 60), std::memory_order_relaxed);
+    if (recordSeconds.exchange(int32_t(seconds % 60), std::memory_order_relaxed) != int32_t(seconds % 60))
+        Q_EMIT redrawRecord();
+    if (recorder->Channels() == 1)
+        PackLeft(block, frames);
+    recorder->Write(block, frames);
+}
