@@ -98,10 +98,10 @@ int CLiveLib::StartStopRecord(bool on)
             started = recorder->Start(format);
         }
         if (!started) {
-            recordProblem = recorder->ErrorText();
-            Q_EMIT UpdateStatusLabel(recordProblem);
             if (engineStarted && state.load() == LiveLinkIdle && !transmitting.load() && !playing.load())
                 StopEngine();
+            recordProblem = recorder->ErrorText();
+            Q_EMIT UpdateStatusLabel(recordProblem);
             return RecordCannotStart;
         }
         recordProblem.clear();

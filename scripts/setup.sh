@@ -23,7 +23,7 @@ PACKAGES=(
   # the private sound server of the audio tests, and ALSA PCMs of type pulse
   pulseaudio pulseaudio-utils libasound2-plugins
   # real peers and tools used by the tests
-  ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl mediainfo
+  ffmpeg sox twolame icecast2 sip-tester baresip stun-server openssl mediainfo sndfile-programs
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good gstreamer1.0-libav
   iproute2 iptables procps psmisc xvfb
   # the windows: Arial's metrics, the desktop's link handler, and a virtual

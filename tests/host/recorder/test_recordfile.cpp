@@ -6,6 +6,7 @@
 #include "engine/files/chunkfile.h"
 #include "host/recorder/recordfile.h"
 #include "recordreader.h"
+#include "x264units.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,6 +296,89 @@ TEST_F(RecordFileTest, RecordingsOfTwoSecondsOrLessAreRemoved)
     Feed(recorder, samples, 1, 160);
     EXPECT_EQ(recorder.Finish(), 1);
     EXPECT_TRUE(ReadRecording(recorder.FileName()).audio == Bytes24(samples));
+}
+
+// --- The companion video ------------------------------------------------------
+
+class FixedClock : public Mp4Clock {
+public:
+    int64_t TimeOfDayMs() override { return timeOfDayMs; }
+    int64_t UnixSeconds() override { return 1767225600; }
+    int64_t timeOfDayMs = 10 * 3600 * 1000;
+};
+
+TEST_F(RecordFileTest, WithVideoTheAudioWaitsForThePictureAndLeadsByTheOffset)
+{
+    mp4test::EncodeSettings encode;
+    encode.frames = 30;
+    const std::vector<mp4test::AccessUnit> units = mp4test::EncodeX264(encode);
+    ASSERT_FALSE(units.empty());
+    struct Case {
+        int64_t stampBehindMs;  // how far the pictures' stamps lag the clock
+        uint64_t padMs;         // the silence before the audio
+    } cases[] = {
+        {500, 500},
+        {0, 0},
+        {2000, 2000},
+        {2001, 80},    // beyond the bound: the two frame times stay
+        {-40, 80},     // a stamp ahead of the clock: the same
+        {3600000, 80}, // a camera clock an hour off would insert an hour
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stamps " << c.stampBehindMs << " ms behind");
+        FixedClock clock;
+        RecordFile recorder(Folder(), QStringLiteral("video"), number++, kTemplate, kRecordFileLimit, &clock);
+        RecordFormat format;
+        format.channels = 2;
+        format.sampleRate = 48000;
+        format.videoWidth = uint16_t(encode.width);
+        format.videoHeight = uint16_t(encode.height);
+        format.videoRate = 25000;
+        ASSERT_TRUE(recorder.Start(format));
+        const std::vector<int32_t> early = TestSamples(4800, 2, 1);
+        Feed(recorder, early, 2, 480); // before the first picture: not recorded
+        EXPECT_EQ(recorder.FramesWritten(), 0u);
+        for (const mp4test::AccessUnit& unit : units)
+            recorder.Video().WriteAccessUnit(unit.bytes.data(), int(unit.bytes.size()),
+                                             (clock.timeOfDayMs - c.stampBehindMs) * 1000);
+        const std::vector<int32_t> samples = TestSamples(48000 * 3, 2, 2);
+        Feed(recorder, samples, 2, 480);
+        ASSERT_EQ(recorder.Finish(), 1);
+        const uint64_t pad = c.padMs * 48000 / 1000;
+        EXPECT_EQ(recorder.FramesWritten(), pad + 48000 * 3);
+        const Recording r = ReadRecording(recorder.FileName());
+        ASSERT_TRUE(r.ok);
+        std::vector<uint8_t> expected(pad * 6, 0);
+        const std::vector<uint8_t> audio = Bytes24(samples);
+        expected.insert(expected.end(), audio.begin(), audio.end());
+        EXPECT_TRUE(r.audio == expected);
+        // The inserted silence adds no peaks.
+        EXPECT_TRUE(r.peaks == ExpectedPeaks(samples.data(), 48000 * 3, 2));
+        const QString mp4 = recorder.FileName().replace(QStringLiteral(".wav"), QStringLiteral(".mp4"));
+        Mp4File reader;
+        ASSERT_TRUE(reader.Open(mp4.toStdString()));
+        ASSERT_TRUE(reader.OpenRead());
+        EXPECT_FALSE(reader.ReadNal().empty());
+    }
+}
+
+TEST_F(RecordFileTest, WithoutAPictureNeitherFileStays)
+{
+    RecordFile recorder(Folder(), QStringLiteral("nopicture"), 1, kTemplate);
+    RecordFormat format;
+    format.channels = 2;
+    format.sampleRate = 48000;
+    format.videoWidth = 160;
+    format.videoHeight = 96;
+    format.videoRate = 25000;
+    ASSERT_TRUE(recorder.Start(format));
+    const QString mp4 = recorder.FileName().replace(QStringLiteral(".wav"), QStringLiteral(".mp4"));
+    EXPECT_TRUE(QFileInfo::exists(mp4));
+    Feed(recorder, TestSamples(48000 * 5, 2, 3), 2, 480);
+    EXPECT_EQ(recorder.Finish(), 0);
+    EXPECT_FALSE(QFileInfo::exists(recorder.FileName()));
+    EXPECT_FALSE(QFileInfo::exists(mp4));
 }
 
 // --- The ring ------------------------------------------------------------------

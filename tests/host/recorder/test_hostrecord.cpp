@@ -1,0 +1,282 @@
+// The host's record operations: making the recorder, starting and stopping
+// with the formats the station and the record mix give, the feed of the
+// input slot, the numbers after a kept recording, the codes and texts of a
+// recording that cannot start, the engine's end after a stop, and the
+// encoder hook writing the companion video.
+// The host first: the engine's records use Qt's keywords as names.
+#include "hostfixture.h"
+#include "host/recorder/recordfile.h"
+#include "recordreader.h"
+#include "x264units.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace rectest;
+
+namespace {
+
+const QString kTemplate = QStringLiteral("%b_%n");
+
+class HostRecord : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        station = hosttest::Station(ProtocolRtp);
+        host->NewProfile(&station);
+        QObject::connect(host.get(), &CLiveLib::StartStopTimer,
+                         [this](int what, int ms) { timerCalls.push_back({what, ms}); });
+        QObject::connect(host.get(), &CLiveLib::RecordFileIncremented, [this](int n) { incremented.push_back(n); });
+    }
+    // Two-channel blocks as the engine hands them back: left a running
+    // counter, right its negation.
+    std::vector<int32_t> FeedStereo(int frames, int blockFrames = 480)
+    {
+        std::vector<int32_t> fed;
+        for (int at = 0; at < frames; at += blockFrames) {
+            const int n = std::min(blockFrames, frames - at);
+            std::vector<int32_t> block(size_t(n) * 2);
+            for (int i = 0; i < n; ++i) {
+                block[size_t(i) * 2] = int32_t(uint32_t(counter) << 8);
+                block[size_t(i) * 2 + 1] = -int32_t(uint32_t(counter) << 8);
+                ++counter;
+            }
+            fed.insert(fed.end(), block.begin(), block.end());
+            host->RecordBlock(block.data(), n);
+            if ((at / blockFrames) % 10 == 0)
+                host->myrecordTimer();
+        }
+        return fed;
+    }
+    static std::vector<int32_t> Left(const std::vector<int32_t>& stereo)
+    {
+        std::vector<int32_t> left;
+        for (size_t i = 0; i < stereo.size(); i += 2)
+            left.push_back(stereo[i]);
+        return left;
+    }
+
+    QTemporaryDir dir;
+    StationProfile station{};
+    std::unique_ptr<CLiveLib> host = std::make_unique<CLiveLib>();
+    std::vector<std::pair<int, int>> timerCalls;
+    std::vector<int> incremented;
+    uint32_t counter = 1;
+};
+
+TEST_F(HostRecord, WithoutARecorderNothingStarts)
+{
+    EXPECT_EQ(host->StartStopRecord(true), RecordNoRecorder);
+    EXPECT_EQ(host->StartStopRecord(false), RecordNoRecorder);
+    EXPECT_FALSE(host->recording.load());
+    EXPECT_EQ(host->engine, nullptr);
+}
+
+TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
+{
+    struct Case {
+        int32_t stationChannels;
+        int32_t recordMix;
+        int channels;
+    } cases[] = {{1, 0, 1}, {2, 0, 2}, {1, 4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "station channels " << c.stationChannels << ", mix " << c.recordMix);
+        QTemporaryDir folder;
+        station.channels = c.stationChannels;
+        host->NewProfile(&station);
+        host->returnStreamRecording = c.recordMix;
+        timerCalls.clear();
+        incremented.clear();
+        ASSERT_EQ(host->OpenRecorder(folder.path(), QStringLiteral("Bern: Ost"), -1, kTemplate), 0);
+        EXPECT_EQ(host->recordNumber, 1);
+        EXPECT_EQ(host->recordFolder, folder.path());
+        ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+        EXPECT_TRUE(host->recording.load());
+        EXPECT_NE(host->engine, nullptr); // started for the recording
+        ASSERT_EQ(timerCalls.size(), 1u);
+        EXPECT_EQ(timerCalls[0], std::make_pair(0, 100));
+        const QString name = host->recorder->FileName();
+        EXPECT_EQ(QFileInfo(name).fileName(), QStringLiteral("Bern Ost_001.wav"));
+
+        const std::vector<int32_t> fed = FeedStereo(48000 * 3 + 77);
+        EXPECT_EQ(host->recordedFrames.load(), 48000 * 3 + 77);
+        EXPECT_EQ(host->recordSeconds.load(), 3);
+        EXPECT_EQ(host->recordMinutes.load(), 0);
+
+        ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+        EXPECT_FALSE(host->recording.load());
+        ASSERT_EQ(timerCalls.size(), 2u);
+        EXPECT_EQ(timerCalls[1], std::make_pair(1, 0));
+        EXPECT_EQ(host->engine, nullptr); // nothing else needed it
+        const Recording r = ReadRecording(name);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.channels, c.channels);
+        EXPECT_EQ(r.sampleRate, 48000);
+        EXPECT_TRUE(r.audio == Bytes24(c.channels == 1 ? Left(fed) : fed));
+        // The next recording goes to the next number.
+        EXPECT_EQ(host->recordNumber, 2);
+        ASSERT_EQ(incremented.size(), 1u);
+        EXPECT_EQ(incremented[0], 2);
+        EXPECT_EQ(QFileInfo(host->recorder->FileName()).fileName(), QStringLiteral("Bern Ost_002.wav"));
+        EXPECT_EQ(host->recordedFrames.load(), 0);
+    }
+}
+
+TEST_F(HostRecord, AShortRecordingIsRemovedAndItsNumberServesAgain)
+{
+    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("r"), 5, kTemplate), 0);
+    RecordFile* first = host->recorder;
+    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    FeedStereo(48000);
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+    EXPECT_FALSE(QFileInfo::exists(first->FileName()));
+    EXPECT_EQ(host->recorder, first);
+    EXPECT_EQ(host->recordNumber, 5);
+    EXPECT_EQ(host->recordedFrames.load(), 0);
+    ASSERT_EQ(incremented.size(), 1u);
+    EXPECT_EQ(incremented[0], 5);
+}
+
+TEST_F(HostRecord, ARecordingThatCannotBeWrittenIsReportedNotStarted)
+{
+    const QString notAFolder = dir.path() + QStringLiteral("/file");
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(host->OpenRecorder(notAFolder, QStringLiteral("r"), -1, kTemplate), 0);
+    QString status;
+    QObject::connect(host.get(), &CLiveLib::UpdateStatusLabel, [&](const QString& text) { status = text; });
+    EXPECT_EQ(host->StartStopRecord(true), RecordCannotStart);
+    EXPECT_FALSE(host->recording.load());
+    EXPECT_FALSE(host->recordProblem.isEmpty());
+    EXPECT_EQ(status, host->recordProblem);
+    EXPECT_TRUE(timerCalls.empty());
+    EXPECT_EQ(host->engine, nullptr); // started for nothing, ended again
+    std::vector<int32_t> block(960, 1 << 20);
+    host->RecordBlock(block.data(), 480); // ignored
+    EXPECT_EQ(host->recordedFrames.load(), 0);
+}
+
+TEST_F(HostRecord, ANameThatIsTakenKeepsTheOldRecorder)
+{
+    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("a"), 1, kTemplate), 0);
+    RecordFile* old = host->recorder;
+    QFile taken(dir.path() + QStringLiteral("/fixed.wav"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("fixed"), 1, QStringLiteral("%b")), 1);
+    EXPECT_EQ(host->recorder, old);
+    EXPECT_EQ(host->recordBaseName, QStringLiteral("a"));
+    // Nor is the recorder replaced under a running recording.
+    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("b"), 1, kTemplate), 1);
+    EXPECT_EQ(host->recorder, old);
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+}
+
+TEST_F(HostRecord, StoppingEndsTheEngineOnlyWhenNothingElseNeedsIt)
+{
+    struct Case {
+        int32_t state;
+        bool transmitting;
+        bool playing;
+        bool engineStays;
+    } cases[] = {
+        {LiveLinkIdle, false, false, false},
+        {LiveLinkIdle, true, false, true},
+        {LiveLinkIdle, false, true, true},
+        {LiveLinkReady, false, false, true},
+        {LiveLinkLive, false, false, true},
+    };
+    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("e"), -1, kTemplate), 0);
+    for (const Case& c : cases) {
+        ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+        ASSERT_NE(host->engine, nullptr);
+        host->state.store(c.state);
+        host->transmitting.store(c.transmitting);
+        host->playing.store(c.playing);
+        ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+        EXPECT_EQ(host->engine != nullptr, c.engineStays) << c.state << c.transmitting << c.playing;
+        host->state.store(LiveLinkIdle);
+        host->transmitting.store(false);
+        host->playing.store(false);
+        host->StopEngine();
+    }
+}
+
+TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
+{
+    mp4test::EncodeSettings encode;
+    encode.frames = 75;
+    const std::vector<mp4test::AccessUnit> units = mp4test::EncodeX264(encode);
+    ASSERT_FALSE(units.empty());
+    station.videoWidth = uint16_t(encode.width);
+    station.videoHeight = uint16_t(encode.height);
+    station.videoFrameRate = 25000;
+    host->NewProfile(&station);
+    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
+    const QString wav = host->recorder->FileName();
+    const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
+
+    // A unit before the recording starts goes nowhere.
+    host->StartEngine(0);
+    host->audioRunning.store(true);
+    host->VideoEncoderOutput(units[0].bytes.data(), int(units[0].bytes.size()), 0);
+    EXPECT_FALSE(QFileInfo::exists(mp4));
+
+    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    EXPECT_TRUE(host->videoSending.load());
+    FeedStereo(4800); // before the first picture: not recorded
+    // Pictures stamped with the camera's time of day, 300 ms behind the audio.
+    for (size_t i = 0; i < units.size(); ++i) {
+        const int64_t pts = (int64_t(QTime::currentTime().msecsSinceStartOfDay()) - 300) * 1000;
+        EXPECT_EQ(host->VideoEncoderOutput(units[i].bytes.data(), int(units[i].bytes.size()), pts), 0);
+    }
+    const std::vector<int32_t> fed = FeedStereo(48000 * 3);
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+    host->audioRunning.store(false);
+
+    const Recording r = ReadRecording(wav);
+    ASSERT_TRUE(r.ok);
+    // Silence for the audio's lead over the first picture, then the audio.
+    const std::vector<uint8_t> audio = Bytes24(Left(fed));
+    ASSERT_GT(r.audio.size(), audio.size());
+    const size_t pad = r.audio.size() - audio.size();
+    EXPECT_EQ(pad % 3, 0u);
+    EXPECT_GE(pad / 3, 48000u * 300 / 1000);
+    EXPECT_LE(pad / 3, 48000u * 400 / 1000);
+    EXPECT_TRUE(std::all_of(r.audio.begin(), r.audio.begin() + long(pad), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), r.audio.begin() + long(pad)));
+    ASSERT_TRUE(QFileInfo::exists(mp4));
+    Mp4File reader;
+    ASSERT_TRUE(reader.Open(mp4.toStdString()));
+    ASSERT_TRUE(reader.OpenRead());
+    size_t nals = 0;
+    while (!reader.ReadNal().empty())
+        ++nals;
+    EXPECT_GE(nals, units.size());
+}
+
+TEST_F(HostRecord, ARecordingStoppedBeforeThePictureLeavesNoFiles)
+{
+    station.videoWidth = 160;
+    station.videoHeight = 96;
+    station.videoFrameRate = 25000;
+    host->NewProfile(&station);
+    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
+    const QString wav = host->recorder->FileName();
+    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    FeedStereo(48000 * 3);
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+    EXPECT_FALSE(QFileInfo::exists(wav));
+    EXPECT_FALSE(QFileInfo::exists(wav.left(wav.size() - 4) + QStringLiteral(".mp4")));
+    EXPECT_EQ(host->recordNumber, 1);
+}
+
+} // namespace
