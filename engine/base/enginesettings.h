@@ -48,6 +48,7 @@ enum ReceiveLinkState : int32_t {
     LinkResynced = 3,     // the buffer was filled or resynchronised
     LinkNoReturn = 4,     // transmitting without return audio
 };
+constexpr int32_t kReceiveLinkStateMask = 7;
 
 constexpr int kRemoteAddressSize = 64;
 constexpr int kAscTextSize = 256;

@@ -70,7 +70,7 @@ int32_t OutputChannels(const LiveLib* lib)
 void DetectNoReturn(LiveLib* lib, int32_t frames, int32_t transmit)
 {
     const int32_t seconds = lib->noReturnSeconds.load(std::memory_order_relaxed);
-    const int32_t state = lib->settings->linkState.load(std::memory_order_relaxed) & 7;
+    const int32_t state = lib->settings->linkState.load(std::memory_order_relaxed) & kReceiveLinkStateMask;
     if (seconds == 0 || !transmit || state != LinkWaiting) {
         lib->noReturnFrames = 0;
         return;

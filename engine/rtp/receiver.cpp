@@ -771,7 +771,7 @@ void SetLinkState(Receiver* r, int32_t state)
 {
     std::atomic<int32_t>& linkState = r->settings->linkState;
     int32_t current = linkState.load(std::memory_order_relaxed);
-    if (state == LinkWaiting && (current & 7) == LinkNoReturn)
+    if (state == LinkWaiting && (current & kReceiveLinkStateMask) == LinkNoReturn)
         return;
     const int64_t now = NowMs(r);
     if (state == LinkQuiet && r->stateTimerOn.load(std::memory_order_relaxed)) {
@@ -781,7 +781,9 @@ void SetLinkState(Receiver* r, int32_t state)
             return;
         }
     }
-    while (!linkState.compare_exchange_weak(current, (current & ~7) | (state & 7), std::memory_order_relaxed)) {
+    const int32_t bits = state & kReceiveLinkStateMask;
+    while (!linkState.compare_exchange_weak(current, (current & ~kReceiveLinkStateMask) | bits,
+                                            std::memory_order_relaxed)) {
     }
     if (state == LinkConcealed || state == LinkResynced) {
         r->stateTimeMs.store(now, std::memory_order_relaxed);
@@ -1053,7 +1055,7 @@ void ResetReceiver(Receiver* r)
     r->lostPackets.store(0, std::memory_order_relaxed);
     r->buffered.store(0, std::memory_order_relaxed);
     r->startFlag.store(0, std::memory_order_relaxed);
-    r->settings->linkState.fetch_and(~7, std::memory_order_relaxed);
+    r->settings->linkState.fetch_and(~kReceiveLinkStateMask, std::memory_order_relaxed);
     SetLinkState(r, LinkWaiting);
 }
 
