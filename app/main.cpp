@@ -7,6 +7,7 @@
 #include "app/processvalues.h"
 #include "app/singleinstance.h"
 #include "app/stylesheet.h"
+#include "app/terminationsignals.h"
 #include "app/xplatform.h"
 #include "resources/resources.h"
 
@@ -56,7 +57,12 @@ int main(int argc, char* argv[])
     start.notifier = &notifier;
     auto* window = new MainWindow(start);
     window->show();
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Terminated, &application, &QApplication::quit);
     const int result = application.exec();
+    // A window still shown (the loop ended by a signal) stores its place as
+    // closing it would.
+    window->hide();
     delete window;
     return result;
 }

@@ -4,6 +4,7 @@
 #include "app/argumentmessage.h"
 #include "app/asktocall.h"
 #include "app/livebase.h"
+#include "app/messagebox.h"
 #include "app/mainwindow.h"
 #include "app/processvalues.h"
 #include "app/xplatform.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -303,4 +305,32 @@ TEST_F(MainWindowTest, LanguageChangeReappliesTheForm)
         EXPECT_EQ(ui->actionAFT->text(), "AFT");
         EXPECT_EQ(ui->actionAFT->shortcut().toString(), "U");
     }
+}
+
+TEST_F(MainWindowTest, LanguageWithoutTranslation)
+{
+    QStringList shown;
+    SetMessageBoxRunner([&shown](QMessageBox* box) {
+        shown << box->windowTitle() + "|" + box->text();
+        return int(QMessageBox::Ok);
+    });
+    auto window = Make();
+    Options* options = window->options;
+    // Chosen explicitly: a warning, English stays, and the next apply tries again.
+    options->languageSet = QLocale::Japanese;
+    window->NewOptions();
+    EXPECT_EQ(shown, QStringList({"Language|Cannot find Japanese Translation Resource"}));
+    EXPECT_EQ(window->language, 31);
+    EXPECT_EQ(window->translator, nullptr);
+    window->NewOptions();
+    EXPECT_EQ(shown.size(), 2);
+
+    // The system's language without a translation: no warning, English.
+    shown.clear();
+    options->languageSet = 0;
+    window->NewOptions();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(";").toStdString();
+    EXPECT_EQ(window->language, 31);
+    EXPECT_EQ(window->ui->menuFile->title(), "File");
+    SetMessageBoxRunner(nullptr);
 }

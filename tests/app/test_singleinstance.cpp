@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -151,11 +153,20 @@ protected:
     }
     void TearDown() override
     {
+        // SIGTERM ends it as closing its window would: status 0, settings written.
         first.terminate();
         if (!first.waitForFinished(10000)) {
             first.kill();
             first.waitForFinished(5000);
+            ADD_FAILURE() << "the first instance did not end on SIGTERM";
+            return;
         }
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        QSettings settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                               "/Morvansquellith/ZuvoLive-SE.conf",
+                           QSettings::NativeFormat);
+        EXPECT_TRUE(settings.contains("Geometry/MainWindow"));
     }
     int SecondStart(const QStringList& arguments, qint64* ms)
     {
@@ -231,4 +242,47 @@ TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
     EXPECT_EQ(program.state(), QProcess::Running);
     program.terminate();
     program.waitForFinished(10000);
+}
+
+TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
+{
+    // A copy of the program in a folder with the marker file keeps its data
+    // there, and a second start from the same folder hands over to it.
+    QTemporaryDir scratch;
+    const QString folder = scratch.path() + "/Zuvo Portable";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + "/zuvolive";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZUVO_PROGRAM), program));
+    QFile marker(folder + "/vindoportableinstall");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString basePath = QFileInfo(folder).canonicalFilePath() + "/";
+    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/" + InstanceKey(basePath);
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(program, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(server);
+            return probe.waitForConnected(100);
+        },
+        20000));
+    const QString linkBook = folder + "/Phonebooks/URI.csv";
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(program, {QStringLiteral("zuvo:portable.example?Name=Portable")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        QFile file(linkBook);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("\"Portable\",portable.example,");
+    }));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(10000);
 }

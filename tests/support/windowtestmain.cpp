@@ -1,4 +1,4 @@
-// The app tests' main: a QApplication on the offscreen platform, with HOME and
+// The window tests' main: a QApplication on the offscreen platform, with HOME and
 // the XDG folders pointing into a scratch folder, so no test reads or writes
 // the user's settings, data or desktop entries, and the single-instance
 // folder is the test's own.
