@@ -36,6 +36,18 @@ bool WaitFor(Done done, int deadlineMs = 10000)
     return true;
 }
 
+// Waits until a program's hand-over server at name accepts connections.
+bool WaitForServer(const QString& name)
+{
+    return WaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(name);
+            return probe.waitForConnected(100);
+        },
+        20000);
+}
+
 } // namespace
 
 TEST(SingleInstance, LockTakenOverFromAGoneOwner)
@@ -143,13 +155,7 @@ protected:
         first.start();
         ASSERT_TRUE(first.waitForStarted(10000));
         // Ready once its local server answers.
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                QLocalSocket probe;
-                probe.connectToServer(server);
-                return probe.waitForConnected(100);
-            },
-            20000));
+        ASSERT_TRUE(WaitForServer(server));
     }
     void TearDown() override
     {
@@ -232,13 +238,7 @@ TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
     ASSERT_TRUE(program.waitForStarted());
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(runtime + "/vadovuzaZAdov");
-            return probe.waitForConnected(100);
-        },
-        20000));
+    EXPECT_TRUE(WaitForServer(runtime + "/vadovuzaZAdov"));
     EXPECT_EQ(program.state(), QProcess::Running);
     program.terminate();
     program.waitForFinished(10000);
@@ -263,13 +263,7 @@ TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(program, QStringList());
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(server);
-            return probe.waitForConnected(100);
-        },
-        20000));
+    ASSERT_TRUE(WaitForServer(server));
     const QString linkBook = folder + "/Phonebooks/URI.csv";
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
 

@@ -12,17 +12,21 @@
 
 #include <cstdlib>
 
-// Qt's offscreen platform keeps its screen objects past the end of main (Qt's
-// own allocations, not the program's); the sanitizer build of these tests
-// leaves them out of the leak report.
+// Qt's offscreen platform keeps its screen objects (with their private parts
+// and connections) past the end of main: Qt's own allocations, not the
+// program's. The sanitizer build leaves them out of the leak report, of this
+// test program and, through LSAN_OPTIONS, of the programs it starts.
+const char kQtLeakSuppressions[] = "leak:libqoffscreen.so\n"
+                                   "leak:QScreen::QScreen\n"
+                                   "leak:QPlatformScreen::QPlatformScreen\n"
+                                   "leak:QWindowSystemInterface::handleScreenAdded\n"
+                                   "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+                                   "leak:QObjectPrivate::addConnection\n"
+                                   "leak:QObject::QObject\n";
+
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\n"
-           "leak:QScreen::QScreen\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QWindowSystemInterface::handleScreenAdded\n"
-           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-           "leak:QObject::QObject\n";
+    return kQtLeakSuppressions;
 }
 
 int main(int argc, char** argv)
@@ -50,6 +54,16 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_DIRS", (root + "/.local/share-system").constData(), 1);
     setenv("XDG_CONFIG_DIRS", (root + "/.config-system").constData(), 1);
     setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
+    {
+        const QString path = home.path() + QStringLiteral("/lsan-qt.supp");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(kQtLeakSuppressions);
+        QByteArray options = qgetenv("LSAN_OPTIONS");
+        if (!options.isEmpty())
+            options += ':';
+        setenv("LSAN_OPTIONS", (options + "suppressions=" + QFile::encodeName(path)).constData(), 1);
+    }
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
