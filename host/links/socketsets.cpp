@@ -3,6 +3,7 @@
 // traffic-class marks. All on the GUI thread, under the datagram lock.
 #include "host/livehost.h"
 
+#include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
@@ -183,6 +184,10 @@ void CLiveLib::Relisten()
             for (std::unique_ptr<LinkSocket>& socket : *set)
                 socket->destinations.clear();
     }
+    // The next sender is learned afresh, whatever its SSRC: the filter that
+    // learning switched on would refuse every sender but the old one.
+    if (engine)
+        LiveLibSetParam(&engine, ParamSsrcFilter, 0);
     StartEngine(1);
     state.store(LiveLinkWaiting);
     if (transmitting.load())
