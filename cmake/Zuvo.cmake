@@ -84,6 +84,11 @@ function(zuvo_gtest name dir)
   if(NOT ZT_LABELS)
     set(ZT_LABELS unit)
   endif()
+  # Threaded tests are also built into the target threads_tests, which the
+  # ThreadSanitizer build builds alone.
+  if("threads" IN_LIST ZT_LABELS)
+    set_property(GLOBAL APPEND PROPERTY ZUVO_THREADS_TESTS ${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT ${ZT_TIMEOUT}

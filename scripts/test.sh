@@ -3,7 +3,8 @@
 #   build/       the whole program with all tests and the peer tests
 #   build-asan/  the engine and its tests under AddressSanitizer + UBSan
 #   build-asan-app/  the start-up and main-window tests under the same sanitizers
-#   build-tsan/  the engine's threaded tests (label "threads") under ThreadSanitizer
+#   build-tsan/  every threaded test program (label "threads": engine, audio
+#                layers, host) under ThreadSanitizer, built alone
 #   build-fuzz/  the libFuzzer targets, each run for a bounded time
 # Ends with one line "N passed, N failed".
 set -uo pipefail
@@ -76,7 +77,9 @@ else
   status=1; failed=$((failed + 1))
 fi
 
-if build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=thread; then
+# The whole tree is configured, but only the threaded test programs are built.
+if BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_ENGINE_ONLY=OFF \
+     -DZUVO_SANITIZE=thread; then
   run_ctest build-tsan -j "$JOBS" -L threads
 else
   status=1; failed=$((failed + 1))

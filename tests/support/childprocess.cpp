@@ -3,6 +3,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -93,7 +95,12 @@ bool RunThisProgram(const std::vector<std::string>& prefix, const std::string& t
     args.push_back("--gtest_also_run_disabled_tests");
     args.push_back("--gtest_filter=" + testName);
     ChildProcess child;
-    return child.Start(args, logPath, environment) && child.Finish(seconds);
+    if (!child.Start(args, logPath, environment) || !child.Finish(seconds))
+        return false;
+    // A filter that matches nothing passes too: the test must have run.
+    std::ifstream log(logPath);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return text.find("[       OK ] " + testName + " ") != std::string::npos;
 }
 
 } // namespace testsupport

@@ -36,12 +36,12 @@ private:
 // The path of the running test program.
 std::string ThisProgram();
 
-// Runs `testName` (a GoogleTest filter, for example "HostChild.DISABLED_Receive")
+// Runs `testName` (one test's full name, for example "HostChild.DISABLED_Receive")
 // of this test program as a child, behind `prefix` (for example
 // {"ip", "netns", "exec", "ns1"}), and waits up to `seconds` for its end.
 // The child's tests are written DISABLED_ so that they run only this way;
-// they read their arguments from `environment`. True when they passed; the
-// child's output is in logPath.
+// they read their arguments from `environment`. True when that test ran and
+// passed; the child's output is in logPath.
 bool RunThisProgram(const std::vector<std::string>& prefix, const std::string& testName,
                     const std::vector<std::string>& environment, const std::string& logPath, double seconds);
 

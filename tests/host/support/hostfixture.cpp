@@ -28,6 +28,23 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+int FreeTestPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        LinkSocket probe;
+        if (!probe.Bind(QHostAddress(QHostAddress::AnyIPv4), 0, false))
+            continue;
+        const int port = probe.LocalPort() & ~1;
+        probe.Close();
+        LinkSocket v4;
+        LinkSocket v6;
+        if (port > 0 && v4.Bind(QHostAddress(QHostAddress::AnyIPv4), uint16_t(port), false)
+            && v6.Bind(QHostAddress(QHostAddress::AnyIPv6), uint16_t(port), false))
+            return port;
+    }
+    return 0;
+}
+
 StationProfile Station(int32_t protocol, const char* server)
 {
     StationProfile station{};

@@ -18,6 +18,9 @@ namespace hosttest {
 // Runs the Qt event loop until `condition` holds or `timeoutMs` passed.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 
+// An even UDP port free on every IPv4 and IPv6 address a moment ago.
+int FreeTestPort();
+
 // A station of the given link kind towards `server`; PCM so no codec
 // library is involved.
 StationProfile Station(int32_t protocol, const char* server = "127.0.0.1:5004");
