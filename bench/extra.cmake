@@ -49,3 +49,8 @@ if(TARGET bench_asioxruns)
     set_target_properties(bench_asioxruns PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_hostloop runs the engine host's datagram loop.
+if(TARGET bench_hostloop)
+  target_link_libraries(bench_hostloop PRIVATE host)
+endif()

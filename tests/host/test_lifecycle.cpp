@@ -7,6 +7,7 @@
 
 #include "hostfixture.h"
 #include "engine/base/codectable.h"
+#include "engine/dsp/meters.h"
 #include "host/serviceendpoints.h"
 #include "host/timerthread.h"
 
@@ -569,11 +570,13 @@ TEST_F(HostLifecycle, AudioSlotsAnswerByEngineAndAudioState)
     host->audioRunning.store(true);
     for (int32_t& sample : block)
         sample = 0x40000000;
-    EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block));
     int32_t hold[2] = {};
     int32_t peak[2] = {};
     LiveLibGetSendLevels(&host->engine, hold, peak, 0);
-    EXPECT_GT(peak[0], 0) << "the block reached the engine's send meter";
+    EXPECT_EQ(peak[0], kMeterSilent);
+    EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block));
+    LiveLibGetSendLevels(&host->engine, hold, peak, 0);
+    EXPECT_LT(peak[0], kMeterSilent) << "the block reached the engine's send meter";
     EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), int(sizeof block));
     EXPECT_EQ(host->AudioOutputBuffer(block, 0), 0);
 }

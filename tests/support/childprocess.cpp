@@ -87,20 +87,30 @@ std::string ThisProgram()
     return path;
 }
 
-bool RunThisProgram(const std::vector<std::string>& prefix, const std::string& testName,
-                    const std::vector<std::string>& environment, const std::string& logPath, double seconds)
+bool StartThisProgram(ChildProcess& child, const std::vector<std::string>& prefix, const std::string& testName,
+                      const std::vector<std::string>& environment, const std::string& logPath)
 {
     std::vector<std::string> args = prefix;
     args.push_back(ThisProgram());
     args.push_back("--gtest_also_run_disabled_tests");
     args.push_back("--gtest_filter=" + testName);
-    ChildProcess child;
-    if (!child.Start(args, logPath, environment) || !child.Finish(seconds))
-        return false;
+    return child.Start(args, logPath, environment);
+}
+
+bool ChildTestPassed(const std::string& logPath, const std::string& testName)
+{
     // A filter that matches nothing passes too: the test must have run.
     std::ifstream log(logPath);
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     return text.find("[       OK ] " + testName + " ") != std::string::npos;
+}
+
+bool RunThisProgram(const std::vector<std::string>& prefix, const std::string& testName,
+                    const std::vector<std::string>& environment, const std::string& logPath, double seconds)
+{
+    ChildProcess child;
+    return StartThisProgram(child, prefix, testName, environment, logPath) && child.Finish(seconds)
+        && ChildTestPassed(logPath, testName);
 }
 
 } // namespace testsupport

@@ -45,4 +45,10 @@ std::string ThisProgram();
 bool RunThisProgram(const std::vector<std::string>& prefix, const std::string& testName,
                     const std::vector<std::string>& environment, const std::string& logPath, double seconds);
 
+// The same in two steps, for a parent that works beside the child: start it,
+// then (after the child's Finish) ask whether its test ran and passed.
+bool StartThisProgram(ChildProcess& child, const std::vector<std::string>& prefix, const std::string& testName,
+                      const std::vector<std::string>& environment, const std::string& logPath);
+bool ChildTestPassed(const std::string& logPath, const std::string& testName);
+
 } // namespace testsupport

@@ -1,0 +1,210 @@
+// The host's datagram loop against a bare recvfrom loop on the same traffic:
+// batches of RTP datagrams (L16, 172 bytes, one sender) wait in a socket;
+// one timed tick of readPendingDatagrams reads them all and hands each to the
+// engine's receiver, where the bare loop only reads them. Between batches,
+// untimed, the engine's output path empties its receive ring, as the output
+// device does on air. The summary prints the loop's rate over the bare rate
+// (1 = no cost beyond reading the socket).
+#include "host/livehost.h"
+
+#include "engine/base/codectable.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Fits the engine's 512-slot receive ring with room to spare.
+constexpr int kBatch = 400;
+constexpr int kDatagramBytes = 172;
+
+double hostRate = 0;
+double bareRate = 0;
+
+std::vector<uint8_t> Datagram(uint16_t sequence)
+{
+    std::vector<uint8_t> bytes(kDatagramBytes, 0x11);
+    bytes[0] = 0x80;
+    bytes[1] = 96;
+    bytes[2] = uint8_t(sequence >> 8);
+    bytes[3] = uint8_t(sequence);
+    const uint32_t timestamp = uint32_t(sequence) * 80u;
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + size_t(i)] = uint8_t(timestamp >> (24 - 8 * i));
+    bytes[8] = 0x12;
+    bytes[9] = 0x34;
+    return bytes;
+}
+
+// The sender of the batches.
+class Sender {
+public:
+    Sender()
+    {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
+    ~Sender() { close(fd_); }
+    void Batch(uint16_t port)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        for (int i = 0; i < kBatch; ++i) {
+            const std::vector<uint8_t> bytes = Datagram(sequence_++);
+            sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        }
+    }
+
+private:
+    int fd_ = -1;
+    uint16_t sequence_ = 0;
+};
+
+// Room for a whole batch and more in the receiving socket.
+void GrowReceiveBuffer(int fd)
+{
+    const int room = 16 << 20;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+}
+
+int Pending(int fd)
+{
+    int bytes = 0;
+    ioctl(fd, FIONREAD, &bytes);
+    return bytes;
+}
+
+void BM_HostLoopIntoEngine(benchmark::State& state)
+{
+    CLiveLib host;
+    host.setWorkerPendingThread(false); // the benchmark runs the ticks itself
+    StationProfile station{};
+    station.protocol = ProtocolRtp;
+    station.codec = CodecL16;
+    station.channels = 1;
+    station.sampleRate = 48000;
+    station.bitrate = 768000;
+    station.extraJitterMs = 100;
+    station.answerMode = 255;
+    station.reqCodec = 255;
+    host.NewProfile(&station);
+    host.StartEngine(0);
+    host.peerAddress = QHostAddress(QHostAddress::LocalHost);
+    host.peerPort = 9; // nothing is sent
+    host.localPort = 0;
+    if (!host.engine || !host.OpenMediaSocket(true).isEmpty()) {
+        state.SkipWithError("no engine or no socket");
+        return;
+    }
+    host.state.store(LiveLinkLive);
+    host.receiving.store(true);
+    host.audioRunning.store(true);
+    const int fd = host.socketSet.front()->Descriptor();
+    const uint16_t port = host.socketSet.front()->LocalPort();
+    GrowReceiveBuffer(fd);
+    Sender sender;
+    std::vector<int32_t> played(2 * 480);
+    int64_t datagrams = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sender.Batch(port);
+        // The output path empties the receive ring, as a device would.
+        host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+        state.ResumeTiming();
+        host.readPendingDatagrams();
+        datagrams += kBatch;
+    }
+    if (Pending(fd) != 0)
+        state.SkipWithError("the tick left datagrams behind");
+    state.SetItemsProcessed(datagrams);
+    state.counters["datagrams_per_second"] = benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HostLoopIntoEngine)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BareRecvfrom(benchmark::State& state)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    socklen_t length = sizeof local;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+    GrowReceiveBuffer(fd);
+    Sender sender;
+    char buffer[kReceiveBufferBytes];
+    int64_t datagrams = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sender.Batch(ntohs(local.sin_port));
+        state.ResumeTiming();
+        sockaddr_storage from;
+        for (;;) {
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
+                                       &fromLength);
+            if (n < 0)
+                break;
+            benchmark::DoNotOptimize(buffer[0]);
+        }
+        datagrams += kBatch;
+    }
+    close(fd);
+    state.SetItemsProcessed(datagrams);
+    state.counters["datagrams_per_second"] = benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareRecvfrom)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Keeps the rates of the two runs for the summary.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto rate = run.counters.find("datagrams_per_second");
+            if (rate == run.counters.end() || run.error_occurred)
+                continue;
+            if (run.benchmark_name().find("HostLoop") != std::string::npos)
+                hostRate = rate->second.value;
+            else if (run.benchmark_name().find("BareRecvfrom") != std::string::npos)
+                bareRate = rate->second.value;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The host reads its service keys: from a scratch store, never the user's.
+    QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (hostRate > 0 && bareRate > 0)
+        printf("datagram loop into the engine / bare recvfrom: %.0f / %.0f datagrams per second = %.2f\n", hostRate,
+               bareRate, hostRate / bareRate);
+    return 0;
+}
