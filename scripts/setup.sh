@@ -29,6 +29,9 @@ PACKAGES=(
   # the windows: Arial's metrics, the desktop's link handler, and a virtual
   # display with screenshots and a tray host for the window tests
   fonts-liberation2 xdg-utils desktop-file-utils x11-apps x11-utils imagemagick trayer
+  # the name server of the host's namespace tests: the bare program, which
+  # comes without a system service (the "dnsmasq" package would start one)
+  dnsmasq-base
   jackd2
   # the jitter-buffer benchmark's reference receiver
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
