@@ -6,7 +6,7 @@
 
 #include "engine/base/receiveresult.h"
 
-#include <QSignalSpy>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -234,7 +234,7 @@ protected:
 
 TEST_F(Listening, TheFirstAcceptedSenderBecomesThePeerAndTheLinkGoesLive)
 {
-    QSignalSpy calls(host.get(), &CLiveLib::UpdateCall);
+    hosttest::CallRecorder recorder(*host);
     PeerSocket studio;
     ASSERT_TRUE(Send(studio, 1, 200, 0xAAAA));
     Settle(studio, 2, 0xAAAA);
@@ -245,9 +245,9 @@ TEST_F(Listening, TheFirstAcceptedSenderBecomesThePeerAndTheLinkGoesLive)
     ASSERT_EQ(destinations[0].size(), 1u);
     EXPECT_EQ(destinations[0][0].first, kLoopback);
     EXPECT_EQ(destinations[0][0].second, studio.Port());
-    ASSERT_TRUE(hosttest::WaitFor([&] { return calls.count() >= 1; }));
-    EXPECT_EQ(calls.at(0).at(0).toString(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(calls.at(0).at(1).toInt(), int(CallStreamAccepted));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 1; }));
+    EXPECT_EQ(recorder.calls.at(0).first, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(recorder.calls.at(0).second, int(CallStreamAccepted));
 
     // The link sends to the learned peer now.
     host->SendPacket("live", 4);
@@ -259,12 +259,13 @@ TEST_F(Listening, TheFirstAcceptedSenderBecomesThePeerAndTheLinkGoesLive)
 TEST_F(Listening, WhileTransmittingTheLearnedPeerIsNotAnnounced)
 {
     host->transmitting.store(true);
-    QSignalSpy calls(host.get(), &CLiveLib::UpdateCall);
+    hosttest::CallRecorder recorder(*host);
     PeerSocket studio;
     Settle(studio, 1, 0xAAAA);
+    Settle(studio, 2, 0xAAAA); // the first one's learning is over
     EXPECT_EQ(host->state.load(), LiveLinkLive);
     QCoreApplication::processEvents();
-    EXPECT_EQ(calls.count(), 0);
+    EXPECT_TRUE(recorder.calls.empty());
 }
 
 TEST_F(Listening, ASecondSenderIsAnsweredOnceInEverySevenDatagrams)
@@ -329,13 +330,13 @@ TEST_F(Listening, AnEmptyPacketReturnsTheLinkToWaiting)
     Settle(studio, 1, 0xAAAA);
     ASSERT_EQ(host->state.load(), LiveLinkLive);
     host->transmitting.store(true);
-    QSignalSpy calls(host.get(), &CLiveLib::UpdateCall);
+    hosttest::CallRecorder recorder(*host);
     ASSERT_TRUE(Send(studio, 2, 12, 0xAAAA)); // a header without payload: the peer stopped
     ASSERT_TRUE(tap.WaitForSequence(2));
     ASSERT_TRUE(hosttest::WaitFor([&] { return host->state.load() == LiveLinkWaiting; }));
     EXPECT_TRUE(hosttest::Destinations(*host)[0].empty());
-    ASSERT_TRUE(hosttest::WaitFor([&] { return calls.count() >= 1; }));
-    EXPECT_EQ(calls.at(0).at(1).toInt(), int(CallIdle));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 1; }));
+    EXPECT_EQ(recorder.calls.at(0).second, int(CallIdle));
 
     // The next sender is learned afresh.
     PeerSocket next;
@@ -349,12 +350,12 @@ TEST_F(DatagramLoop, AnEmptyRelayPacketEndsTheCall)
     PeerSocket relay(kRelayAddress, kRelayPort);
     ASSERT_TRUE(relay.ok());
     StartLink(ProtocolRelay, relay, kRelayAddress);
-    QSignalSpy calls(host.get(), &CLiveLib::UpdateCall);
+    hosttest::CallRecorder recorder(*host);
     ASSERT_TRUE(Send(relay, 1, 12));
     ASSERT_TRUE(tap.WaitForSequence(1));
-    ASSERT_TRUE(hosttest::WaitFor([&] { return calls.count() >= 1; }));
-    EXPECT_TRUE(calls.at(0).at(0).toString().isEmpty());
-    EXPECT_EQ(calls.at(0).at(1).toInt(), int(CallIdle));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 1; }));
+    EXPECT_TRUE(recorder.calls.at(0).first.isEmpty());
+    EXPECT_EQ(recorder.calls.at(0).second, int(CallIdle));
 }
 
 // --- The send path -------------------------------------------------------------

@@ -225,6 +225,18 @@ bool TapRecorder::WaitForSequence(uint16_t sequence, int timeoutMs) const
     return WaitFor([&] { return SawSequence(sequence); }, timeoutMs);
 }
 
+CallRecorder::CallRecorder(CLiveLib& host)
+{
+    connection_ = QObject::connect(
+        &host, &CLiveLib::UpdateCall, QCoreApplication::instance(),
+        [this](QString text, int callState) { calls.emplace_back(text, callState); }, Qt::QueuedConnection);
+}
+
+CallRecorder::~CallRecorder()
+{
+    QObject::disconnect(connection_);
+}
+
 uint16_t ListenOn(CLiveLib& host, const QHostAddress& address)
 {
     auto socket = std::make_unique<LinkSocket>();

@@ -94,6 +94,20 @@ private:
     CLiveLib& host_;
 };
 
+// Records the host's UpdateCall signals on the test's thread (queued: the
+// datagram loop emits them on its own thread).
+class CallRecorder {
+public:
+    explicit CallRecorder(CLiveLib& host);
+    ~CallRecorder();
+    CallRecorder(const CallRecorder&) = delete;
+    CallRecorder& operator=(const CallRecorder&) = delete;
+    std::vector<std::pair<QString, int>> calls;
+
+private:
+    QMetaObject::Connection connection_;
+};
+
 // Puts a bound socket without destinations into the host's set, as a
 // listening connect does, and switches the host to listening. Returns its port.
 uint16_t ListenOn(CLiveLib& host, const QHostAddress& address);

@@ -8,8 +8,6 @@
 #include "engine/dsp/meters.h"
 #include "tests/support/childprocess.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,7 +80,7 @@ TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
     const uint16_t port = hosttest::ListenOn(studio, QHostAddress(QHostAddress::LocalHost));
     ASSERT_NE(port, 0);
     studio.audioRunning.store(true);
-    QSignalSpy calls(&studio, &CLiveLib::UpdateCall);
+    hosttest::CallRecorder recorder(studio);
 
     testsupport::ChildProcess reporter;
     const std::string log = "/tmp/zuvo-reporter-" + std::to_string(getpid()) + ".log";
@@ -109,9 +107,9 @@ TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
     EXPECT_TRUE(heard) << "the loudest receive meter index was " << loudest;
 
     EXPECT_EQ(studio.state.load(), LiveLinkLive);
-    ASSERT_GE(calls.count(), 1);
-    EXPECT_EQ(calls.at(0).at(0).toString(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(calls.at(0).at(1).toInt(), int(CallStreamAccepted));
+    ASSERT_GE(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls.at(0).first, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(recorder.calls.at(0).second, int(CallStreamAccepted));
     const auto destinations = hosttest::Destinations(studio);
     ASSERT_EQ(destinations.size(), 1u);
     EXPECT_EQ(destinations[0].size(), 1u);
