@@ -1,5 +1,5 @@
 // The host's datagram loop against a bare recvfrom loop on the same traffic:
-// batches of RTP datagrams (L16, 172 bytes, one sender) wait in a socket;
+// batches of RTP datagrams (172 bytes, one sender, an L16 station) wait in a socket;
 // one timed tick of readPendingDatagrams reads them all and hands each to the
 // engine's receiver, where the bare loop only reads them. Between batches,
 // untimed, the engine's output path empties its receive ring, as the output
@@ -7,7 +7,7 @@
 // (1 = no cost beyond reading the socket).
 #include "host/livehost.h"
 
-#include "engine/base/codectable.h"
+#include "hostfixture.h"
 
 #include <QDir>
 #include <QSettings>
@@ -33,21 +33,6 @@ constexpr int kDatagramBytes = 172;
 double hostRate = 0;
 double bareRate = 0;
 
-std::vector<uint8_t> Datagram(uint16_t sequence)
-{
-    std::vector<uint8_t> bytes(kDatagramBytes, 0x11);
-    bytes[0] = 0x80;
-    bytes[1] = 96;
-    bytes[2] = uint8_t(sequence >> 8);
-    bytes[3] = uint8_t(sequence);
-    const uint32_t timestamp = uint32_t(sequence) * 80u;
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + size_t(i)] = uint8_t(timestamp >> (24 - 8 * i));
-    bytes[8] = 0x12;
-    bytes[9] = 0x34;
-    return bytes;
-}
-
 // The sender of the batches.
 class Sender {
 public:
@@ -67,7 +52,7 @@ public:
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         to.sin_port = htons(port);
         for (int i = 0; i < kBatch; ++i) {
-            const std::vector<uint8_t> bytes = Datagram(sequence_++);
+            const std::vector<uint8_t> bytes = hosttest::RtpDatagram(sequence_++, 0x1234, kDatagramBytes);
             sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         }
     }
@@ -96,15 +81,7 @@ void BM_HostLoopIntoEngine(benchmark::State& state)
 {
     CLiveLib host;
     host.setWorkerPendingThread(false); // the benchmark runs the ticks itself
-    StationProfile station{};
-    station.protocol = ProtocolRtp;
-    station.codec = CodecL16;
-    station.channels = 1;
-    station.sampleRate = 48000;
-    station.bitrate = 768000;
-    station.extraJitterMs = 100;
-    station.answerMode = 255;
-    station.reqCodec = 255;
+    StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
     host.StartEngine(0);
     host.peerAddress = QHostAddress(QHostAddress::LocalHost);

@@ -50,7 +50,12 @@ if(TARGET bench_asioxruns)
   endif()
 endif()
 
-# bench_hostloop runs the engine host's datagram loop.
+# bench_hostloop runs the engine host's datagram loop with the host tests'
+# stations and datagrams.
 if(TARGET bench_hostloop)
-  target_link_libraries(bench_hostloop PRIVATE host)
+  if(TARGET host_test_support)
+    target_link_libraries(bench_hostloop PRIVATE host_test_support)
+  else()
+    set_target_properties(bench_hostloop PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endif()
