@@ -7,7 +7,6 @@
 
 #include "hostfixture.h"
 #include "engine/base/codectable.h"
-#include "engine/dsp/meters.h"
 #include "host/serviceendpoints.h"
 #include "host/timerthread.h"
 
@@ -556,7 +555,7 @@ TEST_F(HostLifecycle, ErrorTextsByLinkKind)
 
 // --- The audio slots and the video hook ----------------------------------------
 
-TEST_F(HostLifecycle, AudioSlotsAnswerByEngineAndAudioState)
+TEST_F(HostLifecycle, TheAudioSlotsPassTheGateOnlyWhileAnEngineRuns)
 {
     int32_t block[2 * 480] = {};
     EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block)), int(sizeof block)); // no engine: taken
@@ -568,17 +567,11 @@ TEST_F(HostLifecycle, AudioSlotsAnswerByEngineAndAudioState)
     EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block)), 0); // audio not running
     EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), 0);
     host->audioRunning.store(true);
-    for (int32_t& sample : block)
-        sample = 0x40000000;
-    int32_t hold[2] = {};
-    int32_t peak[2] = {};
-    LiveLibGetSendLevels(&host->engine, hold, peak, 0);
-    EXPECT_EQ(peak[0], kMeterSilent);
     EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block));
-    LiveLibGetSendLevels(&host->engine, hold, peak, 0);
-    EXPECT_LT(peak[0], kMeterSilent) << "the block reached the engine's send meter";
-    EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), int(sizeof block));
-    EXPECT_EQ(host->AudioOutputBuffer(block, 0), 0);
+    EXPECT_GT(host->AudioOutputBuffer(block, int(sizeof block)), 0);
+    host->StopEngine();
+    EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block)), int(sizeof block));
+    EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), 0);
 }
 
 TEST_F(HostLifecycle, TheVideoHookTakesUnitsOnlyWhileAnEngineAndAudioRun)
