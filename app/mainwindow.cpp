@@ -209,8 +209,8 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     ApplyOptions();
 
     // 21: a stored rectangle from a screen that is gone is brought back.
-    windowRect = SettingsStore->value(QLatin1String(kGeometryKey), geometry()).toRect();
-    if (windowRect != geometry())
+    windowRect = SettingsStore->value(QLatin1String(kGeometryKey), frameGeometry()).toRect();
+    if (windowRect != frameGeometry())
         FitRectToScreen(this, windowRect);
 
     // 22
@@ -536,7 +536,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::hideEvent(QHideEvent* event)
 {
-    windowRect = geometry();
+    // The frame rectangle, as FitRectToScreen places it at the next start
+    // (the inner rectangle would move the window down by its title bar each time).
+    windowRect = frameGeometry();
     if (SettingsStore)
         SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect);
     QMainWindow::hideEvent(event);

@@ -1,11 +1,13 @@
 #include "app/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -72,9 +74,19 @@ bool ListenForHandOver(QLocalServer* server, const QString& name)
 bool HandOverMessage(const QString& serverName, const QByteArray& message, int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(serverName, QIODevice::WriteOnly);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    // The running instance takes its lock before it listens (it builds its
+    // application object in between), so a refused or missing server is
+    // tried again until the connect time is up.
+    QDeadlineTimer connectDeadline(timeoutMs);
+    for (;;) {
+        socket.connectToServer(serverName, QIODevice::WriteOnly);
+        if (socket.waitForConnected(int(qMax<qint64>(0, connectDeadline.remainingTime()))))
+            break;
+        socket.abort();
+        if (connectDeadline.hasExpired())
+            return false;
+        QThread::msleep(kHandOverRetryMs);
+    }
     qint64 written = 0;
     while (written < message.size()) {
         const qint64 n = socket.write(message.constData() + written, message.size() - written);

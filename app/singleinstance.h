@@ -21,6 +21,8 @@ class QLocalServer;
 constexpr char kInstanceKey[] = "vadovuzaZAdov";
 // How long a second start waits for the running instance to take its message.
 constexpr int kHandOverTimeoutMs = 1000;
+// How often a second start tries again to reach a server not listening yet.
+constexpr int kHandOverRetryMs = 20;
 
 // The key for an install mode's base path: the fixed name when installed,
 // the name followed by a hash of the base path otherwise, so one portable
@@ -66,6 +68,7 @@ private:
 // first. False when it cannot listen.
 bool ListenForHandOver(QLocalServer* server, const QString& name);
 
-// Sends message to the server at serverName: connect, write, disconnect, each
-// step waiting at most timeoutMs. True when the whole message was written.
+// Sends message to the server at serverName: connect (tried again while the
+// server is not listening yet), write, disconnect, each step waiting at most
+// timeoutMs. True when the whole message was written.
 bool HandOverMessage(const QString& serverName, const QByteArray& message, int timeoutMs = kHandOverTimeoutMs);

@@ -18,8 +18,12 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -279,4 +283,38 @@ TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
     first.waitForFinished(10000);
+}
+
+TEST(SingleInstance, HandOverWaitsForAServerNotListeningYet)
+{
+    // The running instance holds its lock a moment before it listens; a
+    // second start in that moment still hands over. The server here starts
+    // listening only after the sender has begun trying.
+    QTemporaryDir folder;
+    const QString name = folder.path() + "/late";
+    const QByteArray message = BuildArgumentMessage({"/p", "zuvo:late.example"});
+    std::atomic<int> result{-1};
+    std::thread sender([&] { result = HandOverMessage(name, message, 10000) ? 1 : 0; });
+    QLocalServer server;
+    QTimer::singleShot(300, &server, [&] { ASSERT_TRUE(ListenForHandOver(&server, name)); });
+    QByteArray got;
+    QLocalSocket* peer = nullptr;
+    const bool arrived = WaitFor([&] {
+        if (!peer && server.hasPendingConnections())
+            peer = server.nextPendingConnection();
+        if (peer)
+            got += peer->readAll();
+        return got.size() >= message.size();
+    });
+    sender.join();
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(got, message);
+    EXPECT_EQ(result.load(), 1);
+
+    // Nobody listening at all: it gives up after its time.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(HandOverMessage(folder.path() + "/nobody", message, 300));
+    EXPECT_GE(clock.elapsed(), 290);
+    EXPECT_LT(clock.elapsed(), 5000);
 }
