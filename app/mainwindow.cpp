@@ -295,6 +295,7 @@ bool MainWindow::Wire(const QObject* sender, const char* signal, const QObject* 
     row.signal = QByteArray(signal ? signal + 1 : "");
     row.receiver = ObjectLabel(receiver);
     row.slot = QByteArray(slot ? slot + 1 : "");
+    row.type = type;
     row.made = sender && receiver && bool(connect(sender, signal, receiver, slot, type));
     if (!row.made)
         qWarning("MainWindow: no connection %s::%s -> %s::%s", qPrintable(row.sender), row.signal.constData(),
@@ -359,7 +360,6 @@ void MainWindow::CreateLiveWindow()
     Wire(TheLiveLib, SIGNAL(redrawRecord()), live, SLOT(redrawRecord()));
     Wire(TheLiveLib, SIGNAL(RecordFileIncremented(int)), live, SLOT(RecordFileIncremented(int)));
     Wire(TheLiveLib, SIGNAL(OnAudioError(int)), live, SLOT(OnAudioError(int)));
-    // The presence of the current station as the list learns it.
     Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), live, SLOT(NewProfile(StationProfile*, int)));
 
     const Qt::Key keys[4] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
@@ -384,6 +384,7 @@ void MainWindow::CreateLiveWindow()
         Wire(live, SIGNAL(DisableEditWindow()), editor, SLOT(DisableEditWindow()));
         Wire(editor, SIGNAL(NewPlayFile(QString)), live, SLOT(NewPlayName(QString)), Qt::QueuedConnection);
     }
+    // The presence of the current station as the list learns it.
     Wire(stationList, SIGNAL(setPresenceLiveWindow(int)), live, SLOT(setPresenceLiveWindow(int)));
 
     live->SetRecordFolder(options->defaultRecordingFolder);

@@ -54,6 +54,7 @@ struct WiredConnection {
     QByteArray signal;
     QString receiver;
     QByteArray slot;
+    Qt::ConnectionType type = Qt::AutoConnection;
     bool made = false;
 };
 

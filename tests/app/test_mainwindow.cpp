@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
@@ -172,6 +174,90 @@ TEST_F(MainWindowTest, EveryConnectionMade)
     EXPECT_GT(before, 90);
     EXPECT_TRUE(window->FailedConnections().isEmpty()) << window->FailedConnections().join("\n").toStdString();
     EXPECT_EQ(window->askToCall->message(), "Added to station list:\nStudio");
+
+    // Rows whose emitter needs the answer at once are direct; hide requests,
+    // the call state and the editor's play file are queued.
+    struct Row {
+        const char* signal;
+        const char* slot;
+        Qt::ConnectionType type;
+    } rows[] = {
+        {"hideme()", "HideOptions()", Qt::QueuedConnection},
+        {"hideme()", "HideChooseStation()", Qt::QueuedConnection},
+        {"hideme()", "HideSWUpdate()", Qt::QueuedConnection},
+        {"hideme()", "HideEditor()", Qt::QueuedConnection},
+        {"hideme()", "HideAddStation()", Qt::QueuedConnection},
+        {"hideme()", "HideChooseURL()", Qt::QueuedConnection},
+        {"signalBackupData(QString)", "doBackupData(QString)", Qt::QueuedConnection},
+        {"signalRestoreData(QString)", "doRestoreData(QString)", Qt::QueuedConnection},
+        {"NewPbURL(QString)", "NewPhonebookURL(QString)", Qt::QueuedConnection},
+        {"UpdateCall(QString,int)", "UpdateCall(QString,int)", Qt::QueuedConnection},
+        {"NewPlayFile(QString)", "NewPlayName(QString)", Qt::QueuedConnection},
+        {"Pickup(QString)", "Pickup(QString)", Qt::QueuedConnection},
+        {"LiveWindowShown()", "OnLiveWindowShown()", Qt::QueuedConnection},
+        {"GetPhonebookCredentials(QString&,QString*,QString*)", "GetPhonebookCredentials(QString&,QString*,QString*)",
+         Qt::DirectConnection},
+        {"getSubscriptionNames(QStringList*,QString)", "getSubscriptionNames(QStringList*,QString)",
+         Qt::DirectConnection},
+        {"displayPresence(presence*,int)", "displayPresence(presence*,int)", Qt::DirectConnection},
+        {"CheckStationPinCodeNow(QString,QString)", "CheckStationPinCode(QString,QString)", Qt::DirectConnection},
+        {"live_cue(bool)", "on_MicAndCue(bool)", Qt::DirectConnection},
+        {"NewPlaylistStart(int)", "NewPlaylistStart(int)", Qt::DirectConnection},
+        {"CheckStationPinCode(QString,QString)", "CheckStationPinCode(QString,QString)", Qt::QueuedConnection},
+        {"SwitchToLive()", "ShowLiveWindow()", Qt::AutoConnection},
+        {"quitmain()", "close()", Qt::AutoConnection},
+    };
+    for (const Row& row : rows) {
+        int found = 0;
+        for (const WiredConnection& made : window->Connections()) {
+            if (QMetaObject::normalizedSignature(made.signal) == row.signal &&
+                QMetaObject::normalizedSignature(made.slot) == row.slot) {
+                ++found;
+                EXPECT_EQ(made.type, row.type) << row.signal << " -> " << row.slot;
+            }
+        }
+        EXPECT_GE(found, 1) << row.signal << " -> " << row.slot;
+    }
+}
+
+TEST_F(MainWindowTest, SystemProxyForEveryManager)
+{
+    const QNetworkProxy http(QNetworkProxy::HttpProxy, "proxy.test", 3128);
+    const QNetworkProxy none(QNetworkProxy::NoProxy);
+    const QNetworkProxy preset(QNetworkProxy::Socks5Proxy, "preset.test", 1080);
+    struct Case {
+        const char* what;
+        QList<QNetworkProxy> list;
+        QNetworkProxy expected;
+    } cases[] = {
+        {"no system proxy leaves the manager as it was", {}, preset},
+        {"a first entry of the no-proxy kind leaves it too", {none, http}, preset},
+        {"the first entry is taken", {http, none}, http},
+    };
+    const QList<QNetworkProxy> saved = SystemProxyList;
+    for (const Case& c : cases) {
+        SystemProxyList = c.list;
+        QNetworkAccessManager manager;
+        manager.setProxy(preset);
+        ApplySystemProxy(&manager);
+        EXPECT_EQ(manager.proxy(), c.expected) << c.what;
+    }
+    ApplySystemProxy(nullptr);
+    SystemProxyList = saved;
+}
+
+TEST(StyleSheet, MainWindowSetsTheApplicationFont)
+{
+    xplatform notifier;
+    MainWindowStart start;
+    start.notifier = &notifier;
+    const bool scaled = qApp->devicePixelRatio() > 1.0;
+    {
+        MainWindow window(start);
+        EXPECT_EQ(ApplicationFontPixelSize, scaled ? 10.5f : 15.0f);
+        EXPECT_EQ(QApplication::font().pixelSize(), scaled ? 10 : 15);
+        EXPECT_EQ(QApplication::font().family(), "Arial");
+    }
 }
 
 TEST_F(MainWindowTest, ProcessWideValues)
