@@ -28,6 +28,7 @@ constexpr int32_t kDefaultGainOffset = -2;
 
 // Output latency targets of the engine's local monitor, in ms.
 constexpr int32_t kMonitorLatencyMs = 80;
+constexpr int32_t kOldWindowsMonitorLatencyMs = 120;
 constexpr int32_t kWasapiMonitorLatencyMs = 20;
 
 constexpr int32_t kDefaultBitrate = 64000;
@@ -38,6 +39,8 @@ constexpr int32_t kDefaultJitterMs = 100;
 constexpr int32_t kInteropProfileAll = 31;
 constexpr int16_t kMeterReleaseMs = 300;
 constexpr int kDatagramTickMs = 10;
+// lastEvent before the first poll of a new poll timer.
+constexpr int32_t kNoPollYet = -2;
 // The gain the engine takes as "muted".
 constexpr double kMutedDb = -100.0;
 
@@ -83,8 +86,8 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
     settings.inputRate = kDeviceRate;
     settings.outputRate = kDeviceRate;
     settings.outputChannels = 2;
-    settings.linkState = 1;
-    settings.latencyMs = SystemIsWindowsXpOrVista() ? 120 : kMonitorLatencyMs;
+    settings.linkState = LinkWaiting;
+    settings.latencyMs = SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs;
     settings.sendCallback = LiveLibSendCallback;
 
     // The echo-test account until a station is applied.
@@ -175,7 +178,7 @@ void CLiveLib::SetAccount(const EngineText& user, const EngineText& password, co
 
 void CLiveLib::FillSettingsForNewEngine()
 {
-    settings.latencyMs = SystemIsWindowsXpOrVista() ? 120 : kMonitorLatencyMs;
+    settings.latencyMs = SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs;
     // An empty name means no ASIO driver was ever chosen, as "Off" does.
     if (!asioDriver.isEmpty() && asioDriver != QLatin1String("Off"))
         settings.latencyMs = 0;
@@ -208,14 +211,14 @@ void CLiveLib::FillSettingsForNewEngine()
 
 void CLiveLib::StartEngine(int mode)
 {
-    if (engine && mode == 1) {
+    if (engine && mode == EngineStartResetReceiver) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         if (IsPlainRtpProtocol(stationProfile.protocol) && stationProfile.codec == CodecFollowCaller)
             settings.codec = CodecFollowCaller;
         LiveLibResetReceiver(&engine);
         return;
     }
-    if (engine && mode == 2) {
+    if (engine && mode == EngineStartRebuildSender) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         LiveLibReinit(&engine);
         HandGains();
@@ -325,7 +328,7 @@ void CLiveLib::NewProfile(StationProfile* profile)
     settings.sampleRate = stationProfile.sampleRate;
     settings.bitrate = stationProfile.bitrate;
     if (engine)
-        StartEngine(0);
+        StartEngine(EngineStartMake);
 }
 
 // --- Options ----------------------------------------------------------------
@@ -401,7 +404,7 @@ void CLiveLib::SetPollInterval(int ms)
     pollIntervalMs = ms;
     keepAliveCountdownMs = 0;
     sipCountdownMs = 0;
-    lastEvent = -2;
+    lastEvent = kNoPollYet;
 }
 
 void CLiveLib::ResetAvTimes()

@@ -69,6 +69,13 @@ enum RecordResult : int32_t {
     RecordEndedWithProblems = 3,  // stopped and kept, but audio was lost or a write failed
 };
 
+// What StartEngine does.
+enum EngineStartMode : int {
+    EngineStartMake = 0,          // make the engine, or restart a running one
+    EngineStartResetReceiver = 1, // reset the receiver of a running engine
+    EngineStartRebuildSender = 2, // rebuild the sender of a running engine
+};
+
 // The datagram loop's buffer: one datagram at a time; a longer one is cut.
 constexpr int kReceiveBufferBytes = 1700;
 
@@ -95,9 +102,8 @@ public:
     ~CLiveLib() override;
 
     // --- Engine lifecycle and options (GUI thread) -------------------------
-    // Mode 0 makes the engine, or restarts a running one; mode 1 resets the
-    // receiver of a running one; mode 2 rebuilds its sender. Modes 1 and 2
-    // act as mode 0 when no engine runs.
+    // An EngineStartMode; the modes that need a running engine act as
+    // EngineStartMake when none runs.
     void StartEngine(int mode);
     void StopEngine();
     // Stored; a running engine is not told (they act at its next creation).

@@ -88,7 +88,7 @@ int CLiveLib::StartStopRecord(bool on)
             return RecordOk;
         const bool engineStarted = !engine;
         if (!engine)
-            StartEngine(0);
+            StartEngine(EngineStartMake);
         const StationProfile& station = settings.profile ? *settings.profile : stationProfile;
         const RecordFormat format = FormatFor(settings, station, returnStreamRecording);
         videoSending.store(format.videoRate != 0);

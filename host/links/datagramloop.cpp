@@ -160,7 +160,7 @@ void CLiveLib::readPendingDatagrams()
             while ((result = LiveLibReceiveDatagram(&engine, nullptr, 0)) == ReceiveStored)
                 silenceMs.store(0, std::memory_order_relaxed);
             if (result == ReceiveBadHeader)
-                QMetaObject::invokeMethod(this, [this]() { StartEngine(1); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this]() { StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);
             return;
         }
     }

@@ -188,7 +188,7 @@ void CLiveLib::Relisten()
     // learning switched on would refuse every sender but the old one.
     if (engine)
         LiveLibSetParam(&engine, ParamSsrcFilter, 0);
-    StartEngine(1);
+    StartEngine(EngineStartResetReceiver);
     state.store(LiveLinkWaiting);
     if (transmitting.load())
         Q_EMIT UpdateCall(QString(""), CallIdle);

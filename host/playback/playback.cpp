@@ -172,7 +172,7 @@ int CLiveLib::StartPlay(int startMs, int stopAfter)
     playEnded.store(false);
     stopAfterItem = stopAfter;
     if (!engine)
-        StartEngine(0);
+        StartEngine(EngineStartMake);
     if (!engine)
         return 1;
     if (playIndex < 0 || playIndex >= playRequest.itemCount)
