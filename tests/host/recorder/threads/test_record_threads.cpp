@@ -126,11 +126,20 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
+        // The camera's stamps: the time of day, 100 ms behind. Taken from a
+        // steady clock here, so the thread makes no calendar call of its own
+        // (the C library's time-zone state is locked where the race detector
+        // cannot see it).
+        const int64_t startOfDayMs = QTime::currentTime().msecsSinceStartOfDay();
+        const auto startSteady = std::chrono::steady_clock::now();
         std::thread encoder([&] {
             NameThread("encoder");
             for (size_t i = 0; video && !stop.load(); ++i) {
                 const mp4test::AccessUnit& unit = units[i % units.size()];
-                const int64_t pts = (int64_t(QTime::currentTime().msecsSinceStartOfDay()) - 100) * 1000;
+                const int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - startSteady)
+                                              .count();
+                const int64_t pts = (startOfDayMs + elapsedMs - 100) * 1000;
                 host->VideoEncoderOutput(unit.bytes.data(), int(unit.bytes.size()), pts);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
