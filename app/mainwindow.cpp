@@ -14,6 +14,7 @@
 #include "app/xplatform.h"
 #include "editor/edit.h"
 #include "host/livehost.h"
+#include "host/useragent.h"
 #include "host/video/videodecoder.h"
 #include "stations/addstation.h"
 #include "stations/backuparchive.h"
@@ -90,7 +91,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
         Wire(screen, SIGNAL(availableGeometryChanged(QRect)), this, SLOT(availableGeometryChanged(QRect)));
 
     // 4
-    UserAgent = QStringLiteral("ZuvoLiveSE(_%1_)Linux").arg(QStringLiteral(ZUVO_VERSION)).toUtf8();
+    UserAgent = ProgramUserAgent();
 
     // 5: a failure to listen is not shown; second starts then start on their own
     // once this instance has ended.

@@ -9,6 +9,7 @@
 #include "engine/base/trace.h"
 #include "host/serviceendpoints.h"
 #include "host/timerthread.h"
+#include "host/useragent.h"
 #include "host/video/playvideo.h"
 #include "host/video/videodecoder.h"
 
@@ -50,9 +51,6 @@ constexpr uint8_t kRelayCodec = 3;
 constexpr int32_t kRelayRate = 48000;
 
 const char kDefaultUserName[] = "Default user";
-
-// The program's user agent, as the SIP peers and stream servers see it.
-const char kUserAgentFormat[] = "ZuvoLiveSE(_%1_)Windows";
 
 // The older systems that needed a longer monitor latency do not exist here.
 bool SystemIsWindowsXpOrVista()
@@ -105,7 +103,7 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
     settings.description = echoDescription.c_str();
     settings.streamTitle = echoStreamTitle.c_str();
 
-    engineUserAgent = QString::fromLatin1(kUserAgentFormat).arg(QStringLiteral(ZUVO_VERSION)).toLatin1();
+    engineUserAgent = ProgramUserAgent();
 
     receiveBuffer.reset(new char[kReceiveBufferBytes]);
 

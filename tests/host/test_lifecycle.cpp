@@ -169,7 +169,7 @@ TEST_F(HostLifecycle, ANewEngineGetsTheOptionsAndAccountsOfTheHost)
     const EngineSettings& s = host->settings;
     EXPECT_EQ(s.remotePort.load(), 5010);
     EXPECT_EQ(s.interopProfile, 31);
-    EXPECT_STREQ(s.userAgent, "ZuvoLiveSE(_4.2.1_)Windows");
+    EXPECT_STREQ(s.userAgent, "ZuvoLiveSE(_4.2.1_)Linux");
     EXPECT_STREQ(s.sipDomain, "sip.example.test");
     EXPECT_STREQ(s.bindAddress, "192.0.2.2");
     EXPECT_STREQ(s.user, "reporter");
