@@ -59,3 +59,13 @@ if(TARGET bench_hostloop)
     set_target_properties(bench_hostloop PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_h264encoder runs the encoder session on the video tests' pictures
+# and compares it with bare libx264 and with ffmpeg.
+if(TARGET bench_h264encoder)
+  if(TARGET video_test_support)
+    target_link_libraries(bench_h264encoder PRIVATE video_test_support)
+  else()
+    set_target_properties(bench_h264encoder PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()
