@@ -11,13 +11,16 @@
 // - vs_ffmpeg: the session's time against ffmpeg's libx264 at the same
 //   settings on the same two cores (target at most 1.05).
 // ZUVO_BENCH_H264_SECONDS sets the seconds of video (default 4).
-#include "benchprocess.h"
+#include "tests/support/runprogram.h"
 #include "testpictures.h"
 #include "video/encoder/h264session.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <string>
@@ -25,8 +28,10 @@
 
 namespace {
 
-using benchprocess::Now;
-using benchprocess::RunQuiet;
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 constexpr int kFps = 30;
 constexpr int kBitrateKbit = 2000;
@@ -175,11 +180,12 @@ void BM_Encode(benchmark::State& state)
         session = EncodeSession(pictures, width, height, frames, &held);
         bare = EncodeBare(pictures, width, height, frames);
         double start = Now();
-        int status = RunQuiet({"taskset", "-c", cores, "ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12",
+        int status = testsupport::RunProgram({"taskset", "-c", cores, "ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12",
                                "-s", std::to_string(width) + "x" + std::to_string(height), "-r",
                                std::to_string(kFps), "-i", raw, "-c:v", "libx264", "-preset", "ultrafast", "-tune",
                                "zerolatency", "-x264-params", "sliced-threads=0", "-b:v",
-                               std::to_string(kBitrateKbit) + "k", "-f", "null", "-"});
+                               std::to_string(kBitrateKbit) + "k", "-f", "null", "-"})
+                         .status;
         ffmpeg = Now() - start;
         if (status != 0)
             state.SkipWithError("ffmpeg failed");
