@@ -26,11 +26,12 @@ passed=0
 failed=0
 status=0
 
-build() { # dir, cmake options...  (BUILD_TARGET, when set, builds that target only)
+build() { # dir, cmake options...  (BUILD_TARGET, when set, builds that target or list of targets only)
   local dir=$1; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" "${GEN[@]}" "$@" >"$ROOT/$dir.configure.log" 2>&1 \
     || { cat "$ROOT/$dir.configure.log"; echo "configure of $dir failed"; return 1; }
-  cmake --build "$ROOT/$dir" -j "$JOBS" ${BUILD_TARGET:+--target "$BUILD_TARGET"} \
+  # shellcheck disable=SC2086 # the target list splits into words
+  cmake --build "$ROOT/$dir" -j "$JOBS" ${BUILD_TARGET:+--target $BUILD_TARGET} \
     || { echo "build of $dir failed"; return 1; }
 }
 
@@ -69,10 +70,14 @@ else
   status=1; failed=$((failed + 1))
 fi
 
-# The windows' tests (exit order, hand-over, two instances) under ASan + UBSan:
-# only their test program is built, so the engine's objects come from ccache.
-if BUILD_TARGET=test_app build build-asan-app -DCMAKE_BUILD_TYPE=Debug -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF; then
-  run_ctest build-asan-app/tests/app -j "$JOBS"
+# The windows' tests (exit order, hand-over, two instances, station list, name
+# dialog) under ASan + UBSan: only their test programs are built, so the
+# engine's objects come from ccache.
+if BUILD_TARGET="test_app test_stations test_editor" build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
+     -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF; then
+  for tests in app stations editor; do
+    run_ctest "build-asan-app/tests/$tests" -j "$JOBS"
+  done
 else
   status=1; failed=$((failed + 1))
 fi
