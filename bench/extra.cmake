@@ -69,3 +69,12 @@ if(TARGET bench_h264encoder)
     set_target_properties(bench_h264encoder PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_recorder times the recorder's audio-thread write against memcpy.
+if(TARGET bench_recorder)
+  if(TARGET host_recorder)
+    target_link_libraries(bench_recorder PRIVATE host_recorder)
+  else()
+    set_target_properties(bench_recorder PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()
