@@ -2,8 +2,8 @@
 
 #include <climits>
 
-AudioInfo::AudioInfo(AudioSlots* slots, const QAudioFormat& format, QObject* parent)
-    : QIODevice(parent), slots_(slots), format_(format)
+AudioInfo::AudioInfo(AudioSlots* audioSlots, const QAudioFormat& format, QObject* parent)
+    : QIODevice(parent), slots_(audioSlots), format_(format)
 {
 }
 

@@ -13,7 +13,7 @@
 class AudioInfo : public QIODevice {
     Q_OBJECT
 public:
-    AudioInfo(AudioSlots* slots, const QAudioFormat& format, QObject* parent = nullptr);
+    AudioInfo(AudioSlots* audioSlots, const QAudioFormat& format, QObject* parent = nullptr);
 
     const QAudioFormat& format() const { return format_; }
 
