@@ -43,9 +43,9 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     InitZuvoResources();
-    QApplication::setOrganizationName(QStringLiteral("Morvansquellith"));
-    QApplication::setOrganizationDomain(QStringLiteral("morvansquellith.com"));
-    QApplication::setApplicationName(QStringLiteral("ZuvoLive-SE"));
+    QApplication::setOrganizationName(QLatin1String(kOrganisationName));
+    QApplication::setOrganizationDomain(QLatin1String(kOrganisationDomain));
+    QApplication::setApplicationName(QLatin1String(kApplicationName));
     application.setStyleSheet(ApplicationStyleSheet(application.devicePixelRatio()));
 
     DetectPortableInstall();

@@ -34,9 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -46,7 +44,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTranslator>
 
 namespace {
@@ -54,9 +51,6 @@ namespace {
 constexpr int kEnglish = QLocale::English; // 31, the language built into the program
 const char kWindowTitle[] = "ZUVO LIVE SE";
 const char kGeometryKey[] = "Geometry/MainWindow";
-const char kSettingsOrganisation[] = "Morvansquellith";
-const char kSettingsApplication[] = "ZuvoLive-SE";
-const char kPortableSettingsFileName[] = "ZuvoLiveSettings.ini";
 // The address whose system proxy the program's HTTP clients use.
 const char kProxyQueryAddress[] = "http://www.morvansquellith.com/";
 // The shared arrow-key shortcuts of the live panel (Up, Down, Left, Right).
@@ -110,9 +104,9 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
         mode.kind = RemovableDriveMode ? InstallKind::RemovableDrive : InstallKind::Portable;
         mode.basePath = InstallBasePath;
         DataDirectory = DataDirectoryForMode(mode);
-        SettingsStore = new QSettings(DataDirectory + QLatin1String(kPortableSettingsFileName), QSettings::IniFormat);
+        SettingsStore = new QSettings(DataDirectory + QLatin1String(kPortableSettingsFile), QSettings::IniFormat);
     } else {
-        SettingsStore = new QSettings(QLatin1String(kSettingsOrganisation), QLatin1String(kSettingsApplication));
+        SettingsStore = new QSettings(QLatin1String(kOrganisationName), QLatin1String(kApplicationName));
         DataDirectory = DataDirectoryForMode(InstallMode{});
     }
 

@@ -10,6 +10,11 @@
 #include <QString>
 
 class QNetworkAccessManager;
+
+// The names that place the native settings store and the data folder.
+constexpr char kOrganisationName[] = "Morvansquellith";
+constexpr char kOrganisationDomain[] = "morvansquellith.com";
+constexpr char kApplicationName[] = "ZuvoLive-SE";
 class QSettings;
 
 // The settings store: the native per-user store when installed, an INI file
