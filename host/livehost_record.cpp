@@ -11,6 +11,7 @@
 
 #include "host/audio/slotblocks.h"
 #include "host/recorder/recordfile.h"
+#include "host/serviceendpoints.h"
 
 #include <QSettings>
 #include <QSize>
@@ -37,7 +38,7 @@ RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& sta
     if (sizeWord != 0) {
         format.videoWidth = station.videoWidth;
         format.videoHeight = station.videoHeight;
-        QSettings stored;
+        QSettings stored(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
         if (sizeWord == kVideoSizeFromSettings) {
             const QSize size = stored.value(QStringLiteral("Video/InputResolution")).toSize();
             format.videoWidth = uint16_t(qBound(0, size.width(), 0xFFFF));
@@ -91,7 +92,7 @@ int CLiveLib::StartStopRecord(bool on)
             StartEngine(EngineStartMake);
         const StationProfile& station = settings.profile ? *settings.profile : stationProfile;
         const RecordFormat format = FormatFor(settings, station, returnStreamRecording);
-        videoSending.store(format.videoRate != 0);
+        videoSending.store(StationVideoSizeWord(station) != 0);
         bool started;
         {
             std::lock_guard<std::mutex> lock(recordMutex);

@@ -6,11 +6,14 @@
 // The host first: the engine's records use Qt's keywords as names.
 #include "hostfixture.h"
 #include "host/recorder/recordfile.h"
+#include "host/serviceendpoints.h"
 #include "recordreader.h"
 #include "x264units.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSettings>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -96,8 +99,10 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         ASSERT_EQ(host->OpenRecorder(folder.path(), QStringLiteral("Bern: Ost"), -1, kTemplate), 0);
         EXPECT_EQ(host->recordNumber, 1);
         EXPECT_EQ(host->recordFolder, folder.path());
+        host->videoSending.store(true);
         ASSERT_EQ(host->StartStopRecord(true), RecordOk);
         EXPECT_TRUE(host->recording.load());
+        EXPECT_FALSE(host->videoSending.load()); // the station carries no video
         EXPECT_NE(host->engine, nullptr); // started for the recording
         ASSERT_EQ(timerCalls.size(), 1u);
         EXPECT_EQ(timerCalls[0], std::make_pair(0, 100));
@@ -261,6 +266,54 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
     while (!reader.ReadNal().empty())
         ++nals;
     EXPECT_GE(nals, units.size());
+}
+
+TEST_F(HostRecord, TheVideoFormatComesFromTheStationOrTheCameraSettings)
+{
+    struct Case {
+        uint16_t width, height;   // 1 x 1: the camera's own resolution
+        int32_t stationRate;
+        QSize storedSize;
+        int storedRate;           // -1: not stored
+        bool video;
+        uint16_t expectWidth, expectHeight;
+    } cases[] = {
+        {320, 240, 25000, QSize(), -1, true, 320, 240},
+        {1, 1, 25000, QSize(640, 360), -1, true, 640, 360},
+        {1, 1, 0, QSize(640, 360), 30000, true, 640, 360},
+        {320, 240, 0, QSize(), 50000, true, 320, 240},
+        {320, 240, 0, QSize(), -1, false, 0, 0},      // no rate anywhere: no companion video
+        {0, 0, 25000, QSize(640, 360), 25000, false, 0, 0},
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.stationRate);
+        QSettings stored(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
+        stored.remove(QStringLiteral("Video"));
+        if (c.storedSize.isValid())
+            stored.setValue(QStringLiteral("Video/InputResolution"), c.storedSize);
+        if (c.storedRate >= 0)
+            stored.setValue(QStringLiteral("Video/InputFramerate"), c.storedRate);
+        stored.sync();
+        station.videoWidth = c.width;
+        station.videoHeight = c.height;
+        station.videoFrameRate = c.stationRate;
+        host->NewProfile(&station);
+        ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("fmt"), number++, kTemplate), 0);
+        const QString wav = host->recorder->FileName();
+        const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
+        ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+        EXPECT_EQ(host->videoSending.load(), c.width != 0);
+        EXPECT_EQ(QFileInfo::exists(mp4), c.video);
+        if (c.video) {
+            const Mp4Movie& movie = host->recorder->Video().Movie();
+            ASSERT_EQ(movie.tracks.count(movie.videoTrack), 1u);
+            EXPECT_EQ(movie.tracks.at(movie.videoTrack).width >> 16, c.expectWidth);
+            EXPECT_EQ(movie.tracks.at(movie.videoTrack).height >> 16, c.expectHeight);
+            EXPECT_EQ(host->recorder->Video().RateValue(), uint32_t(c.stationRate ? c.stationRate : c.storedRate));
+        }
+        ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+    }
 }
 
 TEST_F(HostRecord, ARecordingStoppedBeforeThePictureLeavesNoFiles)
