@@ -3,6 +3,7 @@
 #include "host/audio/coreaudio/realtime.h"
 
 #include <cstring>
+#include <pthread.h>
 
 using namespace coreaudio;
 
@@ -43,7 +44,7 @@ const char kDevicePeriodError[] = "Wasapi::GetDevicePeriod: unable to get timing
 } // namespace
 
 Wasapi::Wasapi(AudioSlots* audioSlots, EnumeratorFactory factory, QObject* parent)
-    : QThread(parent), slots_(audioSlots), schedulingRequest_(&RequestRealtimeScheduling)
+    : QObject(parent), slots_(audioSlots), schedulingRequest_(&RequestRealtimeScheduling)
 {
     enumerator_ = factory ? factory() : createDeviceEnumerator();
     if (!enumerator_)
@@ -447,6 +448,7 @@ bool Wasapi::StartWasapi()
     }
     if (isRunning())
         return true;
+    joinThread(); // a thread that ended by a failure
     if (captureClient_->start() != Status::Ok) {
         error_ = Text("Wasapi::initCaptureDevice: Unable to start capture stream.");
         return false;
@@ -468,12 +470,24 @@ bool Wasapi::StartWasapi()
     }
     stopEvent_.reset();
     running_.store(true, std::memory_order_release);
-    start(QThread::HighestPriority);
+    threadRunning_.store(true, std::memory_order_release);
+    thread_ = std::thread([this] {
+        run();
+        threadRunning_.store(false, std::memory_order_release);
+        emit finished();
+    });
     return error().isEmpty();
+}
+
+void Wasapi::joinThread()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void Wasapi::run()
 {
+    pthread_setname_np(pthread_self(), "Wasapi");
     realtime_.store(schedulingRequest_ && schedulingRequest_(), std::memory_order_release);
     const uint32_t captureAlign = captureWave_.blockAlign;
     const uint32_t renderAlign = renderWave_.blockAlign;
@@ -554,8 +568,7 @@ void Wasapi::stopThread()
     stopEvent_.set();
     // The stop event ends the thread's wait at once: it is joined, never
     // terminated (it may be inside the engine or the recorder).
-    if (isRunning())
-        wait();
+    joinThread();
     stopEvent_.reset();
     if (captureClient_->stop() != Status::Ok)
         error_ = Text("Wasapi::stopThread: Unable to stop capture stream.");
@@ -565,8 +578,9 @@ void Wasapi::stopThread()
 
 void Wasapi::releaseClients()
 {
-    // Nothing the thread touches is freed while it runs.
-    if (isRunning())
+    // Nothing the thread touches is freed while it runs, nor before it
+    // was joined.
+    if (thread_.joinable())
         stopThread();
     captureService_ = nullptr;
     renderService_ = nullptr;

@@ -11,9 +11,14 @@
 //   the host's two formats it adjusts.
 // - The Wasapi thread (run): the capture and render services and the two
 //   slots, from StartWasapi until stopThread has joined it. It reports only
-//   through the atomic run fault, which error() reads.
+//   through the atomic run fault, which error() reads, and by finished(),
+//   emitted as its last act (queued to receivers on the GUI thread).
 // stopThread sets a stop event beside the capture event, so the thread ends
-// within one pass and is joined; it is never terminated.
+// within one pass and is joined; it is never terminated. The thread is a
+// plain joinable thread rather than a QThread: Qt 5 runs a QThread detached
+// and ends it through its own wait condition after run() has returned, so
+// wait() is no join and deleting the object right after it frees that wait
+// condition under the finishing thread as far as the race detector can tell.
 #pragma once
 #include "host/audio/audioslots.h"
 #include "host/audio/coreaudio/coreaudio.h"
@@ -21,11 +26,12 @@
 #include <QAudioFormat>
 #include <QList>
 #include <QString>
-#include <QThread>
+#include <QObject>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // One endpoint as the device lists show it.
 struct WasapiDeviceInfo {
@@ -35,7 +41,7 @@ struct WasapiDeviceInfo {
     coreaudio::WaveFormat exclusiveFormat; // empty when the endpoint has no hardware of its own
 };
 
-class Wasapi : public QThread {
+class Wasapi : public QObject {
     Q_OBJECT
 public:
     using EnumeratorFactory = std::function<std::unique_ptr<coreaudio::DeviceEnumerator>()>;
@@ -58,6 +64,8 @@ public:
 
     // Empty while all is well, else the message of the last failure.
     QString error() const;
+    // From StartWasapi until the thread's body has ended.
+    bool isRunning() const { return threadRunning_.load(std::memory_order_acquire); }
     const QList<WasapiDeviceInfo>& captureDevices() const { return captureDevices_; }
     const QList<WasapiDeviceInfo>& renderDevices() const { return renderDevices_; }
     uint32_t captureFrames() const { return captureFrames_; }
@@ -78,15 +86,18 @@ public:
                                              coreaudio::RefTime minimumPeriod, uint32_t rate);
 
 signals:
+    // The thread has ended, by stopThread or by a failure (error() says which).
+    void finished();
     void finishedThread();
 
 public slots:
     void threadFinished();
 
-protected:
-    void run() override;
-
 private:
+    // The thread body.
+    void run();
+    void joinThread();
+
     enum class RunFault : int {
         None,
         CaptureGetBuffer,
@@ -126,5 +137,7 @@ private:
     std::atomic<uint32_t> runFaultFrames_{0};
     std::atomic<bool> running_{false};
     std::atomic<bool> realtime_{false};
+    std::atomic<bool> threadRunning_{false};
+    std::thread thread_;
     std::function<bool()> schedulingRequest_;
 };

@@ -213,7 +213,7 @@ TEST_F(WasapiOnPulse, StopAndStartInALoopWhileAudioRuns)
         ASSERT_TRUE(wasapi.StartWasapi()) << round << ": " << wasapi.error().toStdString();
         ASSERT_TRUE(WaitFor([&] { return loop.blocks.load() > before + 3; })) << round;
         wasapi.stopThread();
-        EXPECT_TRUE(wasapi.isFinished()) << round;
+        EXPECT_FALSE(wasapi.isRunning()) << round;
         EXPECT_TRUE(wasapi.error().isEmpty()) << round << ": " << wasapi.error().toStdString();
     }
     wasapi.releaseClients();

@@ -306,11 +306,14 @@ TEST(WasapiThread, StopWakesTheWaitAndJoinsWithoutATimeoutRestart)
 {
     Rig rig(Named("Mic"), Named("Speakers"));
     ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
+    std::atomic<int> ends{0};
+    QObject::connect(rig.wasapi.get(), &Wasapi::finished, [&] { ends.fetch_add(1); });
     for (int round = 0; round < 20; ++round) {
         ASSERT_TRUE(rig.wasapi->StartWasapi()) << rig.wasapi->error().toStdString();
         ASSERT_TRUE(WaitFor([&] { return rig.wasapi->isRunning(); }));
         rig.wasapi->stopThread();
-        EXPECT_TRUE(rig.wasapi->isFinished());
+        EXPECT_FALSE(rig.wasapi->isRunning());
+        EXPECT_EQ(ends.load(), round + 1) << "the thread announced its end before the join";
         EXPECT_TRUE(rig.wasapi->error().isEmpty()) << "ended by the stop, not by a failure";
     }
     // Each stop came from stopThread (one per round), none from the loop's
