@@ -230,8 +230,9 @@ void RecordFile::ResetPeaks()
 {
     for (int i = 1; i < kMaxPeakBlocks; ++i)
         delete[] peakBlocks_[i].exchange(nullptr, std::memory_order_relaxed);
-    if (!peakBlocks_[0].load(std::memory_order_relaxed))
-        peakBlocks_[0].store(new uint8_t[kRecordPeakBlockBytes], std::memory_order_relaxed);
+    EnsurePeakBlock(0);
+    EnsurePeakBlock(1);
+    flushedPeakEnd_ = 0;
     peakIndex_ = 0;
     filePeakStart_ = 0;
     groupMax_[0] = groupMax_[1] = 0;
@@ -405,11 +406,10 @@ void RecordFile::StorePeaks(const int32_t* samples, uint64_t frames)
         for (int c = 0; c < channels; ++c) {
             const uint64_t block = peakIndex_ / kRecordPeakBlockBytes;
             if (block < uint64_t(kMaxPeakBlocks)) {
-                uint8_t* store = peakBlocks_[block].load(std::memory_order_relaxed);
-                if (!store) {
-                    store = new (std::nothrow) uint8_t[kRecordPeakBlockBytes];
-                    peakBlocks_[block].store(store, std::memory_order_relaxed);
-                }
+                uint8_t* store = peakBlocks_[block].load(std::memory_order_acquire);
+                if (!store)
+                    store = EnsurePeakBlock(block); // the flusher fell a whole block behind
+
                 if (store) {
                     store[peakIndex_ & kPeakBlockMask] = uint8_t(std::min(groupMax_[c] >> kPeakShift, kPeakByteMax));
                     ++peakIndex_;
@@ -478,13 +478,35 @@ void RecordFile::Flush()
     for (;;) {
         Slot& slot = slots_[readSlot_];
         if (!slot.full.load(std::memory_order_acquire))
-            return;
+            break;
         WriteToFile(slot.bytes.get(), slot.fill);
+        flushedPeakEnd_ = slot.peakEnd;
         if (slot.endsFile)
             GoOnInNextFile(slot.peakEnd);
         slot.full.store(0, std::memory_order_release);
         readSlot_ = (readSlot_ + 1) % kRecordRingSlots;
     }
+    // The next peak block is made here, ahead of the audio thread, which
+    // then never allocates.
+    EnsurePeakBlock(flushedPeakEnd_ / kRecordPeakBlockBytes + 1);
+}
+
+uint8_t* RecordFile::EnsurePeakBlock(uint64_t block)
+{
+    if (block >= uint64_t(kMaxPeakBlocks))
+        return nullptr;
+    uint8_t* present = peakBlocks_[block].load(std::memory_order_acquire);
+    if (present)
+        return present;
+    uint8_t* made = new (std::nothrow) uint8_t[kRecordPeakBlockBytes];
+    if (!made)
+        return nullptr;
+    // Both sides may make it: the first stored stays.
+    if (!peakBlocks_[block].compare_exchange_strong(present, made, std::memory_order_acq_rel)) {
+        delete[] made;
+        return present;
+    }
+    return made;
 }
 
 void RecordFile::WriteToFile(const uint8_t* data, int64_t bytes)

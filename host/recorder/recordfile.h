@@ -8,7 +8,8 @@
 //
 // Threads:
 // - Write: the audio device's thread. It only converts samples into the
-//   write ring and stores peaks; it never waits and never touches the disk.
+//   write ring and stores peaks; it never waits, never touches the disk and
+//   never allocates (the flusher makes the next peak block ahead of it).
 // - Flush: the record timer's thread; writes full ring slots to disk.
 // - Start, Finish and the accessors: the GUI thread, while neither Write nor
 //   Flush runs (the host keeps them out through its record gate, and the
@@ -129,6 +130,8 @@ private:
     void SetCurrentName(const QString& name, int number);
     void ResetRing();
     void ResetPeaks();
+    // The peak block of that number, made when missing (either side).
+    uint8_t* EnsurePeakBlock(uint64_t block);
 
     // Audio thread.
     uint64_t FramesThatFit() const;
@@ -197,6 +200,7 @@ private:
     bool fileOk_ = false;
     uint64_t diskDataBytes_ = 0;
     uint64_t diskPeakStart_ = 0;
+    uint64_t flushedPeakEnd_ = 0;        // peaks published with the last slot written
     uint64_t diskFrames_ = 0;            // frames in earlier files of this recording
     int32_t filesDone_ = 0;
 
