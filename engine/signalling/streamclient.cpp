@@ -57,6 +57,7 @@ struct StreamClient {
     bool droppingNow = false; // encoder thread only: trace once per run of drops
     char host[kStreamTextSize] = {}; // GUI thread: of the last connect
     int32_t port = 0;
+    int64_t releasedAtMs = -1; // GUI thread: when the client's own stream last closed
 
     // One libshout handle for the client's life, opened and closed per
     // connect: libshout 2.4.6's shout_free frees nothing once shout_close
@@ -598,7 +599,8 @@ int32_t ConnectShout(StreamClient* c)
 // Closes whatever connection exists; the client's lock is held.
 void CloseConnection(StreamClient* c)
 {
-    c->state.store(StreamIdle);
+    if (c->state.exchange(StreamIdle) != StreamIdle)
+        c->releasedAtMs = MonotonicMs();
     if (c->metadata) {
         shout_metadata_free(c->metadata);
         c->metadata = nullptr;
@@ -613,6 +615,35 @@ void CloseConnection(StreamClient* c)
         CloseSource(&c->source);
         TraceLog(1, "Source connection closed");
     }
+}
+
+// One log-on: the own source connection for AAC, libshout for MPEG audio.
+// Returns kStreamConnected or a code as StreamClientConnect gives it; on a
+// failure the caller closes what was opened.
+int32_t ConnectOnce(StreamClient* c, const char* host, int32_t port, bool aac)
+{
+    if (aac) {
+        TraceLog(1, "Source connection for audio/aacp to %s:%d", host, port);
+        SigpipeGuard pipeGuard;
+        return ConnectSource(c, host, port);
+    }
+    TraceLog(1, "Do shout init\n");
+    if (!c->shout) {
+        AcquireShoutLibrary();
+        c->shout = shout_new();
+        if (!c->shout) {
+            ReleaseShoutLibrary();
+            TraceLog(1, "Could not allocate shout_t\n");
+            return kStreamSetupError;
+        }
+    }
+    TraceLog(1, "Ready shout init\n");
+    TraceLog(1, "Allocated shout");
+    if (SetUpShout(c, host, port) != 0)
+        return kStreamSetupError;
+    SigpipeGuard pipeGuard;
+    c->shoutOpen = true; // closed again whatever the open gives
+    return ConnectShout(c);
 }
 
 } // namespace
@@ -661,36 +692,28 @@ int32_t StreamClientConnect(StreamClient* c)
     c->titlePending.store(0);
     c->sentFrames.store(0);
     bool aac = IsAacCodec(c->codec);
+    // The server refuses a source on the mount until it has let go of the
+    // client's own stream that just closed (a stop, a connect while live):
+    // that refusal is not the password's, so the log-on is tried again while
+    // the connect's polls last.
+    int64_t start = MonotonicMs();
+    bool releasing = c->releasedAtMs >= 0 && start - c->releasedAtMs < kStreamMountReleaseMs;
+    int64_t retryUntil = start + int64_t(kStreamConnectPolls) * kStreamPollIntervalMs;
     int32_t result;
-    if (aac) {
-        TraceLog(1, "Source connection for audio/aacp to %s:%d", host, port);
-        SigpipeGuard pipeGuard;
-        result = ConnectSource(c, host, port);
-    } else {
-        TraceLog(1, "Do shout init\n");
-        if (!c->shout) {
-            AcquireShoutLibrary();
-            c->shout = shout_new();
-            if (!c->shout) {
-                ReleaseShoutLibrary();
-                TraceLog(1, "Could not allocate shout_t\n");
-                return kStreamSetupError;
-            }
-        }
-        TraceLog(1, "Ready shout init\n");
-        TraceLog(1, "Allocated shout");
-        if (SetUpShout(c, host, port) != 0)
-            return kStreamSetupError;
-        SigpipeGuard pipeGuard;
-        c->shoutOpen = true; // closed again whatever the open gives
-        result = ConnectShout(c);
-    }
-    if (result != kStreamConnected) {
+    for (;;) {
+        result = ConnectOnce(c, host, port, aac);
+        if (result == kStreamConnected || result == kStreamSetupError)
+            break;
         TraceLog(1, "ZuvoError:%d", result);
         TraceLog(1, "Shout stopping");
         CloseConnection(c);
-        return result;
+        if (result != kStreamLogonRefused || !releasing || MonotonicMs() >= retryUntil)
+            return result;
+        TraceLog(1, "Log-on refused while the server lets go of the mount: logging on again");
+        SleepMs(kStreamPollIntervalMs);
     }
+    if (result != kStreamConnected)
+        return result;
     TraceLog(1, "Shout connected");
     char song[kStreamTextSize];
     snprintf(song, sizeof song, "%s", c->streamTitle ? c->streamTitle : kDefaultSong);

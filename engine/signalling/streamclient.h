@@ -23,6 +23,11 @@ constexpr int32_t kStreamPollIntervalMs = 50;
 constexpr int32_t kStreamDefaultPort = 8000;
 constexpr int32_t kStreamTextSize = 256;
 constexpr int32_t kStreamQueueSeconds = 10;   // at most this much audio waits for the server
+// A server lets a mount go a moment after its source closed and refuses a
+// new source on it until then, as it refuses a wrong password. A refused
+// log-on within this long after the client's own stream closed is taken for
+// the first.
+constexpr int32_t kStreamMountReleaseMs = 5000;
 
 enum StreamClientState : int32_t {
     StreamIdle = 0,      // created, stopped, or a connect failed
@@ -37,7 +42,9 @@ StreamClient* StreamClientCreate(const EngineSettings* settings);
 
 // Connects on the caller's thread: at most kStreamConnectPolls polls
 // kStreamPollIntervalMs apart (about 2 s). Returns a kStream* code of
-// connectresult.h.
+// connectresult.h. Within kStreamMountReleaseMs of the client's own stream
+// closing (a stop, or a connect while live), a refused log-on is tried again
+// for as long again, while the server lets go of the mount.
 int32_t StreamClientConnect(StreamClient* client);
 
 // Sends one encoded frame while connected; otherwise nothing. A send error

@@ -1,6 +1,7 @@
 // The stream client against Debian's icecast2 on 127.0.0.1: connect, content
-// type and title, the bytes a listener reads back, log-on failures, a server
-// that never answers, a server that stops mid-stream, and the queue cap.
+// type and title, the bytes a listener reads back, connecting again right
+// after the own stream closed, log-on failures, a server that never answers,
+// a server that stops mid-stream, and the queue cap.
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
@@ -158,6 +159,43 @@ TEST_F(IcecastStream, StreamsMpegAndAacWithTheirContentTypesAndEveryByte)
         EXPECT_EQ(title, "Morning show");
         StreamClientStop(client);
         EXPECT_EQ(StreamClientGetState(client), StreamIdle);
+        EXPECT_TRUE(server_.WaitMountGone(mount, 5000));
+        StreamClientDestroy(client);
+    }
+}
+
+// The server lets a mount go a moment after its source closed, and refuses
+// a source on it until then: a connect right after the client's own stream
+// closed (a stop, or a connect while live) must still take the mount back.
+TEST_F(IcecastStream, ConnectsAgainRightAfterItsOwnStreamClosed)
+{
+    struct Case {
+        int32_t protocol, codec;
+        bool stopFirst;
+    };
+    const Case cases[] = {
+        {ProtocolIcecast, CodecMp2, true},    {ProtocolIcecast, CodecAacHe, true},
+        {ProtocolIcecast, CodecMp2, false},   {ProtocolIcecast, CodecAacHe, false},
+        {ProtocolShoutcast, CodecMp2, true},  {ProtocolShoutcast, CodecAacHe, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "protocol " << c.protocol << ", codec " << c.codec << ", stop first "
+                                          << c.stopFirst);
+        std::vector<std::vector<uint8_t>> frames = EncodedFrames(c.codec);
+        StreamClient* client = StreamClientCreate(&Settings(c.protocol, c.codec));
+        ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
+        std::string mount = Mount(c.protocol);
+        for (int round = 0; round < 5; round++) {
+            SCOPED_TRACE(::testing::Message() << "round " << round);
+            for (size_t i = 0; i < 10; i++)
+                StreamClientSend(client, frames[i].data(), int32_t(frames[i].size()));
+            ASSERT_FALSE(server_.MountValue(mount, "server_type").empty());
+            if (c.stopFirst)
+                StreamClientStop(client);
+            ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
+            EXPECT_EQ(StreamClientGetState(client), StreamLive);
+        }
+        StreamClientStop(client);
         EXPECT_TRUE(server_.WaitMountGone(mount, 5000));
         StreamClientDestroy(client);
     }

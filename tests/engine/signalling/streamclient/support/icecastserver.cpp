@@ -143,9 +143,8 @@ bool IcecastServer::Start(std::string* reason)
         *reason = "icecast2 is not installed";
         return false;
     }
-    port_ = FreePortPair();
-    if (port_ == 0 || dir_.Path().empty()) {
-        *reason = "no free port pair or temporary folder";
+    if (dir_.Path().empty()) {
+        *reason = "no temporary folder";
         return false;
     }
     bool root = geteuid() == 0;
@@ -165,6 +164,30 @@ bool IcecastServer::Start(std::string* reason)
             return false;
         }
     }
+    // A free port can be taken by another program between the choice and
+    // icecast2's bind; icecast2 then ends at start and a new pair is chosen.
+    for (int choice = 0; choice < kPortChoices; choice++) {
+        port_ = FreePortPair();
+        if (port_ == 0) {
+            *reason = "no free port pair";
+            return false;
+        }
+        switch (Launch(root, reason)) {
+        case Launched::Ready:
+            return true;
+        case Launched::PortTaken:
+            continue;
+        case Launched::Failed:
+            return false;
+        }
+    }
+    *reason = "icecast2 found its port taken " + std::to_string(kPortChoices) + " times";
+    return false;
+}
+
+IcecastServer::Launched IcecastServer::Launch(bool root, std::string* reason)
+{
+    std::string logs = dir_.File("log");
     std::string config = std::string("<icecast><location>test</location><admin>test@localhost</admin>") +
                          "<limits><clients>20</clients><sources>8</sources><queue-size>1048576</queue-size>"
                          "<client-timeout>30</client-timeout><header-timeout>15</header-timeout>"
@@ -184,21 +207,28 @@ bool IcecastServer::Start(std::string* reason)
     std::string configPath = dir_.File("icecast.xml");
     if (!audiotest::WriteFile(configPath, std::vector<uint8_t>(config.begin(), config.end()))) {
         *reason = "cannot write the configuration";
-        return false;
+        return Launched::Failed;
     }
     chmod(configPath.c_str(), 0644);
+    // icecast2 reports a failed start on its own output, before its logs open.
+    std::string outputPath = dir_.File("output.txt");
+    int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (output < 0) {
+        *reason = "cannot write icecast2's output";
+        return Launched::Failed;
+    }
     pid_ = fork();
     if (pid_ < 0) {
+        close(output);
         *reason = "fork failed";
-        return false;
+        return Launched::Failed;
     }
     if (pid_ == 0) {
-        int devnull = open("/dev/null", O_RDWR);
-        if (devnull >= 0) {
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0)
             dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
+        dup2(output, 1);
+        dup2(output, 2);
         if (root)
             execlp("setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "icecast2", "-c",
                    configPath.c_str(), static_cast<char*>(nullptr));
@@ -206,23 +236,31 @@ bool IcecastServer::Start(std::string* reason)
             execlp("icecast2", "icecast2", "-c", configPath.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 100; i++) {
-        int fd = ConnectLoopback(port_, 200);
-        if (fd >= 0) {
-            close(fd);
-            return true;
+    close(output);
+    // Ready once this icecast2 answers its statistics page with this admin
+    // password: whatever else may answer on the port, and a server that
+    // accepts connections before it serves, do not count. Of its two ports
+    // (listeners, SHOUTcast sources) it keeps running with the one it got.
+    int64_t deadline = MonotonicMs() + kReadyTimeoutMs;
+    while (MonotonicMs() < deadline) {
+        std::vector<uint8_t> said = audiotest::ReadFile(outputPath);
+        if (std::string(said.begin(), said.end()).find("Could not create listener socket") != std::string::npos) {
+            Stop();
+            return Launched::PortTaken;
         }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             *reason = "icecast2 ended at start";
-            return false;
+            return Launched::Failed;
         }
+        if (HttpGet(port_, "/admin/stats", "admin", kAdminPassword).find("</icestats>") != std::string::npos)
+            return Launched::Ready;
         SleepMs(50);
     }
-    *reason = "icecast2 did not listen within 5 s";
+    *reason = "icecast2 did not answer within " + std::to_string(kReadyTimeoutMs / 1000) + " s";
     Stop();
-    return false;
+    return Launched::Failed;
 }
 
 void IcecastServer::Stop()

@@ -25,7 +25,8 @@ public:
     IcecastServer(const IcecastServer&) = delete;
     IcecastServer& operator=(const IcecastServer&) = delete;
 
-    // False (with a reason) when icecast2 is missing or does not come up.
+    // True once icecast2 answers its statistics page; false (with a reason)
+    // when it is missing or does not come up.
     bool Start(std::string* reason);
     void Stop();                // SIGTERM, then SIGKILL after 3 s
     void Pause(bool paused);    // SIGSTOP / SIGCONT: a server that stops reading
@@ -41,6 +42,12 @@ public:
     bool WaitMountGone(const std::string& mount, int timeoutMs) const;
 
 private:
+    static constexpr int kPortChoices = 5;
+    static constexpr int kReadyTimeoutMs = 20000;
+    enum class Launched { Ready, PortTaken, Failed };
+    // Writes the configuration for port_ and starts icecast2 on it.
+    Launched Launch(bool root, std::string* reason);
+
     audiotest::TempDir dir_;
     pid_t pid_ = -1;
     int32_t port_ = 0;
