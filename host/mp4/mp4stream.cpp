@@ -102,7 +102,9 @@ bool Mp4Stream::Truncate(int64_t size)
 
 size_t Mp4Stream::Write(const void* data, size_t length)
 {
-    if (!file_)
+    // An empty box body comes with no buffer at all (fwrite's pointer must
+    // not be null even for no bytes).
+    if (!file_ || length == 0)
         return 0;
     size_t written = fwrite(data, 1, length, file_);
     if (written != length)
