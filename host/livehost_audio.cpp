@@ -32,8 +32,13 @@ constexpr int kAsioCursorLatencyMs = 20;
 constexpr int kCursorLatencyMs = 120;
 // Device rate when the station's is below CD rate.
 constexpr int kDefaultDeviceRate = 48000;
-// The toolkit stream buffers hold 5120 frames (twice that above 48 kHz).
+// The toolkit output buffer holds 5120 frames (twice that above 48 kHz).
 constexpr int kToolkitBufferFrames = 5120;
+// The toolkit input hands over a block each time its buffer fills, so the
+// buffer is what paces the input: blocks of 5120 frames (107 ms) arrive
+// further apart than the engine's local monitor holds (50 ms) and leave gaps
+// in what is monitored and played. 20 ms blocks keep it whole.
+constexpr int kToolkitInputBlockMs = 20;
 
 // The work blocks of the slots and the held audio/video delay estimate:
 // one host per process, and each is used by the device thread alone (input
@@ -248,7 +253,8 @@ int CLiveLib::StartAudio()
     outputIo->open(QIODevice::ReadOnly);
 
     audioInput = new QAudioInput(inputDevice.info, inputFormat, this);
-    audioInput->setBufferSize(inputFormat.sampleSize() / 8 * inputChannels.load() * kToolkitBufferFrames);
+    const int inputFrames = std::max(inputFormat.sampleRate() * kToolkitInputBlockMs / 1000, 1);
+    audioInput->setBufferSize(inputFormat.sampleSize() / 8 * inputFormat.channelCount() * inputFrames);
     audioOutput = new QAudioOutput(outputDevice.info, outputFormat, this);
     connect(audioOutput, &QAudioOutput::stateChanged, this, &CLiveLib::OutStateChanged);
     int outputBuffer = outputFormat.sampleSize() / 8 * settings.outputChannels * kToolkitBufferFrames;

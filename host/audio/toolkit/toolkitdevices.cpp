@@ -9,8 +9,10 @@
 
 namespace {
 
-// The realm of the toolkit's PulseAudio plugin.
-const char kPulseRealm[] = "pulseaudio";
+// The toolkit's ALSA realm: its names are PCMs that bypass the sound server.
+// The PulseAudio plugin is the toolkit's default realm; its device names are
+// the server's own.
+const char kAlsaRealm[] = "alsa";
 
 QAudio::Mode ModeOf(bool output)
 {
@@ -22,7 +24,7 @@ QAudio::Mode ModeOf(bool output)
 QAudioDeviceInfo ToolkitInfoFor(bool output, const QString& name)
 {
     for (const QAudioDeviceInfo& info : QAudioDeviceInfo::availableDevices(ModeOf(output))) {
-        if (info.realm() == QLatin1String(kPulseRealm) && info.deviceName() == name)
+        if (info.realm() != QLatin1String(kAlsaRealm) && info.deviceName() == name)
             return info;
     }
     return QAudioDeviceInfo();

@@ -1,0 +1,409 @@
+// Toolkit audio on a private PulseAudio server (one for the whole program:
+// the toolkit's sound-server connection is made once per process): the
+// device lists, a chosen device that has gone, and playback end to end, heard
+// on the speaker sink's monitor by a low-latency recorder that runs for the
+// whole program.
+#include "hostfixture.h"
+#include "netbench/wavio.h"
+#include "pulseserver.h"
+
+#include "host/audio/toolkit/toolkitdevices.h"
+#include "host/timerthread.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using hosttest::WaitFor;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kToneHz = 1000;
+
+const char kExtraConfig[] = R"(
+load-module module-null-sink sink_name=twin_a rate=48000 sink_properties="device.description='Twin Speakers'"
+load-module module-null-sink sink_name=twin_b rate=48000 sink_properties="device.description='Twin Speakers'"
+load-module module-null-sink sink_name=speakers rate=48000 sink_properties="device.description='Reporter Speakers'"
+set-default-sink speakers
+set-default-source sine_src
+)";
+
+// Records the first channel of a sink's monitor in 10 ms fragments, from
+// construction to destruction.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const std::string& sink) : thread_([this, sink] { Run(sink + ".monitor"); }) {}
+    ~MonitorRecorder()
+    {
+        stop_.store(true);
+        thread_.join();
+    }
+    size_t Size() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return samples_.size();
+    }
+    std::vector<int32_t> Window(size_t from, size_t count) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        from = std::min(from, samples_.size());
+        count = std::min(count, samples_.size() - from);
+        return std::vector<int32_t>(samples_.begin() + from, samples_.begin() + from + count);
+    }
+    bool Running() const { return running_.load(); }
+
+private:
+    void Run(const std::string& source)
+    {
+        pa_sample_spec spec{PA_SAMPLE_S32LE, kRate, 2};
+        pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(kRate / 100 * 8)};
+        int err = 0;
+        pa_simple* s = pa_simple_new(nullptr, "zuvo test recorder", PA_STREAM_RECORD, source.c_str(), "monitor",
+                                     &spec, nullptr, &attr, &err);
+        if (!s)
+            return;
+        running_.store(true);
+        std::vector<int32_t> block(size_t(kRate / 100) * 2);
+        while (!stop_.load()) {
+            if (pa_simple_read(s, block.data(), block.size() * 4, &err) < 0)
+                break;
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (size_t i = 0; i < block.size(); i += 2)
+                samples_.push_back(block[i]);
+        }
+        pa_simple_free(s);
+    }
+    mutable std::mutex mutex_;
+    std::vector<int32_t> samples_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+// The tone's frequency from the rising zero crossings and its RMS level in
+// dB of full scale.
+struct Tone {
+    double hz = 0;
+    double rmsDb = -300;
+};
+Tone Measure(const std::vector<int32_t>& mono)
+{
+    Tone t;
+    double sum = 0;
+    int crossings = 0;
+    size_t first = 0, last = 0;
+    for (size_t i = 1; i < mono.size(); ++i) {
+        const double v = mono[i] / 2147483648.0;
+        sum += v * v;
+        if (mono[i - 1] < 0 && mono[i] >= 0) {
+            if (!crossings)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    if (crossings > 1)
+        t.hz = double(crossings - 1) * kRate / double(last - first);
+    if (!mono.empty())
+        t.rmsDb = 10 * std::log10(sum / double(mono.size()) + 1e-30);
+    return t;
+}
+
+// The server, its environment and the recorder, for the whole program.
+struct World {
+    testaudio::PulseServer server{kExtraConfig};
+    std::unique_ptr<testaudio::PulseEnvironment> environment;
+    std::unique_ptr<MonitorRecorder> speakers;
+};
+World* world = nullptr;
+
+class PulseWorld : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        world = new World;
+        ASSERT_TRUE(world->server.ok()) << world->server.logText();
+        world->environment.reset(new testaudio::PulseEnvironment(world->server));
+        world->speakers.reset(new MonitorRecorder("speakers"));
+        ASSERT_TRUE(WaitFor([] { return world->speakers->Running(); }, 20000));
+        // One short stream of silence on the speakers first: the null sink
+        // passes a later stream of the toolkit's to its monitor only after
+        // it has played one (seen with PulseAudio 16; a desktop's sink has).
+        pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+        int err = 0;
+        pa_simple* warm = pa_simple_new(nullptr, "zuvo test warm-up", PA_STREAM_PLAYBACK, "speakers", "silence",
+                                        &spec, nullptr, nullptr, &err);
+        ASSERT_NE(warm, nullptr) << pa_strerror(err);
+        std::vector<int16_t> silence(size_t(kRate / 5) * 2, 0);
+        pa_simple_write(warm, silence.data(), silence.size() * 2, &err);
+        pa_simple_drain(warm, &err);
+        pa_simple_free(warm);
+    }
+    void TearDown() override
+    {
+        delete world;
+        world = nullptr;
+    }
+};
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new PulseWorld);
+
+void WriteTone(const QString& path, int rate, double seconds, int hz)
+{
+    netbench::WavAudio audio;
+    audio.rate = rate;
+    audio.channels = 2;
+    const size_t frames = size_t(seconds * rate);
+    audio.samples.resize(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        const int32_t v = int32_t(0.5 * 2147483647.0 * std::sin(2 * M_PI * hz * double(i) / rate));
+        audio.samples[2 * i] = v;
+        audio.samples[2 * i + 1] = v;
+    }
+    ASSERT_TRUE(netbench::WriteWav(path.toStdString(), audio, 16));
+}
+
+QStringList Names(const QList<ZuvoAudioDevice>& devices)
+{
+    QStringList names;
+    for (const ZuvoAudioDevice& d : devices)
+        names.append(d.name);
+    return names;
+}
+
+class ToolkitAudio : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(world, nullptr); }
+    // Chooses the speakers and the desk microphone on toolkit audio. The
+    // server's sine source hands its audio over in two-second bursts, which
+    // no live input does.
+    void ChooseDevices(CLiveLib& host, const QString& output = QStringLiteral("Reporter Speakers"))
+    {
+        ZuvoAudioDevice in = FindToolkitDevice(false, QStringLiteral("Desk Mic"));
+        ZuvoAudioDevice out = FindToolkitDevice(true, output);
+        host.NewAudioIO(QStringLiteral("Standard Windows"), in, out, 0, 0, -1);
+    }
+};
+
+TEST_F(ToolkitAudio, TheListsHoldTheServersDevicesOnceAndEndWithTheDefault)
+{
+    CLiveLib host;
+    for (int output : {0, 1}) {
+        QList<ZuvoAudioDevice> devices;
+        // The toolkit learns of the server's devices on its own connection.
+        ASSERT_TRUE(WaitFor([&] {
+            devices = host.GetAudioDevices(output, QStringLiteral("Standard Windows"), 0);
+            return Names(devices).contains(output ? QStringLiteral("Reporter Speakers") : QStringLiteral("Desk Mic"));
+        }));
+        const QStringList names = Names(devices);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.last(), QStringLiteral("System default")) << names.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(names.count(QStringLiteral("System default")), 1);
+        for (const ZuvoAudioDevice& d : devices) {
+            EXPECT_EQ(names.count(d.name), 1) << d.name.toStdString();
+            // None of the ALSA realm's plugin PCMs (lavrate, oss, jack, upmix...).
+            EXPECT_NE(d.info.realm(), QStringLiteral("alsa")) << d.name.toStdString();
+            EXPECT_FALSE(d.info.isNull()) << d.name.toStdString();
+            ASSERT_EQ(d.channels.size(), 2);
+            EXPECT_EQ(d.channels[0].name, QStringLiteral("L"));
+            EXPECT_EQ(d.channels[1].name, QStringLiteral("R"));
+            // No monitor is offered as a microphone.
+            EXPECT_FALSE(d.info.deviceName().endsWith(QStringLiteral(".monitor"))) << d.name.toStdString();
+        }
+        if (output) {
+            EXPECT_TRUE(names.contains(QStringLiteral("Twin Speakers")));
+            EXPECT_TRUE(names.contains(QStringLiteral("Studio Out")));
+            EXPECT_EQ(devices.last().info.deviceName(), QStringLiteral("speakers"));
+        } else {
+            EXPECT_EQ(devices.last().info.deviceName(), QStringLiteral("sine_src"));
+        }
+    }
+    // Another system's token lists nothing until that system comes.
+    EXPECT_TRUE(host.GetAudioDevices(1, QStringLiteral("SomeAsioDriver"), 0).isEmpty());
+}
+
+TEST_F(ToolkitAudio, AChosenDeviceThatHasGoneFallsBackToTheDefault)
+{
+    std::string index;
+    ASSERT_TRUE(world->server.pactl(
+        "load-module module-null-sink sink_name=brief rate=48000 sink_properties=device.description=Brief", &index));
+    CLiveLib host;
+    ZuvoAudioDevice brief;
+    ASSERT_TRUE(WaitFor([&] {
+        brief = FindToolkitDevice(true, QStringLiteral("Brief"));
+        return brief.name == QStringLiteral("Brief");
+    }));
+    host.NewAudioIO(QStringLiteral("Standard Windows"), ZuvoAudioDevice(true), brief, 0, 0, -1);
+    EXPECT_EQ(host.outputDevice.info.deviceName(), QStringLiteral("brief"));
+    ASSERT_TRUE(world->server.pactl("unload-module " + index));
+    host.SetupAudioFormat();
+    EXPECT_EQ(host.outputDevice.info.deviceName(), QStringLiteral("speakers"));
+    EXPECT_EQ(host.outputDevice.name, QStringLiteral("Brief")); // the choice stays for when it is back
+}
+
+TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    WriteTone(file, kRate, 6.0, kToneHz);
+    CLiveLib host;
+    ChooseDevices(host);
+    TimerThread playTimer;
+    QObject::connect(&host, &CLiveLib::StartStopTimer, &playTimer, [&](int what, int ms) {
+        if (what == 2)
+            playTimer.start(ms);
+        else if (what == 3)
+            playTimer.stop();
+    });
+    QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] { host.myplayTimer(); }, Qt::DirectConnection);
+
+    ASSERT_EQ(host.LoadPlayFile(file), 0);
+    EXPECT_EQ(host.remainingSeconds.load(), 7);
+    const size_t before = world->speakers->Size();
+    ASSERT_EQ(host.StartPlay(-1, 0), 0);
+    EXPECT_TRUE(host.audioRunning.load());
+    EXPECT_EQ(host.playPosition.load(), 0);
+
+    // A second of the tone reaches the speakers. Only the newest second is
+    // measured at each look, so the waiting leaves the event loop its time.
+    Tone heard;
+    ASSERT_TRUE(WaitFor([&] {
+        const size_t size = world->speakers->Size();
+        if (size < before + kRate)
+            return false;
+        heard = Measure(world->speakers->Window(size - kRate, kRate));
+        return std::abs(heard.hz - kToneHz) < 2 && heard.rmsDb > -12;
+    }, 20000)) << "no tone on the speakers: " << heard.hz << " Hz, " << heard.rmsDb << " dB";
+
+    // The position moves with real time, the remaining time down with it.
+    const int32_t startPosition = host.playPosition.load();
+    const auto startTime = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return host.playPosition.load() >= startPosition + kRate; }, 20000));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
+    EXPECT_GT(seconds, 0.6) << "the position ran ahead of real time";
+    EXPECT_LE(host.remainingSeconds.load(), 4);
+
+    // Stopping without a link ends audio and the engine.
+    ASSERT_EQ(host.StartPlay(-2, 0), 0);
+    EXPECT_FALSE(host.playing.load());
+    EXPECT_FALSE(host.audioRunning.load());
+    EXPECT_EQ(host.engine, nullptr);
+    EXPECT_EQ(playTimer.Interval(), 0u);
+}
+
+TEST_F(ToolkitAudio, PlaybackStartsAtTheAskedPositionOrTheFirstPartsStart)
+{
+    QTemporaryDir dir;
+    WriteTone(dir.filePath(QStringLiteral("tone.wav")), kRate, 3.0, kToneHz);
+    const QString list = dir.filePath(QStringLiteral("part.lpl"));
+    {
+        QSettings ini(list, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("size/size"), 1);
+        ini.setValue(QStringLiteral("item_0/name"), QStringLiteral("tone.wav"));
+        ini.setValue(QStringLiteral("item_0/total"), 3 * kRate);
+        ini.setValue(QStringLiteral("item_0/part_0/start"), kRate / 2);
+        ini.setValue(QStringLiteral("item_0/part_0/end"), 2 * kRate);
+    }
+    const struct {
+        QString file;
+        int startMs;
+        int32_t position;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("tone.wav")), 1500, 72000},
+        {dir.filePath(QStringLiteral("tone.wav")), -1, 0},
+        {list, -1, kRate / 2},
+        {list, 250, 12000},
+    };
+    for (const auto& c : cases) {
+        CLiveLib host;
+        ChooseDevices(host);
+        ASSERT_EQ(host.LoadPlayFile(c.file), 0);
+        ASSERT_EQ(host.StartPlay(c.startMs, 1), 0) << c.startMs;
+        EXPECT_EQ(host.playStart.load(), c.position) << c.startMs;
+        EXPECT_GE(host.playPosition.load(), c.position) << c.startMs;
+        EXPECT_TRUE(host.playing.load());
+        EXPECT_EQ(host.StartPlay(-2, 0), 0);
+    }
+}
+
+TEST_F(ToolkitAudio, StoppingWhileALinkIsUpKeepsAudioAndTheEngine)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    WriteTone(file, kRate, 2.0, kToneHz);
+    CLiveLib host;
+    ChooseDevices(host);
+    ASSERT_EQ(host.LoadPlayFile(file), 0);
+    ASSERT_EQ(host.StartPlay(-1, 0), 0);
+    host.state.store(LiveLinkLive);
+    ASSERT_EQ(host.StartPlay(-2, 0), 0);
+    EXPECT_TRUE(host.audioRunning.load());
+    EXPECT_NE(host.engine, nullptr);
+    host.state.store(LiveLinkIdle);
+    host.StopAudio();
+    host.StopEngine();
+}
+
+TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("three.lpl"));
+    {
+        QSettings ini(list, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("size/size"), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("item%1.wav").arg(i);
+            WriteTone(dir.filePath(name), kRate, 0.3, 500 * (i + 1));
+            ini.setValue(QStringLiteral("item_%1/name").arg(i), name);
+        }
+    }
+    CLiveLib host;
+    ChooseDevices(host);
+    ASSERT_EQ(host.LoadPlayFile(list), 0);
+    ASSERT_EQ(host.playRequest.itemCount, 3);
+
+    // The live panel's play timer thread and its end, as the panel wires them:
+    // an ended item stops the thread, whose end runs myplayFileEnd on the GUI
+    // thread; StopPlay then starts the next item.
+    TimerThread playTimer;
+    QObject::connect(&host, &CLiveLib::StartStopTimer, &playTimer, [&](int what, int ms) {
+        if (what == 2)
+            playTimer.start(ms);
+        else if (what == 3)
+            playTimer.stop();
+    });
+    QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] {
+        if (!host.myplayTimer())
+            QMetaObject::invokeMethod(&host, [&] {
+                playTimer.stop();
+                host.myplayFileEnd();
+            }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    std::vector<int> current;
+    QObject::connect(&host, &CLiveLib::PlayListFileNrUpdated, &host, [&](int nr) { current.push_back(nr); });
+    int stops = 0;
+    QObject::connect(&host, &CLiveLib::StopPlay, &host, [&] {
+        if (++stops < 3)
+            host.StartPlay(-1, 0);
+    });
+
+    ASSERT_EQ(host.StartPlay(-1, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return stops == 3; }, 30000)) << "stops " << stops;
+    EXPECT_EQ(current, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(host.playIndex, 0);
+    host.StartPlay(-2, 0);
+}
+
+} // namespace
