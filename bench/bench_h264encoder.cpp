@@ -20,6 +20,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdlib>
@@ -39,6 +40,7 @@ constexpr int kKeyframeMs = 500;
 // Distinct pictures, repeated: enough motion for real work without
 // holding seconds of 1080p in memory.
 constexpr int kDistinctPictures = 30;
+constexpr int kRuns = 3;
 
 int Seconds()
 {
@@ -177,18 +179,22 @@ void BM_Encode(benchmark::State& state)
     int held = 0, allHeld = 0;
     for (auto _ : state) {
         sched_setaffinity(0, sizeof two, &two);
-        session = EncodeSession(pictures, width, height, frames, &held);
-        bare = EncodeBare(pictures, width, height, frames);
-        double start = Now();
-        int status = testsupport::RunProgram({"taskset", "-c", cores, "ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12",
-                               "-s", std::to_string(width) + "x" + std::to_string(height), "-r",
-                               std::to_string(kFps), "-i", raw, "-c:v", "libx264", "-preset", "ultrafast", "-tune",
-                               "zerolatency", "-x264-params", "sliced-threads=0", "-b:v",
-                               std::to_string(kBitrateKbit) + "k", "-f", "null", "-"})
-                         .status;
-        ffmpeg = Now() - start;
-        if (status != 0)
-            state.SkipWithError("ffmpeg failed");
+        // Best of a few alternating runs: the machine may be shared.
+        session = bare = ffmpeg = 1e9;
+        const std::vector<std::string> ffmpegCommand = {
+            "taskset", "-c", cores, "ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s",
+            std::to_string(width) + "x" + std::to_string(height), "-r", std::to_string(kFps), "-i", raw, "-c:v",
+            "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "sliced-threads=0", "-b:v",
+            std::to_string(kBitrateKbit) + "k", "-f", "null", "-"};
+        for (int run = 0; run < kRuns; ++run) {
+            session = std::min(session, EncodeSession(pictures, width, height, frames, &held));
+            bare = std::min(bare, EncodeBare(pictures, width, height, frames));
+            // ffmpeg's time includes its start and reading the raw file.
+            double start = Now();
+            if (testsupport::RunProgram(ffmpegCommand).status != 0)
+                state.SkipWithError("ffmpeg failed");
+            ffmpeg = std::min(ffmpeg, Now() - start);
+        }
         sched_setaffinity(0, sizeof all, &all);
         allCores = EncodeSession(pictures, width, height, frames, &allHeld);
     }

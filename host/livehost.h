@@ -32,6 +32,7 @@
 #include "host/linkstate.h"
 #include "host/links/linksetlock.h"
 #include "host/links/linksocket.h"
+#include "video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
 #include <QAudio>
@@ -137,10 +138,22 @@ public:
     void Relisten();
 
     // --- Video -------------------------------------------------------------
+    // (livehost_video.cpp) The camera for the current station, switched on or
+    // off through VideoInputOn; 0 when the station carries no video,
+    // otherwise the viewfinder's answer (0 the camera runs, 1 not; 1 also
+    // when no viewfinder listens).
+    int StartVideo();
+    int StopVideo();
     // The encoder's output hook, on the encoder's thread: one access unit of
-    // length-prefixed H.264 NAL units. The length without an engine, 0 while
-    // audio is not running, else 0.
+    // length-prefixed H.264 NAL units, recorded while recording and sent on a
+    // live video link. 0 only when it is dropped because audio is not
+    // running; otherwise the length (accepted: recorded, sent, or nothing
+    // to do), so the encoder keeps draining into the recording at close.
     int VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds);
+    // One NAL unit as RTP to the first destination of the first video
+    // socket; the caller holds linkMutex and a walk of datagramLock. 1 when
+    // it went as fragments, else 0.
+    int SendVideoRtp(const uint8_t* data, int length, int64_t ptsMicroseconds);
 
     // --- Audio devices (livehost_audio.cpp; GUI thread) ---------------------
     // 0 running (also when it ran already), 1 failed.
@@ -198,7 +211,8 @@ Q_SIGNALS:
     void getSubscriptionNames(QStringList* names, QString server);
     void displayPresence(presence* entries, int count);
     void PlayListFileNrUpdated(int number);
-    void VideoInputOn(bool on, void* callback);
+    // Answered by the viewfinder through a direct connection.
+    int VideoInputOn(bool on, void* callback);
     void GetVideoDelay();
     void ShowVideoPlay(bool shown);
     void OnAudioError(int which);
@@ -326,6 +340,11 @@ public:
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
     int32_t playIndex = 0;
     std::atomic<bool> videoSending{false};
+    // Set from the viewfinder's answer to StartVideo (GUI thread).
+    bool videoInputOn = false;
+    // The video packetizer's sequence counter and held SPS: they run on
+    // across links. The encoder's thread, under linkMutex.
+    H264RtpState videoRtp;
     // Time marks in ms of the day, -1 unset (ResetAvTimes).
     std::atomic<int64_t> firstVideoMs{-1};
     std::atomic<int64_t> videoClockMs{-1};

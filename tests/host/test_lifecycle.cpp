@@ -585,7 +585,7 @@ TEST_F(HostLifecycle, TheVideoHookTakesUnitsOnlyWhileAnEngineAndAudioRun)
     EXPECT_EQ(host->VideoEncoderOutput(unit, int(sizeof unit), 1000000), 0);
     EXPECT_EQ(host->encodedVideoMs.load(), -1);
     host->audioRunning.store(true);
-    EXPECT_EQ(host->VideoEncoderOutput(unit, int(sizeof unit), 2000000), 0);
+    EXPECT_EQ(host->VideoEncoderOutput(unit, int(sizeof unit), 2000000), int(sizeof unit));
     EXPECT_EQ(host->encodedVideoMs.load(), 2000);
 }
 

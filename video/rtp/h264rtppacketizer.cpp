@@ -99,22 +99,32 @@ int H264RtpPacketizeNal(H264RtpState* state, const uint8_t* nal, size_t length, 
     return 1;
 }
 
+bool H264NextNal(const uint8_t* unit, size_t length, size_t* at, const uint8_t** nal, size_t* nalLength)
+{
+    if (*at > length || length - *at < 4)
+        return false;
+    const uint8_t* word = unit + *at;
+    size_t n = (size_t(word[0]) << 24) | (size_t(word[1]) << 16) | (size_t(word[2]) << 8) | size_t(word[3]);
+    if (n > length - *at - 4)
+        return false;
+    *nal = word + 4;
+    *nalLength = n;
+    *at += 4 + n;
+    return true;
+}
+
 int H264RtpPacketizeAccessUnit(H264RtpState* state, const uint8_t* unit, size_t length, int64_t ptsMicroseconds,
                                H264RtpSink sink, void* context)
 {
     int sent = 0;
     size_t at = 0;
-    while (length - at >= 4) {
-        size_t nalLength = (size_t(unit[at]) << 24) | (size_t(unit[at + 1]) << 16) | (size_t(unit[at + 2]) << 8)
-                           | size_t(unit[at + 3]);
-        at += 4;
-        if (nalLength > length - at)
-            break;
-        if (nalLength > 0) {
-            H264RtpPacketizeNal(state, unit + at, nalLength, ptsMicroseconds, sink, context);
-            ++sent;
-        }
-        at += nalLength;
+    const uint8_t* nal = nullptr;
+    size_t nalLength = 0;
+    while (H264NextNal(unit, length, &at, &nal, &nalLength)) {
+        if (nalLength == 0)
+            continue;
+        H264RtpPacketizeNal(state, nal, nalLength, ptsMicroseconds, sink, context);
+        ++sent;
     }
     return sent;
 }

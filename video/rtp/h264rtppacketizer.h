@@ -46,6 +46,11 @@ using H264RtpSink = void (*)(void* context, const uint8_t* packet, size_t length
 int H264RtpPacketizeNal(H264RtpState* state, const uint8_t* nal, size_t length, int64_t ptsMicroseconds,
                         H264RtpSink sink, void* context);
 
+// The NAL unit at *at of an encoded access unit (4-byte big-endian length,
+// then the unit), advancing *at past it. False at the end, and when a
+// length runs past the end of the access unit (the rest is not read).
+bool H264NextNal(const uint8_t* unit, size_t length, size_t* at, const uint8_t** nal, size_t* nalLength);
+
 // Every NAL unit of an encoded access unit (4-byte big-endian lengths, no
 // start codes), each sent straight from the unit's own bytes. A length
 // that runs past the end of the access unit ends the walk. Answers the

@@ -241,7 +241,8 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
     // Pictures stamped with the camera's time of day, 300 ms behind the audio.
     for (size_t i = 0; i < units.size(); ++i) {
         const int64_t pts = (int64_t(QTime::currentTime().msecsSinceStartOfDay()) - 300) * 1000;
-        EXPECT_EQ(host->VideoEncoderOutput(units[i].bytes.data(), int(units[i].bytes.size()), pts), 0);
+        EXPECT_EQ(host->VideoEncoderOutput(units[i].bytes.data(), int(units[i].bytes.size()), pts),
+                  int(units[i].bytes.size()));
     }
     const std::vector<int32_t> fed = FeedStereo(48000 * 3);
     ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
