@@ -128,6 +128,7 @@ public:
     ImpairmentPlan forwardPlan;
     ImpairmentPlan returnPlan;
     bool impairReturn = false;
+    int32_t setPayloadType = -1;
     int listenFd = -1;  // the sender talks to this one
     int targetFd = -1;  // this one talks to the target
     sockaddr_in target{};
@@ -147,7 +148,7 @@ public:
               back.seed = config.seed ^ 0x9E3779B97F4A7C15ull;
               return back;
           }()),
-          impairReturn(impairBack)
+          impairReturn(impairBack), setPayloadType(config.setPayloadType)
     {
     }
 
@@ -183,6 +184,8 @@ public:
                 }
                 stats.duplicated += fate.copies > 1 ? 1 : 0;
                 stats.heldBack += fate.heldBack ? 1 : 0;
+                if (setPayloadType >= 0 && n >= 12 && (buffer[0] & 0xC0) == 0x80)
+                    buffer[1] = uint8_t((buffer[1] & 0x80) | setPayloadType);
                 Schedule(true, buffer, size_t(n), fate, now);
             } else {
                 if (!haveSender)

@@ -33,6 +33,10 @@ struct ImpairmentConfig {
     double reorderRate = 0.0;   // this share of datagrams is held back...
     int32_t reorderExtraMs = 20;// ...by this much more, so later ones overtake it
     double duplicateRate = 0.0; // this share is delivered twice (the copy with its own delay)
+    // 0 to 127: every RTP datagram towards the target leaves with this payload
+    // type (its marker kept), e.g. 96 for the companion video, whose static
+    // type 14 ffmpeg reads as MPEG audio. -1 leaves datagrams as they are.
+    int32_t setPayloadType = -1;
 };
 
 // The fate of one datagram.

@@ -1,7 +1,7 @@
 // zuvo_udprelay: the impairment relay as a program, for trying a link by hand.
 //   zuvo_udprelay --listen 6000 --target 127.0.0.1:5004 --loss 0.02 --burst 0.01,0.3
 //                 --delay 40 --jitter 10 --shape normal --reorder 0.01,30 --dup 0.005
-//                 --seed 7 --seconds 60
+//                 --seed 7 --seconds 60 [--set-pt 96]
 // Prints the relay's counters when it stops.
 #include "netbench/udprelay.h"
 
@@ -28,6 +28,7 @@ int main(int argc, char** argv)
         {"shape", required_argument, nullptr, 's'},  {"reorder", required_argument, nullptr, 'r'},
         {"dup", required_argument, nullptr, 'u'},    {"seed", required_argument, nullptr, 'e'},
         {"seconds", required_argument, nullptr, 'n'}, {"impair-return", no_argument, nullptr, 'R'},
+        {"set-pt", required_argument, nullptr, 'P'},
         {nullptr, 0, nullptr, 0}};
     int c;
     while ((c = getopt_long(argc, argv, "", options, nullptr)) != -1) {
@@ -58,6 +59,13 @@ int main(int argc, char** argv)
         case 'e': config.seed = strtoull(optarg, nullptr, 10); break;
         case 'n': seconds = atoi(optarg); break;
         case 'R': impairReturn = true; break;
+        case 'P':
+            config.setPayloadType = atoi(optarg);
+            if (config.setPayloadType < 0 || config.setPayloadType > 127) {
+                fprintf(stderr, "--set-pt needs a payload type from 0 to 127\n");
+                return 2;
+            }
+            break;
         default:
             fprintf(stderr, "usage: %s --target host:port [--listen port] [impairments]\n", argv[0]);
             return 2;

@@ -299,3 +299,42 @@ TEST(UdpRelay, HeldBackDatagramsAreOvertaken)
     }
     EXPECT_EQ(overtaken, expected);
 }
+
+TEST(UdpRelay, SetsThePayloadTypeOfRtpDatagramsOnly)
+{
+    ImpairmentConfig config;
+    config.setPayloadType = 96;
+    int target = OpenLoopbackUdp();
+    int source = OpenLoopbackUdp();
+    UdpRelay* relay = UdpRelayStart(config, 0, "127.0.0.1", PortOf(target));
+    ASSERT_NE(relay, nullptr);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> sent;
+        std::vector<uint8_t> arrives;
+    } cases[] = {
+        {"type 14 with marker", {0x80, 0x8E, 0, 1, 0, 0, 0, 0, 1, 2, 3, 4, 0x65},
+         {0x80, 0xE0, 0, 1, 0, 0, 0, 0, 1, 2, 3, 4, 0x65}},
+        {"type 14 without marker", {0x80, 0x0E, 0, 2, 0, 0, 0, 0, 1, 2, 3, 4}, {0x80, 0x60, 0, 2, 0, 0, 0, 0, 1, 2, 3, 4}},
+        {"not RTP version 2", {0x40, 0x0E, 0, 3, 0, 0, 0, 0, 1, 2, 3, 4}, {0x40, 0x0E, 0, 3, 0, 0, 0, 0, 1, 2, 3, 4}},
+        {"shorter than a header", {0x80, 0x0E, 0, 4}, {0x80, 0x0E, 0, 4}},
+    };
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(UdpRelayPort(relay));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sendto(source, c.sent.data(), c.sent.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                  ssize_t(c.sent.size()));
+        pollfd pfd{target, POLLIN, 0};
+        ASSERT_EQ(poll(&pfd, 1, 10000), 1);
+        uint8_t buffer[64];
+        ssize_t n = recv(target, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + n), c.arrives);
+    }
+    UdpRelayStop(relay);
+    close(target);
+    close(source);
+}
