@@ -78,3 +78,12 @@ if(TARGET bench_recorder)
     set_target_properties(bench_recorder PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_audioslots times the host's buffer slots against memcpy.
+if(TARGET bench_audioslots)
+  if(TARGET host)
+    target_link_libraries(bench_audioslots PRIVATE host)
+  else()
+    set_target_properties(bench_audioslots PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

@@ -12,10 +12,11 @@
 #include <QAudioInput>
 #include <QAudioOutput>
 #include <QDateTime>
-#include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -47,10 +48,25 @@ int32_t inputWork[kSlotWorkSamples];
 int32_t outputWork[kSlotWorkSamples];
 int64_t avDelayUs = 0;
 
+// The local time's offset from UTC in ms, taken on the GUI thread when audio
+// starts: the device threads read the clock alone, since the system's local
+// time looks up the zone file on every call.
+std::atomic<int64_t> utcOffsetMs{0};
+
+void TakeUtcOffset()
+{
+    utcOffsetMs.store(int64_t(QDateTime::currentDateTime().offsetFromUtc()) * 1000, std::memory_order_relaxed);
+}
+
+// Local time of day in ms; no system call beyond the clock.
 int64_t TimeOfDayMs()
 {
-    const QTime now = QTime::currentTime();
-    return now.isValid() ? now.msecsSinceStartOfDay() : 0;
+    constexpr int64_t kDayMs = 86400000;
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return 0;
+    const int64_t ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + utcOffsetMs.load(std::memory_order_relaxed);
+    return ((ms % kDayMs) + kDayMs) % kDayMs;
 }
 
 bool UsesAsio(const QString& asioDriver)
@@ -262,6 +278,7 @@ int CLiveLib::StartAudio()
         outputBuffer *= 2;
     audioOutput->setBufferSize(outputBuffer);
 
+    TakeUtcOffset();
     toolkitInputFrames.store(0);
     runningAudioSystem.store(AudioSystemToolkit);
     audioStartUs.store(TimeOfDayMs() * 1000);

@@ -29,8 +29,17 @@ int WidenToWork(const void* in, int bytes, int sampleBits, int32_t* out)
     const auto* src = static_cast<const uint8_t*>(in);
     if (sampleBits == 24) {
         const int samples = bytes / 3;
-        for (int i = 0; i < samples; ++i, src += 3)
-            out[i] = int32_t(uint32_t(src[0]) << 8 | uint32_t(src[1]) << 16 | uint32_t(src[2]) << 24);
+        // Four-byte loads (the fourth byte is the next sample's and shifted
+        // out), all but the last sample, which may end the block.
+        for (int i = 0; i + 1 < samples; ++i) {
+            uint32_t v;
+            std::memcpy(&v, src + 3 * i, sizeof v);
+            out[i] = int32_t(v << 8);
+        }
+        if (samples > 0) {
+            const uint8_t* last = src + 3 * (samples - 1);
+            out[samples - 1] = int32_t(uint32_t(last[0]) << 8 | uint32_t(last[1]) << 16 | uint32_t(last[2]) << 24);
+        }
         return samples;
     }
     if (sampleBits == 16) {
@@ -38,7 +47,7 @@ int WidenToWork(const void* in, int bytes, int sampleBits, int32_t* out)
         for (int i = 0; i < samples; ++i) {
             int16_t s;
             std::memcpy(&s, src + 2 * i, sizeof s);
-            out[i] = int32_t(uint32_t(int32_t(s)) << 16);
+            out[i] = int32_t(uint32_t(uint16_t(s)) << 16);
         }
         return samples;
     }
@@ -60,11 +69,18 @@ void NarrowFromWork(const int32_t* work, int samples, int sampleBits, void* out)
 {
     auto* dst = static_cast<uint8_t*>(out);
     if (sampleBits == 24) {
-        for (int i = 0; i < samples; ++i, dst += 3) {
-            const uint32_t s = uint32_t(work[i]);
-            dst[0] = uint8_t(s >> 8);
-            dst[1] = uint8_t(s >> 16);
-            dst[2] = uint8_t(s >> 24);
+        // Four-byte stores in order (each fourth byte is overwritten by the
+        // next sample), all but the last sample, which may end the block.
+        for (int i = 0; i + 1 < samples; ++i) {
+            const uint32_t v = uint32_t(work[i]) >> 8;
+            std::memcpy(dst + 3 * i, &v, sizeof v);
+        }
+        if (samples > 0) {
+            const uint32_t s = uint32_t(work[samples - 1]);
+            uint8_t* last = dst + 3 * (samples - 1);
+            last[0] = uint8_t(s >> 8);
+            last[1] = uint8_t(s >> 16);
+            last[2] = uint8_t(s >> 24);
         }
         return;
     }
