@@ -7,7 +7,8 @@
 // - delay_pictures / delay_ms: pictures libx264's frame threads hold back,
 //   at two cores and (all_cores_*) at every core this process may use;
 // - vs_bare: the session's throughput against bare x264_encoder_encode with
-//   the same parameters (target at least 0.97);
+//   the same parameters (target at least 0.97), in wall time and
+//   (vs_bare_cpu) in CPU time; each the best of a few runs;
 // - vs_ffmpeg: the session's time against ffmpeg's libx264 at the same
 //   settings on the same two cores (target at most 1.05).
 // ZUVO_BENCH_H264_SECONDS sets the seconds of video (default 4).
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,14 @@
 #include <vector>
 
 namespace {
+
+double CpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 double Now()
 {
@@ -40,7 +50,7 @@ constexpr int kKeyframeMs = 500;
 // Distinct pictures, repeated: enough motion for real work without
 // holding seconds of 1080p in memory.
 constexpr int kDistinctPictures = 30;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 int Seconds()
 {
@@ -176,6 +186,7 @@ void BM_Encode(benchmark::State& state)
     fclose(file);
 
     double session = 0, bare = 0, ffmpeg = 0, allCores = 0;
+    double sessionCpu = 1e9, bareCpu = 1e9;
     int held = 0, allHeld = 0;
     for (auto _ : state) {
         sched_setaffinity(0, sizeof two, &two);
@@ -187,8 +198,12 @@ void BM_Encode(benchmark::State& state)
             "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "sliced-threads=0", "-b:v",
             std::to_string(kBitrateKbit) + "k", "-f", "null", "-"};
         for (int run = 0; run < kRuns; ++run) {
+            double cpu = CpuSeconds();
             session = std::min(session, EncodeSession(pictures, width, height, frames, &held));
+            sessionCpu = std::min(sessionCpu, CpuSeconds() - cpu);
+            cpu = CpuSeconds();
             bare = std::min(bare, EncodeBare(pictures, width, height, frames));
+            bareCpu = std::min(bareCpu, CpuSeconds() - cpu);
             // ffmpeg's time includes its start and reading the raw file.
             double start = Now();
             if (testsupport::RunProgram(ffmpegCommand).status != 0)
@@ -206,6 +221,8 @@ void BM_Encode(benchmark::State& state)
     const double videoSeconds = double(frames) / kFps;
     state.counters["rt_ratio"] = session / videoSeconds;
     state.counters["vs_bare"] = bare / session;
+    // The same in CPU time, which other programs on a shared machine disturb less.
+    state.counters["vs_bare_cpu"] = sessionCpu > 0 ? bareCpu / sessionCpu : 0;
     state.counters["vs_ffmpeg"] = ffmpeg > 0 ? session / ffmpeg : 0;
     state.counters["delay_pictures"] = held;
     state.counters["delay_ms"] = held * 1000.0 / kFps;
