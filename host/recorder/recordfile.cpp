@@ -25,7 +25,7 @@ constexpr int kDataSizeAt = 652;
 constexpr int kBytesPerSample = 3;   // the upper 24 bits of the engine's samples
 constexpr int kPeakShift = 23;       // a 32-bit magnitude to one peak byte
 constexpr uint64_t kPeakByteMax = 255;
-constexpr uint64_t kPeakBlockMask = kRecordPeakBlockBytes - 1;
+constexpr uint64_t kSmallestPeakBlock = 256;
 // 4096 blocks of peaks hold over a month of 192 kHz stereo; blocks behind a
 // finished file are freed, so only a split-free recording that long stops
 // storing peaks.
@@ -142,11 +142,15 @@ QString RecordFile::FreeName(const QString& folder, const QString& baseName, int
 // --- Life -------------------------------------------------------------------------
 
 RecordFile::RecordFile(const QString& folder, const QString& baseName, int number, const QString& nameTemplate,
-                       uint64_t fileLimitBytes, Mp4Clock* videoClock)
+                       uint64_t fileLimitBytes, Mp4Clock* videoClock, uint64_t peakBlockBytes)
     : folder_(folder), baseName_(baseName), nameTemplate_(nameTemplate),
       fileLimit_(std::max(std::min(fileLimitBytes, kRecordFileLimit), kSmallestFileLimit)),
       mp4_(videoClock)
 {
+    // A power of two: peak indexes split into block and place by shifts.
+    peakBlockBytes_ = kSmallestPeakBlock;
+    while (peakBlockBytes_ * 2 <= std::min<uint64_t>(peakBlockBytes, kRecordPeakBlockBytes))
+        peakBlockBytes_ *= 2;
     bool taken = false;
     const QString name = FreeName(folder, baseName, &number, nameTemplate, &taken);
     nameTaken_ = taken;
@@ -158,7 +162,7 @@ RecordFile::RecordFile(const QString& folder, const QString& baseName, int numbe
     peakBlocks_.reset(new std::atomic<uint8_t*>[kMaxPeakBlocks]);
     for (int i = 0; i < kMaxPeakBlocks; ++i)
         peakBlocks_[i].store(nullptr, std::memory_order_relaxed);
-    peakBlocks_[0].store(new uint8_t[kRecordPeakBlockBytes], std::memory_order_relaxed);
+    peakBlocks_[0].store(new uint8_t[peakBlockBytes_], std::memory_order_relaxed);
 
     const QDateTime now = QDateTime::currentDateTime();
     std::snprintf(levelStamp_, sizeof levelStamp_, "%04d:%02d:%02d:%02d:%02d:%02d:%03d", now.date().year(),
@@ -404,14 +408,14 @@ void RecordFile::StorePeaks(const int32_t* samples, uint64_t frames)
         if (++groupFrames_ < kLevelBlockFrames)
             continue;
         for (int c = 0; c < channels; ++c) {
-            const uint64_t block = peakIndex_ / kRecordPeakBlockBytes;
+            const uint64_t block = peakIndex_ / peakBlockBytes_;
             if (block < uint64_t(kMaxPeakBlocks)) {
                 uint8_t* store = peakBlocks_[block].load(std::memory_order_acquire);
                 if (!store)
                     store = EnsurePeakBlock(block); // the flusher fell a whole block behind
 
                 if (store) {
-                    store[peakIndex_ & kPeakBlockMask] = uint8_t(std::min(groupMax_[c] >> kPeakShift, kPeakByteMax));
+                    store[peakIndex_ & (peakBlockBytes_ - 1)] = uint8_t(std::min(groupMax_[c] >> kPeakShift, kPeakByteMax));
                     ++peakIndex_;
                 }
             }
@@ -488,7 +492,7 @@ void RecordFile::Flush()
     }
     // The next peak block is made here, ahead of the audio thread, which
     // then never allocates.
-    EnsurePeakBlock(flushedPeakEnd_ / kRecordPeakBlockBytes + 1);
+    EnsurePeakBlock(flushedPeakEnd_ / peakBlockBytes_ + 1);
 }
 
 uint8_t* RecordFile::EnsurePeakBlock(uint64_t block)
@@ -498,7 +502,7 @@ uint8_t* RecordFile::EnsurePeakBlock(uint64_t block)
     uint8_t* present = peakBlocks_[block].load(std::memory_order_acquire);
     if (present)
         return present;
-    uint8_t* made = new (std::nothrow) uint8_t[kRecordPeakBlockBytes];
+    uint8_t* made = new (std::nothrow) uint8_t[peakBlockBytes_];
     if (!made)
         return nullptr;
     // Both sides may make it: the first stored stays.
@@ -567,7 +571,7 @@ void RecordFile::CloseFile(uint64_t peakBegin, uint64_t peakEnd)
     uint64_t largestAt = 0;
     for (uint64_t i = 0; i < peakBytes; ++i) {
         const uint64_t index = peakBegin + i;
-        const uint8_t v = peakBlocks_[index / kRecordPeakBlockBytes].load(std::memory_order_relaxed)[index & kPeakBlockMask];
+        const uint8_t v = peakBlocks_[index / peakBlockBytes_].load(std::memory_order_relaxed)[index & (peakBlockBytes_ - 1)];
         if (v > largest) {
             largest = v;
             largestAt = i;
@@ -576,7 +580,7 @@ void RecordFile::CloseFile(uint64_t peakBegin, uint64_t peakEnd)
     LevelHeader level;
     level.channels = uint32_t(channels);
     level.count = uint32_t(peakBytes / uint64_t(channels));
-    level.peakOfPeaks = uint32_t(largestAt & kPeakBlockMask);
+    level.peakOfPeaks = uint32_t(largestAt & (peakBlockBytes_ - 1));
     std::memcpy(level.timestamp, levelStamp_, sizeof level.timestamp);
     uint8_t levelBytes[kLevelHeaderBytes];
     WriteLevelHeader(levelBytes, level);
@@ -586,9 +590,9 @@ void RecordFile::CloseFile(uint64_t peakBegin, uint64_t peakEnd)
     ok = ok && file_.write(reinterpret_cast<const char*>(levelBytes), kLevelHeaderBytes) == kLevelHeaderBytes;
     for (uint64_t done = 0; ok && done < peakBytes;) {
         const uint64_t index = peakBegin + done;
-        const uint64_t piece = std::min(peakBytes - done, kRecordPeakBlockBytes - (index & kPeakBlockMask));
-        const uint8_t* block = peakBlocks_[index / kRecordPeakBlockBytes].load(std::memory_order_relaxed);
-        ok = file_.write(reinterpret_cast<const char*>(block + (index & kPeakBlockMask)), qint64(piece)) ==
+        const uint64_t piece = std::min(peakBytes - done, peakBlockBytes_ - (index & (peakBlockBytes_ - 1)));
+        const uint8_t* block = peakBlocks_[index / peakBlockBytes_].load(std::memory_order_relaxed);
+        ok = file_.write(reinterpret_cast<const char*>(block + (index & (peakBlockBytes_ - 1))), qint64(piece)) ==
              qint64(piece);
         done += piece;
     }
@@ -618,7 +622,7 @@ void RecordFile::GoOnInNextFile(uint64_t peakEnd)
     ++filesDone_;
     diskFrames_ += fileFrames;
     // The audio thread writes peaks only at and after peakEnd.
-    for (uint64_t block = diskPeakStart_ / kRecordPeakBlockBytes; block < peakEnd / kRecordPeakBlockBytes; ++block)
+    for (uint64_t block = diskPeakStart_ / peakBlockBytes_; block < peakEnd / peakBlockBytes_; ++block)
         delete[] peakBlocks_[block].exchange(nullptr, std::memory_order_relaxed);
     diskPeakStart_ = peakEnd;
 

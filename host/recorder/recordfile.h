@@ -63,10 +63,13 @@ public:
     // Makes the name (MakeFileName) with the first number from `number` on
     // (or, when negative, after the highest existing number up to 100) whose
     // ".wav" and ".mp4" are both free; nothing on disk is touched.
-    // `fileLimitBytes` and `videoClock` are for tests: a lower file limit
-    // reaches the split without writing gigabytes; the clock drives the MP4.
+    // The last three are for tests: a lower file limit reaches the split
+    // without writing gigabytes; the clock drives the MP4; smaller peak
+    // blocks (a power of two, at least 256) reach the block changes of a
+    // recording of hours.
     RecordFile(const QString& folder, const QString& baseName, int number, const QString& nameTemplate,
-               uint64_t fileLimitBytes = kRecordFileLimit, Mp4Clock* videoClock = nullptr);
+               uint64_t fileLimitBytes = kRecordFileLimit, Mp4Clock* videoClock = nullptr,
+               uint64_t peakBlockBytes = kRecordPeakBlockBytes);
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -184,6 +187,7 @@ private:
     // Written by the audio thread; the flusher reads a finished file's range
     // (published by the slot that ends it) and frees blocks behind it.
     std::unique_ptr<std::atomic<uint8_t*>[]> peakBlocks_;
+    uint64_t peakBlockBytes_ = kRecordPeakBlockBytes;
     uint64_t peakIndex_ = 0;             // audio thread: next peak byte
     uint64_t filePeakStart_ = 0;         // audio thread: the current file's first
     uint64_t groupMax_[2] = {};          // audio thread: running magnitudes

@@ -153,17 +153,22 @@ TEST_F(RecordFileTest, FramesArriveExactlyWithTheEnvelopeRightAfterTheAudio)
         int rate;
         uint64_t frames;
         int blockFrames;
+        uint64_t peakBlockBytes;   // smaller blocks stand for hours of peaks
     } cases[] = {
-        {1, 8000, 16001, 80},      // just over two seconds: kept; odd data size
-        {1, 8000, 25001, 441},     // odd block size, odd frames: "levl" at an odd offset
-        {2, 48000, 96001, 480},
-        {2, 44100, 200000, 4096},  // blocks larger than a slot
-        {1, 96000, 300000, 1},     // single frames
+        {1, 8000, 16001, 80, kRecordPeakBlockBytes},      // just over two seconds: kept; odd data size
+        {1, 8000, 25001, 441, kRecordPeakBlockBytes},     // odd block size, odd frames: "levl" at an odd offset
+        {2, 48000, 96001, 480, kRecordPeakBlockBytes},
+        {2, 44100, 200000, 4096, kRecordPeakBlockBytes},  // blocks larger than a slot
+        {1, 96000, 300000, 1, kRecordPeakBlockBytes},     // single frames
+        {2, 48000, 480000, 480, 256},                      // 14 peak blocks
+        {1, 44100, 300001, 441, 512},
     };
     int seed = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz " << c.frames << " frames");
-        RecordFile recorder(Folder(), QStringLiteral("exact"), -1, kTemplate);
+        SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz " << c.frames << " frames, peak blocks of "
+                                        << c.peakBlockBytes);
+        RecordFile recorder(Folder(), QStringLiteral("exact"), -1, kTemplate, kRecordFileLimit, nullptr,
+                            c.peakBlockBytes);
         RecordFormat format;
         format.channels = c.channels;
         format.sampleRate = c.rate;
@@ -199,7 +204,9 @@ TEST_F(RecordFileTest, FramesArriveExactlyWithTheEnvelopeRightAfterTheAudio)
         EXPECT_EQ(r.levelChannels, uint32_t(c.channels));
         EXPECT_EQ(r.peakFrames, peaks.size() / uint64_t(c.channels));
         EXPECT_EQ(r.offsetToPeaks, 128u);
-        EXPECT_EQ(r.peakOfPeaks, uint32_t(std::max_element(peaks.begin(), peaks.end()) - peaks.begin()));
+        // The first largest peak, counted within its peak block.
+        EXPECT_EQ(r.peakOfPeaks,
+                  uint32_t(uint64_t(std::max_element(peaks.begin(), peaks.end()) - peaks.begin()) % c.peakBlockBytes));
         EXPECT_EQ(r.levelStamp.size(), 23u);
         // The start time in the header, and the samples since midnight it gives.
         const int hour = std::stoi(r.time.substr(0, 2)), minute = std::stoi(r.time.substr(3, 2)),
@@ -259,6 +266,38 @@ TEST_F(RecordFileTest, NegativeFullScalePeaksDrawAtFullHeight)
             ASSERT_EQ(r.peaks[i + 1], 0) << c.sample;
         }
         EXPECT_EQ(r.peakOfPeaks, 0u);
+    }
+}
+
+TEST_F(RecordFileTest, ThePeakOfPeaksIsTheFirstLargestCountedWithinItsBlock)
+{
+    struct Case {
+        int channels;
+        uint64_t peakBlockBytes;
+        uint32_t expected;
+    } cases[] = {
+        {2, kRecordPeakBlockBytes, 401},  // group 200, right channel
+        {2, 256, 401 % 256},
+        {1, kRecordPeakBlockBytes, 200},
+        {1, 256, 200},
+    };
+    for (const Case& c : cases) {
+        RecordFile recorder(Folder(), QStringLiteral("pop"), -1, kTemplate, kRecordFileLimit, nullptr, c.peakBlockBytes);
+        RecordFormat format;
+        format.channels = c.channels;
+        format.sampleRate = 8000;
+        ASSERT_TRUE(recorder.Start(format));
+        // Quiet everywhere; the same burst in groups 200 and 300 on the last
+        // channel: the first one counts.
+        std::vector<int32_t> samples(size_t(8000 * 12 * c.channels), 1 << 24);
+        for (uint64_t group : {200, 300})
+            samples[(group * 256 + 17) * uint64_t(c.channels) + uint64_t(c.channels - 1)] = -(1 << 30);
+        Feed(recorder, samples, c.channels, 80);
+        ASSERT_EQ(recorder.Finish(), 1);
+        const Recording r = ReadRecording(recorder.FileName());
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.peakOfPeaks, c.expected) << c.channels << " ch, blocks of " << c.peakBlockBytes;
+        EXPECT_EQ(r.peaks[(200 * c.channels) + c.channels - 1], 128);
     }
 }
 
@@ -511,11 +550,14 @@ TEST_F(RecordFileTest, ALongRecordingGoesOnInTheNextNumberSampleExactly)
         uint64_t limit;
         uint64_t frames;
         int blockFrames;
+        uint64_t peakBlockBytes;
     } cases[] = {
-        {2, 48000, 1000000, 48000 * 12, 480},   // about five files
-        {1, 44100, 777777, 44100 * 10, 441},
-        {2, 8000, 200000, 8000 * 20, 4096},     // blocks crossing the limit
-        {1, 8000, kRecordHeaderBytes + 128 + 2 * kRecordSlotBytes, 8000 * 20, 333}, // the smallest limit
+        {2, 48000, 1000000, 48000 * 12, 480, kRecordPeakBlockBytes},   // about five files
+        {1, 44100, 777777, 44100 * 10, 441, kRecordPeakBlockBytes},
+        {2, 8000, 200000, 8000 * 20, 4096, kRecordPeakBlockBytes},     // blocks crossing the limit
+        {1, 8000, kRecordHeaderBytes + 128 + 2 * kRecordSlotBytes, 8000 * 20, 333, kRecordPeakBlockBytes}, // the smallest limit
+        {2, 48000, 1000000, 48000 * 12, 480, 256},   // files ending in and across peak blocks
+        {1, 44100, 777777, 44100 * 10, 441, 1024},
     };
     int seed = 50;
     for (const Case& c : cases) {
@@ -528,7 +570,7 @@ TEST_F(RecordFileTest, ALongRecordingGoesOnInTheNextNumberSampleExactly)
             ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
             inTheWay.write("keep");
         }
-        RecordFile recorder(folder.path(), QStringLiteral("long"), 1, kTemplate, c.limit);
+        RecordFile recorder(folder.path(), QStringLiteral("long"), 1, kTemplate, c.limit, nullptr, c.peakBlockBytes);
         RecordFormat format;
         format.channels = c.channels;
         format.sampleRate = c.rate;
@@ -554,9 +596,13 @@ TEST_F(RecordFileTest, ALongRecordingGoesOnInTheNextNumberSampleExactly)
             EXPECT_EQ(r.riffSize, r.fileSize - 8);
             const uint64_t frames = r.audio.size() / uint64_t(frameBytes);
             // Each file's envelope covers its own audio from its first frame.
-            EXPECT_TRUE(r.peaks == ExpectedPeaks(samples.data() + framesBefore * uint64_t(c.channels), frames,
-                                                 c.channels))
-                << i;
+            const std::vector<uint8_t> peaks =
+                ExpectedPeaks(samples.data() + framesBefore * uint64_t(c.channels), frames, c.channels);
+            EXPECT_TRUE(r.peaks == peaks) << i;
+            if (!peaks.empty())
+                EXPECT_EQ(r.peakOfPeaks,
+                          uint64_t(std::max_element(peaks.begin(), peaks.end()) - peaks.begin()) % c.peakBlockBytes)
+                    << i;
             if (i == 0)
                 firstReference = r.timeReference;
             else
