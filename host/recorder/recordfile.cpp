@@ -395,17 +395,36 @@ void RecordFile::PutFrames(const int32_t* samples, uint64_t frames)
     }
 }
 
+namespace {
+
+// The largest magnitude of `frames` samples of one channel, `stride` apart.
+// The magnitude of the most negative sample, 2^31, needs the unsigned
+// negation (its signed negation overflows).
+uint64_t LargestMagnitude(const int32_t* samples, uint64_t frames, int stride)
+{
+    uint32_t largest = 0;
+    for (uint64_t f = 0; f < frames; ++f) {
+        const uint32_t v = uint32_t(samples[f * uint64_t(stride)]);
+        const uint32_t magnitude = (v & 0x80000000u) ? 0u - v : v;
+        largest = magnitude > largest ? magnitude : largest;
+    }
+    return largest;
+}
+
+} // namespace
+
 void RecordFile::StorePeaks(const int32_t* samples, uint64_t frames)
 {
     const int channels = channels_.load(std::memory_order_relaxed);
-    for (uint64_t f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels; ++c) {
-            // 64 bits: the magnitude of the most negative sample is 2^31.
-            const int64_t v = samples[f * uint64_t(channels) + uint64_t(c)];
-            const uint64_t magnitude = uint64_t(v < 0 ? -v : v);
-            groupMax_[c] = std::max(groupMax_[c], magnitude);
-        }
-        if (++groupFrames_ < kLevelBlockFrames)
+    while (frames > 0) {
+        // Up to the end of the group under way.
+        const uint64_t run = std::min(frames, uint64_t(kLevelBlockFrames - groupFrames_));
+        for (int c = 0; c < channels; ++c)
+            groupMax_[c] = std::max(groupMax_[c], LargestMagnitude(samples + c, run, channels));
+        samples += run * uint64_t(channels);
+        frames -= run;
+        groupFrames_ += int32_t(run);
+        if (groupFrames_ < kLevelBlockFrames)
             continue;
         for (int c = 0; c < channels; ++c) {
             const uint64_t block = peakIndex_ / peakBlockBytes_;
@@ -413,9 +432,9 @@ void RecordFile::StorePeaks(const int32_t* samples, uint64_t frames)
                 uint8_t* store = peakBlocks_[block].load(std::memory_order_acquire);
                 if (!store)
                     store = EnsurePeakBlock(block); // the flusher fell a whole block behind
-
                 if (store) {
-                    store[peakIndex_ & (peakBlockBytes_ - 1)] = uint8_t(std::min(groupMax_[c] >> kPeakShift, kPeakByteMax));
+                    store[peakIndex_ & (peakBlockBytes_ - 1)] =
+                        uint8_t(std::min(groupMax_[c] >> kPeakShift, kPeakByteMax));
                     ++peakIndex_;
                 }
             }
@@ -435,7 +454,17 @@ void RecordFile::CopyToRing(const int32_t* samples, uint64_t frames)
         uint8_t* out = slot.bytes.get() + writeFill_;
         const uint64_t count = n * uint64_t(channels);
         if (samples) {
-            for (uint64_t i = 0; i < count; ++i) {
+            // Four samples make three little-endian words of their upper 24 bits.
+            uint64_t i = 0;
+            for (; i + 4 <= count; i += 4) {
+                const uint32_t s0 = uint32_t(samples[i]), s1 = uint32_t(samples[i + 1]);
+                const uint32_t s2 = uint32_t(samples[i + 2]), s3 = uint32_t(samples[i + 3]);
+                WriteLe32(out, (s0 >> 8) | (s1 >> 8) << 24);
+                WriteLe32(out + 4, (s1 >> 16) | (s2 >> 8) << 16);
+                WriteLe32(out + 8, (s2 >> 24) | (s3 & 0xFFFFFF00u));
+                out += 4 * kBytesPerSample;
+            }
+            for (; i < count; ++i) {
                 const uint32_t v = uint32_t(samples[i]);
                 out[0] = uint8_t(v >> 8);
                 out[1] = uint8_t(v >> 16);
