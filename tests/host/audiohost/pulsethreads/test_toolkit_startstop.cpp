@@ -1,0 +1,79 @@
+// Toolkit audio started and stopped again and again while its callbacks run
+// (on a private PulseAudio server); each start reaches both slots, each stop
+// leaves no stream behind. Run under ThreadSanitizer too.
+#include "hostfixture.h"
+#include "pulseserver.h"
+
+#include "host/audio/toolkit/toolkitdevices.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using hosttest::WaitFor;
+
+// Hand-overs ThreadSanitizer cannot see, as Qt and libpulse are not
+// instrumented: Qt's sound-server thread posts events to the GUI thread under
+// Qt's own mutex (the one left at exit is freed by the GUI thread's
+// teardown); libpulse's main loop thread hands its memory over through its
+// own atomics before the caller takes the loop's mutex.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QCoreApplicationPrivate::cleanupThreadData\n"
+           "race:pa_mutex_lock\n";
+}
+
+namespace {
+
+std::atomic<int64_t> inputCalls{0};
+std::atomic<int64_t> outputCalls{0};
+
+int32_t* CountIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit)
+{
+    inputCalls.fetch_add(1);
+    return LiveLibAudioIn(cell, block, frames, transmit);
+}
+
+void CountOut(LiveLib** cell, int32_t* block, int32_t frames)
+{
+    outputCalls.fetch_add(1);
+    LiveLibAudioOut(cell, block, frames);
+}
+
+const EngineAudioCalls kCounting{CountIn, CountOut, LiveLibSetParam};
+
+TEST(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
+{
+    testaudio::PulseServer server;
+    ASSERT_TRUE(server.ok()) << server.logText();
+    testaudio::PulseEnvironment environment(server);
+
+    CLiveLib host;
+    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
+                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
+    host.StartEngine(0);
+    ASSERT_NE(host.engine, nullptr);
+    host.engineAudio.store(&kCounting);
+    host.transmitting.store(true);
+    for (int round = 0; round < 15; ++round) {
+        const int64_t in = inputCalls.load(), out = outputCalls.load();
+        ASSERT_EQ(host.StartAudio(), 0) << "round " << round;
+        EXPECT_TRUE(host.audioRunning.load());
+        ASSERT_TRUE(WaitFor([&] { return inputCalls.load() > in && outputCalls.load() > out; }, 20000))
+            << "round " << round;
+        EXPECT_EQ(host.StartAudio(), 0); // running already
+        EXPECT_EQ(host.StopAudio(), 0);
+        EXPECT_FALSE(host.audioRunning.load());
+        EXPECT_EQ(host.audioInput, nullptr);
+        EXPECT_EQ(host.audioOutput, nullptr);
+        EXPECT_EQ(host.inputIo, nullptr);
+        EXPECT_EQ(host.outputIo, nullptr);
+    }
+    // No stream of the host's is left on the server.
+    std::string inputs;
+    ASSERT_TRUE(server.pactl("list short sink-inputs", &inputs));
+    EXPECT_EQ(inputs.find("protocol-native"), std::string::npos) << inputs;
+    host.engineAudio.store(nullptr);
+}
+
+} // namespace
