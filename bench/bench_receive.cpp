@@ -175,23 +175,13 @@ void Clean(benchmark::State& state)
 
 void Loss2Jitter20(benchmark::State& state)
 {
-    netbench::ImpairmentConfig profile;
-    profile.seed = 2;
-    profile.lossRate = 0.02;
-    profile.delayMs = 10;
-    profile.jitterMs = 10; // uniform 0..20 ms
+    const netbench::ImpairmentConfig profile = netbench::Loss2Jitter20Profile();
     Report(state, profile, int32_t(state.range(0)), 100);
 }
 
 void Loss5Jitter60Reorder1(benchmark::State& state)
 {
-    netbench::ImpairmentConfig profile;
-    profile.seed = 3;
-    profile.lossRate = 0.05;
-    profile.delayMs = 30;
-    profile.jitterMs = 30; // uniform 0..60 ms
-    profile.reorderRate = 0.01;
-    profile.reorderExtraMs = 20;
+    const netbench::ImpairmentConfig profile = netbench::Loss5Jitter60Reorder1Profile();
     Report(state, profile, int32_t(state.range(0)), 100);
 }
 

@@ -39,6 +39,30 @@ struct ImpairmentConfig {
     int32_t setPayloadType = -1;
 };
 
+// The two impaired links the receive benchmarks and tests share (one seed each):
+// 2 % loss with 0..20 ms uniform delay ...
+inline ImpairmentConfig Loss2Jitter20Profile()
+{
+    ImpairmentConfig profile;
+    profile.seed = 2;
+    profile.lossRate = 0.02;
+    profile.delayMs = 10;
+    profile.jitterMs = 10;
+    return profile;
+}
+// ... and 5 % loss with 0..60 ms and 1 % of datagrams held back 20 ms.
+inline ImpairmentConfig Loss5Jitter60Reorder1Profile()
+{
+    ImpairmentConfig profile;
+    profile.seed = 3;
+    profile.lossRate = 0.05;
+    profile.delayMs = 30;
+    profile.jitterMs = 30;
+    profile.reorderRate = 0.01;
+    profile.reorderExtraMs = 20;
+    return profile;
+}
+
 // The fate of one datagram.
 struct PacketFate {
     bool lost = false;

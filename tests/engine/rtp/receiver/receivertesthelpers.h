@@ -6,8 +6,11 @@
 #include "engine/base/enginesettings.h"
 #include "engine/rtp/receiver.h"
 
+#include "engine/rtp/decodedpool.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -160,6 +163,52 @@ inline void PlainRtpSettings(EngineSettings* s, int32_t outputRate, int32_t outp
     s->outputChannels = outputChannels;
     s->latencyMs = 20;
     s->jitterMs = (rangeMs << 16) | baseJitterMs;
+}
+
+// A receiver of a plain RTP link (the L16 mono settings above, with the
+// sender's own codec `sendCodec`), its pool and an output device, on the
+// simulated clock.
+struct ReceiverOnDevice {
+    EngineSettings settings;
+    DecodedPool* pool = nullptr;
+    Receiver* receiver = nullptr;
+    OutputDevice device;
+    ReceiverOnDevice(int32_t outputRate, int32_t outputChannels, int32_t baseJitterMs, int32_t rangeMs = 0,
+                     int32_t sendCodec = 10)
+    {
+        PlainRtpSettings(&settings, outputRate, outputChannels, baseJitterMs, rangeMs);
+        settings.codec = sendCodec;
+        pool = DecodedPoolCreate();
+        receiver = ReceiverCreate(&settings, pool);
+        ReceiverSetClock(receiver, SimulatedClock);
+        device.receiver = receiver;
+        device.channels = outputChannels;
+    }
+    ~ReceiverOnDevice()
+    {
+        ReceiverDestroy(receiver);
+        DecodedPoolDestroy(pool);
+    }
+    ReceiverOnDevice(const ReceiverOnDevice&) = delete;
+    ReceiverOnDevice& operator=(const ReceiverOnDevice&) = delete;
+};
+
+// Share of the energy of frames [from, from + frames) of the first channel at
+// hz (Goertzel against Parseval): near 1 for a clean tone, near 0 without it.
+inline double ToneShare(const std::vector<int32_t>& out, size_t from, size_t frames, int32_t channels, int32_t rate,
+                        double hz)
+{
+    const double w = 2 * M_PI * hz / rate;
+    double s1 = 0, s2 = 0, energy = 0;
+    for (size_t i = 0; i < frames && (from + i) * size_t(channels) < out.size(); ++i) {
+        const double x = out[(from + i) * size_t(channels)] / 65536.0;
+        energy += x * x;
+        const double s = x + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return energy > 0 ? 2 * power / (double(frames) * energy) : 0;
 }
 
 } // namespace receivertest

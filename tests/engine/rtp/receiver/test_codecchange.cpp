@@ -117,22 +117,6 @@ Stream L16Stream(double hz)
             }};
 }
 
-// Share of the energy of frames [from, from + frames) of the left channel at hz.
-double ToneShare(const std::vector<int32_t>& out, size_t from, size_t frames, double hz)
-{
-    const double w = 2 * M_PI * hz / kOutputRate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (size_t i = 0; i < frames && (from + i) * 2 < out.size(); ++i) {
-        const double x = out[(from + i) * 2] / 65536.0;
-        energy += x * x;
-        const double s = x + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2 * power / (double(frames) * energy) : 0;
-}
-
 struct ChangeCase {
     StreamMaker first;
     StreamMaker second;
@@ -144,15 +128,7 @@ void RunChange(const ChangeCase& c)
     const Stream first = c.first(kFirstHz);
     const Stream second = c.second(kSecondHz);
     SCOPED_TRACE(first.name + " -> " + second.name + (c.newSender ? ", new SSRC" : ", same SSRC"));
-    EngineSettings settings;
-    PlainRtpSettings(&settings, kOutputRate, 2, 40);
-    settings.codec = 0;
-    DecodedPool* pool = DecodedPoolCreate();
-    Receiver* receiver = ReceiverCreate(&settings, pool);
-    ReceiverSetClock(receiver, SimulatedClock);
-    OutputDevice device;
-    device.receiver = receiver;
-    device.channels = 2;
+    ReceiverOnDevice link(kOutputRate, 2, 40, 0, CodecMp2);
     std::vector<int32_t> out;
 
     constexpr int64_t kSwitchMs = 3000;
@@ -183,24 +159,22 @@ void RunChange(const ChangeCase& c)
             if (payload.empty())
                 continue;
             options.payloadType = stream.payloadType;
-            ASSERT_EQ(Store(receiver, Rtp(sequence++, payload, options)), ReceiveStored);
+            ASSERT_EQ(Store(link.receiver, Rtp(sequence++, payload, options)), ReceiveStored);
         }
         if (ms % 10 == 9)
-            device.Pull(kPeriodFrames, &out);
+            link.device.Pull(kPeriodFrames, &out);
     }
     ASSERT_TRUE(switched);
     // The first format played before the change.
-    EXPECT_GT(ToneShare(out, switchFrame - 48000, 24000, kFirstHz), 0.8);
+    EXPECT_GT(ToneShare(out, switchFrame - 48000, 24000, 2, kOutputRate, kFirstHz), 0.8);
     // The new one is heard within a second of the change and goes on playing.
     size_t heard = 0;
     for (size_t at = switchFrame; at + 4800 <= out.size() / 2 && heard == 0; at += 480)
-        if (ToneShare(out, at, 4800, kSecondHz) > 0.8)
+        if (ToneShare(out, at, 4800, 2, kOutputRate, kSecondHz) > 0.8)
             heard = at;
     ASSERT_GT(heard, 0u) << "the new format was never heard";
     EXPECT_LE(double(heard - switchFrame) / kOutputRate, 1.0);
-    EXPECT_GT(ToneShare(out, out.size() / 2 - 48000, 48000, kSecondHz), 0.8);
-    ReceiverDestroy(receiver);
-    DecodedPoolDestroy(pool);
+    EXPECT_GT(ToneShare(out, out.size() / 2 - 48000, 48000, 2, kOutputRate, kSecondHz), 0.8);
 }
 
 TEST(CodecChange, TheNewFormatIsHeardWithinASecond)
@@ -220,14 +194,7 @@ TEST(CodecChange, ARunOfFailedDecodesDetectsTheFormatAgain)
 {
     const Stream mp2 = Mp2Stream(kFirstHz);
     const Stream l16 = L16Stream(kSecondHz);
-    EngineSettings settings;
-    PlainRtpSettings(&settings, kOutputRate, 2, 40);
-    DecodedPool* pool = DecodedPoolCreate();
-    Receiver* receiver = ReceiverCreate(&settings, pool);
-    ReceiverSetClock(receiver, SimulatedClock);
-    OutputDevice device;
-    device.receiver = receiver;
-    device.channels = 2;
+    ReceiverOnDevice link(kOutputRate, 2, 40);
     std::vector<int32_t> out;
     const int64_t startMs = SimulatedMs().load();
     int32_t sequence = 0;
@@ -252,17 +219,15 @@ TEST(CodecChange, ARunOfFailedDecodesDetectsTheFormatAgain)
             nextPacketMs += later ? l16.packetMs : mp2.packetMs;
             if (payload.empty())
                 continue;
-            ASSERT_EQ(Store(receiver, Rtp(sequence++, payload, WithType(14))), ReceiveStored);
+            ASSERT_EQ(Store(link.receiver, Rtp(sequence++, payload, WithType(14))), ReceiveStored);
         }
         if (ms % 10 == 9)
-            device.Pull(kPeriodFrames, &out);
+            link.device.Pull(kPeriodFrames, &out);
     }
     // Type 14 carries no L16, so no tone is expected; what matters is that the
     // decoder was given up and detection ran again within a second.
-    EXPECT_GT(ReceiverDecodeErrors(receiver), 0);
-    EXPECT_EQ(settings.netInputFlags.load() & kNetInputChanged, 0) << "the MP2 decoder is still open";
-    ReceiverDestroy(receiver);
-    DecodedPoolDestroy(pool);
+    EXPECT_GT(ReceiverDecodeErrors(link.receiver), 0);
+    EXPECT_EQ(link.settings.netInputFlags.load() & kNetInputChanged, 0) << "the MP2 decoder is still open";
 }
 
 } // namespace

@@ -42,22 +42,6 @@ struct CodecCase {
     PayloadMaker make;
 };
 
-// Share of the signal's energy at the tone frequency (Goertzel against Parseval).
-double ToneShare(const std::vector<int32_t>& out, size_t from, size_t frames, int32_t channels, int32_t rate)
-{
-    const double w = 2 * M_PI * kTone / rate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (size_t i = 0; i < frames; ++i) {
-        const double x = out[(from + i) * channels] / 65536.0;
-        energy += x * x;
-        const double s = x + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2 * power / (double(frames) * energy) : 0;
-}
-
 void RunCase(const CodecCase& c)
 {
     SCOPED_TRACE(c.name);
@@ -94,7 +78,7 @@ void RunCase(const CodecCase& c)
     const size_t frames = out.size() / 2 - start;
     EXPECT_NEAR(double(frames), sent * c.packetMs * 48, 8 * c.packetMs * 48);
     ASSERT_GT(frames, 48000u);
-    EXPECT_GT(ToneShare(out, out.size() / 2 - 24000, 24000, 2, 48000), 0.8);
+    EXPECT_GT(ToneShare(out, out.size() / 2 - 24000, 24000, 2, 48000, kTone), 0.8);
     ReceiverDestroy(receiver);
     DecodedPoolDestroy(pool);
 }

@@ -20,27 +20,6 @@ constexpr int32_t kFrames = 256; // L16 mono: 5.8 ms a packet
 constexpr double kPacketMs = kFrames * 1000.0 / kRate;
 constexpr int32_t kPeriodFrames = 441; // the output device: 10 ms periods
 
-struct Link {
-    EngineSettings settings;
-    DecodedPool* pool = nullptr;
-    Receiver* receiver = nullptr;
-    OutputDevice device;
-    Link(int32_t baseJitterMs, int32_t rangeMs)
-    {
-        PlainRtpSettings(&settings, kRate, 1, baseJitterMs, rangeMs);
-        pool = DecodedPoolCreate();
-        receiver = ReceiverCreate(&settings, pool);
-        ReceiverSetClock(receiver, SimulatedClock);
-        device.receiver = receiver;
-        device.channels = 1;
-    }
-    ~Link()
-    {
-        ReceiverDestroy(receiver);
-        DecodedPoolDestroy(pool);
-    }
-};
-
 // A click train: one full-scale sample every 100 ms, from the stream's first sample.
 constexpr int32_t kClickSpacing = kRate / 10;
 std::vector<uint8_t> ClickPacket(int32_t index)
@@ -56,7 +35,7 @@ TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn
 {
     for (const int32_t base : {0, 60, 200}) {
         SCOPED_TRACE("base " + std::to_string(base) + " ms");
-        Link link(base, 0);
+        ReceiverOnDevice link(kRate, 1, base, 0);
         std::vector<int32_t> out;
         const int64_t startMs = SimulatedMs().load();
         constexpr int32_t kPackets = int32_t(6000 / kPacketMs);
@@ -98,12 +77,7 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
     constexpr int32_t kPackets = int32_t(30000 / kPacketMs);
     for (const int32_t base : {10, 20, 30}) {
         SCOPED_TRACE("base " + std::to_string(base) + " ms");
-        netbench::ImpairmentConfig profile;
-        profile.seed = 2;
-        profile.lossRate = 0.02;
-        profile.delayMs = 10;
-        profile.jitterMs = 10;
-        netbench::ImpairmentPlan plan(profile);
+        netbench::ImpairmentPlan plan(netbench::Loss2Jitter20Profile());
         struct Arrival {
             double ms;
             int32_t packet;
@@ -118,7 +92,7 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
         }
         std::stable_sort(arrivals.begin(), arrivals.end(),
                          [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
-        Link link(base, 100);
+        ReceiverOnDevice link(kRate, 1, base, 100);
         const int64_t startMs = SimulatedMs().load();
         std::vector<int32_t> out;
         size_t next = 0;
