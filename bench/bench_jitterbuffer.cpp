@@ -10,7 +10,14 @@
 // packets never played. Each side runs over a sweep of its one setting (the
 // engine's base jitter with range 0, GStreamer's latency); the best setting
 // is the lowest p99 whose missing share is within 0.2 % of the relay's loss.
-// Prints both figures and their ratio per profile; skipped without gst-launch-1.0.
+// The engine plays through an output device, so a packet can only start
+// playing in a device period that begins after it arrived: the period adds
+// up to its own length to every packet's delay, which GStreamer's udpsink
+// does not have. The engine runs with 10 ms periods (441 frames) and with
+// 128-frame periods (2.9 ms, a low-latency device setting), so what the
+// period costs shows apart from what the buffer costs.
+// Prints the figures, their ratio per profile and whether the engine's
+// missing share is at most GStreamer's; skipped without gst-launch-1.0.
 #include "engine/base/byteorder.h"
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
@@ -126,7 +133,7 @@ Outcome Summarise(const std::vector<int64_t>& sentUs, const std::map<int32_t, in
     return o;
 }
 
-Outcome RunEngine(const netbench::ImpairmentConfig& profile, int32_t baseMs)
+Outcome RunEngine(const netbench::ImpairmentConfig& profile, int32_t baseMs, int32_t periodFrames)
 {
     const uint16_t enginePort = FreePort();
     netbench::UdpRelay* relay = netbench::UdpRelayStart(profile, 0, "127.0.0.1", enginePort);
@@ -141,7 +148,7 @@ Outcome RunEngine(const netbench::ImpairmentConfig& profile, int32_t baseMs)
     config.inputRate = kRate;
     config.outputRate = kRate; // no conversion: each packet's first sample stays readable
     config.outputChannels = 2;
-    config.blockFrames = 441;  // 10 ms device periods
+    config.blockFrames = periodFrames;
     config.listenPort = enginePort;
     config.transmit = false;
     config.toneLevel = 0;
@@ -250,6 +257,8 @@ Outcome Best(const std::vector<int32_t>& settings, Run run, int32_t* chosen, con
     return best;
 }
 
+constexpr int32_t kPeriods[] = {441, 128};
+
 void Compare(benchmark::State& state, const netbench::ImpairmentConfig& profile, const std::vector<int32_t>& bases,
              const std::vector<int32_t>& latencies)
 {
@@ -257,45 +266,43 @@ void Compare(benchmark::State& state, const netbench::ImpairmentConfig& profile,
         state.SkipWithError("gst-launch-1.0 is not installed");
         return;
     }
-    Outcome engine, gst;
-    int32_t base = -1, latency = -1;
+    Outcome engine[2], gst;
+    int32_t base[2] = {-1, -1}, latency = -1;
     for (auto _ : state) {
-        engine = Best(bases, [&](int32_t b) { return RunEngine(profile, b); }, &base, "engine base");
+        for (int32_t p = 0; p < 2; ++p) {
+            const std::string who = "engine (" + std::to_string(kPeriods[p]) + "-frame periods) base";
+            engine[p] = Best(bases, [&](int32_t b) { return RunEngine(profile, b, kPeriods[p]); }, &base[p],
+                             who.c_str());
+        }
         gst = Best(latencies, [&](int32_t l) { return RunGstreamer(profile, l); }, &latency, "gstreamer latency");
     }
-    std::printf("  best: engine base %d ms p99 %.1f ms (missing %.2f %%), GStreamer latency %d ms p99 %.1f ms "
-                "(missing %.2f %%), ratio %.2f\n",
-                base, engine.p99Ms, engine.missingPct, latency, gst.p99Ms, gst.missingPct,
-                gst.p99Ms > 0 ? engine.p99Ms / gst.p99Ms : 0);
-    state.counters["engine_p99_ms"] = engine.p99Ms;
-    state.counters["engine_missing_pct"] = engine.missingPct;
-    state.counters["engine_base_ms"] = base;
+    for (int32_t p = 0; p < 2; ++p) {
+        const char* suffix = p == 0 ? "" : "_128";
+        std::printf("  best: engine (%d-frame periods) base %d ms p99 %.1f ms (missing %.2f %%), GStreamer latency "
+                    "%d ms p99 %.1f ms (missing %.2f %%), ratio %.2f, engine missing at most GStreamer's: %s\n",
+                    kPeriods[p], base[p], engine[p].p99Ms, engine[p].missingPct, latency, gst.p99Ms, gst.missingPct,
+                    gst.p99Ms > 0 ? engine[p].p99Ms / gst.p99Ms : 0,
+                    engine[p].missingPct <= gst.missingPct ? "yes" : "no");
+        state.counters[std::string("engine_p99_ms") + suffix] = engine[p].p99Ms;
+        state.counters[std::string("engine_missing_pct") + suffix] = engine[p].missingPct;
+        state.counters[std::string("engine_base_ms") + suffix] = base[p];
+        state.counters[std::string("ratio") + suffix] = gst.p99Ms > 0 ? engine[p].p99Ms / gst.p99Ms : 0;
+    }
     state.counters["gst_p99_ms"] = gst.p99Ms;
     state.counters["gst_missing_pct"] = gst.missingPct;
     state.counters["gst_latency_ms"] = latency;
-    state.counters["ratio"] = gst.p99Ms > 0 ? engine.p99Ms / gst.p99Ms : 0;
 }
 
 void Loss2Jitter20(benchmark::State& state)
 {
-    netbench::ImpairmentConfig profile;
-    profile.seed = 2;
-    profile.lossRate = 0.02;
-    profile.delayMs = 10;
-    profile.jitterMs = 10; // uniform 0..20 ms
-    Compare(state, profile, {0, 5, 10, 15}, {10, 15, 20, 30});
+    const netbench::ImpairmentConfig profile = netbench::Loss2Jitter20Profile();
+    Compare(state, profile, {0, 5, 10, 15, 20}, {15, 20, 25, 30, 35});
 }
 
 void Loss5Jitter60Reorder1(benchmark::State& state)
 {
-    netbench::ImpairmentConfig profile;
-    profile.seed = 3;
-    profile.lossRate = 0.05;
-    profile.delayMs = 30;
-    profile.jitterMs = 30; // uniform 0..60 ms
-    profile.reorderRate = 0.01;
-    profile.reorderExtraMs = 20;
-    Compare(state, profile, {30, 45, 60, 75}, {50, 65, 80, 95});
+    const netbench::ImpairmentConfig profile = netbench::Loss5Jitter60Reorder1Profile();
+    Compare(state, profile, {30, 45, 60, 75}, {65, 70, 75, 80, 95});
 }
 
 } // namespace
