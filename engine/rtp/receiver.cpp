@@ -44,6 +44,13 @@ constexpr int64_t kStateHoldMs = 500;
 // packet for the jitter estimator (the store decides what is kept).
 constexpr int64_t kDuplicateWindowMs = 2000;
 constexpr int32_t kSeenEntries = 512;
+// Sequence numbers of the last packets concealed as missing, kept to tell a
+// late packet (concealed, then arrived) from a lost one or a stray copy.
+constexpr int32_t kConcealedKept = 16;
+// After a late packet the delay is not shortened again for this many level
+// judgements (20 to 35 s): jitter comes back in waves, and a delay that went
+// down and up again with each of them would jump every few seconds.
+constexpr int32_t kLateHoldJudgements = 20;
 // The store keeps a packet's flags beside its payload type.
 constexpr int32_t kPayloadTypeMask = 0x7F;
 constexpr int32_t kPayloadFlagShift = 8;
@@ -163,6 +170,13 @@ struct Receiver {
     // when its block was due.
     int32_t levelLow = -1;
     bool missedInWindow = false;
+    // ... and whether a packet arrived after its block had been concealed:
+    // the buffer did not cover the jitter.
+    bool lateInWindow = false;
+    int32_t judgementsSinceLate = kLateHoldJudgements;
+    int32_t concealedNumbers[kConcealedKept] = {};
+    int32_t concealedKnown = 0; // entries in use (0..kConcealedKept)
+    int32_t concealedNext = 0;  // where the next one goes
     int32_t averageBlock = kStartAverageBlock;
     bool averageStarted = false;
     int64_t aacBitrateAverage = 64000;
@@ -207,6 +221,7 @@ void ClearStore(Receiver* r, int32_t reason)
 {
     TraceLog(2, "ResetReceiver :%d", reason);
     StoreClear(r->store, false);
+    r->concealedKnown = 0;
 }
 
 // Blocks decoded but not yet handed to the output path are dropped.
@@ -241,6 +256,9 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->levelPeak = -1;
     r->levelLow = -1;
     r->missedInWindow = false;
+    r->lateInWindow = false;
+    r->judgementsSinceLate = kLateHoldJudgements;
+    r->concealedKnown = 0;
     r->streamKnown = false;
     r->streamPayloadType = -1;
     r->lost = 0;
@@ -687,6 +705,7 @@ void RestartStream(Receiver* r, int32_t reason)
     r->levelPeak = -1;
     r->levelLow = -1;
     r->missedInWindow = false;
+    r->lateInWindow = false;
     r->pumpCounter = 0;
     ClearStore(r, reason);
     for (int32_t i = 0; i < r->prefillCount; ++i)
@@ -714,6 +733,11 @@ int32_t DecodeNext(Receiver* r, int32_t* block)
     if (bytes == PopMissing) {
         r->lostPackets.store(++r->lost, std::memory_order_relaxed);
         r->missedInWindow = true;
+        // PopPacket reports a missing packet only when it expects a number,
+        // which it leaves as the newest of its history.
+        r->concealedNumbers[r->concealedNext] = r->store->popHistory[4];
+        r->concealedNext = (r->concealedNext + 1) % kConcealedKept;
+        r->concealedKnown = std::min(r->concealedKnown + 1, kConcealedKept);
         if (CountLoss(r))
             return 0;
     }
@@ -923,6 +947,20 @@ void ApplyJitterWord(Receiver* r)
             break;
 }
 
+// A packet whose block was concealed as missing has come after all: it was
+// late, not lost, so the buffer is shorter than the jitter (each such packet
+// counts once; a copy of a packet that did play is not late).
+void NoteLate(Receiver* r, int32_t sequence)
+{
+    for (int32_t i = 0; i < r->concealedKnown; ++i) {
+        if (r->concealedNumbers[i] == sequence) {
+            r->concealedNumbers[i] = -1;
+            r->lateInWindow = true;
+            return;
+        }
+    }
+}
+
 void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
 {
     if (entry->kind == ReceivedClearStore) {
@@ -941,6 +979,8 @@ void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
         r->streamKnown = true;
         r->streamSsrc = entry->ssrc;
     }
+    if (!raw)
+        NoteLate(r, entry->sequence);
     const int32_t tagged = entry->payloadType | ((entry->flags & kReceivedFragment) << kPayloadFlagShift);
     StoreInsert(r->store, entry->sequence, tagged, entry->payload, entry->length, !raw, r->blocksPerSecond);
     r->duplicates.store(r->store->publishedDuplicates, std::memory_order_relaxed);
@@ -955,12 +995,16 @@ void NoteLevel(Receiver* r)
     r->levelPeak = std::max(r->levelPeak, level);
 }
 
-// Once a second the level is held against the target. When packets went
-// missing while even the peak stayed below the target, the buffer no longer
-// covers the jitter: one block is inserted. When even the lowest level stayed
-// above the target, the delay is needlessly long: one packet is skipped. A
-// sender's bursts and uneven pacing on a clean link do neither, so its audio
-// plays whole; and one block per second at most, so nothing jumps.
+// Once a second the level is held against the target. When a packet came
+// late, or packets went missing while even the peak stayed below the target,
+// the buffer no longer covers the jitter: one block is inserted. (A link that
+// loses packets as well as delaying them keeps its peak above the target and
+// its low below it, so only its late packets tell that the delay is too
+// short; the delay grows block by block until they stop.) When even the
+// lowest level stayed above the target, the delay is needlessly long: one
+// packet is skipped, unless a packet came late within the last 20 judgements.
+// A sender's bursts and uneven pacing on a clean link do neither, so its
+// audio plays whole; and one block per second at most, so nothing jumps.
 void JudgeLevel(Receiver* r, int32_t level)
 {
     r->levelLow = r->levelLow < 0 ? level : std::min(r->levelLow, level);
@@ -969,12 +1013,13 @@ void JudgeLevel(Receiver* r, int32_t level)
     if (r->averageStarted)
         ComputeTargets(r); // the base or the dynamic latency may have moved since the last decode
     const int32_t target = LevelTarget(r);
-    if (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < target) {
+    r->judgementsSinceLate = r->lateInWindow ? 0 : std::min(r->judgementsSinceLate + 1, kLateHoldJudgements);
+    if (r->lateInWindow || (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < target)) {
         if (StoreAddPlaceholder(r->store, kSkipPlaceholder)) {
             TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
             SetLinkState(r, LinkResynced);
         }
-    } else if (r->levelLow > target && StoreCount(r->store) > 0) {
+    } else if (r->levelLow > target && r->judgementsSinceLate >= kLateHoldJudgements && StoreCount(r->store) > 0) {
         TraceLog(2, "Skp buff,bufinuse=%d", r->levelLow);
         StoreDiscardOldest(r->store);
         SetLinkState(r, LinkResynced);
@@ -983,6 +1028,7 @@ void JudgeLevel(Receiver* r, int32_t level)
     r->levelPeak = -1;
     r->levelLow = -1;
     r->missedInWindow = false;
+    r->lateInWindow = false;
 }
 
 // Carries out a reset request whose generation this side has not seen yet.

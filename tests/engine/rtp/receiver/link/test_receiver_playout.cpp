@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 using namespace receivertest;
@@ -68,6 +69,59 @@ TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn
     }
 }
 
+struct Arrival {
+    double ms;
+    int32_t packet;
+};
+
+// Plays the arrivals into the receiver in simulated time (the packet number
+// + 1 in each packet's first sample, the test signal in the rest) while the
+// device plays 10 ms periods; returns what it played.
+std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrivals, double untilMs)
+{
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
+    const int64_t startMs = SimulatedMs().load();
+    std::vector<int32_t> out;
+    size_t next = 0;
+    for (int64_t ms = 0; ms < int64_t(untilMs); ++ms) {
+        SimulatedMs() = startMs + ms;
+        for (; next < arrivals.size() && arrivals[next].ms <= double(ms); ++next) {
+            std::vector<uint8_t> payload = L16Payload(int64_t(arrivals[next].packet) * kFrames, kFrames, 1);
+            WriteBe16(&payload[0], uint16_t(arrivals[next].packet + 1));
+            Store(link->receiver, Rtp(arrivals[next].packet, payload));
+        }
+        if (ms % 10 == 9)
+            link->device.Pull(kPeriodFrames, &out);
+    }
+    return out;
+}
+
+struct PlayedBlock {
+    int64_t at;     // output frame of its first sample
+    int32_t packet;
+    bool repeat;    // a concealed or inserted block: the last packet again
+};
+
+// Blocks are whole packets at this rate and follow each other without a gap
+// once playing (a gap is silence): a block whose packet number is not above
+// the last one played is a repeat.
+std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out)
+{
+    std::vector<PlayedBlock> blocks;
+    int32_t last = -1;
+    for (size_t at = 0; at < out.size();) {
+        if (out[at] == 0) {
+            ++at;
+            continue;
+        }
+        const int32_t packet = (out[at] >> 16) - 1;
+        blocks.push_back({int64_t(at), packet, packet <= last});
+        last = std::max(last, packet);
+        at += kFrames;
+    }
+    return blocks;
+}
+
 // The 2 % loss, 0..20 ms jitter profile of the network bench, replayed in
 // simulated time: with a base of 10, 20 or 30 ms (automatic range 100 ms)
 // the buffer covers the jitter, so no more than 1.5 times the relay's loss is
@@ -78,10 +132,6 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
     for (const int32_t base : {10, 20, 30}) {
         SCOPED_TRACE("base " + std::to_string(base) + " ms");
         netbench::ImpairmentPlan plan(netbench::Loss2Jitter20Profile());
-        struct Arrival {
-            double ms;
-            int32_t packet;
-        };
         std::vector<Arrival> arrivals;
         int32_t relayLost = 0;
         for (int32_t i = 0; i < kPackets; ++i) {
@@ -90,46 +140,68 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
             for (int32_t c = 0; c < fate.copies; ++c)
                 arrivals.push_back({i * kPacketMs + fate.delayUs[c] / 1000.0, i});
         }
-        std::stable_sort(arrivals.begin(), arrivals.end(),
-                         [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
         ReceiverOnDevice link(kRate, 1, base, 100);
-        const int64_t startMs = SimulatedMs().load();
-        std::vector<int32_t> out;
-        size_t next = 0;
-        for (int64_t ms = 0; ms < int64_t(kPackets * kPacketMs) + 500; ++ms) {
-            SimulatedMs() = startMs + ms;
-            for (; next < arrivals.size() && arrivals[next].ms <= double(ms); ++next) {
-                // The packet number + 1 rides in the first sample, the rest is the test signal.
-                std::vector<uint8_t> payload = L16Payload(int64_t(arrivals[next].packet) * kFrames, kFrames, 1);
-                WriteBe16(&payload[0], uint16_t(arrivals[next].packet + 1));
-                Store(link.receiver, Rtp(arrivals[next].packet, payload));
-            }
-            if (ms % 10 == 9)
-                link.device.Pull(kPeriodFrames, &out);
-        }
-        // Blocks are whole packets at this rate and follow each other without
-        // a gap once playing (a gap is silence): a block whose packet number is
-        // not above the last one played is a repeat.
-        int32_t last = -1;
-        int32_t played = 0;
-        int32_t concealed = 0;
-        for (size_t at = 0; at < out.size();) {
-            if (out[at] == 0) {
-                ++at;
-                continue;
-            }
-            const int32_t packet = (out[at] >> 16) - 1;
-            if (packet <= last) {
-                ++concealed;
-            } else {
-                last = packet;
-                ++played;
-            }
-            at += kFrames;
-        }
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        const int32_t concealed = int32_t(std::count_if(blocks.begin(), blocks.end(),
+                                                        [](const PlayedBlock& b) { return b.repeat; }));
+        const int32_t played = int32_t(blocks.size()) - concealed;
         EXPECT_GT(played, kPackets * 9 / 10);
         EXPECT_GT(relayLost, 50);
         EXPECT_LE(concealed, relayLost * 3 / 2) << "relay lost " << relayLost;
+    }
+}
+
+// Every 50th packet of an otherwise clean link comes 25 ms late, more than
+// the buffer holds at base 0: it is concealed when due and arrives after.
+// The delay grows a block at a time until such packets play in time, and
+// stays there. Packets that are lost instead (they never come) do not
+// lengthen the delay at all.
+TEST(ReceiverPlayout, LatePacketsLengthenTheDelayUntilTheyPlayLostOnesDoNot)
+{
+    constexpr int32_t kPackets = int32_t(20000 / kPacketMs);
+    constexpr int32_t kLastSecondsFrom = int32_t(15000 / kPacketMs); // the last five seconds
+    for (const bool late : {true, false}) {
+        SCOPED_TRACE(late ? "late packets" : "lost packets");
+        std::vector<Arrival> arrivals;
+        int32_t odd = 0;
+        int32_t oddInLastSeconds = 0;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const bool isOdd = i % 50 == 25;
+            odd += isOdd ? 1 : 0;
+            oddInLastSeconds += isOdd && i >= kLastSecondsFrom ? 1 : 0;
+            if (!isOdd)
+                arrivals.push_back({i * kPacketMs, i});
+            else if (late)
+                arrivals.push_back({i * kPacketMs + 25, i});
+        }
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        ASSERT_FALSE(blocks.empty());
+        ASSERT_EQ(blocks.front().packet, 0) << "the stream plays from its first packet";
+        const int64_t firstDelay = blocks.front().at;
+        std::set<int64_t> lastDelays;
+        int32_t repeatsInLastSeconds = 0;
+        int32_t played = 0;
+        for (const PlayedBlock& b : blocks) {
+            played += b.repeat ? 0 : 1;
+            if (b.packet < kLastSecondsFrom || b.packet >= kPackets)
+                continue;
+            if (b.repeat)
+                ++repeatsInLastSeconds;
+            else
+                lastDelays.insert(b.at - int64_t(b.packet) * kFrames);
+        }
+        ASSERT_EQ(lastDelays.size(), 1u) << "one delay in the last five seconds";
+        const int64_t lastDelay = *lastDelays.begin();
+        if (late) {
+            EXPECT_EQ(repeatsInLastSeconds, 0) << "the late packets play in their turn";
+            EXPECT_GE(double(lastDelay - firstDelay) * 1000 / kRate, 25 - 10 - kPacketMs) << "the delay grew";
+            EXPECT_LE(double(lastDelay - firstDelay) * 1000 / kRate, 25 + kPacketMs) << "by no more than needed";
+        } else {
+            EXPECT_EQ(repeatsInLastSeconds, oddInLastSeconds) << "each lost packet is concealed once";
+            EXPECT_EQ(lastDelay, firstDelay) << "lost packets do not lengthen the delay";
+            EXPECT_EQ(played, kPackets - odd);
+        }
     }
 }
 
