@@ -174,6 +174,9 @@ struct Receiver {
     // the buffer did not cover the jitter.
     bool lateInWindow = false;
     int32_t judgementsSinceLate = kLateHoldJudgements;
+    // Set when the output ran dry and the stream restarts: it resumes at the
+    // target delay, not later by whatever came in the meantime.
+    bool resumeAtTarget = false;
     int32_t concealedNumbers[kConcealedKept] = {};
     int32_t concealedKnown = 0; // entries in use (0..kConcealedKept)
     int32_t concealedNext = 0;  // where the next one goes
@@ -706,6 +709,7 @@ void RestartStream(Receiver* r, int32_t reason)
     r->levelLow = -1;
     r->missedInWindow = false;
     r->lateInWindow = false;
+    r->resumeAtTarget = false;
     r->pumpCounter = 0;
     ClearStore(r, reason);
     for (int32_t i = 0; i < r->prefillCount; ++i)
@@ -907,6 +911,29 @@ void Prefill(Receiver* r)
         TraceLog(3, "Bufferlatency not met yet,have %d UDP buffers available for decoding", stored);
         return;
     }
+    if (r->resumeAtTarget && level > LevelTarget(r)) {
+        // The output ran dry and played silence while the packets of this
+        // burst were on their way: they are late already. Playing all of them
+        // would leave the delay longer by the gap for the rest of the link, so
+        // the oldest are dropped and the stream resumes at its target.
+        int32_t surplus = level - LevelTarget(r);
+        TraceLog(2, "resume at target: %d blocks dropped", surplus);
+        const int32_t fromBlocks = std::min(surplus, r->prefillCount);
+        for (int32_t i = 0; i < r->prefillCount; ++i) {
+            if (i < fromBlocks)
+                ClearSlot(r->prefillBlocks[i]);
+            else
+                r->prefillBlocks[i - fromBlocks] = r->prefillBlocks[i];
+        }
+        r->prefillCount -= fromBlocks;
+        surplus -= fromBlocks;
+        while (surplus > 0 && StoreDiscardOldest(r->store))
+            --surplus;
+        r->resumeAtTarget = false;
+        Prefill(r); // decodes the decoded target again from what is left, and starts
+        return;
+    }
+    r->resumeAtTarget = false;
     TraceLog(3, "have %d UDP buffers available for decoding", stored);
     for (int32_t i = 0; i < r->prefillCount; ++i)
         QueueSlot(r->pool, r->prefillBlocks[i]);
@@ -1228,6 +1255,7 @@ int32_t DecodePump(Receiver* r, DecodedBlock** out)
         } else if (ready == 0) {
             TraceLog(2, "Resync");
             RestartStream(r, 1);
+            r->resumeAtTarget = true;
         }
     }
     return TakeQueuedBlocks(r->pool, out);

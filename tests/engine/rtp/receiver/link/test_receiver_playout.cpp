@@ -205,4 +205,40 @@ TEST(ReceiverPlayout, LatePacketsLengthenTheDelayUntilTheyPlayLostOnesDoNot)
     }
 }
 
+// The packets of 150 ms are held up on the way and then arrive all at once
+// (a network that buffered them): the output runs dry and the stream starts
+// again. It resumes at the delay it had, instead of keeping the 150 ms of the
+// hold-up for the rest of the link.
+TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
+{
+    constexpr int32_t kPackets = int32_t(10000 / kPacketMs);
+    constexpr double kHeldFromMs = 5000;
+    constexpr double kHeldUntilMs = 5150;
+    for (const int32_t base : {0, 20}) {
+        SCOPED_TRACE("base " + std::to_string(base) + " ms");
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const double sent = i * kPacketMs;
+            arrivals.push_back({sent >= kHeldFromMs && sent < kHeldUntilMs ? kHeldUntilMs : sent, i});
+        }
+        ReceiverOnDevice link(kRate, 1, base, 0);
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        std::set<int64_t> before, after;
+        for (const PlayedBlock& b : blocks) {
+            if (b.repeat)
+                continue;
+            const int64_t delay = b.at - int64_t(b.packet) * kFrames;
+            if (b.packet * kPacketMs < kHeldFromMs - 500)
+                before.insert(delay);
+            else if (b.packet * kPacketMs > kHeldUntilMs + 2000)
+                after.insert(delay);
+        }
+        ASSERT_EQ(before.size(), 1u);
+        ASSERT_EQ(after.size(), 1u);
+        // Within the device's 10 ms grid and a packet.
+        EXPECT_LE(std::abs(*after.begin() - *before.begin()), kPeriodFrames + kFrames)
+            << "delay " << *before.begin() << " frames before the hold-up, " << *after.begin() << " after";
+    }
+}
+
 } // namespace
