@@ -227,6 +227,9 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
         Wire(start_.notifier, SIGNAL(Open()), this, SLOT(ActivateMainWindow()));
         Wire(start_.notifier, SIGNAL(Dismiss()), TheLiveLib, SLOT(CallDismiss()));
         Wire(start_.notifier, SIGNAL(Pickup(QString)), this, SLOT(Pickup(QString)), Qt::QueuedConnection);
+        xplatform* notifier = start_.notifier;
+        connect(TheLiveLib, &CLiveLib::CallNotification, notifier,
+                [notifier](int type, QString caller, int protocol) { notifier->ShowNotification(type, caller, protocol); });
     }
 
     // 26

@@ -425,7 +425,3 @@ void CLiveLib::InNotified() {}
 
 void CLiveLib::OutNotified() {}
 
-// Call control fills this in; until then it does nothing.
-
-void CLiveLib::CallDismiss() {}
-

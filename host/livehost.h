@@ -90,6 +90,19 @@ public:
 
 // A seam for tests: the engine calls of the buffer slots, so a test sees
 // exactly the blocks, frame counts and parameters the slots hand over.
+// A seam for tests: the engine's link calls of the connect and call control,
+// so a test scripts what the engine answers (poll events, connect codes).
+struct EngineLinkCalls {
+    int32_t (*connectOn)(LiveLib** cell);
+    void (*connectOff)(LiveLib** cell);
+    int32_t (*poll)(LiveLib** cell, const char** text);
+    int32_t (*takeCall)(LiveLib** cell);
+    void (*dismissCall)(LiveLib** cell);
+    void (*hangUp)(LiveLib** cell);
+    int32_t (*registerAccount)(LiveLib** cell);
+    void (*keepAlive)(LiveLib** cell, int32_t callFlag);
+};
+
 struct EngineAudioCalls {
     int32_t* (*audioIn)(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
     void (*audioOut)(LiveLib** cell, int32_t* block, int32_t frames);
@@ -136,6 +149,28 @@ public:
     void RemoveQosFlow();
     // A live listening link forgets its peer and waits again.
     void Relisten();
+    // Starts (on) or ends the link of the station's protocol (links/connect.cpp).
+    // Empty on success, else the message for the user.
+    QString Connect(bool on);
+
+    // --- Call control and polling (call/; GUI thread) ------------------------
+    // Transmit on or off: empty when done, "SilentOff", "MicOff", "You can
+    // not call yourself" or a message for the user.
+    QString SetMicOn(bool on);
+    // Starts an outgoing SIP call: 0 or the engine's code.
+    int PlaceCall();
+    void GoLive();
+    bool HasNoDestination() const;
+    // The live panel's poll (every pollIntervalMs while connected).
+    void Poll();
+    void SipPoll();
+    void RelayPoll();
+    // The LED step of Poll alone.
+    void UpdateLinkLed();
+    // Link statistics for the level meter; the status characters on change.
+    void StatusText(int out[2], LinkStats* stats);
+    // Meter values (receive, send, receive held, send held) per channel.
+    void ReadLevels(int left[4], int right[4]);
 
     // --- Video -------------------------------------------------------------
     // (livehost_video.cpp) The camera for the current station, switched on or
@@ -216,6 +251,9 @@ Q_SIGNALS:
     void GetVideoDelay();
     void ShowVideoPlay(bool shown);
     void OnAudioError(int which);
+    // For the call notifier: 1 an incoming call rings, 2 a ring repeats,
+    // 0 the call was taken, refused or ended; protocol 34 (SIP) or 37 (relay).
+    void CallNotification(int type, QString caller, int protocol);
 
 public Q_SLOTS:
     // Device threads. Blocks of interleaved two-channel 32-bit samples,
@@ -390,6 +428,19 @@ public:
     std::atomic<int32_t> inputChannels{2};
     // The rate of the playing item, set by StartPlay before playing is.
     std::atomic<int32_t> playRate{0};
+    // The engine's link calls; tests put their own in before connecting.
+    const EngineLinkCalls* engineLink = nullptr;
+    // Set while a connect, transmit switch or station change runs: a second
+    // one (a click while a name is looked up) is refused.
+    bool linkBusy = false;
+    // Poll memory: the last LED value, the received-format flag at the last
+    // poll, and the ring counters of SIP and relay calls.
+    int32_t lastLed = 1;
+    bool lastFormatFlag = false;
+    int32_t sipRingPolls = 0;
+    int32_t relayRingPolls = 0;
+    QString relayCaller; // the text of the relay call request that rings
+
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
     // The audio system that runs (AudioSystem), set before audioRunning.
@@ -409,6 +460,21 @@ public:
     QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
 
 private:
+    // The engine's link calls, or the test's (engineLink).
+    const EngineLinkCalls& Link() const;
+    // Connect's steps by link kind (links/connect.cpp).
+    QString ConnectOff();
+    QString ConnectRtpKind(int32_t protocol);
+    QString ConnectSip();
+    QString ConnectRelay();
+    QString AudioErrorText();
+    // Starts audio; on failure stops audio, and the engine when `engineMade`
+    // says this operation made it. Empty, or the audio error.
+    QString StartLinkAudio(bool engineMade);
+    // After an SDP negotiation: the sender rebuilt from the negotiated format.
+    void ApplyNegotiatedFormat();
+    void EndCallNotification();
+
     // The output slot's play position, remaining time and cursor.
     void AdvancePlayPosition(int frames);
 
@@ -439,6 +505,8 @@ private:
     EngineText echoMount;
     EngineText echoDescription;
     EngineText echoStreamTitle;
+    // The office codec a connect without a station calls (read at each such connect).
+    EngineText officeCodecServer;
 
     // Listening mode: a refused second sender is answered when this is
     // negative; then it is 5 and every other datagram handled lowers it.

@@ -1,0 +1,223 @@
+// Call control: transmit on and off with the SIP and relay call set-up,
+// placing and declining calls, and making a link live. GUI thread.
+#include "host/livehost.h"
+
+#include "engine/base/connectresult.h"
+#include "engine/base/protocolcode.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr int32_t kCallCountdownMs = 20000;
+constexpr double kMutedMicDb = -100.0;
+// The compatibility mode whose link and call stay up across transmit off:
+// transmit switches the microphone instead.
+constexpr uint8_t kMuteOnlyMode = CompComrex;
+
+// SIP destinations of a station that only waits for calls.
+bool WaitsForCalls(const char* server)
+{
+    const QString text = QString::fromUtf8(server ? server : "");
+    return text.compare(QLatin1String("waitforcall"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("autoanswer"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void CLiveLib::EndCallNotification()
+{
+    Q_EMIT CallNotification(0, QString(), ProtocolSip);
+}
+
+void CLiveLib::ApplyNegotiatedFormat()
+{
+    // The SDP reader wrote the negotiated format into the record; the sender
+    // takes it only through a rebuild, behind the closed gate.
+    if (engine)
+        StartEngine(EngineStartRebuildSender);
+}
+
+bool CLiveLib::HasNoDestination() const
+{
+    if (settings.protocol != ProtocolSip || state.load() != LiveLinkReady)
+        return false;
+    const QString server = QString::fromUtf8(settings.server ? settings.server : "");
+    return !server.contains(QLatin1Char('@')) && !defaultSipServer.isEmpty()
+        && !(settings.user && settings.user[0]);
+}
+
+int CLiveLib::PlaceCall()
+{
+    Q_EMIT UpdateCall(QString(""), CallPlaced);
+    state.store(LiveLinkCalling);
+    sipRingPolls = 0;
+    Q_EMIT SendToRemote(RemoteCallSetUp);
+    sipCountdownMs = kCallCountdownMs;
+    const int32_t code = engine ? Link().connectOn(&engine) : kConnectSipFailed;
+    if (code != kConnectOk) {
+        if (engine)
+            Link().connectOff(&engine);
+        RemoveQosFlow();
+        CloseSockets();
+        state.store(LiveLinkReady);
+    }
+    return code;
+}
+
+void CLiveLib::GoLive()
+{
+    state.store(LiveLinkLive);
+    silenceMs.store(0);
+    if (settings.protocol != ProtocolSip || settings.remotePort.load() < 0)
+        return;
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        peerPort = settings.remotePort.load();
+        peerAddress = QHostAddress(QString::fromLatin1(settings.remoteAddress));
+    }
+    OpenMediaSocket(true);
+}
+
+void CLiveLib::CallDismiss()
+{
+    if (engine)
+        Link().dismissCall(&engine);
+    state.store(LiveLinkReady);
+    Q_EMIT UpdateCall(QString(""), CallIdle);
+    EndCallNotification();
+}
+
+QString CLiveLib::SetMicOn(bool on)
+{
+    const int32_t protocol = settings.protocol;
+    if (!on) {
+        if (settings.compMode == kMuteOnlyMode && state.load() != LiveLinkIdle && transmitting.load()) {
+            micMuted = true;
+            if (engine)
+                LiveLibSetMicGain(&engine, kMutedMicDb, kMutedMicDb);
+            return QString("");
+        }
+        if (protocol == ProtocolRelay) {
+            Q_EMIT LiveActive(false);
+            if (state.load() > LiveLinkReady) {
+                state.store(LiveLinkReady);
+                EndCallNotification();
+                if (engine)
+                    Link().hangUp(&engine);
+            }
+        }
+        if (protocol == ProtocolSip && state.load() > LiveLinkRegistering) {
+            state.store(LiveLinkRegistering);
+            if (engine)
+                Link().hangUp(&engine);
+            RemoveQosFlow();
+            CloseSockets();
+            state.store(LiveLinkReady);
+            Q_EMIT UpdateCall(tr("Mic off"), CallIdle);
+            EndCallNotification();
+            if (!autoAnswer)
+                StopAudio();
+        }
+        const bool idle = state.load() == LiveLinkIdle;
+        if (!playing.load()) {
+            Q_EMIT VideoInputOn(false, nullptr);
+            if (idle || !(receiving.load() || listening.load() || autoAnswer))
+                StopAudio();
+        }
+        if (idle && !playing.load())
+            StopEngine();
+        transmitting.store(false);
+        micMuted = false;
+        if (engine)
+            LiveLibSetMicGain(&engine, micGainDb, micGainDb);
+        return QString("");
+    }
+
+    if (transmitting.load()) {
+        if (settings.compMode == kMuteOnlyMode && state.load() != LiveLinkIdle) {
+            micMuted = false;
+            if (engine)
+                LiveLibSetMicGain(&engine, micGainDb, micGainDb);
+            Q_EMIT UpdateCall(QString(""), CallTransmitting);
+        }
+        return QString("");
+    }
+    if (linkBusy)
+        return tr("A connect is still under way.");
+
+    bool engineMade = false;
+    if (protocol == ProtocolSip) {
+        EndCallNotification();
+        if (engine) {
+            if (state.load() < LiveLinkRinging && WaitsForCalls(settings.server))
+                return QString("SilentOff");
+            if (state.load() == LiveLinkReady) {
+                EngineGateClosed<LiveLib> closed(engineGate, engine);
+                settings.codec = int8_t(stationProfile.codec);
+                settings.channels = int8_t(stationProfile.channels);
+                settings.sampleRate.store(stationProfile.sampleRate);
+                settings.bitrate = stationProfile.bitrate;
+            }
+            StartEngine(EngineStartRebuildSender);
+        }
+    }
+    if (!engine) {
+        StartEngine(EngineStartMake);
+        engineMade = true;
+    }
+
+    const bool camera = stationProfile.videoWidth != 0 && stationProfile.videoHeight != 0;
+    if (camera)
+        Q_EMIT VideoInputOn(true, reinterpret_cast<void*>(&VideoEncoderOutputCallback));
+    if (StartAudio() != 0) {
+        if (camera)
+            Q_EMIT VideoInputOn(false, nullptr);
+        StopAudio();
+        // A registered SIP link or a running player keeps its engine.
+        if (engineMade)
+            StopEngine();
+        return AudioErrorText();
+    }
+    ResetAvTimes();
+    transmitting.store(true);
+    if (HasNoDestination())
+        return QString("MicOff");
+
+    const int32_t now = state.load();
+    if (protocol == ProtocolRelay) {
+        Q_EMIT LiveActive(true);
+        if (now < LiveLinkReady || cueMode) {
+            Q_EMIT UpdateCall(QString(""), CallTransmitting);
+        } else if (now == LiveLinkRinging) {
+            GoLive();
+            EndCallNotification();
+            Q_EMIT UpdateCall(QString(""), CallTransmitting);
+        } else {
+            settings.remoteAddress[0] = '\0';
+            state.store(LiveLinkCalling);
+            relayRingPolls = 0;
+        }
+        if (engine)
+            StartEngine(EngineStartMake);
+        return QString("");
+    }
+    if (protocol == ProtocolSip && now > LiveLinkRegistering) {
+        int32_t code = kConnectSipFailed;
+        if (now == LiveLinkRinging) {
+            code = Link().takeCall(&engine);
+            if (code == kConnectOk)
+                ApplyNegotiatedFormat();
+        } else if (now == LiveLinkReady) {
+            const QString callee = QString::fromUtf8(settings.server ? settings.server : "").section('@', 0, 0);
+            if (callee == QString::fromUtf8(settings.user ? settings.user : ""))
+                return tr("You can not call yourself");
+            code = PlaceCall();
+        }
+        if (code != kConnectOk)
+            return ErrorText(code, serverText);
+        return QString("");
+    }
+    Q_EMIT UpdateCall(QString(""), CallTransmitting);
+    return QString("");
+}

@@ -1,0 +1,358 @@
+// The live panel's poll while connected: the link LED, following the
+// received format, the SIP and relay call course, the end of a stream link,
+// and the level meter's read-outs. GUI thread; the engine is polled only here.
+#include "host/livehost.h"
+
+#include "engine/base/codectable.h"
+#include "engine/base/linkpoll.h"
+#include "engine/base/protocolcode.h"
+#include "engine/base/sipevent.h"
+#include "engine/dsp/meters.h"
+
+#include <cstring>
+
+namespace {
+
+// Every so many polls a ringing or calling state is announced again: SIP
+// every fifth poll (500 ms at 100 ms), the relay every sixth (600 ms).
+constexpr int32_t kSipRepeatPolls = 5;
+constexpr int32_t kRelayRepeatPolls = 6;
+// Relay timing, in ms.
+constexpr int32_t kRelayKeepAliveMs = 2000;   // keep-alives while ready or ringing
+constexpr int32_t kRelayRequestMs = 500;      // call requests while calling
+constexpr int32_t kRelayRingGoneMs = 2000;    // ringing without a request: the caller gave up
+constexpr int32_t kRelayUnansweredMs = 20000; // calling without an answer
+constexpr int32_t kRelayLiveSilenceMs = 3000; // live without an accepted datagram
+constexpr int32_t kKeepAliveOnly = 0;
+constexpr int32_t kCallRequest = 1;
+// Notifier types.
+constexpr int kNotifyRing = 1;
+constexpr int kNotifyRepeat = 2;
+// Received codecs whose stream rate is not the sender's device rate.
+constexpr int32_t kTelephonyDeviceRate = 48000;
+
+// The first relay poll of the program's run only says the link is checked.
+bool relayPolledBefore = false;
+
+QString EngineTextOf(const char* text)
+{
+    return QString::fromUtf8(text ? text : "");
+}
+
+} // namespace
+
+void CLiveLib::UpdateLinkLed()
+{
+    const int32_t value = audioRunning.load() ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
+    if (value == lastLed)
+        return;
+    lastLed = value;
+    Q_EMIT SendToRemote(RemoteLedChanged);
+    Q_EMIT DrawLED(state.load() == LiveLinkLive ? value : LinkWaiting);
+    if (value != LinkNoReturn)
+        return;
+    if (listening.load())
+        Relisten();
+    else
+        Q_EMIT UpdateCall(QString(""), CallInputLost);
+}
+
+void CLiveLib::Poll()
+{
+    UpdateLinkLed();
+
+    const bool formatFlag = (settings.netInputFlags.load() & kNetInputChanged) != 0;
+    if (formatFlag && !lastFormatFlag) {
+        Q_EMIT UpdateCall(QString(""), CallReceivedFormatChanged);
+        if (IsPlainRtpProtocol(stationProfile.protocol) && stationProfile.codec == CodecFollowCaller && engine) {
+            // The sender follows what arrives: the record changes behind the
+            // closed gate, and the rebuild reads it there.
+            EngineGateClosed<LiveLib> closed(engineGate, engine);
+            const int32_t codec = settings.netInputCodec.load();
+            settings.bitrate = settings.netInputBitrate.load();
+            settings.codec = codec;
+            settings.channels = settings.netInputChannels.load();
+            const bool telephony = codec == CodecG711A || codec == CodecG711U || codec == CodecG722;
+            settings.sampleRate.store(telephony ? kTelephonyDeviceRate : settings.netInputRate.load());
+            StartEngine(EngineStartRebuildSender);
+        }
+    }
+    lastFormatFlag = formatFlag;
+
+    const int32_t protocol = settings.protocol;
+    if (protocol == ProtocolSip) {
+        SipPoll();
+    } else if (protocol == ProtocolRelay) {
+        RelayPoll();
+    } else if (IsSrtProtocol(protocol)) {
+        if (engine && state.load() != LiveLinkIdle) {
+            const char* text = nullptr;
+            if (Link().poll(&engine, &text) == 0)
+                Q_EMIT UpdateCall(EngineTextOf(text), CallConnectOff);
+        }
+    } else if (IsStreamProtocol(protocol)) {
+        // The streaming server dropped the source: the link ends with a text
+        // the reporter sees, instead of a live state nothing feeds.
+        if (engine && state.load() != LiveLinkIdle && Link().poll(&engine, nullptr) == kStreamPollDied)
+            Q_EMIT UpdateCall(tr("The streaming server dropped the stream."), CallConnectOff);
+    }
+}
+
+void CLiveLib::SipPoll()
+{
+    if (!engine || state.load() < LiveLinkRegistering)
+        return;
+    const char* rawText = nullptr;
+    const int32_t event = Link().poll(&engine, &rawText);
+    const QString text = EngineTextOf(rawText);
+
+    const int32_t now = state.load();
+    if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
+        Q_EMIT UpdateCall(text, CallIncoming);
+        Q_EMIT CallNotification(kNotifyRepeat, text, ProtocolSip);
+    } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
+        Q_EMIT UpdateCall(text, CallCalling);
+    }
+    if (sipCountdownMs > 0) {
+        sipCountdownMs -= pollIntervalMs;
+        if (sipCountdownMs <= 0) {
+            if (now == LiveLinkCalling)
+                Q_EMIT UpdateCall(text, CallNoAnswer);
+            else if (now == LiveLinkRegistering)
+                Q_EMIT UpdateCall(serverText, CallCannotConnect);
+        }
+    }
+
+    const int32_t type = event == kSipNoEvent ? -1 : SipEventTypeOf(event);
+    const int32_t status = SipEventStatusOf(event);
+    const QString callee = serverParts.isEmpty() ? QString() : serverParts.first();
+    switch (type) {
+    case SipRegistrationSuccess:
+        registerFailures = 0;
+        if (state.load() == LiveLinkRegistering) {
+            state.store(LiveLinkReady);
+            Q_EMIT SendToRemote(RemoteLinkEnded);
+            Q_EMIT UpdateCall(text, CallConnected);
+            if (transmitting.load())
+                PlaceCall();
+        }
+        break;
+    case SipRegistrationFailure:
+        if (status == 403 || status == 404)
+            Q_EMIT UpdateCall(text, CallWrongCredentials);
+        else if (status == 500)
+            Q_EMIT UpdateCall(text, CallServerDown);
+        else if (status == kSipNoStatus)
+            Q_EMIT UpdateCall(text, CallServerNotFound);
+        if (state.load() == LiveLinkRegistering && ++registerFailures >= 3)
+            Q_EMIT UpdateCall(text, CallRegistrationKeepsFailing);
+        break;
+    case SipCallInvite:
+        if (state.load() != LiveLinkReady)
+            break;
+        sipRingPolls = 0;
+        state.store(LiveLinkRinging);
+        Q_EMIT SendToRemote(RemoteCallSetUp);
+        if (autoAnswer) {
+            Q_EMIT UpdateCall(text, CallStreamAccepted);
+        } else {
+            Q_EMIT CallNotification(kNotifyRing, text, ProtocolSip);
+            Q_EMIT UpdateCall(text, CallIncoming);
+        }
+        break;
+    case SipCallReinvite: {
+        const int32_t port = settings.remotePort.load();
+        const QHostAddress address(QString::fromLatin1(settings.remoteAddress));
+        bool moved;
+        {
+            std::lock_guard<LinkSetLock> changing(datagramLock);
+            moved = port != peerPort || address != peerAddress;
+            peerPort = port;
+            peerAddress = address;
+        }
+        ApplyNegotiatedFormat();
+        // The media now goes to the new address: the socket is opened
+        // towards it as a call going live does.
+        if (moved && state.load() == LiveLinkLive && port >= 0)
+            OpenMediaSocket(true);
+        break;
+    }
+    case SipCallAnswered:
+        Q_EMIT UpdateCall(text, CallUp);
+        ApplyNegotiatedFormat();
+        GoLive();
+        break;
+    case SipCallRequestFailure:
+        switch (status) {
+        case 400: Q_EMIT UpdateCall(callee, CallMalformedResponse); break;
+        case 403: Q_EMIT UpdateCall(callee, CallServerRefused); break;
+        case 404: Q_EMIT UpdateCall(callee, CallCalleeUnknown); break;
+        case 406: case 488: case 606: Q_EMIT UpdateCall(callee, CallFormatRefused); break;
+        case 480: Q_EMIT UpdateCall(callee, CallCalleeOffline); break;
+        case 486: Q_EMIT UpdateCall(callee, CallCalleeBusy); break;
+        case 603: Q_EMIT UpdateCall(callee, CallCalleeDeclined); break;
+        default: break;
+        }
+        break;
+    case SipCallGlobalFailure:
+        if (status == 606)
+            Q_EMIT UpdateCall(callee, CallFormatRefused);
+        else
+            Q_EMIT UpdateCall(callee, CallGlobalFailure);
+        break;
+    case SipCallAck:
+        Q_EMIT UpdateCall(text, CallTransmitting);
+        GoLive();
+        break;
+    case SipCallCancelled:
+    case SipCallClosed:
+        state.store(LiveLinkReady);
+        Q_EMIT SendToRemote(RemoteLinkEnded);
+        Q_EMIT UpdateCall(text, CallIdle);
+        EndCallNotification();
+        settings.netInputCodec.store(-1);
+        StartEngine(EngineStartResetReceiver);
+        break;
+    case -1:
+    case SipSubscriptionNotify: {
+        presence* entries = nullptr;
+        const int32_t count = LiveLibGetPresence(&engine, &entries);
+        if (count > 0)
+            Q_EMIT displayPresence(entries, count);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CLiveLib::RelayPoll()
+{
+    if (!relayPolledBefore) {
+        relayPolledBefore = true;
+        Q_EMIT UpdateCall(QString(""), CallCheckConnect);
+        return;
+    }
+    if (!engine)
+        return;
+    const char* rawText = nullptr;
+    const int32_t message = Link().poll(&engine, &rawText);
+    if (message == RelayText)
+        relayCaller = EngineTextOf(rawText);
+
+    const int32_t now = state.load();
+    if (now == LiveLinkReady)
+        silenceMs.store(0);
+    if (now == LiveLinkReady || now == LiveLinkRinging) {
+        keepAliveCountdownMs -= pollIntervalMs;
+        if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayKeepAliveMs) {
+            Link().keepAlive(&engine, kKeepAliveOnly);
+            keepAliveCountdownMs = kRelayKeepAliveMs;
+        }
+    }
+    if (now == LiveLinkRinging) {
+        if (message == RelayText)
+            silenceMs.store(0);
+        else
+            silenceMs.fetch_add(pollIntervalMs);
+        if (silenceMs.load() > kRelayRingGoneMs) {
+            state.store(LiveLinkReady);
+            Q_EMIT UpdateCall(QString(""), CallIdle);
+            EndCallNotification();
+        } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
+            Q_EMIT UpdateCall(relayCaller, CallIncoming);
+            Q_EMIT CallNotification(kNotifyRepeat, relayCaller, ProtocolRelay);
+        }
+    } else if (now == LiveLinkCalling) {
+        if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayUnansweredMs)
+            Q_EMIT UpdateCall(QString(""), CallIdle);
+        keepAliveCountdownMs -= pollIntervalMs;
+        if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayRequestMs) {
+            Link().keepAlive(&engine, kCallRequest);
+            keepAliveCountdownMs = kRelayRequestMs;
+        }
+        if (++relayRingPolls % kRelayRepeatPolls == 0)
+            Q_EMIT UpdateCall(QString(""), CallCalling);
+    } else if (now == LiveLinkLive) {
+        if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayLiveSilenceMs) {
+            Q_EMIT UpdateCall(QString(""), CallIdle);
+            EndCallNotification();
+        }
+    }
+
+    if (message == lastEvent)
+        return;
+    lastEvent = message;
+    if (message == RelayText) {
+        silenceMs.store(0);
+        if (state.load() <= LiveLinkReady) {
+            relayRingPolls = 0;
+            state.store(LiveLinkRinging);
+            Q_EMIT CallNotification(kNotifyRing, relayCaller, ProtocolRelay);
+            Q_EMIT UpdateCall(relayCaller, CallIncoming);
+        }
+    } else if (message == RelayAudio && state.load() == LiveLinkCalling) {
+        Q_EMIT UpdateCall(EngineTextOf(rawText), CallUp);
+        GoLive();
+    }
+}
+
+void CLiveLib::StatusText(int out[2], LinkStats* stats)
+{
+    if (!engine || !showLinkQuality) {
+        out[PeerStatJitterPerMille] = -1;
+        out[PeerStatSequenceErrors] = 0;
+        stats->values[StatJitterPercent] = -1;
+        stats->values[StatSequenceErrors] = 0;
+        return;
+    }
+    if (settings.protocol == ProtocolSip && state.load() < LiveLinkLive) {
+        out[PeerStatJitterPerMille] = -1;
+        stats->values[StatJitterPercent] = -1;
+        stats->values[StatDuplicates] = 0;
+        return;
+    }
+    int32_t peer[kPeerStatCount];
+    LiveLibGetStats(&engine, peer, stats);
+    out[PeerStatJitterPerMille] = peer[PeerStatJitterPerMille];
+    out[PeerStatSequenceErrors] = peer[PeerStatSequenceErrors];
+    // Sent channels, a line, "SC" while the peer sends duplicates, a line,
+    // received channels.
+    const char next[sizeof statusText] = {settings.channels == 2 ? 'S' : 'M',
+                                          '\n',
+                                          stats->values[StatDuplicates] != 0 ? 'S' : ' ',
+                                          stats->values[StatDuplicates] != 0 ? 'C' : ' ',
+                                          '\n',
+                                          settings.netInputChannels.load() == 2 ? 'S' : 'M'};
+    if (memcmp(next, statusText, sizeof statusText) == 0)
+        return;
+    memcpy(statusText, next, sizeof statusText);
+    Q_EMIT UpdateStatusLabel(QString::fromLatin1(statusText, int(sizeof statusText)));
+}
+
+void CLiveLib::ReadLevels(int left[4], int right[4])
+{
+    // Each array: receive level, send level, receive held peak, send held peak.
+    for (int i = 0; i < 4; ++i) {
+        left[i] = kMeterSilent;
+        right[i] = kMeterSilent;
+    }
+    if (!engine)
+        return;
+    int32_t hold[2];
+    int32_t peak[2];
+    if (!(settings.protocol == ProtocolSip && state.load() < LiveLinkLive)) {
+        LiveLibGetReceiveLevels(&engine, hold, peak);
+        left[0] = peak[0];
+        right[0] = peak[1];
+        left[2] = hold[0];
+        right[2] = hold[1];
+    }
+    if (transmitting.load() || playing.load()) {
+        LiveLibGetSendLevels(&engine, hold, peak, 0);
+        left[1] = peak[0];
+        right[1] = peak[1];
+        left[3] = hold[0];
+        right[3] = hold[1];
+    }
+}

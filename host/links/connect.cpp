@@ -1,0 +1,457 @@
+// Connect: the one operation that starts or ends a link of any kind, chosen
+// by the station's protocol code. On: opens the link's sockets (listening,
+// multicast, fixed address, a socket set, the relay, or none for streams),
+// registers a SIP account, and starts what the kind needs at once. Off: ends
+// the engine's link, closes the sockets and stops what nothing else needs.
+// GUI thread. Names are looked up before the datagram lock is taken, so a
+// sending thread is never kept out by a slow resolver.
+#include "host/livehost.h"
+
+#include "engine/base/connectresult.h"
+#include "engine/base/enginesettings.h"
+#include "engine/base/engineparam.h"
+#include "engine/base/protocolcode.h"
+#include "host/links/portsearch.h"
+#include "host/serviceendpoints.h"
+
+#include <mutex>
+
+namespace {
+
+// A link's media port when the destination names none, and the first port
+// of the SIP media port probe's step.
+constexpr int kDefaultMediaPort = 5004;
+constexpr int kSipPortStep = 2;
+// The fixed-address RTP kinds step by four: each port keeps the RTCP port
+// above it and one pair of room for a companion stream.
+constexpr int kFixedPortStep = 4;
+// The video companion stream: the peer's media port plus 2, sent from a
+// socket with a send buffer large enough for a whole key frame's burst.
+constexpr int kVideoPortOffset = 2;
+constexpr int kVideoSendBufferBytes = 131072;
+// The compatibility mode whose peer expects audio as soon as the link is
+// up: the live panel is told to switch transmit on.
+constexpr uint8_t kTransmitsOnConnectMode = CompComrex;
+// SIP countdown while registering.
+constexpr int32_t kRegisterCountdownMs = 10000;
+
+// Destinations that make a link listen for its peer: ":port".
+bool IsListeningDestination(const QString& server)
+{
+    return server.startsWith(QLatin1Char(':'));
+}
+
+// Plain RTP kinds that drop a listening link after a silence.
+bool ListenTimesOut(int32_t protocol)
+{
+    switch (protocol) {
+    case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
+    case ProtocolScAvRtp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsIpAddress(const QHostAddress& address)
+{
+    return address.protocol() == QAbstractSocket::IPv4Protocol
+        || address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+// The first IPv6 address of the list, else the first IPv4 one, else null.
+QHostAddress PreferIpv6(const QList<QHostAddress>& addresses)
+{
+    for (const QHostAddress& address : addresses)
+        if (address.protocol() == QAbstractSocket::IPv6Protocol)
+            return address;
+    for (const QHostAddress& address : addresses)
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address;
+    return QHostAddress();
+}
+
+int32_t EngineConnectOn(LiveLib** cell) { return LiveLibConnectOn(cell); }
+void EngineConnectOff(LiveLib** cell) { LiveLibConnectOff(cell); }
+int32_t EnginePoll(LiveLib** cell, const char** text) { return LiveLibPoll(cell, text); }
+int32_t EngineTakeCall(LiveLib** cell) { return LiveLibTakeCall(cell); }
+void EngineDismissCall(LiveLib** cell) { LiveLibDismissCall(cell); }
+void EngineHangUp(LiveLib** cell) { LiveLibHangUp(cell); }
+int32_t EngineRegister(LiveLib** cell) { return LiveLibRegister(cell); }
+void EngineKeepAlive(LiveLib** cell, int32_t callFlag) { LiveLibKeepAlive(cell, callFlag); }
+
+const EngineLinkCalls kEngineLinkCalls = {EngineConnectOn, EngineConnectOff, EnginePoll,     EngineTakeCall,
+                                          EngineDismissCall, EngineHangUp,   EngineRegister, EngineKeepAlive};
+
+// Sets a flag for a scope, so a second operation started from inside this
+// one (an event run during a look-up) can see it and refuse.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+const EngineLinkCalls& CLiveLib::Link() const
+{
+    return engineLink ? *engineLink : kEngineLinkCalls;
+}
+
+QString CLiveLib::AudioErrorText()
+{
+    return tr("Can not start audio I/O.\nPlease check the sample-rate or connections.\nInput: %1\nOutput: %2")
+        .arg(inputDevice.name, outputDevice.name);
+}
+
+QString CLiveLib::StartLinkAudio(bool engineMade)
+{
+    if (StartAudio() == 0)
+        return QString();
+    StopAudio();
+    // An engine that was running before (a registered SIP link, a player)
+    // keeps running: only what this operation made is taken down again.
+    if (engineMade)
+        StopEngine();
+    return AudioErrorText();
+}
+
+QString CLiveLib::Connect(bool on)
+{
+    if (linkBusy)
+        return tr("A connect is still under way.");
+    BusyScope busy(linkBusy);
+    if (!on)
+        return ConnectOff();
+
+    listening.store(false);
+    receiving.store(false);
+    CloseSockets();
+    if (!settings.profile) {
+        officeCodecServer.Set(ReadServiceEndpoints().officeCodecServer);
+        settings.server = officeCodecServer.c_str();
+        settings.codec = 0;
+        if (officeCodecServer.IsEmpty())
+            return tr("Can not find server: ") + tr("\nTyping error maybe ?");
+    }
+    const bool engineMade = !engine;
+    if (!engine)
+        StartEngine(EngineStartMake);
+    if (!engine)
+        return ErrorText(kConnectSipFailed, QString());
+    if (!settings.server || !settings.server[0])
+        return tr("No server address filled in.\nPlease fill in the URL or ip-address at the server field.");
+
+    const int32_t protocol = settings.protocol;
+    QString problem;
+    switch (protocol) {
+    case ProtocolSrtRx: {
+        const int32_t code = Link().connectOn(&engine);
+        if (code != kConnectOk)
+            return ErrorText(code, QString::fromUtf8(settings.server));
+        Q_EMIT UpdateCall(QString(""), CallConnected);
+        receiving.store(true);
+        state.store(LiveLinkWaiting);
+        problem = StartLinkAudio(engineMade);
+        break;
+    }
+    case ProtocolSrtTx: {
+        const int32_t code = Link().connectOn(&engine);
+        if (code != kConnectOk)
+            return ErrorText(code, QString::fromUtf8(settings.server));
+        Q_EMIT UpdateCall(QString(""), CallConnected);
+        state.store(LiveLinkLive);
+        break;
+    }
+    case ProtocolRelay:
+        problem = ConnectRelay();
+        break;
+    case ProtocolRtp: case ProtocolSip: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp:
+    case ProtocolAvSip: case ProtocolAvRtp: case ProtocolScAvRtp:
+        problem = ConnectRtpKind(protocol);
+        break;
+    default: {
+        // Raw UDP and the stream kinds: the engine's link opens its own connection.
+        const int32_t code = Link().connectOn(&engine);
+        if (code != kConnectOk)
+            return ErrorText(code, QString::fromUtf8(settings.server));
+        Q_EMIT UpdateCall(QString(""), CallConnected);
+        state.store(LiveLinkLive);
+        break;
+    }
+    }
+    if (!problem.isNull())
+        return problem;
+    Q_EMIT SendToRemote(RemoteConnectDone);
+    return QString("");
+}
+
+QString CLiveLib::ConnectRelay()
+{
+    cueMode = false;
+    settings.user = relayUser.c_str();
+    if (relayUser.IsEmpty())
+        return tr("No relay account.\nPlease fill in the relay user in the settings.");
+    const QString host = ReadServiceEndpoints().relayHost;
+    const QList<QHostAddress> addresses = host.isEmpty() ? QList<QHostAddress>() : ResolveAddress(host);
+    localPort = kRelayPort;
+    const QHostAddress first = addresses.isEmpty() ? QHostAddress() : addresses.first();
+    if (first.isNull())
+        return tr("Can not find server: ") + host + tr("\nTyping error maybe ?");
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        peerAddress = first;
+        peerPort = kRelayPort;
+    }
+    const QString problem = OpenSocketSet(addresses, 0);
+    if (!problem.isEmpty())
+        return problem;
+    state.store(LiveLinkReady);
+    keepAliveCountdownMs = 0;
+    Q_EMIT UpdateCall(QString(""), CallConnected);
+    return QString();
+}
+
+QString CLiveLib::ConnectRtpKind(int32_t protocol)
+{
+    state.store(LiveLinkConnecting);
+    serverText = QString::fromUtf8(settings.server);
+    serverParts = serverText.split(QLatin1Char('@'));
+    localPort = kDefaultMediaPort;
+
+    if (IsListeningDestination(serverText)) {
+        if (ListenTimesOut(protocol))
+            LiveLibSetParam(&engine, ParamNoReturnSeconds, 1);
+        localPort = serverText.mid(1).toInt();
+        auto socket = std::make_unique<LinkSocket>();
+        if (localPort <= 0 || localPort > 65535 || !socket->Bind(BindAddressFor(QAbstractSocket::IPv4Protocol),
+                                                                  uint16_t(localPort), false))
+            return tr("Can not open port ") + QString::number(localPort) + tr(" for listening");
+        {
+            std::lock_guard<LinkSetLock> changing(datagramLock);
+            socketSet.push_back(std::move(socket));
+        }
+        const QString problem = StartLinkAudio(false);
+        if (!problem.isEmpty())
+            return problem;
+        const int32_t code = Link().connectOn(&engine);
+        if (code != kConnectOk)
+            return ErrorText(code, serverText);
+        Q_EMIT UpdateCall(QString(""), CallConnected);
+        listening.store(true);
+        state.store(LiveLinkWaiting);
+        return QString();
+    }
+    if (protocol == ProtocolSip)
+        return ConnectSip();
+
+    int port = kDefaultMediaPort;
+    const QList<QHostAddress> addresses = ResolveAddress(serverText, &port);
+    localPort = port;
+    if (addresses.isEmpty())
+        return tr("Can not find server: ") + serverText + tr("\nTyping error maybe ?");
+    const QString noServer = tr("Can not find any free server\nPlease try again later?");
+
+    switch (protocol) {
+    case ProtocolMcReceive: {
+        const QHostAddress group = PreferIpv6(addresses);
+        if (group.isNull())
+            return noServer;
+        auto socket = std::make_unique<LinkSocket>();
+        // A bind that fails still leaves a socket that can join: the group's
+        // datagrams then come through the any-port socket.
+        if (!socket->Bind(BindAddressFor(group.protocol()), uint16_t(localPort), true))
+            socket->Bind(BindAddressFor(group.protocol()), 0, true);
+        if (!socket->JoinGroup(group, networkInterface))
+            return tr("Can not join multicast group ");
+        {
+            std::lock_guard<LinkSetLock> changing(datagramLock);
+            peerAddress = group;
+            peerPort = localPort;
+            socket->AddDestination(group, uint16_t(peerPort));
+            socketSet.push_back(std::move(socket));
+        }
+        const QString problem = StartLinkAudio(false);
+        if (!problem.isEmpty())
+            return problem;
+        const int32_t code = Link().connectOn(&engine);
+        if (code != kConnectOk)
+            return ErrorText(code, serverText);
+        receiving.store(true);
+        break;
+    }
+    case ProtocolRtp:
+    case ProtocolAvRtp: {
+        const QHostAddress peer = PreferIpv6(addresses);
+        if (peer.isNull())
+            return noServer;
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        peerAddress = peer;
+        peerPort = localPort;
+        auto socket = std::make_unique<LinkSocket>();
+        const uint16_t bound = BindFromPort(*socket, BindAddressFor(peer.protocol()), localPort, kFixedPortStep);
+        if (bound == 0)
+            return tr("Can not open port %1").arg(localPort);
+        localPort = bound;
+        AddQosFlow(socket.get(), peer);
+        socket->AddDestination(peer, uint16_t(peerPort));
+        socketSet.push_back(std::move(socket));
+        if (protocol == ProtocolAvRtp) {
+            auto video = std::make_unique<LinkSocket>();
+            if (!video->Bind(BindAddressFor(peer.protocol()), 0, false))
+                return tr("Can not open port %1").arg(0);
+            AddQosFlow(video.get(), peer);
+            video->SetSendBufferSize(kVideoSendBufferBytes);
+            video->AddDestination(peer, uint16_t(peerPort + kVideoPortOffset));
+            std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
+            videoSocketSet.push_back(std::move(video));
+        }
+        break;
+    }
+    default: {
+        const QString problem = OpenSocketSet(addresses, localPort);
+        if (!problem.isEmpty())
+            return problem;
+        break;
+    }
+    }
+    GoLive();
+    Q_EMIT UpdateCall(QString(""), CallConnected);
+    if (settings.compMode == kTransmitsOnConnectMode && !transmitting.load())
+        Q_EMIT UpdateCall(QString(""), CallTransmitOn);
+    return QString();
+}
+
+QString CLiveLib::ConnectSip()
+{
+    if (autoAnswer) {
+        const QString problem = StartLinkAudio(false);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    QString registrar = serverText;
+    if (serverParts.size() == 2)
+        registrar = serverParts.at(1);
+    else if (!defaultSipServer.isEmpty())
+        registrar = QString::fromLatin1(defaultSipServer);
+    const QList<QHostAddress> addresses = ResolveAddress(registrar);
+    QHostAddress found;
+    for (const QHostAddress& address : addresses)
+        if (IsIpAddress(address)) {
+            found = address;
+            break;
+        }
+    if (found.isNull())
+        return tr("Can not find server: ") + registrar + tr("\nTyping error maybe ?");
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        peerAddress = found;
+    }
+    if (found.protocol() == QAbstractSocket::IPv4Protocol)
+        LiveLibSetParam(&engine, ParamSipIpv6, 0);
+
+    // The media port: the first free one from the option, in RTP steps.
+    int mediaPort;
+    {
+        LinkSocket probe;
+        mediaPort = BindFromPort(probe, BindAddressFor(QAbstractSocket::IPv4Protocol), rtpPortOption, kSipPortStep);
+    }
+    if (mediaPort == 0)
+        return tr("Can not open port %1").arg(rtpPortOption);
+    localPort = mediaPort;
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        peerPort = mediaPort;
+    }
+    settings.remotePort.store(mediaPort);
+    settings.secondMediaPort = 0;
+    settings.sdpMediaPort.store(0);
+    state.store(LiveLinkRegistering);
+    const bool hasAccount = settings.user && settings.user[0] && settings.password && settings.password[0];
+    if (hasAccount) {
+        Q_EMIT UpdateCall(QString(), CallRegistering);
+        const int32_t code = Link().registerAccount(&engine);
+        registerFailures = 0;
+        if (code != kConnectOk)
+            return ErrorText(code, registrar);
+        sipCountdownMs = kRegisterCountdownMs;
+        return QString();
+    }
+    state.store(LiveLinkReady);
+    sipCountdownMs = kRegisterCountdownMs;
+    if (transmitting.load()) {
+        const int32_t code = PlaceCall();
+        if (code != kConnectOk)
+            return ErrorText(code, serverText);
+    } else {
+        Q_EMIT UpdateCall(QString(), CallConnected);
+    }
+    return QString();
+}
+
+QString CLiveLib::ConnectOff()
+{
+    const bool keepsAudio = transmitting.load() || playing.load();
+    {
+        // The sets are taken out under the locks; the devices and the engine
+        // stop after they are released, so a sender never resumes into a
+        // freed set and the GUI thread never holds the lock while it joins.
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
+        const int32_t protocol = settings.protocol;
+        const int32_t before = state.load();
+        switch (protocol) {
+        case ProtocolRelay:
+            if (before >= LiveLinkReady) {
+                state.store(LiveLinkIdle);
+                EndCallNotification();
+                if (engine)
+                    Link().connectOff(&engine);
+            }
+            break;
+        case ProtocolSip:
+            if (before >= LiveLinkReady) {
+                state.store(LiveLinkRegistering);
+                if (engine)
+                    Link().connectOff(&engine);
+            }
+            EndCallNotification();
+            break;
+        case ProtocolSrtTx:
+        case ProtocolSrtRx:
+            if (engine)
+                Link().connectOff(&engine);
+            break;
+        case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
+        case ProtocolScAvRtp:
+            if (before >= LiveLinkReady && engine)
+                Link().connectOff(&engine);
+            break;
+        default:
+            // Raw UDP, SIP with video and the streams.
+            if (engine)
+                Link().connectOff(&engine);
+            break;
+        }
+        // Every kind returns to idle: a stale state would keep the engine
+        // alive after a player stops.
+        state.store(LiveLinkIdle);
+        listening.store(false);
+        receiving.store(false);
+        OpenMediaSocket(false);
+    }
+    if (!keepsAudio) {
+        Q_EMIT VideoInputOn(false, nullptr);
+        StopAudio();
+        StopEngine();
+    }
+    if (micMuted)
+        SetMicOn(false);
+    Q_EMIT SendToRemote(RemoteLinkEnded);
+    return QString("");
+}

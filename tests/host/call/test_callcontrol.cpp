@@ -1,0 +1,681 @@
+// Call control and the poll as tables, against a scripted engine link: SIP
+// events to call states and link states, registration failures, both
+// countdowns and the ring repeats; relay messages, keep-alives and call
+// requests; the received-format step; the LED; transmit on and off.
+#include "hostfixture.h"
+#include "scriptedlink.h"
+
+#include "engine/base/codectable.h"
+#include "engine/base/linkpoll.h"
+#include "engine/base/sipevent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using hosttest::ScriptedLink;
+using hosttest::ScriptedPoll;
+using hosttest::SignalLog;
+
+constexpr int kPollMs = 100;
+
+// The first relay poll of the program's run only says the link is checked;
+// it runs here before every test, so the tables below start after it.
+class FirstRelayPoll : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        CLiveLib host;
+        StationProfile station = hosttest::Station(ProtocolRelay, "relay");
+        host.NewProfile(&station);
+        host.StartEngine(EngineStartMake);
+        ASSERT_NE(host.engine, nullptr);
+        ScriptedLink link(host);
+        SignalLog log(host);
+        host.SetPollInterval(kPollMs);
+        host.state.store(LiveLinkReady);
+        host.RelayPoll();
+        host.RelayPoll();
+        EXPECT_EQ(log.States(), std::vector<int>{CallCheckConnect}) << "15 once, at the first poll only";
+        EXPECT_EQ(link.keepAlives.size(), 1u) << "the first poll does nothing else";
+    }
+};
+const ::testing::Environment* const firstRelayPoll = ::testing::AddGlobalTestEnvironment(new FirstRelayPoll);
+
+// A host with an engine for a station of `protocol`, polled every 100 ms.
+class CallControl : public ::testing::Test {
+protected:
+    void Make(int32_t protocol, const char* server, bool withEngine = true)
+    {
+        host = std::make_unique<CLiveLib>();
+        station = hosttest::Station(protocol, server);
+        host->NewProfile(&station);
+        if (withEngine) {
+            host->StartEngine(EngineStartMake);
+            ASSERT_NE(host->engine, nullptr);
+        }
+        link = std::make_unique<ScriptedLink>(*host);
+        log = std::make_unique<SignalLog>(*host);
+        host->SetPollInterval(kPollMs);
+        host->serverText = QString::fromUtf8(server);
+        host->serverParts = host->serverText.split('@');
+        // Devices count as running: StartAudio then has nothing to do.
+        host->audioRunning.store(true);
+    }
+    void TearDown() override
+    {
+        log.reset();
+        link.reset();
+        if (host)
+            host->audioRunning.store(false);
+        host.reset();
+    }
+    void Script(int32_t code, const char* text = "", std::function<void()> effect = {})
+    {
+        link->polls.push_back(ScriptedPoll{code, text, std::move(effect)});
+    }
+
+    StationProfile station{};
+    std::unique_ptr<CLiveLib> host;
+    std::unique_ptr<ScriptedLink> link;
+    std::unique_ptr<SignalLog> log;
+};
+
+// --- SIP events -----------------------------------------------------------------
+
+struct SipEventCase {
+    const char* name;
+    LiveLinkState before;
+    int32_t type;
+    int32_t status;
+    bool transmitting;
+    bool autoAnswer;
+    std::vector<int> states; // UpdateCall states, in order
+    LiveLinkState after;
+};
+
+TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
+{
+    const SipEventCase cases[] = {
+        {"registered", LiveLinkRegistering, SipRegistrationSuccess, 200, false, false, {CallConnected}, LiveLinkReady},
+        {"registered while transmitting places the call", LiveLinkRegistering, SipRegistrationSuccess, 200, true, false,
+         {CallConnected, CallPlaced}, LiveLinkCalling},
+        {"registered again when ready", LiveLinkReady, SipRegistrationSuccess, 200, false, false, {}, LiveLinkReady},
+        {"refused 403", LiveLinkReady, SipRegistrationFailure, 403, false, false, {CallWrongCredentials}, LiveLinkReady},
+        {"unknown 404", LiveLinkReady, SipRegistrationFailure, 404, false, false, {CallWrongCredentials}, LiveLinkReady},
+        {"server down 500", LiveLinkReady, SipRegistrationFailure, 500, false, false, {CallServerDown}, LiveLinkReady},
+        {"no response", LiveLinkReady, SipRegistrationFailure, kSipNoStatus, false, false, {CallServerNotFound},
+         LiveLinkReady},
+        {"other status", LiveLinkReady, SipRegistrationFailure, 401, false, false, {}, LiveLinkReady},
+        {"invite rings", LiveLinkReady, SipCallInvite, kSipNoStatus, false, false, {CallIncoming}, LiveLinkRinging},
+        {"invite answered automatically", LiveLinkReady, SipCallInvite, kSipNoStatus, false, true,
+         {CallStreamAccepted}, LiveLinkRinging},
+        {"invite during a call", LiveLinkLive, SipCallInvite, kSipNoStatus, false, false, {}, LiveLinkLive},
+        {"answered", LiveLinkCalling, SipCallAnswered, 200, true, false, {CallUp}, LiveLinkLive},
+        {"acknowledged", LiveLinkRinging, SipCallAck, kSipNoStatus, true, false, {CallTransmitting}, LiveLinkLive},
+        {"400", LiveLinkCalling, SipCallRequestFailure, 400, true, false, {CallMalformedResponse}, LiveLinkCalling},
+        {"403", LiveLinkCalling, SipCallRequestFailure, 403, true, false, {CallServerRefused}, LiveLinkCalling},
+        {"404", LiveLinkCalling, SipCallRequestFailure, 404, true, false, {CallCalleeUnknown}, LiveLinkCalling},
+        {"406", LiveLinkCalling, SipCallRequestFailure, 406, true, false, {CallFormatRefused}, LiveLinkCalling},
+        {"488", LiveLinkCalling, SipCallRequestFailure, 488, true, false, {CallFormatRefused}, LiveLinkCalling},
+        {"606", LiveLinkCalling, SipCallRequestFailure, 606, true, false, {CallFormatRefused}, LiveLinkCalling},
+        {"480", LiveLinkCalling, SipCallRequestFailure, 480, true, false, {CallCalleeOffline}, LiveLinkCalling},
+        {"486 busy", LiveLinkCalling, SipCallRequestFailure, 486, true, false, {CallCalleeBusy}, LiveLinkCalling},
+        {"603 declined", LiveLinkCalling, SipCallRequestFailure, 603, true, false, {CallCalleeDeclined},
+         LiveLinkCalling},
+        {"other request failure", LiveLinkCalling, SipCallRequestFailure, 499, true, false, {}, LiveLinkCalling},
+        {"global 606", LiveLinkCalling, SipCallGlobalFailure, 606, true, false, {CallFormatRefused}, LiveLinkCalling},
+        {"global 600", LiveLinkCalling, SipCallGlobalFailure, 600, true, false, {CallGlobalFailure}, LiveLinkCalling},
+        {"cancelled", LiveLinkRinging, SipCallCancelled, kSipNoStatus, false, false, {CallIdle}, LiveLinkReady},
+        {"closed", LiveLinkLive, SipCallClosed, kSipNoStatus, true, false, {CallIdle}, LiveLinkReady},
+        {"released does nothing", LiveLinkLive, SipCallReleased, kSipNoStatus, true, false, {}, LiveLinkLive},
+    };
+    for (const SipEventCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        host->state.store(c.before);
+        host->transmitting.store(c.transmitting);
+        host->autoAnswer = c.autoAnswer;
+        // The peer's media, as the engine's SDP reader leaves it.
+        snprintf(host->settings.remoteAddress, sizeof host->settings.remoteAddress, "127.0.0.1");
+        host->settings.remotePort.store(hosttest::FreeTestPort());
+        Script(SipEventCode(c.type, c.status), "event text");
+        host->Poll();
+        EXPECT_EQ(log->States(), c.states);
+        EXPECT_EQ(host->state.load(), c.after);
+        // Failures name the callee; the other events carry the engine's text.
+        if (c.type == SipCallRequestFailure || c.type == SipCallGlobalFailure) {
+            for (const SignalLog::Call& call : log->calls)
+                EXPECT_EQ(call.text, QStringLiteral("bob"));
+        }
+        if (c.after == LiveLinkLive && c.before != LiveLinkLive) {
+            const auto destinations = hosttest::Destinations(*host);
+            ASSERT_EQ(destinations.size(), 1u) << "going live opens the media socket towards the SDP address";
+            EXPECT_EQ(destinations[0][0].second, uint16_t(host->settings.remotePort.load()));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(CallControl, AnIncomingSipCallRingsTheNotifierAndRepeatsEveryFifthPoll)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    host->state.store(LiveLinkReady);
+    Script(SipEventCode(SipCallInvite, kSipNoStatus), "alice");
+    for (int i = 0; i < 11; ++i)
+        host->Poll();
+    EXPECT_EQ(log->States(), (std::vector<int>{CallIncoming, CallIncoming, CallIncoming}));
+    ASSERT_EQ(log->notices.size(), 3u);
+    EXPECT_EQ(log->notices[0], (SignalLog::Notice{1, QStringLiteral("alice"), ProtocolSip}));
+    EXPECT_EQ(log->notices[1].type, 2);
+    EXPECT_EQ(log->remote, std::vector<int>{RemoteCallSetUp});
+
+    // Declining answers 603 through the engine and silences the notifier.
+    log->Clear();
+    host->CallDismiss();
+    EXPECT_EQ(link->dismisses, 1);
+    EXPECT_EQ(host->state.load(), LiveLinkReady);
+    EXPECT_EQ(log->States(), std::vector<int>{CallIdle});
+    ASSERT_EQ(log->notices.size(), 1u);
+    EXPECT_EQ(log->notices[0].type, 0);
+}
+
+TEST_F(CallControl, RegistrationFailuresKeepFailingFromTheThird)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    host->state.store(LiveLinkRegistering);
+    for (int i = 0; i < 4; ++i)
+        Script(SipEventCode(SipRegistrationFailure, 500), "down");
+    for (int i = 0; i < 4; ++i)
+        host->Poll();
+    EXPECT_EQ(log->States(), (std::vector<int>{CallServerDown, CallServerDown, CallServerDown,
+                                               CallRegistrationKeepsFailing, CallServerDown,
+                                               CallRegistrationKeepsFailing}));
+    EXPECT_EQ(host->state.load(), LiveLinkRegistering);
+}
+
+struct CountdownCase {
+    const char* name;
+    LiveLinkState state;
+    int32_t countdownMs;
+    int expiredState;
+    int expiryPoll;              // the poll that reports it (1-based)
+    std::vector<int> repeatStates; // what repeats on the way
+};
+
+TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
+{
+    const CountdownCase cases[] = {
+        {"registering", LiveLinkRegistering, 10000, CallCannotConnect, 100, {}},
+        {"calling", LiveLinkCalling, 20000, CallNoAnswer, 200, {CallCalling}},
+    };
+    for (const CountdownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        host->state.store(c.state);
+        host->sipCountdownMs = c.countdownMs;
+        int expiredAt = 0;
+        int repeats = 0;
+        for (int poll = 1; poll <= c.expiryPoll + 20; ++poll) {
+            log->Clear();
+            host->Poll();
+            for (const SignalLog::Call& call : log->calls) {
+                if (call.state == c.expiredState) {
+                    EXPECT_EQ(expiredAt, 0) << "reported twice";
+                    expiredAt = poll;
+                    if (c.state == LiveLinkRegistering) {
+                        EXPECT_EQ(call.text, host->serverText);
+                    }
+                } else if (!c.repeatStates.empty() && call.state == c.repeatStates[0]) {
+                    EXPECT_EQ(poll % 5, 0) << "repeats every fifth poll";
+                    ++repeats;
+                } else {
+                    ADD_FAILURE() << "unexpected state " << call.state;
+                }
+            }
+        }
+        EXPECT_EQ(expiredAt, c.expiryPoll);
+        EXPECT_EQ(repeats, c.repeatStates.empty() ? 0 : (c.expiryPoll + 20) / 5);
+        TearDown();
+    }
+}
+
+TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    hosttest::PeerSocket first("127.0.0.1");
+    hosttest::PeerSocket second("127.0.0.1");
+    snprintf(host->settings.remoteAddress, sizeof host->settings.remoteAddress, "127.0.0.1");
+    host->settings.remotePort.store(first.Port());
+    host->localPort = 0;
+    host->state.store(LiveLinkCalling);
+    host->transmitting.store(true);
+    Script(SipEventCode(SipCallAnswered, 200), "answered");
+    host->Poll();
+    ASSERT_EQ(host->state.load(), LiveLinkLive);
+    ASSERT_EQ(hosttest::Destinations(*host)[0][0].second, first.Port());
+
+    // The same address and port: the socket stays.
+    Script(SipEventCode(SipCallReinvite, kSipNoStatus), "");
+    host->Poll();
+    ASSERT_EQ(hosttest::Destinations(*host)[0][0].second, first.Port());
+
+    // A new port: the media goes there.
+    Script(SipEventCode(SipCallReinvite, kSipNoStatus), "", [&] { host->settings.remotePort.store(second.Port()); });
+    host->Poll();
+    const auto destinations = hosttest::Destinations(*host);
+    ASSERT_EQ(destinations.size(), 1u);
+    ASSERT_EQ(destinations[0].size(), 1u);
+    EXPECT_EQ(destinations[0][0].second, second.Port());
+    host->SendPacket("\x80\x60\x00\x01", 4);
+    hosttest::Received received;
+    EXPECT_TRUE(second.Receive(&received, 5000));
+    EXPECT_EQ(host->peerPort, second.Port());
+}
+
+TEST_F(CallControl, AClosedSipCallResetsTheReceiverAndForgetsTheReceivedCodec)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    host->state.store(LiveLinkLive);
+    host->settings.netInputCodec.store(CodecL16);
+    Script(SipEventCode(SipCallClosed, kSipNoStatus), "bye");
+    host->Poll();
+    EXPECT_EQ(host->settings.netInputCodec.load(), -1);
+    EXPECT_EQ(log->remote, std::vector<int>{RemoteLinkEnded});
+    ASSERT_EQ(log->notices.size(), 1u);
+    EXPECT_EQ(log->notices[0].type, 0);
+}
+
+// --- Relay ----------------------------------------------------------------------
+
+TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)
+{
+    Make(ProtocolRelay, "relay");
+    host->state.store(LiveLinkReady);
+    host->keepAliveCountdownMs = 0;
+    std::vector<int> sentAt;
+    for (int poll = 1; poll <= 50; ++poll) {
+        const size_t before = link->keepAlives.size();
+        host->Poll();
+        if (link->keepAlives.size() > before) {
+            EXPECT_EQ(link->keepAlives.back(), 0) << "a keep-alive, not a call request";
+            sentAt.push_back(poll);
+        }
+    }
+    // The countdown falls below zero one poll after 2000 ms.
+    EXPECT_EQ(sentAt, (std::vector<int>{1, 22, 43}));
+    EXPECT_TRUE(log->calls.empty());
+}
+
+TEST_F(CallControl, ARelayCallRequestRingsUntilTheCallerStops)
+{
+    Make(ProtocolRelay, "relay");
+    host->state.store(LiveLinkReady);
+    // Requests for 1.2 s, then none.
+    for (int i = 0; i < 12; ++i)
+        Script(RelayText, "studio one");
+    link->idle = RelayNone;
+    int rangAt = 0, goneAt = 0;
+    std::vector<int> repeatsAt;
+    for (int poll = 1; poll <= 60; ++poll) {
+        log->Clear();
+        host->Poll();
+        for (const SignalLog::Call& call : log->calls) {
+            if (call.state == CallIncoming && rangAt == 0) {
+                rangAt = poll;
+                EXPECT_EQ(call.text, QStringLiteral("studio one"));
+            } else if (call.state == CallIncoming) {
+                repeatsAt.push_back(poll);
+                EXPECT_EQ(call.text, QStringLiteral("studio one"));
+            } else if (call.state == CallIdle) {
+                goneAt = poll;
+            }
+        }
+        if (poll == 1) {
+            ASSERT_EQ(log->notices.size(), 1u);
+            EXPECT_EQ(log->notices[0], (SignalLog::Notice{1, QStringLiteral("studio one"), ProtocolRelay}));
+        }
+    }
+    EXPECT_EQ(rangAt, 1);
+    EXPECT_EQ(repeatsAt, (std::vector<int>{7, 13, 19, 25, 31})) << "every sixth poll while ringing";
+    // The last request came at poll 12; 2000 ms later the ringing ends.
+    EXPECT_EQ(goneAt, 33);
+    EXPECT_EQ(host->state.load(), LiveLinkReady);
+}
+
+TEST_F(CallControl, ARelayCallOutSendsRequestsUntilTheCalleeAccepts)
+{
+    Make(ProtocolRelay, "relay");
+    host->state.store(LiveLinkReady);
+    host->relayUser.Set("reporter");
+    ASSERT_EQ(host->SetMicOn(true), QString(""));
+    EXPECT_EQ(host->state.load(), LiveLinkCalling);
+    ASSERT_NE(host->engine, nullptr);
+    link->idle = RelayNone;
+    std::vector<int> requestsAt, callingAt;
+    for (int poll = 1; poll <= 20; ++poll) {
+        const size_t before = link->keepAlives.size();
+        log->Clear();
+        if (poll == 20)
+            Script(RelayAudio, "accepted");
+        host->Poll();
+        if (link->keepAlives.size() > before) {
+            EXPECT_EQ(link->keepAlives.back(), 1) << "a call request";
+            requestsAt.push_back(poll);
+        }
+        for (const SignalLog::Call& call : log->calls)
+            if (call.state == CallCalling)
+                callingAt.push_back(poll);
+    }
+    EXPECT_EQ(requestsAt, (std::vector<int>{1, 7, 13, 19}));
+    EXPECT_EQ(callingAt, (std::vector<int>{6, 12, 18}));
+    EXPECT_EQ(log->States().back(), CallUp);
+    EXPECT_EQ(host->state.load(), LiveLinkLive);
+}
+
+TEST_F(CallControl, RelayTimeoutsEndCallsThatGoQuiet)
+{
+    struct Case {
+        const char* name;
+        LiveLinkState state;
+        int polls;
+        int firstIdlePoll;
+    };
+    const Case cases[] = {
+        {"calling unanswered for 20 s", LiveLinkCalling, 210, 201},
+        {"live without audio for 3 s", LiveLinkLive, 40, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolRelay, "relay");
+        host->state.store(c.state);
+        host->silenceMs.store(0);
+        link->idle = RelayNone;
+        int first = 0;
+        for (int poll = 1; poll <= c.polls && first == 0; ++poll) {
+            log->Clear();
+            host->Poll();
+            for (const SignalLog::Call& call : log->calls)
+                if (call.state == CallIdle && first == 0)
+                    first = poll;
+        }
+        EXPECT_EQ(first, c.firstIdlePoll);
+        TearDown();
+    }
+}
+
+// --- Poll steps ---------------------------------------------------------------------
+
+struct FormatCase {
+    const char* name;
+    int32_t protocol;
+    uint8_t stationCodec;
+    int32_t receivedCodec;
+    int32_t receivedRate;
+    bool follows;
+    int32_t expectedRate;
+    int32_t expectedChannels; // the rebuilt sender's: telephony codecs offer mono only
+};
+
+TEST_F(CallControl, TheReceivedFormatStepFiresOncePerRisingEdge)
+{
+    const FormatCase cases[] = {
+        {"follow caller, L16", ProtocolRtp, CodecFollowCaller, CodecL16, 44100, true, 44100, 2},
+        {"follow caller, G.722 at the device rate", ProtocolRtp, CodecFollowCaller, CodecG722, 16000, true, 48000, 1},
+        {"follow caller, A-law", ProtocolMcReceive, CodecFollowCaller, CodecG711A, 8000, true, 48000, 1},
+        {"fixed codec keeps its sender", ProtocolRtp, CodecL16, CodecG711U, 8000, false, 48000, 1},
+        {"SIP never follows", ProtocolSip, CodecFollowCaller, CodecL16, 32000, false, 48000, 1},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = std::make_unique<CLiveLib>();
+        station = hosttest::Station(c.protocol, "127.0.0.1:5004");
+        station.codec = c.stationCodec;
+        host->NewProfile(&station);
+        host->StartEngine(EngineStartMake);
+        ASSERT_NE(host->engine, nullptr);
+        link = std::make_unique<ScriptedLink>(*host);
+        log = std::make_unique<SignalLog>(*host);
+        host->SetPollInterval(kPollMs);
+        const int32_t codecBefore = host->settings.codec;
+        host->settings.netInputCodec.store(c.receivedCodec);
+        host->settings.netInputRate.store(c.receivedRate);
+        host->settings.netInputChannels.store(2);
+        host->settings.netInputBitrate.store(64000);
+        const int flagSteps[] = {0, 1, 1, 1, 0, 1};
+        int fired = 0;
+        for (int flag : flagSteps) {
+            host->settings.netInputFlags.store(flag);
+            log->Clear();
+            host->Poll();
+            for (const SignalLog::Call& call : log->calls)
+                fired += call.state == CallReceivedFormatChanged ? 1 : 0;
+        }
+        EXPECT_EQ(fired, 2);
+        if (c.follows) {
+            EXPECT_EQ(host->settings.codec, c.receivedCodec);
+            EXPECT_EQ(host->settings.channels, c.expectedChannels);
+            EXPECT_EQ(host->settings.sampleRate.load(), c.expectedRate);
+        } else {
+            EXPECT_EQ(host->settings.codec, codecBefore);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(CallControl, TheLedShowsTheLinkOnlyWhileLiveAndNoReturnAudioIsReported)
+{
+    Make(ProtocolRtp, "127.0.0.1:5004");
+    host->state.store(LiveLinkReady);
+    host->settings.linkState.store(LinkConcealed | 8); // bits above the mask are not the LED's
+    host->Poll();
+    EXPECT_EQ(log->leds, std::vector<int>{1}) << "not live: 1";
+    host->state.store(LiveLinkLive);
+    host->settings.linkState.store(LinkResynced);
+    host->Poll();
+    host->Poll();
+    EXPECT_EQ(log->leds, (std::vector<int>{1, LinkResynced})) << "drawn on change only";
+    host->settings.linkState.store(LinkNoReturn);
+    host->Poll();
+    EXPECT_EQ(log->leds.back(), LinkNoReturn);
+    EXPECT_EQ(log->States(), std::vector<int>{CallInputLost});
+    // Without audio the value is 1 whatever the engine says.
+    host->audioRunning.store(false);
+    host->Poll();
+    EXPECT_EQ(log->leds.back(), 1);
+
+    // A listening link goes back to waiting instead.
+    Make(ProtocolRtp, ":5004");
+    hosttest::ListenOn(*host, QHostAddress(QHostAddress::LocalHost));
+    host->state.store(LiveLinkLive);
+    host->settings.linkState.store(LinkNoReturn);
+    host->Poll();
+    EXPECT_EQ(host->state.load(), LiveLinkWaiting);
+    EXPECT_TRUE(log->calls.empty());
+}
+
+TEST_F(CallControl, AStreamWhoseServerDroppedItEndsWithAText)
+{
+    Make(ProtocolIcecast, "127.0.0.1:8000");
+    host->state.store(LiveLinkLive);
+    Script(kStreamPollNothing);
+    Script(kStreamPollDied);
+    host->Poll();
+    EXPECT_TRUE(log->calls.empty());
+    host->Poll();
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_EQ(log->calls[0].state, CallConnectOff);
+    EXPECT_EQ(log->calls[0].text, QStringLiteral("The streaming server dropped the stream."));
+}
+
+// --- Transmit ------------------------------------------------------------------------
+
+TEST_F(CallControl, SipTransmitOnByStateAndDestination)
+{
+    struct Case {
+        const char* name;
+        const char* server;
+        const char* user;       // the default account's user
+        const char* defaultSip; // the default SIP server option
+        LiveLinkState state;
+        QString result;
+        int connectOns;
+        int takes;
+        bool transmitting;
+        LiveLinkState after;
+    };
+    const Case cases[] = {
+        {"waits for calls", "WaitForCall", "bob", "", LiveLinkReady, "SilentOff", 0, 0, false, LiveLinkReady},
+        {"answers automatically", "autoanswer", "bob", "", LiveLinkReady, "SilentOff", 0, 0, false, LiveLinkReady},
+        {"calls itself", "bob@127.0.0.1", "bob", "", LiveLinkReady, "You can not call yourself", 0, 0, true,
+         LiveLinkReady},
+        {"no destination", "carol", "", "sip.example.test", LiveLinkReady, "MicOff", 0, 0, true, LiveLinkReady},
+        {"places the call", "carol@127.0.0.1", "bob", "", LiveLinkReady, "", 1, 0, true, LiveLinkCalling},
+        {"answers the ringing call", "carol@127.0.0.1", "bob", "", LiveLinkRinging, "", 0, 1, true, LiveLinkRinging},
+        {"not registered yet", "carol@127.0.0.1", "bob", "", LiveLinkRegistering, "", 0, 0, true,
+         LiveLinkRegistering},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = std::make_unique<CLiveLib>();
+        host->SetDefaultUser(QString::fromUtf8(c.user), QStringLiteral("secret"), QString());
+        host->SetNetworkOptions(5004, QString::fromUtf8(c.defaultSip), 0, 0, 0, 0, {});
+        station = hosttest::Station(ProtocolSip, c.server);
+        snprintf(station.user, sizeof station.user, "Default user");
+        host->NewProfile(&station);
+        host->StartEngine(EngineStartMake);
+        ASSERT_NE(host->engine, nullptr);
+        link = std::make_unique<ScriptedLink>(*host);
+        log = std::make_unique<SignalLog>(*host);
+        host->serverText = QString::fromUtf8(c.server);
+        host->audioRunning.store(true);
+        host->state.store(c.state);
+        EXPECT_EQ(host->SetMicOn(true), c.result);
+        EXPECT_EQ(link->connectOns, c.connectOns);
+        EXPECT_EQ(link->takes, c.takes);
+        EXPECT_EQ(host->transmitting.load(), c.transmitting);
+        EXPECT_EQ(host->state.load(), c.after);
+        TearDown();
+    }
+}
+
+TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
+{
+    // An audio system that cannot start here.
+    Make(ProtocolSip, "carol@127.0.0.1");
+    host->audioRunning.store(false);
+    host->asioDriver = QStringLiteral("Studio ASIO");
+    host->state.store(LiveLinkReady);
+    const QString problem = host->SetMicOn(true);
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("Can not start audio I/O."))) << problem.toStdString();
+    EXPECT_NE(host->engine, nullptr) << "the registered link keeps its engine";
+    EXPECT_FALSE(host->transmitting.load());
+
+    Make(ProtocolRtp, "127.0.0.1:5004", false);
+    host->audioRunning.store(false);
+    host->asioDriver = QStringLiteral("Studio ASIO");
+    EXPECT_TRUE(host->SetMicOn(true).startsWith(QStringLiteral("Can not start audio I/O.")));
+    EXPECT_EQ(host->engine, nullptr) << "the engine made for the transmit goes again";
+}
+
+TEST_F(CallControl, RelayTransmitOnByState)
+{
+    struct Case {
+        const char* name;
+        LiveLinkState state;
+        bool cue;
+        std::vector<int> states;
+        LiveLinkState after;
+    };
+    const Case cases[] = {
+        {"ready asks for a call", LiveLinkReady, false, {}, LiveLinkCalling},
+        {"ringing answers", LiveLinkRinging, false, {CallTransmitting}, LiveLinkLive},
+        {"cue mode only transmits", LiveLinkReady, true, {CallTransmitting}, LiveLinkReady},
+        {"not linked only transmits", LiveLinkIdle, false, {CallTransmitting}, LiveLinkIdle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolRelay, "relay");
+        host->state.store(c.state);
+        host->cueMode = c.cue;
+        EXPECT_EQ(host->SetMicOn(true), QString(""));
+        EXPECT_EQ(log->States(), c.states);
+        EXPECT_EQ(host->state.load(), c.after);
+        EXPECT_TRUE(host->transmitting.load());
+
+        // Transmit off ends a call and returns to ready.
+        log->Clear();
+        EXPECT_EQ(host->SetMicOn(false), QString(""));
+        EXPECT_FALSE(host->transmitting.load());
+        EXPECT_EQ(host->state.load(), c.after > LiveLinkReady ? LiveLinkReady : c.after);
+        EXPECT_EQ(link->hangUps, c.after > LiveLinkReady ? 1 : 0);
+        TearDown();
+    }
+}
+
+TEST_F(CallControl, SipTransmitOffHangsUpAndReturnsToReady)
+{
+    Make(ProtocolSip, "carol@127.0.0.1");
+    host->state.store(LiveLinkLive);
+    host->transmitting.store(true);
+    EXPECT_EQ(host->SetMicOn(false), QString(""));
+    EXPECT_EQ(link->hangUps, 1);
+    EXPECT_EQ(host->state.load(), LiveLinkReady);
+    EXPECT_EQ(log->calls.front(), (SignalLog::Call{QStringLiteral("Mic off"), CallIdle}));
+    EXPECT_TRUE(hosttest::Destinations(*host).empty());
+    EXPECT_NE(host->engine, nullptr) << "the registration stays";
+}
+
+TEST_F(CallControl, CompatibilityModeThreeMutesInsteadOfEndingTheLink)
+{
+    Make(ProtocolRtp, "127.0.0.1:5004");
+    host->settings.compMode = CompComrex;
+    host->state.store(LiveLinkLive);
+    host->transmitting.store(true);
+    EXPECT_EQ(host->SetMicOn(false), QString(""));
+    EXPECT_TRUE(host->micMuted);
+    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_EQ(host->SetMicOn(true), QString(""));
+    EXPECT_FALSE(host->micMuted);
+    EXPECT_EQ(log->States(), std::vector<int>{CallTransmitting});
+}
+
+// --- Read-outs ------------------------------------------------------------------------
+
+TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
+{
+    Make(ProtocolSip, "carol@127.0.0.1");
+    int out[2] = {7, 7};
+    LinkStats stats{};
+    stats.values[StatDuplicates] = 5;
+    host->showLinkQuality = false;
+    host->StatusText(out, &stats);
+    EXPECT_EQ(out[0], -1);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(stats.values[StatJitterPercent], -1);
+    host->showLinkQuality = true;
+    host->state.store(LiveLinkReady);
+    host->StatusText(out, &stats);
+    EXPECT_EQ(stats.values[StatDuplicates], 0);
+    EXPECT_TRUE(log->statusLabels.empty());
+
+    host->state.store(LiveLinkLive);
+    host->settings.channels = 2;
+    host->settings.netInputChannels.store(1);
+    host->StatusText(out, &stats);
+    host->StatusText(out, &stats);
+    ASSERT_EQ(log->statusLabels.size(), 1u) << "sent on change only";
+    EXPECT_EQ(log->statusLabels[0], QStringLiteral("S\n  \nM"));
+
+    int left[4], right[4];
+    host->state.store(LiveLinkReady);
+    host->ReadLevels(left, right);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(left[i], 79);
+        EXPECT_EQ(right[i], 79);
+    }
+}
+
+} // namespace

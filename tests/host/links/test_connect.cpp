@@ -1,0 +1,301 @@
+// Connect on loopback for every kind of link, with the engine's link calls
+// scripted: the sockets each kind opens, its texts and the states it leaves;
+// the bounded port searches; and Connect (off) for every kind.
+#include "hostfixture.h"
+#include "scriptedlink.h"
+
+#include "engine/base/connectresult.h"
+#include "host/serviceendpoints.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using hosttest::ScriptedLink;
+using hosttest::SignalLog;
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+// Holds `count` ports from `first` in steps of `step` on loopback, which also
+// keeps the any-address from binding them.
+std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count)
+{
+    std::vector<std::unique_ptr<LinkSocket>> held;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<LinkSocket>();
+        if (!socket->Bind(kLoopback, uint16_t(first + i * step), false))
+            return {};
+        held.push_back(std::move(socket));
+    }
+    return held;
+}
+
+// A run of ports free a moment ago, `count` of them in steps of `step`.
+int FreeRun(int step, int count)
+{
+    for (int first = 21000; first + step * count < 60000; first += 2 * step * count + 2)
+        if (!HoldPorts(first, 1, step * count).empty())
+            return first;
+    return 0;
+}
+
+void SetServiceKey(const char* key, const QString& value)
+{
+    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
+    store.setValue(QStringLiteral("Services/") + QLatin1String(key), value);
+    store.sync();
+}
+
+class Connect : public ::testing::Test {
+protected:
+    void Make(int32_t protocol, const QString& server)
+    {
+        host = std::make_unique<CLiveLib>();
+        serverBytes = server.toUtf8();
+        station = hosttest::Station(protocol, serverBytes.constData());
+        host->NewProfile(&station);
+        link = std::make_unique<ScriptedLink>(*host);
+        log = std::make_unique<SignalLog>(*host);
+        // Devices count as running: StartAudio then has nothing to do.
+        host->audioRunning.store(true);
+    }
+    void TearDown() override
+    {
+        log.reset();
+        link.reset();
+        if (host)
+            host->audioRunning.store(false);
+        host.reset();
+        SetServiceKey("RelayHost", QString());
+        SetServiceKey("OfficeCodecHost", QString());
+    }
+    size_t Sockets()
+    {
+        std::lock_guard<LinkSetLock> reading(host->datagramLock);
+        return host->socketSet.size();
+    }
+    uint16_t FirstLocalPort()
+    {
+        std::lock_guard<LinkSetLock> reading(host->datagramLock);
+        return host->socketSet.empty() ? 0 : host->socketSet.front()->LocalPort();
+    }
+
+    QByteArray serverBytes;
+    StationProfile station{};
+    std::unique_ptr<CLiveLib> host;
+    std::unique_ptr<ScriptedLink> link;
+    std::unique_ptr<SignalLog> log;
+};
+
+TEST_F(Connect, ListeningBindsThePortWaitsAndRefusesATakenPort)
+{
+    const int port = hosttest::FreeTestPort();
+    Make(ProtocolRtp, QStringLiteral(":%1").arg(port));
+    EXPECT_EQ(host->Connect(true), QString(""));
+    EXPECT_EQ(host->state.load(), LiveLinkWaiting);
+    EXPECT_TRUE(host->listening.load());
+    EXPECT_EQ(FirstLocalPort(), port);
+    EXPECT_EQ(hosttest::Destinations(*host), (std::vector<std::vector<std::pair<QHostAddress, uint16_t>>>{{}}));
+    EXPECT_EQ(link->connectOns, 1);
+    EXPECT_EQ(log->States(), std::vector<int>{CallConnected});
+    EXPECT_EQ(log->remote, std::vector<int>{RemoteConnectDone});
+
+    // A second host cannot listen on the same port.
+    auto held = HoldPorts(port + 2, 1, 1);
+    ASSERT_FALSE(held.empty());
+    TearDown();
+    Make(ProtocolRtp, QStringLiteral(":%1").arg(port + 2));
+    EXPECT_EQ(host->Connect(true), QStringLiteral("Can not open port %1 for listening").arg(port + 2));
+    EXPECT_EQ(host->state.load(), LiveLinkConnecting) << "a failed connect stays connecting";
+    EXPECT_EQ(Sockets(), 0u);
+}
+
+TEST_F(Connect, AFixedAddressSkipsTakenPortsInStepsOfFour)
+{
+    const int first = FreeRun(4, 3);
+    ASSERT_NE(first, 0);
+    auto held = HoldPorts(first, 4, 2);
+    ASSERT_FALSE(held.empty());
+    Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(first));
+    EXPECT_EQ(host->Connect(true), QString(""));
+    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(host->localPort, first + 8);
+    EXPECT_EQ(FirstLocalPort(), first + 8);
+    const auto destinations = hosttest::Destinations(*host);
+    ASSERT_EQ(destinations.size(), 1u);
+    EXPECT_EQ(destinations[0], (std::vector<std::pair<QHostAddress, uint16_t>>{{kLoopback, uint16_t(first)}}));
+    EXPECT_EQ(log->States(), std::vector<int>{CallConnected});
+}
+
+TEST_F(Connect, VideoRtpSendsTheCompanionStreamToThePortPlusTwo)
+{
+    const int first = FreeRun(4, 1);
+    Make(ProtocolAvRtp, QStringLiteral("127.0.0.1:%1").arg(first));
+    ASSERT_EQ(host->Connect(true), QString(""));
+    std::lock_guard<LinkSetLock> reading(host->datagramLock);
+    ASSERT_EQ(host->videoSocketSet.size(), 1u);
+    ASSERT_EQ(host->videoSocketSet[0]->destinations.size(), 1u);
+    EXPECT_EQ(host->videoSocketSet[0]->destinations[0].port, first + 2);
+    EXPECT_NE(host->videoSocketSet[0]->LocalPort(), 0);
+}
+
+TEST_F(Connect, SipProbesTheMediaPortInStepsOfTwo)
+{
+    const int first = FreeRun(2, 3);
+    ASSERT_NE(first, 0);
+    auto held = HoldPorts(first, 2, 2);
+    ASSERT_FALSE(held.empty());
+    Make(ProtocolSip, QStringLiteral("carol@127.0.0.1"));
+    host->SetNetworkOptions(first, QString(), 0, 0, 0, 0, {});
+    snprintf(station.user, sizeof station.user, "%s", "bob"); // an own account without a password
+    host->NewProfile(&station);
+    EXPECT_EQ(host->Connect(true), QString(""));
+    EXPECT_EQ(host->localPort, first + 4);
+    EXPECT_EQ(host->settings.remotePort.load(), first + 4);
+    EXPECT_EQ(host->state.load(), LiveLinkReady) << "nothing to register";
+    EXPECT_EQ(link->registers, 0);
+    EXPECT_EQ(host->sipCountdownMs, 10000);
+    EXPECT_EQ(host->peerAddress, kLoopback);
+    EXPECT_EQ(Sockets(), 0u) << "the media socket opens when the call goes live";
+}
+
+TEST_F(Connect, SipWithAnAccountRegistersAndReportsARefusal)
+{
+    for (int32_t code : {kConnectOk, int32_t(-5)}) {
+        SCOPED_TRACE(code);
+        Make(ProtocolSip, QStringLiteral("carol@127.0.0.1"));
+        host->SetDefaultUser(QStringLiteral("bob"), QStringLiteral("secret"), QString());
+        snprintf(station.user, sizeof station.user, "Default user");
+        host->NewProfile(&station);
+        link->registerCode = code;
+        const QString result = host->Connect(true);
+        EXPECT_EQ(link->registers, 1);
+        EXPECT_EQ(host->state.load(), LiveLinkRegistering);
+        EXPECT_EQ(log->States(), std::vector<int>{CallRegistering});
+        const QString expected = code == kConnectOk
+                                     ? QString("")
+                                     : QStringLiteral("Can not Register to SIP server.\nUsername or password wrong ?");
+        EXPECT_EQ(result, expected);
+        TearDown();
+    }
+}
+
+TEST_F(Connect, TheRelayLinksToItsHostOrSaysWhatIsMissing)
+{
+    Make(ProtocolRelay, QStringLiteral("studio"));
+    EXPECT_EQ(host->Connect(true), QStringLiteral("No relay account.\nPlease fill in the relay user in the settings."));
+    EXPECT_EQ(Sockets(), 0u);
+    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+
+    host->SetRelayUser(QStringLiteral("reporter"), QStringLiteral("pw"), QStringLiteral("Reporter"));
+    EXPECT_EQ(host->Connect(true), QStringLiteral("Can not find server: \nTyping error maybe ?"));
+
+    SetServiceKey("RelayHost", QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(host->Connect(true), QString(""));
+    EXPECT_EQ(host->state.load(), LiveLinkReady);
+    EXPECT_EQ(host->localPort, kRelayPort);
+    const auto destinations = hosttest::Destinations(*host);
+    ASSERT_EQ(destinations.size(), 1u);
+    EXPECT_EQ(destinations[0], (std::vector<std::pair<QHostAddress, uint16_t>>{{kLoopback, kRelayPort}}));
+    EXPECT_EQ(link->connectOns, 0) << "the relay link is the poll's keep-alives";
+}
+
+TEST_F(Connect, DestinationsThatCannotBeUsed)
+{
+    struct Case {
+        int32_t protocol;
+        const char* server;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ProtocolRtp, "", "No server address filled in.\nPlease fill in the URL or ip-address at the server field."},
+        {ProtocolRtp, "name.invalid:5004", "Can not find server: name.invalid:5004\nTyping error maybe ?"},
+        {ProtocolSip, "carol@name.invalid", "Can not find server: name.invalid\nTyping error maybe ?"},
+        {ProtocolRtp, ":70000", "Can not open port 70000 for listening"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        Make(c.protocol, QString::fromUtf8(c.server));
+        EXPECT_EQ(host->Connect(true), QString::fromUtf8(c.text));
+        EXPECT_EQ(Sockets(), 0u);
+        TearDown();
+    }
+}
+
+TEST_F(Connect, WithoutAStationTheOfficeCodecIsCalled)
+{
+    host = std::make_unique<CLiveLib>();
+    link = std::make_unique<ScriptedLink>(*host);
+    EXPECT_EQ(host->Connect(true), QStringLiteral("Can not find server: \nTyping error maybe ?"));
+    SetServiceKey("OfficeCodecHost", QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(host->Connect(true), QString(""));
+    EXPECT_EQ(QString::fromUtf8(host->settings.server), QStringLiteral("127.0.0.1:5010"));
+    EXPECT_EQ(host->state.load(), LiveLinkLive);
+}
+
+TEST_F(Connect, EveryKindConnectsAndReturnsToIdle)
+{
+    struct Case {
+        int32_t protocol;
+        const char* server;
+        LiveLinkState on;
+        bool sockets;
+        int connectOns;
+    };
+    const int port = hosttest::FreeTestPort();
+    const QByteArray fixed = QStringLiteral("127.0.0.1:%1").arg(port).toUtf8();
+    const QByteArray listen = QStringLiteral(":%1").arg(port).toUtf8();
+    const Case cases[] = {
+        {ProtocolIcecast, "127.0.0.1:8000", LiveLinkLive, false, 1},
+        {ProtocolShoutcast, "127.0.0.1:8000", LiveLinkLive, false, 1},
+        {ProtocolUdp, fixed.constData(), LiveLinkLive, false, 1},
+        {ProtocolRtp, fixed.constData(), LiveLinkLive, true, 0},
+        {ProtocolRtp, listen.constData(), LiveLinkWaiting, true, 1},
+        {ProtocolMcSend, fixed.constData(), LiveLinkLive, true, 0},
+        {ProtocolScRtp, fixed.constData(), LiveLinkLive, true, 0},
+        {ProtocolAvSip, fixed.constData(), LiveLinkLive, true, 0},
+        {ProtocolAvRtp, fixed.constData(), LiveLinkLive, true, 0},
+        {ProtocolScAvRtp, fixed.constData(), LiveLinkLive, true, 0},
+        {ProtocolSip, "carol@127.0.0.1", LiveLinkReady, false, 0},
+        {ProtocolSrtTx, fixed.constData(), LiveLinkLive, false, 1},
+        {ProtocolSrtRx, fixed.constData(), LiveLinkWaiting, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.protocol) + " " + c.server);
+        Make(c.protocol, QString::fromUtf8(c.server));
+        snprintf(station.user, sizeof station.user, "%s", "bob");
+        host->NewProfile(&station);
+        ASSERT_EQ(host->Connect(true), QString(""));
+        EXPECT_EQ(host->state.load(), c.on);
+        EXPECT_EQ(Sockets() > 0, c.sockets);
+        EXPECT_EQ(link->connectOns, c.connectOns);
+        ASSERT_NE(host->engine, nullptr);
+
+        EXPECT_EQ(host->Connect(false), QString(""));
+        EXPECT_EQ(host->state.load(), LiveLinkIdle) << "every kind returns to idle";
+        EXPECT_EQ(Sockets(), 0u);
+        EXPECT_EQ(host->engine, nullptr) << "nothing else needs the engine";
+        EXPECT_FALSE(host->listening.load());
+        EXPECT_FALSE(host->receiving.load());
+        EXPECT_EQ(log->remote.back(), RemoteLinkEnded);
+        TearDown();
+    }
+}
+
+TEST_F(Connect, OffKeepsTheEngineWhileTransmittingOrPlaying)
+{
+    Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(hosttest::FreeTestPort()));
+    ASSERT_EQ(host->Connect(true), QString(""));
+    host->transmitting.store(true);
+    EXPECT_EQ(host->Connect(false), QString(""));
+    EXPECT_NE(host->engine, nullptr);
+    EXPECT_EQ(link->connectOffs, 1);
+    EXPECT_EQ(Sockets(), 0u);
+    host->transmitting.store(false);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "scriptedlink.h"
+
+namespace hosttest {
+
+ScriptedLink* ScriptedLink::current = nullptr;
+
+struct ScriptedCalls {
+    static int32_t ConnectOn(LiveLib**)
+    {
+        ++ScriptedLink::current->connectOns;
+        return ScriptedLink::current->connectCode;
+    }
+    static void ConnectOff(LiveLib**) { ++ScriptedLink::current->connectOffs; }
+    static int32_t Poll(LiveLib**, const char** text)
+    {
+        ScriptedLink* link = ScriptedLink::current;
+        if (link->polls.empty()) {
+            if (text)
+                *text = nullptr;
+            return link->idle;
+        }
+        ScriptedPoll next = link->polls.front();
+        link->polls.pop_front();
+        if (next.effect)
+            next.effect();
+        link->text_ = next.text;
+        if (text)
+            *text = link->text_.c_str();
+        return next.code;
+    }
+    static int32_t TakeCall(LiveLib**)
+    {
+        ++ScriptedLink::current->takes;
+        return ScriptedLink::current->takeCode;
+    }
+    static void DismissCall(LiveLib**) { ++ScriptedLink::current->dismisses; }
+    static void HangUp(LiveLib**) { ++ScriptedLink::current->hangUps; }
+    static int32_t Register(LiveLib**)
+    {
+        ++ScriptedLink::current->registers;
+        return ScriptedLink::current->registerCode;
+    }
+    static void KeepAlive(LiveLib**, int32_t callFlag) { ScriptedLink::current->keepAlives.push_back(callFlag); }
+};
+
+namespace {
+const EngineLinkCalls kScripted = {ScriptedCalls::ConnectOn,   ScriptedCalls::ConnectOff, ScriptedCalls::Poll,
+                                   ScriptedCalls::TakeCall,    ScriptedCalls::DismissCall, ScriptedCalls::HangUp,
+                                   ScriptedCalls::Register,    ScriptedCalls::KeepAlive};
+} // namespace
+
+ScriptedLink::ScriptedLink(CLiveLib& host) : host_(host)
+{
+    current = this;
+    host_.engineLink = &kScripted;
+}
+
+ScriptedLink::~ScriptedLink()
+{
+    host_.engineLink = nullptr;
+    current = nullptr;
+}
+
+SignalLog::SignalLog(CLiveLib& host)
+{
+    connections_.push_back(QObject::connect(&host, &CLiveLib::UpdateCall, [this](QString text, int state) {
+        calls.push_back({text, state});
+    }));
+    connections_.push_back(QObject::connect(&host, &CLiveLib::CallNotification,
+                                            [this](int type, QString caller, int protocol) {
+                                                notices.push_back({type, caller, protocol});
+                                            }));
+    connections_.push_back(QObject::connect(&host, &CLiveLib::DrawLED, [this](int value) { leds.push_back(value); }));
+    connections_.push_back(
+        QObject::connect(&host, &CLiveLib::SendToRemote, [this](int notice) { remote.push_back(notice); }));
+    connections_.push_back(QObject::connect(&host, &CLiveLib::UpdateStatusLabel,
+                                            [this](QString text) { statusLabels.push_back(text); }));
+}
+
+SignalLog::~SignalLog()
+{
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
+}
+
+std::vector<int> SignalLog::States() const
+{
+    std::vector<int> states;
+    for (const Call& call : calls)
+        states.push_back(call.state);
+    return states;
+}
+
+void SignalLog::Clear()
+{
+    calls.clear();
+    notices.clear();
+    leds.clear();
+    remote.clear();
+    statusLabels.clear();
+}
+
+} // namespace hosttest

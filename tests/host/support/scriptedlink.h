@@ -1,0 +1,94 @@
+// A scripted engine link for the host's connect and call-control tests: the
+// host's EngineLinkCalls seam pointed at a script that answers each poll with
+// the next scripted event (and its text), returns chosen codes for connect,
+// registration and taking a call, and counts every call. A signal log records
+// the host's signals as they are emitted (direct, on the GUI thread).
+#pragma once
+#include "host/livehost.h"
+
+#include <QMetaObject>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct ScriptedPoll {
+    int32_t code;
+    std::string text;
+    // Runs inside the poll before it returns (for example to write what the
+    // engine's SDP reader would write into the settings).
+    std::function<void()> effect;
+};
+
+class ScriptedLink {
+public:
+    // Installs itself as `host`'s engine link calls for its lifetime; one at a
+    // time per process.
+    explicit ScriptedLink(CLiveLib& host);
+    ~ScriptedLink();
+    ScriptedLink(const ScriptedLink&) = delete;
+    ScriptedLink& operator=(const ScriptedLink&) = delete;
+
+    // Polls past the script answer `idle`.
+    std::deque<ScriptedPoll> polls;
+    int32_t idle = -1;
+    int32_t connectCode = 0;
+    int32_t registerCode = 0;
+    int32_t takeCode = 0;
+
+    int connectOns = 0;
+    int connectOffs = 0;
+    int takes = 0;
+    int dismisses = 0;
+    int hangUps = 0;
+    int registers = 0;
+    std::vector<int32_t> keepAlives; // the call flag of each
+
+    // The engine's own calls, for an engine function the script does not cover.
+    static ScriptedLink* current;
+
+private:
+    CLiveLib& host_;
+    std::string text_;
+    friend struct ScriptedCalls;
+};
+
+// What the host signalled, in order.
+class SignalLog {
+public:
+    explicit SignalLog(CLiveLib& host);
+    ~SignalLog();
+    SignalLog(const SignalLog&) = delete;
+    SignalLog& operator=(const SignalLog&) = delete;
+
+    struct Call {
+        QString text;
+        int state;
+        bool operator==(const Call& other) const { return text == other.text && state == other.state; }
+    };
+    struct Notice {
+        int type;
+        QString caller;
+        int protocol;
+        bool operator==(const Notice& other) const
+        {
+            return type == other.type && caller == other.caller && protocol == other.protocol;
+        }
+    };
+    std::vector<Call> calls;
+    std::vector<Notice> notices;
+    std::vector<int> leds;
+    std::vector<int> remote;
+    std::vector<QString> statusLabels;
+    // The call states alone.
+    std::vector<int> States() const;
+    void Clear();
+
+private:
+    std::vector<QMetaObject::Connection> connections_;
+};
+
+} // namespace hosttest
