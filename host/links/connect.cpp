@@ -223,6 +223,14 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
     serverText = QString::fromUtf8(settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
+    // Receiving kinds start the devices before the engine's link.
+    auto audioThenLink = [this]() -> QString {
+        const QString problem = StartLinkAudio(false);
+        if (!problem.isEmpty())
+            return problem;
+        const int32_t code = Link().connectOn(&engine);
+        return code == kConnectOk ? QString() : ErrorText(code, serverText);
+    };
 
     if (IsListeningDestination(serverText)) {
         if (ListenTimesOut(protocol))
@@ -236,12 +244,9 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
             std::lock_guard<LinkSetLock> changing(datagramLock);
             socketSet.push_back(std::move(socket));
         }
-        const QString problem = StartLinkAudio(false);
+        const QString problem = audioThenLink();
         if (!problem.isEmpty())
             return problem;
-        const int32_t code = Link().connectOn(&engine);
-        if (code != kConnectOk)
-            return ErrorText(code, serverText);
         Q_EMIT UpdateCall(QString(""), CallConnected);
         listening.store(true);
         state.store(LiveLinkWaiting);
@@ -276,12 +281,9 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
             socket->AddDestination(group, uint16_t(peerPort));
             socketSet.push_back(std::move(socket));
         }
-        const QString problem = StartLinkAudio(false);
+        const QString problem = audioThenLink();
         if (!problem.isEmpty())
             return problem;
-        const int32_t code = Link().connectOn(&engine);
-        if (code != kConnectOk)
-            return ErrorText(code, serverText);
         receiving.store(true);
         break;
     }

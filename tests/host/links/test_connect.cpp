@@ -15,24 +15,12 @@
 
 namespace {
 
+using hosttest::HoldPorts;
+
 using hosttest::ScriptedLink;
 using hosttest::SignalLog;
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
-
-// Holds `count` ports from `first` in steps of `step` on loopback, which also
-// keeps the any-address from binding them.
-std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count)
-{
-    std::vector<std::unique_ptr<LinkSocket>> held;
-    for (int i = 0; i < count; ++i) {
-        auto socket = std::make_unique<LinkSocket>();
-        if (!socket->Bind(kLoopback, uint16_t(first + i * step), false))
-            return {};
-        held.push_back(std::move(socket));
-    }
-    return held;
-}
 
 // A run of ports free a moment ago, `count` of them in steps of `step`.
 int FreeRun(int step, int count)

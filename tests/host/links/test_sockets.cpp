@@ -10,23 +10,12 @@
 
 namespace {
 
+using hosttest::HoldPorts;
+
 using hosttest::PeerSocket;
 using hosttest::Received;
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
-
-// Holds ports first, first + step, ... (as many as `count`) on loopback.
-std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count)
-{
-    std::vector<std::unique_ptr<LinkSocket>> held;
-    for (int i = 0; i < count; ++i) {
-        auto socket = std::make_unique<LinkSocket>();
-        if (!socket->Bind(kLoopback, uint16_t(first + i * step), false))
-            return {};
-        held.push_back(std::move(socket));
-    }
-    return held;
-}
 
 // A run of `count` ports from `first` in steps of `step`, all free now.
 int FreeRun(int step, int count, int from = 20000, int to = 60000)

@@ -45,6 +45,18 @@ int FreeTestPort()
     return 0;
 }
 
+std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count)
+{
+    std::vector<std::unique_ptr<LinkSocket>> held;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<LinkSocket>();
+        if (!socket->Bind(QHostAddress(QHostAddress::LocalHost), uint16_t(first + i * step), false))
+            return {};
+        held.push_back(std::move(socket));
+    }
+    return held;
+}
+
 StationProfile Station(int32_t protocol, const char* server)
 {
     StationProfile station{};

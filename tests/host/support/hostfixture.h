@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // An even UDP port free on every IPv4 and IPv6 address a moment ago.
 int FreeTestPort();
+
+// Holds `count` UDP ports on 127.0.0.1 from `first` in steps of `step`
+// (which also keeps the any-address from binding them); empty when one of
+// them is taken.
+std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count);
 
 // A station of the given link kind towards `server`; PCM so no codec
 // library is involved.
