@@ -160,7 +160,7 @@ int CLiveLib::StartPlay(int startMs, int stopAfter)
         UpdatePlayRemaining(-1);
         Q_EMIT redrawPlay();
         if (!transmitting.load() && state.load() == LiveLinkIdle) {
-            Q_EMIT VideoInputOn(false, nullptr);
+            StopVideo();
             StopAudio();
             StopEngine();
         }
