@@ -27,6 +27,18 @@ bool EndsWith(const QString& path, const char* extension)
     return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
 }
 
+// A zeroed list of `count` items in the request, the first naming `path`,
+// set for the renderer's probe (items and parts only) from `currentItem`.
+void NewPlaylist(RenderRequest* request, int count, const QByteArray& path, int currentItem)
+{
+    request->items = new PlaylistItem[count]();
+    std::memcpy(request->items[0].path, path.constData(), size_t(std::min<int>(path.size(), kItemPathSize - 1)));
+    request->itemCount = count;
+    request->mode = -1;
+    request->startMs = -1;
+    request->currentItem = currentItem;
+}
+
 // The play timer thread's state values (StartStopTimer's first argument).
 constexpr int kPlayTimerStart = 2;
 constexpr int kPlayTimerStop = 3;
@@ -60,26 +72,13 @@ int CLiveLib::LoadPlayFile(QString path)
             count = 1; // a path the item cannot hold whole is not loaded under a cut name
         if (count > 0) {
             playFile = path;
-            playRequest.items = new PlaylistItem[count]();
-            std::memcpy(playRequest.items[0].path, local.constData(),
-                        size_t(std::min<int>(local.size(), kItemPathSize - 1)));
-            playRequest.itemCount = count;
-            playRequest.mode = -1;
-            playRequest.startMs = -1;
-            playRequest.currentItem = 0;
+            NewPlaylist(&playRequest, count, local, 0);
         }
     } else if (EndsWith(playFile, ".lpl")) {
         const int count = list.Read(playFile, false);
         if (count > 0) {
             ClearPlaylist();
-            const QByteArray local = playFile.toLocal8Bit();
-            playRequest.items = new PlaylistItem[count]();
-            std::memcpy(playRequest.items[0].path, local.constData(),
-                        size_t(std::min<int>(local.size(), kItemPathSize - 1)));
-            playRequest.itemCount = count;
-            playRequest.mode = -1;
-            playRequest.startMs = -1;
-            playRequest.currentItem = -1;
+            NewPlaylist(&playRequest, count, playFile.toLocal8Bit(), -1);
         }
     }
 

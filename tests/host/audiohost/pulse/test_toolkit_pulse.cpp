@@ -6,6 +6,7 @@
 #include "hostfixture.h"
 #include "netbench/wavio.h"
 #include "pulseserver.h"
+#include "tonemeasure.h"
 
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/timerthread.h"
@@ -92,33 +93,11 @@ private:
     std::thread thread_;
 };
 
-// The tone's frequency from the rising zero crossings and its RMS level in
-// dB of full scale.
-struct Tone {
-    double hz = 0;
-    double rmsDb = -300;
-};
+using testaudio::Tone;
+
 Tone Measure(const std::vector<int32_t>& mono)
 {
-    Tone t;
-    double sum = 0;
-    int crossings = 0;
-    size_t first = 0, last = 0;
-    for (size_t i = 1; i < mono.size(); ++i) {
-        const double v = mono[i] / 2147483648.0;
-        sum += v * v;
-        if (mono[i - 1] < 0 && mono[i] >= 0) {
-            if (!crossings)
-                first = i;
-            last = i;
-            ++crossings;
-        }
-    }
-    if (crossings > 1)
-        t.hz = double(crossings - 1) * kRate / double(last - first);
-    if (!mono.empty())
-        t.rmsDb = 10 * std::log10(sum / double(mono.size()) + 1e-30);
-    return t;
+    return testaudio::MeasureTone(mono, kRate);
 }
 
 // The server, its environment and the recorder, for the whole program.
@@ -180,6 +159,18 @@ QStringList Names(const QList<ZuvoAudioDevice>& devices)
     for (const ZuvoAudioDevice& d : devices)
         names.append(d.name);
     return names;
+}
+
+// The live panel's play timer thread as the host asks for it (StartStopTimer
+// 2: start at the interval, 3: stop).
+void FollowPlayTimer(CLiveLib& host, TimerThread& playTimer)
+{
+    QObject::connect(&host, &CLiveLib::StartStopTimer, &playTimer, [&playTimer](int what, int ms) {
+        if (what == 2)
+            playTimer.start(ms);
+        else if (what == 3)
+            playTimer.stop();
+    });
 }
 
 class ToolkitAudio : public ::testing::Test {
@@ -260,12 +251,7 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     CLiveLib host;
     ChooseDevices(host);
     TimerThread playTimer;
-    QObject::connect(&host, &CLiveLib::StartStopTimer, &playTimer, [&](int what, int ms) {
-        if (what == 2)
-            playTimer.start(ms);
-        else if (what == 3)
-            playTimer.stop();
-    });
+    FollowPlayTimer(host, playTimer);
     QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] { host.myplayTimer(); }, Qt::DirectConnection);
 
     ASSERT_EQ(host.LoadPlayFile(file), 0);
@@ -378,12 +364,7 @@ TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
     // an ended item stops the thread, whose end runs myplayFileEnd on the GUI
     // thread; StopPlay then starts the next item.
     TimerThread playTimer;
-    QObject::connect(&host, &CLiveLib::StartStopTimer, &playTimer, [&](int what, int ms) {
-        if (what == 2)
-            playTimer.start(ms);
-        else if (what == 3)
-            playTimer.stop();
-    });
+    FollowPlayTimer(host, playTimer);
     QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] {
         if (!host.myplayTimer())
             QMetaObject::invokeMethod(&host, [&] {

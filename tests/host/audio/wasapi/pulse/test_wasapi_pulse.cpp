@@ -6,6 +6,7 @@
 #include "host/audio/audiodevicenotifications.h"
 #include "host/audio/wasapi.h"
 #include "pulseserver.h"
+#include "tonemeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -70,34 +71,11 @@ QAudioFormat HostFormat()
     return f;
 }
 
-struct Tone {
-    double hz = 0;
-    double rmsDb = -999;
-};
+using testaudio::Tone;
 
-// Frequency from rising zero crossings, level as RMS against full scale.
 Tone Measure(const std::vector<int32_t>& mono, size_t skip)
 {
-    Tone t;
-    if (mono.size() <= skip + 2)
-        return t;
-    double sum = 0;
-    int crossings = 0;
-    size_t first = 0, last = 0;
-    for (size_t i = skip; i < mono.size(); ++i) {
-        const double v = mono[i] / 2147483648.0;
-        sum += v * v;
-        if (i > skip && mono[i - 1] < 0 && mono[i] >= 0) {
-            if (!crossings)
-                first = i;
-            last = i;
-            ++crossings;
-        }
-    }
-    if (crossings > 1)
-        t.hz = double(crossings - 1) * kRate / double(last - first);
-    t.rmsDb = 10 * std::log10(sum / double(mono.size() - skip) + 1e-30);
-    return t;
+    return testaudio::MeasureTone(mono, kRate, skip);
 }
 
 // Records the first channel of a monitor source for `seconds`.
