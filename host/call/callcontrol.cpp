@@ -121,7 +121,7 @@ QString CLiveLib::SetMicOn(bool on)
         }
         const bool idle = state.load() == LiveLinkIdle;
         if (!playing.load()) {
-            Q_EMIT VideoInputOn(false, nullptr);
+            StopVideo();
             if (idle || !(receiving.load() || listening.load() || autoAnswer))
                 StopAudio();
         }
@@ -167,12 +167,11 @@ QString CLiveLib::SetMicOn(bool on)
         engineMade = true;
     }
 
-    const bool camera = stationProfile.videoWidth != 0 && stationProfile.videoHeight != 0;
-    if (camera)
-        Q_EMIT VideoInputOn(true, reinterpret_cast<void*>(&VideoEncoderOutputCallback));
+    // The camera of a station with video; a camera that does not start
+    // leaves the audio going.
+    StartVideo();
     if (StartAudio() != 0) {
-        if (camera)
-            Q_EMIT VideoInputOn(false, nullptr);
+        StopVideo();
         StopAudio();
         // A registered SIP link or a running player keeps its engine.
         if (engineMade)

@@ -448,7 +448,7 @@ QString CLiveLib::ConnectOff()
         OpenMediaSocket(false);
     }
     if (!keepsAudio) {
-        Q_EMIT VideoInputOn(false, nullptr);
+        StopVideo();
         StopAudio();
         StopEngine();
     }

@@ -1,10 +1,10 @@
-// The companion video as a studio receives it: the host live on the link
-// with video, its audio running, pictures from the encoder session at their
-// rate through the host's hook, sent as RTP H.264 through the network
-// bench's relay (which gives them payload type 96: ffmpeg reads the static
-// type 14 as MPEG audio) to ffmpeg reading an SDP; every picture ffmpeg
-// decodes matches its source. The link's video socket is opened here as
-// the link's set-up opens it: towards the peer.
+// The companion video as a studio receives it: the host connected live on
+// the RTP link with video to 127.0.0.1 (the video socket sends to the
+// peer's port plus 2), its audio running, pictures from the encoder
+// session at their rate through the host's hook, sent as RTP H.264
+// through the network bench's relay (which gives them payload type 96:
+// ffmpeg reads the static type 14 as MPEG audio) to ffmpeg reading an SDP;
+// every picture ffmpeg decodes matches its source.
 // The host first: the engine's records use Qt's keywords as names.
 #include "hostfixture.h"
 #include "netbench/udprelay.h"
@@ -57,29 +57,33 @@ TEST(HostVideoPeer, FfmpegDecodesEveryPictureTheHostSends)
                              dir.filePath(QStringLiteral("ffmpeg.log")).toStdString()));
     ASSERT_TRUE(testsupport::WaitUdpPortBound(ffmpegPort, 20000));
 
+    // The peer's audio port (held: its datagrams reach no one) and, two
+    // above it, the relay in front of ffmpeg.
     netbench::ImpairmentConfig relayConfig;
     relayConfig.setPayloadType = 96;
-    netbench::UdpRelay* relay = netbench::UdpRelayStart(relayConfig, 0, "127.0.0.1", ffmpegPort);
+    netbench::UdpRelay* relay = nullptr;
+    uint16_t audioPort = 0;
+    std::unique_ptr<testsupport::UdpPortHold> audioHold;
+    for (int attempt = 0; attempt < 20 && !relay; ++attempt) {
+        audioPort = testsupport::FreeRtpPort();
+        if (audioPort == 0 || audioPort + 2 == ffmpegPort || audioPort == ffmpegPort + 2)
+            continue;
+        audioHold = std::make_unique<testsupport::UdpPortHold>(audioPort);
+        if (audioHold->ok())
+            relay = netbench::UdpRelayStart(relayConfig, uint16_t(audioPort + 2), "127.0.0.1", ffmpegPort);
+    }
     ASSERT_NE(relay, nullptr);
 
     auto host = std::make_unique<CLiveLib>();
-    StationProfile station = hosttest::Station(ProtocolAvRtp);
+    const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(audioPort).toLatin1();
+    StationProfile station = hosttest::Station(ProtocolAvRtp, server.constData());
     station.videoWidth = kWidth;
     station.videoHeight = kHeight;
     host->NewProfile(&station);
-    host->StartEngine(0);
-    ASSERT_NE(host->engine, nullptr);
-    host->settings.protocol = ProtocolAvRtp;
-    host->state.store(LiveLinkLive);
+    // The devices count as running: StartAudio has nothing to do.
     host->audioRunning.store(true);
-    {
-        auto socket = std::make_unique<LinkSocket>();
-        ASSERT_TRUE(socket->Bind(QHostAddress(QHostAddress::LocalHost), 0, false));
-        socket->AddDestination(QHostAddress(QHostAddress::LocalHost), netbench::UdpRelayPort(relay));
-        std::lock_guard<LinkSetLock> changing(host->datagramLock);
-        std::lock_guard<std::recursive_mutex> sending(host->linkMutex);
-        host->videoSocketSet.push_back(std::move(socket));
-    }
+    ASSERT_EQ(host->Connect(true), QString(""));
+    ASSERT_EQ(host->state.load(), LiveLinkLive);
 
     // The camera path's settings: a keyframe every 500 ms, VBV twice the rate.
     ASSERT_EQ(EncoderSetPreset("ultrafast", "zerolatency"), 0);
@@ -96,9 +100,8 @@ TEST(HostVideoPeer, FfmpegDecodesEveryPictureTheHostSends)
     EncoderClose();
     const bool finished = ffmpeg.Finish(60);
     netbench::UdpRelayStop(relay);
+    EXPECT_EQ(host->Connect(false), QString(""));
     host->audioRunning.store(false);
-    host->state.store(LiveLinkIdle);
-    host->StopEngine();
     ASSERT_TRUE(finished) << "ffmpeg did not decode " << kChecked << " pictures";
 
     std::ifstream file(out, std::ios::binary);
