@@ -38,10 +38,9 @@ build() { # dir, cmake options...  (BUILD_TARGET, when set, builds that target o
 run_ctest() { # dir, ctest options...
   local dir=$1; shift
   local log="$ROOT/$dir.ctest.log"
-  # Tests that talk over loopback sockets with real time-outs get one retry:
-  # a loaded CI machine (or a sanitizer's slowdown) can starve one run, while
-  # a real fault fails both.
-  (cd "$ROOT/$dir" && ctest --output-on-failure --no-tests=ignore --repeat until-pass:2 "$@") 2>&1 | tee "$log"
+  # No retry: a test that fails once in a while hides a fault in the test or
+  # in the code, and a retry would hide it too.
+  (cd "$ROOT/$dir" && ctest --output-on-failure --no-tests=ignore "$@") 2>&1 | tee "$log"
   local line
   line=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$log" | tail -n 1)
   if [ -n "$line" ]; then

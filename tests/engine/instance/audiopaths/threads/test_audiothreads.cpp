@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace audiotest;
@@ -19,9 +20,13 @@ TEST(AudioThreads, InputOutputAndMeterReadersRunTogether)
     std::atomic<bool> done{false};
     std::atomic<int64_t> heard{0};
 
+    // At least 800 blocks, and on until the output has heard the monitor
+    // signal however the threads are scheduled (the deadline is for a stuck
+    // thread).
     std::thread input([&] {
         std::vector<int32_t> in(2 * 240, 0x20000000);
-        for (int i = 0; i < 800; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; i < 800 || (heard.load() == 0 && std::chrono::steady_clock::now() < deadline); ++i) {
             LiveLibAudioIn(&engine.lib, in.data(), 240, 1);
             std::fill(in.begin(), in.end(), 0x20000000);
             if (i % 8 == 0)
