@@ -15,10 +15,6 @@
 namespace {
 
 constexpr int kProbePauseMs = 10;
-constexpr int kTestDurationMs = 5000;
-constexpr int kAnswerWaitMs = 500;
-constexpr int kMaxEmptyWaits = 2;
-constexpr int kMappingWaitMs = 1000;
 
 uint16_t RandomLocalPort()
 {
@@ -88,7 +84,8 @@ bool StunSendProbe(int socket, StunAddress server, const char* username, const c
     return sent;
 }
 
-int StunMapAddress(StunAddress server, int test, StunAddress* local, StunAddress* mapped, StunAddress* changed)
+int StunMapAddress(StunAddress server, int test, StunAddress* local, StunAddress* mapped, StunAddress* changed,
+                   const StunWaits& waits)
 {
     const uint16_t port = local->port ? local->port : RandomLocalPort();
     const int s = UdpOpenPort(port, local->address);
@@ -102,9 +99,9 @@ int StunMapAddress(StunAddress server, int test, StunAddress* local, StunAddress
         UdpClose(s);
         return -1;
     }
-    const int64_t deadline = MonotonicMs() + kMappingWaitMs;
+    const int64_t deadline = MonotonicMs() + waits.mappingMs;
     int result = -1;
-    for (int64_t left = kMappingWaitMs; left > 0; left = deadline - MonotonicMs()) {
+    for (int64_t left = waits.mappingMs; left > 0; left = deadline - MonotonicMs()) {
         uint8_t datagram[kStunMaxMessageSize];
         int size = sizeof datagram;
         StunAddress from;
@@ -130,7 +127,7 @@ int StunMapAddress(StunAddress server, int test, StunAddress* local, StunAddress
 }
 
 NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin, int localPort,
-                          StunAddress* local)
+                          StunAddress* local, const StunWaits& waits)
 {
     const int port = localPort ? localPort : RandomLocalPort();
     *preservePort = false;
@@ -162,9 +159,12 @@ NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin,
     bool firstPass = true;
     const int64_t start = MonotonicMs();
 
-    while (MonotonicMs() - start < kTestDurationMs && emptyWaits <= kMaxEmptyWaits) {
+    while (MonotonicMs() - start < waits.testMs && emptyWaits < waits.emptyRounds) {
+        // Every probe answered: nothing more to learn.
+        if (answered1 && answered2 && answered3 && answered11 && (answered10 || changed.address == 0))
+            break;
         pollfd ready[2] = {{socketA, POLLIN, 0}, {socketB, POLLIN, 0}};
-        const int n = poll(ready, 2, firstPass ? 0 : kAnswerWaitMs);
+        const int n = poll(ready, 2, firstPass ? 0 : waits.answerMs);
         firstPass = false;
         if (n < 0) {
             if (errno == EINTR)
@@ -175,6 +175,7 @@ NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin,
             return NatFailure;
         }
         if (n > 0) {
+            const bool mappingKnown = answered1;
             for (const pollfd& p : ready) {
                 if (!(p.revents & POLLIN))
                     continue;
@@ -209,6 +210,13 @@ NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin,
                 } else {
                     StunLog("stun: ignored a datagram that answers no request of this test\n");
                 }
+            }
+            // The probes that need the mapping go out as soon as it is known.
+            if (!mappingKnown && answered1) {
+                if (changed.address != 0)
+                    StunSendProbe(socketA, StunAddress{server.port, changed.address}, "", "", 10, id10);
+                if (mapped.address != 0)
+                    StunSendProbe(socketA, mapped, "", "", 11, id11);
             }
             continue;
         }

@@ -1,6 +1,7 @@
 // The STUN client: the classic RFC 3489 NAT-type test over two UDP sockets,
 // and the mapping of one local port through a STUN server. Calls block their
-// caller: the NAT test for up to about 5 seconds, a mapping for up to 1 second.
+// caller: the NAT test for up to about 5 seconds, a mapping for up to 1 second
+// (StunWaits below).
 // Answers are accepted only when their transaction id matches a request of
 // this call exactly and, for the tests that report the mapping, only from
 // the address the request went to; so no other host can choose the address
@@ -22,6 +23,17 @@ enum NatType : int32_t {
     NatFailure = 8,           // sockets cannot be opened, or waiting on them fails
 };
 
+// How long the client waits for answers. The defaults are the program's; a
+// test whose answering server shares a loaded machine gives it longer (the
+// NAT test ends as soon as every probe is answered, so a long wait costs
+// nothing when the answers come).
+struct StunWaits {
+    int answerMs = 500;   // one round of the NAT test: its probes are sent again after it
+    int emptyRounds = 3;  // rounds without an answer (counted from the mapping, or the start) that end the NAT test
+    int testMs = 5000;    // the whole NAT test at most
+    int mappingMs = 1000; // the answer to a mapping
+};
+
 // Sends one Binding Request for test 1, 5, 10 or 11 (plain), 2 or 4 (change
 // IP) or 3 (change port) from socket to server, then pauses 10 ms. The
 // request carries transactionId (byte 0 should name the test; null = a fresh
@@ -31,16 +43,18 @@ bool StunSendProbe(int socket, StunAddress server, const char* username, const c
 
 // Maps a local port through the server: opens a socket on local->port (0 =
 // a random port 16384..32767) and local->address, sends one probe with the
-// given test number and waits up to 1 s for its answer from the server's
-// address. mapped := the answer's XOR-MAPPED-ADDRESS, else its MAPPED-ADDRESS;
+// given test number and waits up to waits.mappingMs for its answer from the
+// server's address. mapped := the answer's XOR-MAPPED-ADDRESS, else its MAPPED-ADDRESS;
 // changed := its CHANGED-ADDRESS (zero when absent); local->port := the port
 // used. 0 on success; -1 when nothing usable arrived or the socket failed.
-int StunMapAddress(StunAddress server, int test, StunAddress* local, StunAddress* mapped, StunAddress* changed);
+int StunMapAddress(StunAddress server, int test, StunAddress* local, StunAddress* mapped, StunAddress* changed,
+                   const StunWaits& waits = StunWaits());
 
 // The RFC 3489 NAT-type test from local port localPort (0 = random; sockets
 // on localPort and localPort + 1). preservePort: the mapping kept the local
 // port; hairpin: a request to the own mapped address came back. local (may
 // be null): in, the local address to bind (0 = any); out, the mapped address
-// found by test 1.
+// found by test 1. Ends when every probe is answered, after waits.emptyRounds
+// rounds without an answer, or after waits.testMs.
 NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin, int localPort,
-                          StunAddress* local);
+                          StunAddress* local, const StunWaits& waits = StunWaits());

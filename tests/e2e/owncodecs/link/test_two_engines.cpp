@@ -34,6 +34,7 @@ constexpr double kLeadSeconds = 2.4;
 constexpr double kToneSeconds = 1.2;
 
 constexpr double kGainToleranceDb = 0.15;
+constexpr int32_t kReceiveBufferMs = 1000;
 
 struct ChannelTone {
     double hz;
@@ -102,8 +103,10 @@ LinkRun RunLink(const LinkCase& c, const std::string& wav, const ScratchFolder& 
     receive.destinationPort = 0;
     receive.transmit = false;
     receive.toneLevel = 0; // its own input is silent: the local monitor plays nothing
-    receive.jitterMs = 200; // room for a busy machine's scheduling; latency does not matter here
-    receive.seconds = c.leadSeconds + kToneSeconds + 1.2;
+    // A second of buffer: a loaded machine may hold either engine back that
+    // long without a gap in what plays; latency does not matter here.
+    receive.jitterMs = kReceiveBufferMs;
+    receive.seconds = c.leadSeconds + kToneSeconds + kReceiveBufferMs / 1000.0 + 1.2;
     receive.drainSeconds = 0;
     receive.realTime = true;
     netbench::DriverResult received;
@@ -125,7 +128,7 @@ LinkRun RunLink(const LinkCase& c, const std::string& wav, const ScratchFolder& 
             "--channels", std::to_string(c.channels), "--rate", std::to_string(c.networkRate),
             "--to", "127.0.0.1:" + std::to_string(port), "--in", wav};
         if (sender.Start(args, senderLog))
-            senderOk = sender.Finish(c.leadSeconds + kToneSeconds + 5);
+            senderOk = sender.Finish(c.leadSeconds + kToneSeconds + 60); // a deadline for a stuck sender
     }
     receiver.join();
     if (!listening || !receiverRan) {
@@ -158,38 +161,28 @@ LinkRun RunLink(const LinkCase& c, const std::string& wav, const ScratchFolder& 
     return run;
 }
 
-// The checks of one channel; true when all hold. With `expect` they are
-// reported as test failures, else only evaluated.
-bool CheckChannel(const LinkRun& run, int ch, const ChannelTone& tone, bool expect)
+// The checks of one channel.
+void ExpectChannel(const LinkRun& run, int ch, const ChannelTone& tone)
 {
     const Span& span = run.span[ch];
     const ToneMeasure& m = run.measure[ch];
     // The whole tone plays once: it is neither cut short nor stretched by
     // repeated blocks (the tail may repeat the last packets briefly).
-    const bool whole = span.length() > size_t((kToneSeconds - 0.05) * kEngineRate) &&
-                       span.length() < size_t((kToneSeconds + 0.15) * kEngineRate);
-    const bool frequency = std::fabs(m.frequencyHz - tone.hz) <= 0.05;
-    const bool level = std::fabs(m.levelDb - tone.levelDb - tone.gainDb) <= kGainToleranceDb;
-    const bool quality = m.snrDb >= tone.minSnrDb;
+    EXPECT_GT(span.length(), size_t((kToneSeconds - 0.05) * kEngineRate))
+        << "the tone played " << double(span.length()) / kEngineRate << " s of " << kToneSeconds << " s";
+    EXPECT_LT(span.length(), size_t((kToneSeconds + 0.15) * kEngineRate))
+        << "the tone played " << double(span.length()) / kEngineRate << " s of " << kToneSeconds << " s";
+    EXPECT_NEAR(m.frequencyHz, tone.hz, 0.05);
+    EXPECT_NEAR(m.levelDb - tone.levelDb, tone.gainDb, kGainToleranceDb);
+    EXPECT_GE(m.snrDb, tone.minSnrDb);
     // No click, gap or repeated block anywhere in the tone.
-    const bool steady = m.worstBlockSnrDb >= tone.minSnrDb - 3;
-    if (expect) {
-        EXPECT_TRUE(whole) << "the tone played " << double(span.length()) / kEngineRate << " s of "
-                           << kToneSeconds << " s";
-        EXPECT_NEAR(m.frequencyHz, tone.hz, 0.05);
-        EXPECT_NEAR(m.levelDb - tone.levelDb, tone.gainDb, kGainToleranceDb);
-        EXPECT_GE(m.snrDb, tone.minSnrDb);
-        EXPECT_GE(m.worstBlockSnrDb, tone.minSnrDb - 3) << "a 20 ms stretch of the tone is disturbed";
-    }
-    return whole && frequency && level && quality && steady;
+    EXPECT_GE(m.worstBlockSnrDb, tone.minSnrDb - 3) << "a 20 ms stretch of the tone is disturbed";
 }
 
 } // namespace
 
-// A codec fault shows in every run. The receiving engine's jitter buffer may
-// still re-buffer (a silent gap) or insert a repeated block when a loaded
-// machine holds either engine back long enough; such a run is repeated, up
-// to three runs, and the last one is judged.
+// One run, judged as it is: the receiving engine keeps a second of buffer,
+// so a loaded machine holding either engine back does not disturb the tone.
 TEST_P(TwoEngines, ToneArrivesWithItsFrequencyLevelAndQuality)
 {
     const LinkCase& c = GetParam();
@@ -202,29 +195,17 @@ TEST_P(TwoEngines, ToneArrivesWithItsFrequencyLevelAndQuality)
     const std::string wav = folder.File("tone.wav");
     ASSERT_TRUE(netbench::WriteWav(wav, input, 32));
 
-    constexpr int kRuns = 3;
-    for (int attempt = 1; attempt <= kRuns; ++attempt) {
-        const LinkRun run = RunLink(c, wav, folder);
-        ASSERT_TRUE(run.ran) << run.failure;
-        bool clean = true;
-        for (int ch = 0; ch < 2; ++ch) {
-            const ChannelTone& tone = c.tone[c.channels == 2 ? ch : 0];
-            const ToneMeasure& m = run.measure[ch];
-            printf("%-16s run %d %s: %.3f Hz, level %.2f dB (gain %.2f dB), SNR %.1f dB, worst 20 ms %.1f dB, "
-                   "%.3f s played\n",
-                   c.name, attempt, ch ? "R" : "L", m.frequencyHz, m.levelDb, m.levelDb - tone.levelDb, m.snrDb,
-                   m.worstBlockSnrDb, double(run.span[ch].length()) / kEngineRate);
-            clean = CheckChannel(run, ch, tone, false) && clean;
-        }
-        if (clean)
-            return;
-        if (attempt == kRuns) {
-            SCOPED_TRACE(run.counters);
-            for (int ch = 0; ch < 2; ++ch) {
-                SCOPED_TRACE(ch == 0 ? "left output" : "right output");
-                CheckChannel(run, ch, c.tone[c.channels == 2 ? ch : 0], true);
-            }
-        }
+    const LinkRun run = RunLink(c, wav, folder);
+    ASSERT_TRUE(run.ran) << run.failure;
+    SCOPED_TRACE(run.counters);
+    for (int ch = 0; ch < 2; ++ch) {
+        const ChannelTone& tone = c.tone[c.channels == 2 ? ch : 0];
+        const ToneMeasure& m = run.measure[ch];
+        printf("%-16s %s: %.3f Hz, level %.2f dB (gain %.2f dB), SNR %.1f dB, worst 20 ms %.1f dB, %.3f s played\n",
+               c.name, ch ? "R" : "L", m.frequencyHz, m.levelDb, m.levelDb - tone.levelDb, m.snrDb, m.worstBlockSnrDb,
+               double(run.span[ch].length()) / kEngineRate);
+        SCOPED_TRACE(ch == 0 ? "left output" : "right output");
+        ExpectChannel(run, ch, tone);
     }
 }
 

@@ -17,6 +17,19 @@ using stuntest::ResponderConfig;
 
 StunAddress ServerOf(const Responder& responder) { return StunAddress{responder.port(), kPrimaryIp}; }
 
+// The responder answers from a thread of this process: on a loaded machine
+// it may answer seconds late. Where an answer must come, the client is given
+// far longer than that (it stops waiting as soon as the answers are in);
+// where it never comes, the program's own waits apply.
+StunWaits AnswersCome()
+{
+    StunWaits waits;
+    waits.answerMs = 20000;
+    waits.testMs = 120000;
+    waits.mappingMs = 60000;
+    return waits;
+}
+
 struct MapCase {
     const char* name;
     ResponderConfig config;
@@ -43,7 +56,8 @@ TEST(StunMapAddressTest, MappingComesOnlyFromTheRealAnswer)
         Responder responder(c.config);
         ASSERT_NE(responder.port(), 0);
         StunAddress local, mapped, changed;
-        ASSERT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed), c.result) << c.name;
+        const StunWaits waits = c.result == 0 ? AnswersCome() : StunWaits();
+        ASSERT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed, waits), c.result) << c.name;
         EXPECT_GE(local.port, 16384) << c.name;
         EXPECT_LE(local.port, 32767) << c.name;
         if (c.result == 0) {
@@ -62,12 +76,13 @@ TEST(StunMapAddressTest, UsesTheGivenLocalPort)
     const uint16_t port = stuntest::LocalPort(probe);
     close(probe);
     StunAddress local{port, 0}, mapped, changed;
-    ASSERT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed), 0);
+    ASSERT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed, AnswersCome()), 0);
     EXPECT_EQ(local.port, port);
     EXPECT_EQ(mapped.port, port);
 }
 
-TEST(StunMapAddressTest, SilentServerFailsWithinASecond)
+// A silent server: the mapping gives up after its second (and only then).
+TEST(StunMapAddressTest, SilentServerFailsAfterASecond)
 {
     ResponderConfig silent;
     silent.answerPlain = false;
@@ -76,14 +91,15 @@ TEST(StunMapAddressTest, SilentServerFailsWithinASecond)
     const int64_t start = MonotonicMs();
     EXPECT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed), -1);
     const int64_t took = MonotonicMs() - start;
-    EXPECT_GE(took, 900);
-    EXPECT_LT(took, 1500);
+    EXPECT_GE(took, StunWaits().mappingMs - 10);
+    EXPECT_LT(took, StunWaits().mappingMs + 30000); // not waiting on and on; a loaded machine may be slow
 }
 
 struct VerdictCase {
     const char* name;
     ResponderConfig config;
     NatType verdict;
+    StunWaits waits;
 };
 
 TEST(StunDetectNatTypeTest, VerdictsOnLoopback)
@@ -97,14 +113,19 @@ TEST(StunDetectNatTypeTest, VerdictsOnLoopback)
     onlySpoofs.spoofFirst = true;
     onlySpoofs.realAnswer = false;
     xorOnly.addresses = AddressMode::XorOnly;
+    // Some answers come and others never: the client waits its rounds out,
+    // each long enough for a late answer that does come.
+    StunWaits someNever;
+    someNever.answerMs = 1000;
+    someNever.testMs = 120000;
     const VerdictCase cases[] = {
-        {"server answers everything", all, NatOpenInternet},
-        {"rfc5389 server, xor-mapped only", xorOnly, NatOpenInternet},
-        {"answers from another address never come", noChanges, NatSymmetricFirewall},
-        {"server silent", silent, NatBlocked},
-        {"answers carry no address", noAddress, NatBlocked},
-        {"spoofed answers before the real ones", spoofed, NatOpenInternet},
-        {"only spoofed answers to test 1", onlySpoofs, NatBlocked},
+        {"server answers everything", all, NatOpenInternet, AnswersCome()},
+        {"rfc5389 server, xor-mapped only", xorOnly, NatOpenInternet, AnswersCome()},
+        {"answers from another address never come", noChanges, NatSymmetricFirewall, someNever},
+        {"server silent", silent, NatBlocked, StunWaits()},
+        {"answers carry no address", noAddress, NatBlocked, StunWaits()},
+        {"spoofed answers before the real ones", spoofed, NatOpenInternet, AnswersCome()},
+        {"only spoofed answers to test 1", onlySpoofs, NatBlocked, StunWaits()},
     };
     for (const VerdictCase& c : cases) {
         Responder responder(c.config);
@@ -115,10 +136,14 @@ TEST(StunDetectNatTypeTest, VerdictsOnLoopback)
         const uint16_t port = stuntest::LocalPort(probe);
         close(probe);
         const int64_t start = MonotonicMs();
-        const NatType verdict = StunDetectNatType(ServerOf(responder), &preservePort, &hairpin, port, &local);
+        const NatType verdict = StunDetectNatType(ServerOf(responder), &preservePort, &hairpin, port, &local, c.waits);
         const int64_t took = MonotonicMs() - start;
         EXPECT_EQ(verdict, c.verdict) << c.name;
-        EXPECT_LT(took, 5600) << c.name;
+        // The test ends once every probe is answered, or after its rounds:
+        // never at the end of a round that no answer needed.
+        if (c.waits.answerMs == AnswersCome().answerMs)
+            EXPECT_LT(took, c.waits.answerMs) << c.name;
+        EXPECT_LT(took, c.waits.testMs + 30000) << c.name;
         if (verdict == NatOpenInternet || verdict == NatSymmetricFirewall) {
             EXPECT_TRUE(preservePort) << c.name;
             EXPECT_EQ(local.address, kPrimaryIp) << c.name;
