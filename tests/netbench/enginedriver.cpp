@@ -149,7 +149,12 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     result->output.channels = config.outputChannels;
     const int64_t startUs = MonotonicUs();
     double phase = 0;
+    int64_t stopAt = -1;
     for (int64_t done = 0; done < totalFrames; done += block) {
+        if (config.stopWhen && stopAt < 0 && config.stopWhen->load())
+            stopAt = done + int64_t(config.drainSeconds * config.inputRate);
+        if (stopAt >= 0 && done >= stopAt)
+            break;
         const bool sending = done < inputFrames && config.transmit;
         if (config.input) {
             for (size_t k = 0; k < given.size(); ++k) {

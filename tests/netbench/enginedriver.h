@@ -8,6 +8,7 @@
 #include "engine/rtp/receiver.h"
 #include "netbench/wavio.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct DriverConfig {
     bool realTime = true;
     bool transmit = true;
     double drainSeconds = 0.2; // keep receiving and playing after the input ends
+    // When set: the run ends drainSeconds after *stopWhen turns true (seconds
+    // is then only its deadline), so a receiver runs as long as its peer does.
+    const std::atomic<bool>* stopWhen = nullptr;
 };
 
 struct DriverResult {

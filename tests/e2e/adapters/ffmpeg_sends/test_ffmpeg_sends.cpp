@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <thread>
@@ -30,11 +31,15 @@ namespace {
 constexpr int32_t kRate = 48000;
 constexpr double kFileSeconds = 2.0;
 
-// The engine listens on port for `seconds`, plays what it decodes and
-// sends nothing; its microphone is silent.
+// A generous end for a peer that is stuck; a loaded machine only makes the
+// peers slower.
+constexpr double kDeadlineSeconds = 60;
+
+// The engine listens on port until told to stop (or its deadline), plays
+// what it decodes and sends nothing; its microphone is silent.
 class ListeningEngine {
 public:
-    explicit ListeningEngine(uint16_t port, double seconds)
+    explicit ListeningEngine(uint16_t port)
     {
         config_.protocol = 32;
         config_.codec = 0; // its own send format; what arrives is detected
@@ -48,18 +53,21 @@ public:
         config_.destinationPort = 0;
         config_.transmit = false;
         config_.toneLevel = 0;
-        config_.seconds = seconds;
-        config_.drainSeconds = 0.2;
+        config_.seconds = kDeadlineSeconds;
+        config_.stopWhen = &stop_;
+        config_.drainSeconds = 1.0; // what the jitter buffer still holds when the sender ends
         thread_ = std::thread([this] { ok_ = netbench::RunEngine(config_, &result_); });
     }
     ~ListeningEngine()
     {
+        stop_.store(true);
         if (thread_.joinable())
             thread_.join();
     }
-    // Waits for the run to end.
+    // Stops the run (after its drain) and waits for its end.
     const netbench::DriverResult& Result(bool* ok)
     {
+        stop_.store(true);
         thread_.join();
         *ok = ok_;
         return result_;
@@ -68,6 +76,7 @@ public:
 private:
     netbench::DriverConfig config_;
     netbench::DriverResult result_;
+    std::atomic<bool> stop_{false};
     bool ok_ = false;
     std::thread thread_;
 };
@@ -82,9 +91,10 @@ bool SendThroughEngine(const std::vector<std::string>& inputArgs, const std::str
     if (port == 0)
         return false;
     const UdpPortHold rtcp(uint16_t(port + 1)); // ffmpeg's RTCP reports go there
-    // ffmpeg needs a moment to start; the engine runs well past the file's end.
-    ListeningEngine engine(port, seconds + 1.5);
-    if (!WaitUdpPortBound(port, 2000))
+    // The engine plays until ffmpeg has sent the whole file, however long
+    // ffmpeg takes to start on a loaded machine.
+    ListeningEngine engine(port);
+    if (!WaitUdpPortBound(port, 10000))
         return false;
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-re"};
     args.insert(args.end(), inputArgs.begin(), inputArgs.end());
@@ -96,7 +106,7 @@ bool SendThroughEngine(const std::vector<std::string>& inputArgs, const std::str
     }
     args.push_back("rtp://127.0.0.1:" + std::to_string(port));
     Child ffmpeg;
-    const bool sent = ffmpeg.Start(args, log) && ffmpeg.Finish(seconds + 3);
+    const bool sent = ffmpeg.Start(args, log) && ffmpeg.Finish(seconds + kDeadlineSeconds);
     bool ran = false;
     *result = engine.Result(&ran);
     EXPECT_TRUE(sent) << FileText(log);

@@ -95,6 +95,24 @@ TEST(StunMapAddressTest, SilentServerFailsAfterASecond)
     EXPECT_LT(took, StunWaits().mappingMs + 30000); // not waiting on and on; a loaded machine may be slow
 }
 
+// A port whose next port is free too (the NAT test binds both, on any
+// address), as far as can be known before the test binds them itself.
+uint16_t FreePortPair()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int first = stuntest::OpenUdp(0, 0);
+        const uint16_t port = first < 0 ? 0 : stuntest::LocalPort(first);
+        const int second = port > 0 && port < 65535 ? stuntest::OpenUdp(0, uint16_t(port + 1)) : -1;
+        if (first >= 0)
+            close(first);
+        if (second >= 0) {
+            close(second);
+            return port;
+        }
+    }
+    return 0;
+}
+
 struct VerdictCase {
     const char* name;
     ResponderConfig config;
@@ -132,17 +150,17 @@ TEST(StunDetectNatTypeTest, VerdictsOnLoopback)
         ASSERT_NE(responder.port(), 0);
         bool preservePort = false, hairpin = false;
         StunAddress local{0, 0};
-        int probe = stuntest::OpenUdp(kPrimaryIp, 0);
-        const uint16_t port = stuntest::LocalPort(probe);
-        close(probe);
+        const uint16_t port = FreePortPair();
+        ASSERT_NE(port, 0);
         const int64_t start = MonotonicMs();
         const NatType verdict = StunDetectNatType(ServerOf(responder), &preservePort, &hairpin, port, &local, c.waits);
         const int64_t took = MonotonicMs() - start;
         EXPECT_EQ(verdict, c.verdict) << c.name;
         // The test ends once every probe is answered, or after its rounds:
         // never at the end of a round that no answer needed.
-        if (c.waits.answerMs == AnswersCome().answerMs)
+        if (c.waits.answerMs == AnswersCome().answerMs) {
             EXPECT_LT(took, c.waits.answerMs) << c.name;
+        }
         EXPECT_LT(took, c.waits.testMs + 30000) << c.name;
         if (verdict == NatOpenInternet || verdict == NatSymmetricFirewall) {
             EXPECT_TRUE(preservePort) << c.name;
