@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +19,29 @@ using hosttest::PeerSocket;
 using hosttest::Received;
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+// The port-search cases run as processes of their own, side by side: each
+// holds this lock while it finds and uses its run of free ports, or one
+// would take the ports another has just found free.
+class PortRunLock {
+public:
+    PortRunLock() : fd_(open("/tmp/zuvo-port-search.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (fd_ >= 0)
+            flock(fd_, LOCK_EX);
+    }
+    ~PortRunLock()
+    {
+        if (fd_ >= 0)
+            close(fd_); // releases the lock
+    }
+    PortRunLock(const PortRunLock&) = delete;
+    PortRunLock& operator=(const PortRunLock&) = delete;
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
 
 // A run of `count` ports from `first` in steps of `step`, all free now.
 int FreeRun(int step, int count, int from = 20000, int to = 60000)
@@ -43,6 +69,8 @@ class PortSearch : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(PortSearch, StepsOverTakenPortsAndGivesUpAfterAHundred)
 {
     const SearchCase& c = GetParam();
+    const PortRunLock lock;
+    ASSERT_TRUE(lock.ok());
     const int first = FreeRun(2, 102);
     ASSERT_NE(first, 0);
     std::vector<std::unique_ptr<LinkSocket>> held = HoldPorts(first, 2, c.heldBefore);
