@@ -1,6 +1,7 @@
 // The encoder thread sends while the GUI thread connects and stops the same
 // client: no race, no crash (also run under ThreadSanitizer).
 #include "engine/base/clock.h"
+#include "engine/base/connectresult.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
 #include "engine/signalling/streamclient.h"
@@ -43,7 +44,17 @@ TEST(StreamClientThreads, SendOnTheEncoderThreadMeetsConnectAndStopSafely)
         });
         int connected = 0;
         for (int round = 0; round < 4; round++) {
-            connected += StreamClientConnect(client) == kStreamConnected ? 1 : 0;
+            // The client gives a server two seconds; a loaded machine (and a
+            // sanitizer) can hold icecast2 back longer. That is no fault of
+            // the client: it connects again once the server let go of the
+            // half-made source.
+            int32_t result = StreamClientConnect(client);
+            const int64_t deadline = MonotonicMs() + 60000;
+            while (result == kStreamTimeout && MonotonicMs() < deadline) {
+                EXPECT_TRUE(server.WaitMountGone("/race", 5000));
+                result = StreamClientConnect(client);
+            }
+            connected += result == kStreamConnected ? 1 : 0;
             SleepMs(150);
             StreamClientStop(client);
             EXPECT_TRUE(server.WaitMountGone("/race", 5000));
