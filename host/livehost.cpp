@@ -3,6 +3,8 @@
 // setters, the datagram loop's thread, and the gate the audio slots pass.
 #include "host/livehost.h"
 
+#include "host/audio/wasapi.h"
+
 #include "engine/base/codectable.h"
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
@@ -118,6 +120,8 @@ CLiveLib::~CLiveLib()
 {
     // The audio devices stop first: their callbacks enter the engine.
     StopAudio();
+    delete wasapi;
+    wasapi = nullptr;
     StopVideoPlayback();
     // The loop's thread is joined before anything it touches goes.
     setWorkerPendingThread(false);

@@ -8,6 +8,8 @@
 #include "host/audio/slotblocks.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
+#include "host/audio/wasapi.h"
+#include "host/userquestion.h"
 
 #include <QAudioInput>
 #include <QAudioOutput>
@@ -453,5 +455,14 @@ void CLiveLib::InStateChanged(QAudio::State state)
 
 void CLiveLib::wasapiFinished()
 {
-    // The Wasapi client's "Mic error" box comes with the client.
+    if (!wasapi || wasapi->error().isEmpty())
+        return;
+    // The client's own text names its failing step; the user is told which
+    // devices to look at instead.
+    UserQuestion box;
+    box.icon = UserQuestion::Icon::Critical;
+    box.title = tr("Mic error");
+    box.text = tr("Can not start audio I/O.\nPlease check the sample-rate or connections.\nInput: %1\nOutput: %2")
+                   .arg(inputDevice.name, outputDevice.name);
+    AskUser(box);
 }

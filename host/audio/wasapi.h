@@ -85,12 +85,12 @@ public:
     static coreaudio::RefTime bufferDuration(int wlatency, coreaudio::RefTime defaultPeriod,
                                              coreaudio::RefTime minimumPeriod, uint32_t rate);
 
-signals:
+Q_SIGNALS:
     // The thread has ended, by stopThread or by a failure (error() says which).
     void finished();
     void finishedThread();
 
-public slots:
+public Q_SLOTS:
     void threadFinished();
 
 private:

@@ -3,6 +3,7 @@
 // is; prepared boxes get their OK button and growing buttons.
 #include "app/hostquestions.h"
 #include "app/messagebox.h"
+#include "host/audio/wasapi.h"
 #include "host/livehost.h"
 #include "host/userquestion.h"
 
@@ -22,8 +23,10 @@ QApplication* Application()
     static char name[] = "test_host_askbox";
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
-    return &application;
+    // Kept to the end of the process: a static one would be destroyed after
+    // the platform plugin it needs.
+    static QApplication* application = new QApplication(argc, argv);
+    return application;
 }
 
 struct SeenBox {
@@ -120,6 +123,26 @@ TEST_F(AskBoxes, APreparedBoxHasAButtonAndItsButtonsGrow)
     items[1].channels = 2;
     CLiveLib host;
     EXPECT_EQ(host.AskMonoStereo(items, 2), 0);
+}
+
+TEST_F(AskBoxes, AFailedWasapiThreadShowsTheMicErrorBoxNamingTheDevices)
+{
+    CLiveLib host;
+    host.inputDevice.name = QStringLiteral("Desk Mic");
+    host.outputDevice.name = QStringLiteral("Studio Out");
+    Answer(QStringLiteral("OK"));
+    host.wasapiFinished(); // no client: nothing to say
+    EXPECT_TRUE(seen.empty());
+    // A client without a device enumerator keeps its failure text.
+    host.wasapi = new Wasapi(&host, [] { return std::unique_ptr<coreaudio::DeviceEnumerator>(); });
+    ASSERT_FALSE(host.wasapi->error().isEmpty());
+    host.wasapiFinished();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(seen[0].title, QStringLiteral("Mic error"));
+    EXPECT_EQ(seen[0].text, QStringLiteral("Can not start audio I/O.\nPlease check the sample-rate or connections.\n"
+                                           "Input: Desk Mic\nOutput: Studio Out"));
+    EXPECT_EQ(seen[0].buttons, QStringList{QStringLiteral("OK")});
 }
 
 } // namespace
