@@ -1,0 +1,147 @@
+// SIP calls through the host against sipp on loopback: the host connects,
+// transmit on places the call, the live panel's 100 ms poll follows it to
+// the answer (the media socket then points at the peer's SDP address) or to
+// the call state of the peer's refusal, and transmit off hangs up.
+#include "hostfixture.h"
+#include "scriptedlink.h"
+#include "sipprun.h"
+
+#include "engine/base/codectable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace siptest;
+using hosttest::SignalLog;
+
+namespace {
+
+constexpr int kPollMs = 100;
+// The media port call_answered.xml.in offers in its SDP.
+constexpr uint16_t kScenarioMediaPort = 6000;
+
+// Polls as the live panel does, every 100 ms, until `done` or the deadline.
+bool PollUntil(CLiveLib& host, const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        host.Poll();
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(kPollMs);
+    }
+    return false;
+}
+
+bool Saw(const SignalLog& log, int callState)
+{
+    const std::vector<int> states = log.States();
+    return std::find(states.begin(), states.end(), callState) != states.end();
+}
+
+// A host with a SIP station calling `destination` from loopback, without a
+// registration.
+struct SipHost {
+    CLiveLib host;
+    StationProfile station{};
+    SignalLog log{host};
+
+    explicit SipHost(const std::string& destination)
+    {
+        station = hosttest::Station(ProtocolSip, destination.c_str());
+        station.codec = CodecG722;
+        station.bitrate = 64000;
+        station.user[0] = '\0'; // no account: the call goes out without a registration
+        host.ipv4BindAddress = QHostAddress(QHostAddress::LocalHost);
+        host.ipv4BindText = "127.0.0.1";
+        host.SetNetworkOptions(hosttest::FreeTestPort(), QString(), 0, 0, 0, 0, {});
+        host.NewProfile(&station);
+        host.SetPollInterval(kPollMs);
+        // Devices count as running: these calls carry no sound.
+        host.audioRunning.store(true);
+    }
+    ~SipHost()
+    {
+        host.audioRunning.store(false);
+        host.Connect(false);
+    }
+};
+
+} // namespace
+
+TEST(HostSipCalls, AnAnsweredCallGoesLiveTowardsThePeersMediaAndHangsUp)
+{
+    const std::string scenario = ScenarioFromTemplate(
+        "call_answered.xml.in", {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "100rel"}},
+        "host_call_answered.xml");
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+    SipHost side("studio@127.0.0.1:" + std::to_string(sipp.port()));
+    CLiveLib& host = side.host;
+
+    // This studio insists on the EBU ACIP jitter attribute in the offer.
+    host.StartEngine(EngineStartMake);
+    host.settings.ebuAcipJitter = 1;
+    ASSERT_EQ(host.Connect(true), QString(""));
+    EXPECT_EQ(host.state.load(), LiveLinkReady);
+    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    EXPECT_EQ(host.state.load(), LiveLinkCalling);
+    EXPECT_TRUE(Saw(side.log, CallPlaced));
+
+    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkLive; })) << sipp.Log();
+    EXPECT_TRUE(Saw(side.log, CallUp));
+    const auto destinations = hosttest::Destinations(host);
+    ASSERT_EQ(destinations.size(), 1u);
+    ASSERT_EQ(destinations[0].size(), 1u);
+    EXPECT_EQ(destinations[0][0].first, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(destinations[0][0].second, kScenarioMediaPort);
+
+    side.log.Clear();
+    EXPECT_EQ(host.SetMicOn(false), QString(""));
+    EXPECT_EQ(host.state.load(), LiveLinkReady);
+    EXPECT_EQ(side.log.calls.front(), (SignalLog::Call{QStringLiteral("Mic off"), CallIdle}));
+    EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
+}
+
+TEST(HostSipCalls, ARefusedCallReportsTheCallStateOfItsStatus)
+{
+    struct Case {
+        const char* status;
+        int callState;
+    };
+    const Case cases[] = {
+        {"486", CallCalleeBusy},
+        // A 6xx comes as a global failure: 603 is reported as one.
+        {"603", CallGlobalFailure},
+        {"606", CallFormatRefused},
+        {"480", CallCalleeOffline},
+        {"404", CallCalleeUnknown},
+        {"488", CallFormatRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string scenario = ScenarioFromTemplate("call_failed.xml.in", {{"status", c.status}},
+                                                          std::string("host_call_failed_") + c.status + ".xml");
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+        SipHost side("studio@127.0.0.1:" + std::to_string(sipp.port()));
+        ASSERT_EQ(side.host.Connect(true), QString(""));
+        ASSERT_EQ(side.host.SetMicOn(true), QString(""));
+        EXPECT_TRUE(PollUntil(side.host, [&] { return Saw(side.log, c.callState); })) << sipp.Log();
+        for (const SignalLog::Call& call : side.log.calls) {
+            if (call.state == c.callState) {
+                EXPECT_EQ(call.text, QStringLiteral("studio"));
+            }
+        }
+        EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
+        side.host.SetMicOn(false);
+    }
+}
