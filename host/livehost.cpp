@@ -112,6 +112,8 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
     playVideo = new PlayVideo();
     videoDecoder = nullptr;
 
+    // The device choice reaches NewAudioIO through queued connections too.
+    RegisterAudioDeviceType();
     TheLiveLib = this;
     setWorkerPendingThread(true);
 }

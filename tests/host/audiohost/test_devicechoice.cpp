@@ -1,0 +1,70 @@
+// The device choice: the device descriptor is a value (copies are deep) that
+// travels through queued connections, and NewAudioIO sets the audio system,
+// the rates and the formats from it.
+#include "hostfixture.h"
+
+#include <gtest/gtest.h>
+
+using hosttest::Station;
+using hosttest::WaitFor;
+
+namespace {
+
+TEST(DeviceChoice, ADeviceIsAValueThatTravelsQueued)
+{
+    ZuvoAudioDevice systemDefault(true);
+    EXPECT_EQ(systemDefault.name, QStringLiteral("System default"));
+    ASSERT_EQ(systemDefault.channels.size(), 2);
+    EXPECT_EQ(systemDefault.channels[0].index, 0);
+    EXPECT_EQ(systemDefault.channels[1].name, QStringLiteral("R"));
+    EXPECT_TRUE(ZuvoAudioDevice(false).name.isEmpty());
+
+    ZuvoAudioDevice copy = systemDefault;
+    copy.channels[0].name = QStringLiteral("Changed");
+    copy.sampleRates.append(48000);
+    EXPECT_EQ(systemDefault.channels[0].name, QStringLiteral("L"));
+    EXPECT_TRUE(systemDefault.sampleRates.isEmpty());
+
+    CLiveLib host;
+    ZuvoAudioDevice asio;
+    asio.name = QStringLiteral("anything");
+    asio.channels = {AudioChannel{2, QStringLiteral("In 3")}, AudioChannel{3, QStringLiteral("In 4")}};
+    ASSERT_TRUE(QMetaObject::invokeMethod(&host, "NewAudioIO", Qt::QueuedConnection,
+                                          Q_ARG(QString, QStringLiteral("JACK")), Q_ARG(ZuvoAudioDevice, asio),
+                                          Q_ARG(ZuvoAudioDevice, asio), Q_ARG(int, 2), Q_ARG(int, 1), Q_ARG(int, -1)));
+    ASSERT_TRUE(WaitFor([&] { return host.driver == QStringLiteral("JACK"); }));
+    EXPECT_EQ(host.asioDriver, QStringLiteral("JACK"));
+    EXPECT_EQ(host.inputDevice.name, QStringLiteral("JACK")); // an ASIO device is named after its driver
+    ASSERT_EQ(host.inputDevice.channels.size(), 2);
+    EXPECT_EQ(host.inputDevice.channels[1].name, QStringLiteral("In 4"));
+    EXPECT_EQ(host.monoInput, 2);
+    EXPECT_EQ(host.monoOutput.load(), 1);
+    // ASIO formats: 32 bits, the devices' channel counts.
+    EXPECT_EQ(host.inputSampleBits.load(), 32);
+    EXPECT_EQ(host.inputChannels.load(), 2);
+    EXPECT_EQ(host.settings.outputChannels, 2);
+}
+
+TEST(DeviceChoice, TheRatesFollowTheStationFromCdRateUp)
+{
+    const struct {
+        int32_t stationRate;
+        int32_t deviceRate;
+    } cases[] = {{8000, 48000}, {32000, 48000}, {44100, 44100}, {48000, 48000}, {96000, 96000}};
+    for (const auto& c : cases) {
+        CLiveLib host;
+        StationProfile station = Station(ProtocolRtp);
+        station.sampleRate = c.stationRate;
+        host.NewProfile(&station);
+        // A driver name that is no ASIO driver here leaves the formats alone.
+        host.NewAudioIO(QStringLiteral("Wasapi"), ZuvoAudioDevice(true), ZuvoAudioDevice(true), 0, 0, -1);
+        EXPECT_EQ(host.settings.inputRate, c.deviceRate) << c.stationRate;
+        EXPECT_EQ(host.settings.outputRate, c.deviceRate) << c.stationRate;
+        EXPECT_EQ(host.asioDriver, QStringLiteral("Off"));
+        EXPECT_EQ(host.inputFormat.sampleRate(), c.deviceRate);
+        EXPECT_EQ(host.inputFormat.sampleSize(), 32);
+        EXPECT_EQ(host.inputFormat.channelCount(), 2);
+    }
+}
+
+} // namespace
