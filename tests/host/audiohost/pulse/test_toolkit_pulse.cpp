@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <pulse/error.h>
 #include <pulse/simple.h>
 
 #include <atomic>
@@ -25,6 +24,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 using hosttest::WaitFor;
 
@@ -101,8 +104,37 @@ Tone Measure(const std::vector<int32_t>& mono)
 }
 
 // The server, its environment and the recorder, for the whole program.
+// A private folder for the pipe microphone's FIFO (the server makes the FIFO).
+std::string PipeFolder()
+{
+    static std::string folder = [] {
+        char pattern[] = "/tmp/zuvo-pipemic-XXXXXX";
+        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+    }();
+    return folder;
+}
+
+std::string PipeFile()
+{
+    return PipeFolder() + "/mic.fifo";
+}
+
+// The pipe microphone: 16-bit mono samples written by the test arrive as
+// they were written.
+std::string WorldConfig()
+{
+    return std::string(kExtraConfig) + "load-module module-pipe-source source_name=pipe_mic file=" + PipeFile() +
+           " format=s16le rate=48000 channels=1 source_properties=device.description=PipeMic\n";
+}
+
 struct World {
-    testaudio::PulseServer server{kExtraConfig};
+    ~World()
+    {
+        server.stop();
+        std::remove(PipeFile().c_str());
+        rmdir(PipeFolder().c_str());
+    }
+    testaudio::PulseServer server{WorldConfig()};
     std::unique_ptr<testaudio::PulseEnvironment> environment;
     std::unique_ptr<MonitorRecorder> speakers;
 };
@@ -117,18 +149,6 @@ public:
         world->environment.reset(new testaudio::PulseEnvironment(world->server));
         world->speakers.reset(new MonitorRecorder("speakers"));
         ASSERT_TRUE(WaitFor([] { return world->speakers->Running(); }, 20000));
-        // One short stream of silence on the speakers first: the null sink
-        // passes a later stream of the toolkit's to its monitor only after
-        // it has played one (seen with PulseAudio 16; a desktop's sink has).
-        pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
-        int err = 0;
-        pa_simple* warm = pa_simple_new(nullptr, "zuvo test warm-up", PA_STREAM_PLAYBACK, "speakers", "silence",
-                                        &spec, nullptr, nullptr, &err);
-        ASSERT_NE(warm, nullptr) << pa_strerror(err);
-        std::vector<int16_t> silence(size_t(kRate / 5) * 2, 0);
-        pa_simple_write(warm, silence.data(), silence.size() * 2, &err);
-        pa_simple_drain(warm, &err);
-        pa_simple_free(warm);
     }
     void TearDown() override
     {
@@ -287,6 +307,82 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     EXPECT_FALSE(host.audioRunning.load());
     EXPECT_EQ(host.engine, nullptr);
     EXPECT_EQ(playTimer.Interval(), 0u);
+}
+
+// The input blocks as the engine receives them (the GUI thread's, where the
+// toolkit's input runs).
+std::vector<int32_t> capturedInput;
+std::atomic<int64_t> capturedFrames{0};
+
+int32_t* CaptureIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit)
+{
+    capturedInput.insert(capturedInput.end(), block, block + 2 * frames);
+    capturedFrames.fetch_add(frames);
+    return LiveLibAudioIn(cell, block, frames, transmit);
+}
+
+const EngineAudioCalls kCaptureInput{CaptureIn, LiveLibAudioOut, LiveLibSetParam};
+
+// Sample k of the pipe microphone: a ramp that never repeats within a run
+// and is never 0, so its start is found and every gap shows.
+int16_t PipeSample(int64_t k)
+{
+    return int16_t(k % 30000 + 1);
+}
+
+TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
+{
+    CLiveLib host;
+    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
+                    FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
+    ASSERT_EQ(host.inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    host.StartEngine(0);
+    ASSERT_NE(host.engine, nullptr);
+    capturedInput.clear();
+    capturedFrames.store(0);
+    host.engineAudio.store(&kCaptureInput);
+    host.transmitting.store(true);
+
+    // The writer feeds the FIFO in real time, 10 ms at a time.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const int fd = open(PipeFile().c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::vector<int16_t> chunk(kRate / 100);
+        int64_t k = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (!stop.load()) {
+            for (int16_t& s : chunk)
+                s = PipeSample(k++);
+            if (write(fd, chunk.data(), chunk.size() * 2) != ssize_t(chunk.size() * 2))
+                break;
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+        close(fd);
+    });
+    ASSERT_EQ(host.StartAudio(), 0);
+    const bool enough = WaitFor([] { return capturedFrames.load() >= 3 * kRate; }, 30000);
+    host.StopAudio();
+    stop.store(true);
+    writer.join();
+    host.engineAudio.store(nullptr);
+    ASSERT_TRUE(enough) << capturedFrames.load() << " frames";
+
+    // From the first sample of the ramp on, every frame is the next sample,
+    // in the upper 16 bits, in both channels.
+    size_t first = 0;
+    while (first < capturedInput.size() / 2 && capturedInput[2 * first] == 0)
+        ++first;
+    const size_t frames = capturedInput.size() / 2;
+    ASSERT_GT(frames - first, size_t(2 * kRate)) << "the ramp came late";
+    const int64_t k0 = (capturedInput[2 * first] >> 16) - 1;
+    for (size_t j = first; j < first + size_t(2 * kRate); ++j) {
+        const int32_t want = int32_t(uint32_t(uint16_t(PipeSample(k0 + int64_t(j - first)))) << 16);
+        ASSERT_EQ(capturedInput[2 * j], want) << "frame " << j - first;
+        ASSERT_EQ(capturedInput[2 * j + 1], want) << "frame " << j - first;
+    }
 }
 
 TEST_F(ToolkitAudio, PlaybackStartsAtTheAskedPositionOrTheFirstPartsStart)
