@@ -277,9 +277,9 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     ASSERT_EQ(host.LoadPlayFile(file), 0);
     EXPECT_EQ(host.remainingSeconds.load(), 7);
     const size_t before = world->speakers->Size();
-    ASSERT_EQ(host.StartPlay(-1, 0), 0);
+    ASSERT_EQ(host.StartPlay(1000, 0), 0); // one second in
     EXPECT_TRUE(host.audioRunning.load());
-    EXPECT_EQ(host.playPosition.load(), 0);
+    EXPECT_GE(host.playPosition.load(), kRate);
 
     // A second of the tone reaches the speakers. Only the newest second is
     // measured at each look, so the waiting leaves the event loop its time.
