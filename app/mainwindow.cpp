@@ -78,6 +78,9 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
 {
     // 1-2: the form record, then the engine host before any other window.
     ui = new Ui::MainWindow;
+    // The per-machine key first: the host decodes its stored echo-test
+    // password with it, the settings dialog every stored credential.
+    MachineIdentifier();
     new CLiveLib(this);
 
     // 3
@@ -154,8 +157,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     audioChooser = new chooseaudioio(this);
     videoChooser = new choosevideoio(this);
 
-    // 14: before the settings dialog decodes stored credentials with it.
-    MachineIdentifier();
+    // 14: the per-machine key was made before the host (above).
 
     // 15
     options = new Options(this);

@@ -1,5 +1,7 @@
 #include "host/serviceendpoints.h"
 
+#include "stations/credentials/credentials.h"
+
 #include <QHostAddress>
 #include <QSettings>
 
@@ -24,7 +26,9 @@ ServiceEndpoints ReadServiceEndpoints()
     ServiceEndpoints endpoints;
     endpoints.echoTestServer = HostWithPort(store.value(QStringLiteral("EchoTestHost")).toString(), kEchoTestPort);
     endpoints.echoTestUser = text("EchoTestUser", "tamsu");
-    endpoints.echoTestPassword = text("EchoTestPassword", "tirvaku");
+    endpoints.echoTestPassword = ReadScrambledKey(store, QStringLiteral("eEchoTestPassword"),
+                                                  QStringLiteral("EchoTestPassword"), QStringLiteral("tirvaku"))
+                                     .toUtf8();
     endpoints.echoTestMount = text("EchoTestMount", "tirvaku");
     endpoints.echoTestDescription = text("EchoTestDescription", "Pelvu3");
     endpoints.echoTestStreamTitle = text("EchoTestStreamTitle", "hello PC");

@@ -6,7 +6,9 @@
 // Keys, all in the group "Services" of the program's settings store:
 //   EchoTestHost        host of the echo test (port 5042)      default empty
 //   EchoTestUser        its account                            "tamsu"
-//   EchoTestPassword                                           "tirvaku"
+//   eEchoTestPassword   scrambled (a credential, as every one  "tirvaku"
+//                       in the store); an older plain
+//                       EchoTestPassword is converted once and removed
 //   EchoTestMount                                              "tirvaku"
 //   EchoTestDescription                                        "Pelvu3"
 //   EchoTestStreamTitle                                        "hello PC"
@@ -37,7 +39,8 @@ struct ServiceEndpoints {
     QString relayHost;            // the host name alone; the port is kRelayPort
 };
 
-// Reads the keys from the program's settings store.
+// Reads the keys from the program's settings store (the echo-test password
+// unscrambled with the per-machine key).
 ServiceEndpoints ReadServiceEndpoints();
 
 // "host:port", with an IPv6 literal in brackets; empty for an empty host.

@@ -8,6 +8,7 @@
 #include "hostfixture.h"
 #include "engine/base/codectable.h"
 #include "host/serviceendpoints.h"
+#include "stations/credentials/credentials.h"
 #include "host/timerthread.h"
 
 #include <QSettings>
@@ -106,6 +107,28 @@ TEST_F(HostLifecycle, TheEchoTestAccountComesFromItsSettingsKeys)
     const ServiceEndpoints services = ReadServiceEndpoints();
     EXPECT_EQ(services.officeCodecServer, QByteArray("[2001:db8::10]:5010"));
     EXPECT_EQ(services.relayHost, QStringLiteral("relay.example.test"));
+}
+
+TEST_F(HostLifecycle, AnOlderPlainEchoTestPasswordIsStoredScrambledOnce)
+{
+    host.reset();
+    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
+    store.setValue(QStringLiteral("Services/EchoTestPassword"), QStringLiteral("plain-pw"));
+    store.sync();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        host = std::make_unique<CLiveLib>();
+        EXPECT_STREQ(host->settings.password, "plain-pw");
+        host.reset();
+        store.sync();
+        EXPECT_FALSE(store.contains(QStringLiteral("Services/EchoTestPassword")));
+        const QString scrambled = store.value(QStringLiteral("Services/eEchoTestPassword")).toString();
+        EXPECT_EQ(scrambled, ScrambleCredential(QStringLiteral("plain-pw")));
+        EXPECT_FALSE(scrambled.contains(QStringLiteral("plain-pw")));
+    }
+    store.remove(QStringLiteral("Services/eEchoTestPassword"));
+    store.sync();
+    host = std::make_unique<CLiveLib>();
 }
 
 // --- StartEngine mode 0 without an engine: the record and the parameters ----
