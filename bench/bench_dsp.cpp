@@ -283,7 +283,7 @@ void BM_SendChain48000Stereo(benchmark::State& state)
     params.bandType[0] = kBandLowCut;
     params.bandFrequency[0] = 80;
     SetSendFilters(p, params, 6.0, 6.0);
-    LevelMeter meter;
+    DirectionMeter meter;
     SetMeterWindows(&meter, 48000, 0, 300);
     std::vector<int32_t> processed(2 * block), net(2 * block);
     RealTimeRatio ratio(state); // one iteration = one second of audio

@@ -39,7 +39,7 @@ const MeterScale& Scale()
     return scale;
 }
 
-void Meter(LevelMeter* m, const int32_t* block, int32_t frames, int32_t channels, bool holdOnEqual)
+void Meter(DirectionMeter* m, const int32_t* block, int32_t frames, int32_t channels, bool holdOnEqual)
 {
     if (frames <= 0 || channels < 1)
         return;
@@ -101,7 +101,7 @@ void BuildMeterTables()
     (void)Scale();
 }
 
-void SetMeterWindows(LevelMeter* m, int32_t rate, int32_t attackMs, int32_t releaseMs)
+void SetMeterWindows(DirectionMeter* m, int32_t rate, int32_t attackMs, int32_t releaseMs)
 {
     m->rate = rate;
     if (rate > 0) {
@@ -123,17 +123,17 @@ void SetMeterWindows(LevelMeter* m, int32_t rate, int32_t attackMs, int32_t rele
     }
 }
 
-void MeterSendBlock(LevelMeter* meter, const int32_t* block, int32_t frames, int32_t channels)
+void MeterSendBlock(DirectionMeter* meter, const int32_t* block, int32_t frames, int32_t channels)
 {
     Meter(meter, block, frames, channels, false);
 }
 
-void MeterReceiveBlock(LevelMeter* meter, const int32_t* block, int32_t frames, int32_t channels)
+void MeterReceiveBlock(DirectionMeter* meter, const int32_t* block, int32_t frames, int32_t channels)
 {
     Meter(meter, block, frames, channels, true);
 }
 
-void ReadSendLevels(const LevelMeter* meter, const SendProcessor* sender, int32_t* hold,
+void ReadSendLevels(const DirectionMeter* meter, const SendProcessor* sender, int32_t* hold,
                     int32_t* peak, int32_t slot)
 {
     (void)slot;
@@ -147,7 +147,7 @@ void ReadSendLevels(const LevelMeter* meter, const SendProcessor* sender, int32_
     }
 }
 
-void ReadReceiveLevels(const LevelMeter* meter, int32_t* hold, int32_t* peak)
+void ReadReceiveLevels(const DirectionMeter* meter, int32_t* hold, int32_t* peak)
 {
     for (int ch = 0; ch < 2; ++ch) {
         if (!meter) {

@@ -18,7 +18,7 @@ constexpr int32_t kMeterSilent = 79;
 // Send holds carry this bit while that channel's overload hold runs.
 constexpr int32_t kMeterOverloadBit = 0x10000;
 
-struct LevelMeter {
+struct DirectionMeter {
     int32_t rate = 0;         // frames of the one-second hold
     int32_t attack = 1;       // windows in frames (divisors)
     int32_t release = 16000;
@@ -30,20 +30,20 @@ struct LevelMeter {
 
 // attack = rate × attackMs / 1000 + 1, release = rate × releaseMs / 1000 + 1
 // (1 and 16000 while the rate is 0); clears envelopes, peaks and holds.
-void SetMeterWindows(LevelMeter* meter, int32_t rate, int32_t attackMs, int32_t releaseMs);
+void SetMeterWindows(DirectionMeter* meter, int32_t rate, int32_t attackMs, int32_t releaseMs);
 
 // One block of `channels` (1 or 2) interleaved channels. The receive meter
 // also restarts its hold on a peak equal to the hold.
-void MeterSendBlock(LevelMeter* meter, const int32_t* block, int32_t frames, int32_t channels);
-void MeterReceiveBlock(LevelMeter* meter, const int32_t* block, int32_t frames, int32_t channels);
+void MeterSendBlock(DirectionMeter* meter, const int32_t* block, int32_t frames, int32_t channels);
+void MeterReceiveBlock(DirectionMeter* meter, const int32_t* block, int32_t frames, int32_t channels);
 
 // Meter indexes of both channels. hold may be null. Send holds carry
 // kMeterOverloadBit while the sender's overload hold runs (sender may be
 // null). Every reader slot 0..3 reads the same values.
-void ReadSendLevels(const LevelMeter* meter, const SendProcessor* sender, int32_t* hold,
+void ReadSendLevels(const DirectionMeter* meter, const SendProcessor* sender, int32_t* hold,
                     int32_t* peak, int32_t slot);
 // Without a meter (no receiver) all values are 79.
-void ReadReceiveLevels(const LevelMeter* meter, int32_t* hold, int32_t* peak);
+void ReadReceiveLevels(const DirectionMeter* meter, int32_t* hold, int32_t* peak);
 
 // Meter index of a 16-bit magnitude (0..32767; larger values count as 32767).
 int32_t MeterIndex(int32_t magnitude);

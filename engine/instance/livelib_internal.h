@@ -91,8 +91,8 @@ struct LiveLib {
     int32_t senderStatisticsOn;        // ParamStatisticsExtension (starts 1)
     int32_t senderDuplicateDelayMs;    // ParamDuplicateDelayMs
 
-    LevelMeter sendMeter;              // send meters (input thread writes, GUI reads)
-    LevelMeter receiveMeter;           // receive meters (output thread writes, GUI reads)
+    DirectionMeter sendMeter;              // send meters (input thread writes, GUI reads)
+    DirectionMeter receiveMeter;           // receive meters (output thread writes, GUI reads)
     Limiter decodedLimiter;            // gain-and-limit of decoded audio (output thread)
     Limiter outputLimiter;             // output mixers (output thread)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the program's button, LED and icon images as PNG files.
+"""Draws the program's button, LED, icon and live panel images as PNG files.
 
 Run it in this folder after changing a colour or a shape; the PNG files it
 writes are kept in the repository beside it. Plain Python (zlib and struct),
@@ -87,21 +87,6 @@ def button(top, bottom, rim, w=64, h=32, radius=6.0):
     return render(w, h, shade)
 
 
-def led(w=16):
-    c = w / 2
-
-    def shade(x, y):
-        d = math.hypot(x - c, y - c)
-        if d > c - 0.5:
-            return None
-        base = mix((150, 150, 150), (70, 70, 70), d / c)
-        hl = math.hypot(x - c * 0.75, y - c * 0.7) / c
-        if hl < 0.45:
-            base = mix(base, (235, 235, 235), 0.6 * (1 - hl / 0.45))
-        return (*base, 1.0)
-    return render(w, w, shade)
-
-
 def seg_dist(px, py, ax, ay, bx, by):
     vx, vy = bx - ax, by - ay
     t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
@@ -139,6 +124,9 @@ if __name__ == "__main__":
     write_png("pushbuttonoff.png", 64, 32, button((58, 60, 64), (36, 37, 40), (70, 72, 76)))
     write_png("pushbuttonsel.png", 64, 32, button((226, 64, 48), (150, 24, 18), (240, 110, 96)))
     write_png("pushbuttonselh.png", 64, 32, button((170, 40, 30), (110, 16, 12), (200, 80, 70)))
-    write_png("ledgray.png", 16, 16, led(16))
     write_png("windowsicon.png", 64, 64, icon(64))
     write_png("icon.png", 256, 256, icon(256))
+    # The live panel's images, each at its widget's size (draw_panel.py).
+    import draw_panel
+    for name, _alias, canvas in draw_panel.panel_images():
+        canvas.save(name)

@@ -43,6 +43,8 @@ TEST(StyleSheet, ImagesItNamesAreResources)
                              ":/WindowsIcon"}) {
         const QPixmap image{QString::fromLatin1(name)};
         EXPECT_FALSE(image.isNull()) << name;
+        if (!QByteArray(name).startsWith(":/pushbutton"))
+            continue;
         // The button images carry 6-pixel borders on each side.
         EXPECT_GE(image.width(), 12) << name;
         EXPECT_GE(image.height(), 12) << name;

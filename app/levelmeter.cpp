@@ -1,0 +1,199 @@
+#include "app/levelmeter.h"
+
+#include "engine/dsp/meters.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+// The engine's index steps 0.5 dB down to -30 dB (index 60); seven eighths of
+// a segment per index spreads 0 to -34.5 dB over the 60 segments.
+constexpr int kIndexToSegmentNum = 7;
+constexpr int kIndexToSegmentDen = 8;
+// The peer reports its jitter in per mille of our stream, we measure ours in
+// percent of the nominal buffer: one quality step per 250 per mille or 25 percent.
+constexpr int kPeerPerMillePerStep = 250;
+constexpr int kJitterPercentPerStep = 25;
+constexpr int kQualitySteps = 5;
+constexpr int kFontPixels = 11;
+
+const QColor kUnlit(135, 130, 108);
+const QColor kLit(0, 0, 0);
+const QColor kQualityBackground(116, 110, 86);
+const QColor kQualityLow(20, 216, 20);
+const QColor kQualityMiddle(255, 148, 0);
+const QColor kQualityTop(255, 0, 0);
+const QColor kOverload(255, 0, 0);
+const QColor kFullScalePeak(255, 148, 0);
+
+struct ScaleLabel {
+    int segment;
+    const char* text;
+};
+const ScaleLabel kScale[] = {{1, "-50"},  {7, "-30"},  {15, "-25"}, {24, "-20"}, {32, "-15"},
+                             {40, "-10"}, {47, "-6"}, {53, "-3"},   {58, " 0"}};
+
+} // namespace
+
+LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), font(QStringLiteral("Arial"))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &LevelMeter::myTimer);
+    timer->start(kPollMs);
+}
+
+LevelMeter::~LevelMeter()
+{
+    delete timer;
+}
+
+void LevelMeter::SetSource(MeterSource* meterSource)
+{
+    source = meterSource;
+}
+
+int LevelMeter::QualityFromPeerReport(int perMille)
+{
+    return perMille < 0 ? 0 : std::min(kQualitySteps, perMille / kPeerPerMillePerStep + 1);
+}
+
+int LevelMeter::QualityFromJitter(int percent)
+{
+    return percent < 0 ? 0 : std::min(kQualitySteps, percent / kJitterPercentPerStep + 1);
+}
+
+int LevelMeter::BarFromIndex(int index)
+{
+    const int bar = kSegments - (index & ~kMeterOverloadBit) * kIndexToSegmentNum / kIndexToSegmentDen;
+    return bar < 0 ? 0 : bar;
+}
+
+int LevelMeter::BandHeight(int height)
+{
+    return (height / 3 - 2) & 0xFE;
+}
+
+void LevelMeter::myTimer()
+{
+    int channel[2][4];
+    int report[kPeerStatCount] = {-1, 0};
+    LinkStats stats{};
+    stats.values[StatJitterPercent] = -1;
+    if (source) {
+        source->ReadLevels(channel[0], channel[1]);
+        source->StatusText(report, &stats);
+    } else {
+        std::fill(&channel[0][0], &channel[0][0] + 8, kMeterSilent);
+    }
+    qualityOut = QualityFromPeerReport(report[PeerStatJitterPerMille]);
+    qualityIn = QualityFromJitter(stats.values[StatJitterPercent]);
+    for (int c = 0; c < 2; ++c) {
+        overload[c] = (channel[c][3] & kMeterOverloadBit) != 0;
+        for (int place = 0; place < 4; ++place)
+            bars[c * 4 + place] = BarFromIndex(channel[c][place]);
+    }
+    const int h = BandHeight(height());
+    repaint(0, 0, width(), h);
+    repaint(0, height() - h, width(), h);
+}
+
+void LevelMeter::LayOut(int w, int height)
+{
+    const int pitch = w / kLaidOut;
+    const int segmentWidth = pitch - 1;
+    const int half = BandHeight(height) >> 1;
+    font.setPixelSize(kFontPixels);
+    cachedWidth = w;
+    cachedHeight = height;
+    for (int i = 0; i < kLaidOut; ++i) {
+        const int x = 2 * pitch + 1 + i * pitch;
+        firstRow[i] = QRect(x, 0, segmentWidth, half);
+        secondRow[i] = QRect(x, half, segmentWidth, half);
+    }
+}
+
+void LevelMeter::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (!painter.isActive())
+        return;
+    const int pitch = width() / kLaidOut;
+    const int segmentWidth = pitch - 1;
+    const int H = height();
+    const int h = BandHeight(H);
+    if (width() != cachedWidth || H != cachedHeight)
+        LayOut(width(), H);
+    const QRect area = event->rect();
+    // What this widget does not draw keeps what lies beneath it: the display
+    // shows through the gaps between the segments.
+    if (area.top() < H - h && area.bottom() > h) {
+        painter.setFont(font);
+        painter.setPen(kLit);
+        painter.setBrush(kLit);
+        const QFontMetrics metrics(font);
+        for (const ScaleLabel& label : kScale) {
+            const QString text = QString::fromLatin1(label.text);
+            const int x = pitch * (label.segment + 2) + 1 + (segmentWidth >> 1) - (metrics.horizontalAdvance(text) >> 1);
+            painter.drawText(x, (H >> 1) + 4, text);
+        }
+        for (const ScaleLabel& label : kScale) {
+            const int x = pitch * (label.segment + 2) + segmentWidth + 1;
+            painter.drawLine(x, h, x, h + 2);
+            painter.drawLine(x, H - h - 3, x, H - h - 1);
+        }
+    }
+    painter.setPen(Qt::NoPen);
+    if (area.top() < h) {
+        const int levels[2] = {bars[1], bars[5]};
+        const int peaks[2] = {bars[3], bars[7]};
+        PaintBand(painter, qualityOut, levels, peaks, true);
+    }
+    if (area.bottom() > H - h) {
+        painter.translate(0, H - h);
+        const int levels[2] = {bars[0], bars[4]};
+        const int peaks[2] = {bars[2], bars[6]};
+        PaintBand(painter, qualityIn, levels, peaks, false);
+    }
+}
+
+void LevelMeter::PaintBand(QPainter& painter, int quality, const int* levels, const int* peaks, bool sendBand)
+{
+    const int pitch = width() / kLaidOut;
+    const int h = BandHeight(height());
+    if (quality > 0) {
+        const int step = h / kQualitySteps;
+        const int columnWidth = 2 * pitch - 1;
+        painter.fillRect(0, 0, columnWidth, h, kQualityBackground);
+        int lit = step * std::min(quality, 2);
+        painter.fillRect(0, h - lit, columnWidth, lit, kQualityLow);
+        if (quality > 2) {
+            const int middle = step * std::min(quality - 2, 2);
+            painter.fillRect(0, h - lit - middle, columnWidth, middle, kQualityMiddle);
+            lit += middle;
+        }
+        if (quality > 4)
+            painter.fillRect(0, 0, columnWidth, step, kQualityTop);
+    }
+    const QRect* rows[2] = {firstRow, secondRow};
+    for (int row = 0; row < 2; ++row) {
+        const int bar = levels[row];
+        painter.setBrush(kUnlit);
+        painter.drawRects(rows[row] + bar, kSegments - bar);
+        painter.setBrush(kLit);
+        painter.drawRects(rows[row], bar);
+        const int peak = peaks[row];
+        if (peak >= 2) {
+            if (sendBand && overload[row])
+                painter.setBrush(kOverload);
+            else if (sendBand && peak == kSegments)
+                painter.setBrush(kFullScalePeak);
+            painter.drawRects(rows[row] + peak - 2, 2);
+        }
+    }
+}

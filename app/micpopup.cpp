@@ -1,0 +1,87 @@
+#include "app/micpopup.h"
+
+#include "app/processvalues.h"
+#include "engine/livelib.h"
+#include "host/livehost.h"
+#include "ui_micpopup.h"
+
+#include <QKeyEvent>
+#include <QSettings>
+#include <QShowEvent>
+
+namespace {
+
+const char kFixedCueKey[] = "Buttons/FixedCue";
+// The host keeps -100 dB as its cue gain while cue is off.
+constexpr double kCueOffLowDb = -101.0;
+constexpr double kCueOffHighDb = -99.0;
+
+} // namespace
+
+MicPopup::MicPopup(QWidget* parent, CLiveLib* liveHost)
+    : QDialog(parent, Qt::Popup), ui(new Ui::MicPopup), host(liveHost)
+{
+    ui->setupUi(this);
+    setWindowModality(Qt::NonModal);
+    setModal(false);
+    const bool fixedCue = SettingsStore && SettingsStore->value(QLatin1String(kFixedCueKey), false).toBool();
+    ui->FixedCue->setChecked(fixedCue);
+}
+
+MicPopup::~MicPopup()
+{
+    delete ui;
+}
+
+void MicPopup::Retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+bool MicPopup::CueOn(double cueGainDb)
+{
+    return !(cueGainDb > kCueOffLowDb && cueGainDb < kCueOffHighDb);
+}
+
+void MicPopup::on_MicMute_toggled(bool checked)
+{
+    if (muteNotCue)
+        Q_EMIT live_cue(checked);
+    else
+        Q_EMIT live_mute(checked);
+}
+
+void MicPopup::on_FixedCue_toggled(bool checked)
+{
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(kFixedCueKey), checked);
+    if (!host || !CueOn(host->outputGainDb))
+        return;
+    host->outputGainDb = checked ? kFixedCueDb : kHeadphoneCueDb;
+    if (host->engine)
+        LiveLibSetOutputGain(&host->engine, host->outputGainDb);
+}
+
+void MicPopup::showEvent(QShowEvent* event)
+{
+    if (muteNotCue) {
+        ui->MicMute->setText(tr("CUE"));
+        ui->MicMute->setChecked(host && CueOn(host->outputGainDb));
+    } else {
+        ui->MicMute->setText(tr("MUTE"));
+        ui->MicMute->setChecked(host && host->micMuted);
+    }
+    QWidget* owner = parentWidget();
+    if (owner) {
+        const QPoint corner = owner->mapToGlobal(owner->rect().bottomRight());
+        move(corner.x() - width(), corner.y() - height());
+    }
+    QDialog::showEvent(event);
+}
+
+void MicPopup::keyReleaseEvent(QKeyEvent* event)
+{
+    // Consumed: a key released after the one that opened the pop-up must not
+    // reach the panel beneath.
+    event->accept();
+}
