@@ -42,6 +42,11 @@ const ScaleLabel kScale[] = {{1, "-50"},  {7, "-30"},  {15, "-25"}, {24, "-20"},
 
 LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), font(QStringLiteral("Arial"))
 {
+    // No background of its own, but not opaque either: the toolkit paints the
+    // display beneath every repainted strip, so the gaps between segments show
+    // the display's face (an opaque meter that leaves them undrawn shows
+    // whatever the backing store last held there; painting them in the unlit
+    // colour merges a band's segments into one block).
     setAttribute(Qt::WA_NoSystemBackground);
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &LevelMeter::myTimer);
@@ -130,8 +135,6 @@ void LevelMeter::paintEvent(QPaintEvent* event)
     if (width() != cachedWidth || H != cachedHeight)
         LayOut(width(), H);
     const QRect area = event->rect();
-    // What this widget does not draw keeps what lies beneath it: the display
-    // shows through the gaps between the segments.
     if (area.top() < H - h && area.bottom() > h) {
         painter.setFont(font);
         painter.setPen(kLit);

@@ -16,12 +16,13 @@ namespace livetest {
 struct Panel {
     QWidget widget;
     Ui::LiveWindow ui;
+    bool exposed = false;
     Panel()
     {
         ui.setupUi(&widget);
         widget.show();
         // Exposed, so that a repaint paints at once.
-        QTest::qWaitForWindowExposed(&widget);
+        exposed = QTest::qWaitForWindowExposed(&widget);
         for (QLayout* layout : widget.findChildren<QLayout*>())
             layout->activate();
     }

@@ -288,6 +288,7 @@ TEST(LevelMeter, ATickRepaintsOnlyTheBandStrips)
 {
     Panel panel;
     LevelMeter* meter = panel.ui._LevelMeter;
+    ASSERT_TRUE(panel.exposed);
     ASSERT_TRUE(meter->isVisible());
     PaintRecorder recorder;
     meter->installEventFilter(&recorder);

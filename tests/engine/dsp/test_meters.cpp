@@ -30,7 +30,7 @@ std::vector<int32_t> Constant(int32_t value, int32_t frames, int32_t channels)
 
 TEST(Meters, SilenceAndNoReceiverRead79)
 {
-    LevelMeter meter;
+    DirectionMeter meter;
     SetMeterWindows(&meter, 48000, 0, 300);
     std::vector<int32_t> silence = Constant(0, 480, 2);
     MeterSendBlock(&meter, silence.data(), 480, 2);
@@ -57,7 +57,7 @@ TEST(Meters, FullScaleOfEitherSignReadsZero)
     } cases[] = {{INT32_MAX, 0}, {INT32_MIN, 0}, {-0x40000000, 12}, {0x08000000, 48}, {0x01000000, 65}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
-        LevelMeter meter;
+        DirectionMeter meter;
         SetMeterWindows(&meter, 48000, 0, 300); // attack window 1: immediate
         std::vector<int32_t> block = Constant(c.sample, 64, 1);
         MeterReceiveBlock(&meter, block.data(), 64, 1);
@@ -73,7 +73,7 @@ TEST(Meters, AttackAndReleaseWindows)
 {
     // attack 10 ms at 48 kHz = 481 frames: a step reaches 1 - 1/e after
     // about 481 frames; release 300 ms = 14401 frames.
-    LevelMeter meter;
+    DirectionMeter meter;
     SetMeterWindows(&meter, 48000, 10, 300);
     EXPECT_EQ(meter.attack, 481);
     EXPECT_EQ(meter.release, 14401);
@@ -87,7 +87,7 @@ TEST(Meters, AttackAndReleaseWindows)
     MeterSendBlock(&meter, silence.data(), 14401, 1);
     EXPECT_NEAR(meter.envelope[0] / static_cast<double>(top), 0.368, 0.01);
 
-    LevelMeter unknown;
+    DirectionMeter unknown;
     SetMeterWindows(&unknown, 0, 10, 300);
     EXPECT_EQ(unknown.attack, 1);
     EXPECT_EQ(unknown.release, 16000);
@@ -97,7 +97,7 @@ TEST(Meters, HoldKeepsThePeakForOneSecond)
 {
     for (bool receive : {false, true}) {
         SCOPED_TRACE(receive ? "receive" : "send");
-        LevelMeter meter;
+        DirectionMeter meter;
         SetMeterWindows(&meter, 4800, 0, 1); // one second = 4800 frames, fast release
         auto block = [&](int32_t value) {
             std::vector<int32_t> b = Constant(value, 480, 2);
@@ -138,7 +138,7 @@ TEST(Meters, ReceiveHoldRestartsOnAnEqualPeak)
     } cases[] = {{false, 5}, {true, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.receive ? "receive" : "send");
-        LevelMeter meter;
+        DirectionMeter meter;
         SetMeterWindows(&meter, 4800, 0, 1);
         std::vector<int32_t> loud = Constant(0x40000000, 480, 1), quiet = Constant(0x08000000, 480, 1);
         auto feed = [&](const std::vector<int32_t>& b) {
@@ -171,7 +171,7 @@ TEST(Meters, SendHoldCarriesTheOverloadBit)
     std::vector<int32_t> block = Constant(0, 480, 2), out(960);
     block[1] = INT32_MIN; // right channel only
     ProcessSendBlock(sender, block.data(), 480, 2, out.data());
-    LevelMeter meter;
+    DirectionMeter meter;
     SetMeterWindows(&meter, 48000, 0, 300);
     MeterSendBlock(&meter, out.data(), 480, 2);
     int32_t hold[2], peak[2];

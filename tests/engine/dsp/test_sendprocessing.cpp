@@ -82,7 +82,7 @@ TEST(SendProcessing, OverloadHoldAtTheThresholdAndAtNegativeFullScale)
             EXPECT_EQ(SendOverloadFrames(p.get(), channel), c.overload ? kRate : 0);
             EXPECT_EQ(SendOverloadFrames(p.get(), 1 - channel), 0);
 
-            LevelMeter meter;
+            DirectionMeter meter;
             SetMeterWindows(&meter, kRate, 0, 300);
             int32_t hold[2], peak[2];
             ReadSendLevels(&meter, p.get(), hold, peak, 0);

@@ -18,7 +18,7 @@ TEST(SendHandOver, EveryBlockSeesOneWholeParameterSet)
 {
     SendProcessor* p = SendProcessorCreate();
     SendProcessorSetup(p, 48000);
-    LevelMeter meter;
+    DirectionMeter meter;
     SetMeterWindows(&meter, 48000, 0, 300);
 
     std::atomic<bool> done{false};
