@@ -23,6 +23,117 @@
     <name>Edit</name>
     <message>
         <source>Audio Editor</source>
+        <translation type="unfinished">Editor de áudio</translation>
+    </message>
+</context>
+<context>
+    <name>LiveWindow</name>
+    <message>
+        <source>Zuvo Live</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Headphone level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Headphone Mute/Unmute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Headphone Mute Unmute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished">Sobre</translation>
+    </message>
+    <message>
+        <source>Mic level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microphone level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch Cue On/Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch Cue On Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a station...</source>
+        <translation type="unfinished">Escolher uma estação...</translation>
+    </message>
+    <message>
+        <source>Select a station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PushButton</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose file to record to...</source>
+        <translation type="unfinished">Escolher arquivo de gravação...</translation>
+    </message>
+    <message>
+        <source>Choose file to record to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record to... press me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50:00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open file for playing...</source>
+        <translation type="unfinished">Abrir arquivo para reproduzir...</translation>
+    </message>
+    <message>
+        <source>Open file for playing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play from... press me</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mic on/transmit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microphone on and transmit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-20dB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Talk Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -247,6 +358,27 @@ Application needs to restart</source>
     </message>
 </context>
 <context>
+    <name>MicPopup</name>
+    <message>
+        <source>Mic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MUTE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixed
+output level
+CUE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CUE</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Options</name>
     <message>
         <source>Options</source>
@@ -334,7 +466,7 @@ Output: %2</source>
     <name>choosevideoio</name>
     <message>
         <source>Select video</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Escolher vídeo</translation>
     </message>
 </context>
 <context>
