@@ -1,6 +1,7 @@
 #include "app/levelmeter.h"
 
 #include "engine/dsp/meters.h"
+#include "host/livehost.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -38,9 +39,31 @@ struct ScaleLabel {
 const ScaleLabel kScale[] = {{1, "-50"},  {7, "-30"},  {15, "-25"}, {24, "-20"}, {32, "-15"},
                              {40, "-10"}, {47, "-6"}, {53, "-3"},   {58, " 0"}};
 
+// The process's engine host, read at every tick (it comes and goes with the
+// main window); none reads as no engine.
+class HostLevels : public MeterSource {
+public:
+    void ReadLevels(int left[4], int right[4]) override
+    {
+        if (TheLiveLib) {
+            TheLiveLib->ReadLevels(left, right);
+            return;
+        }
+        std::fill(left, left + 4, kMeterSilent);
+        std::fill(right, right + 4, kMeterSilent);
+    }
+    void StatusText(int out[2], LinkStats* stats) override
+    {
+        if (TheLiveLib)
+            TheLiveLib->StatusText(out, stats);
+    }
+};
+
+HostLevels hostLevels;
+
 } // namespace
 
-LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), font(QStringLiteral("Arial"))
+LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), font(QStringLiteral("Arial")), source(&hostLevels)
 {
     // No background of its own, but not opaque either: the toolkit paints the
     // display beneath every repainted strip, so the gaps between segments show

@@ -42,8 +42,8 @@ public:
     explicit LevelMeter(QWidget* parent = nullptr);
     ~LevelMeter() override;
 
-    // The host by default; a test or benchmark gives its own (not owned; null
-    // reads as no engine).
+    // The process's engine host (TheLiveLib) by default; a test or benchmark
+    // gives its own (not owned; null reads as no engine).
     void SetSource(MeterSource* source);
 
     // Link quality 0 (none) to 5 from the peer's report in per mille of our
@@ -83,5 +83,5 @@ private:
     int cachedHeight = 0;
     QTimer* timer = nullptr;
     QFont font;
-    MeterSource* source = nullptr;
+    MeterSource* source;
 };

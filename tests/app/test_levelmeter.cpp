@@ -4,6 +4,7 @@
 // gaps), the 30 ms poll and its strips-only repaint.
 #include "app/levelmeter.h"
 #include "engine/dsp/meters.h"
+#include "host/livehost.h"
 #include "livepanelsupport.h"
 #include "ui_livewindow.h"
 
@@ -143,7 +144,8 @@ TEST(LevelMeter, NoEngineLightsNothing)
 {
     Panel panel;
     LevelMeter* meter = panel.ui._LevelMeter;
-    meter->myTimer(); // no source: as without an engine
+    CLiveLib host; // the meter's own source: a host whose engine is not made
+    meter->myTimer();
     EXPECT_EQ(meter->QualityOut(), 0);
     EXPECT_EQ(meter->QualityIn(), 0);
     const MeterPicture picture = Picture(panel);
