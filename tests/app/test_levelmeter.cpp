@@ -122,11 +122,16 @@ TEST(LevelMeterArithmetic, QualityBarAndBandHeight)
 
 TEST(LevelMeter, PollsEvery30msFromConstruction)
 {
+    {
+        // Before its first poll a meter shows no quality column.
+        const LevelMeter fresh;
+        EXPECT_EQ(fresh.QualityOut(), -1);
+        EXPECT_EQ(fresh.QualityIn(), -1);
+    }
     Panel panel;
     LevelMeter* meter = panel.ui._LevelMeter;
-    EXPECT_EQ(meter->QualityOut(), -1);
-    EXPECT_EQ(meter->QualityIn(), -1);
     EXPECT_TRUE(meter->testAttribute(Qt::WA_NoSystemBackground));
+    EXPECT_FALSE(meter->testAttribute(Qt::WA_OpaquePaintEvent));
     auto* timer = meter->findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 30);
