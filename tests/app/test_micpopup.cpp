@@ -4,9 +4,9 @@
 // the stored fixed-cue choice and the consumed key releases.
 #include "app/micpopup.h"
 #include "app/processvalues.h"
-#include "engine/base/codectable.h"
 #include "engine/instance/livelib_internal.h"
 #include "host/livehost.h"
+#include "hostfixture.h"
 #include "livepanelsupport.h"
 #include "ui_livewindow.h"
 #include "ui_micpopup.h"
@@ -19,26 +19,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-StationProfile PcmStation()
-{
-    StationProfile station{};
-    snprintf(station.name, sizeof station.name, "pop-up test");
-    snprintf(station.server, sizeof station.server, "127.0.0.1:5004");
-    station.protocol = ProtocolRtp;
-    station.codec = CodecL16;
-    station.channels = 1;
-    station.sampleRate = 48000;
-    station.bitrate = 768000;
-    station.extraJitterMs = 100;
-    station.answerMode = 255;
-    station.reqCodec = 255;
-    return station;
-}
 
 // A host with a running engine, the settings store in a scratch file and the
 // pop-up on a panel-sized parent.
@@ -50,7 +33,7 @@ protected:
         store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
         SettingsStore = store.get();
         host = std::make_unique<CLiveLib>();
-        StationProfile station = PcmStation();
+        StationProfile station = hosttest::Station(ProtocolRtp);
         host->NewProfile(&station);
         host->StartEngine(EngineStartMake);
         ASSERT_NE(host->engine, nullptr);

@@ -4,51 +4,18 @@
 // level says, with its peak marker, and the receive band and the quality
 // columns stay dark without a link.
 #include "app/levelmeter.h"
-#include "engine/base/codectable.h"
 #include "host/livehost.h"
+#include "hostfixture.h"
 #include "livepanelsupport.h"
 #include "pulseserver.h"
 #include "ui_livewindow.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
-
-namespace {
-
-StationProfile PcmStation()
-{
-    StationProfile station{};
-    snprintf(station.name, sizeof station.name, "meter test");
-    snprintf(station.server, sizeof station.server, "127.0.0.1:5004");
-    station.protocol = ProtocolRtp;
-    station.codec = CodecL16;
-    station.channels = 1;
-    station.sampleRate = 48000;
-    station.bitrate = 768000;
-    station.extraJitterMs = 100;
-    station.answerMode = 255;
-    station.reqCodec = 255;
-    return station;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(LevelMeterPulse, TheMicrophoneToneLightsTheSendBand)
 {
@@ -57,7 +24,7 @@ TEST(LevelMeterPulse, TheMicrophoneToneLightsTheSendBand)
     testaudio::PulseEnvironment environment(server);
 
     auto host = std::make_unique<CLiveLib>();
-    StationProfile station = PcmStation();
+    StationProfile station = hosttest::Station(ProtocolRtp);
     host->NewProfile(&station);
     host->inputDevice.name = QStringLiteral("Desk Mic");
     host->outputDevice.name = QStringLiteral("Studio Out");
@@ -70,7 +37,7 @@ TEST(LevelMeterPulse, TheMicrophoneToneLightsTheSendBand)
     livetest::Panel panel;
     LevelMeter* meter = panel.ui._LevelMeter; // reads the host by itself
     // The tone settles within the meter's attack; the polls run on the timer.
-    EXPECT_TRUE(WaitFor([&] { return meter->Bar(0, 1) > 20 && meter->Bar(0, 3) >= meter->Bar(0, 1); }, 30000))
+    EXPECT_TRUE(hosttest::WaitFor([&] { return meter->Bar(0, 1) > 20 && meter->Bar(0, 3) >= meter->Bar(0, 1); }, 30000))
         << "send level " << meter->Bar(0, 1) << ", peak " << meter->Bar(0, 3);
     const int level = meter->Bar(0, 1);
     const int peak = meter->Bar(0, 3);
