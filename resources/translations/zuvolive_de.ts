@@ -34,43 +34,43 @@
     </message>
     <message>
         <source>Headphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopfhörerpegel</translation>
     </message>
     <message>
         <source>Headphone Mute/Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopfhörer stumm/ein</translation>
     </message>
     <message>
         <source>Headphone Mute Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopfhörer stumm ein</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished">Über</translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>Mic level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mikrofonpegel</translation>
     </message>
     <message>
         <source>Microphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Mikrofonpegel</translation>
     </message>
     <message>
         <source>Switch Cue On/Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorhören ein/aus</translation>
     </message>
     <message>
         <source>Switch Cue On Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorhören ein aus</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished">Station wählen...</translation>
+        <translation>Station wählen...</translation>
     </message>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Station wählen</translation>
     </message>
     <message>
         <source>PushButton</source>
@@ -78,15 +78,15 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished">Aufnahmedatei wählen...</translation>
+        <translation>Aufnahmedatei wählen...</translation>
     </message>
     <message>
         <source>Choose file to record to</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahmedatei wählen</translation>
     </message>
     <message>
         <source>Record to... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahme nach... hier drücken</translation>
     </message>
     <message>
         <source>50:00</source>
@@ -94,35 +94,35 @@
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished">Datei zum Abspielen öffnen...</translation>
+        <translation>Datei zum Abspielen öffnen...</translation>
     </message>
     <message>
         <source>Open file for playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei zum Abspielen öffnen</translation>
     </message>
     <message>
         <source>Play from... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen von... hier drücken</translation>
     </message>
     <message>
         <source>Record</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahme</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen</translation>
     </message>
     <message>
         <source>Mic on/transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Mikro ein/senden</translation>
     </message>
     <message>
         <source>Microphone on and transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Mikrofon ein und senden</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbinden</translation>
     </message>
     <message>
         <source>-20dB</source>
@@ -130,7 +130,7 @@
     </message>
     <message>
         <source>Talk Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegensprechen</translation>
     </message>
     <message>
         <source>00:00:00</source>
@@ -361,17 +361,19 @@ Application needs to restart</source>
     <name>MicPopup</name>
     <message>
         <source>Mic</source>
-        <translation type="unfinished"></translation>
+        <translation>Mikro</translation>
     </message>
     <message>
         <source>MUTE</source>
-        <translation type="unfinished"></translation>
+        <translation>STUMM</translation>
     </message>
     <message>
         <source>Fixed
 output level
 CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>Fester
+Pegel
+CUE</translation>
     </message>
     <message>
         <source>CUE</source>

@@ -34,43 +34,43 @@
     </message>
     <message>
         <source>Headphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Nivel de auriculares</translation>
     </message>
     <message>
         <source>Headphone Mute/Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Silenciar/activar auriculares</translation>
     </message>
     <message>
         <source>Headphone Mute Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Silenciar activar auriculares</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished">Acerca de</translation>
+        <translation>Acerca de</translation>
     </message>
     <message>
         <source>Mic level</source>
-        <translation type="unfinished"></translation>
+        <translation>Nivel de micro</translation>
     </message>
     <message>
         <source>Microphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Nivel del micrófono</translation>
     </message>
     <message>
         <source>Switch Cue On/Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Escucha previa sí/no</translation>
     </message>
     <message>
         <source>Switch Cue On Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Escucha previa sí no</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished">Elegir una estación...</translation>
+        <translation>Elegir una emisora...</translation>
     </message>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Elegir una emisora</translation>
     </message>
     <message>
         <source>PushButton</source>
@@ -78,15 +78,15 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished">Elegir archivo de grabación...</translation>
+        <translation>Elegir archivo de grabación...</translation>
     </message>
     <message>
         <source>Choose file to record to</source>
-        <translation type="unfinished"></translation>
+        <translation>Elegir archivo de grabación</translation>
     </message>
     <message>
         <source>Record to... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Grabar en... púlsame</translation>
     </message>
     <message>
         <source>50:00</source>
@@ -94,35 +94,35 @@
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished">Abrir archivo para reproducir...</translation>
+        <translation>Abrir archivo para reproducir...</translation>
     </message>
     <message>
         <source>Open file for playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir archivo para reproducir</translation>
     </message>
     <message>
         <source>Play from... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Reproducir desde... púlsame</translation>
     </message>
     <message>
         <source>Record</source>
-        <translation type="unfinished"></translation>
+        <translation>Grabar</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Reproducir</translation>
     </message>
     <message>
         <source>Mic on/transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Micro activo/transmitir</translation>
     </message>
     <message>
         <source>Microphone on and transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Micrófono activo y transmitir</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Conectar</translation>
     </message>
     <message>
         <source>-20dB</source>
@@ -130,7 +130,7 @@
     </message>
     <message>
         <source>Talk Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Intercomunicación</translation>
     </message>
     <message>
         <source>00:00:00</source>
@@ -361,17 +361,19 @@ Application needs to restart</source>
     <name>MicPopup</name>
     <message>
         <source>Mic</source>
-        <translation type="unfinished"></translation>
+        <translation>Micro</translation>
     </message>
     <message>
         <source>MUTE</source>
-        <translation type="unfinished"></translation>
+        <translation>SILENCIO</translation>
     </message>
     <message>
         <source>Fixed
 output level
 CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>Nivel
+fijo
+CUE</translation>
     </message>
     <message>
         <source>CUE</source>

@@ -34,43 +34,43 @@
     </message>
     <message>
         <source>Headphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveau du casque</translation>
     </message>
     <message>
         <source>Headphone Mute/Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque muet/actif</translation>
     </message>
     <message>
         <source>Headphone Mute Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Casque muet actif</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished">À propos</translation>
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Mic level</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveau micro</translation>
     </message>
     <message>
         <source>Microphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveau du microphone</translation>
     </message>
     <message>
         <source>Switch Cue On/Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Pré-écoute marche/arrêt</translation>
     </message>
     <message>
         <source>Switch Cue On Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Pré-écoute marche arrêt</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished">Choisir une station...</translation>
+        <translation>Choisir une station...</translation>
     </message>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir une station</translation>
     </message>
     <message>
         <source>PushButton</source>
@@ -78,15 +78,15 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished">Choisir le fichier d&apos;enregistrement...</translation>
+        <translation>Choisir le fichier d&apos;enregistrement...</translation>
     </message>
     <message>
         <source>Choose file to record to</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir le fichier d&apos;enregistrement</translation>
     </message>
     <message>
         <source>Record to... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer vers... appuyez</translation>
     </message>
     <message>
         <source>50:00</source>
@@ -94,35 +94,35 @@
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished">Ouvrir un fichier à lire...</translation>
+        <translation>Ouvrir un fichier à lire...</translation>
     </message>
     <message>
         <source>Open file for playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir un fichier à lire</translation>
     </message>
     <message>
         <source>Play from... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire depuis... appuyez</translation>
     </message>
     <message>
         <source>Record</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire</translation>
     </message>
     <message>
         <source>Mic on/transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Micro actif/émettre</translation>
     </message>
     <message>
         <source>Microphone on and transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Microphone actif et émission</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Connecter</translation>
     </message>
     <message>
         <source>-20dB</source>
@@ -130,7 +130,7 @@
     </message>
     <message>
         <source>Talk Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Retour d&apos;ordres</translation>
     </message>
     <message>
         <source>00:00:00</source>
@@ -361,17 +361,19 @@ Application needs to restart</source>
     <name>MicPopup</name>
     <message>
         <source>Mic</source>
-        <translation type="unfinished"></translation>
+        <translation>Micro</translation>
     </message>
     <message>
         <source>MUTE</source>
-        <translation type="unfinished"></translation>
+        <translation>MUET</translation>
     </message>
     <message>
         <source>Fixed
 output level
 CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveau
+fixe
+CUE</translation>
     </message>
     <message>
         <source>CUE</source>

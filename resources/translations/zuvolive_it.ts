@@ -34,43 +34,43 @@
     </message>
     <message>
         <source>Headphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Livello cuffie</translation>
     </message>
     <message>
         <source>Headphone Mute/Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuffie muto/attivo</translation>
     </message>
     <message>
         <source>Headphone Mute Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuffie muto attivo</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished">Informazioni</translation>
+        <translation>Informazioni</translation>
     </message>
     <message>
         <source>Mic level</source>
-        <translation type="unfinished"></translation>
+        <translation>Livello microfono</translation>
     </message>
     <message>
         <source>Microphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Livello del microfono</translation>
     </message>
     <message>
         <source>Switch Cue On/Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Preascolto on/off</translation>
     </message>
     <message>
         <source>Switch Cue On Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Preascolto on off</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished">Scegli una stazione...</translation>
+        <translation>Scegli una stazione...</translation>
     </message>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli una stazione</translation>
     </message>
     <message>
         <source>PushButton</source>
@@ -78,15 +78,15 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished">Scegli file di registrazione...</translation>
+        <translation>Scegli il file di registrazione...</translation>
     </message>
     <message>
         <source>Choose file to record to</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli il file di registrazione</translation>
     </message>
     <message>
         <source>Record to... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Registra su... premimi</translation>
     </message>
     <message>
         <source>50:00</source>
@@ -94,35 +94,35 @@
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished">Apri file da riprodurre...</translation>
+        <translation>Apri file da riprodurre...</translation>
     </message>
     <message>
         <source>Open file for playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Apri file da riprodurre</translation>
     </message>
     <message>
         <source>Play from... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Riproduci da... premimi</translation>
     </message>
     <message>
         <source>Record</source>
-        <translation type="unfinished"></translation>
+        <translation>Registra</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Riproduci</translation>
     </message>
     <message>
         <source>Mic on/transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfono on/trasmetti</translation>
     </message>
     <message>
         <source>Microphone on and transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfono acceso e trasmissione</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Connetti</translation>
     </message>
     <message>
         <source>-20dB</source>
@@ -130,7 +130,7 @@
     </message>
     <message>
         <source>Talk Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Talkback</translation>
     </message>
     <message>
         <source>00:00:00</source>
@@ -361,17 +361,19 @@ Application needs to restart</source>
     <name>MicPopup</name>
     <message>
         <source>Mic</source>
-        <translation type="unfinished"></translation>
+        <translation>Micro</translation>
     </message>
     <message>
         <source>MUTE</source>
-        <translation type="unfinished"></translation>
+        <translation>MUTO</translation>
     </message>
     <message>
         <source>Fixed
 output level
 CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>Livello
+fisso
+CUE</translation>
     </message>
     <message>
         <source>CUE</source>

@@ -34,43 +34,43 @@
     </message>
     <message>
         <source>Headphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoofdtelefoonniveau</translation>
     </message>
     <message>
         <source>Headphone Mute/Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoofdtelefoon dempen/aan</translation>
     </message>
     <message>
         <source>Headphone Mute Unmute</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoofdtelefoon dempen aan</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished">Over</translation>
+        <translation>Over</translation>
     </message>
     <message>
         <source>Mic level</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfoonniveau</translation>
     </message>
     <message>
         <source>Microphone level</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfoonniveau</translation>
     </message>
     <message>
         <source>Switch Cue On/Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Voorbeluisteren aan/uit</translation>
     </message>
     <message>
         <source>Switch Cue On Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Voorbeluisteren aan uit</translation>
     </message>
     <message>
         <source>Select a station...</source>
-        <translation type="unfinished">Station kiezen...</translation>
+        <translation>Kies een station...</translation>
     </message>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Kies een station</translation>
     </message>
     <message>
         <source>PushButton</source>
@@ -78,15 +78,15 @@
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation type="unfinished">Opnamebestand kiezen...</translation>
+        <translation>Kies opnamebestand...</translation>
     </message>
     <message>
         <source>Choose file to record to</source>
-        <translation type="unfinished"></translation>
+        <translation>Kies opnamebestand</translation>
     </message>
     <message>
         <source>Record to... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Opnemen naar... druk hier</translation>
     </message>
     <message>
         <source>50:00</source>
@@ -94,35 +94,35 @@
     </message>
     <message>
         <source>Open file for playing...</source>
-        <translation type="unfinished">Bestand openen om af te spelen...</translation>
+        <translation>Bestand openen om af te spelen...</translation>
     </message>
     <message>
         <source>Open file for playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestand openen om af te spelen</translation>
     </message>
     <message>
         <source>Play from... press me</source>
-        <translation type="unfinished"></translation>
+        <translation>Afspelen van... druk hier</translation>
     </message>
     <message>
         <source>Record</source>
-        <translation type="unfinished"></translation>
+        <translation>Opnemen</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Afspelen</translation>
     </message>
     <message>
         <source>Mic on/transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfoon aan/zenden</translation>
     </message>
     <message>
         <source>Microphone on and transmit</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfoon aan en zenden</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbinden</translation>
     </message>
     <message>
         <source>-20dB</source>
@@ -130,7 +130,7 @@
     </message>
     <message>
         <source>Talk Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Terugspreken</translation>
     </message>
     <message>
         <source>00:00:00</source>
@@ -361,17 +361,19 @@ Application needs to restart</source>
     <name>MicPopup</name>
     <message>
         <source>Mic</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfoon</translation>
     </message>
     <message>
         <source>MUTE</source>
-        <translation type="unfinished"></translation>
+        <translation>DEMPEN</translation>
     </message>
     <message>
         <source>Fixed
 output level
 CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>Vast
+niveau
+CUE</translation>
     </message>
     <message>
         <source>CUE</source>

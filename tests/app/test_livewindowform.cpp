@@ -6,6 +6,7 @@
 #include "ui_livewindow.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -383,5 +385,30 @@ TEST(LiveWindowForm, EveryImageIsAResourceOfItsWidgetsSize)
         const QPixmap image(QStringLiteral(":/") + QLatin1String(row.image));
         ASSERT_FALSE(image.isNull()) << row.image;
         EXPECT_EQ(image.size(), row.size) << row.image;
+    }
+}
+
+TEST(LiveWindowForm, TextsComeFromTheProgramsTranslations)
+{
+    const struct {
+        const char* language;
+        const char* micLevelTip;
+        const char* recordFile;
+    } languages[] = {
+        {"de", "Mikrofonpegel", "Aufnahme nach... hier drücken"},
+        {"fr", "Niveau micro", "Enregistrer vers... appuyez"},
+        {"nl", "Microfoonniveau", "Opnemen naar... druk hier"},
+    };
+    for (const auto& row : languages) {
+        Panel panel;
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/translation_") + QLatin1String(row.language)))
+            << row.language;
+        QCoreApplication::installTranslator(&translator);
+        panel.ui.retranslateUi(&panel.widget);
+        QCoreApplication::removeTranslator(&translator);
+        EXPECT_EQ(panel.ui.MicLevel->toolTip(), QString::fromUtf8(row.micLevelTip)) << row.language;
+        EXPECT_EQ(panel.ui.RecordFile->text(), QString::fromUtf8(row.recordFile)) << row.language;
+        EXPECT_EQ(panel.ui.label->text(), "OUT\n\nIN") << "the display's label stays as it is";
     }
 }
