@@ -1,5 +1,7 @@
 #include "app/asktocall.h"
 
+#include "engine/base/protocolcode.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -30,4 +32,25 @@ void asktocall::SetMessage(const QString& text)
 QString asktocall::message() const
 {
     return label_->text();
+}
+
+QString ProtocolDisplayName(int32_t protocol)
+{
+    switch (protocol) {
+    case ProtocolIcecast: return QStringLiteral("Icecast");
+    case ProtocolShoutcast: return QStringLiteral("SHOUTcast");
+    case ProtocolRtp: return QStringLiteral("RTP");
+    case ProtocolUdp: return QStringLiteral("UDP");
+    case ProtocolSip: return QStringLiteral("SIP");
+    case ProtocolMcReceive: return QStringLiteral("RTP Multicast receiver");
+    case ProtocolMcSend: return QStringLiteral("RTP Multicast source");
+    case ProtocolRelay: return QStringLiteral("ZUVO");
+    case ProtocolScRtp: return QStringLiteral("SC-RTP");
+    case ProtocolAvSip: return QStringLiteral("Audio/Video via SIP");
+    case ProtocolAvRtp: return QStringLiteral("Audio/Video via RTP");
+    case ProtocolScAvRtp: return QStringLiteral("Audio/Video via SC-RTP");
+    case ProtocolSrtTx: return QStringLiteral("SRT send");
+    case ProtocolSrtRx: return QStringLiteral("SRT receive");
+    default: return QString::number(protocol);
+    }
 }

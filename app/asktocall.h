@@ -3,6 +3,8 @@
 #pragma once
 #include <QDialog>
 
+#include <cstdint>
+
 class QLabel;
 
 class asktocall : public QDialog {
@@ -19,3 +21,6 @@ Q_SIGNALS:
 private:
     QLabel* label_ = nullptr;
 };
+
+// The name a reporter knows a station's protocol by ("SIP", "RTP", ...).
+QString ProtocolDisplayName(int32_t protocol);

@@ -424,9 +424,8 @@ void MainWindow::ApplyOptions()
         host->autoAnswer = options->autoAnswer;
     }
     if (stationList) {
-        stationList->presenceOn = options->presence;
-        stationList->presenceMax = options->presenceMax;
-        stationList->sipServer = options->defaultSipServer;
+        stationList->setSipServer(options->defaultSipServer, options->defaultUser);
+        stationList->setPresence(options->presence, options->presenceMax);
     }
     if (liveWindow) {
         liveWindow->SetRecordFolder(options->defaultRecordingFolder);
@@ -720,6 +719,11 @@ void MainWindow::HideSettings()
 void MainWindow::LiveActive(bool active)
 {
     stationList->setLiveActive(active);
+    if (!active && !heldCallOffer_.isEmpty()) {
+        const QString name = heldCallOffer_;
+        heldCallOffer_.clear();
+        AskToCall(name);
+    }
 }
 
 void MainWindow::FileForPlaying()
@@ -1000,8 +1004,23 @@ void MainWindow::AskToCall(QString name)
         Wire(askToCall, SIGNAL(Call(bool)), liveWindow, SLOT(StartStopMicConnect(bool)));
         Wire(askToCall, SIGNAL(hideme()), this, SLOT(HideAskToCall()));
     }
+    // A call offered during a broadcast waits until the link ends: the
+    // answer would start a call while one is on air.
+    if (stationList && stationList->liveActive()) {
+        heldCallOffer_ = name;
+        return;
+    }
     askToCall->setWindowTitle(QLatin1String(kWindowTitle));
-    askToCall->SetMessage(tr("Added to station list:\n") + name);
+    QString text = tr("Added to station list:\n") + name;
+    if (const Phonebook* links = stationList ? stationList->PhonebookAt(kLinkPhonebook) : nullptr) {
+        const int index = links->Find(name.toUtf8());
+        if (index >= 0) {
+            const StationProfile& offered = links->stations[size_t(index)];
+            text += QLatin1Char('\n') + QString::fromUtf8(offered.server, int(strnlen(offered.server, kStationTextSize))) +
+                    QLatin1String(" (") + ProtocolDisplayName(offered.protocol) + QLatin1Char(')');
+        }
+    }
+    askToCall->SetMessage(text);
     askToCall->showNormal();
     askToCall->activateWindow();
     askToCall->raise();

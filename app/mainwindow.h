@@ -190,4 +190,6 @@ private:
     MainWindowStart start_;
     QList<WiredConnection> connections_;
     bool liveWindowShownOnce_ = false;
+    // The call offer of a link that arrived while live: shown when the link ends.
+    QString heldCallOffer_;
 };

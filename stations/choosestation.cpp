@@ -1,281 +1,834 @@
 #include "stations/choosestation.h"
 
+#include "app/messagebox.h"
 #include "app/processvalues.h"
+#include "app/windowplacement.h"
+#include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
+#include "ui_choosestation.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
-#include <QUrl>
-#include <QUrlQuery>
-#include <QVBoxLayout>
+#include <QSignalBlocker>
+#include <QWindow>
 
 #include <cstring>
 
 namespace {
 
-// A phonebook file larger than this is no phonebook (1000 stations of full
-// rows stay far below it).
-constexpr qint64 kMaxPhonebookFileBytes = 16 * 1024 * 1024;
-// Defaults of a station made from a link.
-constexpr int32_t kLinkDefaultCodec = 3; // AAC-HE
-constexpr int32_t kLinkDefaultRate = 48000;
-constexpr int32_t kLinkDefaultBitrate = 32000;
-constexpr uint16_t kLinkDefaultJitterMs = 100;
-constexpr int kLinkMaxServerBytes = 200;
+constexpr int kPhonebookRole = Qt::UserRole; // 256
+constexpr int kStationShift = 16;
+constexpr int kStationMask = 0xFFFF;
+// Codec numbers from here on mark a station that cannot be used.
+constexpr uint8_t kFirstUnusableCodec = 128;
+constexpr uint8_t kCodecNoEncoding = 27;
 
-// Copies text into a station text field; a text that does not fit leaves it empty.
-void SetText(char (&field)[kStationTextSize], const QByteArray& text, int limit = kStationTextSize)
+constexpr char kGeometryKey[] = "Geometry/ChooseStation";
+constexpr char kLastPhonebookKey[] = "Stations/lastphonebook";
+constexpr char kLastStationKey[] = "Stations/laststation";
+constexpr char kSortColumnKey[] = "Stations/SortColumn";
+constexpr char kSortOrderKey[] = "Stations/SortOrder";
+constexpr char kSortKey[] = "Stations/Sort";
+const QRect kDefaultGeometry(QPoint(0, 20), QPoint(480, 600));
+constexpr int kTopmostWindowEdge = 20;
+
+QString NameOf(const StationProfile& profile)
 {
-    std::memset(field, 0, sizeof field);
-    if (text.size() < limit)
-        std::memcpy(field, text.constData(), size_t(text.size()));
+    return QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize)));
 }
 
-QString FieldText(const char (&field)[kStationTextSize])
+bool IsStationRow(const QTreeWidgetItem* item)
 {
-    return QString::fromUtf8(field, int(strnlen(field, kStationTextSize)));
+    return item && item->parent();
+}
+
+int RowPhonebook(const QTreeWidgetItem* item)
+{
+    const int data = item->data(0, kPhonebookRole).toInt();
+    return IsStationRow(item) ? data >> kStationShift : data;
+}
+
+int RowStation(const QTreeWidgetItem* item)
+{
+    return item->data(0, kPhonebookRole).toInt() & kStationMask;
+}
+
+QString NowText()
+{
+    return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
 }
 
 } // namespace
 
-choosestation::choosestation(QWidget* parent) : QDialog(parent)
+bool myTreeWidgetItem::operator<(const QTreeWidgetItem& other) const
 {
-    setObjectName(QStringLiteral("ChooseStation"));
-    setWindowTitle(tr("Select a station"));
-    auto* layout = new QVBoxLayout(this);
-    list_ = new QListWidget(this);
-    layout->addWidget(list_);
-    connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        SelectStation(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
-        Q_EMIT hideme();
-    });
+    const QTreeWidget* tree = treeWidget();
+    const int column = tree ? tree->sortColumn() : 0;
+    if (column == 0)
+        return text(0).compare(other.text(0), Qt::CaseSensitive) < 0;
+    const QString mine = text(column);
+    const QString theirs = other.text(column);
+    if (!tree || tree->header()->sortIndicatorOrder() == Qt::AscendingOrder) {
+        // Never-used stations come last.
+        if (mine.isEmpty())
+            return false;
+        if (theirs.isEmpty())
+            return true;
+    }
+    const QLocale locale;
+    return locale.toDateTime(mine, QLocale::ShortFormat) < locale.toDateTime(theirs, QLocale::ShortFormat);
+}
 
-    const QString folder = PhonebookFolder();
-    QDir().mkpath(folder);
-    phonebooks_.resize(2);
-    phonebooks_[kLocalPhonebook].name = QStringLiteral("local");
-    phonebooks_[kLinkPhonebook].name = tr("Web links");
-    LoadPhonebook(folder + QLatin1String(kLocalPhonebookFile), QStringLiteral("local"));
-    if (LoadPhonebook(folder + QLatin1String(kLinkPhonebookFile), tr("Web links")) == 0 &&
-        !QFileInfo::exists(folder + QLatin1String(kLinkPhonebookFile))) {
-        // The link phonebook exists from the first start, with its header line.
-        char header[kPhonebookRowBufferSize];
-        header[0] = '\0';
-        if (WritePhonebookHeader(header) == 0) {
-            const QByteArray path = QFile::encodeName(folder + QLatin1String(kLinkPhonebookFile));
-            SavePhonebookFile(path.constData(), header, int32_t(strlen(header)));
+choosestation::choosestation(QWidget* parent) : QDialog(parent), ui(new Ui::choosestation)
+{
+    addressBookIcon_ = QIcon(QStringLiteral(":/AddressBook"));
+    genericIcon_ = QIcon(QStringLiteral(":/Generic"));
+    uriIcon_ = QIcon(QStringLiteral(":/URI"));
+    pinCodedIcon_ = QIcon(QStringLiteral(":/PinCoded"));
+    const char* presence[5] = {":/PresenceOffline", ":/PresenceAvailable", ":/PresenceAway", ":/PresenceBusy",
+                               ":/PresenceOnthephone"};
+    for (int i = 0; i < 5; ++i)
+        presenceIcons_[i] = QIcon(QLatin1String(presence[i]));
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    windowRect_ = SettingsStore ? SettingsStore->value(QLatin1String(kGeometryKey), kDefaultGeometry).toRect()
+                                : kDefaultGeometry;
+    if (windowRect_.top() < kTopmostWindowEdge)
+        windowRect_.moveTop(kTopmostWindowEdge);
+
+    StartStore();
+    SelectByName(SettingsStore ? SettingsStore->value(QLatin1String(kLastPhonebookKey)).toString() : QString(),
+                 SettingsStore ? SettingsStore->value(QLatin1String(kLastStationKey)).toString() : QString());
+    ApplySortSettings();
+    sortSwitch = SettingsStore ? SettingsStore->value(QLatin1String(kSortKey), 0).toInt() : 0;
+    ui->Sort->setChecked(sortSwitch != 0);
+    FillStationList(false);
+}
+
+choosestation::~choosestation()
+{
+    delete ui;
+}
+
+QTreeWidget* choosestation::tree() const
+{
+    return ui->StationList;
+}
+
+void choosestation::ApplySortSettings()
+{
+    const int column = SettingsStore ? SettingsStore->value(QLatin1String(kSortColumnKey), 0).toInt() : 0;
+    const int order = SettingsStore ? SettingsStore->value(QLatin1String(kSortOrderKey), 0).toInt() : 0;
+    ui->StationList->sortByColumn(column == 1 ? 1 : 0, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool choosestation::IsLocked(int pb, int index) const
+{
+    const StationProfile* profile = Station(pb, index);
+    return profile && profile->locked != 0;
+}
+
+void choosestation::EnableStationButtons(int pb, int index)
+{
+    const bool editable = Station(pb, index) && !IsLocked(pb, index);
+    ui->Edit->setEnabled(editable);
+    ui->Trashcan->setEnabled(editable);
+}
+
+void choosestation::SetPresenceIcon(QTreeWidgetItem* row, int state)
+{
+    if (!row)
+        return;
+    switch (state) {
+    case PresenceOffline: case 9: case 10: row->setIcon(0, presenceIcons_[0]); break;
+    case PresenceAvailable: row->setIcon(0, presenceIcons_[1]); break;
+    case PresenceBusy: row->setIcon(0, presenceIcons_[3]); break;
+    case PresenceAway: case PresenceAwayOther: row->setIcon(0, presenceIcons_[2]); break;
+    case PresenceOnThePhone: row->setIcon(0, presenceIcons_[4]); break;
+    default: break;
+    }
+}
+
+void choosestation::FillStationList(bool resize)
+{
+    QTreeWidget* list = ui->StationList;
+    const int width = list->columnWidth(0);
+    const QSignalBlocker blocker(list);
+    list->setSortingEnabled(false);
+    list->clear();
+    const QString filter = ui->editFilter->text();
+    int stationRows = 0;
+    QTreeWidgetItem* onlyRow = nullptr;
+    for (int pb = 0; pb < PhonebookCount(); ++pb) {
+        Phonebook* book = phonebooks_[size_t(pb)].get();
+        if (book->count() == 0 || book->hidden)
+            continue;
+        auto* bookRow = new QTreeWidgetItem(list);
+        bookRow->setText(0, book->displayName);
+        bookRow->setData(0, kPhonebookRole, pb);
+        if (pb == kLocalPhonebook)
+            bookRow->setIcon(0, genericIcon_);
+        else if (book->source.compare(QLatin1String(kLinkPhonebookFile), Qt::CaseInsensitive) == 0)
+            bookRow->setIcon(0, uriIcon_);
+        else
+            bookRow->setIcon(0, addressBookIcon_);
+        bookRow->setExpanded(book->expanded);
+        for (int i = 0; i < book->count(); ++i) {
+            const StationProfile& profile = book->stations[size_t(i)];
+            const QString name = NameOf(profile);
+            if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive))
+                continue;
+            auto* row = new myTreeWidgetItem(bookRow);
+            row->setText(0, name);
+            row->setText(1, book->lastUsed[i]);
+            row->setData(0, kPhonebookRole, (pb << kStationShift) | i);
+            SetPresenceIcon(row, book->presenceState[i]);
+            if (profile.codec >= kFirstUnusableCodec) {
+                row->setText(1, QString());
+                row->setDisabled(true);
+            }
+            if (profile.secureSeed[0] != '\0')
+                row->setIcon(0, pinCodedIcon_);
+            ++stationRows;
+            onlyRow = row;
+            if (pb == currentPhonebook && i == currentStation) {
+                list->scrollToItem(row);
+                row->setSelected(true);
+                list->setCurrentItem(row);
+                if (list->isEnabled())
+                    EnableStationButtons(pb, i);
+                else {
+                    ui->Edit->setEnabled(false);
+                    ui->Trashcan->setEnabled(false);
+                }
+                bookRow->setExpanded(true);
+                book->expanded = true;
+            }
+        }
+        if (!filter.isEmpty()) {
+            if (bookRow->childCount() > 0)
+                bookRow->setExpanded(true);
+            else
+                delete bookRow;
         }
     }
+    list->setSortingEnabled(sortSwitch != 0);
+    if (resize)
+        list->resizeColumnToContents(0);
+    else
+        list->setColumnWidth(0, width);
+    if (stationRows == 1)
+        list->setCurrentItem(onlyRow);
+}
+
+bool choosestation::SelectStation(int pb, int index)
+{
+    Phonebook* book = PhonebookAt(pb);
+    if (!book || index < 0 || index >= book->count())
+        return false;
+    EnableStationButtons(pb, index);
+    currentPhonebook = pb;
+    currentStation = index;
+    StationProfile& chosen = book->stations[size_t(index)];
+    if (chosen.protocol == ProtocolMcReceive)
+        chosen.codec = kCodecNoEncoding;
+    station = chosen;
+    // The engine host takes the station through the main window's connection
+    // of this signal to its slot of the same name.
+    Q_EMIT NewProfile(&station, book->presenceState[index]);
+    return true;
+}
+
+void choosestation::SelectFirstLocal()
+{
+    // The local phonebook keeps at least one station; should it hold none,
+    // no station is current rather than one that is not there.
+    if (!SelectStation(kLocalPhonebook, 0)) {
+        currentPhonebook = -1;
+        currentStation = -1;
+    }
+}
+
+void choosestation::SelectAndRemember(int pb, int index)
+{
+    const Phonebook* book = PhonebookAt(pb);
+    if (!book || !SelectStation(pb, index))
+        return;
     if (SettingsStore) {
-        SettingsStore->beginGroup(QStringLiteral("Phonebooks"));
-        const QStringList keys = SettingsStore->childKeys();
-        QStringList files;
-        for (const QString& key : keys)
-            files << SettingsStore->value(key).toString();
-        SettingsStore->endGroup();
-        for (const QString& file : files)
-            if (!file.contains(QLatin1String(kLocalPhonebookFile), Qt::CaseInsensitive))
-                LoadPhonebook(file, QFileInfo(file).completeBaseName());
+        SettingsStore->setValue(QLatin1String(kLastPhonebookKey), book->source);
+        SettingsStore->setValue(QLatin1String(kLastStationKey), NameOf(book->stations[size_t(index)]));
     }
-    FillList();
 }
 
-QString choosestation::PhonebookFolder() const
+void choosestation::SelectByName(const QString& source, const QString& name)
 {
-    return DataDirectory + QLatin1String(kPhonebookFolder);
-}
-
-int choosestation::StationCount(int pb) const
-{
-    return pb >= 0 && pb < phonebooks_.size() ? phonebooks_[pb].stations.size() : 0;
-}
-
-const StationProfile* choosestation::Station(int pb, int index) const
-{
-    if (index < 0 || index >= StationCount(pb))
-        return nullptr;
-    return &phonebooks_[pb].stations[index];
-}
-
-int choosestation::LoadPhonebook(const QString& path, const QString& name)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPhonebookFileBytes)
-        return 0;
-    const QByteArray text = file.readAll();
-    int32_t count = 0;
-    StationProfile** table = LoadPhonebookCsv(text.constData(), int32_t(text.size()), &count, 0, 0);
-    QVector<StationProfile> stations;
-    for (int32_t i = 0; table && i < count; ++i)
-        if (table[i])
-            stations.append(*table[i]);
-    const QString fileName = QFileInfo(path).fileName();
-    int pb = -1;
-    if (fileName == QLatin1String(kLocalPhonebookFile) && QFileInfo(path).path() + QLatin1Char('/') == PhonebookFolder())
-        pb = kLocalPhonebook;
-    else if (fileName == QLatin1String(kLinkPhonebookFile) && QFileInfo(path).path() + QLatin1Char('/') == PhonebookFolder())
-        pb = kLinkPhonebook;
-    if (pb < 0) {
-        if (stations.isEmpty())
-            return 0;
-        phonebooks_.append(Phonebook{name, {}});
-        pb = phonebooks_.size() - 1;
-    }
-    phonebooks_[pb].stations = stations;
-    return stations.size();
-}
-
-void choosestation::FillList()
-{
-    list_->clear();
-    for (int pb = 0; pb < phonebooks_.size(); ++pb) {
-        for (int i = 0; i < phonebooks_[pb].stations.size(); ++i) {
-            auto* item = new QListWidgetItem(phonebooks_[pb].name + QStringLiteral(": ") +
-                                             FieldText(phonebooks_[pb].stations[i].name));
-            item->setData(Qt::UserRole, pb);
-            item->setData(Qt::UserRole + 1, i);
-            list_->addItem(item);
+    currentPhonebook = -1;
+    if (!source.isEmpty() && !name.isEmpty()) {
+        const QByteArray bytes = name.toUtf8();
+        for (int pb = 0; pb < PhonebookCount(); ++pb) {
+            Phonebook* book = phonebooks_[size_t(pb)].get();
+            if (book->source != source)
+                continue;
+            int last = -1;
+            for (int i = 0; i < book->count(); ++i) {
+                const StationProfile& profile = book->stations[size_t(i)];
+                if (QByteArray(profile.name, int(strnlen(profile.name, kStationTextSize))) == bytes &&
+                    profile.codec < kFirstUnusableCodec)
+                    last = i;
+            }
+            if (last >= 0) {
+                SelectStation(pb, last);
+                book->expanded = true;
+                return;
+            }
         }
     }
+    SelectFirstLocal();
 }
 
-bool choosestation::AppendToFile(const QString& path, const StationProfile& profile)
+bool choosestation::selectProfilebyName(QString name)
 {
-    QByteArray header;
-    {
-        QFile existing(path);
-        if (existing.open(QIODevice::ReadOnly) && existing.size() <= kMaxPhonebookFileBytes)
-            header = existing.readAll();
+    const QByteArray bytes = name.toUtf8();
+    for (int pb = 0; pb < PhonebookCount(); ++pb) {
+        const int index = phonebooks_[size_t(pb)]->Find(bytes);
+        if (index >= 0)
+            return SelectStation(pb, index);
     }
-    QByteArray text;
+    return false;
+}
+
+bool choosestation::AppendStationRow(int pb, const StationProfile& profile)
+{
+    const Phonebook* book = PhonebookAt(pb);
+    if (!book || !EnsureFolder())
+        return false;
+    QFile file(FilePath(book->fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray existing = file.readAll();
+    file.close();
     char row[kPhonebookRowBufferSize];
     row[0] = '\0';
-    const bool hasHeader = !header.trimmed().isEmpty();
-    if (!hasHeader && WritePhonebookHeader(row) != 0)
-        return false;
     int32_t length;
-    if (hasHeader) {
-        length = WritePhonebookRow(header.constData(), int32_t(header.size()), &profile, row);
-        text = QByteArray(row, length < 0 ? 0 : length);
-        // A file whose last row lost its line end gets one before the new row.
-        if (!header.endsWith('\n') && !header.endsWith('\r'))
-            text.prepend("\n\r");
-    } else {
+    if (existing.trimmed().isEmpty()) {
+        if (WritePhonebookHeader(row) != 0)
+            return false;
         length = WritePhonebookRow(nullptr, 0, &profile, row);
-        text = QByteArray(row, length < 0 ? 0 : length);
+    } else {
+        length = WritePhonebookRow(existing.constData(), int32_t(existing.size()), &profile, row);
     }
     if (length <= 0)
         return false;
-    const QByteArray native = QFile::encodeName(path);
-    return AppendPhonebookFile(native.constData(), text.constData(), int32_t(text.size())) == 0;
+    // The reader stops at the first empty line: the file's own trailing line
+    // ends go, and one row end is written before the new row.
+    int keep = existing.size();
+    while (keep > 0 && (existing[keep - 1] == '\n' || existing[keep - 1] == '\r'))
+        --keep;
+    const QByteArray path = QFile::encodeName(FilePath(book->fileName));
+    if (keep < existing.size() || existing.isEmpty()) {
+        QByteArray text = existing.left(keep);
+        if (!text.isEmpty())
+            text += "\n\r";
+        text.append(row, length);
+        return SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0;
+    }
+    QByteArray text("\n\r");
+    text.append(row, length);
+    return AppendPhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0;
 }
 
-bool choosestation::AddStationFromURI(QString uri)
+void choosestation::AddStation(int pbnr, StationProfile np, int index)
 {
-    if (!uri.startsWith(QLatin1String("zuvo:"), Qt::CaseInsensitive))
-        return true;
-    if (!uri.contains(QLatin1String(":/")))
-        uri.insert(uri.indexOf(QLatin1Char(':')) + 1, QLatin1String("//"));
-    else if (!uri.contains(QLatin1String("://")))
-        uri.replace(QLatin1String(":/"), QLatin1String("://"));
-    const QUrl url(uri, QUrl::TolerantMode);
-    const QUrlQuery query(url);
-    auto item = [&query](const char* name) {
-        return query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
-    };
-
-    StationProfile profile{};
-    profile.protocol = ProtocolRtp;
-    profile.codec = kLinkDefaultCodec;
-    profile.channels = 1;
-    profile.sampleRate = kLinkDefaultRate;
-    profile.bitrate = kLinkDefaultBitrate;
-    profile.extraJitterMs = kLinkDefaultJitterMs;
-    profile.reqCodec = 255;
-
-    QString server = url.host(QUrl::FullyDecoded);
-    if (url.port() > 0)
-        server += QLatin1Char(':') + QString::number(url.port());
-    if (!item("Host").isEmpty())
-        server = item("Host");
-    SetText(profile.server, server.toUtf8(), kLinkMaxServerBytes);
-    if (profile.server[0] == '\0')
-        return true;
-    const QString name = item("Name").isEmpty() ? server : item("Name");
-    SetText(profile.name, name.toUtf8());
-
-    const QString path = PhonebookFolder() + QLatin1String(kLinkPhonebookFile);
-    QDir().mkpath(PhonebookFolder());
-    AppendToFile(path, profile);
-    phonebooks_[kLinkPhonebook].stations.append(profile);
-    FillList();
-    SelectStation(kLinkPhonebook, phonebooks_[kLinkPhonebook].stations.size() - 1);
-    Q_EMIT AskToCall(name);
-    return false;
+    Phonebook* book = PhonebookAt(pbnr);
+    if (!book)
+        return;
+    if (index >= 0) {
+        if (index >= book->count())
+            return;
+        book->Replace(index, np);
+        SavePhonebook(pbnr);
+        FillStationList(true);
+        SelectAndRemember(pbnr, index);
+        FillStationList(true);
+        return;
+    }
+    if (book->count() >= kMaxPhonebookStations)
+        return;
+    if (!AppendStationRow(pbnr, np))
+        qWarning("Phonebooks: the new station is not written to %s", qPrintable(book->fileName));
+    book->Add(np);
+    SelectAndRemember(pbnr, book->count() - 1);
+    FillStationList(true);
 }
+
+void choosestation::AddLocalStation(StationProfile np, int pb, int index)
+{
+    AddStation(index < 0 ? kLocalPhonebook : pb, np, index);
+}
+
+void choosestation::EditStationAt(int pb, int index)
+{
+    Phonebook* book = PhonebookAt(pb);
+    if (!book || index < 0 || index >= book->count() || IsLocked(pb, index))
+        return;
+    Q_EMIT EditStation(&book->stations[size_t(index)], pb, index);
+}
+
+void choosestation::RemoveStation(int pb, int index)
+{
+    Phonebook* book = PhonebookAt(pb);
+    if (!book || index < 0 || index >= book->count() || IsLocked(pb, index))
+        return;
+    // The local phonebook keeps its last station.
+    if (pb == kLocalPhonebook && book->count() < 2)
+        return;
+    book->Remove(index);
+    if (pb == kLinkPhonebook && heldLinkStation_ >= 0) {
+        if (heldLinkStation_ == index)
+            heldLinkStation_ = -1;
+        else if (heldLinkStation_ > index)
+            --heldLinkStation_;
+    }
+    if (pb == currentPhonebook && index == currentStation) {
+        if (index > 0) {
+            SelectAndRemember(pb, index - 1);
+        } else {
+            SelectFirstLocal();
+            if (currentPhonebook == kLocalPhonebook)
+                SelectAndRemember(kLocalPhonebook, 0);
+        }
+    } else if (pb == currentPhonebook && index < currentStation) {
+        --currentStation;
+    }
+    FillStationList(true);
+    SavePhonebook(pb);
+}
+
+// ---- links ----
+
+void choosestation::setLiveActive(bool live)
+{
+    liveActive_ = live;
+    QTreeWidget* list = ui->StationList;
+    const bool sipNow = IsSipProtocol(station.protocol);
+    for (int top = 0; top < list->topLevelItemCount(); ++top) {
+        QTreeWidgetItem* bookRow = list->topLevelItem(top);
+        for (int c = 0; c < bookRow->childCount(); ++c) {
+            QTreeWidgetItem* row = bookRow->child(c);
+            if (!presenceOn) {
+                continue;
+            }
+            bool enabled = !live;
+            if (live && sipNow) {
+                const Phonebook* book = PhonebookAt(RowPhonebook(row));
+                const int i = RowStation(row);
+                enabled = book && i < book->count() && book->presenceState[i] != kPresenceNone;
+            }
+            const StationProfile* profile = Station(RowPhonebook(row), RowStation(row));
+            row->setDisabled(!enabled || (profile && profile->codec >= kFirstUnusableCodec));
+        }
+    }
+    if (!presenceOn)
+        list->setEnabled(!live);
+    ui->Sort->setEnabled(!live);
+    ui->AddNew->setEnabled(!live);
+    if (live) {
+        ui->Edit->setEnabled(false);
+        ui->Trashcan->setEnabled(false);
+        return;
+    }
+    QTreeWidgetItem* current = list->currentItem();
+    const bool locked = IsStationRow(current) && IsLocked(RowPhonebook(current), RowStation(current));
+    ui->Edit->setEnabled(!locked);
+    ui->Trashcan->setEnabled(!locked);
+    // A link that arrived during the broadcast becomes current now, so the
+    // call it offered goes to it.
+    if (heldLinkStation_ >= 0) {
+        const int held = heldLinkStation_;
+        heldLinkStation_ = -1;
+        SelectAndRemember(kLinkPhonebook, held);
+        FillStationList(true);
+    }
+}
+
+void choosestation::Retranslate()
+{
+    ui->retranslateUi(this);
+    if (PhonebookAt(kLinkPhonebook) && phonebooks_[kLinkPhonebook]->source == QLatin1String(kLinkPhonebookFile) &&
+        phonebooks_[kLinkPhonebook]->fileName == QLatin1String(kLinkPhonebookFile) &&
+        phonebooks_[kLinkPhonebook]->displayName != QLatin1String("URI"))
+        phonebooks_[kLinkPhonebook]->displayName = tr("Web links");
+    if (isVisible())
+        hide();
+}
+
+// ---- presence ----
+
+void choosestation::setSipServer(QString srv, QString)
+{
+    sipServer = srv;
+}
+
+void choosestation::setPresence(bool on, int max)
+{
+    presenceOn = on;
+    presenceMax = max;
+}
+
+void choosestation::getSubscriptionNames(QStringList* list, QString destination)
+{
+    if (!list)
+        return;
+    const QString own = CutAtPort(sipServer);
+    const int at = destination.indexOf(QLatin1Char('@'));
+    const QString domain = at >= 0 ? CutAtPort(destination.mid(at + 1)) : own;
+    QStringList whens;
+    for (int pb = 0; pb < PhonebookCount(); ++pb) {
+        Phonebook* book = phonebooks_[size_t(pb)].get();
+        for (int i = 0; i < book->count(); ++i) {
+            const StationProfile& profile = book->stations[size_t(i)];
+            if (!IsSipProtocol(profile.protocol)) {
+                book->presenceState[i] = kPresenceNone;
+                continue;
+            }
+            const QString when = pb == currentPhonebook && i == currentStation ? NowText() : book->lastUsed[i];
+            const QString server = QString::fromUtf8(profile.server, int(strnlen(profile.server, kStationTextSize)));
+            QString address;
+            if (server.count(QLatin1Char('@')) == 1) {
+                if (server.mid(server.indexOf(QLatin1Char('@')) + 1).contains(domain))
+                    address = CutAtPort(server);
+            } else if (own == domain) {
+                address = CutAtPort(server.left(server.indexOf(QLatin1Char('@')))) + QLatin1Char('@') + own;
+            }
+            book->presenceState[i] = address.isEmpty() ? kPresenceNone : kPresenceSubscribed;
+            if (address.isEmpty() || list->contains(address) || (when.isEmpty() && presenceMax != 0))
+                continue;
+            int position = 0;
+            while (position < whens.size() && whens[position] <= when)
+                ++position;
+            list->insert(position, address);
+            whens.insert(position, when);
+        }
+    }
+    if (presenceMax != 0)
+        while (list->size() > presenceMax)
+            list->removeFirst();
+}
+
+void choosestation::displayPresence(presence* entries, int count)
+{
+    if (!entries || count <= 0)
+        return;
+    const QString own = CutAtPort(sipServer);
+    for (int e = 0; e < count; ++e) {
+        if (!entries[e].user)
+            continue;
+        const QString uri = QString::fromUtf8(entries[e].user);
+        const int state = entries[e].shownState;
+        for (int pb = 0; pb < PhonebookCount(); ++pb)
+            for (int index : phonebooks_[size_t(pb)]->MatchPresence(uri, own, state)) {
+                if (pb == currentPhonebook && index == currentStation)
+                    Q_EMIT setPresenceLiveWindow(state);
+                SetPresenceIcon(RowOf(pb, index), state);
+            }
+    }
+}
+
+QTreeWidgetItem* choosestation::RowOf(int pb, int index) const
+{
+    QTreeWidget* list = ui->StationList;
+    for (int top = 0; top < list->topLevelItemCount(); ++top) {
+        QTreeWidgetItem* bookRow = list->topLevelItem(top);
+        if (bookRow->data(0, kPhonebookRole).toInt() != pb)
+            continue;
+        for (int c = 0; c < bookRow->childCount(); ++c)
+            if (RowStation(bookRow->child(c)) == index)
+                return bookRow->child(c);
+    }
+    return nullptr;
+}
+
+void choosestation::UpdateLastUsed()
+{
+    QTreeWidgetItem* row = RowOf(currentPhonebook, currentStation);
+    Phonebook* book = PhonebookAt(currentPhonebook);
+    if (!row || !book || currentStation >= book->count())
+        return;
+    const QString now = NowText();
+    row->setText(1, now);
+    book->lastUsed[currentStation] = now;
+    if (SettingsStore)
+        SettingsStore->setValue(LastUsedKey(NameOf(book->stations[size_t(currentStation)])), now);
+}
+
+// ---- the form ----
+
+void choosestation::on_Sort_clicked(bool checked)
+{
+    sortSwitch = checked ? 1 : 0;
+    ui->StationList->setSortingEnabled(checked);
+    if (!checked)
+        FillStationList(false);
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(kSortKey), sortSwitch);
+}
+
+void choosestation::on_StationList_itemDoubleClicked(QTreeWidgetItem* item, int)
+{
+    if (!item || item->isDisabled() || item->childCount() > 0 || !IsStationRow(item))
+        return;
+    SelectAndRemember(RowPhonebook(item), RowStation(item));
+    Q_EMIT hideme();
+}
+
+void choosestation::on_StationList_customContextMenuRequested(QPoint pos)
+{
+    QTreeWidgetItem* item = ui->StationList->itemAt(pos);
+    if (!item)
+        return;
+    const int pb = RowPhonebook(item);
+    QMenu menu(this);
+    if (IsStationRow(item)) {
+        if (pb != kLocalPhonebook)
+            return;
+        menu.addAction(tr("Edit"));
+        if (StationCount(kLocalPhonebook) >= 2) {
+            menu.addSeparator();
+            menu.addAction(tr("Remove"));
+        }
+    } else {
+        const Phonebook* book = PhonebookAt(pb);
+        if (!book || pb == kLocalPhonebook)
+            return;
+        if (book->source.startsWith(QLatin1String("http"))) {
+            menu.addAction(tr("Update"));
+            menu.addSeparator();
+        }
+        menu.addAction(tr("Remove"));
+    }
+    const QAction* chosen = menu.exec(ui->StationList->viewport()->mapToGlobal(pos));
+    if (!chosen)
+        return;
+    const QString text = chosen->text();
+    if (IsStationRow(item)) {
+        const int index = RowStation(item);
+        if (text == tr("Remove"))
+            RemoveStation(kLocalPhonebook, index);
+        else if (text == tr("Edit"))
+            EditStationAt(kLocalPhonebook, index);
+    } else if (text == tr("Remove")) {
+        RemovePhonebook(pb);
+        FillStationList(true);
+    } else if (text == tr("Update")) {
+        DownloadPhonebook(PhonebookAt(pb)->source);
+    }
+}
+
+void choosestation::on_StationList_itemExpanded(QTreeWidgetItem* item)
+{
+    ui->StationList->resizeColumnToContents(0);
+    if (item && !IsStationRow(item))
+        if (Phonebook* book = PhonebookAt(item->data(0, kPhonebookRole).toInt()))
+            book->expanded = true;
+}
+
+void choosestation::on_StationList_itemCollapsed(QTreeWidgetItem* item)
+{
+    ui->StationList->resizeColumnToContents(0);
+    if (item && !IsStationRow(item))
+        if (Phonebook* book = PhonebookAt(item->data(0, kPhonebookRole).toInt()))
+            book->expanded = false;
+}
+
+void choosestation::on_AddNew_clicked()
+{
+    Q_EMIT AddNewStation();
+}
+
+void choosestation::on_AddFromFile_action()
+{
+    Q_EMIT AddFromFile();
+}
+
+void choosestation::on_AddFromUrl_action()
+{
+    Q_EMIT PhonebookFromInternet(QString());
+}
+
+void choosestation::on_StationList_itemClicked(QTreeWidgetItem* item, int)
+{
+    if (!item || item->isDisabled())
+        return;
+    if (IsStationRow(item)) {
+        EnableStationButtons(RowPhonebook(item), RowStation(item));
+        SelectAndRemember(RowPhonebook(item), RowStation(item));
+    } else {
+        ui->Edit->setEnabled(false);
+        ui->Trashcan->setEnabled(RowPhonebook(item) != kLocalPhonebook);
+    }
+}
+
+void choosestation::on_StationList_itemActivated(QTreeWidgetItem*, int) {}
+
+void choosestation::on_StationList_currentItemChanged(QTreeWidgetItem*, QTreeWidgetItem*) {}
+
+void choosestation::on_Edit_clicked()
+{
+    QTreeWidgetItem* item = ui->StationList->currentItem();
+    if (!item)
+        return;
+    if (IsStationRow(item)) {
+        EditStationAt(currentPhonebook, currentStation);
+        return;
+    }
+    const Phonebook* book = PhonebookAt(RowPhonebook(item));
+    if (book && book->source.startsWith(QLatin1String("http://")))
+        Q_EMIT PhonebookFromInternet(book->source.mid(int(std::strlen("http://"))));
+}
+
+void choosestation::on_Trashcan_clicked()
+{
+    QTreeWidgetItem* item = ui->StationList->currentItem();
+    if (!item)
+        return;
+    // The same checks as the context menu: the local phonebook keeps its
+    // last station and is never removed.
+    if (IsStationRow(item) ? (currentPhonebook == kLocalPhonebook && StationCount(kLocalPhonebook) < 2) ||
+                                 IsLocked(currentPhonebook, currentStation)
+                           : RowPhonebook(item) == kLocalPhonebook)
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("Delete Station"),
+                    tr("Removing \"%1\",\nAre you sure ?").arg(item->text(0)), QMessageBox::Ok | QMessageBox::Cancel,
+                    this);
+    PrepareMessageBox(&box);
+    if (RunMessageBox(&box) != QMessageBox::Ok)
+        return;
+    if (IsStationRow(item))
+        RemoveStation(currentPhonebook, currentStation);
+    else
+        RemovePhonebook(RowPhonebook(item));
+    FillStationList(true);
+}
+
+void choosestation::on_done_clicked()
+{
+    QTreeWidgetItem* item = ui->StationList->currentItem();
+    if (IsStationRow(item) && ui->StationList->isEnabled() && !item->isDisabled())
+        SelectAndRemember(RowPhonebook(item), RowStation(item));
+    Q_EMIT hideme();
+}
+
+void choosestation::on_DefaultButton_clicked()
+{
+    QTreeWidgetItem* item = ui->StationList->currentItem();
+    if (!item)
+        return;
+    if (item->childCount() > 0) {
+        Phonebook* book = PhonebookAt(item->data(0, kPhonebookRole).toInt());
+        const bool expand = !item->isExpanded();
+        if (book)
+            book->expanded = expand;
+        item->setExpanded(expand);
+        return;
+    }
+    if (IsStationRow(item) && ui->StationList->isEnabled() && !item->isDisabled())
+        SelectAndRemember(RowPhonebook(item), RowStation(item));
+    Q_EMIT hideme();
+}
+
+void choosestation::on_Reload_clicked()
+{
+    for (int pb = 0; pb < PhonebookCount(); ++pb)
+        if (!phonebooks_[size_t(pb)]->hidden && phonebooks_[size_t(pb)]->source.startsWith(QLatin1String("http")))
+            DownloadPhonebook(phonebooks_[size_t(pb)]->source);
+}
+
+void choosestation::on_editFilter_textEdited(QString)
+{
+    FillStationList(false);
+}
+
+void choosestation::on_pushSearch_clicked()
+{
+    ui->editFilter->clear();
+    FillStationList(false);
+    ui->editFilter->setFocus();
+}
+
+void choosestation::AddPhonebookFromFile(QString fn)
+{
+    const QFileInfo from(fn);
+    if (fn.isEmpty() || !from.isFile())
+        return;
+    const QString base = from.completeBaseName();
+    const QString suffix = from.suffix();
+    const QString dot = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
+    QString name = base + dot;
+    for (int n = 0; QFileInfo::exists(FilePath(name)); ++n)
+        name = base + QLatin1Char('_') + QString::number(n) + dot;
+    if (!EnsureFolder() || !QFile::copy(fn, FilePath(name)))
+        return;
+    QFile::setPermissions(FilePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (LoadPhonebookFile(name, fn) == 0) {
+        QFile::remove(FilePath(name));
+        return;
+    }
+    FillStationList(true);
+    if (SettingsStore)
+        SettingsStore->setValue(QStringLiteral("Phonebooks/") + name, fn);
+}
+
+// ---- downloads and discovery come with their own change ----
 
 bool choosestation::DownloadPhonebook(QString)
 {
     return true;
 }
 
-void choosestation::SelectStation(int pb, int index)
-{
-    const StationProfile* chosen = Station(pb, index);
-    if (!chosen)
-        return;
-    station = *chosen;
-    currentPhonebook = pb;
-    currentStation = index;
-    // The engine host takes the station through its slot of the same name,
-    // when one is connected (the main window wires it).
-    Q_EMIT NewProfile(&station, -2);
-}
+void choosestation::replyFinished(QNetworkReply*) {}
 
-void choosestation::setLiveActive(bool live)
-{
-    list_->setEnabled(!live);
-}
+void choosestation::sslErrors(QNetworkReply*, QList<QSslError>) {}
 
-void choosestation::Retranslate()
-{
-    setWindowTitle(tr("Select a station"));
-    if (isVisible())
-        hide();
-}
+void choosestation::updateWithJSON(QJsonObject) {}
 
-void choosestation::getSubscriptionNames(QStringList*, QString) {}
-
-void choosestation::displayPresence(presence*, int) {}
-
-void choosestation::UpdateLastUsed()
-{
-    if (currentStation < 0 || !SettingsStore)
-        return;
-    SettingsStore->setValue(QStringLiteral("LastUsed/") + FieldText(station.name),
-                            QDateTime::currentDateTime().toString(Qt::ISODate));
-}
-
-void choosestation::AddLocalStation(StationProfile np, int, int)
-{
-    QDir().mkpath(PhonebookFolder());
-    AppendToFile(PhonebookFolder() + QLatin1String(kLocalPhonebookFile), np);
-    phonebooks_[kLocalPhonebook].stations.append(np);
-    FillList();
-}
-
-void choosestation::AddPhonebookFromFile(QString fn)
-{
-    if (fn.isEmpty())
-        return;
-    if (LoadPhonebook(fn, QFileInfo(fn).completeBaseName()) > 0 && SettingsStore)
-        SettingsStore->setValue(QStringLiteral("Phonebooks/") + QFileInfo(fn).completeBaseName(), fn);
-    FillList();
-}
+void choosestation::AddPhonebookFromKwelDiscovery() {}
 
 void choosestation::reloadDefaultUrl() {}
+
+// ---- showing and hiding ----
+
+void choosestation::showEvent(QShowEvent* event)
+{
+    ui->StationList->setHeaderLabels({tr("Name"), tr("Last used")});
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    FitRectToScreen(this, windowRect_);
+    ui->labelSIPurl->hide();
+    ApplySortSettings();
+    ui->editFilter->clear();
+    FillStationList(true);
+    ui->StationList->setFocus();
+    activateWindow();
+    QDialog::showEvent(event);
+}
+
+void choosestation::hideEvent(QHideEvent* event)
+{
+    if (!(windowState() & Qt::WindowMaximized))
+        windowRect_ = frameGeometry();
+    if (SettingsStore) {
+        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+        SettingsStore->setValue(QLatin1String(kSortColumnKey), ui->StationList->sortColumn());
+        SettingsStore->setValue(QLatin1String(kSortOrderKey),
+                                ui->StationList->header()->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
+    }
+    QDialog::hideEvent(event);
+}

@@ -1,23 +1,39 @@
-// choosestation: the station list. It reads the local phonebook "local.csv",
-// the link phonebook "URI.csv" (stations that arrived as "zuvo:" links) and
-// the phonebook files the user adds, all from "Phonebooks/" in the data
-// folder, lists their stations and makes one current: the engine host gets it
-// and NewProfile tells the live panel. A "zuvo:" link becomes a station
-// appended to "URI.csv" and offered for a call (AskToCall).
+// choosestation: the station list, the dialog in which the reporter picks the
+// station to call. It holds the phonebook table (the local phonebook
+// "local.csv" at 0, the link phonebook "URI.csv" at 1, then the files the user
+// added, downloads and discovery results, at most kMaxPhonebooks), shows the
+// listed phonebooks as a tree filtered by name and sorted by name or last
+// use, makes one station current (NewProfile carries the list's own copy),
+// turns "zuvo:" links into stations of the link phonebook, and builds the
+// presence subscriptions of SIP stations.
 //
-// Phonebook downloads, presence and station sorting and filtering are not
-// here: DownloadPhonebook reports a failure, the presence slots change
-// nothing. Made once by the main window; GUI thread only.
+// Phonebook files live in "Phonebooks/" of the data folder (0700, files
+// 0600: they hold station passwords in the clear); the other phonebooks are
+// remembered in the settings group "Phonebooks" (key the file name, value the
+// source). Made once by the main window and kept; GUI thread only.
 #pragma once
 #include "engine/phonebook/stationprofile.h"
+#include "stations/phonebook.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QJsonObject>
+#include <QList>
+#include <QRect>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
-#include <QVector>
+#include <QTreeWidgetItem>
 
-class QListWidget;
+#include <memory>
+#include <vector>
+
+class QNetworkReply;
 struct presence;
+
+namespace Ui {
+class choosestation;
+}
 
 constexpr char kPhonebookFolder[] = "Phonebooks/";
 constexpr char kLocalPhonebookFile[] = "local.csv";
@@ -25,34 +41,62 @@ constexpr char kLinkPhonebookFile[] = "URI.csv";
 constexpr int kLocalPhonebook = 0;
 constexpr int kLinkPhonebook = 1;
 
+// A station row: sorts by name, or by its last-used date with never-used
+// stations last.
+class myTreeWidgetItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override;
+};
+
 class choosestation : public QDialog {
     Q_OBJECT
 public:
     explicit choosestation(QWidget* parent = nullptr);
+    ~choosestation() override;
 
-    // The current station and where it came from (-1 when none is current).
+    // The current station (a copy; NewProfile carries a pointer to it) and
+    // where it came from (-1 while none is current).
     StationProfile station{};
     int currentPhonebook = -1;
     int currentStation = -1;
-    // Written by the main window from the settings.
+    // Written by the main window whenever the settings are applied.
     QString sipServer;
     bool presenceOn = false;
-    int presenceMax = 0;
+    int presenceMax = 5;
+    int sortSwitch = 0;
 
-    // A "zuvo:" link (any case) becomes a station in the link phonebook, made
-    // current, announced by AskToCall; returns false. Any other text, or a
-    // link without a host, changes nothing and returns true.
-    bool AddStationFromURI(QString uri);
-    // True when the phonebook was not loaded (downloads are not built here).
+    // Downloads come with the download issue: nothing is loaded, true.
     bool DownloadPhonebook(QString url);
-    void SelectStation(int pb, int index);
+    // Makes station index of phonebook pb current; an index outside the
+    // phonebook changes nothing and returns false.
+    bool SelectStation(int pb, int index);
     void setLiveActive(bool live);
+    bool liveActive() const { return liveActive_; }
     void Retranslate();
 
-    int PhonebookCount() const { return phonebooks_.size(); }
+    // The store.
+    int PhonebookCount() const { return int(phonebooks_.size()); }
+    Phonebook* PhonebookAt(int pb) const;
     int StationCount(int pb) const;
     const StationProfile* Station(int pb, int index) const;
     QString PhonebookFolder() const;
+    int LoadPhonebookFile(const QString& fileName, const QString& source);
+    int LoadPhonebook(const QByteArray& bytes, const QString& fileName, const QString& source);
+    void RemovePhonebook(int index);
+    void SavePhonebook(int index);
+    void SaveRawPhonebook(const QString& fileName, const QByteArray& bytes);
+
+    // The list.
+    void FillStationList(bool resize);
+    void SelectAndRemember(int pb, int index);
+    void SelectByName(const QString& source, const QString& name);
+    void EditStationAt(int pb, int index);
+    void RemoveStation(int pb, int index);
+    // The station a link stored while live, made current when the link ends
+    // (-1: none waits).
+    int heldLinkStation() const { return heldLinkStation_; }
+    QTreeWidget* tree() const;
 
 Q_SIGNALS:
     void AddNewStation();
@@ -63,27 +107,75 @@ Q_SIGNALS:
     void hideme();
     void AskToCall(QString name);
     void GetPhonebookCredentials(QString& url, QString* user, QString* pw);
-    void PhonebookFromInternetOk();
-    // The current station's presence state, for the live panel.
     void setPresenceLiveWindow(int state);
+    void PhonebookFromInternetOk();
 
 public Q_SLOTS:
     void getSubscriptionNames(QStringList* list, QString destination);
     void displayPresence(presence* entries, int count);
     void UpdateLastUsed();
+    void AddStation(int pbnr, StationProfile np, int index);
     void AddLocalStation(StationProfile np, int pb, int index);
+    void replyFinished(QNetworkReply* reply);
+    void sslErrors(QNetworkReply* reply, QList<QSslError> errors);
+    void on_Sort_clicked(bool checked);
+    void on_StationList_itemDoubleClicked(QTreeWidgetItem* item, int column);
+    void on_StationList_customContextMenuRequested(QPoint pos);
+    void on_StationList_itemExpanded(QTreeWidgetItem* item);
+    void on_StationList_itemCollapsed(QTreeWidgetItem* item);
+    void on_AddNew_clicked();
+    void on_AddFromFile_action();
+    void on_AddFromUrl_action();
+    void on_StationList_itemClicked(QTreeWidgetItem* item, int column);
+    void on_StationList_itemActivated(QTreeWidgetItem* item, int column);
+    void on_StationList_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_Edit_clicked();
+    void on_Trashcan_clicked();
+    void on_done_clicked();
+    void on_DefaultButton_clicked();
+    void on_Reload_clicked();
+    void on_editFilter_textEdited(QString text);
+    void on_pushSearch_clicked();
+    void updateWithJSON(QJsonObject config);
     void AddPhonebookFromFile(QString fn);
+    // "zuvo:" links (any case): false when the link was taken, true when it
+    // was no usable link.
+    bool AddStationFromURI(QString uri);
+    void setSipServer(QString srv, QString user);
+    void setPresence(bool on, int max);
+    void AddPhonebookFromKwelDiscovery();
     void reloadDefaultUrl();
+    bool selectProfilebyName(QString name);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Phonebook {
-        QString name;
-        QVector<StationProfile> stations;
-    };
-    int LoadPhonebook(const QString& path, const QString& name);
-    bool AppendToFile(const QString& path, const StationProfile& profile);
-    void FillList();
+    void StartStore();
+    void AddBuiltInStations(Phonebook* local);
+    bool EnsureFolder() const;
+    QString FilePath(const QString& fileName) const;
+    // Makes a phonebook at the end of the table; null when the table is full.
+    Phonebook* NewPhonebook(const QString& source, const QString& fileName, const QString& displayName);
+    void ApplyStoredLastUsed();
+    void SelectFirstLocal();
+    void SetPresenceIcon(QTreeWidgetItem* row, int state);
+    void EnableStationButtons(int pb, int index);
+    QTreeWidgetItem* RowOf(int pb, int index) const;
+    bool AppendStationRow(int pb, const StationProfile& profile);
+    bool IsLocked(int pb, int index) const;
+    void ApplySortSettings();
 
-    QVector<Phonebook> phonebooks_;
-    QListWidget* list_ = nullptr;
+    Ui::choosestation* ui = nullptr;
+    std::vector<std::unique_ptr<Phonebook>> phonebooks_;
+    QRect windowRect_;
+    bool liveActive_ = false;
+    int heldLinkStation_ = -1;
+    QIcon addressBookIcon_, genericIcon_, uriIcon_, pinCodedIcon_;
+    QIcon presenceIcons_[5]; // offline, available, away, busy, on the phone
 };
+
+// The "LastUsed/" key of a station name: "%" and "/" are percent-escaped so
+// a name with "/" stays one key rather than a nested group.
+QString LastUsedKey(const QString& name);

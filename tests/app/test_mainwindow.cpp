@@ -318,7 +318,25 @@ TEST_F(MainWindowTest, FirstStartWithALinkAddsItsStation)
     choosestation* list = window->stationList;
     EXPECT_STREQ(list->station.name, "First");
     ASSERT_NE(window->askToCall, nullptr);
-    EXPECT_EQ(window->askToCall->message(), "Added to station list:\nFirst");
+    EXPECT_EQ(window->askToCall->message(), "Added to station list:\nFirst\nfirst.example (RTP)");
+}
+
+TEST_F(MainWindowTest, ALinkDuringABroadcastIsOfferedWhenTheLinkEnds)
+{
+    auto window = Make();
+    choosestation* list = window->stationList;
+    const QByteArray before(list->station.name);
+    window->LiveActive(true);
+    EXPECT_FALSE(window->CheckCommandLine(BuildArgumentMessage({"/p", "zuvo:studio.example:5004?Name=Live&Protocol=34"})));
+    // Stored, but neither current nor offered while the link is on air.
+    EXPECT_GE(list->PhonebookAt(kLinkPhonebook)->Find("Live"), 0);
+    EXPECT_EQ(QByteArray(list->station.name), before);
+    EXPECT_TRUE(window->askToCall == nullptr || !window->askToCall->isVisible());
+    window->LiveActive(false);
+    EXPECT_STREQ(list->station.name, "Live");
+    ASSERT_NE(window->askToCall, nullptr);
+    EXPECT_TRUE(window->askToCall->isVisible());
+    EXPECT_EQ(window->askToCall->message(), "Added to station list:\nLive\nstudio.example:5004 (SIP)");
 }
 
 TEST_F(MainWindowTest, StoredGeometryOnNoScreenComesBack)

@@ -1,45 +1,160 @@
-// The station list: phonebooks read from the data folder, stations made
-// current, "zuvo:" links appended to "URI.csv" and read back by the engine's
-// phonebook reader.
+// The station list: the phonebook table on disk and in memory, the tree with
+// its filter and sort, stations made current for a real engine host, "zuvo:"
+// links, last-used stamps and presence subscriptions. Settings and the data
+// folder live in temporary folders; the locale is fixed.
+#include "app/messagebox.h"
 #include "app/processvalues.h"
+#include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
+#include "host/livehost.h"
+#include "host/serviceendpoints.h"
 #include "stations/choosestation.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
+QT_BEGIN_NAMESPACE
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The mode bits (owner, group, other); Qt's "user" bits repeat the owner's.
+constexpr int kModeBits = 0x7077;
+
+StationProfile Profile(const char* name, const char* server, const char* group = "",
+                       int32_t protocol = ProtocolRtp)
+{
+    StationProfile profile{};
+    std::snprintf(profile.name, sizeof profile.name, "%s", name);
+    std::snprintf(profile.server, sizeof profile.server, "%s", server);
+    std::snprintf(profile.folder, sizeof profile.folder, "%s", group);
+    profile.protocol = protocol;
+    profile.codec = 9;
+    profile.channels = 1;
+    profile.sampleRate = 48000;
+    profile.bitrate = 64000;
+    profile.extraJitterMs = 100;
+    return profile;
+}
+
+// A phonebook file's text: the header and one row per station.
+QByteArray BookText(const QList<StationProfile>& stations)
+{
+    char row[kPhonebookRowBufferSize] = {0};
+    EXPECT_EQ(WritePhonebookHeader(row), 0);
+    QByteArray text(row);
+    for (const StationProfile& station : stations) {
+        row[0] = '\0';
+        const int32_t length = WritePhonebookRow(nullptr, 0, &station, row);
+        EXPECT_GT(length, 0);
+        text.append(row, length);
+    }
+    return text;
+}
+
+QStringList Names(const choosestation& list, int pb)
+{
+    QStringList names;
+    for (int i = 0; i < list.StationCount(pb); ++i)
+        names << QString::fromUtf8(list.Station(pb, i)->name);
+    return names;
+}
+
+// The tree as text: "book" rows and "  station" rows, in shown order.
+QStringList Rows(const choosestation& list)
+{
+    QStringList rows;
+    QTreeWidget* tree = list.tree();
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+        rows << tree->topLevelItem(top)->text(0);
+        for (int c = 0; c < tree->topLevelItem(top)->childCount(); ++c)
+            rows << "  " + tree->topLevelItem(top)->child(c)->text(0);
+    }
+    return rows;
+}
+
+// One phonebook's row and its station rows.
+QStringList Block(const QStringList& rows, const QString& book)
+{
+    const int start = rows.indexOf(book);
+    if (start < 0)
+        return {};
+    int end = start + 1;
+    while (end < rows.size() && rows[end].startsWith("  "))
+        ++end;
+    return rows.mid(start, end - start);
+}
+
+QTreeWidgetItem* RowNamed(const choosestation& list, const QString& text)
+{
+    const QList<QTreeWidgetItem*> found =
+        list.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
 
 class StationList : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         DataDirectory = data.path() + "/";
         settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
         SettingsStore = settings.get();
+        QSettings services(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
+        services.setValue("Services/EchoTestHost", "echo.test");
+        services.setValue("Services/OfficeCodecHost", "office.test");
+        services.sync();
+        SetMessageBoxRunner([this](QMessageBox* box) {
+            boxes << box->windowTitle() + ": " + box->text();
+            return int(boxAnswer);
+        });
     }
     void TearDown() override
     {
+        SetMessageBoxRunner({});
         SettingsStore = nullptr;
         DataDirectory.clear();
     }
-    QString Book(const char* name) const { return data.path() + "/Phonebooks/" + name; }
-    QByteArray Read(const char* name) const
+    QString Book(const QString& name) const { return data.path() + "/Phonebooks/" + name; }
+    QByteArray Read(const QString& name) const
     {
         QFile file(Book(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    void Write(const QString& path, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
     // The stations of a file as the engine's reader sees them.
-    QList<StationProfile> ReadBack(const char* name) const
+    QList<StationProfile> ReadBack(const QString& name) const
     {
         const QByteArray text = Read(name);
         int32_t count = 0;
@@ -49,134 +164,495 @@ protected:
             stations << *table[i];
         return stations;
     }
-    void WriteLocal(const QByteArray& rows)
+    // A list wired to the engine host as the main window wires it.
+    std::unique_ptr<choosestation> MakeList()
     {
-        char header[kPhonebookRowBufferSize] = {0};
-        ASSERT_EQ(WritePhonebookHeader(header), 0);
-        QDir().mkpath(data.path() + "/Phonebooks");
-        QFile file(Book("local.csv"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(header) + rows);
+        auto list = std::make_unique<choosestation>();
+        QObject::connect(list.get(), &choosestation::NewProfile, &host,
+                         [this](StationProfile* profile, int) { host.NewProfile(profile); });
+        // The main window hands the start's station over once the panel is made.
+        list->SelectStation(list->currentPhonebook, list->currentStation);
+        return list;
     }
 
     QTemporaryDir data;
     std::unique_ptr<QSettings> settings;
+    CLiveLib host;
+    QStringList boxes;
+    QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
 };
 
 } // namespace
 
-TEST_F(StationList, FirstStartMakesTheLinkPhonebook)
+TEST_F(StationList, FirstStartMakesTheTwoFixedPhonebooks)
 {
-    choosestation list;
-    EXPECT_TRUE(QFileInfo::exists(Book("URI.csv")));
-    EXPECT_TRUE(Read("URI.csv").startsWith("profile,Server,"));
-    EXPECT_EQ(list.StationCount(kLinkPhonebook), 0);
-    EXPECT_EQ(list.currentStation, -1);
+    auto list = MakeList();
+    const QList<StationProfile> local = ReadBack("local.csv");
+    ASSERT_EQ(local.size(), 2);
+    EXPECT_STREQ(local[0].name, "Echo server");
+    EXPECT_STREQ(local[0].server, "echo.test:5042");
+    EXPECT_EQ(local[0].codec, 0);
+    EXPECT_EQ(local[0].bitrate, 64000);
+    EXPECT_STREQ(local[1].name, "Call the Zuvo office");
+    EXPECT_STREQ(local[1].server, "office.test:5010");
+    EXPECT_EQ(local[1].codec, 3);
+    EXPECT_EQ(local[1].bitrate, 32000);
+    for (const StationProfile& station : local) {
+        EXPECT_EQ(station.protocol, ProtocolRtp);
+        EXPECT_EQ(station.channels, 1);
+        EXPECT_EQ(station.sampleRate, 48000);
+        EXPECT_EQ(station.extraJitterMs, 100);
+        EXPECT_EQ(station.locked, 0);
+    }
+    // The link phonebook is the header line alone.
+    const QByteArray links = Read("URI.csv");
+    EXPECT_TRUE(links.startsWith("profile,Server,"));
+    EXPECT_TRUE(links.endsWith("\n\r"));
+    EXPECT_EQ(links.count('\n'), 1);
+    ASSERT_EQ(list->PhonebookCount(), 2);
+    EXPECT_EQ(list->PhonebookAt(kLinkPhonebook)->displayName, "Web links");
+    // Only the local phonebook is listed; the echo server is current and the
+    // host has it.
+    EXPECT_EQ(Rows(*list), QStringList({"local", "  Echo server", "  Call the Zuvo office"}));
+    EXPECT_EQ(list->currentPhonebook, kLocalPhonebook);
+    EXPECT_EQ(list->currentStation, 0);
+    EXPECT_STREQ(host.stationProfile.server, "echo.test:5042");
+
+    // Folder and files are the owner's alone.
+    EXPECT_EQ(QFileInfo(data.path() + "/Phonebooks").permissions() & kModeBits,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* name : {"local.csv", "URI.csv"})
+        EXPECT_EQ(QFileInfo(Book(name)).permissions() & kModeBits, kOwnerFile) << name;
+
+    // A local phonebook without stations gets the two back.
+    Write(Book("local.csv"), BookText({}));
+    auto again = MakeList();
+    EXPECT_EQ(Names(*again, kLocalPhonebook), QStringList({"Echo server", "Call the Zuvo office"}));
+    EXPECT_EQ(ReadBack("local.csv").size(), 2);
+}
+
+TEST_F(StationList, StartUpKeysAndLastSelection)
+{
+    Write(Book("team.csv"), BookText({Profile("A", "a.test"), Profile("B", "b.test")}));
+    settings->setValue("Phonebooks/team.csv", "/somewhere/team.csv");
+    settings->setValue("Phonebooks/gone.csv", "/somewhere/gone.csv");
+    settings->setValue("Phonebooks/mine.csv", "/x/LOCAL.CSV");
+    settings->setValue("Stations/lastphonebook", "/somewhere/team.csv");
+    settings->setValue("Stations/laststation", "B");
+    settings->setValue("LastUsed/A", "1/2/25, 10:00 AM");
+    settings->setValue("LastUsed/Nobody", "1/2/25, 10:00 AM");
+    auto list = MakeList();
+    ASSERT_EQ(list->PhonebookCount(), 3);
+    EXPECT_EQ(list->PhonebookAt(2)->displayName, "team");
+    EXPECT_EQ(list->PhonebookAt(2)->lastUsed[0], "1/2/25, 10:00 AM");
+    EXPECT_EQ(list->currentPhonebook, 2);
+    EXPECT_EQ(list->currentStation, 1);
+    EXPECT_STREQ(host.stationProfile.name, "B");
+    EXPECT_TRUE(settings->contains("Phonebooks/team.csv"));
+    EXPECT_FALSE(settings->contains("Phonebooks/gone.csv"));
+    EXPECT_FALSE(settings->contains("Phonebooks/mine.csv"));
+    EXPECT_TRUE(settings->contains("LastUsed/A"));
+    EXPECT_FALSE(settings->contains("LastUsed/Nobody"));
+}
+
+TEST_F(StationList, AFileMakesAPhonebookPerGroup)
+{
+    auto list = MakeList();
+    QTemporaryDir elsewhere;
+    const QString added = elsewhere.path() + "/team.csv";
+    Write(added, BookText({Profile("One", "1.test"), Profile("S1", "s1.test", "Studio"), Profile("Two", "2.test"),
+                           Profile("S2", "s2.test", "Studio"), Profile("Three", "3.test")}));
+    list->AddPhonebookFromFile(QString());
+    list->AddPhonebookFromFile(elsewhere.path() + "/missing.csv");
+    EXPECT_EQ(list->PhonebookCount(), 2);
+
+    list->AddPhonebookFromFile(added);
+    ASSERT_EQ(list->PhonebookCount(), 4);
+    const Phonebook* team = list->PhonebookAt(2);
+    const Phonebook* studio = list->PhonebookAt(3);
+    EXPECT_EQ(team->displayName, "team");
+    EXPECT_EQ(studio->displayName, "Studio");
+    EXPECT_EQ(Names(*list, 2), QStringList({"One", "Two", "Three"}));
+    EXPECT_EQ(Names(*list, 3), QStringList({"S1", "S2"}));
+    for (int pb : {2, 3}) {
+        EXPECT_EQ(list->PhonebookAt(pb)->fileName, "team.csv");
+        EXPECT_EQ(list->PhonebookAt(pb)->source, added);
+        for (int i = 0; i < list->StationCount(pb); ++i)
+            EXPECT_EQ(list->Station(pb, i)->locked, 1);
+    }
+    EXPECT_EQ(settings->value("Phonebooks/team.csv").toString(), added);
+    EXPECT_EQ(QFileInfo(Book("team.csv")).permissions() & kModeBits, kOwnerFile);
+    // A group of another case joins that phonebook; "Studio" rows of the
+    // second copy join the first "Studio".
+    list->AddPhonebookFromFile(added);
+    EXPECT_TRUE(QFileInfo::exists(Book("team_0.csv")));
+    EXPECT_EQ(settings->value("Phonebooks/team_0.csv").toString(), added);
+    ASSERT_EQ(list->PhonebookCount(), 5);
+    EXPECT_EQ(list->StationCount(3), 4);
+
+    // Removing a phonebook removes every phonebook of its file, the file and the key.
+    list->SelectStation(4, 0);
+    list->RemovePhonebook(2);
+    EXPECT_EQ(list->PhonebookCount(), 3);
+    EXPECT_FALSE(QFileInfo::exists(Book("team.csv")));
+    EXPECT_FALSE(settings->contains("Phonebooks/team.csv"));
+    EXPECT_EQ(list->currentPhonebook, 2);
+    EXPECT_EQ(list->PhonebookAt(2)->fileName, "team_0.csv");
+}
+
+TEST_F(StationList, TheTableAndAPhonebookHaveLimits)
+{
+    auto list = MakeList();
+    QList<StationProfile> many;
+    for (int i = 0; i < kMaxPhonebookStations + 1; ++i)
+        many << Profile(qPrintable(QString("S%1").arg(i)), "h.test");
+    EXPECT_EQ(list->LoadPhonebook(BookText(many), "big.csv", "big.csv"), kMaxPhonebookStations + 1);
+    ASSERT_EQ(list->PhonebookCount(), 3);
+    EXPECT_EQ(list->StationCount(2), kMaxPhonebookStations);
+    EXPECT_STREQ(list->Station(2, kMaxPhonebookStations - 1)->name, "S999");
+
+    // One file of two groups at 99 open phonebooks: the first group fits.
+    for (int pb = 3; pb < kMaxPhonebooks - 1; ++pb)
+        list->LoadPhonebook(BookText({Profile("x", "x.test")}), QString("f%1.csv").arg(pb), "f");
+    ASSERT_EQ(list->PhonebookCount(), kMaxPhonebooks - 1);
+    list->LoadPhonebook(BookText({Profile("g1", "g.test", "G1"), Profile("g2", "g.test", "G2")}), "two.csv", "two");
+    EXPECT_EQ(list->PhonebookCount(), kMaxPhonebooks);
+    EXPECT_EQ(list->PhonebookAt(kMaxPhonebooks - 1)->displayName, "G1");
+    EXPECT_EQ(list->LoadPhonebook(BookText({Profile("y", "y.test")}), "more.csv", "more"), 0);
+    EXPECT_EQ(list->PhonebookCount(), kMaxPhonebooks);
+}
+
+TEST_F(StationList, RemovingStations)
+{
+    auto list = MakeList();
+    // The current first station: the next current is the first local station.
+    list->AddStationFromURI("zuvo:a.test?Name=A");
+    list->AddStationFromURI("zuvo:b.test?Name=B");
+    list->SelectAndRemember(kLinkPhonebook, 0);
+    list->RemoveStation(kLinkPhonebook, 0);
+    EXPECT_EQ(Names(*list, kLinkPhonebook), QStringList({"B"}));
+    EXPECT_EQ(list->currentPhonebook, kLocalPhonebook);
+    EXPECT_EQ(list->currentStation, 0);
+    EXPECT_EQ(ReadBack("URI.csv").size(), 1);
+    // A station before the current one moves the current index down.
+    list->SelectAndRemember(kLocalPhonebook, 1);
+    list->RemoveStation(kLocalPhonebook, 0);
+    EXPECT_EQ(list->currentStation, 0);
+    EXPECT_STREQ(list->station.name, "Call the Zuvo office");
+    EXPECT_EQ(ReadBack("local.csv").size(), 1);
+
+    // The last local station stays: by call, by the button and by the menu.
+    list->RemoveStation(kLocalPhonebook, 0);
+    EXPECT_EQ(list->StationCount(kLocalPhonebook), 1);
+    list->FillStationList(true);
+    list->tree()->setCurrentItem(RowNamed(*list, "Call the Zuvo office"));
+    list->on_Trashcan_clicked();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(list->StationCount(kLocalPhonebook), 1);
+    list->show();
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            menu->close();
+        }
+    });
+    QTreeWidgetItem* row = RowNamed(*list, "Call the Zuvo office");
+    ASSERT_NE(row, nullptr);
+    list->on_StationList_customContextMenuRequested(list->tree()->visualItemRect(row).center());
+    EXPECT_EQ(offered, QStringList({"Edit"}));
+    list->hide();
+
+    // The button asks, and removes on OK.
+    list->AddStation(kLocalPhonebook, Profile("Spare", "spare.test"), -1);
+    list->FillStationList(true);
+    list->tree()->setCurrentItem(RowNamed(*list, "Spare"));
+    boxAnswer = QMessageBox::Cancel;
+    list->on_Trashcan_clicked();
+    EXPECT_EQ(list->StationCount(kLocalPhonebook), 2);
+    boxAnswer = QMessageBox::Ok;
+    list->on_Trashcan_clicked();
+    EXPECT_EQ(boxes.last(), "Delete Station: Removing \"Spare\",\nAre you sure ?");
+    EXPECT_EQ(Names(*list, kLocalPhonebook), QStringList({"Call the Zuvo office"}));
+
+    // The link phonebook empties to its header but stays in the table.
+    list->SelectAndRemember(kLinkPhonebook, 0);
+    list->RemovePhonebook(kLinkPhonebook);
+    list->RemovePhonebook(kLocalPhonebook);
+    EXPECT_EQ(list->PhonebookCount(), 2);
+    EXPECT_EQ(list->StationCount(kLinkPhonebook), 0);
+    EXPECT_EQ(Read("URI.csv").count('\n'), 1);
+    EXPECT_EQ(list->currentPhonebook, kLocalPhonebook);
+    // Indexes outside a phonebook change nothing.
+    EXPECT_FALSE(list->SelectStation(kLocalPhonebook, 1));
+    EXPECT_FALSE(list->SelectStation(7, 0));
+    list->AddStation(kLocalPhonebook, Profile("Edited", "e.test"), 1);
+    list->AddStation(kLocalPhonebook, Profile("Edited", "e.test"), 5);
+    EXPECT_EQ(Names(*list, kLocalPhonebook), QStringList({"Call the Zuvo office"}));
 }
 
 TEST_F(StationList, LinksBecomeStations)
 {
-    choosestation list;
-    QSignalSpy asked(&list, &choosestation::AskToCall);
-    QSignalSpy current(&list, &choosestation::NewProfile);
+    auto list = MakeList();
+    QSignalSpy asked(list.get(), &choosestation::AskToCall);
     struct Case {
         const char* link;
         bool refused;
         const char* name;
         const char* server;
+        int32_t protocol;
+        int codec;
+        int rate;
+        int channels;
     } cases[] = {
-        {"zuvo:studio.example:5004?Name=Studio%20One", false, "Studio One", "studio.example:5004"},
-        {"zuvo:bare.example", false, "bare.example", "bare.example"},
-        {"ZUVO://caps.example:6000", false, "caps.example:6000", "caps.example:6000"},
-        {"zuvo:/one-slash.example", false, "one-slash.example", "one-slash.example"},
-        {"zuvo:x.example?Host=other.example:7000&Name=Other", false, "Other", "other.example:7000"},
-        {"zuvo:h.example?Name=K%C3%B6ln", false, "K\xc3\xb6ln", "h.example"},
-        {"zuvo:?Name=x", true, nullptr, nullptr},
-        {"zuvo:", true, nullptr, nullptr},
-        {"http://studio.example", true, nullptr, nullptr},
-        {"", true, nullptr, nullptr},
+        {"zuvo:host:5004?Protocol=34", false, "host:5004", "host:5004", ProtocolSip, 9, 48000, 1},
+        {"zuvo:studio.example:5004?Name=Studio%20One", false, "Studio One", "studio.example:5004", ProtocolRtp, 3,
+         48000, 1},
+        {"ZUVO://caps.example?Samplerate=48000&Channels=1", false, "caps.example", "caps.example", ProtocolRtp, 3,
+         48000, 1},
+        {"zuvo:/one.example?Samplerate=44100&Channels=2&Codec=266", false, "one.example", "one.example",
+         ProtocolRtp, 10, 44100, 2},
+        {"zuvo:x.example?Host=other.example:7000&Name=Other&Protocol=39", false, "Other", "other.example:7000",
+         ProtocolAvSip, 9, 48000, 1},
+        {"zuvo:h.example?Name=K%C3%B6ln%22%0D%0A,x", false, "K\xc3\xb6ln,x", "h.example", ProtocolRtp, 3, 48000, 1},
+        {"zuvo:?Name=x", true, nullptr, nullptr, 0, 0, 0, 0},
+        {"zuvo:", true, nullptr, nullptr, 0, 0, 0, 0},
+        {"http://studio.example", true, nullptr, nullptr, 0, 0, 0, 0},
+        {"", true, nullptr, nullptr, 0, 0, 0, 0},
     };
     int added = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(list.AddStationFromURI(QString::fromUtf8(c.link)), c.refused) << c.link;
+        EXPECT_EQ(list->AddStationFromURI(QString::fromUtf8(c.link)), c.refused) << c.link;
         if (c.refused)
             continue;
         ++added;
-        EXPECT_STREQ(list.station.name, c.name) << c.link;
-        EXPECT_STREQ(list.station.server, c.server) << c.link;
-        EXPECT_EQ(list.currentPhonebook, kLinkPhonebook);
-        EXPECT_EQ(list.currentStation, added - 1);
+        EXPECT_STREQ(list->station.name, c.name) << c.link;
+        EXPECT_STREQ(list->station.server, c.server) << c.link;
+        EXPECT_EQ(list->station.protocol, c.protocol) << c.link;
+        EXPECT_EQ(list->station.codec, c.codec) << c.link;
+        EXPECT_EQ(list->station.sampleRate, c.rate) << c.link;
+        EXPECT_EQ(list->station.channels, c.channels) << c.link;
+        EXPECT_STREQ(host.stationProfile.name, c.name) << c.link;
+        EXPECT_EQ(list->currentPhonebook, kLinkPhonebook);
+        EXPECT_EQ(list->currentStation, added - 1);
         ASSERT_EQ(asked.count(), added) << c.link;
         EXPECT_EQ(asked.last().at(0).toString(), QString::fromUtf8(c.name));
     }
-    EXPECT_EQ(current.count(), added);
-    EXPECT_EQ(list.StationCount(kLinkPhonebook), added);
+    EXPECT_EQ(settings->value("Stations/lastphonebook").toString(), "URI.csv");
+    EXPECT_EQ(settings->value("Stations/laststation").toString(), "K\xc3\xb6ln,x");
+    // The same link again replaces its station.
+    EXPECT_FALSE(list->AddStationFromURI("zuvo:host:5004?Protocol=34&Bitrate=48000"));
+    EXPECT_EQ(list->StationCount(kLinkPhonebook), added);
+    EXPECT_EQ(list->Station(kLinkPhonebook, 0)->bitrate, 48000);
 
-    // The file holds them all, in order, with the link defaults.
     const QList<StationProfile> stored = ReadBack("URI.csv");
     ASSERT_EQ(stored.size(), added);
-    EXPECT_STREQ(stored[0].name, "Studio One");
-    EXPECT_STREQ(stored[0].server, "studio.example:5004");
-    EXPECT_EQ(stored[0].protocol, ProtocolRtp);
-    EXPECT_EQ(stored[0].sampleRate, 48000);
-    EXPECT_EQ(stored[0].channels, 1);
-    EXPECT_EQ(stored[0].bitrate, 32000);
-    EXPECT_EQ(stored[0].extraJitterMs, 100);
-    // Phonebooks may hold passwords: owner-only.
-    EXPECT_EQ(QFileInfo(Book("URI.csv")).permissions() &
-                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
-              QFileDevice::Permissions());
+    EXPECT_STREQ(stored[0].name, "host:5004");
+    EXPECT_EQ(stored[0].bitrate, 48000);
+    EXPECT_STREQ(stored[5].name, "K\xc3\xb6ln,x");
+    EXPECT_EQ(QFileInfo(Book("URI.csv")).permissions() & kModeBits, kOwnerFile);
 
-    // A new list reads them back.
-    choosestation again;
-    EXPECT_EQ(again.StationCount(kLinkPhonebook), added);
+    auto again = MakeList();
+    EXPECT_EQ(again->StationCount(kLinkPhonebook), added);
+    EXPECT_EQ(again->currentPhonebook, kLinkPhonebook);
+    EXPECT_EQ(again->currentStation, 0);
 }
 
-TEST_F(StationList, OverlongNamesAndServersAreRefused)
+TEST_F(StationList, ALinkWhileLiveWaitsForTheLinkToEnd)
 {
-    choosestation list;
-    const QString longHost = QString(210, 'h') + ".example";
-    EXPECT_TRUE(list.AddStationFromURI("zuvo:" + longHost));
-    EXPECT_FALSE(list.AddStationFromURI("zuvo:ok.example?Name=" + QString(300, 'n')));
-    EXPECT_STREQ(list.station.name, "");
-    EXPECT_STREQ(list.station.server, "ok.example");
-}
-
-TEST_F(StationList, PhonebooksFromFilesAndSelection)
-{
-    WriteLocal("\"Echo server\",echo.example:5004,,,,\"\",rtp,G.722,mono,64000\n\r");
-    choosestation list;
-    ASSERT_EQ(list.StationCount(kLocalPhonebook), 1);
-    EXPECT_STREQ(list.Station(kLocalPhonebook, 0)->name, "Echo server");
-
-    // A phonebook the user adds is listed and remembered; a cancelled dialog
-    // (empty name) and a missing file add nothing.
-    QTemporaryDir elsewhere;
-    const QString added = elsewhere.path() + "/team.csv";
-    QFile::copy(Book("local.csv"), added);
-    list.AddPhonebookFromFile(QString());
-    list.AddPhonebookFromFile(elsewhere.path() + "/missing.csv");
-    EXPECT_EQ(list.PhonebookCount(), 2);
-    list.AddPhonebookFromFile(added);
-    ASSERT_EQ(list.PhonebookCount(), 3);
-    EXPECT_EQ(SettingsStore->value("Phonebooks/team").toString(), added);
-
-    QSignalSpy current(&list, &choosestation::NewProfile);
-    list.SelectStation(2, 0);
+    auto list = MakeList();
+    QSignalSpy current(list.get(), &choosestation::NewProfile);
+    list->setLiveActive(true);
+    EXPECT_FALSE(list->tree()->isEnabled());
+    EXPECT_FALSE(list->AddStationFromURI("zuvo:studio.test:5004?Name=Studio&Protocol=34"));
+    EXPECT_EQ(Names(*list, kLinkPhonebook), QStringList({"Studio"}));
+    EXPECT_EQ(ReadBack("URI.csv").size(), 1);
+    EXPECT_EQ(current.count(), 0);
+    EXPECT_STREQ(list->station.name, "Echo server");
+    EXPECT_STREQ(host.stationProfile.name, "Echo server");
+    EXPECT_EQ(list->heldLinkStation(), 0);
+    list->setLiveActive(false);
+    EXPECT_TRUE(list->tree()->isEnabled());
     ASSERT_EQ(current.count(), 1);
-    EXPECT_STREQ(list.station.server, "echo.example:5004");
-    EXPECT_EQ(list.currentPhonebook, 2);
-    // Out of range changes nothing.
-    list.SelectStation(2, 5);
-    list.SelectStation(7, 0);
-    list.SelectStation(-1, -1);
-    EXPECT_EQ(current.count(), 1);
-    EXPECT_EQ(list.currentPhonebook, 2);
+    EXPECT_STREQ(list->station.name, "Studio");
+    EXPECT_STREQ(host.stationProfile.server, "studio.test:5004");
+    EXPECT_EQ(list->heldLinkStation(), -1);
+}
 
-    list.UpdateLastUsed();
-    EXPECT_TRUE(SettingsStore->contains("LastUsed/Echo server"));
+TEST_F(StationList, FilterAndSort)
+{
+    auto list = MakeList();
+    list->AddStationFromURI("zuvo:a.test?Name=alpha");
+    list->AddStationFromURI("zuvo:b.test?Name=Beta");
+    list->AddStationFromURI("zuvo:e.test?Name=echo%20two");
+    QLineEdit* filter = list->findChild<QLineEdit*>("editFilter");
+    ASSERT_NE(filter, nullptr);
+    struct Case {
+        const char* filter;
+        QStringList rows;
+    } cases[] = {
+        {"ECHO", {"local", "  Echo server", "Web links", "  echo two"}},
+        {"beta", {"Web links", "  Beta"}},
+        {"nothing", {}},
+        {"", {"local", "  Echo server", "  Call the Zuvo office", "Web links", "  alpha", "  Beta", "  echo two"}},
+    };
+    for (const Case& c : cases) {
+        filter->setText(c.filter);
+        list->on_editFilter_textEdited(c.filter);
+        EXPECT_EQ(Rows(*list), c.rows) << c.filter;
+    }
+    // Exactly one match becomes the tree's current row.
+    filter->setText("beta");
+    list->on_editFilter_textEdited("beta");
+    ASSERT_NE(list->tree()->currentItem(), nullptr);
+    EXPECT_EQ(list->tree()->currentItem()->text(0), "Beta");
+    filter->clear();
+    list->on_editFilter_textEdited(QString());
 
-    // The remembered phonebook is loaded by the next list.
-    choosestation next;
-    EXPECT_EQ(next.PhonebookCount(), 3);
+    // Sorted by name (case-sensitive), then by last use with never-used last.
+    Phonebook* links = list->PhonebookAt(kLinkPhonebook);
+    const QLocale locale;
+    links->lastUsed[0] = locale.toString(QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QLocale::ShortFormat);
+    links->lastUsed[2] = locale.toString(QDateTime(QDate(2024, 12, 31), QTime(23, 0)), QLocale::ShortFormat);
+    list->FillStationList(false);
+    list->on_Sort_clicked(true);
+    EXPECT_EQ(settings->value("Stations/Sort").toInt(), 1);
+    list->tree()->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(Block(Rows(*list), "Web links"), QStringList({"Web links", "  Beta", "  alpha", "  echo two"}));
+    list->tree()->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(Block(Rows(*list), "Web links"), QStringList({"Web links", "  echo two", "  alpha", "  Beta"}));
+    list->tree()->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(Block(Rows(*list), "Web links"), QStringList({"Web links", "  alpha", "  echo two", "  Beta"}));
+    list->on_Sort_clicked(false);
+    EXPECT_EQ(Block(Rows(*list), "Web links"), QStringList({"Web links", "  alpha", "  Beta", "  echo two"}));
+}
+
+TEST_F(StationList, AppendsAndStampsSurviveARestart)
+{
+    {
+        auto list = MakeList();
+    }
+    // A file ending in empty lines would hide an appended row from the reader.
+    QByteArray text = Read("local.csv") + "\n\r\n\r\r\n";
+    Write(Book("local.csv"), text);
+    {
+        auto list = MakeList();
+        list->AddLocalStation(Profile("AC/DC", "acdc.test"), 7, -1);
+        EXPECT_EQ(list->currentStation, 2);
+        list->FillStationList(true);
+        list->UpdateLastUsed();
+        EXPECT_FALSE(list->PhonebookAt(kLocalPhonebook)->lastUsed[2].isEmpty());
+        // A filter hiding the current station: no stamp.
+        list->SelectAndRemember(kLocalPhonebook, 1);
+        QLineEdit* filter = list->findChild<QLineEdit*>("editFilter");
+        filter->setText("echo");
+        list->on_editFilter_textEdited("echo");
+        list->UpdateLastUsed();
+        EXPECT_TRUE(list->PhonebookAt(kLocalPhonebook)->lastUsed[1].isEmpty());
+        list->SelectAndRemember(kLocalPhonebook, 2);
+    }
+    EXPECT_EQ(ReadBack("local.csv").size(), 3);
+    settings->sync();
+    auto list = MakeList();
+    EXPECT_EQ(Names(*list, kLocalPhonebook), QStringList({"Echo server", "Call the Zuvo office", "AC/DC"}));
+    EXPECT_FALSE(list->PhonebookAt(kLocalPhonebook)->lastUsed[2].isEmpty());
+    EXPECT_STREQ(list->station.name, "AC/DC");
+    EXPECT_EQ(QFileInfo(Book("local.csv")).permissions() & kModeBits, kOwnerFile);
+}
+
+TEST_F(StationList, SubscriptionsAndPresence)
+{
+    auto list = MakeList();
+    list->setSipServer("sip.test:5060", "me");
+    list->setPresence(true, 5);
+    for (int day = 1; day <= 8; ++day) {
+        const QString name = QString("Peer%1").arg(day);
+        list->AddStation(kLinkPhonebook, Profile(qPrintable(name), qPrintable(QString("p%1@sip.test").arg(day)), "",
+                                                 ProtocolSip),
+                         -1);
+        list->PhonebookAt(kLinkPhonebook)->lastUsed[day - 1] = QString("2025-01-0%1").arg(day);
+    }
+    list->AddStation(kLinkPhonebook, Profile("Bare", "bare:5070", "", ProtocolSip), -1);
+    list->AddStation(kLinkPhonebook, Profile("Rtp", "p1@sip.test", "", ProtocolRtp), -1);
+    list->SelectAndRemember(kLocalPhonebook, 0);
+    QStringList names;
+    list->getSubscriptionNames(&names, "someone@sip.test");
+    EXPECT_EQ(names, QStringList({"p4@sip.test", "p5@sip.test", "p6@sip.test", "p7@sip.test", "p8@sip.test"}));
+    const Phonebook* links = list->PhonebookAt(kLinkPhonebook);
+    EXPECT_EQ(links->presenceState[0], kPresenceSubscribed);
+    EXPECT_EQ(links->presenceState[8], kPresenceSubscribed); // "bare@sip.test", never used
+    EXPECT_EQ(links->presenceState[9], kPresenceNone);
+    // Without a maximum every address, never-used ones included.
+    list->setPresence(true, 0);
+    names.clear();
+    list->getSubscriptionNames(&names, "sip.test");
+    EXPECT_EQ(names.size(), 9);
+    EXPECT_TRUE(names.contains("bare@sip.test"));
+
+    // A report reaches the station, its row and, for the current one, the live panel.
+    list->SelectAndRemember(kLinkPhonebook, 8);
+    list->FillStationList(true);
+    QSignalSpy live(list.get(), &choosestation::setPresenceLiveWindow);
+    QByteArray bare("bare@sip.test"), peer("p1@sip.test");
+    presence reports[2] = {};
+    reports[0].user = bare.data();
+    reports[0].shownState = PresenceBusy;
+    reports[1].user = peer.data();
+    reports[1].shownState = PresenceAvailable;
+    list->displayPresence(reports, 2);
+    EXPECT_EQ(links->presenceState[8], PresenceBusy);
+    EXPECT_EQ(links->presenceState[0], PresenceAvailable);
+    EXPECT_EQ(links->presenceState[9], kPresenceNone);
+    ASSERT_EQ(live.count(), 1);
+    EXPECT_EQ(live.first().at(0).toInt(), int(PresenceBusy));
+
+    // While live with presence on, only subscribed rows stay enabled for a SIP link.
+    list->setLiveActive(true);
+    EXPECT_TRUE(list->tree()->isEnabled());
+    EXPECT_TRUE(RowNamed(*list, "Rtp")->isDisabled());
+    EXPECT_FALSE(RowNamed(*list, "Peer1")->isDisabled());
+    EXPECT_TRUE(RowNamed(*list, "Echo server")->isDisabled());
+    list->setLiveActive(false);
+    EXPECT_FALSE(RowNamed(*list, "Echo server")->isDisabled());
+}
+
+TEST(PhonebookRecord, MatchPresenceAndNames)
+{
+    Phonebook book("x.csv", "x.csv");
+    EXPECT_EQ(book.displayName, "x");
+    EXPECT_FALSE(book.hidden);
+    EXPECT_TRUE(Phonebook("k", "a.csv", "known").hidden);
+    struct Case {
+        const char* server;
+        int32_t protocol;
+        bool matches;
+    } cases[] = {
+        {"user", ProtocolSip, true},
+        {"user:5060", ProtocolSip, true},
+        {"user@sip.test", ProtocolAvSip, true},
+        {"user@sip.test:5060", ProtocolSip, true},
+        {"user@sip.test", ProtocolRtp, false},
+        {"other@sip.test", ProtocolSip, false},
+        {"User@sip.test", ProtocolSip, false},
+    };
+    for (const Case& c : cases)
+        book.Add(Profile("s", c.server, "", c.protocol));
+    const QVector<int> matched = book.MatchPresence("user@sip.test", "sip.test", PresenceOnThePhone);
+    QVector<int> expected;
+    for (int i = 0; i < int(sizeof cases / sizeof cases[0]); ++i)
+        if (cases[i].matches)
+            expected << i;
+    EXPECT_EQ(matched, expected);
+    for (int i : expected)
+        EXPECT_EQ(book.presenceState[i], int(PresenceOnThePhone));
+    // New stations follow the caller's format until edited.
+    EXPECT_EQ(book.stations[0].answerMode, kStationAnswerSymmetric);
+    StationProfile edited = Profile("e", "e.test");
+    edited.answerMode = kStationAnswerOwnFormat;
+    book.Replace(0, edited);
+    EXPECT_EQ(book.stations[0].answerMode, kStationAnswerOwnFormat);
+    EXPECT_EQ(book.presenceState[0], kPresenceNone);
+    EXPECT_EQ(book.Find("e"), 0);
+    EXPECT_EQ(book.Find("nobody"), -1);
 }

@@ -1,0 +1,312 @@
+// The station list's phonebook table: start-up, loading a file into one or
+// more phonebooks, removing and saving them.
+#include "stations/choosestation.h"
+
+#include "app/processvalues.h"
+#include "engine/phonebook/discoveryxml.h"
+#include "engine/phonebook/phonebookcsv.h"
+#include "engine/phonebook/phonebookfile.h"
+#include "host/serviceendpoints.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+#include <cstring>
+
+namespace {
+
+// A phonebook file larger than this is no phonebook (1000 full rows stay far
+// below it); it is not read.
+constexpr qint64 kMaxPhonebookFileBytes = 16 * 1024 * 1024;
+constexpr char kPhonebooksGroup[] = "Phonebooks";
+constexpr char kLastUsedGroup[] = "LastUsed";
+constexpr char kLinkPhonebookName[] = QT_TRANSLATE_NOOP("choosestation", "Web links");
+
+// The built-in stations of a new local phonebook.
+constexpr int32_t kBuiltInRate = 48000;
+constexpr uint16_t kBuiltInJitterMs = 100;
+constexpr int32_t kEchoBitrate = 64000;
+constexpr int32_t kOfficeBitrate = 32000;
+
+void SetField(char (&field)[kStationTextSize], const QByteArray& text)
+{
+    std::memset(field, 0, sizeof field);
+    if (text.size() < kStationTextSize)
+        std::memcpy(field, text.constData(), size_t(text.size()));
+}
+
+// A file name inside the phonebook folder: no folder part, no "." or "..".
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+} // namespace
+
+QString LastUsedKey(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"));
+    escaped.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    escaped.replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    return QLatin1String(kLastUsedGroup) + QLatin1Char('/') + escaped;
+}
+
+QString choosestation::PhonebookFolder() const
+{
+    return DataDirectory + QLatin1String(kPhonebookFolder);
+}
+
+QString choosestation::FilePath(const QString& fileName) const
+{
+    return PhonebookFolder() + fileName;
+}
+
+bool choosestation::EnsureFolder() const
+{
+    const QString folder = PhonebookFolder();
+    if (!QDir().mkpath(folder))
+        return false;
+    // Phonebooks hold station passwords: the folder is the owner's alone.
+    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+Phonebook* choosestation::PhonebookAt(int pb) const
+{
+    return pb >= 0 && pb < PhonebookCount() ? phonebooks_[size_t(pb)].get() : nullptr;
+}
+
+int choosestation::StationCount(int pb) const
+{
+    const Phonebook* book = PhonebookAt(pb);
+    return book ? book->count() : 0;
+}
+
+const StationProfile* choosestation::Station(int pb, int index) const
+{
+    if (index < 0 || index >= StationCount(pb))
+        return nullptr;
+    return &phonebooks_[size_t(pb)]->stations[size_t(index)];
+}
+
+Phonebook* choosestation::NewPhonebook(const QString& source, const QString& fileName, const QString& displayName)
+{
+    if (PhonebookCount() >= kMaxPhonebooks)
+        return nullptr;
+    phonebooks_.push_back(std::make_unique<Phonebook>(source, fileName, displayName));
+    return phonebooks_.back().get();
+}
+
+void choosestation::AddBuiltInStations(Phonebook* local)
+{
+    const ServiceEndpoints services = ReadServiceEndpoints();
+    StationProfile echo{};
+    SetField(echo.name, "Echo server");
+    echo.protocol = ProtocolRtp;
+    SetField(echo.server, services.echoTestServer);
+    echo.codec = 0; // MP2
+    echo.channels = 1;
+    echo.sampleRate = kBuiltInRate;
+    echo.bitrate = kEchoBitrate;
+    echo.extraJitterMs = kBuiltInJitterMs;
+    StationProfile office{};
+    SetField(office.name, "Call the Zuvo office");
+    office.protocol = ProtocolRtp;
+    SetField(office.server, services.officeCodecServer);
+    office.codec = 3; // AAC-HE
+    office.channels = 1;
+    office.sampleRate = kBuiltInRate;
+    office.bitrate = kOfficeBitrate;
+    office.extraJitterMs = kBuiltInJitterMs;
+    local->Add(echo);
+    local->Add(office);
+}
+
+void choosestation::StartStore()
+{
+    if (LoadPhonebookFile(QLatin1String(kLocalPhonebookFile), QLatin1String(kLocalPhonebookFile)) == 0) {
+        phonebooks_.clear();
+        Phonebook* local = NewPhonebook(QLatin1String(kLocalPhonebookFile), QLatin1String(kLocalPhonebookFile),
+                                        QString());
+        AddBuiltInStations(local);
+        EnsureFolder();
+        SavePhonebook(kLocalPhonebook);
+    }
+    const int linkStations =
+        LoadPhonebookFile(QLatin1String(kLinkPhonebookFile), QLatin1String(kLinkPhonebookFile));
+    // A link file whose rows all carry groups makes no phonebook of its own;
+    // index 1 is the link phonebook all the same.
+    const Phonebook* second = PhonebookAt(kLinkPhonebook);
+    if (linkStations == 0 || !second || second->displayName.compare(QLatin1String("URI"), Qt::CaseInsensitive) != 0) {
+        phonebooks_.insert(phonebooks_.begin() + kLinkPhonebook,
+                           std::make_unique<Phonebook>(QLatin1String(kLinkPhonebookFile),
+                                                       QLatin1String(kLinkPhonebookFile), tr(kLinkPhonebookName)));
+        if (linkStations == 0) {
+            EnsureFolder();
+            SavePhonebook(kLinkPhonebook);
+        }
+    }
+    if (SettingsStore) {
+        SettingsStore->beginGroup(QLatin1String(kPhonebooksGroup));
+        const QStringList keys = SettingsStore->childKeys();
+        for (const QString& key : keys) {
+            const QString source = SettingsStore->value(key).toString();
+            if (source.contains(QLatin1String(kLocalPhonebookFile), Qt::CaseInsensitive) ||
+                LoadPhonebookFile(key, source) == 0)
+                SettingsStore->remove(key);
+        }
+        SettingsStore->endGroup();
+    }
+    ApplyStoredLastUsed();
+}
+
+void choosestation::ApplyStoredLastUsed()
+{
+    if (!SettingsStore)
+        return;
+    SettingsStore->beginGroup(QLatin1String(kLastUsedGroup));
+    const QStringList keys = SettingsStore->childKeys();
+    for (const QString& key : keys) {
+        const QByteArray name = QUrl::fromPercentEncoding(key.toUtf8()).toUtf8();
+        const QString stamp = SettingsStore->value(key).toString();
+        bool found = false;
+        for (auto& book : phonebooks_) {
+            const int index = book->Find(name);
+            if (index >= 0) {
+                book->lastUsed[index] = stamp;
+                found = true;
+            }
+        }
+        if (!found)
+            SettingsStore->remove(key);
+    }
+    SettingsStore->endGroup();
+}
+
+int choosestation::LoadPhonebookFile(const QString& fileName, const QString& source)
+{
+    if (!IsPlainFileName(fileName))
+        return 0;
+    QFile file(FilePath(fileName));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPhonebookFileBytes)
+        return 0;
+    return LoadPhonebook(file.readAll(), fileName, source);
+}
+
+int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileName, const QString& source)
+{
+    const int openBefore = PhonebookCount();
+    if (openBefore >= kMaxPhonebooks)
+        return 0;
+    const int32_t lock = openBefore >= 2 ? 1 : 0;
+    int32_t found = 0;
+    StationProfile** profiles =
+        fileName.endsWith(QLatin1String(".xml"))
+            ? LoadDiscoveryXml(bytes.constData(), int32_t(bytes.size()), &found, 0, lock)
+            : LoadPhonebookCsv(bytes.constData(), int32_t(bytes.size()), &found, 0, lock);
+    if (!profiles || found <= 0)
+        return 0;
+
+    Phonebook* ungrouped = nullptr;
+    bool ungroupedDropped = false;
+    QStringList droppedGroups;
+    for (int32_t i = 0; i < found; ++i) {
+        if (!profiles[i])
+            continue;
+        StationProfile profile = *profiles[i];
+        if (openBefore == 0)
+            std::memset(profile.folder, 0, sizeof profile.folder);
+        // A file's own "Locked" column does not unlock an added phonebook.
+        profile.locked = lock;
+        const QString group = QString::fromUtf8(profile.folder, int(strnlen(profile.folder, kStationTextSize)));
+        if (!group.isEmpty()) {
+            Phonebook* target = nullptr;
+            for (int pb = 1; pb < PhonebookCount() && !target; ++pb)
+                if (phonebooks_[size_t(pb)]->displayName.compare(group, Qt::CaseInsensitive) == 0)
+                    target = phonebooks_[size_t(pb)].get();
+            if (!target)
+                target = NewPhonebook(source, fileName, group);
+            if (target)
+                target->Add(profile);
+            else if (!droppedGroups.contains(group))
+                droppedGroups << group;
+            continue;
+        }
+        if (!ungrouped && !ungroupedDropped) {
+            ungrouped = NewPhonebook(source, fileName, QString());
+            ungroupedDropped = !ungrouped;
+        }
+        if (ungrouped)
+            ungrouped->Add(profile);
+    }
+    // One file may make several phonebooks; those past the table's end are dropped.
+    if (ungroupedDropped)
+        droppedGroups.prepend(fileName);
+    if (!droppedGroups.isEmpty())
+        qWarning("Phonebooks: %d phonebooks are open; %s of %s not loaded", kMaxPhonebooks,
+                 qPrintable(droppedGroups.join(QLatin1String(", "))), qPrintable(fileName));
+    return int(found);
+}
+
+void choosestation::RemovePhonebook(int index)
+{
+    if (index <= kLocalPhonebook || index >= PhonebookCount())
+        return;
+    if (index == kLinkPhonebook) {
+        phonebooks_[kLinkPhonebook]->Clear();
+        if (currentPhonebook == kLinkPhonebook)
+            SelectFirstLocal();
+        if (heldLinkStation_ >= 0)
+            heldLinkStation_ = -1;
+        SavePhonebook(kLinkPhonebook);
+        return;
+    }
+    const QString fileName = phonebooks_[size_t(index)]->fileName;
+    if (IsPlainFileName(fileName))
+        QFile::remove(FilePath(fileName));
+    for (int pb = PhonebookCount() - 1; pb > kLinkPhonebook; --pb) {
+        if (phonebooks_[size_t(pb)]->fileName != fileName)
+            continue;
+        phonebooks_.erase(phonebooks_.begin() + pb);
+        if (pb == currentPhonebook)
+            SelectFirstLocal();
+        else if (pb < currentPhonebook)
+            --currentPhonebook;
+    }
+    if (SettingsStore)
+        SettingsStore->remove(QLatin1String(kPhonebooksGroup) + QLatin1Char('/') + fileName);
+}
+
+void choosestation::SavePhonebook(int index)
+{
+    const Phonebook* book = PhonebookAt(index);
+    if (!book || !IsPlainFileName(book->fileName) || !EnsureFolder())
+        return;
+    char row[kPhonebookRowBufferSize];
+    row[0] = '\0';
+    if (WritePhonebookHeader(row) != 0)
+        return;
+    QByteArray text(row);
+    for (const StationProfile& profile : book->stations) {
+        row[0] = '\0';
+        const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row);
+        if (length > 0)
+            text.append(row, length);
+    }
+    const QByteArray path = QFile::encodeName(FilePath(book->fileName));
+    if (SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) != 0)
+        qWarning("Phonebooks: %s not written", qPrintable(book->fileName));
+}
+
+void choosestation::SaveRawPhonebook(const QString& fileName, const QByteArray& bytes)
+{
+    if (!IsPlainFileName(fileName) || !EnsureFolder())
+        return;
+    const QByteArray path = QFile::encodeName(FilePath(fileName));
+    if (SavePhonebookFile(path.constData(), bytes.constData(), int32_t(bytes.size())) != 0)
+        qWarning("Phonebooks: %s not written", qPrintable(fileName));
+}

@@ -1,0 +1,94 @@
+#include "stations/phonebook.h"
+
+#include "engine/base/protocolcode.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace {
+
+// A listed name is the given name without what follows its last ".".
+QString WithoutSuffix(const QString& name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+} // namespace
+
+QString CutAtPort(const QString& text)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    return colon > 0 ? text.left(colon) : text;
+}
+
+Phonebook::Phonebook(QString source_, QString fileName_, QString displayName_)
+    : source(std::move(source_)), fileName(std::move(fileName_))
+{
+    displayName = WithoutSuffix(displayName_.isNull() ? fileName : displayName_);
+    hidden = displayName == QLatin1String("known");
+}
+
+int Phonebook::Add(const StationProfile& profile)
+{
+    if (count() >= kMaxPhonebookStations)
+        return 1;
+    stations.push_back(profile);
+    stations.back().answerMode = kStationAnswerSymmetric;
+    lastUsed.append(QString());
+    presenceState.append(kPresenceNone);
+    return 0;
+}
+
+void Phonebook::Clear()
+{
+    stations.clear();
+    lastUsed.clear();
+    presenceState.clear();
+}
+
+int Phonebook::Find(const QByteArray& name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (QByteArray::fromRawData(stations[size_t(i)].name,
+                                    int(strnlen(stations[size_t(i)].name, kStationTextSize))) == name)
+            return i;
+    return -1;
+}
+
+void Phonebook::Remove(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    stations.erase(stations.begin() + index);
+    lastUsed.removeAt(index);
+    presenceState.removeAt(index);
+}
+
+void Phonebook::Replace(int index, const StationProfile& profile)
+{
+    if (index < 0 || index >= count())
+        return;
+    stations[size_t(index)] = profile;
+    lastUsed[index].clear();
+    presenceState[index] = kPresenceNone;
+}
+
+QVector<int> Phonebook::MatchPresence(const QString& uri, const QString& ownServer, int state)
+{
+    QVector<int> matched;
+    for (int i = 0; i < count(); ++i) {
+        const StationProfile& station = stations[size_t(i)];
+        if (!IsSipProtocol(station.protocol))
+            continue;
+        QString address = CutAtPort(QString::fromUtf8(station.server, int(strnlen(station.server, kStationTextSize))));
+        if (!address.contains(QLatin1Char('@')))
+            address += QLatin1Char('@') + ownServer;
+        if (address == uri) {
+            presenceState[i] = state;
+            matched.append(i);
+        }
+    }
+    return matched;
+}

@@ -1,0 +1,61 @@
+// Phonebook: one phonebook of the station list, the stations of one file (or
+// of one group of a file) in file order, each with its last-used text and its
+// SIP presence state. The station list owns every phonebook in its table of at
+// most kMaxPhonebooks and deletes it when it is removed; GUI thread only.
+#pragma once
+#include "engine/phonebook/stationprofile.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+// The station list's table holds at most this many phonebooks; index 0 is the
+// local phonebook, index 1 the link phonebook.
+constexpr int kMaxPhonebooks = 100;
+// A phonebook holds at most this many stations; more are dropped.
+constexpr int kMaxPhonebookStations = 1000;
+
+// Presence of a station in the list: no subscription, or subscribed with no
+// report yet; 0 to 10 are the states the SIP agent reports.
+constexpr int kPresenceNone = -2;
+constexpr int kPresenceSubscribed = -1;
+
+class Phonebook {
+public:
+    // displayName defaults to fileName; either is cut at its last "."
+    // ("local.csv" is listed as "local").
+    Phonebook(QString source, QString fileName, QString displayName = QString());
+    Phonebook(const Phonebook&) = delete;
+    Phonebook& operator=(const Phonebook&) = delete;
+
+    int count() const { return int(stations.size()); }
+
+    // 1 when the phonebook is full (the station is dropped), else 0. The
+    // answer mode becomes "follow caller" until the station is edited.
+    int Add(const StationProfile& profile);
+    void Clear();
+    // The first station whose name has exactly these UTF-8 bytes, or -1.
+    int Find(const QByteArray& name) const;
+    void Remove(int index);
+    // Keeps the answer mode of profile (an edited station).
+    void Replace(int index, const StationProfile& profile);
+    // The SIP stations whose address (the server without its port, with "@"
+    // and ownServer appended when it names no host) is uri: their presence
+    // becomes state; their indexes in order.
+    QVector<int> MatchPresence(const QString& uri, const QString& ownServer, int state);
+
+    QString source;      // the added file's path, a download address, or a bare file name
+    QString fileName;    // its file inside the phonebook folder
+    QString displayName; // the row's text in the list
+    bool hidden = false; // "known": loaded and searched, never listed
+    bool expanded = false;
+    std::vector<StationProfile> stations;
+    QStringList lastUsed;         // per station, empty when never used
+    QVector<int> presenceState;   // per station, kPresenceNone when not subscribed
+};
+
+// The station's server text cut at the first ":" unless that is its first
+// character (the port goes).
+QString CutAtPort(const QString& text);
