@@ -98,3 +98,12 @@ if(TARGET bench_levelmeter)
     set_target_properties(bench_levelmeter PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_stationlist times the station list's filter refills and phonebook loads offscreen.
+if(TARGET bench_stationlist)
+  if(TARGET stations)
+    target_link_libraries(bench_stationlist PRIVATE stations)
+  else()
+    set_target_properties(bench_stationlist PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

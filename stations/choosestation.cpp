@@ -166,13 +166,18 @@ void choosestation::FillStationList(bool resize)
     list->setSortingEnabled(false);
     list->clear();
     const QString filter = ui->editFilter->text();
+    // Rows are made outside the tree and put in at once: a tree takes a
+    // hundred thousand rows far faster in one insertion than one by one.
+    QList<QTreeWidgetItem*> bookRows;
+    QList<QTreeWidgetItem*> expandedRows;
+    QTreeWidgetItem* currentRow = nullptr;
     int stationRows = 0;
     QTreeWidgetItem* onlyRow = nullptr;
     for (int pb = 0; pb < PhonebookCount(); ++pb) {
         Phonebook* book = phonebooks_[size_t(pb)].get();
         if (book->count() == 0 || book->hidden)
             continue;
-        auto* bookRow = new QTreeWidgetItem(list);
+        auto* bookRow = new QTreeWidgetItem;
         bookRow->setText(0, book->displayName);
         bookRow->setData(0, kPhonebookRole, pb);
         if (pb == kLocalPhonebook)
@@ -181,44 +186,53 @@ void choosestation::FillStationList(bool resize)
             bookRow->setIcon(0, uriIcon_);
         else
             bookRow->setIcon(0, addressBookIcon_);
-        bookRow->setExpanded(book->expanded);
+        bool expand = book->expanded;
+        QList<QTreeWidgetItem*> rows;
         for (int i = 0; i < book->count(); ++i) {
             const StationProfile& profile = book->stations[size_t(i)];
             const QString name = NameOf(profile);
             if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive))
                 continue;
-            auto* row = new myTreeWidgetItem(bookRow);
+            auto* row = new myTreeWidgetItem;
             row->setText(0, name);
-            row->setText(1, book->lastUsed[i]);
             row->setData(0, kPhonebookRole, (pb << kStationShift) | i);
             SetPresenceIcon(row, book->presenceState[i]);
-            if (profile.codec >= kFirstUnusableCodec) {
-                row->setText(1, QString());
+            if (profile.codec >= kFirstUnusableCodec)
                 row->setDisabled(true);
-            }
+            else
+                row->setText(1, book->lastUsed[i]);
             if (profile.secureSeed[0] != '\0')
                 row->setIcon(0, pinCodedIcon_);
-            ++stationRows;
+            rows.append(row);
             onlyRow = row;
             if (pb == currentPhonebook && i == currentStation) {
-                list->scrollToItem(row);
-                row->setSelected(true);
-                list->setCurrentItem(row);
-                if (list->isEnabled())
-                    EnableStationButtons(pb, i);
-                else {
-                    ui->Edit->setEnabled(false);
-                    ui->Trashcan->setEnabled(false);
-                }
-                bookRow->setExpanded(true);
+                currentRow = row;
+                expand = true;
                 book->expanded = true;
             }
         }
-        if (!filter.isEmpty()) {
-            if (bookRow->childCount() > 0)
-                bookRow->setExpanded(true);
-            else
-                delete bookRow;
+        stationRows += rows.size();
+        if (!filter.isEmpty() && rows.isEmpty()) {
+            delete bookRow;
+            continue;
+        }
+        bookRow->addChildren(rows);
+        if (expand || !filter.isEmpty())
+            expandedRows.append(bookRow);
+        bookRows.append(bookRow);
+    }
+    list->addTopLevelItems(bookRows);
+    for (QTreeWidgetItem* bookRow : expandedRows)
+        bookRow->setExpanded(true);
+    if (currentRow) {
+        list->scrollToItem(currentRow);
+        currentRow->setSelected(true);
+        list->setCurrentItem(currentRow);
+        if (list->isEnabled()) {
+            EnableStationButtons(currentPhonebook, currentStation);
+        } else {
+            ui->Edit->setEnabled(false);
+            ui->Trashcan->setEnabled(false);
         }
     }
     list->setSortingEnabled(sortSwitch != 0);

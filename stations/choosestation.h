@@ -93,6 +93,12 @@ public:
     void SelectByName(const QString& source, const QString& name);
     void EditStationAt(int pb, int index);
     void RemoveStation(int pb, int index);
+    // The form has no widgets of these names; nothing calls them yet (the
+    // download change uses the last).
+    void on_AddFromFile_action();
+    void on_AddFromUrl_action();
+    void on_Reload_clicked();
+
     // The station a link stored while live, made current when the link ends
     // (-1: none waits).
     int heldLinkStation() const { return heldLinkStation_; }
@@ -124,8 +130,6 @@ public Q_SLOTS:
     void on_StationList_itemExpanded(QTreeWidgetItem* item);
     void on_StationList_itemCollapsed(QTreeWidgetItem* item);
     void on_AddNew_clicked();
-    void on_AddFromFile_action();
-    void on_AddFromUrl_action();
     void on_StationList_itemClicked(QTreeWidgetItem* item, int column);
     void on_StationList_itemActivated(QTreeWidgetItem* item, int column);
     void on_StationList_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -133,7 +137,6 @@ public Q_SLOTS:
     void on_Trashcan_clicked();
     void on_done_clicked();
     void on_DefaultButton_clicked();
-    void on_Reload_clicked();
     void on_editFilter_textEdited(QString text);
     void on_pushSearch_clicked();
     void updateWithJSON(QJsonObject config);

@@ -43,6 +43,9 @@ void SetText(char (&field)[kStationTextSize], const char* value)
 // The first codec table row whose short name matches, when that row is offered.
 uint8_t CodecFromName(const char* value, int32_t context)
 {
+    // Older phonebooks name 16-bit linear PCM by its file format.
+    if (EqualNoCase(value, "WAVE"))
+        value = "L16";
     for (int32_t codec = 0; codec < kCodecCount; ++codec) {
         const CodecTableRow* row = GetCodecInfo(codec, context);
         if (row && EqualNoCase(value, row->shortName))

@@ -66,6 +66,9 @@ TEST(PhonebookCsvReader, ConvertsEachColumnValue)
         {"Encoder", "mp2", codec, CodecMp2},
         {"Encoder", "opus audio", codec, CodecOpusAudio},
         {"Encoder", "L24", codec, CodecL24},
+        {"Encoder", "L16", codec, CodecL16},
+        {"Encoder", "wave", codec, CodecL16},
+        {"req codec", "WAVE", reqCodec, CodecL16},
         {"Encoder", "AAC", codec, 255}, // the first "AAC" row is not offered
         {"Encoder", "nonsense", codec, 255},
         {"req codec", "G722", reqCodec, CodecG722},
