@@ -1,5 +1,7 @@
 #include "scriptedlink.h"
 
+#include <QCoreApplication>
+
 namespace hosttest {
 
 ScriptedLink* ScriptedLink::current = nullptr;
@@ -63,17 +65,21 @@ ScriptedLink::~ScriptedLink()
 
 SignalLog::SignalLog(CLiveLib& host)
 {
-    connections_.push_back(QObject::connect(&host, &CLiveLib::UpdateCall, [this](QString text, int state) {
+    // Received on the application's thread: direct from the GUI thread,
+    // queued from the datagram loop's.
+    QObject* gui = QCoreApplication::instance();
+    connections_.push_back(QObject::connect(&host, &CLiveLib::UpdateCall, gui, [this](QString text, int state) {
         calls.push_back({text, state});
     }));
-    connections_.push_back(QObject::connect(&host, &CLiveLib::CallNotification,
+    connections_.push_back(QObject::connect(&host, &CLiveLib::CallNotification, gui,
                                             [this](int type, QString caller, int protocol) {
                                                 notices.push_back({type, caller, protocol});
                                             }));
-    connections_.push_back(QObject::connect(&host, &CLiveLib::DrawLED, [this](int value) { leds.push_back(value); }));
     connections_.push_back(
-        QObject::connect(&host, &CLiveLib::SendToRemote, [this](int notice) { remote.push_back(notice); }));
-    connections_.push_back(QObject::connect(&host, &CLiveLib::UpdateStatusLabel,
+        QObject::connect(&host, &CLiveLib::DrawLED, gui, [this](int value) { leds.push_back(value); }));
+    connections_.push_back(
+        QObject::connect(&host, &CLiveLib::SendToRemote, gui, [this](int notice) { remote.push_back(notice); }));
+    connections_.push_back(QObject::connect(&host, &CLiveLib::UpdateStatusLabel, gui,
                                             [this](QString text) { statusLabels.push_back(text); }));
 }
 

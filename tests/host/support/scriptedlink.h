@@ -2,7 +2,8 @@
 // host's EngineLinkCalls seam pointed at a script that answers each poll with
 // the next scripted event (and its text), returns chosen codes for connect,
 // registration and taking a call, and counts every call. A signal log records
-// the host's signals as they are emitted (direct, on the GUI thread).
+// the host's signals on the application's thread (as emitted from the GUI
+// thread, queued from the datagram loop's).
 #pragma once
 #include "host/livehost.h"
 
