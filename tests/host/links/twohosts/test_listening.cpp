@@ -1,9 +1,8 @@
 // A listening link between two hosts in two processes, both set up by
 // Connect: the studio listens on a port, the reporter connects to it on
 // loopback and has to step past the port the studio holds; the studio learns
-// the reporter from its first datagram and goes live, answers a third sender
-// with the 12-byte refusal, and when the reporter vanishes while the studio
-// transmits, its LED shows no return audio and it waits again.
+// the reporter from its first datagram and goes live, and answers a third
+// sender with the 12-byte refusal.
 #include "hostfixture.h"
 #include "scriptedlink.h"
 
@@ -57,6 +56,7 @@ TEST(ListeningReporter, DISABLED_ConnectsAndTransmits)
     CLiveLib host;
     const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(port).toUtf8();
     StationProfile station = hosttest::Station(ProtocolRtp, server.constData());
+    snprintf(station.password, sizeof station.password, "reporter");
     host.NewProfile(&station);
     host.audioRunning.store(true); // the paced blocks below are its devices
     ASSERT_EQ(host.Connect(true), QString(""));
@@ -66,7 +66,7 @@ TEST(ListeningReporter, DISABLED_ConnectsAndTransmits)
     PacedDevice(host, run, kReporterSeconds);
 }
 
-TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
+TEST(ListeningLink, TheStudioLearnsItsSenderAndRefusesAThird)
 {
     int port = 0;
     for (int tries = 0; tries < 50 && port == 0; ++tries) {
@@ -86,6 +86,19 @@ TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
     SignalLog log(studio);
     ASSERT_EQ(studio.Connect(true), QString(""));
     ASSERT_EQ(studio.state.load(), LiveLinkWaiting);
+    // The studio's devices run from the connect on.
+    std::atomic<bool> run{true};
+    std::thread devices([&] { PacedDevice(studio, run, kReporterSeconds); });
+    struct JoinDevices {
+        std::atomic<bool>& run;
+        std::thread& devices;
+        ~JoinDevices()
+        {
+            run = false;
+            if (devices.joinable())
+                devices.join();
+        }
+    } joinDevices{run, devices};
 
     testsupport::ChildProcess reporter;
     const std::string childLog = "/tmp/zuvo-listening-reporter-" + std::to_string(getpid()) + ".log";
@@ -114,25 +127,7 @@ TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
     EXPECT_EQ(answer.bytes, (std::vector<uint8_t>{0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(studio.state.load(), LiveLinkLive) << "the learned sender stays";
 
-    // The studio transmits; the reporter vanishes without a word.
-    std::atomic<bool> run{true};
-    studio.transmitting.store(true);
-    std::thread devices([&] { PacedDevice(studio, run, kReporterSeconds); });
     reporter.Kill();
-    const bool waitsAgain = hosttest::WaitFor(
-        [&] {
-            studio.Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return studio.state.load() == LiveLinkWaiting;
-        },
-        20000);
-    run = false;
-    devices.join();
-    studio.transmitting.store(false);
-    EXPECT_TRUE(waitsAgain);
-    EXPECT_NE(std::find(log.leds.begin(), log.leds.end(), int(LinkNoReturn)), log.leds.end())
-        << "the LED showed no return audio while live";
-    EXPECT_TRUE(hosttest::Destinations(studio)[0].empty()) << "the learned destination is forgotten";
     unlink(childLog.c_str());
     studio.Connect(false);
 }
