@@ -72,10 +72,12 @@ fi
 # The windows' tests (exit order, hand-over, two instances, station list, name
 # dialog) under ASan + UBSan: only their test programs are built, so the
 # engine's objects come from ccache.
-if BUILD_TARGET="test_app test_stations test_editor" build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
+# The window peer tests are built too (a test program that is not built
+# counts as a failed test) but run only in the plain build.
+if BUILD_TARGET="test_app test_app_peer test_stations test_editor" build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
      -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF; then
   for tests in app stations editor; do
-    run_ctest "build-asan-app/tests/$tests" -j "$JOBS"
+    run_ctest "build-asan-app/tests/$tests" -j "$JOBS" -LE peer
   done
 else
   status=1; failed=$((failed + 1))
