@@ -15,9 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -87,6 +89,15 @@ std::unique_ptr<choosestation> FilledList(int books)
     return list;
 }
 
+// The GUI thread's own CPU time: on a shared machine the wall time also
+// counts other programs' turns.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_FilterKeystroke(benchmark::State& state)
 {
     Folder folder;
@@ -98,34 +109,34 @@ void BM_FilterKeystroke(benchmark::State& state)
     }
     auto* filter = list->findChild<QLineEdit*>("editFilter");
     const QString typed = QString::fromLatin1(kTyped);
-    double worstMs = 0;
-    double totalMs = 0;
+    double worstMs = 0, totalMs = 0, worstCpuMs = 0, totalCpuMs = 0;
     int64_t refills = 0;
-    for (auto _ : state) {
-        for (int length = 1; length <= typed.size(); ++length) {
-            const QString text = typed.left(length);
-            filter->setText(text);
-            const Clock::time_point start = Clock::now();
-            list->on_editFilter_textEdited(text);
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            worstMs = std::max(worstMs, ms);
-            totalMs += ms;
-            ++refills;
-        }
-        // The field emptied again: every station listed.
-        filter->clear();
+    auto refill = [&](const QString& text) {
+        filter->setText(text);
+        const double cpuStart = ThreadCpuMs();
         const Clock::time_point start = Clock::now();
-        list->on_editFilter_textEdited(QString());
+        list->on_editFilter_textEdited(text);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double cpuMs = ThreadCpuMs() - cpuStart;
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
+        worstCpuMs = std::max(worstCpuMs, cpuMs);
+        totalCpuMs += cpuMs;
         ++refills;
+    };
+    for (auto _ : state) {
+        for (int length = 1; length <= typed.size(); ++length)
+            refill(typed.left(length));
+        // The field emptied again: every station listed.
+        refill(QString());
     }
     state.counters["stations"] = double(books) * kStationsPerBook;
     state.counters["mean_ms"] = totalMs / double(refills);
     state.counters["worst_ms"] = worstMs;
+    state.counters["mean_cpu_ms"] = totalCpuMs / double(refills);
+    state.counters["worst_cpu_ms"] = worstCpuMs;
     state.counters["budget_ms"] = kInstantResponseMs;
-    state.counters["worst_of_budget"] = worstMs / kInstantResponseMs;
+    state.counters["worst_cpu_of_budget"] = worstCpuMs / kInstantResponseMs;
 }
 BENCHMARK(BM_FilterKeystroke)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 

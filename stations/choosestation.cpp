@@ -189,17 +189,17 @@ void choosestation::FillStationList(bool resize)
         bool expand = book->expanded;
         QList<QTreeWidgetItem*> rows;
         for (int i = 0; i < book->count(); ++i) {
-            const StationProfile& profile = book->stations[size_t(i)];
-            const QString name = NameOf(profile);
+            const QString& name = book->names[i];
             if (!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive))
                 continue;
+            const StationProfile& profile = book->stations[size_t(i)];
             auto* row = new myTreeWidgetItem;
             row->setText(0, name);
             row->setData(0, kPhonebookRole, (pb << kStationShift) | i);
             SetPresenceIcon(row, book->presenceState[i]);
             if (profile.codec >= kFirstUnusableCodec)
                 row->setDisabled(true);
-            else
+            else if (!book->lastUsed[i].isEmpty())
                 row->setText(1, book->lastUsed[i]);
             if (profile.secureSeed[0] != '\0')
                 row->setIcon(0, pinCodedIcon_);

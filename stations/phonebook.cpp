@@ -36,6 +36,7 @@ int Phonebook::Add(const StationProfile& profile)
         return 1;
     stations.push_back(profile);
     stations.back().answerMode = kStationAnswerSymmetric;
+    names.append(QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize))));
     lastUsed.append(QString());
     presenceState.append(kPresenceNone);
     return 0;
@@ -44,6 +45,7 @@ int Phonebook::Add(const StationProfile& profile)
 void Phonebook::Clear()
 {
     stations.clear();
+    names.clear();
     lastUsed.clear();
     presenceState.clear();
 }
@@ -62,6 +64,7 @@ void Phonebook::Remove(int index)
     if (index < 0 || index >= count())
         return;
     stations.erase(stations.begin() + index);
+    names.removeAt(index);
     lastUsed.removeAt(index);
     presenceState.removeAt(index);
 }
@@ -71,6 +74,7 @@ void Phonebook::Replace(int index, const StationProfile& profile)
     if (index < 0 || index >= count())
         return;
     stations[size_t(index)] = profile;
+    names[index] = QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize)));
     lastUsed[index].clear();
     presenceState[index] = kPresenceNone;
 }

@@ -52,6 +52,9 @@ public:
     bool hidden = false; // "known": loaded and searched, never listed
     bool expanded = false;
     std::vector<StationProfile> stations;
+    // Per station, its name as text: the filter reads every name at every
+    // keystroke, and decoding them all each time is most of a refill.
+    QStringList names;
     QStringList lastUsed;         // per station, empty when never used
     QVector<int> presenceState;   // per station, kPresenceNone when not subscribed
 };
