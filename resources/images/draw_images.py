@@ -119,6 +119,87 @@ def icon(size):
     return render(size, size, shade)
 
 
+def book(cover, w=48):
+    """A closed book with a darker spine and light pages at the edge."""
+    def shade(x, y):
+        if not (10 <= x <= 40 and 6 <= y <= 42):
+            return None
+        if x > 36:
+            return (235, 235, 225, 1.0)
+        if x < 16:
+            return (*mix(cover, (0, 0, 0), 0.35), 1.0)
+        if 20 <= x <= 32 and 14 <= y <= 18:
+            return (240, 240, 240, 1.0)
+        return (*cover, 1.0)
+    return render(w, w, shade)
+
+
+def chain(w=48):
+    """Two linked rings: a web link."""
+    def shade(x, y):
+        for cx, cy in ((18, 26), (30, 22)):
+            if abs(math.hypot(x - cx, y - cy) - 8) < 2.2:
+                return (60, 130, 210, 1.0)
+        return None
+    return render(w, w, shade)
+
+
+def padlock(w=48):
+    """A padlock: a PIN protects the station."""
+    def shade(x, y):
+        if 12 <= x <= 36 and 22 <= y <= 42:
+            if math.hypot(x - 24, y - 30) < 3 or (23 <= x <= 25 and 30 <= y <= 36):
+                return (40, 40, 40, 1.0)
+            return (220, 170, 40, 1.0)
+        if y < 24 and abs(math.hypot(x - 24, y - 22) - 9) < 2.2 and y <= 22 or (y < 24 and y > 21 and (abs(x - 15) < 2.2 or abs(x - 33) < 2.2)):
+            return (150, 150, 160, 1.0)
+        return None
+    return render(w, w, shade)
+
+
+def trash(w=48):
+    """A waste bin with its lid."""
+    def shade(x, y):
+        if 10 <= x <= 38 and 9 <= y <= 13:
+            return (200, 200, 205, 1.0)
+        if 20 <= x <= 28 and 5 <= y <= 9:
+            return (200, 200, 205, 1.0)
+        if 13 <= y <= 43:
+            half = 12 - (y - 13) * 0.1
+            if abs(x - 24) <= half:
+                if any(abs(x - sx) < 1.2 for sx in (18, 24, 30)) and 17 <= y <= 39:
+                    return (120, 120, 125, 1.0)
+                return (200, 200, 205, 1.0)
+        return None
+    return render(w, w, shade)
+
+
+def magnifier(w=48):
+    """A magnifying glass: clear the filter and search."""
+    def shade(x, y):
+        if abs(math.hypot(x - 20, y - 20) - 11) < 2.5:
+            return (210, 210, 215, 1.0)
+        if seg_dist(x, y, 28, 28, 40, 40) < 3.5:
+            return (210, 210, 215, 1.0)
+        return None
+    return render(w, w, shade)
+
+
+def generic(w=48):
+    """The reporter's own stations: a microphone on a stand."""
+    def shade(x, y):
+        if inside_rounded(x - 17, y - 5, 14, 22, 7):
+            return (226, 64, 48, 1.0)
+        if abs(math.hypot(x - 24, y - 20) - 11) < 1.6 and y > 20:
+            return (210, 210, 215, 1.0)
+        if 23 <= x <= 25 and 31 <= y <= 40:
+            return (210, 210, 215, 1.0)
+        if 16 <= x <= 32 and 40 <= y <= 43:
+            return (210, 210, 215, 1.0)
+        return None
+    return render(w, w, shade)
+
+
 if __name__ == "__main__":
     write_png("pushbuttonon.png", 64, 32, button((92, 98, 108), (40, 44, 52), (120, 126, 136)))
     write_png("pushbuttonoff.png", 64, 32, button((58, 60, 64), (36, 37, 40), (70, 72, 76)))
@@ -130,3 +211,10 @@ if __name__ == "__main__":
     import draw_panel
     for name, _alias, canvas in draw_panel.panel_images():
         canvas.save(name)
+    # The station list's icons.
+    write_png("addressbook.png", 48, 48, book((60, 110, 180)))
+    write_png("generic.png", 48, 48, generic())
+    write_png("uri.png", 48, 48, chain())
+    write_png("pincoded.png", 48, 48, padlock())
+    write_png("trash.png", 48, 48, trash())
+    write_png("search.png", 48, 48, magnifier())

@@ -15,6 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -655,4 +660,49 @@ TEST(PhonebookRecord, MatchPresenceAndNames)
     EXPECT_EQ(book.presenceState[0], kPresenceNone);
     EXPECT_EQ(book.Find("e"), 0);
     EXPECT_EQ(book.Find("nobody"), -1);
+}
+
+// Pictures of the list on a real X display (run under Xvfb by its own CTest
+// entry, which names the folder): two phonebooks, then filtered.
+TEST_F(StationList, PicturesOnAnXDisplay)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("ZUVO_SCREENSHOT_DIR"));
+    if (folder.isEmpty() || QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "only under Xvfb with ZUVO_SCREENSHOT_DIR";
+    QDir().mkpath(folder);
+    QTemporaryDir elsewhere;
+    const QString added = elsewhere.path() + "/Regional studios.csv";
+    Write(added, BookText({Profile("Studio Hamburg", "hh@sip.test", "", ProtocolSip),
+                           Profile("Studio Köln", "koeln.test:5004"), Profile("Studio München", "muc.test:5004"),
+                           Profile("Sports desk", "sport.test:5004"), Profile("Traffic centre", "traffic.test")}));
+    auto list = MakeList();
+    list->AddPhonebookFromFile(added);
+    list->SelectAndRemember(2, 1);
+    settings->setValue(LastUsedKey("Echo server"), "3/14/25, 9:30 AM");
+    list->PhonebookAt(kLocalPhonebook)->lastUsed[0] = "3/14/25, 9:30 AM";
+    list->PhonebookAt(2)->lastUsed[1] = "3/15/25, 7:02 PM";
+    list->resize(480, 560);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get(), 10000));
+    list->FillStationList(true);
+    for (QTreeWidgetItem* book : {RowNamed(*list, "local"), RowNamed(*list, "Regional studios")})
+        book->setExpanded(true);
+    auto shoot = [&](const char* name) {
+        QApplication::processEvents();
+        QTest::qWait(200);
+        const QImage picture = list->screen()->grabWindow(list->winId()).toImage();
+        ASSERT_FALSE(picture.isNull());
+        // A painted window has many colours; a blank one has one.
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 20) << name;
+        EXPECT_TRUE(picture.save(folder + "/" + name)) << name;
+    };
+    shoot("stationlist-two-phonebooks.png");
+    QLineEdit* filter = list->findChild<QLineEdit*>("editFilter");
+    QTest::keyClicks(filter, "studio");
+    EXPECT_EQ(Rows(*list), QStringList({"Regional studios", "  Studio Hamburg", "  Studio Köln", "  Studio München"}));
+    shoot("stationlist-filtered.png");
 }
