@@ -457,11 +457,65 @@ Output: %2</source>
     <name>choosestation</name>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar una estación</translation>
     </message>
     <message>
         <source>Web links</source>
-        <translation type="unfinished"></translation>
+        <translation>Enlaces web</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;My SIP-number:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Mi número SIP:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>nuevo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>eliminar</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Ordenar</translation>
+    </message>
+    <message>
+        <source>station list</source>
+        <translation>lista de estaciones</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last used</source>
+        <translation>Último uso</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Hecho</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Delete Station</source>
+        <translation>Eliminar estación</translation>
+    </message>
+    <message>
+        <source>Removing &quot;%1&quot;,
+Are you sure ?</source>
+        <translation>Se quitará &quot;%1&quot;,
+¿Está seguro?</translation>
     </message>
 </context>
 <context>

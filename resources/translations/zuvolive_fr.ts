@@ -457,11 +457,65 @@ Output: %2</source>
     <name>choosestation</name>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir une station</translation>
     </message>
     <message>
         <source>Web links</source>
-        <translation type="unfinished"></translation>
+        <translation>Liens web</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;My SIP-number:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Mon numéro SIP :&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>nouveau</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>supprimer</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Trier</translation>
+    </message>
+    <message>
+        <source>station list</source>
+        <translation>liste des stations</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Last used</source>
+        <translation>Dernière utilisation</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>Delete Station</source>
+        <translation>Supprimer la station</translation>
+    </message>
+    <message>
+        <source>Removing &quot;%1&quot;,
+Are you sure ?</source>
+        <translation>Suppression de « %1 »,
+êtes-vous sûr ?</translation>
     </message>
 </context>
 <context>

@@ -457,11 +457,65 @@ Output: %2</source>
     <name>choosestation</name>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona una stazione</translation>
     </message>
     <message>
         <source>Web links</source>
-        <translation type="unfinished"></translation>
+        <translation>Link web</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;My SIP-number:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Il mio numero SIP:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>nuovo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifica</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>elimina</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Ordina</translation>
+    </message>
+    <message>
+        <source>station list</source>
+        <translation>elenco stazioni</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Last used</source>
+        <translation>Ultimo uso</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fatto</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Rimuovi</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message>
+        <source>Delete Station</source>
+        <translation>Elimina stazione</translation>
+    </message>
+    <message>
+        <source>Removing &quot;%1&quot;,
+Are you sure ?</source>
+        <translation>Rimozione di &quot;%1&quot;,
+sei sicuro?</translation>
     </message>
 </context>
 <context>

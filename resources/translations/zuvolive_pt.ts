@@ -457,11 +457,65 @@ Output: %2</source>
     <name>choosestation</name>
     <message>
         <source>Select a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher uma estação</translation>
     </message>
     <message>
         <source>Web links</source>
-        <translation type="unfinished"></translation>
+        <translation>Ligações web</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;My SIP-number:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;O meu número SIP:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>novo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>eliminar</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Ordenar</translation>
+    </message>
+    <message>
+        <source>station list</source>
+        <translation>lista de estações</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Last used</source>
+        <translation>Última utilização</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remover</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>Delete Station</source>
+        <translation>Eliminar estação</translation>
+    </message>
+    <message>
+        <source>Removing &quot;%1&quot;,
+Are you sure ?</source>
+        <translation>A remover &quot;%1&quot;,
+tem a certeza?</translation>
     </message>
 </context>
 <context>
