@@ -72,3 +72,95 @@ int PlaylistFile::Read(const QString& path, bool keepMissing)
     }
     return size;
 }
+
+bool PlaylistFile::AllPathsFit(const PlaylistItem* list, int32_t listCount)
+{
+    for (int32_t i = 0; i < listCount; ++i)
+        if (list[i].path[0] == '\0')
+            return false;
+    return true;
+}
+
+bool PlaylistFile::Write()
+{
+    if (!settings || !AllPathsFit(items, count))
+        return false;
+    const QDir folder = QFileInfo(settings->fileName()).absoluteDir();
+    settings->setValue(QStringLiteral("size/size"), count);
+    for (int32_t i = 0; i < count; ++i) {
+        const PlaylistItem& item = items[i];
+        const QString key = QStringLiteral("item_%1/").arg(i);
+        const QString path = QString::fromLocal8Bit(item.path);
+        settings->setValue(key + QStringLiteral("name"), folder.relativeFilePath(path));
+        settings->setValue(key + QStringLiteral("friendly-name"), QString::fromUtf16(item.friendlyName));
+        settings->setValue(key + QStringLiteral("total"), uint32_t(item.totalSamples));
+        for (int32_t k = 0; k < item.partCount; ++k) {
+            const QString part = key + QStringLiteral("part_%1/").arg(k);
+            settings->setValue(part + QStringLiteral("start"), uint32_t(item.parts[k].start));
+            settings->setValue(part + QStringLiteral("end"), uint32_t(item.parts[k].end));
+        }
+    }
+    // Written now rather than at the next event loop turn, so that a file
+    // that cannot be written is reported to the caller.
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+bool PlaylistFile::SetItems(const PlaylistItem* newItems, int32_t newCount)
+{
+    if (newCount < 0 || newCount > kMaxPlaylistItems || !AllPathsFit(newItems, newCount))
+        return false;
+    // Copied before the old items go: the caller may pass this list's own.
+    PlaylistItem* copies = newCount > 0 ? new PlaylistItem[newCount]() : nullptr;
+    for (int32_t i = 0; i < newCount; ++i) {
+        const PlaylistItem& from = newItems[i];
+        PlaylistItem& to = copies[i];
+        std::memcpy(to.path, from.path, sizeof to.path);
+        std::memcpy(to.friendlyName, from.friendlyName, sizeof to.friendlyName);
+        to.path[kItemPathSize - 1] = '\0';
+        to.friendlyName[kItemPathSize - 1] = u'\0';
+        to.totalSamples = from.totalSamples;
+        if (from.partCount > 0 && from.parts) {
+            to.parts = new FilePart[size_t(from.partCount)];
+            std::copy(from.parts, from.parts + from.partCount, to.parts);
+            to.partCount = from.partCount;
+        }
+    }
+    ReleaseItems();
+    items = copies;
+    count = newCount;
+    return Write();
+}
+
+bool PlaylistFile::Create(const QString& path, const PlaylistItem* newItems, int32_t newCount)
+{
+    if (newCount < 0 || newCount > kMaxPlaylistItems || !AllPathsFit(newItems, newCount))
+        return false;
+    settings.reset(new QSettings(path, QSettings::IniFormat));
+    return SetItems(newItems, newCount);
+}
+
+PlaylistFile::RenameResult PlaylistFile::RenameItem(const QString& oldPath, const QString& newPath)
+{
+    if (!Contains(oldPath))
+        return RenameResult::NotFound;
+    const QByteArray local = newPath.toLocal8Bit();
+    if (local.isEmpty() || local.size() >= kItemPathSize)
+        return RenameResult::PathTooLong;
+    for (int32_t i = 0; i < count; ++i) {
+        PlaylistItem& item = items[i];
+        if (QString::fromLocal8Bit(item.path) != oldPath)
+            continue;
+        std::memset(item.path, 0, sizeof item.path);
+        std::memcpy(item.path, local.constData(), size_t(local.size()));
+    }
+    return RenameResult::Renamed;
+}
+
+bool PlaylistFile::Contains(const QString& path) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (items[i].path[0] != '\0' && QString::fromLocal8Bit(items[i].path) == path)
+            return true;
+    return false;
+}
