@@ -21,6 +21,7 @@
 #include "stations/chooseaudioio.h"
 #include "stations/choosestation.h"
 #include "stations/chooseurl.h"
+#include "stations/credentials/credentials.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
 #include "stations/swupdate.h"
@@ -281,7 +282,10 @@ MainWindow::~MainWindow()
     viewFinderWindow = nullptr;
     videoPlayWindow = nullptr;
     videoChooser = nullptr;
-    // Deleting the store writes it out.
+    // Deleting the store writes it out; it holds credentials, so its file is
+    // its owner's alone (a first start may only now make the file).
+    if (SettingsStore)
+        KeepSettingsPrivate(*SettingsStore);
     delete SettingsStore;
     SettingsStore = nullptr;
     delete ui;
@@ -414,11 +418,9 @@ void MainWindow::ApplyOptions()
         host->callForwardOn = options->autoCallForward;
         host->callForwardNumber = options->cfNumber;
         host->callForwardOffNumber = options->cfNumberOff;
-        QList<QByteArray> identities;
-        for (const QString& identity : options->extraIdentities)
-            identities << identity.toUtf8();
         host->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
-                                options->sipSessionTimer, options->sipTransport, identities);
+                                options->sipSessionTimer, options->sipTransport, options->identityList);
+        host->sipTlsAnyCertificate = options->sipTlsAnyCertificate;
         host->rtpTimeOut = options->rtpTimeOut;
         host->subscribePresence = options->presence;
         host->autoAnswer = options->autoAnswer;

@@ -255,6 +255,7 @@ void CLiveLib::StartEngine(int mode)
         LiveLibSetParam(&engine, ParamSipOwnDomain, IsDefaultUser(stationProfile.user) ? 1 : 0);
         LiveLibSetParam(&engine, ParamClearMode, stationProfile.clearMode);
         LiveLibSetParam(&engine, ParamSipTransport, sipTransport);
+        LiveLibSetParam(&engine, ParamSipTlsAnyCertificate, sipTlsAnyCertificate ? 1 : 0);
         LiveLibSetParam(&engine, ParamSipDscp, sipDscp);
         LiveLibSetParam(&engine, ParamSipSessionExpires, sessionTimer);
         if (IsSrtProtocol(protocol))

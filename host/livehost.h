@@ -365,6 +365,7 @@ public:
     int32_t ipv6Option = 0;
     int32_t returnStreamRecording = 0;
     int32_t sipTransport = 0;
+    bool sipTlsAnyCertificate = false; // ParamSipTlsAnyCertificate: accept a self-signed registrar
     int32_t sipDscp = 0;
     int32_t sessionTimer = 0;
     int32_t rtpTimeOut = 0;

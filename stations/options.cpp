@@ -1,6 +1,8 @@
 #include "stations/options.h"
 
 #include "app/processvalues.h"
+#include "stations/credentials/credentials.h"
+#include "stations/optionkeys.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -8,59 +10,52 @@
 Options::Options(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Options"));
-    Load();
+    if (SettingsStore) {
+        OptionFolders folders;
+        folders.portable = PortableMode;
+        folders.dataDirectory = DataDirectory;
+        folders.musicFolder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        static_cast<OptionValues&>(*this) = LoadOptionValues(*SettingsStore, folders);
+        KeepSettingsPrivate(*SettingsStore);
+    }
     Retranslate();
 }
 
-void Options::Load()
+void Options::ShowTab(int)
 {
-    if (!SettingsStore)
-        return;
-    QSettings& s = *SettingsStore;
-    auto text = [&s](const char* key, const QString& fallback = QString()) {
-        return s.value(QLatin1String(key), fallback).toString();
-    };
-    auto integer = [&s](const char* key, int fallback) { return s.value(QLatin1String(key), fallback).toInt(); };
-    auto flag = [&s](const char* key, bool fallback) { return s.value(QLatin1String(key), fallback).toBool(); };
-    sipDisplayName = text("Options/SipDisplayname");
-    relayDisplayName = text("Options/ZuvoDisplayname");
-    cfNumber = text("Options/CFNumber");
-    cfNumberOff = text("Options/CFNumberOff");
-    defaultSipServer = text("Options/DefaultSipServer");
-    defaultRecordingFolder =
-        text("Options/DefaultRecordingFolder", QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-    pbURL = text("Options/pbURL");
-    pbAutoLoad = flag("Options/pbAutoLoad", false);
-    returnStreamRecording = integer("Options/ReturnStreamRecording", 0);
-    nic = integer("Options/Nic", 0);
-    rtpPort = integer("Options/RTPPort", 5004);
-    enableIPv6 = integer("Options/EnableIPV6", 0);
-    sipDscp = integer("Options/SipDscp", 34);
-    sipSessionTimer = integer("Options/SipSessiontimer", 0);
-    sipTransport = integer("Options/SipTransport", 0);
-    rtpTimeOut = integer("Options/RtpTimeOut", 0);
-    languageSet = integer("Options/LanguageSet", 31);
-    showConnectionQuality = flag("Options/ShowConnectionQuality", true);
-    autoLoadRecording = flag("Options/AutoLoadRecording", true);
-    xTalkCompensation = flag("Options/XTalkCompensation", false);
-    autoCallForward = flag("Options/AutoCallForward", false);
-    buttonGuard = flag("Options/ButtonGuard", false);
-    micSliderLock = flag("Options/MicSliderLock", false);
-    micMuteNotCue = flag("Options/MicMuteNotCue", false);
-    micFaderAsLevel = flag("Options/MicFaderAsLevel", false);
-    showClock = flag("Options/ShowClock", false);
-    autoCheckUpdates = flag("Options/AutoCheckUpdates", true);
-    extraIdentities.clear();
-    const int identities = qBound(0, integer("Options/SIP/NrExtraIdentities", 0), 64);
-    for (int i = 0; i < identities; ++i)
-        extraIdentities << s.value(QStringLiteral("Options/SIP/Server%1").arg(i)).toString();
+    if (SettingsStore)
+        ReadShownOptionKeys(*SettingsStore, *this, !shownBefore_);
+    shownBefore_ = true;
 }
-
-void Options::ShowTab(int) {}
 
 void Options::Retranslate()
 {
     setWindowTitle(tr("Options"));
+}
+
+void Options::CommitOk(const OptionValues& edited, const QString& rtpPortField)
+{
+    const OptionValues previous = *this;
+    OptionValues& values = *this;
+    values = ApplyOkRules(edited, previous, rtpPortField);
+    if (SettingsStore)
+        WriteOkOptionKeys(*SettingsStore, values, previous);
+    if (!previous.autoCheckUpdates && values.autoCheckUpdates)
+        Q_EMIT CheckForUpdates();
+    raise();
+    Q_EMIT NewOptions();
+}
+
+void Options::LoadPhonebookNow(const QString& url, const QString& user, const QString& password)
+{
+    if (SettingsStore) {
+        StorePhonebookNow(*SettingsStore, *this, url, user, password);
+    } else {
+        pbURL = url;
+        pbUser = user;
+        pbPassword = password;
+    }
+    Q_EMIT NewPbURL(url);
 }
 
 void Options::GetPhonebookCredentials(QString& url, QString* user, QString* pw)
@@ -68,15 +63,37 @@ void Options::GetPhonebookCredentials(QString& url, QString* user, QString* pw)
     if (!url.isEmpty() && url != pbURL)
         return;
     if (user)
-        *user = phonebookUser_;
+        *user = pbUser;
     if (pw)
-        *pw = phonebookPassword_;
+        *pw = pbPassword;
 }
 
 void Options::GetFTPUploadCredentials(QString* user, QString* pw)
 {
     if (user)
-        *user = ftpUser_;
+        *user = user->isEmpty() ? ftpUser : UnscrambleCredential(*user);
     if (pw)
-        *pw = ftpPassword_;
+        *pw = pw->isEmpty() ? ftpPassword : UnscrambleCredential(*pw);
+}
+
+void Options::GetUploadCredentials(QString* user, QString* pw)
+{
+    if (user)
+        *user = aftUser;
+    if (pw)
+        *pw = aftPassword;
+}
+
+void Options::GetDIRAUploadCredentials(QString* user, QString* pw)
+{
+    if (user)
+        *user = diraUser;
+    if (pw)
+        *pw = diraPassword;
+}
+
+void Options::GetFTCredentials(QString* pw)
+{
+    if (pw)
+        *pw = ftCredential;
 }

@@ -1,13 +1,20 @@
-// Options: the settings dialog's values. It reads every key of the groups
-// "Options" and "Upload" it serves, with their defaults, when it is made;
-// stored credentials (the keys whose last part starts with "e") stay empty
-// here, since they are kept scrambled. The upload flags start false.
+// Options: the settings dialog, the one owner of the settings groups
+// "Options" and "Upload". It loads the option values once when it is made
+// (converting older plain credentials), and writes them on OK and "Load now".
+// The main window reads the values (this object is an OptionValues) after
+// every NewOptions; credentials reach other windows only through the getter
+// slots, connected directly, so they answer on the caller's thread at once.
+//
+// The form: ShowTab reads the keys read at every showing and then the form
+// copies the values into its widgets; OK copies the widgets into a copy of
+// the values and hands it to CommitOk.
 #pragma once
+#include "stations/optionvalues.h"
+
 #include <QDialog>
 #include <QString>
-#include <QStringList>
 
-class Options : public QDialog {
+class Options : public QDialog, public OptionValues {
     Q_OBJECT
 public:
     explicit Options(QWidget* parent = nullptr);
@@ -15,19 +22,13 @@ public:
     void ShowTab(int tab);
     void Retranslate();
 
-    QString sipDisplayName, relayDisplayName, cfNumber, cfNumberOff, defaultSipServer, defaultRecordingFolder;
-    QString defaultUser, defaultPassword, relayUser, relayPassword;
-    QString pbURL;
-    bool pbAutoLoad = false;
-    int returnStreamRecording = 0, nic = 0, rtpPort = 5004, enableIPv6 = 0, sipDscp = 34, sipSessionTimer = 0,
-        sipTransport = 0, rtpTimeOut = 0, languageSet = 31;
-    bool showConnectionQuality = true, autoLoadRecording = true, xTalkCompensation = false, autoCallForward = false,
-         autoAnswer = false, buttonGuard = false, micSliderLock = false, micMuteNotCue = false,
-         micFaderAsLevel = false, showClock = false, autoCheckUpdates = true;
-    QStringList extraIdentities;
-    bool presence = false;
-    int presenceMax = 0;
-    bool uploadAFT = false, uploadFTP = false, uploadDIRA = false, uploadFT = false, uploadSTORY = false;
+    // OK: takes edited (with the RTP port field's text) under the OK rules,
+    // writes the store, then emits CheckForUpdates when the check went from
+    // off to on, and NewOptions.
+    void CommitOk(const OptionValues& edited, const QString& rtpPortField);
+    // "Load now": stores the phonebook URL, user and password at once and
+    // emits NewPbURL.
+    void LoadPhonebookNow(const QString& url, const QString& user, const QString& password);
 
 Q_SIGNALS:
     void NewOptions();
@@ -38,10 +39,17 @@ Q_SIGNALS:
     void CheckForUpdates();
 
 public Q_SLOTS:
+    // The phonebook user and password when url is empty or the phonebook URL;
+    // otherwise user and password stay as they are.
     void GetPhonebookCredentials(QString& url, QString* user, QString* pw);
+    // A non-empty text (a scrambled field of an FTP server entry) becomes its
+    // plain form; an empty one receives the "Default" server's credential.
+    // Either pointer may be null.
     void GetFTPUploadCredentials(QString* user, QString* pw);
+    void GetUploadCredentials(QString* user, QString* pw);
+    void GetDIRAUploadCredentials(QString* user, QString* pw);
+    void GetFTCredentials(QString* pw);
 
 private:
-    void Load();
-    QString phonebookUser_, phonebookPassword_, ftpUser_, ftpPassword_;
+    bool shownBefore_ = false;
 };

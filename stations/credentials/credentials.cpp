@@ -2,6 +2,7 @@
 
 #include "stations/credentials/machinekey.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -75,9 +76,18 @@ QString ReadScrambledKey(QSettings& store, const QString& newKey, const QString&
         const QString plain = store.value(oldKey).toString();
         store.setValue(newKey, ScrambleCredential(plain));
         store.remove(oldKey);
+        KeepSettingsPrivate(store);
         return plain;
     }
     if (!store.contains(newKey))
         return fallback;
     return UnscrambleCredential(store.value(newKey).toString());
+}
+
+void KeepSettingsPrivate(QSettings& store)
+{
+    store.sync();
+    const QString path = store.fileName();
+    if (QFile::exists(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

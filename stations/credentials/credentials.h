@@ -26,3 +26,8 @@ QString UnscrambleCredentialWith(const QByteArray& key, const QString& scrambled
 class QSettings;
 QString ReadScrambledKey(QSettings& store, const QString& newKey, const QString& oldKey,
                          const QString& fallback = QString());
+
+// Writes the store out and makes its file readable by its owner alone: it
+// holds credentials. The toolkit makes a new file 0644 and keeps the mode it
+// finds when it rewrites one, so once is enough after the file first exists.
+void KeepSettingsPrivate(QSettings& store);

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/processvalues.h"
 #include "app/xplatform.h"
+#include "host/livehost.h"
 #include "stations/choosestation.h"
 #include "stations/options.h"
 #include "ui_mainwindow.h"
@@ -352,6 +353,45 @@ TEST_F(MainWindowTest, StoredGeometryOnNoScreenComesBack)
         QSettings settings(SettingsFile(), QSettings::NativeFormat);
         settings.remove("Geometry/MainWindow");
     }
+}
+
+TEST_F(MainWindowTest, TheSettingsFileIsItsOwnersAloneAfterAFirstStart)
+{
+    QFile::remove(SettingsFile());
+    {
+        auto window = Make();
+        // A first start makes no file until something is stored, as here a window's place.
+        ASSERT_NE(SettingsStore, nullptr);
+        SettingsStore->setValue("Geometry/Probe", QRect(0, 0, 10, 10));
+    }
+    ASSERT_TRUE(QFile::exists(SettingsFile()));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(SettingsFile()) & others, QFile::Permissions());
+    // The next start rewrites it and keeps the mode.
+    {
+        auto window = Make();
+        SettingsStore->remove("Geometry/Probe");
+    }
+    EXPECT_EQ(QFile::permissions(SettingsFile()) & others, QFile::Permissions());
+}
+
+TEST_F(MainWindowTest, StoredOptionsReachTheHost)
+{
+    {
+        QSettings settings(SettingsFile(), QSettings::NativeFormat);
+        settings.setValue("Options/SipTlsAnyCertificate", true);
+        settings.setValue("Options/RTPPort", 5010);
+    }
+    {
+        auto window = Make();
+        ASSERT_NE(TheLiveLib, nullptr);
+        EXPECT_TRUE(TheLiveLib->sipTlsAnyCertificate);
+        EXPECT_EQ(TheLiveLib->rtpPortOption, 5010);
+        SettingsStore->remove("Options/SipTlsAnyCertificate");
+        SettingsStore->remove("Options/RTPPort");
+    }
+    auto window = Make();
+    EXPECT_FALSE(TheLiveLib->sipTlsAnyCertificate) << "off by default";
 }
 
 TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)

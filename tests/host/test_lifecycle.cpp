@@ -179,6 +179,7 @@ TEST_F(HostLifecycle, ANewEngineGetsTheOptionsAndAccountsOfTheHost)
                              QByteArray("third,sip.example.test,,bob,secret2")});
     host->SetDefaultUser(QStringLiteral("reporter"), QStringLiteral("pw"), QStringLiteral("Reporter One"));
     host->rtpTimeOut = 7;
+    host->sipTlsAnyCertificate = true;
     host->returnStreamRecording = RecordMixSplit;
     host->ipv4BindText = QByteArray("192.0.2.2");
     StationProfile station = Station(ProtocolSip, "studio@sip.example.test");
@@ -212,6 +213,7 @@ TEST_F(HostLifecycle, ANewEngineGetsTheOptionsAndAccountsOfTheHost)
     EXPECT_EQ(lib->sipParams[ParamSipTransport], SipTransportTcp);
     EXPECT_EQ(lib->sipParams[ParamSipDscp], 46);
     EXPECT_EQ(lib->sipParams[ParamSipSessionExpires], 1800);
+    EXPECT_EQ(lib->sipParams[ParamSipTlsAnyCertificate], 1);
     EXPECT_EQ(lib->noReturnSeconds.load(), 7);
     EXPECT_EQ(lib->recordMix.load(), RecordMixSplit);
     ASSERT_NE(lib->sip, nullptr);
