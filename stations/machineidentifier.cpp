@@ -6,12 +6,13 @@
 
 QByteArray MachineIdentifier()
 {
+    // The drive's data folder, as the install mode places it.
     QString drive;
     if (RemovableDriveMode) {
-        InstallMode mode;
-        mode.kind = InstallKind::RemovableDrive;
-        mode.basePath = InstallBasePath;
-        drive = DataDirectoryForMode(mode);
+        drive = InstallBasePath;
+        if (!drive.endsWith(QLatin1Char('/')))
+            drive += QLatin1Char('/');
+        drive += QLatin1String(kRemovableDataFolder);
     }
     return SetMachineIdentifier(SystemMachineKeySource(drive));
 }

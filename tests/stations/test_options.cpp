@@ -6,9 +6,11 @@
 #include "app/processvalues.h"
 #include "stations/credentials/credentials.h"
 #include "stations/credentials/machinekey.h"
+#include "stations/machineidentifier.h"
 #include "stations/optionkeys.h"
 #include "stations/options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSettings>
@@ -52,6 +54,25 @@ protected:
 QString MusicFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+// ---- the running program's key ----
+
+TEST(ProgramMachineIdentifier, RemovableDriveModeKeysOnTheDrive)
+{
+    QTemporaryDir drive;
+    RemovableDriveMode = true;
+    InstallBasePath = drive.path();
+    const QByteArray first = MachineIdentifier();
+    const QByteArray second = MachineIdentifier();
+    RemovableDriveMode = false;
+    InstallBasePath.clear();
+    QFile file(QDir(drive.path()).filePath(QStringLiteral("Windows/") + QLatin1String(kMachineKeyFileName)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), first);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(CurrentMachineIdentifier(), first);
+    EXPECT_NE(MachineIdentifier(), first) << "installed: the machine's own key";
 }
 
 // ---- the key table ----
