@@ -799,7 +799,11 @@ void SetLinkState(Receiver* r, int32_t state)
 {
     std::atomic<int32_t>& linkState = r->settings->linkState;
     int32_t current = linkState.load(std::memory_order_relaxed);
-    if (state == LinkWaiting && (current & kReceiveLinkStateMask) == LinkNoReturn)
+    // No return audio holds until audio arrives again (the prefill's
+    // resynchronisation, a concealment) or the receiver is reset: the quiet
+    // and waiting steps of every empty output block would otherwise clear it
+    // within one period, before the host's poll could see it.
+    if ((state == LinkWaiting || state == LinkQuiet) && (current & kReceiveLinkStateMask) == LinkNoReturn)
         return;
     const int64_t now = NowMs(r);
     if (state == LinkQuiet && r->stateTimerOn.load(std::memory_order_relaxed)) {
@@ -907,7 +911,10 @@ void Prefill(Receiver* r)
     const int32_t stored = StoreCount(r->store);
     const int32_t level = stored + r->prefillCount;
     if (r->prefillCount < r->decodedTarget || level < LevelTarget(r)) {
-        SetLinkState(r, LinkResynced);
+        // Filling from nothing received is no resynchronisation: a link
+        // without return audio keeps saying so until a packet comes.
+        if (level > 0)
+            SetLinkState(r, LinkResynced);
         TraceLog(3, "Bufferlatency not met yet,have %d UDP buffers available for decoding", stored);
         return;
     }

@@ -370,6 +370,29 @@ TEST(AudioPaths, NoReturnDetection)
     }
 }
 
+TEST(AudioPaths, NoReturnHoldsThroughEmptyOutputBlocksUntilAReset)
+{
+    Engine engine({1, 2, 0, 0});
+    LiveLibSetParam(&engine.lib, ParamNoReturnSeconds, 1);
+    engine.settings.linkState.store(LinkWaiting);
+    std::vector<int32_t> in(480);
+    std::vector<int32_t> out(960);
+    // Input and output blocks in turn, as one device thread runs them, with
+    // nothing received: every output block runs dry.
+    bool seen = false;
+    for (int block = 0; block < 150; ++block) {
+        LiveLibAudioIn(&engine.lib, in.data(), 480, 1);
+        LiveLibAudioOut(&engine.lib, out.data(), 480);
+        if ((engine.settings.linkState.load() & 7) == LinkNoReturn)
+            seen = true;
+        else
+            EXPECT_FALSE(seen) << "no return audio was cleared at block " << block;
+    }
+    EXPECT_TRUE(seen);
+    LiveLibResetReceiver(&engine.lib);
+    EXPECT_EQ(engine.settings.linkState.load() & 7, LinkWaiting);
+}
+
 TEST(AudioPaths, ReceiveMeterFollowsStoredBlocks)
 {
     Engine engine({2, 2, 0, 0});

@@ -1,8 +1,9 @@
 // A listening link between two hosts in two processes, both set up by
 // Connect: the studio listens on a port, the reporter connects to it on
 // loopback and has to step past the port the studio holds; the studio learns
-// the reporter from its first datagram and goes live, and answers a third
-// sender with the 12-byte refusal.
+// the reporter from its first datagram and goes live, answers a third sender
+// with the 12-byte refusal, and when the reporter vanishes while the studio
+// transmits, its LED shows no return audio and it waits again.
 #include "hostfixture.h"
 #include "scriptedlink.h"
 
@@ -56,7 +57,6 @@ TEST(ListeningReporter, DISABLED_ConnectsAndTransmits)
     CLiveLib host;
     const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(port).toUtf8();
     StationProfile station = hosttest::Station(ProtocolRtp, server.constData());
-    snprintf(station.password, sizeof station.password, "reporter");
     host.NewProfile(&station);
     host.audioRunning.store(true); // the paced blocks below are its devices
     ASSERT_EQ(host.Connect(true), QString(""));
@@ -66,7 +66,7 @@ TEST(ListeningReporter, DISABLED_ConnectsAndTransmits)
     PacedDevice(host, run, kReporterSeconds);
 }
 
-TEST(ListeningLink, TheStudioLearnsItsSenderAndRefusesAThird)
+TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
 {
     int port = 0;
     for (int tries = 0; tries < 50 && port == 0; ++tries) {
@@ -114,6 +114,9 @@ TEST(ListeningLink, TheStudioLearnsItsSenderAndRefusesAThird)
     ASSERT_EQ(destinations[0].size(), 1u);
     EXPECT_EQ(destinations[0][0].second, port + kFixedPortStep) << "the reporter's port, learned";
 
+    // The reporter's stream reaches the studio's engine.
+    EXPECT_TRUE(hosttest::WaitFor([&] { return tap.Snapshot().size() > 100; }));
+
     // A third sender is answered with a bare RTP header.
     hosttest::PeerSocket intruder;
     hosttest::Received answer;
@@ -127,7 +130,23 @@ TEST(ListeningLink, TheStudioLearnsItsSenderAndRefusesAThird)
     EXPECT_EQ(answer.bytes, (std::vector<uint8_t>{0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(studio.state.load(), LiveLinkLive) << "the learned sender stays";
 
+    // The studio transmits; the reporter vanishes without a word.
+    studio.transmitting.store(true);
     reporter.Kill();
+    const bool waitsAgain = hosttest::WaitFor(
+        [&] {
+            studio.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return studio.state.load() == LiveLinkWaiting;
+        },
+        20000);
+    run = false;
+    devices.join();
+    studio.transmitting.store(false);
+    EXPECT_TRUE(waitsAgain) << "link state " << studio.settings.linkState.load();
+    EXPECT_NE(std::find(log.leds.begin(), log.leds.end(), int(LinkNoReturn)), log.leds.end())
+        << "the LED showed no return audio while live";
+    EXPECT_TRUE(hosttest::Destinations(studio)[0].empty()) << "the learned destination is forgotten";
     unlink(childLog.c_str());
     studio.Connect(false);
 }
