@@ -1,0 +1,187 @@
+// Relay calls between two hosts in two processes through the test relay
+// (relayserver.py on 127.0.0.1:5052): the caller asks for the callee by its
+// number, the callee's host rings, transmit on answers, and audio then flows
+// both ways with both links live.
+#include "hostfixture.h"
+#include "scriptedlink.h"
+
+#include "engine/base/receiveresult.h"
+#include "host/serviceendpoints.h"
+#include "tests/support/childprocess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using hosttest::SignalLog;
+using hosttest::TapRecorder;
+
+constexpr int kPollMs = 100;
+constexpr int kBlockFrames = 480;
+const char kCallerNumber[] = "1001";
+const char kCalleeNumber[] = "1002";
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A relay account and station, the relay service on loopback.
+void MakeRelayHost(CLiveLib& host, StationProfile& station, const char* number, const char* callee)
+{
+    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
+    store.setValue(QStringLiteral("Services/RelayHost"), QStringLiteral("127.0.0.1"));
+    store.sync();
+    host.SetRelayUser(QString::fromLatin1(number), QStringLiteral("relay-pw"), QString::fromLatin1(number));
+    const QByteArray server = QByteArray(callee) + "@relay";
+    station = hosttest::Station(ProtocolRelay, server.constData());
+    host.NewProfile(&station);
+    host.SetPollInterval(kPollMs);
+    host.audioRunning.store(true); // the paced blocks are its devices
+}
+
+// One 10 ms device period: a tone block in, a block out.
+void DevicePeriod(CLiveLib& host, int64_t& frame)
+{
+    std::vector<int32_t> block(2 * kBlockFrames);
+    std::vector<int32_t> played(2 * kBlockFrames);
+    for (int i = 0; i < kBlockFrames; ++i, ++frame) {
+        const int32_t sample = int32_t(0.4 * 2147483647.0 * std::sin(2 * M_PI * 700.0 * double(frame) / 48000.0));
+        block[2 * size_t(i)] = sample;
+        block[2 * size_t(i) + 1] = sample;
+    }
+    host.AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
+    host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+}
+
+// Runs the devices and the live panel's poll until `done` or the deadline.
+bool RunUntil(CLiveLib& host, int64_t& frame, const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 nextPoll = 0;
+    while (timer.elapsed() < timeoutMs) {
+        DevicePeriod(host, frame);
+        if (timer.elapsed() >= nextPoll) {
+            host.Poll();
+            nextPoll += kPollMs;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (done())
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+int StoredFrom(const TapRecorder& tap)
+{
+    int stored = 0;
+    for (const TapRecorder::Seen& seen : tap.Snapshot())
+        stored += seen.result == ReceiveStored ? 1 : 0;
+    return stored;
+}
+
+// The caller: runs in the child process.
+TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
+{
+    CLiveLib host;
+    StationProfile station{};
+    MakeRelayHost(host, station, kCallerNumber, kCalleeNumber);
+    TapRecorder tap;
+    hosttest::ScopedTap scopedTap(host, tap);
+    SignalLog log(host);
+    ASSERT_EQ(host.Connect(true), QString(""));
+    ASSERT_EQ(host.state.load(), LiveLinkReady);
+    int64_t frame = 0;
+    // Keep-alives announce the caller first.
+    RunUntil(host, frame, [] { return false; }, 1000);
+    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.state.load(), LiveLinkCalling);
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkLive; }, 30000));
+    const std::vector<int> states = log.States();
+    EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
+    // The callee's audio arrives for a while without the link reporting silence.
+    log.Clear();
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 20000));
+    for (const SignalLog::Call& call : log.calls)
+        EXPECT_NE(call.state, int(CallIdle));
+    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    host.SetMicOn(false);
+    host.Connect(false);
+}
+
+TEST(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
+{
+    testsupport::ChildProcess relay;
+    const std::string relayLog = "/tmp/zuvo-relay-" + std::to_string(getpid()) + ".log";
+    ASSERT_TRUE(relay.Start({"/usr/bin/python3", ZUVO_RELAY_SERVER, "--address", "127.0.0.1", "--port",
+                             std::to_string(kRelayPort)},
+                            relayLog));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return FileText(relayLog).find("ready") != std::string::npos; }, 10000))
+        << FileText(relayLog);
+
+    CLiveLib host;
+    StationProfile station{};
+    MakeRelayHost(host, station, kCalleeNumber, kCallerNumber);
+    TapRecorder tap;
+    hosttest::ScopedTap scopedTap(host, tap);
+    SignalLog log(host);
+    ASSERT_EQ(host.Connect(true), QString(""));
+    ASSERT_EQ(host.state.load(), LiveLinkReady);
+
+    testsupport::ChildProcess caller;
+    const std::string callerLog = "/tmp/zuvo-relay-caller-" + std::to_string(getpid()) + ".log";
+    const std::string callerTest = "RelayCaller.DISABLED_CallsTheCalleeAndGoesLive";
+    ASSERT_TRUE(testsupport::StartThisProgram(caller, {}, callerTest, {}, callerLog));
+
+    int64_t frame = 0;
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkRinging; }, 30000))
+        << FileText(callerLog) << FileText(relayLog);
+    ASSERT_FALSE(log.notices.empty());
+    EXPECT_EQ(log.notices.front(), (SignalLog::Notice{1, QString::fromLatin1(kCallerNumber), ProtocolRelay}));
+    bool rang = false;
+    for (const SignalLog::Call& call : log.calls)
+        rang = rang || (call.state == CallIncoming && call.text == QString::fromLatin1(kCallerNumber));
+    EXPECT_TRUE(rang);
+    // It keeps ringing while the caller keeps asking.
+    EXPECT_FALSE(RunUntil(host, frame, [&] { return host.state.load() != LiveLinkRinging; }, 2500));
+
+    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000)) << FileText(relayLog);
+    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    // The caller stays live while the callee's audio flows to it.
+    RunUntil(host, frame,
+             [&] {
+                 const std::string text = FileText(callerLog);
+                 return text.find("[  PASSED  ]") != std::string::npos || text.find("[  FAILED  ]") != std::string::npos;
+             },
+             40000);
+    const bool callerPassed = caller.Finish(10) && testsupport::ChildTestPassed(callerLog, callerTest);
+    EXPECT_TRUE(callerPassed) << FileText(callerLog);
+    host.SetMicOn(false);
+    host.Connect(false);
+    relay.Kill();
+    unlink(relayLog.c_str());
+    unlink(callerLog.c_str());
+}
+
+} // namespace
