@@ -228,13 +228,15 @@ void choosestation::FillStationList(bool resize)
         list->scrollToItem(currentRow);
         currentRow->setSelected(true);
         list->setCurrentItem(currentRow);
-        if (list->isEnabled()) {
+        if (list->isEnabled() && !liveActive_) {
             EnableStationButtons(currentPhonebook, currentStation);
         } else {
             ui->Edit->setEnabled(false);
             ui->Trashcan->setEnabled(false);
         }
     }
+    if (liveActive_)
+        ApplyLiveRowStates();
     list->setSortingEnabled(sortSwitch != 0);
     if (resize)
         list->resizeColumnToContents(0);
@@ -429,28 +431,35 @@ void choosestation::RemoveStation(int pb, int index)
 
 // ---- links ----
 
-void choosestation::setLiveActive(bool live)
+void choosestation::ApplyLiveRowStates()
 {
-    liveActive_ = live;
+    if (!presenceOn)
+        return;
+    // With presence on the list stays usable during a SIP call: the stations
+    // with a subscription can still be chosen.
     QTreeWidget* list = ui->StationList;
     const bool sipNow = IsSipProtocol(station.protocol);
     for (int top = 0; top < list->topLevelItemCount(); ++top) {
         QTreeWidgetItem* bookRow = list->topLevelItem(top);
         for (int c = 0; c < bookRow->childCount(); ++c) {
             QTreeWidgetItem* row = bookRow->child(c);
-            if (!presenceOn) {
+            const Phonebook* book = PhonebookAt(RowPhonebook(row));
+            const int i = RowStation(row);
+            if (!book || i >= book->count())
                 continue;
-            }
-            bool enabled = !live;
-            if (live && sipNow) {
-                const Phonebook* book = PhonebookAt(RowPhonebook(row));
-                const int i = RowStation(row);
-                enabled = book && i < book->count() && book->presenceState[i] != kPresenceNone;
-            }
-            const StationProfile* profile = Station(RowPhonebook(row), RowStation(row));
-            row->setDisabled(!enabled || (profile && profile->codec >= kFirstUnusableCodec));
+            bool enabled = !liveActive_;
+            if (liveActive_ && sipNow)
+                enabled = book->presenceState[i] != kPresenceNone;
+            row->setDisabled(!enabled || book->stations[size_t(i)].codec >= kFirstUnusableCodec);
         }
     }
+}
+
+void choosestation::setLiveActive(bool live)
+{
+    liveActive_ = live;
+    QTreeWidget* list = ui->StationList;
+    ApplyLiveRowStates();
     if (!presenceOn)
         list->setEnabled(!live);
     ui->Sort->setEnabled(!live);

@@ -164,6 +164,8 @@ private:
     void ApplyStoredLastUsed();
     void SelectFirstLocal();
     void SetPresenceIcon(QTreeWidgetItem* row, int state);
+    // While live with presence on: only subscribed rows of a SIP call stay enabled.
+    void ApplyLiveRowStates();
     void EnableStationButtons(int pb, int index);
     QTreeWidgetItem* RowOf(int pb, int index) const;
     bool AppendStationRow(int pb, const StationProfile& profile);

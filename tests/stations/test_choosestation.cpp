@@ -618,6 +618,12 @@ TEST_F(StationList, SubscriptionsAndPresence)
     EXPECT_TRUE(RowNamed(*list, "Rtp")->isDisabled());
     EXPECT_FALSE(RowNamed(*list, "Peer1")->isDisabled());
     EXPECT_TRUE(RowNamed(*list, "Echo server")->isDisabled());
+    // A refill during the call (a filter keystroke) keeps that.
+    list->FillStationList(false);
+    EXPECT_TRUE(RowNamed(*list, "Echo server")->isDisabled());
+    EXPECT_FALSE(RowNamed(*list, "Peer1")->isDisabled());
+    EXPECT_FALSE(list->findChild<QPushButton*>("Edit")->isEnabled());
+    EXPECT_FALSE(list->findChild<QPushButton*>("Trashcan")->isEnabled());
     list->setLiveActive(false);
     EXPECT_FALSE(RowNamed(*list, "Echo server")->isDisabled());
 }
