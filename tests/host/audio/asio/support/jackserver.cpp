@@ -56,7 +56,10 @@ bool JackServer::Start(const JackServerOptions& options)
     }
     name_ = uniqueName();
     logPath_ = "/tmp/" + name_ + ".log";
-    std::vector<std::string> args = {"jackd", "--no-mlock", "-n", name_, "-d", "dummy",
+    // -t: the server waits this long for a client before it drops it; the
+    // default (500 ms) is shorter than a sanitizer build on a loaded machine
+    // may need to answer, and a dropped client fails its open or start.
+    std::vector<std::string> args = {"jackd", "--no-mlock", "-t", "10000", "-n", name_, "-d", "dummy",
                                      "-r", std::to_string(options.rate), "-p", std::to_string(options.period),
                                      "-C", std::to_string(options.captures), "-P", std::to_string(options.playbacks)};
     std::vector<char*> argv;

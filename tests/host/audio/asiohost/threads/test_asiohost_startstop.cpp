@@ -26,7 +26,7 @@ TEST(AsioHostThreads, StartAndStopInALoop)
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         SlotDouble slots;
-        ASSERT_EQ(AsioStartAudio(server.driverName(), input, output, 48000, &slots), 0);
+        ASSERT_EQ(AsioStartAudio(server.driverName(), input, output, 48000, &slots), 0) << server.log();
         peer.Connect("zuvo-test:src_1", "zuvo-live:in_1");
         peer.Connect("zuvo-live:out_2", "zuvo-test:rec_2");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
