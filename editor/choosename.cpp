@@ -1,41 +1,29 @@
 #include "editor/choosename.h"
 
+#include "app/processvalues.h"
 #include "app/windowplacement.h"
+#include "ui_choosename.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QSettings>
 
 namespace {
 const char kGeometryKey[] = "Geometry/ChooseName";
-}
+// A window whose top lies above this has its title bar out of reach under
+// some desktops' top panels.
+constexpr int kLowestTop = 20;
+} // namespace
 
-ChooseName::ChooseName(QWidget* parent, QString name, QString tag) : QDialog(parent), tag_(tag)
+ChooseName::ChooseName(QWidget* parent, QString name, QString tag)
+    : QDialog(parent), ui(new Ui::ChooseName), tag_(tag)
 {
-    setObjectName(QStringLiteral("ChooseName"));
-    setWindowTitle(QStringLiteral("ZUVO LIVE SE"));
-    auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel(this);
-    label_->setWordWrap(true);
-    label_->hide();
-    edit_ = new QLineEdit(name, this);
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(label_);
-    layout->addWidget(edit_);
-    layout->addWidget(buttons_);
-    auto updateOk = [this] { buttons_->button(QDialogButtonBox::Ok)->setEnabled(!edit_->text().isEmpty()); };
-    connect(edit_, &QLineEdit::textChanged, this, updateOk);
-    updateOk();
-    connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
-        Q_EMIT newText(CleanName(edit_->text()), tag_);
-        accept();
-    });
-    connect(buttons_, &QDialogButtonBox::rejected, this, [this] {
-        Q_EMIT newText(QString(), QString());
-        reject();
-    });
+    ui->setupUi(this);
+    ui->frameFormat->hide();
+    ui->name->setText(name);
+    on_name_textChanged(ui->name->text());
+    ui->comment->hide();
+    raise();
 }
 
 ChooseName::~ChooseName()
@@ -45,21 +33,37 @@ ChooseName::~ChooseName()
 
 QString ChooseName::CleanName(const QString& name)
 {
-    QString clean;
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
-        const bool keep = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '-' ||
-                          u == '+' || u == '.' || u == '_' || u == ' ';
-        if (keep)
-            clean += c;
-    }
-    return clean;
+    static const QRegularExpression removed(QStringLiteral("[^0-9a-zA-Z-+._ ]"));
+    QString clean = name;
+    return clean.remove(removed);
 }
 
 void ChooseName::SetLabel(QString text)
 {
-    label_->setText(text);
-    label_->show();
+    ui->comment->setText(text);
+    ui->comment->show();
+}
+
+void ChooseName::on_OK_clicked()
+{
+    Q_EMIT newText(CleanName(ui->name->text()), tag_);
+}
+
+void ChooseName::on_Cancel_clicked()
+{
+    Q_EMIT newText(QString(), QString());
+}
+
+void ChooseName::on_name_textChanged(QString text)
+{
+    ui->OK->setEnabled(!text.isEmpty());
+}
+
+void ChooseName::showExample() {}
+
+void ChooseName::keyReleaseEvent(QKeyEvent* event)
+{
+    event->ignore();
 }
 
 void ChooseName::StoreGeometry()
@@ -73,8 +77,22 @@ void ChooseName::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void ChooseName::hideEvent(QHideEvent* event)
+{
+    StoreGeometry();
+    QDialog::hideEvent(event);
+}
+
 void ChooseName::showEvent(QShowEvent* event)
 {
-    RestoreWindowRect(this, kGeometryKey);
+    QRect rect = frameGeometry();
+    if (parentWidget())
+        rect.moveCenter(parentWidget()->window()->frameGeometry().center());
+    if (SettingsStore)
+        rect = SettingsStore->value(QLatin1String(kGeometryKey), rect).toRect();
+    if (rect.top() < kLowestTop)
+        rect.setTop(kLowestTop);
+    FitRectToScreen(this, rect);
+    raise();
     QDialog::showEvent(event);
 }
