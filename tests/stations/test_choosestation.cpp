@@ -712,3 +712,36 @@ TEST_F(StationList, PicturesOnAnXDisplay)
     EXPECT_EQ(Rows(*list), QStringList({"Regional studios", "  Studio Hamburg", "  Studio Köln", "  Studio München"}));
     shoot("stationlist-filtered.png");
 }
+
+TEST_F(StationList, LinkAccountsSeedsAndSelectionByName)
+{
+    auto list = MakeList();
+    QSignalSpy current(list.get(), &choosestation::NewProfile);
+    EXPECT_FALSE(list->AddStationFromURI(
+        "zuvo://ann:s%22ecret@desk.test:6000?Name=Desk&Seed=1234&Jitterbuffer=250&Bitrate=96000"));
+    EXPECT_STREQ(list->station.user, "ann");
+    EXPECT_STREQ(list->station.password, "secret");
+    EXPECT_STREQ(list->station.secureSeed, "1234");
+    EXPECT_EQ(list->station.extraJitterMs, 250);
+    EXPECT_EQ(list->station.dynamicJitter, 0);
+    EXPECT_EQ(list->station.bitrate, 96000);
+    // Query items replace the URL's account.
+    EXPECT_FALSE(list->AddStationFromURI("zuvo:desk.test?Name=Desk2&Username=bob&Password=pw"));
+    EXPECT_STREQ(list->station.user, "bob");
+    EXPECT_STREQ(list->station.password, "pw");
+    // A PIN-coded station's row shows the PIN icon in place of presence.
+    list->FillStationList(true);
+    EXPECT_FALSE(RowNamed(*list, "Desk")->icon(0).isNull());
+    EXPECT_TRUE(RowNamed(*list, "Desk2")->icon(0).isNull());
+
+    // By name: the first station of that name becomes current, nothing is remembered.
+    const int before = current.count();
+    const QString remembered = settings->value("Stations/laststation").toString();
+    EXPECT_TRUE(list->selectProfilebyName("Echo server"));
+    EXPECT_EQ(current.count(), before + 1);
+    EXPECT_EQ(list->currentPhonebook, kLocalPhonebook);
+    EXPECT_STREQ(host.stationProfile.name, "Echo server");
+    EXPECT_EQ(settings->value("Stations/laststation").toString(), remembered);
+    EXPECT_FALSE(list->selectProfilebyName("Nobody"));
+    EXPECT_EQ(current.count(), before + 1);
+}
