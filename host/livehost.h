@@ -461,6 +461,9 @@ public:
     QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
 
 private:
+    // Opens the Wasapi client's devices by the chosen names and mode; the
+    // slots' widths, rates and channels follow the formats it adjusted.
+    bool InitWasapi();
     // The engine's link calls, or the test's (engineLink).
     const EngineLinkCalls& Link() const;
     // Connect's steps by link kind (links/connect.cpp).

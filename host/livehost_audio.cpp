@@ -1,10 +1,11 @@
 // The audio side of the host: the two buffer slots every audio device hands
 // its blocks through, the device choice and formats, and starting and
 // stopping toolkit audio (the toolkit's streams on the sound server).
-// The Wasapi client and the ASIO host join StartAudio, StopAudio,
-// SetupAudioFormat and GetAudioDevices in the branches marked for them.
+// The Wasapi client (shared and exclusive mode) and the ASIO host (a JACK
+// server behind the ASIO driver layer) are the other two systems.
 #include "host/livehost.h"
 
+#include "host/audio/asiohost.h"
 #include "host/audio/slotblocks.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
@@ -28,6 +29,7 @@ const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLi
 const char kAsioOff[] = "Off";
 const char kToolkitAudio[] = "Standard Windows";
 const char kWasapi[] = "Wasapi";
+const char kExclusive[] = "Exclusive";
 
 // The assumed output latency of the play cursor: an ASIO driver plays at
 // once, the other systems keep about 120 ms queued.
@@ -79,6 +81,34 @@ bool UsesAsio(const QString& asioDriver)
 bool IsToolkitToken(const QString& driver)
 {
     return driver.isEmpty() || driver == QLatin1String(kAsioOff) || driver == QLatin1String(kToolkitAudio);
+}
+
+// The driver layer names drivers and channels in UTF-8.
+AsioDeviceChannels AsioChannels(const ZuvoAudioDevice& device)
+{
+    AsioDeviceChannels channels;
+    channels.reserve(size_t(device.channels.size()));
+    for (const AudioChannel& channel : device.channels)
+        channels.push_back(AsioChannelChoice{channel.index, channel.name.toStdString()});
+    return channels;
+}
+
+ZuvoAudioDevice FromAsioEntry(const AsioDeviceEntry& entry)
+{
+    ZuvoAudioDevice device;
+    device.name = QString::fromStdString(entry.name);
+    for (const AsioChannelChoice& channel : entry.channels)
+        device.channels.append(AudioChannel{channel.index, QString::fromStdString(channel.name)});
+    return device;
+}
+
+ZuvoAudioDevice FromWasapiInfo(const WasapiDeviceInfo& info)
+{
+    ZuvoAudioDevice device;
+    device.name = info.friendlyName;
+    device.channels = {AudioChannel{0, QStringLiteral("L")}, AudioChannel{1, QStringLiteral("R")}};
+    device.sampleRates = {int32_t(info.mixFormat.rate), int32_t(info.exclusiveFormat.rate)};
+    return device;
 }
 
 
@@ -252,12 +282,35 @@ int CLiveLib::StartAudio()
     if (audioRunning.load())
         return 0;
     if (UsesAsio(asioDriver)) {
-        // The ASIO host opens and starts the driver here.
-        return 1;
+        // The driver's callbacks enter the slots from its start on; until
+        // audioRunning is set they find them inert.
+        TakeUtcOffset();
+        runningAudioSystem.store(AudioSystemAsio);
+        audioStartUs.store(TimeOfDayMs() * 1000);
+        if (AsioStartAudio(asioDriver.toStdString(), AsioChannels(inputDevice), AsioChannels(outputDevice),
+                           settings.inputRate, this) != 0) {
+            runningAudioSystem.store(AudioSystemNone);
+            return 1;
+        }
+        audioRunning.store(true, std::memory_order_release);
+        return 0;
     }
     if (driver.contains(QLatin1String(kWasapi))) {
-        // The Wasapi client initialises and starts here.
-        return 1;
+        CreateWasapi(false);
+        if (!InitWasapi())
+            return 1;
+        TakeUtcOffset();
+        runningAudioSystem.store(AudioSystemWasapi);
+        audioRunning.store(true, std::memory_order_release);
+        audioStartUs.store(TimeOfDayMs() * 1000);
+        if (!wasapi->StartWasapi()) {
+            audioRunning.store(false, std::memory_order_release);
+            wasapi->stopThread();
+            wasapi->releaseClients();
+            runningAudioSystem.store(AudioSystemNone);
+            return 1;
+        }
+        return 0;
     }
 
     if (inputDevice.info.isNull())
@@ -324,31 +377,77 @@ int CLiveLib::StopAudio()
         delete inputIo;
         inputIo = nullptr;
     }
-    // The Wasapi client and the ASIO host stop and release here.
+    if (runningAudioSystem.load() == AudioSystemAsio) {
+        // Returns once the driver's callbacks have ended.
+        AsioStop();
+        AsioRelease();
+    }
+    if (wasapi) {
+        // Joins the client's thread before its clients go.
+        wasapi->stopThread();
+        wasapi->releaseClients();
+    }
     runningAudioSystem.store(AudioSystemNone);
     return 0;
 }
 
 bool CLiveLib::CreateWasapi(bool recreate)
 {
-    // The Wasapi client is made here.
-    Q_UNUSED(recreate);
-    return wasapi != nullptr;
+    if (recreate && wasapi) {
+        delete wasapi;
+        wasapi = nullptr;
+    }
+    if (wasapi)
+        return true;
+    wasapi = new Wasapi(this);
+    wasapi->getDeviceInfo();
+    connect(wasapi, &Wasapi::finished, this, &CLiveLib::wasapiFinished);
+    connect(wasapi, &Wasapi::finishedThread, this, &CLiveLib::wasapiFinished);
+    wasapi->setFormats(&inputFormat, &outputFormat);
+    return true;
+}
+
+bool CLiveLib::InitWasapi()
+{
+    const bool exclusive = driver.contains(QLatin1String(kExclusive));
+    const bool opened = wasapi->initDevices(inputDevice.name, outputDevice.name, wlatency, exclusive);
+    // The slots follow what the client made of the two formats.
+    inputSampleBits.store(inputFormat.sampleSize());
+    settings.inputRate = inputFormat.sampleRate();
+    inputChannels.store(inputFormat.channelCount());
+    if (inputFormat.channelCount() == 1 && monoInput == 0) {
+        monoInput = 1;
+        settings.monoInputSelect = 1;
+    }
+    outputSampleBits.store(outputFormat.sampleSize());
+    settings.outputRate = outputFormat.sampleRate();
+    settings.outputChannels = outputFormat.channelCount();
+    return opened;
 }
 
 QStringList CLiveLib::GetAsioDriverNames()
 {
-    // The ASIO host lists its drivers here.
-    return QStringList();
+    QStringList names;
+    for (const std::string& name : AsioDriverNames())
+        names.append(QString::fromStdString(name));
+    return names;
 }
 
 QList<ZuvoAudioDevice> CLiveLib::GetAudioDevices(int output, QString system, int perChannel)
 {
-    Q_UNUSED(perChannel);
     if (IsToolkitToken(system))
         return ToolkitDevices(output != 0);
-    // The Wasapi client's and the ASIO drivers' lists join here.
-    return QList<ZuvoAudioDevice>();
+    QList<ZuvoAudioDevice> devices;
+    if (system.contains(QLatin1String(kWasapi))) {
+        if (!CreateWasapi(false))
+            return devices;
+        for (const WasapiDeviceInfo& info : output ? wasapi->renderDevices() : wasapi->captureDevices())
+            devices.append(FromWasapiInfo(info));
+        return devices;
+    }
+    for (const AsioDeviceEntry& entry : AsioDeviceList(system.toStdString(), output != 0, perChannel != 0))
+        devices.append(FromAsioEntry(entry));
+    return devices;
 }
 
 namespace {
@@ -395,7 +494,11 @@ void CLiveLib::SetupAudioFormat()
     outputFormat = DeviceFormat(bits, settings.outputRate, settings.outputChannels);
 
     if (driver.contains(QLatin1String(kWasapi))) {
-        // The Wasapi client adjusts both formats to its devices here.
+        // The client brings both formats within what the devices take; the
+        // devices are opened again at the start.
+        CreateWasapi(false);
+        InitWasapi();
+        wasapi->releaseClients();
         return;
     }
     if (audioInput)

@@ -1,0 +1,151 @@
+// The host's ASIO branches against a running JACK server (jackd on the dummy
+// backend): the driver list and both kinds of device list, the formats the
+// choice sets, a ramp from a JACK client through the host's ports, slots and
+// engine stand-in back to the client, stopping and starting again, and a
+// station rate the server cannot do.
+#include "hostfixture.h"
+#include "jackpeer.h"
+#include "jackserver.h"
+#include "loopbackengine.h"
+#include "ramp.h"
+
+#include "host/audio/asiohost.h"
+
+#include <gtest/gtest.h>
+
+using asiotest::JackPeer;
+using asiotest::JackServer;
+using asiotest::JackServerOptions;
+using asiotest::RampRun;
+using hosttest::LoopbackEngine;
+using hosttest::WaitFor;
+
+namespace {
+
+constexpr int kDeadlineMs = 20000;
+
+QStringList Channels(const ZuvoAudioDevice& device)
+{
+    QStringList names;
+    for (const AudioChannel& channel : device.channels)
+        names.append(QString::number(channel.index) + QLatin1Char(':') + channel.name);
+    return names;
+}
+
+class AsioHost : public ::testing::Test {
+protected:
+    void SetUp() override { LoopbackEngine::Reset(); }
+    void TearDown() override { AsioStop(); }
+    QString Driver() const { return QString::fromStdString(server.driverName()); }
+    // The first pair of each direction, as the chooser hands it on.
+    void ChoosePairs(CLiveLib& host)
+    {
+        const QList<ZuvoAudioDevice> inputs = host.GetAudioDevices(0, Driver(), 0);
+        const QList<ZuvoAudioDevice> outputs = host.GetAudioDevices(1, Driver(), 0);
+        ASSERT_FALSE(inputs.isEmpty());
+        ASSERT_FALSE(outputs.isEmpty());
+        host.NewAudioIO(Driver(), inputs[0], outputs[0], 0, 0, -1);
+    }
+    JackServer server;
+};
+
+TEST_F(AsioHost, TheDriverAndDeviceListsComeFromTheServer)
+{
+    JackServerOptions options;
+    options.captures = 4;
+    options.playbacks = 3;
+    ASSERT_TRUE(server.Start(options)) << server.log();
+    CLiveLib host;
+    EXPECT_TRUE(host.GetAsioDriverNames().contains(Driver()));
+
+    const struct {
+        int output, perChannel;
+        std::vector<QStringList> channels;
+    } cases[] = {
+        {0, 0, {{"0:capture_1", "1:capture_2"}, {"2:capture_3", "3:capture_4"}}},
+        {0, 1, {{"0:capture_1"}, {"1:capture_2"}, {"2:capture_3"}, {"3:capture_4"}}},
+        {1, 0, {{"0:playback_1", "1:playback_2"}, {"2:playback_3"}}},
+        {1, 1, {{"0:playback_1"}, {"1:playback_2"}, {"2:playback_3"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "output " << c.output << ", per channel " << c.perChannel);
+        const QList<ZuvoAudioDevice> devices = host.GetAudioDevices(c.output, Driver(), c.perChannel);
+        ASSERT_EQ(size_t(devices.size()), c.channels.size());
+        for (size_t i = 0; i < c.channels.size(); ++i) {
+            EXPECT_EQ(devices[int(i)].name, Driver());
+            EXPECT_EQ(Channels(devices[int(i)]), c.channels[i]);
+            EXPECT_TRUE(devices[int(i)].sampleRates.isEmpty());
+            EXPECT_TRUE(devices[int(i)].info.isNull());
+        }
+    }
+    // A driver that is not there lists nothing.
+    EXPECT_TRUE(host.GetAudioDevices(0, QStringLiteral("JACK (no-such-server)"), 0).isEmpty());
+}
+
+TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
+{
+    ASSERT_TRUE(server.Start()) << server.log();
+    CLiveLib host;
+    ChoosePairs(host);
+    EXPECT_EQ(host.asioDriver, Driver());
+    EXPECT_EQ(host.inputDevice.name, Driver());
+    EXPECT_EQ(host.inputSampleBits.load(), 32);
+    EXPECT_EQ(host.outputSampleBits.load(), 32);
+    EXPECT_EQ(host.inputChannels.load(), 2);
+    EXPECT_EQ(host.settings.outputChannels, 2);
+
+    host.StartEngine(0);
+    ASSERT_NE(host.engine, nullptr);
+    host.engineAudio.store(&LoopbackEngine::Calls());
+    host.transmitting.store(true);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(host.StartAudio(), 0);
+        EXPECT_TRUE(host.audioRunning.load());
+        EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemAsio);
+        JackPeer peer;
+        const size_t frames = 24000;
+        ASSERT_TRUE(peer.Open(server.name(), 2, 2, frames));
+        for (const char* channel : {"1", "2"}) {
+            ASSERT_TRUE(peer.Connect(std::string("zuvo-test:src_") + channel, std::string("zuvo-live:in_") + channel));
+            ASSERT_TRUE(peer.Connect(std::string("zuvo-live:out_") + channel, std::string("zuvo-test:rec_") + channel));
+        }
+        // Two whole periods after the connections, the ramps run through.
+        const int64_t connected = LoopbackEngine::OutputFrames();
+        ASSERT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= connected + 2048; }, kDeadlineMs));
+        peer.StartRecording();
+        ASSERT_TRUE(peer.WaitRecorded(frames, kDeadlineMs / 1000.0));
+        EXPECT_EQ(RampRun(peer.Recording(0, frames), 1), frames);
+        EXPECT_EQ(RampRun(peer.Recording(1, frames), 2), frames);
+        peer.Close();
+
+        EXPECT_EQ(host.StopAudio(), 0);
+        EXPECT_FALSE(host.audioRunning.load());
+        EXPECT_FALSE(AsioState().loaded) << "the driver stays loaded after the stop";
+    }
+}
+
+TEST_F(AsioHost, AStationRateTheServerCannotDoFailsTheStart)
+{
+    ASSERT_TRUE(server.Start()) << server.log();
+    CLiveLib host;
+    host.stationProfile.sampleRate = 44100;
+    ChoosePairs(host);
+    EXPECT_EQ(host.settings.inputRate, 44100);
+    EXPECT_EQ(host.StartAudio(), 1);
+    EXPECT_FALSE(host.audioRunning.load());
+    EXPECT_FALSE(AsioState().loaded);
+    EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+}
+
+TEST_F(AsioHost, ADriverWhoseServerHasGoneFailsTheStart)
+{
+    ASSERT_TRUE(server.Start()) << server.log();
+    CLiveLib host;
+    ChoosePairs(host);
+    server.Stop();
+    EXPECT_EQ(host.StartAudio(), 1);
+    EXPECT_FALSE(host.audioRunning.load());
+}
+
+} // namespace

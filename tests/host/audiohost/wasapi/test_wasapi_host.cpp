@@ -1,0 +1,136 @@
+// The host's Wasapi branches against a private PulseAudio server: the device
+// lists with both rates, the formats the choice sets, the desk microphone
+// through the host's slots and an engine stand-in out to the studio sink,
+// stopping and starting again, and a chosen device that is not there.
+#include "hostfixture.h"
+#include "loopbackengine.h"
+#include "pulseserver.h"
+
+#include "host/audio/wasapi.h"
+
+#include <gtest/gtest.h>
+
+using hosttest::LoopbackEngine;
+using hosttest::WaitFor;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kDeadlineMs = 20000;
+const char kShared[] = "Wasapi";
+
+const ZuvoAudioDevice* Named(const QList<ZuvoAudioDevice>& devices, const char* name)
+{
+    for (const ZuvoAudioDevice& device : devices)
+        if (device.name == QLatin1String(name))
+            return &device;
+    return nullptr;
+}
+
+class WasapiHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.ok()) << server.logText();
+        LoopbackEngine::Reset();
+    }
+    void Choose(CLiveLib& host, const char* input, const char* output, const char* system = kShared)
+    {
+        ZuvoAudioDevice in, out;
+        in.name = QLatin1String(input);
+        out.name = QLatin1String(output);
+        host.NewAudioIO(QLatin1String(system), in, out, 0, 0, -1);
+    }
+    testaudio::PulseServer server;
+    testaudio::PulseEnvironment environment{server};
+};
+
+TEST_F(WasapiHost, TheListsNameTheServersEndpointsWithBothRates)
+{
+    CLiveLib host;
+    const QList<ZuvoAudioDevice> inputs = host.GetAudioDevices(0, QLatin1String(kShared), 0);
+    const QList<ZuvoAudioDevice> outputs = host.GetAudioDevices(1, QStringLiteral("Wasapi Exclusive"), 0);
+    ASSERT_NE(host.wasapi, nullptr);
+    EXPECT_EQ(inputs.size(), host.wasapi->captureDevices().size());
+    EXPECT_EQ(outputs.size(), host.wasapi->renderDevices().size());
+    const struct {
+        const QList<ZuvoAudioDevice>& list;
+        const char* name;
+        int mixRate;
+        bool paired; // an exclusive format: the endpoint has hardware of its own
+    } cases[] = {
+        {inputs, "Desk Mic", 48000, true},
+        {outputs, "Studio Out", 48000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZuvoAudioDevice* device = Named(c.list, c.name);
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->channels.size(), 2);
+        EXPECT_EQ(device->channels[0].name, QStringLiteral("L"));
+        EXPECT_EQ(device->channels[1].name, QStringLiteral("R"));
+        ASSERT_EQ(device->sampleRates.size(), 2);
+        EXPECT_EQ(device->sampleRates[0], c.mixRate);
+        EXPECT_EQ(device->sampleRates[1] != 0, c.paired);
+        EXPECT_TRUE(device->info.isNull());
+    }
+    EXPECT_EQ(Named(inputs, "System default"), nullptr);
+    EXPECT_EQ(Named(outputs, "System default"), nullptr);
+}
+
+TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
+{
+    for (const char* system : {kShared, "Wasapi Exclusive"}) {
+        SCOPED_TRACE(system);
+        LoopbackEngine::Reset();
+        CLiveLib host;
+        Choose(host, "Desk Mic", "Studio Out", system);
+        // The formats: 48 kHz stereo 32-bit, as the endpoints and the paired
+        // hardware take them.
+        EXPECT_EQ(host.settings.inputRate, kRate);
+        EXPECT_EQ(host.settings.outputRate, kRate);
+        EXPECT_EQ(host.inputSampleBits.load(), 32);
+        EXPECT_EQ(host.outputSampleBits.load(), 32);
+        EXPECT_EQ(host.inputChannels.load(), 2);
+        EXPECT_EQ(host.settings.outputChannels, 2);
+
+        host.StartEngine(0);
+        ASSERT_NE(host.engine, nullptr);
+        host.engineAudio.store(&LoopbackEngine::Calls());
+        host.transmitting.store(true);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const int64_t before = LoopbackEngine::InputFrames();
+            const int64_t played = LoopbackEngine::OutputFrames();
+            ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
+            EXPECT_TRUE(host.audioRunning.load());
+            EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
+            EXPECT_TRUE(host.wasapi->isRunning());
+            // Half a second each way; everything the output asked for came
+            // from the microphone.
+            EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
+            EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= played + kRate / 2; }, kDeadlineMs))
+                << LoopbackEngine::OutputFrames() - played << " frames played";
+            EXPECT_EQ(LoopbackEngine::SilentFrames(), 0);
+
+            EXPECT_EQ(host.StopAudio(), 0);
+            EXPECT_FALSE(host.audioRunning.load());
+            EXPECT_FALSE(host.wasapi->isRunning());
+            EXPECT_TRUE(host.wasapi->error().isEmpty()) << host.wasapi->error().toStdString();
+        }
+    }
+}
+
+TEST_F(WasapiHost, ADeviceThatIsNotThereFailsTheStartWithItsName)
+{
+    CLiveLib host;
+    Choose(host, "Desk Mic", "Unplugged Headset");
+    EXPECT_EQ(host.StartAudio(), 1);
+    EXPECT_FALSE(host.audioRunning.load());
+    EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+    ASSERT_NE(host.wasapi, nullptr);
+    EXPECT_TRUE(host.wasapi->error().endsWith(QStringLiteral("Unplugged Headset")))
+        << host.wasapi->error().toStdString();
+}
+
+} // namespace

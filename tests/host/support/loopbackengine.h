@@ -1,0 +1,105 @@
+// An engine stand-in for the audio systems' end-to-end tests: what the input
+// slot hands over comes out of the output slot again, frame for frame, so a
+// signal fed to the device's input can be checked at its output. Both calls
+// run on the one device thread (input, then output), which alone touches the
+// ring; the counters are read by the test.
+#pragma once
+#include "host/livehost.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace hosttest {
+
+class LoopbackEngine {
+public:
+    static const EngineAudioCalls& Calls()
+    {
+        static const EngineAudioCalls calls{AudioIn, AudioOut, LiveLibSetParam};
+        return calls;
+    }
+    // Empties the ring and the counts; only while no device runs.
+    static void Reset()
+    {
+        Ring().assign(kRingFrames * 2, 0);
+        readFrame() = 0;
+        writeFrame() = 0;
+        inputFrames().store(0);
+        outputFrames().store(0);
+        silentFrames().store(0);
+    }
+    static int64_t InputFrames() { return inputFrames().load(); }
+    static int64_t OutputFrames() { return outputFrames().load(); }
+    // Output frames for which nothing had come in yet.
+    static int64_t SilentFrames() { return silentFrames().load(); }
+
+private:
+    static constexpr int64_t kRingFrames = 48000 * 4;
+
+    static int32_t* AudioIn(LiveLib**, int32_t* block, int32_t frames, int32_t)
+    {
+        std::vector<int32_t>& ring = Ring();
+        for (int32_t i = 0; i < frames; ++i) {
+            const int64_t at = (writeFrame()++ % kRingFrames) * 2;
+            ring[size_t(at)] = block[2 * i];
+            ring[size_t(at) + 1] = block[2 * i + 1];
+        }
+        // Frames the output fell behind by more than the ring holds are lost.
+        readFrame() = std::max(readFrame(), writeFrame() - kRingFrames);
+        inputFrames().fetch_add(frames);
+        return block;
+    }
+
+    static void AudioOut(LiveLib**, int32_t* block, int32_t frames)
+    {
+        const std::vector<int32_t>& ring = Ring();
+        int64_t silent = 0;
+        for (int32_t i = 0; i < frames; ++i) {
+            if (readFrame() < writeFrame()) {
+                const int64_t at = (readFrame()++ % kRingFrames) * 2;
+                block[2 * i] = ring[size_t(at)];
+                block[2 * i + 1] = ring[size_t(at) + 1];
+            } else {
+                block[2 * i] = block[2 * i + 1] = 0;
+                ++silent;
+            }
+        }
+        outputFrames().fetch_add(frames);
+        silentFrames().fetch_add(silent);
+    }
+
+    static std::vector<int32_t>& Ring()
+    {
+        static std::vector<int32_t> ring(kRingFrames * 2, 0);
+        return ring;
+    }
+    static int64_t& readFrame()
+    {
+        static int64_t frame = 0;
+        return frame;
+    }
+    static int64_t& writeFrame()
+    {
+        static int64_t frame = 0;
+        return frame;
+    }
+    static std::atomic<int64_t>& inputFrames()
+    {
+        static std::atomic<int64_t> frames{0};
+        return frames;
+    }
+    static std::atomic<int64_t>& outputFrames()
+    {
+        static std::atomic<int64_t> frames{0};
+        return frames;
+    }
+    static std::atomic<int64_t>& silentFrames()
+    {
+        static std::atomic<int64_t> frames{0};
+        return frames;
+    }
+};
+
+} // namespace hosttest
