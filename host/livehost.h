@@ -464,6 +464,9 @@ private:
     // Opens the Wasapi client's devices by the chosen names and mode; the
     // slots' widths, rates and channels follow the formats it adjusted.
     bool InitWasapi();
+    // The slots' widths, rates and channels from the two device formats; a
+    // one-channel input without a mono choice takes the left channel.
+    void TakeDeviceFormats();
     // The engine's link calls, or the test's (engineLink).
     const EngineLinkCalls& Link() const;
     // Connect's steps by link kind (links/connect.cpp).

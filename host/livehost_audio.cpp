@@ -412,6 +412,12 @@ bool CLiveLib::InitWasapi()
     const bool exclusive = driver.contains(QLatin1String(kExclusive));
     const bool opened = wasapi->initDevices(inputDevice.name, outputDevice.name, wlatency, exclusive);
     // The slots follow what the client made of the two formats.
+    TakeDeviceFormats();
+    return opened;
+}
+
+void CLiveLib::TakeDeviceFormats()
+{
     inputSampleBits.store(inputFormat.sampleSize());
     settings.inputRate = inputFormat.sampleRate();
     inputChannels.store(inputFormat.channelCount());
@@ -422,7 +428,6 @@ bool CLiveLib::InitWasapi()
     outputSampleBits.store(outputFormat.sampleSize());
     settings.outputRate = outputFormat.sampleRate();
     settings.outputChannels = outputFormat.channelCount();
-    return opened;
 }
 
 QStringList CLiveLib::GetAsioDriverNames()
@@ -509,17 +514,8 @@ void CLiveLib::SetupAudioFormat()
     outputDevice.info = FindToolkitDevice(true, outputDevice.name).info;
 
     inputFormat = FormatFor(inputDevice.info, inputFormat);
-    inputSampleBits.store(inputFormat.sampleSize());
-    settings.inputRate = inputFormat.sampleRate();
-    inputChannels.store(inputFormat.channelCount());
-    if (inputFormat.channelCount() == 1 && monoInput == 0) {
-        monoInput = 1;
-        settings.monoInputSelect = 1;
-    }
     outputFormat = FormatFor(outputDevice.info, outputFormat);
-    outputSampleBits.store(outputFormat.sampleSize());
-    settings.outputRate = outputFormat.sampleRate();
-    settings.outputChannels = outputFormat.channelCount();
+    TakeDeviceFormats();
 }
 
 void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDevice Output, int MonoInput,

@@ -9,9 +9,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace hosttest {
+
+// The slots' formats as one line: input and output sample widths, input and
+// output channels.
+inline std::string DeviceFormats(CLiveLib& host)
+{
+    return std::to_string(host.inputSampleBits.load()) + "/" + std::to_string(host.outputSampleBits.load()) +
+           " bits, " + std::to_string(host.inputChannels.load()) + " in, " +
+           std::to_string(host.settings.outputChannels) + " out";
+}
 
 class LoopbackEngine {
 public:
@@ -29,6 +39,14 @@ public:
         inputFrames().store(0);
         outputFrames().store(0);
         silentFrames().store(0);
+    }
+    // Starts the host's engine with this stand-in in its place and the
+    // microphone on.
+    static void Install(CLiveLib& host)
+    {
+        host.StartEngine(0);
+        host.engineAudio.store(&Calls());
+        host.transmitting.store(true);
     }
     static int64_t InputFrames() { return inputFrames().load(); }
     static int64_t OutputFrames() { return outputFrames().load(); }

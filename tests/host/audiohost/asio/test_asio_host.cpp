@@ -17,6 +17,7 @@ using asiotest::JackPeer;
 using asiotest::JackServer;
 using asiotest::JackServerOptions;
 using asiotest::RampRun;
+using hosttest::DeviceFormats;
 using hosttest::LoopbackEngine;
 using hosttest::WaitFor;
 
@@ -89,15 +90,9 @@ TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
     ChoosePairs(host);
     EXPECT_EQ(host.asioDriver, Driver());
     EXPECT_EQ(host.inputDevice.name, Driver());
-    EXPECT_EQ(host.inputSampleBits.load(), 32);
-    EXPECT_EQ(host.outputSampleBits.load(), 32);
-    EXPECT_EQ(host.inputChannels.load(), 2);
-    EXPECT_EQ(host.settings.outputChannels, 2);
-
-    host.StartEngine(0);
+    EXPECT_EQ(DeviceFormats(host), "32/32 bits, 2 in, 2 out");
+    LoopbackEngine::Install(host);
     ASSERT_NE(host.engine, nullptr);
-    host.engineAudio.store(&LoopbackEngine::Calls());
-    host.transmitting.store(true);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(host.StartAudio(), 0);

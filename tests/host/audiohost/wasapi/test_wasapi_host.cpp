@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using hosttest::DeviceFormats;
 using hosttest::LoopbackEngine;
 using hosttest::WaitFor;
 
@@ -89,15 +90,9 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
         // hardware take them.
         EXPECT_EQ(host.settings.inputRate, kRate);
         EXPECT_EQ(host.settings.outputRate, kRate);
-        EXPECT_EQ(host.inputSampleBits.load(), 32);
-        EXPECT_EQ(host.outputSampleBits.load(), 32);
-        EXPECT_EQ(host.inputChannels.load(), 2);
-        EXPECT_EQ(host.settings.outputChannels, 2);
-
-        host.StartEngine(0);
+        EXPECT_EQ(DeviceFormats(host), "32/32 bits, 2 in, 2 out");
+        LoopbackEngine::Install(host);
         ASSERT_NE(host.engine, nullptr);
-        host.engineAudio.store(&LoopbackEngine::Calls());
-        host.transmitting.store(true);
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             const int64_t before = LoopbackEngine::InputFrames();
