@@ -64,5 +64,7 @@ int main(int argc, char* argv[])
     // closing it would.
     window->hide();
     delete window;
+    // The incoming-call dialog and the ringtone need the application object.
+    notifier.Release();
     return result;
 }

@@ -1,11 +1,24 @@
 #include "app/xplatform.h"
 
+#include "app/callwarning.h"
 #include "app/processvalues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
 
 namespace {
 
 constexpr int kNotifyRing = 1;
 constexpr int kNotifyRepeat = 2;
+// CLiveLib's protocol code for a call through the relay service, which has
+// no way to refuse a call.
+constexpr int kRelayProtocol = 37;
+
+const char kRingtoneFile[] = "ringtone.wav";
+const char kRingtoneResource[] = "qrc:/ringtone.wav";
 
 // GUI thread only.
 int ringingFlag = 0;
@@ -14,19 +27,105 @@ int ringingFlag = 0;
 
 xplatform::xplatform(QObject* parent) : QObject(parent) {}
 
+xplatform::~xplatform()
+{
+    Release();
+}
+
+void xplatform::Release()
+{
+    delete ringtone_;
+    ringtone_ = nullptr;
+    delete dialog_;
+    dialog_ = nullptr;
+}
+
 int xplatform::ShowNotification(int type, QString caller, int protocol)
 {
-    Q_UNUSED(caller);
-    Q_UNUSED(protocol);
     if (type == kNotifyRepeat)
         return 0;
     if (type == kNotifyRing && ringingFlag == 0) {
         ringingFlag = 1;
+        if (!dialog_) {
+            dialog_ = new callwarning(nullptr);
+            connect(dialog_, &callwarning::cwbutton, this, &xplatform::notificationselected);
+        }
+        dialog_->setWindowTitle(QStringLiteral("ZUVO LIVE SE"));
+        dialog_->SetMessage(tr("Incoming call from:\n") + caller);
+        if (protocol == kRelayProtocol)
+            dialog_->HideButton(QStringLiteral("reject"));
+        else
+            dialog_->ShowButton(QStringLiteral("reject"));
+        dialog_->showNormal();
+        dialog_->activateWindow();
+        dialog_->raise();
+        StartRingtone();
         return 0;
     }
     // Taken, refused, ended, or a ring while one rings: silence.
     ringingFlag = 0;
+    if (dialog_)
+        dialog_->close();
+    StopRingtone();
     return 0;
+}
+
+void xplatform::notificationselected(QString button)
+{
+    StopRingtone();
+    if (button == QLatin1String("pickup"))
+        Q_EMIT Pickup(QString());
+    else if (button == QLatin1String("reject"))
+        Q_EMIT Dismiss();
+    // The flag stays: the host's next notification (taken, refused, ended)
+    // clears it.
+    if (dialog_)
+        dialog_->close();
+}
+
+QString xplatform::RingtoneSource()
+{
+    const QString folders[] = {QCoreApplication::applicationDirPath(), DataDirectory, QDir::currentPath()};
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = QDir(folder).filePath(QLatin1String(kRingtoneFile));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QLatin1String(kRingtoneResource);
+}
+
+void xplatform::StartRingtone()
+{
+    // A fresh sound per ring: the sound service keeps a stopped sound's
+    // stream open (corked), so silence deletes it.
+    StopRingtone();
+    ringtone_ = new QSoundEffect(this);
+    ringtone_->setLoopCount(QSoundEffect::Infinite);
+    const QString source = ringtoneFile.isEmpty() ? RingtoneSource() : ringtoneFile;
+    // A missing or unreadable file rings silently; the dialog has shown.
+    ringtone_->setSource(source.startsWith(QLatin1String("qrc:")) ? QUrl(source) : QUrl::fromLocalFile(source));
+    ringtone_->play();
+}
+
+void xplatform::StopRingtone()
+{
+    if (!ringtone_)
+        return;
+    ringtone_->stop();
+    delete ringtone_;
+    ringtone_ = nullptr;
+}
+
+bool xplatform::RingtonePlaying() const
+{
+    return ringtone_ && ringtone_->isPlaying();
+}
+
+bool xplatform::RingtoneFailed() const
+{
+    return ringtone_ && ringtone_->status() == QSoundEffect::Error;
 }
 
 int xplatform::Ringing()
@@ -43,5 +142,3 @@ int xplatform::ShareFile(QString, QString)
 {
     return 0;
 }
-
-void xplatform::notificationselected(QString) {}
