@@ -302,7 +302,9 @@ void CLiveLib::StopEngine()
 
 void CLiveLib::NewProfile(StationProfile* profile)
 {
-    if (!profile)
+    // A station chosen while a connect looks up a name would change the
+    // record under it.
+    if (!profile || linkBusy)
         return;
     // The device threads read the record's formats: they wait outside while
     // it changes under a running engine.

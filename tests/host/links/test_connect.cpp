@@ -274,6 +274,61 @@ TEST_F(Connect, EveryKindConnectsAndReturnsToIdle)
     }
 }
 
+TEST_F(Connect, ASecondClickWhileAConnectRunsIsRefused)
+{
+    // Events that run inside the connect (a look-up that lets the GUI
+    // breathe) click connect off, transmit and another station.
+    Make(ProtocolIcecast, QStringLiteral("127.0.0.1:8000"));
+    StationProfile other = hosttest::Station(ProtocolRtp, "127.0.0.1:5004");
+    QString off, transmit;
+    link->onConnect = [&] {
+        off = host->Connect(false);
+        transmit = host->SetMicOn(true);
+        host->NewProfile(&other);
+    };
+    EXPECT_EQ(host->Connect(true), QString(""));
+    EXPECT_EQ(off, QStringLiteral("A connect is still under way."));
+    EXPECT_EQ(transmit, QStringLiteral("A connect is still under way."));
+    EXPECT_EQ(host->stationProfile.protocol, ProtocolIcecast) << "the station stays";
+    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(link->connectOffs, 0);
+    // Afterwards every operation works again.
+    EXPECT_EQ(host->Connect(false), QString(""));
+    host->NewProfile(&other);
+    EXPECT_EQ(host->stationProfile.protocol, ProtocolRtp);
+}
+
+TEST_F(Connect, TheStationsQosClassMarksTheLinksDatagrams)
+{
+    struct Case {
+        uint8_t qosClass;
+        const char* peer;
+        int trafficClass;
+    };
+    const Case cases[] = {
+        {64, "127.0.0.1", 0xA0}, {128, "127.0.0.1", 0xE0}, {64, "::1", 0xA0}, {128, "::1", 0xE0}, {0, "::1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.peer) + " class " + std::to_string(c.qosClass));
+        hosttest::PeerSocket peer(c.peer);
+        ASSERT_TRUE(peer.ok());
+        const QHostAddress address(QString::fromLatin1(c.peer));
+        const QString server = address.protocol() == QAbstractSocket::IPv6Protocol
+                                   ? QStringLiteral("[%1]:%2").arg(c.peer).arg(peer.Port())
+                                   : QStringLiteral("%1:%2").arg(c.peer).arg(peer.Port());
+        Make(ProtocolRtp, server);
+        station.qos = c.qosClass;
+        host->NewProfile(&station);
+        ASSERT_EQ(host->Connect(true), QString(""));
+        ASSERT_EQ(host->state.load(), LiveLinkLive);
+        host->SendPacket("marked", 6);
+        hosttest::Received received;
+        ASSERT_TRUE(peer.Receive(&received, 5000));
+        EXPECT_EQ(received.trafficClass, c.trafficClass);
+        TearDown();
+    }
+}
+
 TEST_F(Connect, OffKeepsTheEngineWhileTransmittingOrPlaying)
 {
     Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(hosttest::FreeTestPort()));

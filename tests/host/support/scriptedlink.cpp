@@ -10,6 +10,8 @@ struct ScriptedCalls {
     static int32_t ConnectOn(LiveLib**)
     {
         ++ScriptedLink::current->connectOns;
+        if (ScriptedLink::current->onConnect)
+            ScriptedLink::current->onConnect();
         return ScriptedLink::current->connectCode;
     }
     static void ConnectOff(LiveLib**) { ++ScriptedLink::current->connectOffs; }

@@ -39,6 +39,8 @@ public:
     int32_t connectCode = 0;
     int32_t registerCode = 0;
     int32_t takeCode = 0;
+    // Runs inside each connect call (for example what events run meanwhile).
+    std::function<void()> onConnect;
 
     int connectOns = 0;
     int connectOffs = 0;
