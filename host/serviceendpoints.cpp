@@ -25,7 +25,9 @@ ServiceEndpoints ReadServiceEndpoints()
     };
     ServiceEndpoints endpoints;
     endpoints.echoTestServer = HostWithPort(store.value(QStringLiteral("EchoTestHost")).toString(), kEchoTestPort);
-    endpoints.echoTestUser = text("EchoTestUser", "tamsu");
+    endpoints.echoTestUser =
+        ReadScrambledKey(store, QStringLiteral("eEchoTestUser"), QStringLiteral("EchoTestUser"), QStringLiteral("tamsu"))
+            .toUtf8();
     endpoints.echoTestPassword = ReadScrambledKey(store, QStringLiteral("eEchoTestPassword"),
                                                   QStringLiteral("EchoTestPassword"), QStringLiteral("tirvaku"))
                                      .toUtf8();

@@ -5,9 +5,9 @@
 //
 // Keys, all in the group "Services" of the program's settings store:
 //   EchoTestHost        host of the echo test (port 5042)      default empty
-//   EchoTestUser        its account                            "tamsu"
-//   eEchoTestPassword   scrambled (a credential, as every one  "tirvaku"
-//                       in the store); an older plain
+//   eEchoTestUser       its account, scrambled (credentials    "tamsu"
+//   eEchoTestPassword   are, as every one in the store); an    "tirvaku"
+//                       older plain EchoTestUser or
 //                       EchoTestPassword is converted once and removed
 //   EchoTestMount                                              "tirvaku"
 //   EchoTestDescription                                        "Pelvu3"

@@ -109,24 +109,33 @@ TEST_F(HostLifecycle, TheEchoTestAccountComesFromItsSettingsKeys)
     EXPECT_EQ(services.relayHost, QStringLiteral("relay.example.test"));
 }
 
-TEST_F(HostLifecycle, AnOlderPlainEchoTestPasswordIsStoredScrambledOnce)
+TEST_F(HostLifecycle, AnOlderPlainEchoTestAccountIsStoredScrambledOnce)
 {
+    const struct {
+        const char *oldKey, *newKey, *plain;
+    } keys[] = {
+        {"Services/EchoTestUser", "Services/eEchoTestUser", "plain-user"},
+        {"Services/EchoTestPassword", "Services/eEchoTestPassword", "plain-pw"},
+    };
     host.reset();
     QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-    store.setValue(QStringLiteral("Services/EchoTestPassword"), QStringLiteral("plain-pw"));
+    for (const auto& key : keys)
+        store.setValue(QLatin1String(key.oldKey), QLatin1String(key.plain));
     store.sync();
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         host = std::make_unique<CLiveLib>();
+        EXPECT_STREQ(host->settings.user, "plain-user");
         EXPECT_STREQ(host->settings.password, "plain-pw");
         host.reset();
         store.sync();
-        EXPECT_FALSE(store.contains(QStringLiteral("Services/EchoTestPassword")));
-        const QString scrambled = store.value(QStringLiteral("Services/eEchoTestPassword")).toString();
-        EXPECT_EQ(scrambled, ScrambleCredential(QStringLiteral("plain-pw")));
-        EXPECT_FALSE(scrambled.contains(QStringLiteral("plain-pw")));
+        for (const auto& key : keys) {
+            EXPECT_FALSE(store.contains(QLatin1String(key.oldKey)));
+            EXPECT_EQ(store.value(QLatin1String(key.newKey)).toString(), ScrambleCredential(QLatin1String(key.plain)));
+        }
     }
-    store.remove(QStringLiteral("Services/eEchoTestPassword"));
+    for (const auto& key : keys)
+        store.remove(QLatin1String(key.newKey));
     store.sync();
     host = std::make_unique<CLiveLib>();
 }
