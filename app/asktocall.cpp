@@ -2,26 +2,66 @@
 
 #include "engine/base/protocolcode.h"
 
-#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+const char kStyle[] = "QFrame#frame{\nborder: 2px solid gray;\nborder-radius: 10px;\npadding: 0 8px;\nbackground: "
+                      "white;\n}\n\nQLabel{\ncolor: rgb(128,128,128);\n}\n\nQComboBox "
+                      "QAbstractItemView{\nfont-size:12pt;\nfont-family: \"arial\";\n}";
+
+} // namespace
+
 asktocall::asktocall(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("asktocall"));
-    auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel(this);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* call = buttons->addButton(tr("Call"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    layout->addWidget(label_);
-    layout->addWidget(buttons);
-    connect(call, &QPushButton::clicked, this, [this] {
-        Q_EMIT Call(true);
-        Q_EMIT hideme();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &asktocall::hideme);
+    resize(491, 143);
+    setStyleSheet(QLatin1String(kStyle));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout"));
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setObjectName(QStringLiteral("verticalLayout_2"));
+    label_ = new QLabel(frame);
+    label_->setObjectName(QStringLiteral("label"));
+    // Station names and addresses come from a link: never read as markup.
+    label_->setTextFormat(Qt::PlainText);
+    label_->setWordWrap(true);
+    inner->addWidget(label_);
+    outer->addWidget(frame);
+
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(20);
+    call_ = new QPushButton(this);
+    call_->setObjectName(QStringLiteral("call"));
+    call_->setAutoDefault(false);
+    call_->setDefault(true);
+    done_ = new QPushButton(this);
+    done_->setObjectName(QStringLiteral("reject"));
+    done_->setAutoDefault(false);
+    row->addWidget(call_);
+    row->addWidget(done_);
+    outer->addLayout(row);
+
+    Retranslate();
+    label_->setText(QStringLiteral("TextLabel"));
+    QMetaObject::connectSlotsByName(this);
+}
+
+void asktocall::Retranslate()
+{
+    setWindowTitle(tr("Dialog"));
+    call_->setText(tr("Call"));
+    done_->setText(tr("Done"));
 }
 
 void asktocall::SetMessage(const QString& text)
@@ -32,6 +72,17 @@ void asktocall::SetMessage(const QString& text)
 QString asktocall::message() const
 {
     return label_->text();
+}
+
+void asktocall::on_call_clicked()
+{
+    Q_EMIT hideme();
+    Q_EMIT Call(true);
+}
+
+void asktocall::on_reject_clicked()
+{
+    Q_EMIT hideme();
 }
 
 QString ProtocolDisplayName(int32_t protocol)
