@@ -7,6 +7,9 @@
 #include "sipprun.h"
 
 #include "engine/base/codectable.h"
+#include "engine/instance/livelib_internal.h"
+#include "engine/signalling/rovad.h"
+#include "engine/signalling/sipport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -144,4 +147,54 @@ TEST(HostSipCalls, ARefusedCallReportsTheCallStateOfItsStatus)
         EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
         side.host.SetMicOn(false);
     }
+}
+
+TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
+{
+    const char kPassword[] = "reporter-secret";
+    Sipp registrar;
+    ASSERT_TRUE(registrar.Start("registrar.xml", FreeUdpPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
+    SipHost side("studio@127.0.0.1:" + std::to_string(registrar.port()));
+    CLiveLib& host = side.host;
+    snprintf(side.station.user, sizeof side.station.user, "reporter");
+    snprintf(side.station.password, sizeof side.station.password, "%s", kPassword);
+    host.NewProfile(&side.station);
+
+    ASSERT_EQ(host.Connect(true), QString(""));
+    EXPECT_EQ(host.state.load(), LiveLinkRegistering);
+    EXPECT_EQ(side.log.calls.front().state, CallRegistering);
+    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkReady; })) << registrar.Log();
+    EXPECT_TRUE(Saw(side.log, CallConnected));
+
+    // The studio calls the port the user agent listens on.
+    ASSERT_NE(host.engine, nullptr);
+    ASSERT_NE(host.engine->sip, nullptr);
+    SipPort* port = host.engine->sip->port;
+    const int32_t listen = port->ops->listenPort(port->impl);
+    ASSERT_GT(listen, 0);
+    const std::string scenario =
+        ScenarioFromTemplate("uac_reinvite.xml.in", {{"reinvite_answer", "200"}}, "host_reinvite.xml");
+    Sipp studio;
+    ASSERT_TRUE(studio.Start(scenario, FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
+    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkRinging; })) << studio.Log();
+    EXPECT_TRUE(Saw(side.log, CallIncoming));
+    ASSERT_FALSE(side.log.notices.empty());
+    EXPECT_EQ(side.log.notices.front().type, 1);
+
+    // Transmit on takes the call; the ACK makes it live towards the offer.
+    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkLive; })) << studio.Log();
+    auto destinationPort = [&]() -> int {
+        const auto destinations = hosttest::Destinations(host);
+        return destinations.size() == 1 && destinations[0].size() == 1 ? destinations[0][0].second : -1;
+    };
+    EXPECT_EQ(destinationPort(), 6004);
+    // The new offer moves the media: the socket follows it.
+    EXPECT_TRUE(PollUntil(host, [&] { return destinationPort() == 6010; })) << studio.Log();
+    // The studio hangs up.
+    EXPECT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkReady; })) << studio.Log();
+    EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
+    host.SetMicOn(false);
+    host.Connect(false);
+    EXPECT_EQ(registrar.Wait(10000), 0) << registrar.Log();
 }
