@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace {
 
 const QByteArray kVectorKey = QByteArray::fromHex("78563412785634127856341278563412");
@@ -167,6 +169,38 @@ TEST(MachineKey, SpoiledKeyFileIsReplaced)
         EXPECT_EQ(key.size(), kMachineKeyBytes);
         EXPECT_NE(key, QByteArray(kMachineKeyBytes, '\0'));
         EXPECT_EQ(MachineKeyFrom(source), key);
+    }
+}
+
+QStringList* capturedMessages = nullptr;
+
+void CaptureMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (capturedMessages)
+        *capturedMessages << text;
+}
+
+TEST(MachineKey, AKeyFolderThatCannotBeMadeStillGivesAKeyAndTheWarningHoldsNoKey)
+{
+    KeyFolders folders;
+    // A file where the folder should be: no key file can be made, whoever runs the test.
+    QFile blocker(folders.root.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MachineKeySource source;
+    source.configFolder = folders.root.filePath(QStringLiteral("blocker/config"));
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureMessage);
+    const QByteArray key = MachineKeyFrom(source);
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+    ASSERT_EQ(key.size(), kMachineKeyBytes);
+    EXPECT_NE(key, QByteArray(kMachineKeyBytes, '\0'));
+    ASSERT_FALSE(messages.isEmpty()) << "the reporter is told stored credentials will not survive";
+    for (const QString& message : messages) {
+        EXPECT_FALSE(message.contains(QString::fromLatin1(key.toHex()), Qt::CaseInsensitive));
+        EXPECT_FALSE(message.contains(QString::fromLatin1(key.toBase64())));
     }
 }
 
