@@ -27,7 +27,7 @@ public:
 
     bool listening() const { return client_ != nullptr; }
 
-signals:
+Q_SIGNALS:
     // name is empty when it could not be read; newState as the layer gives it
     // (1 active, 8 unplugged).
     void DeviceChanged(QString id, QString name, uint newState);
