@@ -5,6 +5,7 @@
 #include "app/installmode.h"
 #include "app/mainwindow.h"
 #include "app/processvalues.h"
+#include "app/restart.h"
 #include "app/singleinstance.h"
 #include "app/stylesheet.h"
 #include "app/terminationsignals.h"
@@ -20,6 +21,10 @@ int main(int argc, char* argv[])
 {
     // Built once, before anything else; the first instance reads its own too.
     const QByteArray argumentMessage = BuildArgumentMessage(argc, argv);
+
+    // Started again after a restore: the old instance must be gone first, or
+    // this start would hand its command line to it and end.
+    WaitForRestartedFrom();
 
     const InstallMode mode = CurrentInstallMode();
     SingleInstanceGuard guard(InstanceKey(mode.basePath));

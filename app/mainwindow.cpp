@@ -11,6 +11,7 @@
 #include "app/singleinstance.h"
 #include "app/stylesheet.h"
 #include "app/windowplacement.h"
+#include "app/restart.h"
 #include "app/xplatform.h"
 #include "editor/edit.h"
 #include "host/livehost.h"
@@ -40,7 +41,6 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
-#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -443,7 +443,7 @@ void MainWindow::ApplyOptions()
     if (options->languageSet == language)
         return;
     language = options->languageSet;
-    LoadTranslation(language == 0 ? int(QLocale::system().language()) : language);
+    LoadTranslation(language == 0 ? TranslationLanguage(QLocale::system()) : language);
 
     ui->retranslateUi(this);
     setWindowTitle(QLatin1String(kWindowTitle));
@@ -464,6 +464,13 @@ void MainWindow::ApplyOptions()
         editor->Retranslate();
     if (ftpUpload)
         ftpUpload->Retranslate();
+}
+
+int TranslationLanguage(const QLocale& system)
+{
+    // The C locale (LANG=C) is the toolkit's English; taken as a language
+    // of its own it has no translation, and every apply would retry it.
+    return system.language() == QLocale::C ? int(QLocale::English) : int(system.language());
 }
 
 void MainWindow::LoadTranslation(int newLanguage)
@@ -1122,6 +1129,7 @@ void MainWindow::doRestoreData(QString filename)
     PrepareMessageBox(&box);
     RunMessageBox(&box);
     QCoreApplication::quit();
-    const QStringList arguments = QCoreApplication::arguments();
-    QProcess::startDetached(arguments.first(), arguments);
+    // The program's own path is its first argument too: the new process
+    // handles no station link.
+    StartRestartedProgram(QCoreApplication::arguments());
 }

@@ -9,6 +9,7 @@
 #include "engine/phonebook/stationprofile.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
@@ -57,6 +58,10 @@ struct WiredConnection {
     Qt::ConnectionType type = Qt::AutoConnection;
     bool made = false;
 };
+
+// The language a translation is loaded for when the system's language is
+// chosen (the C locale counts as English).
+int TranslationLanguage(const QLocale& system);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

@@ -469,12 +469,35 @@ TEST_F(MainWindowTest, LanguageWithoutTranslation)
     window->NewOptions();
     EXPECT_EQ(shown.size(), 2);
 
-    // The system's language without a translation: no warning, English.
+    // The system's language: no warning; English (the C locale too) needs
+    // nothing and stays chosen, one without a translation falls back.
     shown.clear();
     options->languageSet = 0;
     window->NewOptions();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(";").toStdString();
-    EXPECT_EQ(window->language, 31);
+    const bool english = TranslationLanguage(QLocale::system()) == QLocale::English;
+    EXPECT_EQ(window->language, english ? 0 : 31);
+    EXPECT_EQ(window->translator, nullptr);
+    if (english) { // a further apply leaves the form alone
+        window->ui->actionAFT->setText("marker");
+        window->NewOptions();
+        EXPECT_EQ(window->ui->actionAFT->text(), "marker");
+    }
     EXPECT_EQ(window->ui->menuFile->title(), "File");
     SetMessageBoxRunner(nullptr);
+}
+
+TEST(Language, TheSystemsLanguageForATranslation)
+{
+    const struct {
+        QLocale locale;
+        int language;
+    } cases[] = {
+        {QLocale::c(), QLocale::English}, // LANG=C, as in CI
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::English},
+        {QLocale(QLocale::German, QLocale::Austria), QLocale::German},
+        {QLocale(QLocale::Japanese), QLocale::Japanese},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TranslationLanguage(c.locale), c.language) << c.locale.name().toStdString();
 }

@@ -2,6 +2,7 @@
 // hand-over reader's bounds, and two real instances of the program.
 #include "app/argumentmessage.h"
 #include "app/handoverreader.h"
+#include "app/restart.h"
 #include "app/singleinstance.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -317,4 +319,72 @@ TEST(SingleInstance, HandOverWaitsForAServerNotListeningYet)
     EXPECT_FALSE(HandOverMessage(folder.path() + "/nobody", message, 300));
     EXPECT_GE(clock.elapsed(), 290);
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// The restart after a restore: the old process's id in the environment makes
+// the new one wait for its end; a link it was given never reaches the old one.
+TEST(Restart, WaitsForTheNamedProcessToEnd)
+{
+    QProcess old;
+    old.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(old.waitForStarted(10000));
+    const QByteArray pid = QByteArray::number(old.processId());
+    struct Case {
+        const char* what;
+        QByteArray value;
+        bool endOld;
+        bool waited;
+    } cases[] = {
+        {"nothing named", QByteArray(), false, true},
+        {"not a number", "abc", false, true},
+        {"a process that stays", pid, false, false},
+        {"a process that ends", pid, true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.value.isEmpty())
+            qunsetenv(kRestartAfterVariable);
+        else
+            qputenv(kRestartAfterVariable, c.value);
+        std::thread ender;
+        if (c.endOld) // ends while the wait runs; a zombie counts as ended
+            ender = std::thread([pid] { ::kill(pid_t(pid.toLongLong()), SIGTERM); });
+        EXPECT_EQ(WaitForRestartedFrom(c.endOld ? 10000 : 300), c.waited) << c.what;
+        if (ender.joinable())
+            ender.join();
+        EXPECT_FALSE(qEnvironmentVariableIsSet(kRestartAfterVariable)) << c.what;
+    }
+    EXPECT_TRUE(ProcessHasEnded(old.processId()));
+    old.waitForFinished(10000);
+}
+
+TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
+{
+    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+    QProcess old;
+    old.setProcessChannelMode(QProcess::ForwardedChannels);
+    old.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
+    ASSERT_TRUE(old.waitForStarted(10000));
+    ASSERT_TRUE(WaitForServer(server));
+
+    QProcess restarted;
+    restarted.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRestartAfterVariable), QString::number(old.processId()));
+    restarted.setProcessEnvironment(environment);
+    restarted.start(QStringLiteral(ZUVO_PROGRAM), {QStringLiteral(ZUVO_PROGRAM)});
+    ASSERT_TRUE(restarted.waitForStarted(10000));
+    // Handing over would end it within a second: it waits instead.
+    EXPECT_FALSE(restarted.waitForFinished(3000)) << "exit code " << restarted.exitCode();
+
+    old.terminate();
+    ASSERT_TRUE(old.waitForFinished(10000));
+    // Now it is the one instance: its own server answers.
+    EXPECT_TRUE(WaitFor([&] {
+        QLocalSocket probe;
+        probe.connectToServer(server);
+        return restarted.state() == QProcess::Running && probe.waitForConnected(200);
+    }));
+    EXPECT_EQ(restarted.state(), QProcess::Running);
+    restarted.terminate();
+    EXPECT_TRUE(restarted.waitForFinished(10000));
 }

@@ -1,0 +1,67 @@
+#include "app/restart.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+const char kRestartAfterVariable[] = "ZUVO_RESTART_AFTER_PID";
+
+namespace {
+// How often the new process looks whether the old one has gone.
+constexpr int kPollMs = 50;
+} // namespace
+
+bool StartRestartedProgram(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRestartAfterVariable), QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(environment);
+    process.setProgram(arguments.first());
+    process.setArguments(arguments);
+    return process.startDetached();
+}
+
+bool ProcessHasEnded(qint64 pid)
+{
+    if (pid <= 0)
+        return true;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    // A zombie has ended; only its parent has not collected it yet.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() && text.at(close + 2) == 'Z';
+}
+
+bool WaitForRestartedFrom(int timeoutMs)
+{
+    const QByteArray value = qgetenv(kRestartAfterVariable);
+    if (value.isEmpty())
+        return true;
+    qunsetenv(kRestartAfterVariable);
+    bool ok = false;
+    const qint64 pid = value.toLongLong(&ok);
+    if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!ProcessHasEnded(pid)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(kPollMs);
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+// The program's restart after a restore of all data: the new process is
+// started while the old one is still ending, so it learns the old process's
+// id through its environment and waits for that process to end before its
+// single-instance test; otherwise it would hand its command line to the
+// dying instance and be lost.
+#pragma once
+#include <QStringList>
+
+// The environment variable that carries the old process's id.
+extern const char kRestartAfterVariable[];
+
+// Starts the program again, detached, with `arguments` (the program first)
+// and this process's id in its environment. True when it started.
+bool StartRestartedProgram(const QStringList& arguments);
+
+// In the new process, before the single-instance test: when the environment
+// names an earlier process, waits until it has ended, at most timeoutMs, and
+// removes the variable. True when there was nothing to wait for or it ended.
+bool WaitForRestartedFrom(int timeoutMs = 10000);
+
+// Whether the process with this id has ended (gone or a zombie).
+bool ProcessHasEnded(qint64 pid);
