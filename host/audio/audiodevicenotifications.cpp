@@ -17,7 +17,7 @@ public:
                 store.getValue(PropertyKey::FriendlyName, &friendlyName) == Status::Ok)
                 name = QString::fromStdString(friendlyName);
         }
-        emit owner_->DeviceChanged(QString::fromStdString(id), name, newState);
+        owner_->post({QString::fromStdString(id), name, newState});
     }
 
 private:
@@ -28,11 +28,34 @@ private:
 AudioDeviceNotifications::AudioDeviceNotifications(EnumeratorFactory factory)
     : QObject(nullptr), enumerator_(factory ? factory() : createDeviceEnumerator())
 {
-    if (!enumerator_)
+    if (!enumerator_ || !noticeEvent_.valid())
         return;
+    noticeWatch_ = std::make_unique<QSocketNotifier>(noticeEvent_.descriptor(), QSocketNotifier::Read);
+    connect(noticeWatch_.get(), &QSocketNotifier::activated, this, &AudioDeviceNotifications::deliver);
     client_ = std::make_unique<Client>(this, enumerator_.get());
     if (enumerator_->registerEndpointNotificationCallback(client_.get()) != Status::Ok)
         client_.reset();
+}
+
+void AudioDeviceNotifications::post(Notice notice)
+{
+    {
+        std::lock_guard<std::mutex> lock(noticesMutex_);
+        notices_.push_back(std::move(notice));
+    }
+    noticeEvent_.set();
+}
+
+void AudioDeviceNotifications::deliver()
+{
+    noticeEvent_.reset();
+    std::deque<Notice> ready;
+    {
+        std::lock_guard<std::mutex> lock(noticesMutex_);
+        ready.swap(notices_);
+    }
+    for (const Notice& n : ready)
+        emit DeviceChanged(n.id, n.name, n.newState);
 }
 
 AudioDeviceNotifications::~AudioDeviceNotifications()

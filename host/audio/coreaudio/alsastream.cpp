@@ -290,7 +290,24 @@ bool AlsaStream::ready(pollfd* fds, int count)
     unsigned short revents = 0;
     if (snd_pcm_poll_descriptors_revents(pcm_, fds, static_cast<unsigned>(count), &revents) < 0)
         return true; // let the stream loop meet the error
-    return revents & (POLLIN | POLLOUT | POLLERR);
+    if (revents & POLLERR)
+        return true;
+    if (!(revents & (POLLIN | POLLOUT)))
+        return false;
+    // Some PCMs (the sound server's plugin among them) report readiness for
+    // less than the period asked for; the stream loop wants whole periods.
+    const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+    return avail < 0 || snd_pcm_uframes_t(avail) >= periodFrames_;
+}
+
+int AlsaStream::retryAfterMs()
+{
+    const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+    if (avail < 0 || snd_pcm_uframes_t(avail) >= periodFrames_ || format_.rate == 0)
+        return 1;
+    // Until the missing frames should be there, rounded up.
+    const uint64_t missing = periodFrames_ - uint64_t(avail);
+    return static_cast<int>((missing * 1000 + format_.rate - 1) / format_.rate);
 }
 
 } // namespace coreaudio

@@ -55,6 +55,7 @@ public:
 
     int fillPollDescriptors(pollfd* fds, int space) override;
     bool ready(pollfd* fds, int count) override;
+    int retryAfterMs() override;
 
 private:
     AlsaStream() = default;

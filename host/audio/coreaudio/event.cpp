@@ -1,5 +1,6 @@
 #include "host/audio/coreaudio/event.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -91,7 +92,19 @@ Event::Wait Event::wait(int timeoutMs, Event* stop)
             return Wait::Signalled;
         if (r == 0 || Clock::now() >= deadline)
             return Wait::TimedOut;
-        // A device descriptor woke without the device being ready: wait on.
+        // A device descriptor woke without the device being ready: only the
+        // event and the stop event are watched until the device can be.
+        if (deviceCount > 0) {
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const int pause = static_cast<int>(std::min<long long>(source_->retryAfterMs(), rest > 0 ? rest : 0));
+            const int q = poll(fds, static_cast<nfds_t>(deviceIndex), pause);
+            if (q > 0 && stopIndex >= 0 && (fds[stopIndex].revents & POLLIN))
+                return Wait::Stopped;
+            if (q > 0 && (fds[0].revents & POLLIN)) {
+                drain(fd_);
+                return Wait::Signalled;
+            }
+        }
     }
 }
 

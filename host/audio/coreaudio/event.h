@@ -16,6 +16,10 @@ public:
     virtual int fillPollDescriptors(pollfd* fds, int space) = 0;
     // True when the returned events say the device is ready (or needs service).
     virtual bool ready(pollfd* fds, int count) = 0;
+    // After a wake that was not ready: how long to wait before polling the
+    // device again. A device's descriptors may stay readable while it has
+    // less than it waits for, and polling them again at once would spin.
+    virtual int retryAfterMs() = 0;
 };
 
 class Event {
@@ -26,6 +30,8 @@ public:
     Event& operator=(const Event&) = delete;
 
     bool valid() const { return fd_ >= 0; }
+    // Readable while the event is set: for an event loop that watches it.
+    int descriptor() const { return fd_; }
     void set();
     void reset();
 

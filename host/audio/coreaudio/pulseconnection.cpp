@@ -8,7 +8,9 @@
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 
 namespace coreaudio {
@@ -18,6 +20,19 @@ const char kRenderPrefix[] = "render:";
 const char kCapturePrefix[] = "capture:";
 // The name the server shows for this program's connection and streams.
 const char kClientName[] = "ZUVO LIVE SE";
+
+// The main loop thread's first pass, awaited before anyone takes the loop's
+// lock. The library makes its record of the current thread once, lazily, in
+// whichever thread asks first (the new loop thread on its way in, the caller
+// when it takes the lock) and publishes it through atomics of its own that
+// the race detector cannot follow, so a caller taking the lock while the
+// loop thread is still on its way in is reported as racing it. Once the loop
+// has run a pass, that record exists and the wait below orders it.
+struct LoopStarted {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool started = false;
+};
 
 bool IsMonitor(const pa_sink_info*) { return false; }
 bool IsMonitor(const pa_source_info* s) { return s->monitor_of_sink != PA_INVALID_INDEX; }
@@ -150,6 +165,14 @@ struct PulseCallbacks {
         req->second = ok != 0;
         pa_threaded_mainloop_signal(req->first->loop_, 0);
     }
+    static void loopStarted(pa_mainloop_api* api, pa_defer_event* event, void* user)
+    {
+        api->defer_free(event);
+        auto* started = static_cast<LoopStarted*>(user);
+        std::lock_guard<std::mutex> lock(started->mutex);
+        started->started = true;
+        started->wake.notify_one();
+    }
     static void subscription(pa_context*, pa_subscription_event_type_t t, uint32_t index, void* user)
     {
         static_cast<PulseConnection*>(user)->onServerEvent(t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK,
@@ -194,10 +217,16 @@ std::shared_ptr<PulseConnection> PulseConnection::connect(std::string* why)
             *why = pa_strerror(pa_context_errno(c->context_));
         return nullptr;
     }
-    if (pa_threaded_mainloop_start(c->loop_) < 0) {
+    LoopStarted started;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(c->loop_);
+    if (!api->defer_new(api, &PulseCallbacks::loopStarted, &started) || pa_threaded_mainloop_start(c->loop_) < 0) {
         if (why)
             *why = "main loop did not start";
         return nullptr;
+    }
+    {
+        std::unique_lock<std::mutex> wait(started.mutex);
+        started.wake.wait(wait, [&] { return started.started; });
     }
     Lock lock(*c);
     for (;;) {
