@@ -2,6 +2,7 @@
 
 #include "host/audio/coreaudio/realtime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <pthread.h>
 
@@ -492,6 +493,7 @@ void Wasapi::run()
     const uint32_t captureAlign = captureWave_.blockAlign;
     const uint32_t renderAlign = renderWave_.blockAlign;
     const uint64_t rate = captureWave_.rate ? captureWave_.rate : 1;
+    uint32_t renderOwed = 0; // frames captured but not yet rendered
 
     while (running_.load(std::memory_order_acquire)) {
         const Event::Wait woke = captureEvent_.wait(kCaptureEventTimeoutMs, &stopEvent_);
@@ -532,12 +534,22 @@ void Wasapi::run()
                 next = 0;
         }
 
-        uint32_t amount = captured ? captured : renderFrames_;
+        // The render stream owes what was captured. What the padding held
+        // back in one pass is carried to the next: dropped, it would leave
+        // the render stream short for good, so it ran dry on the server
+        // (shared) or fell ever further behind its capture (exclusive). The
+        // debt is bounded by one buffer: past that the devices' clocks
+        // differ or the loop stalled. A wake without a packet owes nothing
+        // new: the capture event is only set for packets, so such a wake is
+        // a set that raced the loop taking the packet, and a whole buffer
+        // taken then would put a buffer of silence (or of the output slot's
+        // reserve) into the stream.
+        renderOwed = std::min(renderOwed + captured, renderFrames_);
         uint32_t padding = 0;
         renderClient_->getCurrentPadding(&padding);
         const uint32_t room = padding < renderFrames_ ? renderFrames_ - padding : 0;
-        if (amount > room)
-            amount = room;
+        const uint32_t amount = std::min(renderOwed, room);
+        renderOwed -= amount;
         uint8_t* out = nullptr;
         if (renderService_->getBuffer(amount, &out) != Status::Ok) {
             setRunFault(RunFault::RenderGetBuffer, amount);

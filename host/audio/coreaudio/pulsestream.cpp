@@ -70,13 +70,20 @@ bool PulseStream::connect(Direction direction, const std::string& device)
     attr.fragsize = sizes_.periodFrames * frameBytes;
     attr.tlength = sizes_.bufferFrames * frameBytes;
     attr.minreq = sizes_.periodFrames * frameBytes;
-    // A stream that runs dry plays silence and goes on, as a device would.
-    attr.prebuf = 0;
-    // Capture asks the source for periods of the packet size; playback keeps
-    // its own buffer of the stated size ahead of the sink's.
+    // Playback that ran dry plays silence until all but a period of its
+    // buffer is there again, then goes on with what was written: nothing is
+    // skipped, and the buffer is back to its depth. (Without a start level the
+    // server reads on past what was written, drops what comes late, and the
+    // buffer stays empty for as long as the writes only keep pace.)
+    attr.prebuf = direction == Direction::Render ? (sizes_.bufferFrames - sizes_.periodFrames) * frameBytes : 0;
+    // Capture asks the source for periods of the packet size. Playback asks
+    // the sink to read one period ahead, as a device's engine does; by
+    // default the server would let it read all but two periods of the
+    // buffer ahead, leaving the buffer too shallow to cover the capture's
+    // own latency.
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE | PA_STREAM_AUTO_TIMING_UPDATE |
-        (direction == Direction::Capture ? PA_STREAM_ADJUST_LATENCY : 0));
+        (direction == Direction::Capture ? PA_STREAM_ADJUST_LATENCY : PA_STREAM_EARLY_REQUESTS));
 
     PulseConnection::Lock lock(*connection_);
     stream_ = pa_stream_new(connection_->context(),
@@ -207,8 +214,19 @@ Status PulseCaptureStream::getNextPacketSize(uint32_t* frames)
     *frames = 0;
     if (failed())
         return Status::DeviceInvalidated;
-    if (ring_.readable() >= packet_.size())
+    if (ring_.readable() >= packet_.size()) {
         *frames = sizes_.periodFrames;
+        return Status::Ok;
+    }
+    // Nothing left: the event is cleared, so a set for a packet the loop
+    // has already taken does not wake it for nothing (a wake without a
+    // packet renders a whole buffer). Checked again after the clearing, so
+    // a packet that arrived in between still wakes it.
+    if (event_) {
+        event_->reset();
+        if (ring_.readable() >= packet_.size())
+            event_->set();
+    }
     return Status::Ok;
 }
 

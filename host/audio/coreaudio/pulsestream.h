@@ -70,7 +70,9 @@ private:
     // Producer: the server's read callback. Consumer: the stream loop.
     SpscRing<uint8_t> ring_;
     std::vector<uint8_t> packet_;
-    Event* event_ = nullptr; // read on the main loop thread, set under its lock
+    // Set under the main loop lock before the stream loop starts; read by the
+    // main loop thread (sets it) and the stream loop (clears it when empty).
+    Event* event_ = nullptr;
     std::atomic<uint64_t> droppedFrames_{0};
     uint64_t consumedFrames_ = 0;
     uint64_t droppedSeen_ = 0;

@@ -80,6 +80,7 @@ public:
     uint32_t align = 8;
     std::vector<uint8_t> data;
     std::atomic<uint64_t> written{0};
+    std::atomic<int> releases{0};
     Status getBuffer(uint32_t frames, uint8_t** out) override
     {
         if (frames > buffer)
@@ -91,6 +92,7 @@ public:
     Status releaseBuffer(uint32_t frames, uint32_t) override
     {
         written.fetch_add(frames);
+        releases.fetch_add(1); // once per pass of the loop, and once at the start
         return Status::Ok;
     }
 };
@@ -161,7 +163,7 @@ public:
     }
     Status getCurrentPadding(uint32_t* frames) override
     {
-        *frames = 0;
+        *frames = padding.load();
         return Status::Ok;
     }
     Status start() override
@@ -190,6 +192,7 @@ public:
     FakeCapture capture;
     FakeRender render;
     Event* event = nullptr;
+    std::atomic<uint32_t> padding{0}; // what the render side reports as queued
 
 private:
     Script script_;

@@ -358,3 +358,46 @@ TEST(WasapiThread, SlotsTakingLessSetTheUnderrunTextsAndTheLoopGoesOn)
     rig.wasapi->stopThread();
     EXPECT_TRUE(rig.wasapi->error().isEmpty()) << "a stop clears the text";
 }
+
+// The render side owes what was captured: what the padding holds back in one
+// pass is rendered in a later one, and a wake without a packet renders
+// nothing (in the table: the padding before each wake, whether a packet
+// comes with it, and the frames rendered in all once the pass is done).
+TEST(WasapiThread, RenderFollowsTheCaptureAcrossHeldBackPasses)
+{
+    Rig rig(Named("Mic"), Named("Speakers"));
+    ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
+    ASSERT_TRUE(rig.wasapi->StartWasapi());
+    FakeClient* capture = rig.enumerator->lastCapture;
+    FakeClient* render = rig.enumerator->lastRender;
+    ASSERT_TRUE(capture && render);
+    const uint32_t packet = capture->capture.period;         // 480
+    const uint32_t buffer = render->render.buffer;           // 960
+    const uint64_t prefill = render->render.written.load(); // the start's silence
+    struct Step {
+        uint32_t padding;
+        bool packet;
+        uint64_t renderedAfter;
+    } steps[] = {
+        {buffer - 100, true, 100},             // room for 100 of 480: 380 owed
+        {0, true, 100 + 480 + 380},            // the debt and the new packet
+        {0, false, 960},                       // no packet: nothing to render
+        {buffer, true, 960},                   // no room: 480 owed
+        {buffer - packet, true, 960 + 480},    // room for one packet of two owed
+        {0, false, 960 + 960},                 // no packet, but the debt
+    };
+    int passes = render->render.releases.load();
+    for (const Step& s : steps) {
+        render->padding = s.padding;
+        if (s.packet)
+            capture->feed();
+        else
+            capture->event->set();
+        // Each wake is one pass, which ends with the render release.
+        ++passes;
+        ASSERT_TRUE(WaitFor([&] { return render->render.releases.load() == passes; })) << passes;
+        EXPECT_EQ(render->render.written.load() - prefill, s.renderedAfter) << "pass " << passes;
+    }
+    rig.wasapi->stopThread();
+    EXPECT_TRUE(rig.wasapi->error().isEmpty()) << rig.wasapi->error().toStdString();
+}

@@ -1,0 +1,135 @@
+// A tone through the Wasapi client and a monitor loop, heard on the far
+// side at its frequency and level, without a gap and without an underrun
+// text: in shared mode on a private PulseAudio server, and in exclusive mode
+// on its paired "hardware" (ALSA PCMs of type pulse). Run alone (label peer
+// only): the check is on timing, which a machine crowded by other tests
+// would decide instead of the code.
+#include "host/audio/wasapi.h"
+#include "host/audio/wasapi/support/monitorloop.h"
+#include "pulseserver.h"
+#include "tonemeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <pulse/simple.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using testaudio::PulseEnvironment;
+using testaudio::PulseServer;
+using namespace wasapitest;
+
+namespace {
+
+// The longest run of samples near zero after `skip`: a tone crosses zero in
+// microseconds, so anything near a millisecond is a gap in the stream.
+size_t LongestSilence(const std::vector<int32_t>& mono, size_t skip)
+{
+    constexpr int32_t kNearZero = 1 << 20; // -66 dB of full scale
+    size_t longest = 0, run = 0;
+    for (size_t i = skip; i < mono.size(); ++i) {
+        run = std::abs(mono[i]) < kNearZero ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Records the first channel of a monitor source for `seconds`.
+std::vector<int32_t> RecordMonitor(const std::string& source, double seconds)
+{
+    pa_sample_spec spec{PA_SAMPLE_S32LE, kRate, kChannels};
+    int err = 0;
+    pa_simple* s = pa_simple_new(nullptr, "zuvo test", PA_STREAM_RECORD, source.c_str(), "monitor", &spec, nullptr,
+                                 nullptr, &err);
+    std::vector<int32_t> mono;
+    if (!s)
+        return mono;
+    std::vector<int32_t> block(size_t(kRate / 100) * kChannels);
+    const int blocks = int(seconds * 100);
+    for (int b = 0; b < blocks; ++b) {
+        if (pa_simple_read(s, block.data(), block.size() * 4, &err) < 0)
+            break;
+        for (size_t i = 0; i < block.size(); i += kChannels)
+            mono.push_back(block[i]);
+    }
+    pa_simple_free(s);
+    return mono;
+}
+
+class WasapiOnPulse : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server_.ok()) << server_.logText(); }
+    PulseServer server_;
+    PulseEnvironment env_{server_};
+};
+
+struct ToneCase {
+    bool exclusive;
+    int wlatencyMs;
+    int toneHz;
+    const char* heardAt; // the monitor of what the render stream plays into
+};
+
+void PlayToneThroughTheLoop(const ToneCase& c)
+{
+        MonitorLoop loop;
+    QAudioFormat input = HostFormat(), output = HostFormat();
+    Wasapi wasapi(&loop);
+    wasapi.setFormats(&input, &output);
+    wasapi.getDeviceInfo();
+    ASSERT_TRUE(wasapi.error().isEmpty()) << wasapi.error().toStdString();
+    ASSERT_TRUE(wasapi.initDevices("Desk Mic", "Studio Out", c.wlatencyMs, c.exclusive)) << wasapi.error().toStdString();
+    EXPECT_EQ(input.sampleRate(), kRate);
+    EXPECT_EQ(input.channelCount(), kChannels);
+    ASSERT_TRUE(wasapi.StartWasapi()) << wasapi.error().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return loop.blocks.load() > 10; })) << "audio flows";
+
+    // The loop runs while the sink side is heard for three seconds; the
+    // thread's text is looked at all along (a stop would clear it).
+    std::atomic<bool> listening{true};
+    QString fault;
+    std::thread watch([&] {
+        while (listening.load()) {
+            const QString e = wasapi.error();
+            if (!e.isEmpty() && fault.isEmpty())
+                fault = e;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const std::vector<int32_t> heard = RecordMonitor(c.heardAt, 3.0);
+    listening = false;
+    watch.join();
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    EXPECT_TRUE(wasapi.isRunning());
+    wasapi.stopThread();
+    wasapi.releaseClients();
+
+    const testaudio::Tone in = testaudio::MeasureTone(loop.kept, kRate, kRate / 2);
+    const testaudio::Tone out = testaudio::MeasureTone(heard, kRate, kRate / 2);
+    EXPECT_NEAR(in.hz, c.toneHz, 2);
+    EXPECT_NEAR(out.hz, c.toneHz, 2);
+    EXPECT_GT(in.rmsDb, -40) << "a tone, not silence";
+    EXPECT_NEAR(out.rmsDb, in.rmsDb, 0.5) << "the loop neither loses nor adds level";
+    EXPECT_EQ(loop.padded, 0u) << "the render stream asked only for what was captured";
+    EXPECT_LT(LongestSilence(heard, kRate / 2), size_t(kRate / 1000)) << "no gap is heard";
+}
+
+} // namespace
+
+// The latencies leave room for a loaded machine: neither the test's server
+// nor this process runs at real-time priority, so a shorter buffer is heard
+// running dry whenever the scheduler is late by a few periods.
+TEST_F(WasapiOnPulse, SharedModeToneAtItsFrequencyAndLevel)
+{
+    PlayToneThroughTheLoop({false, 100, testaudio::kDeskMicHz, "studio_out.monitor"});
+}
+
+// Disabled: through the ALSA pulse plugin, a playback underrun in the middle
+// of a run (the plugin reconnects its stream on recovery) is now and then
+// followed by about two seconds of silence on the sink. Open fault of the
+// stand-in hardware path; run with --gtest_also_run_disabled_tests.
+TEST_F(WasapiOnPulse, DISABLED_ExclusiveModeToneAtItsFrequencyAndLevel)
+{
+    PlayToneThroughTheLoop({true, 40, testaudio::kHardwareToneHz, "hw_out.monitor"});
+}
