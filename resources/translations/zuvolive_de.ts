@@ -532,4 +532,74 @@ sind Sie sicher?</translation>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Projektname</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Automatischer Anfang</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Automatisches Ende</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Einen Ordner höher</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Ausgewählte Dateien löschen</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Dateiverweis</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Auf diese Datei verweist 1 andere Datei.
+Beide Dateien löschen?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Auf diese Datei verweisen %1 andere Dateien.
+Alle Dateien löschen?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Datei in Gebrauch</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 wird gerade aufgenommen und kann nicht gelöscht werden.</translation>
+    </message>
+</context>
 </TS>

@@ -532,4 +532,74 @@ Are you sure ?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Nom du projet</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Début automatique</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Fin automatique</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Dossier parent</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Supprimer les fichiers sélectionnés</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Référence de fichier</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Ce fichier est référencé par 1 autre fichier.
+Supprimer les deux fichiers ?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Ce fichier est référencé par %1 autres fichiers.
+Supprimer tous les fichiers ?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Fichier en cours d&apos;utilisation</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 est en cours d&apos;enregistrement et ne peut pas être supprimé.</translation>
+    </message>
+</context>
 </TS>

@@ -532,4 +532,74 @@ sei sicuro?</translation>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Nome del progetto</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Inizio automatico</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Fine automatica</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Cartella superiore</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Elimina i file selezionati</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Riferimento al file</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Questo file è citato da 1 altro file.
+Eliminare entrambi i file?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Questo file è citato da %1 altri file.
+Eliminare tutti i file?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>File in uso</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 è in registrazione e non può essere eliminato.</translation>
+    </message>
+</context>
 </TS>

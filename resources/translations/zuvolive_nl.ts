@@ -532,4 +532,74 @@ weet u het zeker?</translation>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Projectnaam</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Automatisch begin</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Automatisch einde</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Eén map omhoog</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Geselecteerde bestanden verwijderen</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Bestandsverwijzing</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Naar dit bestand verwijst 1 ander bestand.
+Beide bestanden verwijderen?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Naar dit bestand verwijzen %1 andere bestanden.
+Alle bestanden verwijderen?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Bestand in gebruik</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 wordt opgenomen en kan niet worden verwijderd.</translation>
+    </message>
+</context>
 </TS>

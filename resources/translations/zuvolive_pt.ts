@@ -532,4 +532,74 @@ tem a certeza?</translation>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Nome do projeto</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Início automático</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Fim automático</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Subir uma pasta</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Eliminar os ficheiros selecionados</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Referência de ficheiro</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Este ficheiro é referido por 1 outro ficheiro.
+Eliminar ambos os ficheiros?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Este ficheiro é referido por %1 outros ficheiros.
+Eliminar todos os ficheiros?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Ficheiro em uso</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 está a ser gravado e não pode ser eliminado.</translation>
+    </message>
+</context>
 </TS>
