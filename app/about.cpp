@@ -46,7 +46,10 @@ about::about(QWidget* parent) : QDialog(parent)
 
     version_ = new QLabel(this);
     version_->setObjectName(QStringLiteral("VersionNr"));
-    version_->setGeometry(248, 30, 300, 38);
+    // Two lines high and wrapped: the product's full name at 30 px is wider
+    // than the space right of the logo.
+    version_->setGeometry(248, 22, 340, 80);
+    version_->setWordWrap(true);
     QFont versionFont(QStringLiteral("Neo Sans"));
     versionFont.setWeight(50);
     versionFont.setItalic(false);
@@ -64,6 +67,10 @@ about::about(QWidget* parent) : QDialog(parent)
     close_->setObjectName(QStringLiteral("Close"));
     close_->setGeometry(248, 480, 300, 32);
     close_->setDefault(true);
+    // The box's white text needs a dark button to be read on.
+    close_->setStyleSheet(QStringLiteral("QPushButton{background-color: rgb(214, 40, 34); border: 0; "
+                                         "border-radius: 4px; color: white;}\n"
+                                         "QPushButton:pressed{background-color: rgb(150, 24, 18);}"));
 
     QPushButton* logo = LogoButton("ZuvoLogo", "QPushButton{ \nborder-image: url(:/ButtonAbout); \n}\n",
                                    QRect(40, 15, 150, 200), this);
@@ -78,7 +85,7 @@ void about::Retranslate()
     setWindowTitle(tr("About Info"));
     close_->setText(tr("Close"));
     version_->setText(tr("ZUVO LIVE Streaming Essentials V %1").arg(QLatin1String(kAboutVersion)));
-    credit_->setText(tr("Morvansquellith Broadcast Systems, 2026"));
+    credit_->setText(tr("\u00a9 2026 Morvansquellith"));
 }
 
 QString about::creditText() const

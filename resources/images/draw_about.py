@@ -21,7 +21,7 @@ def background(w=600, h=600):
             t = y / h
             col = mix((58, 66, 80), (18, 22, 30), t)
             # The rule under the version line.
-            if 78 <= y <= 80 and 248 <= x <= 560:
+            if 110 <= y <= 112 and 248 <= x <= 560:
                 col = (214, 40, 34)
             # The wave: a soft line whose height falls off to the sides.
             env = math.exp(-((x - 300) / 210.0) ** 2)
