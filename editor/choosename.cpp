@@ -68,7 +68,10 @@ void ChooseName::keyReleaseEvent(QKeyEvent* event)
 
 void ChooseName::StoreGeometry()
 {
-    StoreWindowRect(this, kGeometryKey);
+    // A dialog deleted before it was ever shown has no place of its own to
+    // keep: storing its unplaced frame would lose the user's.
+    if (placed)
+        StoreWindowRect(this, kGeometryKey);
 }
 
 void ChooseName::closeEvent(QCloseEvent* event)
@@ -88,11 +91,15 @@ void ChooseName::showEvent(QShowEvent* event)
     QRect rect = frameGeometry();
     if (parentWidget())
         rect.moveCenter(parentWidget()->window()->frameGeometry().center());
-    if (SettingsStore)
-        rect = SettingsStore->value(QLatin1String(kGeometryKey), rect).toRect();
+    if (SettingsStore) {
+        const QRect stored = SettingsStore->value(QLatin1String(kGeometryKey), rect).toRect();
+        if (stored.isValid())
+            rect = stored;
+    }
     if (rect.top() < kLowestTop)
         rect.setTop(kLowestTop);
     FitRectToScreen(this, rect);
+    placed = true;
     raise();
     QDialog::showEvent(event);
 }

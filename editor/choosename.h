@@ -50,4 +50,5 @@ private:
 
     std::unique_ptr<Ui::ChooseName> ui;
     QString tag_;
+    bool placed = false;
 };

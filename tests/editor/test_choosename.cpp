@@ -121,9 +121,12 @@ TEST(ChooseName, OpensCentredOnItsParentAndNeverAboveTheTopRule)
         EXPECT_EQ(dialog.frameGeometry().center(), parent.frameGeometry().center());
         dialog.hide();
     }
-    // A stored top at y = 5 opens at 20, its bottom where it was.
+    // A stored top at y = 5 opens at 20, its bottom where it was; a dialog
+    // deleted unshown leaves the stored place alone.
     const QRect stored(40, 5, 387, 334);
     store.settings.setValue("Geometry/ChooseName", stored);
+    delete new ChooseName(&parent, "unshown", "");
+    EXPECT_EQ(store.settings.value("Geometry/ChooseName").toRect(), stored);
     ChooseName dialog(&parent, "Take 1", "");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
