@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -500,4 +501,94 @@ TEST(Language, TheSystemsLanguageForATranslation)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TranslationLanguage(c.locale), c.language) << c.locale.name().toStdString();
+}
+
+// The own presence each action sets, and what the end of a call sends back
+// (the first checked action in the order available, away, busy, offline,
+// on the phone; nothing when none is checked).
+TEST_F(MainWindowTest, PresenceValuesAndOnThePhone)
+{
+    auto window = Make();
+    Ui::MainWindow* ui = window->ui;
+    ASSERT_NE(TheLiveLib, nullptr);
+    const struct {
+        QAction* action;
+        int value;
+    } actions[] = {{ui->actionOffline, 0}, {ui->actionAvailable, 1}, {ui->actionBusy, 2},
+                   {ui->actionAway, 4}, {ui->actionOn_the_phone, 5}};
+    for (const auto& a : actions) {
+        TheLiveLib->ownPresence = -1;
+        a.action->trigger();
+        EXPECT_EQ(TheLiveLib->ownPresence, a.value) << a.action->objectName().toStdString();
+
+        // A call: on the phone and the menu off; its end sends the choice again.
+        window->SetOnThePhone(true);
+        EXPECT_FALSE(ui->menuPresence->isEnabled());
+        EXPECT_EQ(TheLiveLib->ownPresence, 5);
+        window->SetOnThePhone(false);
+        EXPECT_TRUE(ui->menuPresence->isEnabled());
+        EXPECT_EQ(TheLiveLib->ownPresence, a.value) << a.action->objectName().toStdString();
+    }
+    // Nothing checked: the end of a call sends nothing.
+    for (QAction* action : ui->menuPresence->actions())
+        action->setChecked(false);
+    window->SetOnThePhone(true);
+    TheLiveLib->ownPresence = -1;
+    window->SetOnThePhone(false);
+    EXPECT_EQ(TheLiveLib->ownPresence, -1);
+}
+
+// Restore answered No does nothing; answered Yes with a damaged archive says
+// so and the program runs on.
+TEST_F(MainWindowTest, RestoreAnsweredNoOrFromADamagedArchive)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("Backup_damaged.zip");
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 not really an archive");
+    file.close();
+    auto window = Make();
+    const struct {
+        int answer;
+        QStringList titles;
+    } cases[] = {
+        {QMessageBox::No, {"Restore data"}},
+        {QMessageBox::Yes, {"Restore data", "Restore data error"}},
+    };
+    for (const auto& c : cases) {
+        QStringList titles;
+        SetMessageBoxRunner([&](QMessageBox* box) {
+            titles << box->windowTitle();
+            return box->windowTitle() == "Restore data" ? c.answer : int(QMessageBox::Ok);
+        });
+        window->onReceiveIntentInfo(archive);
+        EXPECT_EQ(titles, c.titles);
+    }
+    SetMessageBoxRunner(nullptr);
+    EXPECT_NE(window->liveWindow, nullptr) << "the program runs on";
+}
+
+// The editor is made only while the Tools menu is on.
+TEST_F(MainWindowTest, EditorOnlyWithTheToolsMenu)
+{
+    auto window = Make();
+    window->ui->menuTools->setEnabled(false);
+    window->AddEditor();
+    EXPECT_EQ(window->editor, nullptr);
+    window->ui->menuTools->setEnabled(true);
+    window->AddEditor();
+    EXPECT_NE(window->editor, nullptr);
+}
+
+// The notifier's Pickup reaches the main window: it is shown and the panel
+// asked to transmit.
+TEST_F(MainWindowTest, APickupShowsTheWindow)
+{
+    auto window = Make();
+    window->showMinimized();
+    Q_EMIT notifier.Pickup(QString());
+    QCoreApplication::processEvents(); // a queued connection
+    EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible());
 }
