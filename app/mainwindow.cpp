@@ -522,6 +522,12 @@ void MainWindow::HandOverFinished(QByteArray message)
     if (message.isEmpty() || !CheckCommandLine(message)) {
         activateWindow();
         raise();
+        // The link's call offer was shown while the link was read: it stays
+        // above the window that has just come forward.
+        if (askToCall && askToCall->isVisible()) {
+            askToCall->activateWindow();
+            askToCall->raise();
+        }
     }
 }
 
