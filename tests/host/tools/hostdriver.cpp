@@ -1,0 +1,275 @@
+// A headless host for tests and for trying links by hand: one CLiveLib in an
+// offscreen application, its station taken from a phonebook file, its
+// options from a settings file, its audio from PulseAudio devices named on
+// the command line (or, without them, a 1 kHz tone paced like a device).
+// It polls as the live panel does and prints every UpdateCall, DrawLED and
+// link-state change with the milliseconds since start, one line each:
+//   <ms> UpdateCall <state> <text>
+//   <ms> DrawLED <value>
+//   <ms> State <link state>
+//   <ms> <command> <answer>      (answer "ok" or the host's message)
+// Commands on standard input, one a line: connect, disconnect,
+// transmit [on|off], dismiss, quit. End of input quits too.
+//
+//   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
+//                   [--input DEVICE] [--output DEVICE]
+//
+// Settings keys (all optional): network/rtpPort, network/sipServer,
+// network/ipv6, network/sipDscp, network/sessionTimer, network/sipTransport,
+// sip/user, sip/password, sip/displayName, relay/user, relay/password,
+// relay/displayName, call/autoAnswer, call/rtpTimeOut, poll/intervalMs.
+#include "engine/phonebook/phonebookcsv.h"
+#include "host/audio/toolkit/audiodevice.h"
+#include "host/livehost.h"
+
+#include <QAudioDeviceInfo>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kBlockFrames = 480; // 10 ms at 48 kHz
+
+QElapsedTimer clockSinceStart;
+
+void Print(const QString& line)
+{
+    printf("%lld %s\n", static_cast<long long>(clockSinceStart.elapsed()), line.toUtf8().constData());
+    fflush(stdout);
+}
+
+QString Answer(const QString& result)
+{
+    return result.isEmpty() ? QStringLiteral("ok") : result;
+}
+
+// The toolkit device of that name (input or output), or an empty device.
+ZuvoAudioDevice FindDevice(bool output, const QString& name)
+{
+    for (const QAudioDeviceInfo& info :
+         QAudioDeviceInfo::availableDevices(output ? QAudio::AudioOutput : QAudio::AudioInput)) {
+        if (info.deviceName() == name) {
+            ZuvoAudioDevice device;
+            device.name = name;
+            device.info = info;
+            device.SetStereoChannels();
+            return device;
+        }
+    }
+    return ZuvoAudioDevice();
+}
+
+// Device blocks of a tone, paced as a device delivers them, while `run`.
+void PacedTone(CLiveLib& host, const std::atomic<bool>& run)
+{
+    std::vector<int32_t> block(2 * kBlockFrames);
+    std::vector<int32_t> played(2 * kBlockFrames);
+    int64_t frame = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t n = 0; run.load(); ++n) {
+        for (int i = 0; i < kBlockFrames; ++i, ++frame) {
+            const int32_t sample =
+                int32_t(0.25 * 2147483647.0 * std::sin(2 * M_PI * 1000.0 * double(frame % 48000) / 48000.0));
+            block[2 * size_t(i)] = sample;
+            block[2 * size_t(i) + 1] = sample;
+        }
+        host.AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
+        host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (n + 1)));
+    }
+}
+
+struct Arguments {
+    QString phonebook, station, settings, input, output;
+};
+
+bool ParseArguments(const QStringList& list, Arguments* out)
+{
+    for (int i = 1; i < list.size(); ++i) {
+        if (i + 1 >= list.size())
+            return false;
+        const QString& key = list[i];
+        const QString& value = list[++i];
+        if (key == QLatin1String("--phonebook"))
+            out->phonebook = value;
+        else if (key == QLatin1String("--station"))
+            out->station = value;
+        else if (key == QLatin1String("--settings"))
+            out->settings = value;
+        else if (key == QLatin1String("--input"))
+            out->input = value;
+        else if (key == QLatin1String("--output"))
+            out->output = value;
+        else
+            return false;
+    }
+    return !out->phonebook.isEmpty() && !out->station.isEmpty();
+}
+
+// The named station of the phonebook file; false when there is none.
+bool LoadStation(const QString& path, const QString& name, StationProfile* station)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    int32_t count = 0;
+    StationProfile** table = LoadPhonebookCsv(text.constData(), int32_t(text.size()), &count, 0, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        if (table[i] && QString::fromUtf8(table[i]->name) == name) {
+            *station = *table[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+void ApplySettings(CLiveLib& host, const QString& path)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    host.SetDefaultUser(settings.value(QStringLiteral("sip/user")).toString(),
+                        settings.value(QStringLiteral("sip/password")).toString(),
+                        settings.value(QStringLiteral("sip/displayName")).toString());
+    host.SetRelayUser(settings.value(QStringLiteral("relay/user")).toString(),
+                      settings.value(QStringLiteral("relay/password")).toString(),
+                      settings.value(QStringLiteral("relay/displayName")).toString());
+    host.SetNetworkOptions(settings.value(QStringLiteral("network/rtpPort"), 5004).toInt(),
+                           settings.value(QStringLiteral("network/sipServer")).toString(),
+                           settings.value(QStringLiteral("network/ipv6"), 0).toInt(),
+                           settings.value(QStringLiteral("network/sipDscp"), 0).toInt(),
+                           settings.value(QStringLiteral("network/sessionTimer"), 0).toInt(),
+                           settings.value(QStringLiteral("network/sipTransport"), 0).toInt(), {});
+    host.autoAnswer = settings.value(QStringLiteral("call/autoAnswer"), host.autoAnswer).toBool();
+    host.rtpTimeOut = settings.value(QStringLiteral("call/rtpTimeOut"), host.rtpTimeOut).toInt();
+    host.SetPollInterval(settings.value(QStringLiteral("poll/intervalMs"), 100).toInt());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QCoreApplication application(argc, argv);
+    clockSinceStart.start();
+    Arguments arguments;
+    if (!ParseArguments(application.arguments(), &arguments)) {
+        fprintf(stderr, "usage: zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini] "
+                        "[--input DEVICE] [--output DEVICE]\n");
+        return 2;
+    }
+    StationProfile station{};
+    if (!LoadStation(arguments.phonebook, arguments.station, &station)) {
+        fprintf(stderr, "no station \"%s\" in %s\n", arguments.station.toUtf8().constData(),
+                arguments.phonebook.toUtf8().constData());
+        return 2;
+    }
+
+    RegisterAudioDeviceType();
+    CLiveLib host;
+    if (!arguments.settings.isEmpty())
+        ApplySettings(host, arguments.settings);
+    else
+        host.SetPollInterval(100);
+    QObject::connect(&host, &CLiveLib::UpdateCall, [](const QString& text, int callState) {
+        Print(QStringLiteral("UpdateCall %1 %2").arg(callState).arg(text));
+    });
+    QObject::connect(&host, &CLiveLib::DrawLED, [](int value) { Print(QStringLiteral("DrawLED %1").arg(value)); });
+    host.NewProfile(&station);
+
+    std::atomic<bool> toneRun{false};
+    std::thread tone;
+    if (!arguments.input.isEmpty() || !arguments.output.isEmpty()) {
+        const ZuvoAudioDevice input = FindDevice(false, arguments.input);
+        const ZuvoAudioDevice output = FindDevice(true, arguments.output);
+        if (input.name.isEmpty() || output.name.isEmpty()) {
+            fprintf(stderr, "no such audio device\n");
+            return 2;
+        }
+        host.NewAudioIO(QStringLiteral("Standard Windows"), input, output, 0, 0, -1);
+        if (host.StartAudio() != 0) {
+            fprintf(stderr, "the audio devices did not start\n");
+            return 2;
+        }
+    } else {
+        host.audioRunning.store(true);
+        toneRun = true;
+        tone = std::thread([&] { PacedTone(host, toneRun); });
+    }
+
+    int lastState = host.state.load();
+    Print(QStringLiteral("State %1").arg(lastState));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        host.Poll();
+        const int state = host.state.load();
+        if (state != lastState) {
+            lastState = state;
+            Print(QStringLiteral("State %1").arg(state));
+        }
+    });
+    poll.start(100);
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[512];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);
+            application.quit();
+            return;
+        }
+        pending.append(buffer, int(got));
+        if (pending.size() > 4096)
+            pending.clear(); // no command is that long
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QStringList words =
+                QString::fromUtf8(pending.left(end)).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            pending.remove(0, end + 1);
+            if (words.isEmpty())
+                continue;
+            const QString& command = words[0];
+            if (command == QLatin1String("connect"))
+                Print(QStringLiteral("connect ") + Answer(host.Connect(true)));
+            else if (command == QLatin1String("disconnect"))
+                Print(QStringLiteral("disconnect ") + Answer(host.Connect(false)));
+            else if (command == QLatin1String("transmit"))
+                Print(QStringLiteral("transmit ") +
+                      Answer(host.SetMicOn(words.size() < 2 || words[1] != QLatin1String("off"))));
+            else if (command == QLatin1String("dismiss")) {
+                host.CallDismiss();
+                Print(QStringLiteral("dismiss ok"));
+            } else if (command == QLatin1String("quit"))
+                application.quit();
+            else
+                Print(QStringLiteral("unknown ") + command);
+        }
+    });
+
+    const int result = application.exec();
+    poll.stop();
+    host.Connect(false);
+    toneRun = false;
+    if (tone.joinable())
+        tone.join();
+    host.StopAudio();
+    Print(QStringLiteral("quit"));
+    return result;
+}

@@ -1,0 +1,130 @@
+// Two headless host drivers on loopback, driven through their standard input
+// as a script or an engineer would: the studio listens, the reporter
+// connects to it and transmits; the studio learns the reporter and goes
+// live. When the reporter disconnects, the studio waits again; when it
+// vanishes without a word while the studio transmits, the studio's LED shows
+// no return audio and it waits again.
+#include "hostfixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+// One driver process: its output lines, read as they come.
+class Driver {
+public:
+    Driver(const QString& phonebook, const QString& station)
+    {
+        process_.setProgram(QStringLiteral(ZUVO_HOST_DRIVER));
+        process_.setArguments({QStringLiteral("--phonebook"), phonebook, QStringLiteral("--station"), station});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+    }
+    ~Driver()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.write("quit\n");
+            if (!process_.waitForFinished(10000))
+                process_.kill(); // QProcess kills its own child by its id
+            process_.waitForFinished(5000);
+        }
+    }
+    bool Started() { return process_.waitForStarted(10000); }
+    // Gone without a word, as a crashed or unplugged codec.
+    void Kill()
+    {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+    void Send(const char* command) { process_.write(command), process_.write("\n"); }
+    // Waits until a line after the last matched one (without its time stamp)
+    // matches `pattern`.
+    bool WaitForLine(const QString& pattern, int timeoutMs = 20000)
+    {
+        const QRegularExpression expression(QStringLiteral("^\\d+ ") + pattern + QStringLiteral("$"));
+        return hosttest::WaitFor(
+            [&] {
+                while (process_.canReadLine())
+                    lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
+                for (int i = checked_; i < lines_.size(); ++i) {
+                    if (expression.match(lines_[i]).hasMatch())
+                        return checked_ = i + 1, true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+    QString Lines() const { return lines_.join(QLatin1Char('\n')); }
+
+private:
+    QProcess process_;
+    QStringList lines_;
+    int checked_ = 0; // lines before this one were matched or passed over
+};
+
+TEST(HostDriver, ListeningStudioAndReporterThroughStandardInput)
+{
+    const int port = hosttest::FreeTestPort();
+    ASSERT_NE(port, 0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString phonebook = folder.filePath(QStringLiteral("stations.csv"));
+    {
+        QFile file(phonebook);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString text = QStringLiteral("profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer\n\r"
+                                            "Studio,:%1,,,rtp,L16,100\n\r"
+                                            "Reporter,127.0.0.1:%1,,,rtp,L16,100\n\r")
+                                 .arg(port);
+        file.write(text.toUtf8());
+    }
+
+    Driver studio(phonebook, QStringLiteral("Studio"));
+    ASSERT_TRUE(studio.Started());
+    studio.Send("connect");
+    ASSERT_TRUE(studio.WaitForLine(QStringLiteral("connect ok"))) << studio.Lines().toStdString();
+    ASSERT_TRUE(studio.WaitForLine(QStringLiteral("State %1").arg(LiveLinkWaiting))) << studio.Lines().toStdString();
+
+    // A reporter that ends its link cleanly, then one that vanishes.
+    for (const bool vanishes : {false, true}) {
+        SCOPED_TRACE(vanishes ? "the reporter vanishes" : "the reporter disconnects");
+        Driver reporter(phonebook, QStringLiteral("Reporter"));
+        ASSERT_TRUE(reporter.Started());
+        reporter.Send("connect");
+        ASSERT_TRUE(reporter.WaitForLine(QStringLiteral("connect ok"))) << reporter.Lines().toStdString();
+        reporter.Send("transmit on");
+        ASSERT_TRUE(reporter.WaitForLine(QStringLiteral("transmit ok"))) << reporter.Lines().toStdString();
+
+        // The studio learns its sender from the first datagram.
+        ASSERT_TRUE(studio.WaitForLine(QStringLiteral("UpdateCall %1 127.0.0.1").arg(CallStreamAccepted)))
+            << studio.Lines().toStdString();
+        ASSERT_TRUE(studio.WaitForLine(QStringLiteral("State %1").arg(LiveLinkLive))) << studio.Lines().toStdString();
+        studio.Send("transmit on");
+        ASSERT_TRUE(studio.WaitForLine(QStringLiteral("transmit ok"))) << studio.Lines().toStdString();
+
+        if (vanishes) {
+            // The LED shows the reporter's audio arriving before it goes.
+            ASSERT_TRUE(studio.WaitForLine(QStringLiteral("DrawLED [0-3]"))) << studio.Lines().toStdString();
+            reporter.Kill();
+            EXPECT_TRUE(studio.WaitForLine(QStringLiteral("DrawLED %1").arg(LinkNoReturn)))
+                << studio.Lines().toStdString();
+        } else {
+            reporter.Send("disconnect");
+            EXPECT_TRUE(reporter.WaitForLine(QStringLiteral("disconnect ok"))) << reporter.Lines().toStdString();
+        }
+        EXPECT_TRUE(studio.WaitForLine(QStringLiteral("State %1").arg(LiveLinkWaiting)))
+            << studio.Lines().toStdString();
+        studio.Send("transmit off");
+        ASSERT_TRUE(studio.WaitForLine(QStringLiteral("transmit \\w+"))) << studio.Lines().toStdString();
+    }
+    studio.Send("disconnect");
+    EXPECT_TRUE(studio.WaitForLine(QStringLiteral("disconnect ok"))) << studio.Lines().toStdString();
+    EXPECT_TRUE(studio.WaitForLine(QStringLiteral("State %1").arg(LiveLinkIdle))) << studio.Lines().toStdString();
+}
+
+} // namespace
