@@ -8,8 +8,9 @@
 //   <ms> DrawLED <value>
 //   <ms> State <link state>
 //   <ms> <command> <answer>      (answer "ok" or the host's message)
+//   <ms> levels <receive L> <receive R> <send L> <send R>   (meter values)
 // Commands on standard input, one a line: connect, disconnect,
-// transmit [on|off], dismiss, quit. End of input quits too.
+// transmit [on|off], dismiss, levels, quit. End of input quits too.
 //
 //   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
 //                   [--input DEVICE] [--output DEVICE]
@@ -256,6 +257,10 @@ int main(int argc, char** argv)
             else if (command == QLatin1String("dismiss")) {
                 host.CallDismiss();
                 Print(QStringLiteral("dismiss ok"));
+            } else if (command == QLatin1String("levels")) {
+                int left[4], right[4];
+                host.ReadLevels(left, right);
+                Print(QStringLiteral("levels %1 %2 %3 %4").arg(left[0]).arg(right[0]).arg(left[1]).arg(right[1]));
             } else if (command == QLatin1String("quit"))
                 application.quit();
             else

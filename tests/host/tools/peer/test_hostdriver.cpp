@@ -4,68 +4,16 @@
 // live. When the reporter disconnects, the studio waits again; when it
 // vanishes without a word while the studio transmits, the studio's LED shows
 // no return audio and it waits again.
-#include "hostfixture.h"
+#include "hostdriverprocess.h"
 
-#include <QProcess>
-#include <QRegularExpression>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
-// One driver process: its output lines, read as they come.
-class Driver {
-public:
-    Driver(const QString& phonebook, const QString& station)
-    {
-        process_.setProgram(QStringLiteral(ZUVO_HOST_DRIVER));
-        process_.setArguments({QStringLiteral("--phonebook"), phonebook, QStringLiteral("--station"), station});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-    }
-    ~Driver()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.write("quit\n");
-            if (!process_.waitForFinished(10000))
-                process_.kill(); // QProcess kills its own child by its id
-            process_.waitForFinished(5000);
-        }
-    }
-    bool Started() { return process_.waitForStarted(10000); }
-    // Gone without a word, as a crashed or unplugged codec.
-    void Kill()
-    {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-    void Send(const char* command) { process_.write(command), process_.write("\n"); }
-    // Waits until a line after the last matched one (without its time stamp)
-    // matches `pattern`.
-    bool WaitForLine(const QString& pattern, int timeoutMs = 20000)
-    {
-        const QRegularExpression expression(QStringLiteral("^\\d+ ") + pattern + QStringLiteral("$"));
-        return hosttest::WaitFor(
-            [&] {
-                while (process_.canReadLine())
-                    lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
-                for (int i = checked_; i < lines_.size(); ++i) {
-                    if (expression.match(lines_[i]).hasMatch())
-                        return checked_ = i + 1, true;
-                }
-                return false;
-            },
-            timeoutMs);
-    }
-    QString Lines() const { return lines_.join(QLatin1Char('\n')); }
-
-private:
-    QProcess process_;
-    QStringList lines_;
-    int checked_ = 0; // lines before this one were matched or passed over
-};
+using hosttest::Driver;
 
 TEST(HostDriver, ListeningStudioAndReporterThroughStandardInput)
 {

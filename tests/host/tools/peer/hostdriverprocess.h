@@ -1,0 +1,83 @@
+// A headless host driver process of a test: started with a station of a
+// phonebook file (inside a network namespace if asked), commands written to
+// its standard input, its time-stamped output lines waited on.
+#pragma once
+#include "hostfixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace hosttest {
+
+// One driver process: its output lines, read as they come.
+class Driver {
+public:
+    // `namespaceName`: run it inside that network namespace.
+    Driver(const QString& phonebook, const QString& station, const QString& namespaceName = QString())
+    {
+        QStringList arguments{QStringLiteral("--phonebook"), phonebook, QStringLiteral("--station"), station};
+        if (namespaceName.isEmpty()) {
+            process_.setProgram(QStringLiteral(ZUVO_HOST_DRIVER));
+        } else {
+            // "ip netns exec" becomes the driver: its process id stays the driver's.
+            process_.setProgram(QStringLiteral("ip"));
+            arguments = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), namespaceName,
+                                    QStringLiteral(ZUVO_HOST_DRIVER)} +
+                        arguments;
+        }
+        process_.setArguments(arguments);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+    }
+    ~Driver()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.write("quit\n");
+            if (!process_.waitForFinished(10000))
+                process_.kill(); // QProcess kills its own child by its id
+            process_.waitForFinished(5000);
+        }
+    }
+    bool Started() { return process_.waitForStarted(10000); }
+    // Gone without a word, as a crashed or unplugged codec.
+    void Kill()
+    {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+    void Send(const char* command) { process_.write(command), process_.write("\n"); }
+    // Waits until a line after the last matched one (without its time stamp)
+    // matches `pattern`.
+    bool WaitForLine(const QString& pattern, int timeoutMs = 20000)
+    {
+        const QRegularExpression expression(QStringLiteral("^\\d+ ") + pattern + QStringLiteral("$"));
+        return hosttest::WaitFor(
+            [&] {
+                while (process_.canReadLine())
+                    lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
+                for (int i = checked_; i < lines_.size(); ++i) {
+                    if (expression.match(lines_[i]).hasMatch())
+                        return checked_ = i + 1, true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+    // The fields of the next line after the last matched one that matches
+    // `pattern` (with captures), or an empty list.
+    QStringList WaitForFields(const QString& pattern, int timeoutMs = 20000)
+    {
+        if (!WaitForLine(pattern, timeoutMs))
+            return {};
+        return lines_[checked_ - 1].split(QLatin1Char(' ')).mid(1);
+    }
+    QString Lines() const { return lines_.join(QLatin1Char('\n')); }
+
+private:
+    QProcess process_;
+    QStringList lines_;
+    int checked_ = 0; // lines before this one were matched or passed over
+};
+
+} // namespace hosttest
