@@ -1,14 +1,18 @@
 // The host's Wasapi branches against a private PulseAudio server: the device
 // lists with both rates, the formats the choice sets, the desk microphone
 // through the host's slots and an engine stand-in out to the studio sink,
-// stopping and starting again, and a chosen device that is not there.
+// stopping and starting again, the microphone's tone heard on the studio
+// sink's monitor at its frequency and level, and a chosen device that is not
+// there.
 #include "hostfixture.h"
 #include "loopbackengine.h"
 #include "pulseserver.h"
+#include "tonemeasure.h"
 
 #include "host/audio/wasapi.h"
 
 #include <gtest/gtest.h>
+#include <pulse/simple.h>
 
 using hosttest::DeviceFormats;
 using hosttest::LoopbackEngine;
@@ -19,6 +23,31 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kDeadlineMs = 20000;
 const char kShared[] = "Wasapi";
+
+// The first channel of a source for `seconds`, read at the server's pace.
+std::vector<int32_t> Record(const std::string& source, double seconds)
+{
+    pa_sample_spec spec{PA_SAMPLE_S32LE, kRate, 2};
+    // 10 ms fragments: the server's default of two seconds would make the
+    // recording start that late.
+    const uint32_t fragment = kRate / 100 * 8;
+    pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), fragment};
+    int err = 0;
+    pa_simple* s =
+        pa_simple_new(nullptr, "zuvo test", PA_STREAM_RECORD, source.c_str(), "listen", &spec, nullptr, &attr, &err);
+    std::vector<int32_t> mono;
+    if (!s)
+        return mono;
+    std::vector<int32_t> block(size_t(kRate / 100) * 2);
+    for (int b = 0; b < int(seconds * 100); ++b) {
+        if (pa_simple_read(s, block.data(), block.size() * 4, &err) < 0)
+            break;
+        for (size_t i = 0; i < block.size(); i += 2)
+            mono.push_back(block[i]);
+    }
+    pa_simple_free(s);
+    return mono;
+}
 
 const ZuvoAudioDevice* Named(const QList<ZuvoAudioDevice>& devices, const char* name)
 {
@@ -114,6 +143,26 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
             EXPECT_TRUE(host.wasapi->error().isEmpty()) << host.wasapi->error().toStdString();
         }
     }
+}
+
+TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLevel)
+{
+    const testaudio::Tone source = testaudio::MeasureTone(Record("desk_mic", 1.0), kRate);
+    ASSERT_NEAR(source.hz, testaudio::kDeskMicHz, 2);
+    CLiveLib host;
+    Choose(host, "Desk Mic", "Studio Out");
+    LoopbackEngine::Install(host);
+    ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
+    ASSERT_TRUE(WaitFor([] { return LoopbackEngine::OutputFrames() >= kRate / 2; }, kDeadlineMs));
+    // The newest second of two.
+    std::vector<int32_t> heard = Record("studio_out.monitor", 2.0);
+    host.StopAudio();
+    ASSERT_GT(heard.size(), size_t(kRate));
+    heard.erase(heard.begin(), heard.end() - kRate);
+    const testaudio::Tone tone = testaudio::MeasureTone(heard, kRate);
+    EXPECT_NEAR(tone.hz, source.hz, 2);
+    EXPECT_NEAR(tone.rmsDb, source.rmsDb, 0.5);
+    EXPECT_TRUE(host.wasapi->error().isEmpty()) << host.wasapi->error().toStdString();
 }
 
 TEST_F(WasapiHost, ADeviceThatIsNotThereFailsTheStartWithItsName)
