@@ -247,6 +247,13 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     // 29
     ui->actionOpen_file_for_playing->setVisible(false);
     ui->actionChoose_file_for_recording->setVisible(false);
+
+    CheckOld32BitInstall();
+}
+
+bool MainWindow::CheckOld32BitInstall()
+{
+    return false;
 }
 
 MainWindow::~MainWindow()

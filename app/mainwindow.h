@@ -70,6 +70,10 @@ public:
     ~MainWindow() override;
 
     // Every connection made so far, failed ones included.
+    // An older 32-bit installation to offer to uninstall: none exists on
+    // this platform, so false, touching no setting and starting nothing.
+    bool CheckOld32BitInstall();
+
     const QList<WiredConnection>& Connections() const { return connections_; }
     QStringList FailedConnections() const;
 

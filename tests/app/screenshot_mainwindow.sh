@@ -8,12 +8,7 @@ set -euo pipefail
 program=$1
 out=$2
 mkdir -p "$out"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/.config XDG_DATA_HOME=$scratch/.local/share \
-       XDG_CACHE_HOME=$scratch/.cache XDG_RUNTIME_DIR=$scratch/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "$0")/scratchhome.sh"
 
 xvfb-run -a -s "-screen 0 640x560x24" bash -c '
   program=$1; shot=$2

@@ -592,3 +592,18 @@ TEST_F(MainWindowTest, APickupShowsTheWindow)
     EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(window->isVisible());
 }
+
+TEST_F(MainWindowTest, NoOlderInstallationToUninstall)
+{
+    auto window = Make();
+    QStringList shown;
+    SetMessageBoxRunner([&shown](QMessageBox* box) {
+        shown << box->windowTitle();
+        return int(QMessageBox::Ok);
+    });
+    const QStringList keys = SettingsStore ? SettingsStore->allKeys() : QStringList();
+    EXPECT_FALSE(window->CheckOld32BitInstall());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(";").toStdString();
+    EXPECT_EQ(SettingsStore ? SettingsStore->allKeys() : QStringList(), keys);
+    SetMessageBoxRunner(nullptr);
+}
