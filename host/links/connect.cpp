@@ -316,6 +316,11 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
         break;
     }
     default: {
+        {
+            // Every socket of the set sends to the station's port.
+            std::lock_guard<LinkSetLock> changing(datagramLock);
+            peerPort = localPort;
+        }
         const QString problem = OpenSocketSet(addresses, localPort);
         if (!problem.isEmpty())
             return problem;

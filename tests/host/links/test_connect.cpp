@@ -260,6 +260,9 @@ TEST_F(Connect, EveryKindConnectsAndReturnsToIdle)
         ASSERT_EQ(host->Connect(true), QString(""));
         EXPECT_EQ(host->state.load(), c.on);
         EXPECT_EQ(Sockets() > 0, c.sockets);
+        for (const auto& destinations : hosttest::Destinations(*host))
+            for (const auto& destination : destinations)
+                EXPECT_EQ(destination.second, port) << "every socket sends to the station's port";
         EXPECT_EQ(link->connectOns, c.connectOns);
         ASSERT_NE(host->engine, nullptr);
 

@@ -1,7 +1,8 @@
 // Host drivers in network namespaces of the test's own (root): two codecs on
 // a bridge in a third namespace, with a multicast route and the bridge's
-// multicast snooping off. The traffic-class mark of a station's QoS class
-// arrives at a receiver in the other namespace.
+// multicast snooping off. A multicast sender reaches a multicast receiver,
+// which leaves its group when it disconnects; and the traffic-class mark of
+// a station's QoS class arrives at a receiver in the other namespace.
 #include "hostdriverprocess.h"
 
 #include "tests/support/netnamespace.h"
@@ -21,6 +22,8 @@ using testsupport::NetworkNamespace;
 
 const char kAddressA[] = "10.79.0.2";
 const char kAddressB[] = "10.79.0.3";
+const char kGroup[] = "239.79.0.1";
+constexpr int kMeterSilent = 79; // the meters' value for no signal
 
 class DriverNamespaces : public ::testing::Test {
 protected:
@@ -56,12 +59,57 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(("profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer,QOS\n\r" + rows).toUtf8());
     }
+    // The multicast groups the interface of B has joined.
+    std::string GroupsOfB() const
+    {
+        return testsupport::RunProgram({"ip", "-n", nsB.Name(), "maddr", "show", "dev", "b0"}).out;
+    }
+
     NetworkNamespace bridgeNs{"bridge"};
     NetworkNamespace nsA{"codec-a"};
     NetworkNamespace nsB{"codec-b"};
     QTemporaryDir folder;
     QString phonebook;
 };
+
+TEST_F(DriverNamespaces, MulticastReachesTheReceiverWhichLeavesTheGroupOnDisconnect)
+{
+    WritePhonebook(QStringLiteral("Receiver,%1:5300,,,mc-rcv,L16,100,\n\r"
+                                  "Sender,%1:5300,,,mc-src,L16,100,\n\r")
+                       .arg(QString::fromLatin1(kGroup)));
+    Driver receiver(phonebook, QStringLiteral("Receiver"), QString::fromStdString(nsB.Name()));
+    ASSERT_TRUE(receiver.Started());
+    receiver.Send("connect");
+    ASSERT_TRUE(receiver.WaitForLine(QStringLiteral("connect ok"))) << receiver.Lines().toStdString();
+    EXPECT_NE(GroupsOfB().find(kGroup), std::string::npos) << GroupsOfB();
+
+    Driver sender(phonebook, QStringLiteral("Sender"), QString::fromStdString(nsA.Name()));
+    ASSERT_TRUE(sender.Started());
+    sender.Send("connect");
+    ASSERT_TRUE(sender.WaitForLine(QStringLiteral("connect ok"))) << sender.Lines().toStdString();
+    sender.Send("transmit on");
+    ASSERT_TRUE(sender.WaitForLine(QStringLiteral("transmit ok"))) << sender.Lines().toStdString();
+
+    // The sender's tone shows on the receiver's receive meter.
+    bool heard = false;
+    for (int asked = 0; asked < 100 && !heard; ++asked) {
+        receiver.Send("levels");
+        const QStringList fields = receiver.WaitForFields(QStringLiteral("levels .*"));
+        ASSERT_EQ(fields.size(), 5) << receiver.Lines().toStdString();
+        heard = fields[1].toInt() < kMeterSilent;
+        if (!heard)
+            hosttest::WaitFor([] { return false; }, 100);
+    }
+    EXPECT_TRUE(heard) << receiver.Lines().toStdString();
+
+    receiver.Send("disconnect");
+    ASSERT_TRUE(receiver.WaitForLine(QStringLiteral("disconnect ok"))) << receiver.Lines().toStdString();
+    EXPECT_TRUE(hosttest::WaitFor([&] { return GroupsOfB().find(kGroup) == std::string::npos; }))
+        << "still a member after the disconnect:\n"
+        << GroupsOfB();
+    sender.Send("disconnect");
+    EXPECT_TRUE(sender.WaitForLine(QStringLiteral("disconnect ok"))) << sender.Lines().toStdString();
+}
 
 TEST_F(DriverNamespaces, TheQosClassMarkArrivesAtTheReceiver)
 {
