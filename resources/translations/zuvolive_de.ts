@@ -13,6 +13,33 @@
     </message>
 </context>
 <context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Projektname</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Automatischer Anfang</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Automatisches Ende</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>ChooseURL</name>
     <message>
         <source>Phonebook from the internet</source>
@@ -411,7 +438,19 @@ CUE</translation>
 <context>
     <name>about</name>
     <message>
-        <source>About %1</source>
+        <source>About Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>ZUVO LIVE Streaming Essentials V %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2026 Morvansquellith</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -430,27 +469,124 @@ CUE</translation>
     <name>asktocall</name>
     <message>
         <source>Call</source>
-        <translation type="unfinished"></translation>
+        <translation>Anrufen</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>callwarning</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Pickup call</source>
+        <translation>Anruf annehmen</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorieren</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Ablehnen</translation>
     </message>
 </context>
 <context>
     <name>chooseaudioio</name>
     <message>
         <source>Select audio I/O</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio-Ein-/Ausgang wählen</translation>
     </message>
     <message>
         <source>Input: %1
 Output: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingang: %1
+Ausgang: %2</translation>
     </message>
     <message>
         <source>Mic and cue</source>
-        <translation type="unfinished"></translation>
+        <translation>Mikrofon und Vorhören</translation>
     </message>
     <message>
         <source>System default</source>
-        <translation type="unfinished"></translation>
+        <translation>Systemstandard</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>ausgesteckt</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>deaktiviert</translation>
+    </message>
+    <message>
+        <source>input</source>
+        <translation>Eingang</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Your currently selected audio %1 is %2:
+%3</source>
+        <translation>Ihr derzeit gewählter Audio-%1 ist %2:
+%3</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Einen Ordner höher</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Ausgewählte Dateien löschen</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Dateiverweis</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Auf diese Datei verweist 1 andere Datei.
+Beide Dateien löschen?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Auf diese Datei verweisen %1 andere Dateien.
+Alle Dateien löschen?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Datei in Gebrauch</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 wird gerade aufgenommen und kann nicht gelöscht werden.</translation>
     </message>
 </context>
 <context>
@@ -529,77 +665,16 @@ sind Sie sicher?</translation>
     <name>swupdate</name>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualisieren</translation>
     </message>
 </context>
 <context>
-    <name>ChooseName</name>
+    <name>xplatform</name>
     <message>
-        <source>Project name</source>
-        <translation>Projektname</translation>
-    </message>
-    <message>
-        <source>Automated Begin</source>
-        <translation>Automatischer Anfang</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Automated End</source>
-        <translation>Automatisches Ende</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ok</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-</context>
-<context>
-    <name>choosefile</name>
-    <message>
-        <source>One folder up</source>
-        <translation>Einen Ordner höher</translation>
-    </message>
-    <message>
-        <source>Delete the selected files</source>
-        <translation>Ausgewählte Dateien löschen</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ok</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>File referral</source>
-        <translation>Dateiverweis</translation>
-    </message>
-    <message>
-        <source>This file is referred to by 1 other file.
-Delete both files ?</source>
-        <translation>Auf diese Datei verweist 1 andere Datei.
-Beide Dateien löschen?</translation>
-    </message>
-    <message>
-        <source>This file is referred to by %1 other files.
-Delete all files ?</source>
-        <translation>Auf diese Datei verweisen %1 andere Dateien.
-Alle Dateien löschen?</translation>
-    </message>
-    <message>
-        <source>File in use</source>
-        <translation>Datei in Gebrauch</translation>
-    </message>
-    <message>
-        <source>%1 is being recorded and cannot be deleted.</source>
-        <translation>%1 wird gerade aufgenommen und kann nicht gelöscht werden.</translation>
+        <source>Incoming call from:
+</source>
+        <translation>Eingehender Anruf von:
+</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,33 @@
     </message>
 </context>
 <context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Nombre del proyecto</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Inicio automático</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Final automático</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>ChooseURL</name>
     <message>
         <source>Phonebook from the internet</source>
@@ -411,7 +438,19 @@ CUE</translation>
 <context>
     <name>about</name>
     <message>
-        <source>About %1</source>
+        <source>About Info</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>ZUVO LIVE Streaming Essentials V %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2026 Morvansquellith</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -430,27 +469,124 @@ CUE</translation>
     <name>asktocall</name>
     <message>
         <source>Call</source>
-        <translation type="unfinished"></translation>
+        <translation>Llamar</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+</context>
+<context>
+    <name>callwarning</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Pickup call</source>
+        <translation>Contestar llamada</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Rechazar</translation>
     </message>
 </context>
 <context>
     <name>chooseaudioio</name>
     <message>
         <source>Select audio I/O</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar entrada/salida de audio</translation>
     </message>
     <message>
         <source>Input: %1
 Output: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada: %1
+Salida: %2</translation>
     </message>
     <message>
         <source>Mic and cue</source>
-        <translation type="unfinished"></translation>
+        <translation>Micrófono y escucha previa</translation>
     </message>
     <message>
         <source>System default</source>
-        <translation type="unfinished"></translation>
+        <translation>Predeterminado del sistema</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>desconectada</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>retirada</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>desactivada</translation>
+    </message>
+    <message>
+        <source>input</source>
+        <translation>entrada</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>salida</translation>
+    </message>
+    <message>
+        <source>Your currently selected audio %1 is %2:
+%3</source>
+        <translation>Su %1 de audio seleccionada está %2:
+%3</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Subir una carpeta</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Eliminar los archivos seleccionados</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Referencia de archivo</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Otro archivo hace referencia a este archivo.
+¿Eliminar ambos archivos?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>%1 archivos más hacen referencia a este archivo.
+¿Eliminar todos los archivos?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Archivo en uso</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 se está grabando y no se puede eliminar.</translation>
     </message>
 </context>
 <context>
@@ -529,77 +665,16 @@ Are you sure ?</source>
     <name>swupdate</name>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizar</translation>
     </message>
 </context>
 <context>
-    <name>ChooseName</name>
+    <name>xplatform</name>
     <message>
-        <source>Project name</source>
-        <translation>Nombre del proyecto</translation>
-    </message>
-    <message>
-        <source>Automated Begin</source>
-        <translation>Inicio automático</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nombre</translation>
-    </message>
-    <message>
-        <source>Automated End</source>
-        <translation>Final automático</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Aceptar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-</context>
-<context>
-    <name>choosefile</name>
-    <message>
-        <source>One folder up</source>
-        <translation>Subir una carpeta</translation>
-    </message>
-    <message>
-        <source>Delete the selected files</source>
-        <translation>Eliminar los archivos seleccionados</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Aceptar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>File referral</source>
-        <translation>Referencia de archivo</translation>
-    </message>
-    <message>
-        <source>This file is referred to by 1 other file.
-Delete both files ?</source>
-        <translation>Otro archivo hace referencia a este archivo.
-¿Eliminar ambos archivos?</translation>
-    </message>
-    <message>
-        <source>This file is referred to by %1 other files.
-Delete all files ?</source>
-        <translation>%1 archivos más hacen referencia a este archivo.
-¿Eliminar todos los archivos?</translation>
-    </message>
-    <message>
-        <source>File in use</source>
-        <translation>Archivo en uso</translation>
-    </message>
-    <message>
-        <source>%1 is being recorded and cannot be deleted.</source>
-        <translation>%1 se está grabando y no se puede eliminar.</translation>
+        <source>Incoming call from:
+</source>
+        <translation>Llamada entrante de:
+</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,33 @@
     </message>
 </context>
 <context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Nome del progetto</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Inizio automatico</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Fine automatica</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
     <name>ChooseURL</name>
     <message>
         <source>Phonebook from the internet</source>
@@ -411,7 +438,19 @@ CUE</translation>
 <context>
     <name>about</name>
     <message>
-        <source>About %1</source>
+        <source>About Info</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>ZUVO LIVE Streaming Essentials V %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2026 Morvansquellith</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -430,27 +469,124 @@ CUE</translation>
     <name>asktocall</name>
     <message>
         <source>Call</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiama</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogo</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fatto</translation>
+    </message>
+</context>
+<context>
+    <name>callwarning</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogo</translation>
+    </message>
+    <message>
+        <source>Pickup call</source>
+        <translation>Rispondi alla chiamata</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignora</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Rifiuta</translation>
     </message>
 </context>
 <context>
     <name>chooseaudioio</name>
     <message>
         <source>Select audio I/O</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona ingresso/uscita audio</translation>
     </message>
     <message>
         <source>Input: %1
 Output: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ingresso: %1
+Uscita: %2</translation>
     </message>
     <message>
         <source>Mic and cue</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfono e preascolto</translation>
     </message>
     <message>
         <source>System default</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinito di sistema</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>scollegato</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>rimosso</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disattivato</translation>
+    </message>
+    <message>
+        <source>input</source>
+        <translation>ingresso</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>uscita</translation>
+    </message>
+    <message>
+        <source>Your currently selected audio %1 is %2:
+%3</source>
+        <translation>Il dispositivo audio di %1 selezionato è %2:
+%3</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Cartella superiore</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Elimina i file selezionati</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Riferimento al file</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Questo file è citato da 1 altro file.
+Eliminare entrambi i file?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Questo file è citato da %1 altri file.
+Eliminare tutti i file?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>File in uso</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 è in registrazione e non può essere eliminato.</translation>
     </message>
 </context>
 <context>
@@ -529,77 +665,16 @@ sei sicuro?</translation>
     <name>swupdate</name>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiorna</translation>
     </message>
 </context>
 <context>
-    <name>ChooseName</name>
+    <name>xplatform</name>
     <message>
-        <source>Project name</source>
-        <translation>Nome del progetto</translation>
-    </message>
-    <message>
-        <source>Automated Begin</source>
-        <translation>Inizio automatico</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-    <message>
-        <source>Automated End</source>
-        <translation>Fine automatica</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
-    </message>
-</context>
-<context>
-    <name>choosefile</name>
-    <message>
-        <source>One folder up</source>
-        <translation>Cartella superiore</translation>
-    </message>
-    <message>
-        <source>Delete the selected files</source>
-        <translation>Elimina i file selezionati</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
-    </message>
-    <message>
-        <source>File referral</source>
-        <translation>Riferimento al file</translation>
-    </message>
-    <message>
-        <source>This file is referred to by 1 other file.
-Delete both files ?</source>
-        <translation>Questo file è citato da 1 altro file.
-Eliminare entrambi i file?</translation>
-    </message>
-    <message>
-        <source>This file is referred to by %1 other files.
-Delete all files ?</source>
-        <translation>Questo file è citato da %1 altri file.
-Eliminare tutti i file?</translation>
-    </message>
-    <message>
-        <source>File in use</source>
-        <translation>File in uso</translation>
-    </message>
-    <message>
-        <source>%1 is being recorded and cannot be deleted.</source>
-        <translation>%1 è in registrazione e non può essere eliminato.</translation>
+        <source>Incoming call from:
+</source>
+        <translation>Chiamata in arrivo da:
+</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,33 @@
     </message>
 </context>
 <context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Projectnaam</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Automatisch begin</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Automatisch einde</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+</context>
+<context>
     <name>ChooseURL</name>
     <message>
         <source>Phonebook from the internet</source>
@@ -411,7 +438,19 @@ CUE</translation>
 <context>
     <name>about</name>
     <message>
-        <source>About %1</source>
+        <source>About Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Sluiten</translation>
+    </message>
+    <message>
+        <source>ZUVO LIVE Streaming Essentials V %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2026 Morvansquellith</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -430,27 +469,124 @@ CUE</translation>
     <name>asktocall</name>
     <message>
         <source>Call</source>
-        <translation type="unfinished"></translation>
+        <translation>Bellen</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialoog</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Klaar</translation>
+    </message>
+</context>
+<context>
+    <name>callwarning</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialoog</translation>
+    </message>
+    <message>
+        <source>Pickup call</source>
+        <translation>Oproep aannemen</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Negeren</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Weigeren</translation>
     </message>
 </context>
 <context>
     <name>chooseaudioio</name>
     <message>
         <source>Select audio I/O</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio-in-/uitgang kiezen</translation>
     </message>
     <message>
         <source>Input: %1
 Output: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ingang: %1
+Uitgang: %2</translation>
     </message>
     <message>
         <source>Mic and cue</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfoon en voorbeluisteren</translation>
     </message>
     <message>
         <source>System default</source>
-        <translation type="unfinished"></translation>
+        <translation>Systeemstandaard</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>losgekoppeld</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>verwijderd</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>uitgeschakeld</translation>
+    </message>
+    <message>
+        <source>input</source>
+        <translation>ingang</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>uitgang</translation>
+    </message>
+    <message>
+        <source>Your currently selected audio %1 is %2:
+%3</source>
+        <translation>Uw gekozen audio-%1 is %2:
+%3</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Eén map omhoog</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Geselecteerde bestanden verwijderen</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Bestandsverwijzing</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Naar dit bestand verwijst 1 ander bestand.
+Beide bestanden verwijderen?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Naar dit bestand verwijzen %1 andere bestanden.
+Alle bestanden verwijderen?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Bestand in gebruik</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 wordt opgenomen en kan niet worden verwijderd.</translation>
     </message>
 </context>
 <context>
@@ -529,77 +665,16 @@ weet u het zeker?</translation>
     <name>swupdate</name>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Bijwerken</translation>
     </message>
 </context>
 <context>
-    <name>ChooseName</name>
+    <name>xplatform</name>
     <message>
-        <source>Project name</source>
-        <translation>Projectnaam</translation>
-    </message>
-    <message>
-        <source>Automated Begin</source>
-        <translation>Automatisch begin</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Naam</translation>
-    </message>
-    <message>
-        <source>Automated End</source>
-        <translation>Automatisch einde</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuleren</translation>
-    </message>
-</context>
-<context>
-    <name>choosefile</name>
-    <message>
-        <source>One folder up</source>
-        <translation>Eén map omhoog</translation>
-    </message>
-    <message>
-        <source>Delete the selected files</source>
-        <translation>Geselecteerde bestanden verwijderen</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuleren</translation>
-    </message>
-    <message>
-        <source>File referral</source>
-        <translation>Bestandsverwijzing</translation>
-    </message>
-    <message>
-        <source>This file is referred to by 1 other file.
-Delete both files ?</source>
-        <translation>Naar dit bestand verwijst 1 ander bestand.
-Beide bestanden verwijderen?</translation>
-    </message>
-    <message>
-        <source>This file is referred to by %1 other files.
-Delete all files ?</source>
-        <translation>Naar dit bestand verwijzen %1 andere bestanden.
-Alle bestanden verwijderen?</translation>
-    </message>
-    <message>
-        <source>File in use</source>
-        <translation>Bestand in gebruik</translation>
-    </message>
-    <message>
-        <source>%1 is being recorded and cannot be deleted.</source>
-        <translation>%1 wordt opgenomen en kan niet worden verwijderd.</translation>
+        <source>Incoming call from:
+</source>
+        <translation>Inkomende oproep van:
+</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,33 @@
     </message>
 </context>
 <context>
+    <name>ChooseName</name>
+    <message>
+        <source>Project name</source>
+        <translation>Nome do projeto</translation>
+    </message>
+    <message>
+        <source>Automated Begin</source>
+        <translation>Início automático</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Automated End</source>
+        <translation>Fim automático</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>ChooseURL</name>
     <message>
         <source>Phonebook from the internet</source>
@@ -411,7 +438,19 @@ CUE</translation>
 <context>
     <name>about</name>
     <message>
-        <source>About %1</source>
+        <source>About Info</source>
+        <translation>Sobre</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>ZUVO LIVE Streaming Essentials V %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2026 Morvansquellith</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -430,27 +469,124 @@ CUE</translation>
     <name>asktocall</name>
     <message>
         <source>Call</source>
-        <translation type="unfinished"></translation>
+        <translation>Ligar</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+</context>
+<context>
+    <name>callwarning</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Pickup call</source>
+        <translation>Atender chamada</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Recusar</translation>
     </message>
 </context>
 <context>
     <name>chooseaudioio</name>
     <message>
         <source>Select audio I/O</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar entrada/saída de áudio</translation>
     </message>
     <message>
         <source>Input: %1
 Output: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrada: %1
+Saída: %2</translation>
     </message>
     <message>
         <source>Mic and cue</source>
-        <translation type="unfinished"></translation>
+        <translation>Microfone e pré-escuta</translation>
     </message>
     <message>
         <source>System default</source>
-        <translation type="unfinished"></translation>
+        <translation>Padrão do sistema</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>desligada</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>removida</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>desativada</translation>
+    </message>
+    <message>
+        <source>input</source>
+        <translation>entrada</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>saída</translation>
+    </message>
+    <message>
+        <source>Your currently selected audio %1 is %2:
+%3</source>
+        <translation>A sua %1 de áudio selecionada está %2:
+%3</translation>
+    </message>
+</context>
+<context>
+    <name>choosefile</name>
+    <message>
+        <source>One folder up</source>
+        <translation>Subir uma pasta</translation>
+    </message>
+    <message>
+        <source>Delete the selected files</source>
+        <translation>Eliminar os ficheiros selecionados</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Referência de ficheiro</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Este ficheiro é referido por 1 outro ficheiro.
+Eliminar ambos os ficheiros?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Este ficheiro é referido por %1 outros ficheiros.
+Eliminar todos os ficheiros?</translation>
+    </message>
+    <message>
+        <source>File in use</source>
+        <translation>Ficheiro em uso</translation>
+    </message>
+    <message>
+        <source>%1 is being recorded and cannot be deleted.</source>
+        <translation>%1 está a ser gravado e não pode ser eliminado.</translation>
     </message>
 </context>
 <context>
@@ -529,77 +665,16 @@ tem a certeza?</translation>
     <name>swupdate</name>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar</translation>
     </message>
 </context>
 <context>
-    <name>ChooseName</name>
+    <name>xplatform</name>
     <message>
-        <source>Project name</source>
-        <translation>Nome do projeto</translation>
-    </message>
-    <message>
-        <source>Automated Begin</source>
-        <translation>Início automático</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-    <message>
-        <source>Automated End</source>
-        <translation>Fim automático</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-</context>
-<context>
-    <name>choosefile</name>
-    <message>
-        <source>One folder up</source>
-        <translation>Subir uma pasta</translation>
-    </message>
-    <message>
-        <source>Delete the selected files</source>
-        <translation>Eliminar os ficheiros selecionados</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>File referral</source>
-        <translation>Referência de ficheiro</translation>
-    </message>
-    <message>
-        <source>This file is referred to by 1 other file.
-Delete both files ?</source>
-        <translation>Este ficheiro é referido por 1 outro ficheiro.
-Eliminar ambos os ficheiros?</translation>
-    </message>
-    <message>
-        <source>This file is referred to by %1 other files.
-Delete all files ?</source>
-        <translation>Este ficheiro é referido por %1 outros ficheiros.
-Eliminar todos os ficheiros?</translation>
-    </message>
-    <message>
-        <source>File in use</source>
-        <translation>Ficheiro em uso</translation>
-    </message>
-    <message>
-        <source>%1 is being recorded and cannot be deleted.</source>
-        <translation>%1 está a ser gravado e não pode ser eliminado.</translation>
+        <source>Incoming call from:
+</source>
+        <translation>Chamada recebida de:
+</translation>
     </message>
 </context>
 </TS>
