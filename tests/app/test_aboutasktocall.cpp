@@ -1,14 +1,16 @@
 // The about box (its form, the way back to the live panel, the diagnostic on
 // every fifth click on the maker's logo) and the ask-to-call dialog (its
-// form and the order of its signals).
+// form and the order of its signals), and both in the program's languages.
 #include "app/about.h"
 #include "app/asktocall.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -111,5 +113,68 @@ TEST(AskToCall, TheFormAndTheOrderOfItsSignals)
         QTest::mouseClick(Button(&dialog, c.button), Qt::LeftButton);
         EXPECT_EQ(seen, c.signals) << c.button;
         dialog.disconnect();
+    }
+}
+
+TEST(AboutAndAskToCall, TextsComeFromTheProgramsTranslations)
+{
+    const struct {
+        const char* language;
+        const char* aboutTitle;
+        const char* close;
+        const char* call;
+        const char* done;
+    } languages[] = {
+        {"de", "Info", "Schließen", "Anrufen", "Fertig"},
+        {"es", "Acerca de", "Cerrar", "Llamar", "Listo"},
+        {"it", "Informazioni", "Chiudi", "Chiama", "Fatto"},
+        {"nl", "Info", "Sluiten", "Bellen", "Klaar"},
+        {"pt", "Sobre", "Fechar", "Ligar", "Concluído"},
+        {"fr", "À propos", "Fermer", "Appeler", "Terminé"},
+    };
+    for (const auto& row : languages) {
+        about box;
+        asktocall dialog;
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/translation_") + QLatin1String(row.language)))
+            << row.language;
+        QCoreApplication::installTranslator(&translator);
+        box.Retranslate();
+        dialog.Retranslate();
+        QCoreApplication::removeTranslator(&translator);
+        EXPECT_EQ(box.windowTitle(), QString::fromUtf8(row.aboutTitle)) << row.language;
+        EXPECT_EQ(Button(&box, "Close")->text(), QString::fromUtf8(row.close)) << row.language;
+        EXPECT_EQ(Button(&dialog, "call")->text(), QString::fromUtf8(row.call)) << row.language;
+        EXPECT_EQ(Button(&dialog, "reject")->text(), QString::fromUtf8(row.done)) << row.language;
+        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("VersionNr"))->text(),
+                  QStringLiteral("ZUVO LIVE Streaming Essentials V 4.2.2"))
+            << "the product name stays as it is";
+    }
+}
+
+TEST(AboutAndAskToCall, TranslationsKeepEveryPlaceholderAndLineBreak)
+{
+    // Texts the program fills in or joins: a translation that loses a %n or
+    // a line break shows the wrong thing or runs the caller into the text.
+    const std::pair<const char*, const char*> texts[] = {
+        {"chooseaudioio", "Your currently selected audio %1 is %2:\n%3"},
+        {"chooseaudioio", "Input: %1\nOutput: %2"},
+        {"xplatform", "Incoming call from:\n"},
+    };
+    for (const char* language : {"de", "es", "it", "nl", "pt", "fr"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/translation_") + QLatin1String(language))) << language;
+        for (const auto& text : texts) {
+            const QString source = QString::fromUtf8(text.second);
+            const QString translated = translator.translate(text.first, text.second);
+            EXPECT_FALSE(translated.isEmpty()) << language << " " << text.second;
+            EXPECT_EQ(translated.count(QLatin1Char('\n')), source.count(QLatin1Char('\n')))
+                << language << " " << text.second;
+            EXPECT_EQ(translated.endsWith(QLatin1Char('\n')), source.endsWith(QLatin1Char('\n')))
+                << language << " " << text.second;
+            for (const char* placeholder : {"%1", "%2", "%3"})
+                EXPECT_EQ(translated.contains(QLatin1String(placeholder)), source.contains(QLatin1String(placeholder)))
+                    << language << " " << text.second << " " << placeholder;
+        }
     }
 }
