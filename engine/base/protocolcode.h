@@ -53,5 +53,20 @@ inline bool IsPlainRtpProtocol(int32_t protocol)
     }
 }
 
+// The plain RTP kinds between two codecs directly: plain, multicast and the
+// variants, without the relay and SRT. Their senders send stop packets and
+// take the SSRC from the password, and a listening link of these kinds drops
+// its peer after a silence.
+inline bool IsDirectRtpProtocol(int32_t protocol)
+{
+    switch (protocol) {
+    case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
+    case ProtocolScAvRtp:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Every kind whose audio travels in RTP packets (all but raw UDP and streams).
 inline bool IsRtpProtocol(int32_t protocol) { return IsPlainRtpProtocol(protocol) || IsSipProtocol(protocol); }

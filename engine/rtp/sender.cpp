@@ -39,20 +39,9 @@ uint32_t RandomSsrc()
     return uint32_t(device());
 }
 
-bool StopPacketProtocol(int32_t protocol)
-{
-    switch (protocol) {
-    case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
-    case ProtocolScAvRtp:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool SsrcFromPassword(int32_t protocol)
 {
-    return StopPacketProtocol(protocol); // the same plain RTP kinds, without the relay
+    return IsDirectRtpProtocol(protocol);
 }
 
 // Bytes of the payload header that goes in front of the payload of a type.
@@ -657,7 +646,7 @@ void SendRtpStop(Sender* sender)
         }
         return;
     }
-    if (StopPacketProtocol(sender->protocol))
+    if (IsDirectRtpProtocol(sender->protocol))
         SendStopPacket(sender, settings);
 }
 

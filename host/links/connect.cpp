@@ -41,18 +41,6 @@ bool IsListeningDestination(const QString& server)
     return server.startsWith(QLatin1Char(':'));
 }
 
-// Plain RTP kinds that drop a listening link after a silence.
-bool ListenTimesOut(int32_t protocol)
-{
-    switch (protocol) {
-    case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
-    case ProtocolScAvRtp:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsIpAddress(const QHostAddress& address)
 {
     return address.protocol() == QAbstractSocket::IPv4Protocol
@@ -233,7 +221,7 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
     };
 
     if (IsListeningDestination(serverText)) {
-        if (ListenTimesOut(protocol))
+        if (IsDirectRtpProtocol(protocol))
             LiveLibSetParam(&engine, ParamNoReturnSeconds, 1);
         localPort = serverText.mid(1).toInt();
         auto socket = std::make_unique<LinkSocket>();
