@@ -43,6 +43,8 @@ def main():
         payload_type = data[1] & 0x7F
         if payload_type == KEEP_ALIVE:
             name = data[RTP_HEADER:].decode("utf-8", "replace")
+            if clients.get(name) != sender:
+                print("client %s" % name, flush=True)
             clients[name] = sender
             names[sender] = name
             continue

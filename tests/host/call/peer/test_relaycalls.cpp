@@ -1,7 +1,8 @@
 // Relay calls between two hosts in two processes through the test relay
-// (relayserver.py on 127.0.0.1:5052): the caller asks for the callee by its
-// number, the callee's host rings, transmit on answers, and audio then flows
-// both ways with both links live.
+// (relayserver.py on 127.0.0.1:5052), with this process as the callee and
+// as the caller in turn: the caller asks for the callee by its number, the
+// callee's host rings, transmit on answers, and audio then flows both ways
+// with both links live.
 #include "hostfixture.h"
 #include "scriptedlink.h"
 
@@ -128,15 +129,101 @@ TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
     host.Connect(false);
 }
 
-TEST(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
-{
+// The test relay on loopback, stopped by its process id at the end.
+class RelayCalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(relay.Start({"/usr/bin/python3", ZUVO_RELAY_SERVER, "--address", "127.0.0.1", "--port",
+                                 std::to_string(kRelayPort)},
+                                relayLog));
+        ASSERT_TRUE(hosttest::WaitFor([&] { return FileText(relayLog).find("ready") != std::string::npos; }, 10000))
+            << FileText(relayLog);
+    }
+    void TearDown() override
+    {
+        relay.Kill();
+        unlink(relayLog.c_str());
+    }
+    // Waits, running this host, until the child's test has ended; true when it passed.
+    bool ChildPassed(CLiveLib& host, int64_t& frame, testsupport::ChildProcess& child, const std::string& log,
+                     const std::string& test)
+    {
+        RunUntil(host, frame,
+                 [&] {
+                     const std::string text = FileText(log);
+                     return text.find("[  PASSED  ]") != std::string::npos ||
+                            text.find("[  FAILED  ]") != std::string::npos;
+                 },
+                 40000);
+        return child.Finish(10) && testsupport::ChildTestPassed(log, test);
+    }
+
     testsupport::ChildProcess relay;
     const std::string relayLog = "/tmp/zuvo-relay-" + std::to_string(getpid()) + ".log";
-    ASSERT_TRUE(relay.Start({"/usr/bin/python3", ZUVO_RELAY_SERVER, "--address", "127.0.0.1", "--port",
-                             std::to_string(kRelayPort)},
-                            relayLog));
-    ASSERT_TRUE(hosttest::WaitFor([&] { return FileText(relayLog).find("ready") != std::string::npos; }, 10000))
-        << FileText(relayLog);
+};
+
+// The callee: runs in the child process.
+TEST(RelayCallee, DISABLED_RingsAnswersAndHearsTheCaller)
+{
+    CLiveLib host;
+    StationProfile station{};
+    MakeRelayHost(host, station, kCalleeNumber, kCallerNumber);
+    TapRecorder tap;
+    hosttest::ScopedTap scopedTap(host, tap);
+    SignalLog log(host);
+    ASSERT_EQ(host.Connect(true), QString(""));
+    int64_t frame = 0;
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkRinging; }, 30000));
+    ASSERT_FALSE(log.notices.empty());
+    EXPECT_EQ(log.notices.front(), (SignalLog::Notice{1, QString::fromLatin1(kCallerNumber), ProtocolRelay}));
+    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000));
+    // Keeps sending while the caller counts what arrives.
+    RunUntil(host, frame, [] { return false; }, 5000);
+    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    host.SetMicOn(false);
+    host.Connect(false);
+}
+
+TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
+{
+    testsupport::ChildProcess callee;
+    const std::string calleeLog = "/tmp/zuvo-relay-callee-" + std::to_string(getpid()) + ".log";
+    const std::string calleeTest = "RelayCallee.DISABLED_RingsAnswersAndHearsTheCaller";
+    ASSERT_TRUE(testsupport::StartThisProgram(callee, {}, calleeTest, {}, calleeLog));
+    // The relay knows the callee once its keep-alives arrive.
+    ASSERT_TRUE(hosttest::WaitFor(
+        [&] { return FileText(relayLog).find(std::string("client ") + kCalleeNumber) != std::string::npos; }, 20000))
+        << FileText(calleeLog) << FileText(relayLog);
+
+    CLiveLib host;
+    StationProfile station{};
+    MakeRelayHost(host, station, kCallerNumber, kCalleeNumber);
+    TapRecorder tap;
+    hosttest::ScopedTap scopedTap(host, tap);
+    SignalLog log(host);
+    ASSERT_EQ(host.Connect(true), QString(""));
+    ASSERT_EQ(host.state.load(), LiveLinkReady);
+    int64_t frame = 0;
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return FileText(relayLog).find(std::string("client ") + kCallerNumber) != std::string::npos; }, 10000));
+    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    EXPECT_EQ(host.state.load(), LiveLinkCalling);
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkLive; }, 30000))
+        << FileText(calleeLog) << FileText(relayLog);
+    const std::vector<int> states = log.States();
+    EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000)) << FileText(relayLog);
+    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_TRUE(ChildPassed(host, frame, callee, calleeLog, calleeTest)) << FileText(calleeLog);
+    host.SetMicOn(false);
+    host.Connect(false);
+    unlink(calleeLog.c_str());
+}
+
+TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
+{
 
     CLiveLib host;
     StationProfile station{};
@@ -169,18 +256,9 @@ TEST(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
     EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000)) << FileText(relayLog);
     EXPECT_EQ(host.state.load(), LiveLinkLive);
     // The caller stays live while the callee's audio flows to it.
-    RunUntil(host, frame,
-             [&] {
-                 const std::string text = FileText(callerLog);
-                 return text.find("[  PASSED  ]") != std::string::npos || text.find("[  FAILED  ]") != std::string::npos;
-             },
-             40000);
-    const bool callerPassed = caller.Finish(10) && testsupport::ChildTestPassed(callerLog, callerTest);
-    EXPECT_TRUE(callerPassed) << FileText(callerLog);
+    EXPECT_TRUE(ChildPassed(host, frame, caller, callerLog, callerTest)) << FileText(callerLog);
     host.SetMicOn(false);
     host.Connect(false);
-    relay.Kill();
-    unlink(relayLog.c_str());
     unlink(callerLog.c_str());
 }
 
