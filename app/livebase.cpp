@@ -1,79 +1,578 @@
 #include "app/livebase.h"
 
-#include <QShowEvent>
+#include "app/messagebox.h"
+#include "app/micpopup.h"
+#include "app/processvalues.h"
+#include "editor/choosename.h"
+#include "engine/base/protocolcode.h"
+#include "engine/base/enginesettings.h"
+#include "host/livehost.h"
+#include "host/timerthread.h"
 
-LiveBase::LiveBase(QWidget* parent) : QWidget(parent)
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kClockPeriodMs = 200;
+constexpr int kLevelPopupMs = 1500;
+// The fader handle's travel in pixels over the slider's whole range.
+constexpr int kHandleTravel = 146;
+// Cue gains in dB: off, at the fixed level, following the headphone level.
+constexpr double kCueOffDb = -100.0;
+constexpr double kMutedMicDb = -100.0;
+// Level scale: 0.1 dB per step above its middle, 0.3 dB per step below.
+constexpr int kLevelScaleMiddle = 200;
+constexpr int kLevelScaleTop = 400;
+constexpr int kGainScaleMiddle = 20;
+constexpr int kGainScaleTop = 40;
+// Truncating a position computed in doubles would lose one step where the
+// division lands just below a whole number (-2.1 / 0.3 = -6.9999...).
+constexpr double kFaderEpsilon = 1e-9;
+// A level pop-up at or below this shows "-oo dB".
+constexpr int kSilentDb = -60;
+
+constexpr char kPlayKey[] = "Files/Play";
+constexpr char kRecordKey[] = "Files/Record";
+constexpr char kRecordNrKey[] = "Files/RecordNr";
+constexpr char kFixedCueKey[] = "Buttons/FixedCue";
+constexpr char kRecordTemplate[] = "%b_%n";
+
+// Both faders' value pop-ups share one timer; every label shown through it
+// hides when it runs out.
+QTimer* LevelPopupTimer = nullptr;
+
+void StoreSetting(const char* key, const QVariant& value)
+{
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(key), value);
+}
+
+QVariant ReadSetting(const char* key, const QVariant& fallback)
+{
+    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
+}
+
+} // namespace
+
+LiveBase::LiveBase(QWidget* parent) : QWidget(parent), parentWindow(parent)
 {
     setObjectName(QStringLiteral("LiveWindow"));
+    micPopup = new MicPopup(this, TheLiveLib);
+    connect(micPopup, &MicPopup::live_mute, this, &LiveBase::on_Mute);
+    connect(micPopup, &MicPopup::live_cue, this, &LiveBase::on_Cue);
+    micImageBase = QStringLiteral("MicButton");
+    InitTimers();
 }
 
-void LiveBase::SetRecordFolder(QString folder)
+LiveBase::~LiveBase()
 {
-    recordFolder = folder;
+    CLiveLib* host = TheLiveLib;
+    if (host) {
+        const bool wasBlocked = host->blockSignals(true);
+        host->SetMicOn(false);
+        host->Connect(false);
+        // Interval 0 and a join: a flush in progress ends whole, and no tick
+        // runs after the panel is gone.
+        playTimer->stop();
+        recordTimer->stop();
+        host->blockSignals(wasBlocked);
+    } else {
+        playTimer->stop();
+        recordTimer->stop();
+    }
 }
 
-void LiveBase::showEvent(QShowEvent* event)
+void LiveBase::InitTimers()
 {
-    Q_EMIT LiveWindowShown();
-    QWidget::showEvent(event);
+    stateFlags = 0;
+    recordFolder.clear();
+    nameDialog = nullptr;
+    playTimer = new TimerThread(this);
+    playTimer->setObjectName(QStringLiteral("playTimer"));
+    recordTimer = new TimerThread(this);
+    recordTimer->setObjectName(QStringLiteral("recordTimer"));
+    CLiveLib* host = TheLiveLib;
+    connect(playTimer, &TimerThread::timeout, this, &LiveBase::myplayTimer, Qt::DirectConnection);
+    if (host) {
+        connect(playTimer, &QThread::finished, host, &CLiveLib::myplayFileEnd, Qt::QueuedConnection);
+        connect(recordTimer, &TimerThread::timeout, host, &CLiveLib::myrecordTimer, Qt::DirectConnection);
+        connect(host, &CLiveLib::StartStopTimer, this, &LiveBase::StartStopTimer, Qt::DirectConnection);
+        connect(host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);
+        connect(host, &CLiveLib::UpdateStatusLabel, this, &LiveBase::UpdateStatusLabel, Qt::QueuedConnection);
+    }
+    pollTimer = new QTimer(this);
+    pollTimer->setObjectName(QStringLiteral("pollTimer"));
+    connect(pollTimer, &QTimer::timeout, this, &LiveBase::clibTimer);
 }
 
-void LiveBase::Retranslate() {}
-void LiveBase::SetMicLevelDisabled(bool) {}
-void LiveBase::SetMicFaderAsLevel(bool) {}
-void LiveBase::ShowClock(bool) {}
+void LiveBase::Retranslate()
+{
+    if (micPopup)
+        micPopup->Retranslate();
+}
+
+void LiveBase::ShowClock(bool on)
+{
+    if (on) {
+        if (!clockTimer) {
+            clockTimer = new QTimer(this);
+            connect(clockTimer.data(), &QTimer::timeout, this, &LiveBase::showTime);
+        }
+        clockTimer->start(kClockPeriodMs);
+        showTime();
+    } else {
+        delete clockTimer.data();
+    }
+}
+
 bool LiveBase::ConfirmStop()
 {
     return true;
 }
 
-void LiveBase::UpdateDisplay() {}
-void LiveBase::SetPlayName(QString) {}
-void LiveBase::SetRecordName(QString) {}
-void LiveBase::SetStationName(QString) {}
-void LiveBase::UpdateCueButton() {}
-void LiveBase::InitTimers() {}
-void LiveBase::FitButtonText(QAbstractButton*) {}
-void LiveBase::newsize(QRect) {}
-void LiveBase::PlayFileClicked() {}
-void LiveBase::RecordFileClicked() {}
-void LiveBase::StartStopMic(bool) {}
-void LiveBase::StartStopMicConnect(bool) {}
-void LiveBase::updateWithJSON(QJsonObject) {}
-void LiveBase::AutoConnectOnStart() {}
-void LiveBase::CueButtonLongpressed() {}
-bool LiveBase::on_MicAndCue(bool)
+void LiveBase::FitButtonText(QAbstractButton* button)
 {
-    // No controls to switch: mic and cue stay off.
-    return false;
+    if (!button || button->text().isEmpty() || button->isHidden())
+        return;
+    if (!button->styleSheet().isEmpty())
+        button->setStyleSheet(QString());
+    // The panel's style sheet gives the font again once the own one is gone.
+    button->ensurePolished();
+    const QFont font = button->font();
+    const int textWidth = QFontMetrics(font).horizontalAdvance(button->text());
+    if (textWidth <= 0 || button->width() >= textWidth)
+        return;
+    const int pixelSize = font.pixelSize() > 0 ? font.pixelSize() : int(font.pointSizeF() * 4 / 3);
+    const int ratio = button->width() * 256 / textWidth;
+    const int size = ratio * pixelSize / 256 - 1;
+    if (size < pixelSize)
+        button->setStyleSheet(QStringLiteral("QPushButton{font: normal %1px;}QPushButton:hover{font: normal %1px;}")
+                                  .arg(size));
+}
+
+void LiveBase::updateWithJSON(QJsonObject obj)
+{
+    const QJsonValue value = obj.value(QStringLiteral("opt_rec_name"));
+    if (value.isUndefined())
+        return;
+    NewRecordName(value.toVariant().toString(), QString::fromLatin1(kRecordTemplate));
+}
+
+void LiveBase::CueButtonLongpressed()
+{
+    on_micContextMenu(QPoint());
+}
+
+void LiveBase::on_micContextMenu(QPoint)
+{
+    if (micPopup && !micPopup->isVisible()) {
+        micPopup->muteNotCue = muteNotCue;
+        micPopup->show();
+        micPopup->raise();
+    }
 }
 
 void LiveBase::applicationStateChanged(Qt::ApplicationState) {}
-void LiveBase::NewPlayName(QString) {}
-void LiveBase::OnAudioError(int) {}
-void LiveBase::CueButtonToggled(bool) {}
-void LiveBase::DrawLED(int) {}
-void LiveBase::NewProfile(StationProfile*, int) {}
-void LiveBase::StartEditPlay(qlonglong) {}
-void LiveBase::StartPlay(qlonglong) {}
-void LiveBase::StopPlay() {}
-void LiveBase::redrawPlay() {}
-void LiveBase::redrawRecord() {}
-void LiveBase::RecordFileIncremented(int) {}
-void LiveBase::clibTimer() {}
-void LiveBase::StartStopLibTimer(int) {}
-void LiveBase::StartStopTimer(int, int) {}
-void LiveBase::myplayTimer() {}
-void LiveBase::LiveShortcutDown() {}
-void LiveBase::LiveShortcutUp() {}
-void LiveBase::LiveShortcutLeft() {}
-void LiveBase::LiveShortcutRight() {}
-void LiveBase::UpdateCall(QString, int) {}
-void LiveBase::NewRecordName(QString, QString) {}
-void LiveBase::PlayListFileNrUpdated(int) {}
-void LiveBase::setPresenceLiveWindow(int) {}
-void LiveBase::UpdateStatusLabel(QString) {}
-void LiveBase::on_Mute(bool) {}
-void LiveBase::on_Cue(bool) {}
-void LiveBase::on_micContextMenu(QPoint) {}
-void LiveBase::showTime() {}
+
+void LiveBase::NewPlayName(QString filename)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (!filename.isEmpty()) {
+        if (host->LoadPlayFile(filename) == 0) {
+            SetPlayName(PlayDisplayName());
+            StoreSetting(kPlayKey, filename);
+            redrawPlay();
+            Q_EMIT UpdateUploadFile(filename);
+            Q_EMIT ActivateMainWindow();
+            UpdateDisplay();
+            return;
+        }
+        host->LoadPlayFile(QString());
+        SetPlayName(QStringLiteral("Play from... press me"));
+        StoreSetting(kPlayKey, QString());
+        redrawPlay();
+        Q_EMIT UpdateUploadFile(QString());
+        QString title;
+        QString text;
+        if (filename.endsWith(QLatin1String(".lpl"))) {
+            title = tr("Can not load playlist");
+            text = tr("Maybe a referred file doesn't exist?");
+        } else if (filename.endsWith(QLatin1String(".wav")) || filename.endsWith(QLatin1String(".bwf"))) {
+            title = tr("Can not load file");
+            text = tr("Only 16, 24 or 32-bit files allowed.");
+        }
+        if (!title.isEmpty()) {
+            QMessageBox box(QMessageBox::Critical, title, text);
+            PrepareMessageBox(&box);
+            RunMessageBox(&box);
+        }
+        return;
+    }
+    if (host->LoadPlayFile(QString()) != 0) {
+        Q_EMIT UpdateUploadFile(QString());
+        SetPlayName(tr("Play from... press me"));
+        StoreSetting(kPlayKey, QString());
+        redrawPlay();
+    } else {
+        SetPlayName(PlayDisplayName());
+        Q_EMIT UpdateUploadFile(host->playFile);
+    }
+    redrawPlay();
+    UpdateDisplay();
+}
+
+void LiveBase::PlayListFileNrUpdated(int)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    SetPlayName(PlayDisplayName());
+    StoreSetting(kPlayKey, host->playFile);
+    redrawPlay();
+    Q_EMIT UpdateUploadFile(host->playFile);
+}
+
+QString LiveBase::PlayDisplayName() const
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return QString();
+    const QString base = QFileInfo(host->playFile).baseName();
+    const RenderRequest& list = host->playRequest;
+    if (list.itemCount < 2 || !list.items || host->playIndex < 0 || host->playIndex >= list.itemCount)
+        return base;
+    const PlaylistItem& item = list.items[host->playIndex];
+    QString itemName = QString::fromUtf16(item.friendlyName);
+    if (itemName.isEmpty())
+        itemName = QFileInfo(QString::fromLocal8Bit(item.path)).baseName();
+    return base + QLatin1Char('/') + itemName;
+}
+
+QString LiveBase::RecordDisplayName() const
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return QString();
+    QString text = host->recordTemplate;
+    text.replace(QLatin1String("%s_"), QLatin1String("(..) "));
+    text.replace(QLatin1String("%n_"), QLatin1String("(%n) "));
+    text.replace(QLatin1String("_%s"), QLatin1String(" (..)"));
+    text.replace(QLatin1String("_%n"), QLatin1String(" (%n)"));
+    text.replace(QLatin1String("%n"), QStringLiteral("%1").arg(host->recordNumber, 3, 10, QLatin1Char('0')));
+    text.replace(QLatin1String("%b"), host->recordBaseName);
+    text.replace(QLatin1String("%i"), host->recordBaseName);
+    return text;
+}
+
+void LiveBase::NewRecordName(QString name, QString)
+{
+    delete nameDialog.data();
+    nameDialog = nullptr;
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (name.isEmpty() || (name == host->recordBaseName && recordFolder == host->recordFolder))
+        return;
+    if (host->OpenRecorder(recordFolder, name, -1, QString::fromLatin1(kRecordTemplate)) != 0) {
+        QMessageBox box(QMessageBox::Critical, tr("Error"),
+                        tr("Error\nA file for recording can not be created at this location:\n") + recordFolder +
+                            QLatin1Char('/') + name + tr("\nPlease create new recordings in your Music folder."));
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+        return;
+    }
+    SetRecordName(RecordDisplayName());
+    StoreSetting(kRecordKey, name);
+    StoreSetting(kRecordNrKey, host->recordNumber);
+    NewPlayName(QString());
+}
+
+void LiveBase::RecordFileIncremented(int i)
+{
+    CLiveLib* host = TheLiveLib;
+    SetRecordName(RecordDisplayName());
+    StoreSetting(kRecordNrKey, i);
+    const QString playName = PlayDisplayName();
+    if (!playName.isEmpty() && host) {
+        SetPlayName(playName);
+        redrawPlay();
+        StoreSetting(kPlayKey, host->playFile);
+    }
+}
+
+void LiveBase::SetRecordFolder(QString folder)
+{
+    if (folder == recordFolder)
+        return;
+    const QString oldFolder = recordFolder;
+    recordFolder = folder;
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        QDir().mkpath(folder);
+    CLiveLib* host = TheLiveLib;
+    if (!host || host->recordBaseName.isEmpty() || oldFolder.isEmpty())
+        return;
+    const QString name = ReadSetting(kRecordKey, QStringLiteral("Recording")).toString();
+    host->OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
+    SetRecordName(RecordDisplayName());
+    StoreSetting(kRecordNrKey, host->recordNumber);
+    NewPlayName(QString());
+    Q_EMIT UpdateUploadFile(QString());
+    SetPlayName(tr("Play from... press me"));
+    StoreSetting(kPlayKey, QString());
+    // The editor drops its file when told of one that does not exist.
+    Q_EMIT host->NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
+    host->playFile.clear();
+    host->ClearPlaylist();
+    redrawPlay();
+}
+
+void LiveBase::on_Cue(bool cue)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (cue && host->micMuted) {
+        on_Mute(false);
+        return;
+    }
+    const bool fixed = ReadSetting(kFixedCueKey, false).toBool();
+    host->outputGainDb = !cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb;
+    if (host->engine)
+        LiveLibSetOutputGain(&host->engine, host->outputGainDb);
+    UpdateCueButton();
+}
+
+void LiveBase::on_Mute(bool mute)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (mute && MicPopup::CueOn(host->outputGainDb)) {
+        on_Cue(false);
+        return;
+    }
+    host->micMuted = mute;
+    if (host->engine) {
+        const double db = mute ? kMutedMicDb : host->micGainDb;
+        LiveLibSetMicGain(&host->engine, db, db);
+    }
+    UpdateCueButton();
+}
+
+void LiveBase::CueButtonToggled(bool checked)
+{
+    if (muteNotCue)
+        on_Mute(checked);
+    else
+        on_Cue(checked);
+}
+
+void LiveBase::OnAudioError(int inorout)
+{
+    CLiveLib* host = TheLiveLib;
+    if (inorout == 1 && host && host->transmitting.load()) {
+        StartStopMic(false);
+        QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
+                        tr("The used audio input device is disconnected"));
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+    } else if (inorout == 0 && (stateFlags & LivePlaying)) {
+        StopPlay();
+        QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
+                        tr("The used audio output device is disconnected"));
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+    }
+}
+
+void LiveBase::NewProfile(StationProfile* profile, int)
+{
+    if (!profile)
+        return;
+    micGuardExempt = profile->compMode == CompComrex;
+    relayStation = profile->protocol == ProtocolRelay;
+    stationName = QString::fromUtf8(profile->name, int(qstrnlen(profile->name, sizeof profile->name)));
+    SetStationName(stationName);
+    pinSeed = QString::fromUtf8(profile->secureSeed, int(qstrnlen(profile->secureSeed, sizeof profile->secureSeed)));
+    if (!pinSeed.isEmpty())
+        Q_EMIT CheckStationPinCode(stationName, pinSeed);
+}
+
+bool LiveBase::ButtonGuard(int code)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host || host->state.load() < LiveLinkLive)
+        return true;
+    if (!host->transmitting.load() && !host->playing.load() && !host->listening.load() && !host->receiving.load())
+        return true;
+    if (code != GuardClose && !buttonGuard)
+        return true;
+    if (code == GuardTransmitButton && micGuardExempt)
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Button Guard"), tr("This will stop the Live Stream.\n\nDisconnect ?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    PrepareMessageBox(&box);
+    return RunMessageBox(&box) == QMessageBox::Yes;
+}
+
+double LiveBase::FaderToMicDb(int position) const
+{
+    position = std::max(position, 0);
+    if (faderAsLevel) {
+        const int p = std::min(position, kLevelScaleTop) - kLevelScaleMiddle;
+        return p > 0 ? p * 0.1 : p < 0 ? p * 0.3 : 0.0;
+    }
+    return double(std::min(position, kGainScaleTop) - kGainScaleMiddle);
+}
+
+int LiveBase::MicDbToFader(double db) const
+{
+    if (faderAsLevel) {
+        db = std::clamp(db, -60.0, 20.0);
+        const double steps = db > 0 ? db / 0.1 : db < 0 ? db / 0.3 : 0.0;
+        const double position = steps + kLevelScaleMiddle;
+        return int(position + kFaderEpsilon); // never negative: truncation is toward zero
+
+    }
+    db = std::clamp(db, -20.0, 20.0);
+    const double position = db + kGainScaleMiddle;
+    return int(position + kFaderEpsilon);
+}
+
+QString LiveBase::LevelPopupText(double db)
+{
+    if (int(db) <= kSilentDb)
+        return QStringLiteral("-oo dB");
+    const bool whole = db == std::trunc(db);
+    return QStringLiteral("%1dB").arg(db, 0, 'f', whole ? 0 : 1);
+}
+
+void LiveBase::ShowLevelPopup(QAbstractSlider* slider, QLabel* label, double db)
+{
+    if (!slider || !label)
+        return;
+    label->setText(LevelPopupText(db));
+    QPoint p = slider->mapToGlobal(QPoint(0, 0));
+    p.rx() += (slider->width() - label->width()) / 2;
+    p.ry() += (slider->height() - label->height()) / 2;
+    const int maximum = std::max(slider->maximum(), 1);
+    p.ry() -= (slider->value() - maximum / 2) * kHandleTravel / maximum;
+    const QString base = QStringLiteral("color: black; font-size: %1px; background-color:none; border: none; ")
+                             .arg(label->height() / 2);
+    const int stepOrigin = slider->objectName() == QLatin1String("MicLevel") ? micStepOrigin : headphoneStepOrigin;
+    if (stepOrigin != 0 && slider->value() >= stepOrigin) {
+        p.ry() += int(label->height() * 1.5);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(base + QStringLiteral("border-image: url(:/sliderValueDown) stretch;"));
+    } else {
+        p.ry() -= int(label->height() * 1.3);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setStyleSheet(base + QStringLiteral("border-image: url(:/sliderValueUp) stretch;"));
+    }
+    if (p.y() < 0) {
+        p.setY(0);
+        p.rx() -= label->width();
+    }
+    QWidget* labelParent = label->parentWidget();
+    label->move(labelParent ? labelParent->mapFromGlobal(p) : p);
+    if (!isVisible())
+        return;
+    label->raise();
+    label->show();
+    if (!LevelPopupTimer) {
+        LevelPopupTimer = new QTimer;
+        LevelPopupTimer->setSingleShot(true);
+    }
+    // Each label hides with the shared timer; one connection per label.
+    QPointer<QLabel> shown(label);
+    connect(LevelPopupTimer, &QTimer::timeout, label, [shown] {
+        if (shown)
+            shown->hide();
+    }, Qt::UniqueConnection);
+    LevelPopupTimer->start(kLevelPopupMs);
+}
+
+void LiveBase::clibTimer()
+{
+    if (TheLiveLib)
+        TheLiveLib->Poll();
+}
+
+void LiveBase::StartStopLibTimer(int n)
+{
+    if (n < 1) {
+        pollTimer->stop();
+        return;
+    }
+    if (TheLiveLib)
+        TheLiveLib->SetPollInterval(n);
+    pollTimer->start(n);
+}
+
+void LiveBase::StartStopTimer(int type, int ms)
+{
+    switch (type) {
+    case RecordTimerStart:
+        recordTimer->start(ms);
+        break;
+    case RecordTimerStop:
+        recordTimer->start(0);
+        break;
+    case PlayTimerStart:
+        playTimer->start(ms);
+        break;
+    case PlayTimerStop:
+        playTimer->start(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void LiveBase::myplayTimer()
+{
+    if (TheLiveLib && !TheLiveLib->myplayTimer())
+        playTimer->stop(); // on its own thread: interval 0, the loop ends
+}
+
+void LiveBase::resizeEvent(QResizeEvent* event)
+{
+    newsize(QRect(0, 0, event->size().width(), event->size().height()));
+    if (micPopup && micPopup->isVisible())
+        micPopup->close();
+}
+
+void LiveBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void LiveBase::LetEventsRun(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, int(ms - waited.elapsed()) + 1);
+    QApplication::processEvents();
+}

@@ -1,30 +1,91 @@
 // LiveBase: the live panel as the rest of the program sees it: the signals
 // the main window wires and the slots the main window, the engine host, the
-// station list, the editor and the audio chooser call by name. The panel's
-// page builds on it; here every slot that depends on the panel's controls
-// does nothing, ConfirmStop agrees at once and applicationStateChanged is
-// empty. Page 0 of the main window's stack; GUI thread only.
+// station list, the editor and the audio chooser call by name. It does what
+// does not depend on the panel's look: the play and record timer threads,
+// the engine poll while connected, the clock, loading play files, naming new
+// recordings, cue and microphone mute, the "Button Guard" question, the two
+// microphone fader scales, the value pop-ups beside the faders and fitting
+// button texts. The slots that need the panel's controls are pure; LiveWindow
+// gives them their bodies. Page 0 of the main window's stack.
+//
+// Threads: GUI thread, except myplayTimer (the play timer's thread, a direct
+// connection) and StartStopTimer (whatever thread emits the host's
+// StartStopTimer; it only sets a thread's interval and starts it).
 #pragma once
 #include "engine/phonebook/stationprofile.h"
 
 #include <QJsonObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+class ChooseName;
+class MicPopup;
 class QAbstractButton;
+class QAbstractSlider;
+class QLabel;
+class QTimer;
+class TimerThread;
+
+// LiveBase::stateFlags bits.
+enum LiveStateFlag : int {
+    LivePlaying = 1,
+    LiveRecording = 2,
+    LiveConnected = 4,
+    LiveTransmitting = 8,
+};
+
+// ButtonGuard's codes: which action asks.
+enum ButtonGuardCode : int {
+    GuardClose = 0,
+    GuardConnectButton = 4,
+    GuardTransmitButton = 8,
+};
 
 class LiveBase : public QWidget {
     Q_OBJECT
 public:
     explicit LiveBase(QWidget* parent = nullptr);
+    ~LiveBase() override;
 
+    // True when the action may go on (asks the question when the link is live).
+    bool ButtonGuard(int code);
     void SetRecordFolder(QString folder);
+    QString PlayDisplayName() const;
+    QString RecordDisplayName() const;
+    // The microphone fader's two scales: level 0..400 (-60..+20 dB), gain
+    // 0..40 (-20..+20 dB); faderAsLevel chooses.
+    double FaderToMicDb(int position) const;
+    int MicDbToFader(double db) const;
+    // The value pop-up beside a fader (hidden 1500 ms after the last change).
+    void ShowLevelPopup(QAbstractSlider* slider, QLabel* label, double db);
+    // The fader's step origin: 0 after a drag, else the value just before a
+    // step or page action. ShowLevelPopup reads the one of the slider it is
+    // given.
+    int micStepOrigin = 0;
+    int headphoneStepOrigin = 0;
 
-    bool buttonGuard = false;
-    bool muteNotCue = false;
+    // The popup's text for a dB value ("-oo dB", "-3dB", "2.5dB").
+    static QString LevelPopupText(double db);
+
+    TimerThread* playTimer = nullptr;
+    TimerThread* recordTimer = nullptr;
+    QTimer* pollTimer = nullptr;
+    int stateFlags = 0;
+    QString stationName;
+    QString pinSeed;
     QString recordFolder;
+    bool buttonGuard = false;
+    bool micGuardExempt = false;
+    bool relayStation = false;
+    bool muteNotCue = false;
+    bool faderAsLevel = false;
+    QPointer<ChooseName> nameDialog;
+    MicPopup* micPopup = nullptr;
+    QWidget* parentWindow = nullptr;
+    QString micImageBase;
 
 Q_SIGNALS:
     void SetOnThePhone(bool on);
@@ -51,56 +112,64 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     virtual void Retranslate();
-    virtual void SetMicLevelDisabled(bool on);
-    virtual void SetMicFaderAsLevel(bool on);
+    virtual void SetMicLevelDisabled(bool on) = 0;
+    virtual void SetMicFaderAsLevel(bool on) = 0;
     virtual void ShowClock(bool on);
     virtual bool ConfirmStop();
-    virtual void UpdateDisplay();
-    virtual void SetPlayName(QString name);
-    virtual void SetRecordName(QString name);
-    virtual void SetStationName(QString name);
-    virtual void UpdateCueButton();
+    virtual void UpdateDisplay() = 0;
+    virtual void SetPlayName(QString name) = 0;
+    virtual void SetRecordName(QString name) = 0;
+    virtual void SetStationName(QString name) = 0;
+    virtual void UpdateCueButton() = 0;
     virtual void InitTimers();
     virtual void FitButtonText(QAbstractButton* button);
-    virtual void newsize(QRect r);
-    virtual void PlayFileClicked();
-    virtual void RecordFileClicked();
-    virtual void StartStopMic(bool on);
-    virtual void StartStopMicConnect(bool state);
+    virtual void newsize(QRect r) = 0;
+    virtual void PlayFileClicked() = 0;
+    virtual void RecordFileClicked() = 0;
+    virtual void StartStopMic(bool on) = 0;
+    virtual void StartStopMicConnect(bool state) = 0;
     void updateWithJSON(QJsonObject obj);
-    virtual void AutoConnectOnStart();
+    virtual void AutoConnectOnStart() = 0;
     void CueButtonLongpressed();
-    virtual bool on_MicAndCue(bool on);
+    virtual bool on_MicAndCue(bool on) = 0;
     void applicationStateChanged(Qt::ApplicationState state);
     virtual void NewPlayName(QString filename);
     virtual void OnAudioError(int inorout);
     virtual void CueButtonToggled(bool checked);
-    virtual void DrawLED(int value);
+    virtual void DrawLED(int value) = 0;
     virtual void NewProfile(StationProfile* profile, int presence);
-    virtual void StartEditPlay(qlonglong ms);
-    virtual void StartPlay(qlonglong ms);
-    virtual void StopPlay();
-    virtual void redrawPlay();
-    virtual void redrawRecord();
+    virtual void StartEditPlay(qlonglong ms) = 0;
+    virtual void StartPlay(qlonglong ms) = 0;
+    virtual void StopPlay() = 0;
+    virtual void redrawPlay() = 0;
+    virtual void redrawRecord() = 0;
     virtual void RecordFileIncremented(int i);
     virtual void clibTimer();
     void StartStopLibTimer(int n);
     void StartStopTimer(int type, int ms);
     void myplayTimer();
-    virtual void LiveShortcutDown();
-    virtual void LiveShortcutUp();
-    virtual void LiveShortcutLeft();
-    virtual void LiveShortcutRight();
-    virtual void UpdateCall(QString callername, int state);
+    virtual void LiveShortcutDown() = 0;
+    virtual void LiveShortcutUp() = 0;
+    virtual void LiveShortcutLeft() = 0;
+    virtual void LiveShortcutRight() = 0;
+    virtual void UpdateCall(QString callername, int state) = 0;
     virtual void NewRecordName(QString name, QString format);
     virtual void PlayListFileNrUpdated(int item);
-    virtual void setPresenceLiveWindow(int state);
-    virtual void UpdateStatusLabel(QString text);
+    virtual void setPresenceLiveWindow(int state) = 0;
+    virtual void UpdateStatusLabel(QString text) = 0;
     void on_Mute(bool mute);
     void on_Cue(bool cue);
     void on_micContextMenu(QPoint pos);
-    virtual void showTime();
+    virtual void showTime() = 0;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Lets pending events run for `ms` (the working image paints meanwhile);
+    // false when the panel went away in the meantime.
+    void LetEventsRun(int ms);
+
+private:
+    // The process-wide clock timer lives while the clock is shown.
+    QPointer<QTimer> clockTimer;
 };

@@ -6,6 +6,7 @@
 #include "app/handoverreader.h"
 #include "app/installmode.h"
 #include "app/livebase.h"
+#include "app/livewindow.h"
 #include "app/messagebox.h"
 #include "app/processvalues.h"
 #include "app/singleinstance.h"
@@ -338,7 +339,7 @@ void MainWindow::CreateLiveWindow()
         delete liveWindow;
         liveWindow = nullptr;
     }
-    liveWindow = new LiveBase(this);
+    liveWindow = new LiveWindow(this);
     LiveBase* live = liveWindow;
 
     Wire(qApp, SIGNAL(applicationStateChanged(Qt::ApplicationState)), live,

@@ -44,11 +44,21 @@ enum CallState : int32_t {
     CallInputLost = 20,               // no return audio while not listening
     CallConnectOff = 21,              // the SRT link reported its end
     CallTransmitOn = 22,              // connected in a compatibility mode that transmits at once
+    CallTransmitOff = 23,             // switch transmit off
     CallPlaced = 25,                  // an outgoing call was placed
     CallServerNotFound = 181,         // registration failure without a response
     CallRegistrationKeepsFailing = 182, // third and later registration failures
     CallRegistering = 201,            // registration sent
     CallReceivedFormatChanged = 202,  // the engine reports a new received format
+};
+
+// The type of StartStopTimer(int type, int ms): which of the live panel's
+// timer threads starts (with ms) or stops.
+enum TimerRequest : int32_t {
+    RecordTimerStart = 0,
+    RecordTimerStop = 1,
+    PlayTimerStart = 2,
+    PlayTimerStop = 3,
 };
 
 // The int of SendToRemote(int).

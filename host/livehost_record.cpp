@@ -18,10 +18,8 @@
 
 namespace {
 
+// The record timer's flush period.
 constexpr int kRecordTimerMs = 100;
-// StartStopTimer's first argument for the record timer.
-constexpr int kRecordTimerStart = 0;
-constexpr int kRecordTimerStop = 1;
 // The engine's record mix that carries the own signal left and the received
 // signal right: always a stereo recording.
 constexpr int32_t kRecordMixOwnAndReturn = 4;
@@ -110,14 +108,14 @@ int CLiveLib::StartStopRecord(bool on)
         ResetAvTimes();
         recording.store(true, std::memory_order_release);
         recordGate.Reopen(true);
-        Q_EMIT StartStopTimer(kRecordTimerStart, kRecordTimerMs);
+        Q_EMIT StartStopTimer(RecordTimerStart, kRecordTimerMs);
         return RecordOk;
     }
 
     const bool wasRecording = recording.exchange(false, std::memory_order_acq_rel);
     if (wasRecording)
         recordGate.Close(); // the audio thread has left Write, the timer Flush
-    Q_EMIT StartStopTimer(kRecordTimerStop, 0);
+    Q_EMIT StartStopTimer(RecordTimerStop, 0);
     // The engine goes only when nothing else needs it.
     if (state.load() == LiveLinkIdle && !transmitting.load() && !playing.load())
         StopEngine();

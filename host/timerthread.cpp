@@ -21,11 +21,16 @@ void TimerThread::start(int ms)
         stop();
         return;
     }
+    std::lock_guard<std::mutex> lock(loopMutex_);
     interval_.store(uint32_t(ms), std::memory_order_release);
-    if (!isRunning()) {
-        ended_.store(0, std::memory_order_relaxed);
-        QThread::start(QThread::NormalPriority);
-    }
+    if (looping_)
+        return; // the loop takes the new interval at its next tick
+    // A thread that decided to end may still be finishing: join it first
+    // (it takes loopMutex_ no more), then start afresh.
+    wait();
+    ended_.store(0, std::memory_order_relaxed);
+    looping_ = true;
+    QThread::start(QThread::NormalPriority);
 }
 
 void TimerThread::stop()
@@ -39,7 +44,8 @@ void TimerThread::stop()
 
 void TimerThread::run()
 {
-    while (uint32_t interval = interval_.load(std::memory_order_acquire)) {
+    for (;;) {
+        const uint32_t interval = interval_.load(std::memory_order_acquire);
         uint32_t slept = 0;
         while (slept < interval) {
             const uint32_t slice = interval - slept < kSleepSliceMs ? interval - slept : kSleepSliceMs;
@@ -48,8 +54,14 @@ void TimerThread::run()
             if (interval_.load(std::memory_order_acquire) == 0)
                 break;
         }
-        if (interval_.load(std::memory_order_acquire) != 0)
-            Q_EMIT timeout();
+        {
+            std::lock_guard<std::mutex> lock(loopMutex_);
+            if (interval_.load(std::memory_order_acquire) == 0) {
+                looping_ = false;
+                break;
+            }
+        }
+        Q_EMIT timeout();
     }
     ended_.store(1, std::memory_order_release);
 }

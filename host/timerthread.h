@@ -6,11 +6,16 @@
 // Stopping: stop() (or the destructor) sets the interval to 0 and waits for
 // the thread to end, so nothing the tick touches is freed under it. The
 // thread's last tick happens-before stop() returns.
+//
+// Starting against a thread that is just ending: start() and the loop's
+// decision to end take one lock, so a start either reaches the running loop
+// or waits for the ended thread and starts it afresh; it is never lost.
 #pragma once
 #include <QThread>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class TimerThread : public QThread {
     Q_OBJECT
@@ -42,4 +47,7 @@ private:
     // Set by run() at its very end, read after wait(): a handshake the race
     // detector sees, beside QThread's own.
     std::atomic<int32_t> ended_{0};
+    // Guards looping_: whether the loop runs and has not decided to end.
+    std::mutex loopMutex_;
+    bool looping_ = false;
 };

@@ -39,9 +39,7 @@ void NewPlaylist(RenderRequest* request, int count, const QByteArray& path, int 
     request->currentItem = currentItem;
 }
 
-// The play timer thread's state values (StartStopTimer's first argument).
-constexpr int kPlayTimerStart = 2;
-constexpr int kPlayTimerStop = 3;
+// The play timer's tick period.
 constexpr int kPlayTimerMs = 50;
 
 } // namespace
@@ -154,7 +152,7 @@ int CLiveLib::StartPlay(int startMs, int stopAfter)
         StopVideoPlayback();
         if (!engine)
             return 1;
-        Q_EMIT StartStopTimer(kPlayTimerStop, 0);
+        Q_EMIT StartStopTimer(PlayTimerStop, 0);
         LiveLibSetPlaying(&engine, 0);
         UpdatePlayRemaining(-1);
         Q_EMIT redrawPlay();
@@ -167,7 +165,7 @@ int CLiveLib::StartPlay(int startMs, int stopAfter)
     }
 
     if (playing.load())
-        Q_EMIT StartStopTimer(kPlayTimerStop, 0);
+        Q_EMIT StartStopTimer(PlayTimerStop, 0);
     playEnded.store(false);
     stopAfterItem = stopAfter;
     if (!engine)
@@ -211,7 +209,7 @@ int CLiveLib::StartPlay(int startMs, int stopAfter)
 
     ResetAvTimes();
     playing.store(true);
-    Q_EMIT StartStopTimer(kPlayTimerStart, kPlayTimerMs);
+    Q_EMIT StartStopTimer(PlayTimerStart, kPlayTimerMs);
     LiveLibSetPlaying(&engine, 1);
     if (playVideo)
         playVideo->Play(true, int(int64_t(position) * 1000 / rate));

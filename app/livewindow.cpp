@@ -1,0 +1,974 @@
+#include "app/livewindow.h"
+
+#include "app/messagebox.h"
+#include "app/micpopup.h"
+#include "app/processvalues.h"
+#include "editor/choosename.h"
+#include "host/livehost.h"
+#include "ui_livewindow.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSettings>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// The working image stays this long before the blocking host call.
+constexpr int kWorkingImageMs = 40;
+// A refused transmit or connect waits this long before releasing its button.
+constexpr int kReleaseMs = 100;
+constexpr int kCueTestMs = 50;
+constexpr int kUnTalkMs = 300;
+constexpr int kPollMs = 100;
+constexpr int kFaderMiddle = 20;
+constexpr double kMutedDb = -100.0;
+constexpr int kSilentDb = -60;
+// The slider's drag action (QAbstractSlider::SliderMove).
+constexpr int kSliderDrag = 7;
+
+constexpr char kMicLevelKey[] = "Buttons/MicLevel";
+constexpr char kHPLevelKey[] = "Buttons/HPLevel";
+constexpr char kFaderAsLevelKey[] = "Options/MicFaderAsLevel";
+
+// UpdateCall's alternating texts and images, shared by every panel.
+int IncomingCallReports = 0;
+bool AntennaBlink = false;
+
+QVariant ReadSetting(const char* key, const QVariant& fallback)
+{
+    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
+}
+
+QString PlayTime(int minutes, int seconds)
+{
+    return QString::asprintf("%d:%02d", minutes, seconds);
+}
+
+} // namespace
+
+LiveWindow::LiveWindow(QWidget* parent) : LiveBase(parent)
+{
+    ui = new Ui::LiveWindow;
+    ui->setupUi(this);
+    ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Off")));
+    ui->CueButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->CueButton, &QWidget::customContextMenuRequested, this, &LiveBase::on_micContextMenu);
+    const int labelHeight = int(ApplicationFontPixelSize * 9 / 5);
+    for (QLabel* label : {ui->labelHPdB, ui->labelMicDB}) {
+        label->hide();
+        label->setFixedHeight(labelHeight);
+        label->setFixedWidth(labelHeight * 16 / 9);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+    connect(ui->PlayFile, &QAbstractButton::clicked, this, &LiveWindow::PlayFileClicked);
+    connect(ui->RecordFile, &QAbstractButton::clicked, this, &LiveWindow::RecordFileClicked);
+    connect(ui->CueButton, &QAbstractButton::toggled, this, &LiveBase::CueButtonToggled);
+    // Caller names and event texts come from the network: never rich text.
+    ui->status_label->setTextFormat(Qt::PlainText);
+    for (QWidget* button : {static_cast<QWidget*>(ui->MicButton), static_cast<QWidget*>(ui->ConnectButton),
+                            static_cast<QWidget*>(ui->PlayButton), static_cast<QWidget*>(ui->RecordButton),
+                            static_cast<QWidget*>(ui->Station), static_cast<QWidget*>(ui->PushToTalk)})
+        button->installEventFilter(this);
+    InitControls();
+}
+
+LiveWindow::~LiveWindow()
+{
+    StoreFaders();
+    delete ui;
+    ui = nullptr;
+}
+
+QString LiveWindow::ButtonImage(const QString& image)
+{
+    return QStringLiteral("QPushButton{border-image: url(:/%1);}").arg(image);
+}
+
+void LiveWindow::InitControls()
+{
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->ConnectButton), static_cast<QWidget*>(ui->RecordButton),
+                            static_cast<QWidget*>(ui->PlayFile), static_cast<QWidget*>(ui->RecordFile),
+                            static_cast<QWidget*>(ui->DisplayPlay), static_cast<QWidget*>(ui->DisplayRecord),
+                            static_cast<QWidget*>(ui->playcounter), static_cast<QWidget*>(ui->recordcounter),
+                            static_cast<QWidget*>(ui->PlayButton)})
+        hidden->hide();
+    ui->MicButton->move(width() / 2 - ui->MicButton->width() / 2, ui->MicButton->y());
+    ui->playcounter->setText(QString());
+    ui->recordcounter->setText(QString());
+    SetMicFaderAsLevel(ReadSetting(kFaderAsLevelKey, false).toBool());
+    const int micPosition = ReadSetting(kMicLevelKey, kFaderMiddle).toInt();
+    const int hpPosition = ReadSetting(kHPLevelKey, kFaderMiddle).toInt();
+    ui->MicLevel->setValue(micPosition);
+    ui->HeadPhoneLevel->setValue(hpPosition);
+    CLiveLib* host = TheLiveLib;
+    if (host) {
+        host->headphoneGainDb = ui->HeadPhoneLevel->value() - kFaderMiddle;
+        ApplyHeadphoneGain(host->headphoneMuted != 0);
+        ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(host->headphoneGainDb, 3, 'f', 0));
+        ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, host->headphoneGainDb);
+        SetChecked(ui->HeadPhoneButton, host->headphoneMuted != 0);
+    }
+    ui->stationPresence->hide();
+    pushToTalk = false;
+    ui->PushToTalk->hide();
+}
+
+void LiveWindow::Retranslate()
+{
+    LiveBase::Retranslate();
+    ui->retranslateUi(this);
+    if (isVisible()) {
+        QShowEvent again;
+        showEvent(&again);
+    }
+}
+
+void LiveWindow::SetMicLevelDisabled(bool on)
+{
+    ui->MicLevel->setEnabled(!on);
+}
+
+void LiveWindow::SetMicFaderAsLevel(bool on)
+{
+    if (on == faderAsLevel)
+        return;
+    const double db = FaderToMicDb(ui->MicLevel->value());
+    faderAsLevel = on;
+    const bool wasBlocked = ui->MicLevel->blockSignals(true);
+    ui->MicLevel->setRange(0, on ? 400 : 40);
+    ui->MicLevel->setValue(MicDbToFader(db));
+    ui->MicLevel->blockSignals(wasBlocked);
+    on_MicLevel_valueChanged(ui->MicLevel->value());
+}
+
+void LiveWindow::ShowClock(bool on)
+{
+    LiveBase::ShowClock(on);
+    ui->rt_clock->setVisible(on);
+}
+
+bool LiveWindow::ConfirmStop()
+{
+    return ButtonGuard(GuardClose);
+}
+
+void LiveWindow::UpdateDisplay()
+{
+    CLiveLib* host = TheLiveLib;
+    const bool list = host && host->playRequest.itemCount > 1;
+    const bool playingBit = stateFlags & LivePlaying;
+    ui->DisplayPlay->setStyleSheet(ButtonImage(list ? (playingBit ? "DisplayPlaylist" : "DisplayPlaylistOff")
+                                                    : (playingBit ? "DisplayPlay" : "DisplayPlayOff")));
+    const bool recordOn = (stateFlags & LiveRecording) && (stateFlags & LiveTransmitting);
+    ui->DisplayRecord->setStyleSheet(ButtonImage(recordOn ? "DisplayRecord" : "DisplayRecordOff"));
+    const bool antenna = (stateFlags & LiveConnected) && (stateFlags & (LivePlaying | LiveTransmitting));
+    ui->DisplayAntenna->setStyleSheet(ButtonImage(antenna ? "DisplayAntennaFull" : "DisplayAntennaOff"));
+    const int blocking = relayStation ? (LivePlaying | LiveTransmitting) : (LivePlaying | LiveConnected | LiveTransmitting);
+    ui->About->setEnabled(!(stateFlags & blocking));
+    Q_EMIT EnableMenu(ui->About->isEnabled());
+    if (pushToTalk) {
+        if ((stateFlags & LiveConnected) && (stateFlags & LiveTransmitting)) {
+            on_Mute(true);
+            if (ui->HeadPhoneButton->isChecked())
+                QTimer::singleShot(kUnTalkMs, this, &LiveWindow::unTalkDelayed);
+            ui->CueButton->setEnabled(false);
+            ui->HeadPhoneButton->setEnabled(false);
+            ui->PushToTalk->setStyleSheet(QStringLiteral("border-image: url(:/TalkBackOff);"));
+            ui->PushToTalk->show();
+        } else {
+            on_Mute(false);
+            if (host) {
+                host->headphoneMuted = 0;
+                ApplyHeadphoneGain(false);
+            }
+            SetChecked(ui->HeadPhoneButton, false);
+            ui->CueButton->setEnabled(true);
+            ui->HeadPhoneButton->setEnabled(true);
+            ui->PushToTalk->setStyleSheet(QStringLiteral("border-image: url(:/TalkBackOff);"));
+            ui->PushToTalk->hide();
+        }
+    }
+    UpdateCueButton();
+}
+
+void LiveWindow::SetPlayName(QString name)
+{
+    if (!name.isEmpty())
+        ui->PlayFile->setText(name);
+    FitButtonText(ui->PlayFile);
+}
+
+void LiveWindow::SetRecordName(QString name)
+{
+    if (name.isEmpty())
+        return;
+    ui->RecordFile->setText(name);
+    FitButtonText(ui->RecordFile);
+}
+
+void LiveWindow::SetStationName(QString name)
+{
+    ui->Station->setText(name);
+    FitButtonText(ui->Station);
+}
+
+void LiveWindow::UpdateCueButton()
+{
+    CLiveLib* host = TheLiveLib;
+    const bool mute = host && host->micMuted;
+    const bool cue = host && MicPopup::CueOn(host->outputGainDb);
+    const QString style = QStringLiteral("QPushButton::checked{border-image: url(:/%1);} "
+                                         "QPushButton{border-image: url(:/%2);}");
+    bool checked;
+    if (muteNotCue) {
+        ui->CueButton->setToolTip(tr("Mic Mute On/Off"));
+        ui->CueButton->setStyleSheet(cue ? style.arg("CueOnMute", "CueOn") : style.arg("CueOffMute", "CueOff"));
+        checked = mute;
+    } else {
+        ui->CueButton->setToolTip(tr("Switch Cue On/Off"));
+        ui->CueButton->setStyleSheet(mute ? style.arg("CueOnMute", "CueOffMute") : style.arg("CueOn", "CueOff"));
+        checked = cue;
+    }
+    SetChecked(ui->CueButton, checked);
+}
+
+void LiveWindow::SetChecked(QAbstractButton* button, bool checked)
+{
+    // Written only on a change, so no toggle is signalled for nothing.
+    if (button->isChecked() != checked)
+        button->setChecked(checked);
+}
+
+void LiveWindow::newsize(QRect r)
+{
+    ui->PushToTalk->move((r.width() - ui->PushToTalk->width()) / 2, r.bottom() - ui->PushToTalk->height() - 15);
+    FitButtonText(ui->Station);
+    FitButtonText(ui->PlayFile);
+    FitButtonText(ui->RecordFile);
+}
+
+void LiveWindow::PlayFileClicked()
+{
+    if (stateFlags & LivePlaying)
+        return;
+    CLiveLib* host = TheLiveLib;
+    QString folder = host ? host->playFile : QString();
+    folder = folder.left(std::max(0, int(folder.lastIndexOf(QLatin1Char('/')))));
+    const QString name = QFileDialog::getOpenFileName(
+        this, tr("Open file for playing"), folder,
+        tr("All supported files (*.wav *.bwf *.lpl);;Audio files (*.wav *.bwf);;Playlist (*.lpl)"));
+    NewPlayName(name);
+}
+
+void LiveWindow::RecordFileClicked()
+{
+    if (stateFlags & LiveRecording)
+        return;
+    delete nameDialog.data();
+    CLiveLib* host = TheLiveLib;
+    nameDialog = new ChooseName(parentWindow, host ? host->recordBaseName : QString(), QString());
+    nameDialog->SetLabel(tr("Choose a name for your new recordings."));
+    connect(nameDialog.data(), &ChooseName::newText, this, &LiveBase::NewRecordName, Qt::QueuedConnection);
+    nameDialog->show();
+}
+
+void LiveWindow::StartStopMic(bool on)
+{
+    ui->MicButton->setChecked(on);
+}
+
+void LiveWindow::StartStopMicConnect(bool state)
+{
+    ui->ConnectButton->setChecked(state);
+    ui->MicButton->setChecked(state);
+}
+
+void LiveWindow::AutoConnectOnStart()
+{
+    ui->MicButton->setChecked(true);
+}
+
+bool LiveWindow::on_MicAndCue(bool on)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return false;
+    // The cue test transmits without the connect button's handler: a relay
+    // station must not place a call for it.
+    const bool connectBlocked = on ? ui->ConnectButton->blockSignals(true) : ui->ConnectButton->signalsBlocked();
+    if (on && relayStation)
+        host->cueMode = true;
+    ui->HeadPhoneButton->setChecked(true);
+    Wait(kCueTestMs);
+    ui->MicButton->setChecked(on);
+    ui->ConnectButton->blockSignals(connectBlocked);
+    if (on && !(stateFlags & LiveTransmitting))
+        return false;
+    if (!on && relayStation)
+        host->cueMode = false;
+    on_Cue(on);
+    ui->HeadPhoneButton->setChecked(false);
+    const bool cue = MicPopup::CueOn(host->outputGainDb);
+    return on ? cue : !cue;
+}
+
+void LiveWindow::NewPlayName(QString filename)
+{
+    if (stateFlags & LivePlaying)
+        ui->PlayButton->setChecked(false);
+    LiveBase::NewPlayName(filename);
+}
+
+void LiveWindow::DrawLED(int value)
+{
+    const char* image = value == 0 ? "LEDGreen" : value == 2 ? "LEDAmber" : value == 3 ? "LEDRed" : "LEDGray";
+    ui->_LED->setStyleSheet(ButtonImage(QLatin1String(image)));
+}
+
+void LiveWindow::NewProfile(StationProfile* profile, int presence)
+{
+    LiveBase::NewProfile(profile, presence);
+    if (!profile)
+        return;
+    pushToTalk = profile->pushToTalk != 0;
+    micImageBase = pushToTalk ? QStringLiteral("ConnectButton") : QStringLiteral("MicButton");
+    ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Off")));
+    ui->ConnectButton->setChecked(relayStation);
+}
+
+void LiveWindow::AlwaysConnectedCheck()
+{
+    ui->ConnectButton->setChecked(relayStation);
+}
+
+void LiveWindow::on_ConnectButton_toggled(bool checked)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (!checked) {
+        if (!ButtonGuard(GuardConnectButton)) {
+            const bool wasBlocked = ui->ConnectButton->blockSignals(true);
+            ui->ConnectButton->setChecked(true);
+            ui->ConnectButton->blockSignals(wasBlocked);
+            return;
+        }
+        ShowWorking(ui->ConnectButton, QStringLiteral("ConnectButtonTrying"), kWorkingImageMs);
+        host->Connect(false);
+        StartStopLibTimer(0);
+        ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOff")));
+        stateFlags &= ~LiveConnected;
+        UpdateDisplay();
+        ui->_LED->setStyleSheet(ButtonImage(QStringLiteral("LEDGray")));
+        SetStationName(stationName);
+        return;
+    }
+    ShowWorking(ui->ConnectButton, QStringLiteral("ConnectButtonTrying"), kWorkingImageMs);
+    StartStopLibTimer(kPollMs);
+    QString result;
+    if (!pinSeed.isEmpty() && !CheckStationPinCodeNow(stationName, pinSeed))
+        result = tr("Pincode incorrect");
+    if (result.isEmpty())
+        result = host->Connect(true);
+    if (result == QLatin1String("MicOff")) {
+        ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
+        stateFlags |= LiveConnected;
+        ui->MicButton->setChecked(false);
+        QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
+                        tr("There is no codec destination set.\nWaiting for a call..."));
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+    } else if (!result.isEmpty()) {
+        Wait(kReleaseMs);
+        if (ui->ConnectButton->isHidden())
+            ui->MicButton->setChecked(false);
+        ui->ConnectButton->setChecked(false);
+        QMessageBox box(QMessageBox::Critical, tr("Connect error"), result);
+        box.setTextFormat(Qt::PlainText);
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+    } else {
+        Q_EMIT UpdateLastUsed();
+        stateFlags |= LiveConnected;
+    }
+    UpdateDisplay();
+}
+
+void LiveWindow::on_MicButton_toggled(bool checked)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (!checked) {
+        if (!ButtonGuard(GuardTransmitButton)) {
+            const bool wasBlocked = ui->MicButton->blockSignals(true);
+            ui->MicButton->setChecked(true);
+            ui->MicButton->blockSignals(wasBlocked);
+            return;
+        }
+        ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
+        host->SetMicOn(false);
+        ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Off")));
+        stateFlags &= ~LiveTransmitting;
+        Q_EMIT SetOnThePhone(false);
+        UpdateDisplay();
+        if (!relayStation)
+            ui->ConnectButton->setChecked(false);
+        SetStationName(stationName);
+        return;
+    }
+    ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
+    const QString result = host->SetMicOn(true);
+    if (!result.isEmpty()) {
+        Wait(kReleaseMs);
+        ui->MicButton->setChecked(false);
+        if (result == QLatin1String("MicOff")) {
+            QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
+                            tr("There is no codec destination set.\nWaiting for a call..."));
+            PrepareMessageBox(&box);
+            RunMessageBox(&box);
+        } else if (result != QLatin1String("SilentOff")) {
+            QMessageBox box(QMessageBox::Critical, tr("Mic error"), result);
+            box.setTextFormat(Qt::PlainText);
+            PrepareMessageBox(&box);
+            RunMessageBox(&box);
+        }
+    } else {
+        stateFlags |= LiveTransmitting;
+        Q_EMIT SetOnThePhone(true);
+        ui->ConnectButton->setChecked(true);
+    }
+    UpdateDisplay();
+}
+
+void LiveWindow::on_PlayButton_toggled(bool checked)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (checked) {
+        if (stateFlags & LivePlaying) {
+            ui->PlayButton->setChecked(false);
+        } else {
+            ShowWorking(ui->PlayButton, QStringLiteral("PlayButtonTrying"), kWorkingImageMs);
+            StartPlay(-1);
+            Q_EMIT DisableEditWindow();
+        }
+        UpdateDisplay();
+        return;
+    }
+    ShowWorking(ui->PlayButton, QStringLiteral("PlayButtonStopTrying"), kWorkingImageMs);
+    host->StartPlay(-2, 0);
+    ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonOff")));
+    stateFlags &= ~LivePlaying;
+    UpdateDisplay();
+    Q_EMIT StopEditPlay();
+}
+
+void LiveWindow::StartPlay(qlonglong ms)
+{
+    CLiveLib* host = TheLiveLib;
+    if (host && host->StartPlay(int(ms), 0) == 0) {
+        ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonStop")));
+        stateFlags |= LivePlaying;
+    } else {
+        ui->PlayButton->setChecked(false);
+    }
+    UpdateDisplay();
+}
+
+void LiveWindow::StartEditPlay(qlonglong ms)
+{
+    CLiveLib* host = TheLiveLib;
+    if (host && host->StartPlay(int(ms), 1) == 0) {
+        ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonStop")));
+        stateFlags |= LivePlaying;
+    } else {
+        ui->PlayButton->setChecked(false);
+    }
+    UpdateDisplay();
+}
+
+void LiveWindow::StopPlay()
+{
+    if (ui->PlayButton->isChecked()) {
+        ui->PlayButton->setChecked(false);
+        return;
+    }
+    ShowWorking(ui->PlayButton, QStringLiteral("PlayButtonStopTrying"), kWorkingImageMs);
+    if (TheLiveLib)
+        TheLiveLib->StartPlay(-2, 0);
+    ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonOff")));
+    stateFlags &= ~LivePlaying;
+    UpdateDisplay();
+    Q_EMIT StopEditPlay();
+}
+
+void LiveWindow::on_RecordButton_toggled(bool checked)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    if (checked) {
+        ShowWorking(ui->RecordButton, QStringLiteral("RecordButtonTrying"), kWorkingImageMs);
+        if (host->StartStopRecord(true) != RecordOk) {
+            const QString problem = host->recordProblem;
+            ui->RecordButton->setChecked(false);
+            // A recording that cannot start says why (the unchecked branch
+            // above reports only the end of a recording).
+            if (!problem.isEmpty()) {
+                QMessageBox box(QMessageBox::Critical, tr("Recording error"), problem);
+                box.setTextFormat(Qt::PlainText);
+                PrepareMessageBox(&box);
+                RunMessageBox(&box);
+            }
+        } else {
+            ui->RecordButton->setStyleSheet(ButtonImage(QStringLiteral("RecordButtonOn")));
+            stateFlags |= LiveRecording;
+        }
+    } else {
+        const bool wasRecording = stateFlags & LiveRecording;
+        const int result = host->StartStopRecord(false);
+        ui->RecordButton->setStyleSheet(ButtonImage(QStringLiteral("RecordButtonOff")));
+        stateFlags &= ~LiveRecording;
+        if (wasRecording && result == RecordEndedWithProblems && !host->recordProblem.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, tr("Recording error"), host->recordProblem);
+            box.setTextFormat(Qt::PlainText);
+            PrepareMessageBox(&box);
+            RunMessageBox(&box);
+        }
+    }
+    UpdateDisplay();
+}
+
+void LiveWindow::on_About_clicked()
+{
+    Q_EMIT SwitchToABout();
+}
+
+void LiveWindow::on_Station_clicked()
+{
+    if (!relayStation && stateFlags != 0)
+        return;
+    Q_EMIT ChooseStations();
+}
+
+void LiveWindow::redrawPlay()
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host || host->playRequest.itemCount == 0)
+        ui->playcounter->setText(QString());
+    else
+        ui->playcounter->setText(PlayTime(host->remainingMinutes.load(), host->remainingSeconds.load()));
+}
+
+void LiveWindow::redrawRecord()
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host || !host->recording.load())
+        ui->recordcounter->setText(QStringLiteral("0:00"));
+    else
+        ui->recordcounter->setText(PlayTime(host->recordMinutes.load(), host->recordSeconds.load()));
+}
+
+void LiveWindow::RecordFileIncremented(int i)
+{
+    LiveBase::RecordFileIncremented(i);
+    redrawRecord();
+}
+
+void LiveWindow::clibTimer()
+{
+    LiveBase::clibTimer();
+}
+
+void LiveWindow::LiveShortcutUp()
+{
+    ui->MicLevel->setValue(ui->MicLevel->value() + 1);
+}
+
+void LiveWindow::LiveShortcutDown()
+{
+    ui->MicLevel->setValue(ui->MicLevel->value() - 1);
+}
+
+void LiveWindow::LiveShortcutRight()
+{
+    ui->HeadPhoneLevel->setValue(ui->HeadPhoneLevel->value() + 1);
+}
+
+void LiveWindow::LiveShortcutLeft()
+{
+    ui->HeadPhoneLevel->setValue(ui->HeadPhoneLevel->value() - 1);
+}
+
+void LiveWindow::UpdateCall(QString callername, int state)
+{
+    const bool guard = buttonGuard;
+    buttonGuard = false;
+    QMessageBox box(QMessageBox::Critical, tr("Connect error"), QString());
+    box.setTextFormat(Qt::PlainText);
+    QString text;
+    auto warn = [&](const QString& message) {
+        box.setIcon(QMessageBox::Warning);
+        text = message;
+    };
+    const QString triedToCall = tr("Tried to call ");
+    switch (state) {
+    case CallIdle:
+        SetStationName(stationName);
+        if (ui->MicButton->isChecked())
+            ui->MicButton->setChecked(false);
+        break;
+    case CallIncoming:
+        ++IncomingCallReports;
+        SetStationName(IncomingCallReports % 2 ? QLatin1String("Incoming call from: ") + callername : callername);
+        break;
+    case CallConnected:
+        ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
+        break;
+    case CallWrongCredentials:
+        ui->ConnectButton->setChecked(false);
+        text = tr("Wrong user name or password.");
+        break;
+    case CallTransmitting:
+        ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("On")));
+        if (!callername.isEmpty())
+            SetStationName(callername);
+        break;
+    case CallUp:
+        ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("On")));
+        ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
+        ui->DisplayAntenna->setStyleSheet(ButtonImage(QStringLiteral("DisplayAntennaFull")));
+        break;
+    case CallNoAnswer:
+        ui->MicButton->setChecked(false);
+        text = tr("No answer");
+        break;
+    case CallCalling:
+        AntennaBlink = !AntennaBlink;
+        ui->DisplayAntenna->setStyleSheet(
+            ButtonImage(AntennaBlink ? QStringLiteral("DisplayAntennaFull") : QStringLiteral("DisplayAntennaOff")));
+        break;
+    case CallCannotConnect:
+        ui->ConnectButton->setChecked(false);
+        text = tr("Can not connect to:\n") + callername;
+        box.activateWindow();
+        break;
+    case CallCalleeOffline:
+        ui->MicButton->setChecked(false);
+        warn(triedToCall + callername + tr("\nBut that user is not online."));
+        break;
+    case CallCalleeDeclined:
+        ui->MicButton->setChecked(false);
+        warn(triedToCall + callername + tr("\nBut that user cancelled the call."));
+        break;
+    case CallCalleeBusy:
+        ui->MicButton->setChecked(false);
+        warn(triedToCall + callername + tr("\nBut that user is busy."));
+        break;
+    case CallFormatRefused:
+        ui->MicButton->setChecked(false);
+        warn(triedToCall + callername + tr("\nBut that user refused the requested format."));
+        break;
+    case CallCalleeUnknown:
+        ui->MicButton->setChecked(false);
+        warn(triedToCall + callername + tr("\nBut that user does not seem to exist."));
+        break;
+    case CallCheckConnect:
+        ui->ConnectButton->setChecked(true);
+        break;
+    case CallServerRefused:
+        ui->MicButton->setChecked(false);
+        warn(tr("Call refused by SIP server.\nMaybe you're not registered ?"));
+        break;
+    case CallMalformedResponse:
+        ui->MicButton->setChecked(false);
+        warn(tr("Malformed response received."));
+        break;
+    case CallServerDown:
+        ui->ConnectButton->setChecked(false);
+        warn(tr("SIP Server down."));
+        break;
+    case CallStreamAccepted:
+        SetStationName(callername);
+        ui->MicButton->setChecked(true);
+        break;
+    case CallInputLost:
+        ui->MicButton->setChecked(false);
+        warn(tr("Time out.\nNo input stream anymore."));
+        break;
+    case CallConnectOff:
+        ui->ConnectButton->setChecked(false);
+        break;
+    case CallTransmitOn:
+        ui->MicButton->setChecked(true);
+        break;
+    case CallTransmitOff:
+        ui->MicButton->setChecked(false);
+        break;
+    case CallServerNotFound:
+        ui->ConnectButton->setChecked(false);
+        text = tr("SIP Server not known,");
+        break;
+    default:
+        break;
+    }
+    if (!text.isEmpty()) {
+        box.setText(text);
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+    }
+    buttonGuard = guard;
+}
+
+void LiveWindow::setPresenceLiveWindow(int state)
+{
+    const unsigned presence = unsigned(state);
+    const char* icon = nullptr;
+    switch (presence) {
+    case 1:
+        icon = ":/PresenceAvailable";
+        break;
+    case 2:
+        icon = ":/PresenceBusy";
+        break;
+    case 3:
+    case 4:
+        icon = ":/PresenceAway";
+        break;
+    case 5:
+        icon = ":/PresenceOnthephone";
+        break;
+    case 0:
+    case 7:
+    case 9:
+    case 10:
+        icon = ":/PresenceOffline";
+        break;
+    case 6:
+    case 8:
+        return;
+    default:
+        ui->stationPresence->hide();
+        return;
+    }
+    ui->stationPresence->setIcon(QIcon(QLatin1String(icon)));
+    ui->stationPresence->setProperty("presenceIcon", QLatin1String(icon));
+    ui->stationPresence->show();
+}
+
+void LiveWindow::UpdateStatusLabel(QString text)
+{
+    ui->status_label->setText(text);
+}
+
+void LiveWindow::showTime()
+{
+    ui->rt_clock->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+void LiveWindow::on_HeadPhoneButton_toggled(bool checked)
+{
+    CLiveLib* host = TheLiveLib;
+    if (!host)
+        return;
+    host->headphoneMuted = checked ? 1 : 0;
+    ApplyHeadphoneGain(checked);
+}
+
+void LiveWindow::ApplyHeadphoneGain(bool muted)
+{
+    CLiveLib* host = TheLiveLib;
+    if (host && host->engine) {
+        const double db = muted ? kMutedDb : host->headphoneGainDb;
+        LiveLibSetHeadphoneGain(&host->engine, db, db);
+    }
+}
+
+void LiveWindow::on_HeadPhoneLevel_valueChanged(int value)
+{
+    CLiveLib* host = TheLiveLib;
+    const double db = value - kFaderMiddle;
+    if (host) {
+        host->headphoneGainDb = db;
+        ApplyHeadphoneGain(host->headphoneMuted != 0);
+    }
+    ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(db, 3, 'f', 0));
+    ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, db);
+}
+
+void LiveWindow::on_HeadPhoneLevel_actionTriggered(int action)
+{
+    headphoneStepOrigin = action == kSliderDrag ? 0 : ui->HeadPhoneLevel->value();
+}
+
+void LiveWindow::on_MicLevel_valueChanged(int value)
+{
+    CLiveLib* host = TheLiveLib;
+    const double db = FaderToMicDb(value);
+    if (host) {
+        host->micGainDb = db;
+        if (!host->micMuted && host->engine)
+            LiveLibSetMicGain(&host->engine, db, db);
+    }
+    if (int(db) <= kSilentDb)
+        ui->MicLevel->setToolTip(tr("Mic level\n-oo dB"));
+    else
+        ui->MicLevel->setToolTip(tr("Mic level\n%1 dB").arg(db, 3, 'f', 1));
+    ShowLevelPopup(ui->MicLevel, ui->labelMicDB, db);
+}
+
+void LiveWindow::on_MicLevel_actionTriggered(int action)
+{
+    micStepOrigin = action == kSliderDrag ? 0 : ui->MicLevel->value();
+}
+
+void LiveWindow::setPushToTalk(bool show, bool talk)
+{
+    if (!pushToTalk)
+        return;
+    CLiveLib* host = TheLiveLib;
+    if (show) {
+        on_Mute(!talk);
+        if (talk) {
+            if (host) {
+                host->headphoneMuted = 1;
+                ApplyHeadphoneGain(true);
+            }
+            SetChecked(ui->HeadPhoneButton, true);
+        } else if (ui->HeadPhoneButton->isChecked()) {
+            QTimer::singleShot(kUnTalkMs, this, &LiveWindow::unTalkDelayed);
+        }
+    } else {
+        on_Mute(false);
+        if (host) {
+            host->headphoneMuted = 0;
+            ApplyHeadphoneGain(false);
+        }
+        SetChecked(ui->HeadPhoneButton, false);
+    }
+    ui->CueButton->setEnabled(!show);
+    ui->HeadPhoneButton->setEnabled(!show);
+    ui->PushToTalk->setStyleSheet(talk ? QStringLiteral("border-image: url(:/TalkBackOn);")
+                                       : QStringLiteral("border-image: url(:/TalkBackOff);"));
+    ui->PushToTalk->setVisible(show);
+}
+
+void LiveWindow::on_PushToTalk_pressed()
+{
+    if (!pushToTalk)
+        return;
+    on_Mute(false);
+    if (TheLiveLib) {
+        TheLiveLib->headphoneMuted = 1;
+        ApplyHeadphoneGain(true);
+    }
+    SetChecked(ui->HeadPhoneButton, true);
+    ui->CueButton->setEnabled(false);
+    ui->HeadPhoneButton->setEnabled(false);
+    ui->PushToTalk->setStyleSheet(QStringLiteral("border-image: url(:/TalkBackOn);"));
+    ui->PushToTalk->show();
+}
+
+void LiveWindow::on_PushToTalk_released()
+{
+    if (!pushToTalk)
+        return;
+    on_Mute(true);
+    if (ui->HeadPhoneButton->isChecked())
+        QTimer::singleShot(kUnTalkMs, this, &LiveWindow::unTalkDelayed);
+    ui->CueButton->setEnabled(false);
+    ui->HeadPhoneButton->setEnabled(false);
+    ui->PushToTalk->setStyleSheet(QStringLiteral("border-image: url(:/TalkBackOff);"));
+    ui->PushToTalk->show();
+}
+
+void LiveWindow::unTalkDelayed()
+{
+    if (!pushToTalk)
+        return;
+    if (TheLiveLib) {
+        TheLiveLib->headphoneMuted = 0;
+        ApplyHeadphoneGain(false);
+    }
+    SetChecked(ui->HeadPhoneButton, false);
+}
+
+void LiveWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (waiting > 0)
+        return; // a handler is inside its wait: the key would run another one within it
+    if (ui->PushToTalk->isVisible())
+        setPushToTalk(true, TheLiveLib && TheLiveLib->micMuted);
+    else
+        ui->MicButton->toggle();
+}
+
+void LiveWindow::showEvent(QShowEvent* event)
+{
+    Q_EMIT LiveWindowShown();
+    if (stateFlags == 0) {
+        SetStationName(stationName);
+        FitButtonText(ui->Station);
+        FitButtonText(ui->PlayFile);
+        FitButtonText(ui->RecordFile);
+        UpdateDisplay();
+    }
+    QWidget::showEvent(event);
+}
+
+void LiveWindow::hideEvent(QHideEvent* event)
+{
+    StoreFaders();
+    QWidget::hideEvent(event);
+}
+
+void LiveWindow::StoreFaders()
+{
+    if (!SettingsStore || !ui)
+        return;
+    SettingsStore->setValue(QLatin1String(kMicLevelKey), ui->MicLevel->value());
+    SettingsStore->setValue(QLatin1String(kHPLevelKey), ui->HeadPhoneLevel->value());
+}
+
+bool LiveWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (waiting > 0) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true; // a second click inside the first one's wait
+        default:
+            break;
+        }
+    }
+    return LiveBase::eventFilter(watched, event);
+}
+
+void LiveWindow::ShowWorking(QPushButton* button, const QString& image, int ms)
+{
+    button->setStyleSheet(ButtonImage(image));
+    Wait(ms);
+}
+
+void LiveWindow::Wait(int ms)
+{
+    ++waiting;
+    LetEventsRun(ms);
+    --waiting;
+}

@@ -1,0 +1,107 @@
+// LiveWindow: the reporter's live screen, the one LiveBase. Its form holds
+// the transmit button (which connects and disconnects too), the hidden
+// connect, play and record buttons with their display rows, the station
+// button with the antenna and presence icons, the link LED, the level meter,
+// the status label, the microphone and headphone faders with their value
+// pop-ups, the headphone mute and cue buttons, About, push-to-talk and the
+// clock. It shows the call states the engine host reports and drives the
+// host for connect, transmit, play and record. GUI thread only.
+//
+// Every working image (the names ending in Trying) is shown before a
+// blocking host call: the handler paints it, lets events run for 40 ms and
+// only then calls the host. Clicks and keys that reach the panel's buttons
+// during such a wait are dropped, so a quick second click cannot run a
+// handler inside the first one.
+#pragma once
+#include "app/livebase.h"
+
+class QAbstractButton;
+class QPushButton;
+namespace Ui {
+class LiveWindow;
+}
+
+class LiveWindow : public LiveBase {
+    Q_OBJECT
+public:
+    explicit LiveWindow(QWidget* parent = nullptr);
+    ~LiveWindow() override;
+
+    Ui::LiveWindow* ui = nullptr;
+    bool pushToTalk = false;
+
+    // "QPushButton{border-image: url(:/<image>);}"
+    static QString ButtonImage(const QString& image);
+
+public Q_SLOTS:
+    void Retranslate() override;
+    void SetMicLevelDisabled(bool on) override;
+    void SetMicFaderAsLevel(bool on) override;
+    void ShowClock(bool on) override;
+    bool ConfirmStop() override;
+    void UpdateDisplay() override;
+    void SetPlayName(QString name) override;
+    void SetRecordName(QString name) override;
+    void SetStationName(QString name) override;
+    void UpdateCueButton() override;
+    void newsize(QRect r) override;
+    void PlayFileClicked() override;
+    void RecordFileClicked() override;
+    void StartStopMic(bool on) override;
+    void StartStopMicConnect(bool state) override;
+    void AutoConnectOnStart() override;
+    bool on_MicAndCue(bool on) override;
+    void NewPlayName(QString filename) override;
+    void DrawLED(int value) override;
+    void NewProfile(StationProfile* profile, int presence) override;
+    void StartEditPlay(qlonglong ms) override;
+    void StartPlay(qlonglong ms) override;
+    void StopPlay() override;
+    void redrawPlay() override;
+    void redrawRecord() override;
+    void RecordFileIncremented(int i) override;
+    void clibTimer() override;
+    void LiveShortcutDown() override;
+    void LiveShortcutUp() override;
+    void LiveShortcutLeft() override;
+    void LiveShortcutRight() override;
+    void UpdateCall(QString callername, int state) override;
+    void setPresenceLiveWindow(int state) override;
+    void UpdateStatusLabel(QString text) override;
+    void showTime() override;
+    virtual void InitControls();
+
+    void AlwaysConnectedCheck();
+    void on_HeadPhoneButton_toggled(bool checked);
+    void on_HeadPhoneLevel_valueChanged(int value);
+    void on_HeadPhoneLevel_actionTriggered(int action);
+    void on_MicLevel_valueChanged(int value);
+    void on_MicLevel_actionTriggered(int action);
+    void on_ConnectButton_toggled(bool checked);
+    void on_RecordButton_toggled(bool checked);
+    void on_PlayButton_toggled(bool checked);
+    void on_MicButton_toggled(bool checked);
+    void on_About_clicked();
+    void on_Station_clicked();
+    void setPushToTalk(bool show, bool talk);
+    void on_PushToTalk_pressed();
+    void on_PushToTalk_released();
+    void unTalkDelayed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Paints the working image, then lets events run for `ms` with the
+    // panel's buttons deaf to clicks.
+    void ShowWorking(QPushButton* button, const QString& image, int ms);
+    void Wait(int ms);
+    void SetChecked(QAbstractButton* button, bool checked);
+    void ApplyHeadphoneGain(bool muted);
+    void StoreFaders();
+    // How many handlers are inside a wait.
+    int waiting = 0;
+};
