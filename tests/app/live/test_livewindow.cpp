@@ -1,0 +1,836 @@
+// The live panel driven as a reporter drives it, with a real engine host:
+// the transmit road on a loopback RTP link and through the SIP call
+// control's answers, the call states as one table, the fader scales, cue and
+// mute, the record names, the Button Guard, the timer threads, push-to-talk,
+// a second click inside the first one's wait, and pictures of the panel.
+#include "app/livewindow.h"
+#include "app/messagebox.h"
+#include "app/micpopup.h"
+#include "app/processvalues.h"
+#include "editor/choosename.h"
+#include "host/livehost.h"
+#include "host/timerthread.h"
+#include "hostfixture.h"
+#include "scriptedlink.h"
+#include "ui_livewindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString Image(const char* name)
+{
+    return LiveWindow::ButtonImage(QLatin1String(name));
+}
+
+// Every box the panel runs: its icon, title and text; answered with `answer`.
+struct BoxLog {
+    struct Box {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+        Qt::TextFormat format;
+    };
+    std::vector<Box> boxes;
+    int answer = QMessageBox::Ok;
+    BoxLog()
+    {
+        SetMessageBoxRunner([this](QMessageBox* box) {
+            boxes.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat()});
+            return answer;
+        });
+    }
+    ~BoxLog() { SetMessageBoxRunner(nullptr); }
+};
+
+class LiveWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
+        SettingsStore = store.get();
+        host = std::make_unique<CLiveLib>();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        link.reset();
+        host.reset();
+        SettingsStore = nullptr;
+    }
+    LiveWindow* Make()
+    {
+        panel = std::make_unique<LiveWindow>();
+        panel->resize(320, 460);
+        panel->show();
+        return panel.get();
+    }
+    // A station chosen in the list: the host and the panel learn it.
+    void Choose(StationProfile station)
+    {
+        chosen = station;
+        host->NewProfile(&chosen);
+        panel->NewProfile(&chosen, 1);
+    }
+    void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QTemporaryDir scratch;
+    std::unique_ptr<QSettings> store;
+    std::unique_ptr<CLiveLib> host;
+    std::unique_ptr<hosttest::ScriptedLink> link;
+    std::unique_ptr<LiveWindow> panel;
+    StationProfile chosen{};
+};
+
+// --- The transmit road ----------------------------------------------------
+
+TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
+{
+    hosttest::PeerSocket peer;
+    ASSERT_TRUE(peer.ok());
+    Make();
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
+    Choose(hosttest::Station(ProtocolRtp, server));
+    host->audioRunning.store(true); // the devices are not what is tested here
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    QSignalSpy onThePhone(panel.get(), &LiveBase::SetOnThePhone);
+    QSignalSpy lastUsed(panel.get(), &LiveBase::UpdateLastUsed);
+
+    // The working image paints inside the wait, before the host is asked.
+    QString seenDuringWait;
+    bool transmittingDuringWait = true;
+    QTimer::singleShot(10, [&] {
+        seenDuringWait = panel->ui->MicButton->styleSheet();
+        transmittingDuringWait = host->transmitting.load();
+    });
+    BoxLog boxes;
+    Click(panel->ui->MicButton);
+    EXPECT_EQ(seenDuringWait, Image("MicButtonTrying"));
+    EXPECT_FALSE(transmittingDuringWait);
+    EXPECT_TRUE(panel->ui->MicButton->isChecked());
+    EXPECT_TRUE(panel->ui->ConnectButton->isChecked());
+    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
+    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_EQ(panel->pollTimer->interval(), 100);
+    EXPECT_EQ(host->pollIntervalMs, 100);
+    EXPECT_EQ(onThePhone.size(), 1);
+    EXPECT_EQ(lastUsed.size(), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(host->state.load(), LiveLinkLive) << "an RTP link knows its peer at once";
+    EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
+    EXPECT_FALSE(panel->ui->About->isEnabled());
+
+    Click(panel->ui->MicButton);
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+    EXPECT_EQ(panel->stateFlags, 0);
+    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOff"));
+    EXPECT_EQ(panel->ui->ConnectButton->styleSheet(), Image("ConnectButtonOff"));
+    EXPECT_EQ(panel->ui->_LED->styleSheet(), Image("LEDGray"));
+    EXPECT_TRUE(panel->ui->About->isEnabled());
+    ASSERT_EQ(onThePhone.size(), 2);
+    EXPECT_FALSE(onThePhone.at(1).at(0).toBool());
+}
+
+TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
+{
+    struct Case {
+        const char* name;
+        const char* server;
+        const char* user;
+        const char* defaultSip;
+        // The box the reporter sees: none, or its icon, title and text.
+        QMessageBox::Icon icon;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"waits for calls: silent", "WaitForCall", "bob", "", QMessageBox::NoIcon, nullptr, nullptr},
+        {"no destination", "carol", "", "sip.example.test", QMessageBox::Information, "Transmit warning",
+         "There is no codec destination set.\nWaiting for a call..."},
+        {"calls itself", "bob@127.0.0.1", "bob", "", QMessageBox::Critical, "Mic error", "You can not call yourself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = std::make_unique<CLiveLib>();
+        host->SetDefaultUser(QString::fromUtf8(c.user), QStringLiteral("secret"), QString());
+        host->SetNetworkOptions(5004, QString::fromUtf8(c.defaultSip), 0, 0, 0, 0, {});
+        Make();
+        StationProfile station = hosttest::Station(ProtocolSip, c.server);
+        snprintf(station.user, sizeof station.user, "Default user");
+        Choose(station);
+        host->StartEngine(EngineStartMake);
+        link = std::make_unique<hosttest::ScriptedLink>(*host);
+        host->serverText = QString::fromUtf8(c.server);
+        host->audioRunning.store(true);
+        host->state.store(LiveLinkReady);
+        BoxLog boxes;
+        QElapsedTimer clock;
+        clock.start();
+        Click(panel->ui->MicButton);
+        // A refused transmit releases the button after its 100 ms.
+        EXPECT_GE(clock.elapsed(), 140);
+        EXPECT_FALSE(panel->ui->MicButton->isChecked());
+        EXPECT_FALSE(host->transmitting.load());
+        EXPECT_EQ(panel->stateFlags & LiveTransmitting, 0);
+        EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOff"));
+        if (c.title) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].icon, c.icon);
+            EXPECT_EQ(boxes.boxes[0].title, QString::fromUtf8(c.title));
+            EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.text));
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+        }
+        panel.reset();
+        link.reset();
+    }
+}
+
+TEST_F(LiveWindowTest, ASecondClickInsideTheWaitDoesNothing)
+{
+    hosttest::PeerSocket peer;
+    ASSERT_TRUE(peer.ok());
+    Make();
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
+    Choose(hosttest::Station(ProtocolRtp, server));
+    host->audioRunning.store(true);
+    QSignalSpy onThePhone(panel.get(), &LiveBase::SetOnThePhone);
+    bool clickedInside = false;
+    QTimer::singleShot(10, [&] {
+        clickedInside = true;
+        Click(panel->ui->MicButton);
+        QTest::keyClick(panel.get(), Qt::Key_Space);
+    });
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(clickedInside);
+    // The panel and the host agree: transmitting, once.
+    EXPECT_TRUE(panel->ui->MicButton->isChecked());
+    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_EQ(onThePhone.size(), 1);
+    EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
+    // After the wait a click is heard again.
+    Click(panel->ui->MicButton);
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+}
+
+TEST_F(LiveWindowTest, TheSpaceBarTogglesTransmit)
+{
+    hosttest::PeerSocket peer;
+    Make();
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
+    Choose(hosttest::Station(ProtocolRtp, server));
+    host->audioRunning.store(true);
+    QTest::keyClick(panel.get(), Qt::Key_Space);
+    EXPECT_TRUE(host->transmitting.load());
+    QTest::keyClick(panel.get(), Qt::Key_Space);
+    EXPECT_FALSE(host->transmitting.load());
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(panel.get(), &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
+// --- Call states ------------------------------------------------------------
+
+TEST_F(LiveWindowTest, UpdateCallStates)
+{
+    struct Case {
+        int state;
+        const char* caller;
+        bool micBefore;     // the transmit button checked before (signals blocked)
+        bool connectBefore; // the connect button checked before
+        bool micAfter;
+        bool connectAfter;
+        const char* station; // null: unchanged
+        QMessageBox::Icon icon;
+        const char* text; // null: no box
+    };
+    const Case cases[] = {
+        {CallIdle, "", true, true, false, true, "test station 33", QMessageBox::NoIcon, nullptr},
+        {CallConnected, "", false, true, false, true, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallWrongCredentials, "", false, true, false, false, nullptr, QMessageBox::Critical,
+         "Wrong user name or password."},
+        {CallTransmitting, "Studio <b>B</b>", true, true, true, true, "Studio <b>B</b>", QMessageBox::NoIcon, nullptr},
+        {CallNoAnswer, "", true, true, false, true, nullptr, QMessageBox::Critical, "No answer"},
+        {CallCannotConnect, "sip.example.test", false, true, false, false, nullptr, QMessageBox::Critical,
+         "Can not connect to:\nsip.example.test"},
+        {CallCalleeOffline, "anna", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Tried to call anna\nBut that user is not online."},
+        {CallCalleeDeclined, "anna", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Tried to call anna\nBut that user cancelled the call."},
+        {CallCalleeBusy, "anna", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Tried to call anna\nBut that user is busy."},
+        {CallFormatRefused, "anna", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Tried to call anna\nBut that user refused the requested format."},
+        {CallGlobalFailure, "anna", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallCalleeUnknown, "anna", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Tried to call anna\nBut that user does not seem to exist."},
+        {CallServerRefused, "", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Call refused by SIP server.\nMaybe you're not registered ?"},
+        {CallMalformedResponse, "", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Malformed response received."},
+        {CallServerDown, "", false, true, false, false, nullptr, QMessageBox::Warning, "SIP Server down."},
+        {CallInputLost, "", true, true, false, true, nullptr, QMessageBox::Warning,
+         "Time out.\nNo input stream anymore."},
+        {CallConnectOff, "", false, true, false, false, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallTransmitOff, "", true, true, false, true, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallPlaced, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallServerNotFound, "", false, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},
+        {CallRegistrationKeepsFailing, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallReceivedFormatChanged, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
+    };
+    Make();
+    Choose(hosttest::Station(ProtocolUdp, "127.0.0.1:9"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        panel->SetStationName(QStringLiteral("before"));
+        for (auto [button, checked] : {std::pair<QAbstractButton*, bool>{panel->ui->MicButton, c.micBefore},
+                                       std::pair<QAbstractButton*, bool>{panel->ui->ConnectButton, c.connectBefore}}) {
+            const bool was = button->blockSignals(true);
+            button->setChecked(checked);
+            button->blockSignals(was);
+        }
+        // The Button Guard never asks inside a call report.
+        panel->buttonGuard = true;
+        host->state.store(LiveLinkLive);
+        host->transmitting.store(true);
+        BoxLog boxes;
+        boxes.answer = QMessageBox::No;
+        panel->UpdateCall(QString::fromUtf8(c.caller), c.state);
+        host->state.store(LiveLinkIdle);
+        host->transmitting.store(false);
+        EXPECT_TRUE(panel->buttonGuard) << "restored";
+        // Releasing the transmit button runs its handler: it releases the
+        // connect button too and shows the station's name again.
+        // The connect button's handler shows the station's name too.
+        const bool released = c.micBefore && !c.micAfter;
+        const bool connectAfter = released ? false : c.connectAfter;
+        const bool nameBack = released || (c.connectBefore && !connectAfter);
+        EXPECT_EQ(panel->ui->MicButton->isChecked(), c.micAfter);
+        EXPECT_EQ(panel->ui->ConnectButton->isChecked(), connectAfter);
+        EXPECT_EQ(panel->ui->Station->text().toStdString(),
+                  c.station ? c.station : nameBack ? "test station 33" : "before");
+        if (c.text) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].icon, c.icon);
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Connect error"));
+            EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.text));
+            EXPECT_EQ(boxes.boxes[0].format, Qt::PlainText) << "caller names are shown as they are";
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+        }
+    }
+}
+
+TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
+{
+    Make();
+    Choose(hosttest::Station(ProtocolUdp, "127.0.0.1:9"));
+    const QString prefix = QStringLiteral("Incoming call from: ");
+    QStringList texts;
+    for (int i = 0; i < 3; ++i) {
+        panel->UpdateCall(QStringLiteral("Studio"), CallIncoming);
+        texts << panel->ui->Station->text();
+    }
+    // The counter is the process's: the first of these three may be an even report.
+    EXPECT_NE(texts[0], texts[1]);
+    EXPECT_EQ(texts[0], texts[2]);
+    EXPECT_TRUE(texts.contains(prefix + "Studio"));
+    EXPECT_TRUE(texts.contains("Studio"));
+
+    QStringList antenna;
+    for (int i = 0; i < 2; ++i) {
+        panel->UpdateCall(QString(), CallCalling);
+        antenna << panel->ui->DisplayAntenna->styleSheet();
+    }
+    EXPECT_NE(antenna[0], antenna[1]);
+
+    panel->UpdateCall(QString(), CallUp);
+    EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOn"));
+    EXPECT_EQ(panel->ui->ConnectButton->styleSheet(), Image("ConnectButtonOn"));
+    EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
+    const QString before = panel->ui->MicButton->styleSheet() + panel->ui->Station->text();
+    panel->UpdateCall(QStringLiteral("x"), CallGlobalFailure);
+    panel->UpdateCall(QStringLiteral("x"), CallPlaced);
+    EXPECT_EQ(panel->ui->MicButton->styleSheet() + panel->ui->Station->text(), before);
+}
+
+TEST_F(LiveWindowTest, LedPresenceAndStatus)
+{
+    Make();
+    const std::pair<int, const char*> leds[] = {{0, "LEDGreen"}, {1, "LEDGray"}, {2, "LEDAmber"}, {3, "LEDRed"},
+                                                {7, "LEDGray"}};
+    for (auto [value, image] : leds) {
+        panel->DrawLED(value);
+        EXPECT_EQ(panel->ui->_LED->styleSheet(), Image(image)) << value;
+    }
+    const std::pair<int, const char*> presences[] = {
+        {1, ":/PresenceAvailable"}, {2, ":/PresenceBusy"}, {3, ":/PresenceAway"}, {4, ":/PresenceAway"},
+        {5, ":/PresenceOnthephone"}, {0, ":/PresenceOffline"}, {7, ":/PresenceOffline"}, {10, ":/PresenceOffline"}};
+    for (auto [state, icon] : presences) {
+        panel->setPresenceLiveWindow(state);
+        EXPECT_TRUE(panel->ui->stationPresence->isVisible()) << state;
+        EXPECT_EQ(panel->ui->stationPresence->property("presenceIcon").toString(), QLatin1String(icon)) << state;
+    }
+    panel->setPresenceLiveWindow(6);
+    EXPECT_EQ(panel->ui->stationPresence->property("presenceIcon").toString(), ":/PresenceOffline");
+    panel->setPresenceLiveWindow(-1);
+    EXPECT_FALSE(panel->ui->stationPresence->isVisible());
+
+    // An event text from the network is never read as markup.
+    Q_EMIT host->UpdateStatusLabel(QStringLiteral("<b>peer</b>"));
+    EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->status_label->text() == "<b>peer</b>"; }));
+    EXPECT_EQ(panel->ui->status_label->textFormat(), Qt::PlainText);
+}
+
+// --- Faders, cue and mute ---------------------------------------------------
+
+TEST_F(LiveWindowTest, FaderScales)
+{
+    Make();
+    struct Case {
+        bool level;
+        int position;
+        double db;
+    };
+    const Case cases[] = {
+        {false, 0, -20}, {false, 20, 0}, {false, 40, 20}, {false, 55, 20}, {false, -3, -20},
+        {true, 0, -60},  {true, 100, -30}, {true, 200, 0}, {true, 300, 10}, {true, 400, 20}, {true, 450, 20},
+    };
+    for (const Case& c : cases) {
+        panel->faderAsLevel = c.level;
+        EXPECT_NEAR(panel->FaderToMicDb(c.position), c.db, 1e-9) << c.level << " " << c.position;
+    }
+    panel->faderAsLevel = true;
+    EXPECT_EQ(panel->MicDbToFader(-30), 100);
+    EXPECT_EQ(panel->MicDbToFader(-100), 0);
+    EXPECT_EQ(panel->MicDbToFader(50), 400);
+    panel->faderAsLevel = false;
+    EXPECT_EQ(panel->MicDbToFader(-30), 0);
+    EXPECT_EQ(panel->MicDbToFader(30), 40);
+    // Every position of both scales survives the way to dB and back
+    // (73, 78, 83, 88 and 93 of the level scale lost a step in plain doubles).
+    for (bool level : {false, true}) {
+        panel->faderAsLevel = level;
+        for (int position = 0; position <= (level ? 400 : 40); ++position)
+            EXPECT_EQ(panel->MicDbToFader(panel->FaderToMicDb(position)), position) << level;
+    }
+
+    const std::pair<double, const char*> popups[] = {
+        {-59.5, "-59.5dB"}, {-60, "-oo dB"}, {-100, "-oo dB"}, {-3, "-3dB"}, {2.5, "2.5dB"}, {0, "0dB"}};
+    for (auto [db, text] : popups)
+        EXPECT_EQ(LiveBase::LevelPopupText(db), QLatin1String(text)) << db;
+}
+
+TEST_F(LiveWindowTest, FadersSetTheHostAndShowTheirValue)
+{
+    host->StartEngine(EngineStartMake);
+    Make();
+    panel->ui->HeadPhoneLevel->setValue(0);
+    EXPECT_EQ(host->headphoneGainDb, -20);
+    EXPECT_EQ(panel->ui->HeadPhoneLevel->toolTip(), QStringLiteral("Headphone level\n-20 dB"));
+    panel->ui->HeadPhoneLevel->setValue(40);
+    EXPECT_EQ(host->headphoneGainDb, 20);
+    EXPECT_EQ(panel->ui->HeadPhoneLevel->toolTip(), QStringLiteral("Headphone level\n 20 dB"));
+    EXPECT_TRUE(panel->ui->labelHPdB->isVisible());
+    EXPECT_EQ(panel->ui->labelHPdB->text(), QStringLiteral("20dB"));
+    // Both pop-ups go 1500 ms after the last change.
+    EXPECT_TRUE(hosttest::WaitFor([&] { return !panel->ui->labelHPdB->isVisible(); }));
+
+    // Keys move the faders as the main window's shortcuts do.
+    panel->ui->MicLevel->setValue(20);
+    panel->LiveShortcutUp();
+    EXPECT_EQ(host->micGainDb, 1);
+    EXPECT_EQ(panel->ui->MicLevel->toolTip(), QStringLiteral("Mic level\n1.0 dB"));
+    panel->LiveShortcutDown();
+    panel->LiveShortcutDown();
+    EXPECT_EQ(host->micGainDb, -1);
+    panel->LiveShortcutLeft();
+    EXPECT_EQ(panel->ui->HeadPhoneLevel->value(), 39);
+    panel->LiveShortcutRight();
+    EXPECT_EQ(panel->ui->HeadPhoneLevel->value(), 40);
+
+    // Switching scales keeps the gain.
+    panel->ui->MicLevel->setValue(27);
+    panel->SetMicFaderAsLevel(true);
+    EXPECT_EQ(panel->ui->MicLevel->maximum(), 400);
+    EXPECT_EQ(panel->ui->MicLevel->value(), 270);
+    EXPECT_NEAR(host->micGainDb, 7, 1e-9);
+    panel->ui->MicLevel->setValue(0);
+    EXPECT_EQ(panel->ui->MicLevel->toolTip(), QStringLiteral("Mic level\n-oo dB"));
+
+    // Stored when the panel hides, read by the next one.
+    panel->ui->MicLevel->setValue(150);
+    panel->hide();
+    EXPECT_EQ(store->value("Buttons/MicLevel").toInt(), 150);
+    EXPECT_EQ(store->value("Buttons/HPLevel").toInt(), 40);
+}
+
+TEST_F(LiveWindowTest, CueAndMuteExcludeEachOther)
+{
+    Make();
+    struct Case {
+        bool muteNotCue;
+        bool fixed;
+        bool muted;
+        double cueBefore;
+        const char* action; // "cue" or "mute" with its argument
+        bool argument;
+        bool mutedAfter;
+        double cueAfter;
+        bool buttonChecked;
+    };
+    const Case cases[] = {
+        {false, false, false, -100, "cue", true, false, -200, true},
+        {false, true, false, -100, "cue", true, false, -17, true},
+        {false, false, false, -17, "cue", false, false, -100, false},
+        // Asking for one while the other is on switches the other off, and
+        // leaves the first off too.
+        {false, false, false, -17, "mute", true, false, -100, false},
+        {false, false, true, -100, "cue", true, false, -100, false},
+        {true, false, false, -100, "mute", true, true, -100, true},
+        {true, false, true, -100, "mute", false, false, -100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + (c.argument ? " on" : " off"));
+        panel->muteNotCue = c.muteNotCue;
+        store->setValue("Buttons/FixedCue", c.fixed);
+        host->micMuted = c.muted;
+        host->outputGainDb = c.cueBefore;
+        if (QLatin1String(c.action) == QLatin1String("cue"))
+            panel->on_Cue(c.argument);
+        else
+            panel->on_Mute(c.argument);
+        EXPECT_EQ(host->micMuted, c.mutedAfter);
+        EXPECT_EQ(host->outputGainDb, c.cueAfter);
+        EXPECT_EQ(panel->ui->CueButton->isChecked(), c.buttonChecked);
+    }
+    // The cue button's images with the microphone muted.
+    panel->muteNotCue = false;
+    host->outputGainDb = -100;
+    panel->on_Mute(true);
+    EXPECT_EQ(panel->ui->CueButton->styleSheet(),
+              "QPushButton::checked{border-image: url(:/CueOnMute);} QPushButton{border-image: url(:/CueOffMute);}");
+    EXPECT_EQ(panel->ui->CueButton->toolTip(), "Switch Cue On/Off");
+    // A click on the cue button cues (and unmutes first).
+    panel->on_Mute(false);
+    Click(panel->ui->CueButton);
+    EXPECT_TRUE(MicPopup::CueOn(host->outputGainDb));
+    Click(panel->ui->CueButton);
+    EXPECT_FALSE(MicPopup::CueOn(host->outputGainDb));
+}
+
+// --- Names, guard and timers -------------------------------------------------
+
+TEST_F(LiveWindowTest, RecordDisplayNames)
+{
+    Make();
+    struct Case {
+        const char* nameTemplate;
+        const char* base;
+        int number;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"%b_%n", "Interview", 7, "Interview (007)"}, {"%s_%b", "News", 1, "(..) News"},
+        {"%b_%n", "News", 123, "News (123)"},         {"%n_%b", "News", 2, "(002) News"},
+        {"%b_%s", "News", 2, "News (..)"},            {"%i-%n", "Talk", 1234, "Talk-1234"},
+    };
+    for (const Case& c : cases) {
+        host->recordTemplate = QString::fromUtf8(c.nameTemplate);
+        host->recordBaseName = QString::fromUtf8(c.base);
+        host->recordNumber = c.number;
+        EXPECT_EQ(panel->RecordDisplayName(), QString::fromUtf8(c.shown)) << c.nameTemplate;
+    }
+}
+
+TEST_F(LiveWindowTest, NewRecordNamesAndFolder)
+{
+    Make();
+    const QString folder = scratch.filePath("recordings/today");
+    panel->SetRecordFolder(folder);
+    EXPECT_TRUE(QDir(folder).exists()) << "made on the first call";
+    EXPECT_TRUE(host->recordBaseName.isEmpty()) << "the first call only stores and makes the folder";
+
+    panel->NewRecordName(QStringLiteral("Interview"), QString());
+    EXPECT_EQ(host->recordBaseName, QStringLiteral("Interview"));
+    EXPECT_EQ(host->recordFolder, folder);
+    EXPECT_EQ(panel->ui->RecordFile->text(), QStringLiteral("Interview (001)"));
+    EXPECT_EQ(store->value("Files/Record").toString(), QStringLiteral("Interview"));
+    EXPECT_EQ(store->value("Files/RecordNr").toInt(), host->recordNumber);
+
+    // The same name and folder make no new recorder; the dialog still goes.
+    panel->RecordFileClicked();
+    ASSERT_TRUE(panel->nameDialog);
+    QPointer<ChooseName> dialog = panel->nameDialog.data();
+    host->recordNumber = 5;
+    panel->NewRecordName(QStringLiteral("Interview"), QString());
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(host->recordNumber, 5);
+
+    // No new recorder while a recording runs: the box, and the name stays.
+    host->recording.store(true);
+    {
+        BoxLog boxes;
+        panel->NewRecordName(QStringLiteral("Elsewhere"), QString());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.boxes[0].text, "Error\nA file for recording can not be created at this location:\n" + folder +
+                                           "/Elsewhere\nPlease create new recordings in your Music folder.");
+    }
+    host->recording.store(false);
+    EXPECT_EQ(panel->ui->RecordFile->text(), QStringLiteral("Interview (001)"));
+    EXPECT_EQ(host->recordBaseName, QStringLiteral("Interview"));
+
+    // A recording that cannot start says why and releases the button.
+    QFile blocker(scratch.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    panel->recordFolder = scratch.filePath("file");
+    panel->NewRecordName(QStringLiteral("Nowhere"), QString());
+    {
+        BoxLog boxes;
+        panel->ui->RecordButton->setChecked(true);
+        EXPECT_FALSE(panel->ui->RecordButton->isChecked());
+        EXPECT_EQ(panel->stateFlags & LiveRecording, 0);
+        EXPECT_FALSE(host->recording.load());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Recording error"));
+        EXPECT_EQ(boxes.boxes[0].text, host->recordProblem);
+        EXPECT_FALSE(host->recordProblem.isEmpty());
+    }
+
+    // updateWithJSON names recordings too.
+    panel->recordFolder = folder;
+    panel->updateWithJSON(QJsonObject{{"opt_rec_name", "Report"}});
+    EXPECT_EQ(host->recordBaseName, QStringLiteral("Report"));
+}
+
+TEST_F(LiveWindowTest, ButtonGuardCodes)
+{
+    Make();
+    struct Case {
+        LiveLinkState state;
+        bool flag;
+        bool setting;
+        bool exempt;
+        int code;
+        bool asks;
+    };
+    const Case cases[] = {
+        {LiveLinkWaiting, true, true, false, GuardClose, false},
+        {LiveLinkLive, false, true, false, GuardClose, false},
+        {LiveLinkLive, true, false, false, GuardConnectButton, false},
+        {LiveLinkLive, true, false, false, GuardTransmitButton, false},
+        {LiveLinkLive, true, false, false, GuardClose, true},
+        {LiveLinkLive, true, true, false, GuardConnectButton, true},
+        {LiveLinkLive, true, true, true, GuardTransmitButton, false},
+        {LiveLinkLive, true, true, true, GuardConnectButton, true},
+    };
+    for (const Case& c : cases) {
+        for (int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
+            host->state.store(c.state);
+            host->receiving.store(c.flag);
+            panel->buttonGuard = c.setting;
+            panel->micGuardExempt = c.exempt;
+            BoxLog boxes;
+            boxes.answer = answer;
+            const bool goOn = panel->ButtonGuard(c.code);
+            EXPECT_EQ(boxes.boxes.size(), c.asks ? 1u : 0u) << c.code;
+            EXPECT_EQ(goOn, !c.asks || answer == QMessageBox::Yes);
+            if (c.asks) {
+                EXPECT_EQ(boxes.boxes[0].title, "Button Guard");
+                EXPECT_EQ(boxes.boxes[0].text, "This will stop the Live Stream.\n\nDisconnect ?");
+            }
+        }
+    }
+    host->receiving.store(false);
+    host->state.store(LiveLinkIdle);
+}
+
+TEST_F(LiveWindowTest, TimerRequests)
+{
+    host->StartEngine(EngineStartMake);
+    Make();
+    // Type 1 with no recording only sets the interval; type 5 does nothing.
+    panel->StartStopTimer(RecordTimerStop, 0);
+    EXPECT_FALSE(panel->recordTimer->isRunning());
+    panel->StartStopTimer(5, 100);
+    EXPECT_FALSE(panel->recordTimer->isRunning());
+    EXPECT_FALSE(panel->playTimer->isRunning());
+    QSignalSpy recordTicks(panel->recordTimer, &TimerThread::timeout);
+    panel->StartStopTimer(RecordTimerStart, 20);
+    EXPECT_EQ(panel->recordTimer->Interval(), 20u);
+    EXPECT_TRUE(hosttest::WaitFor([&] { return recordTicks.size() >= 2; }));
+    panel->StartStopTimer(RecordTimerStop, 0);
+    EXPECT_EQ(panel->recordTimer->Interval(), 0u);
+    EXPECT_FALSE(panel->recordTimer->isRunning());
+    // A start right after a stop is never lost.
+    for (int i = 0; i < 20; ++i) {
+        panel->StartStopTimer(RecordTimerStart, 5);
+        panel->StartStopTimer(RecordTimerStop, 0);
+        panel->StartStopTimer(RecordTimerStart, 5);
+        EXPECT_TRUE(panel->recordTimer->isRunning());
+    }
+    panel->StartStopTimer(RecordTimerStop, 0);
+
+    // The poll: 0 stops without telling the host; 100 polls every 100 ms.
+    host->pollIntervalMs = 33;
+    panel->StartStopLibTimer(0);
+    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_EQ(host->pollIntervalMs, 33);
+    panel->StartStopLibTimer(100);
+    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_EQ(panel->pollTimer->interval(), 100);
+    EXPECT_EQ(host->pollIntervalMs, 100);
+
+    // A play tick with nothing playing ends the play thread.
+    panel->StartStopTimer(PlayTimerStart, 10);
+    EXPECT_TRUE(hosttest::WaitFor([&] { return !panel->playTimer->isRunning(); }));
+}
+
+TEST_F(LiveWindowTest, StationButtonAndRelayStation)
+{
+    Make();
+    QSignalSpy choose(panel.get(), &LiveBase::ChooseStations);
+    Click(panel->ui->Station);
+    EXPECT_EQ(choose.size(), 1);
+    panel->stateFlags = LiveTransmitting;
+    Click(panel->ui->Station);
+    EXPECT_EQ(choose.size(), 1) << "nothing while transmitting";
+    panel->relayStation = true;
+    Click(panel->ui->Station);
+    EXPECT_EQ(choose.size(), 2) << "a relay station may be changed";
+    panel->stateFlags = 0;
+}
+
+TEST_F(LiveWindowTest, PushToTalk)
+{
+    hosttest::PeerSocket peer;
+    Make();
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
+    StationProfile station = hosttest::Station(ProtocolRtp, server);
+    station.pushToTalk = 1;
+    Choose(station);
+    host->audioRunning.store(true);
+    EXPECT_EQ(panel->micImageBase, "ConnectButton");
+    EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("ConnectButtonOff"));
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(host->micMuted) << "starts muted";
+    EXPECT_TRUE(panel->ui->PushToTalk->isVisible());
+    EXPECT_FALSE(panel->ui->CueButton->isEnabled());
+
+    QTest::mousePress(panel->ui->PushToTalk, Qt::LeftButton);
+    EXPECT_FALSE(host->micMuted);
+    EXPECT_EQ(host->headphoneMuted, 1);
+    EXPECT_TRUE(panel->ui->HeadPhoneButton->isChecked());
+    EXPECT_EQ(panel->ui->PushToTalk->styleSheet(), "border-image: url(:/TalkBackOn);");
+    QElapsedTimer released;
+    QTest::mouseRelease(panel->ui->PushToTalk, Qt::LeftButton);
+    released.start();
+    EXPECT_TRUE(host->micMuted);
+    EXPECT_EQ(host->headphoneMuted, 1) << "the headphones come back later";
+    EXPECT_TRUE(hosttest::WaitFor([&] { return host->headphoneMuted == 0; }));
+    EXPECT_GE(released.elapsed(), 290);
+    EXPECT_FALSE(panel->ui->HeadPhoneButton->isChecked());
+
+    // The space bar toggles talking while the button shows.
+    QTest::keyClick(panel.get(), Qt::Key_Space);
+    EXPECT_FALSE(host->micMuted);
+    QTest::keyClick(panel.get(), Qt::Key_Space);
+    EXPECT_TRUE(host->micMuted);
+    Click(panel->ui->MicButton);
+    EXPECT_FALSE(panel->ui->PushToTalk->isVisible());
+    EXPECT_FALSE(host->micMuted);
+}
+
+TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
+{
+    hosttest::PeerSocket peer;
+    Make();
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
+    Choose(hosttest::Station(ProtocolRtp, server));
+    host->audioRunning.store(true);
+    EXPECT_TRUE(panel->on_MicAndCue(true));
+    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_FALSE(panel->pollTimer->isActive()) << "the connect handler stayed out";
+    EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
+    EXPECT_TRUE(MicPopup::CueOn(host->outputGainDb));
+    EXPECT_FALSE(panel->ui->HeadPhoneButton->isChecked());
+    EXPECT_TRUE(panel->on_MicAndCue(false));
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(MicPopup::CueOn(host->outputGainDb));
+}
+
+// The panel goes while both timer threads tick: a flush in progress ends
+// whole and no tick runs after the panel (also under ThreadSanitizer).
+TEST_F(LiveWindowTest, DestroyedWhileBothTimersTick)
+{
+    for (int round = 0; round < 5; ++round) {
+        Make();
+        QSignalSpy recordTicks(panel->recordTimer, &TimerThread::timeout);
+        panel->StartStopTimer(RecordTimerStart, 1);
+        panel->StartStopTimer(PlayTimerStart, 1);
+        ASSERT_TRUE(hosttest::WaitFor([&] { return recordTicks.size() >= 3; }));
+        TimerThread* record = panel->recordTimer;
+        (void)record;
+        panel.reset();
+    }
+}
+
+// --- Pictures ---------------------------------------------------------------
+
+TEST_F(LiveWindowTest, Pictures)
+{
+    hosttest::PeerSocket peer;
+    Make();
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
+    Choose(hosttest::Station(ProtocolRtp, server));
+    host->audioRunning.store(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QDir().mkpath("screenshots");
+    auto keep = [&](const char* name) {
+        const QPixmap picture = panel->grab();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(QStringLiteral("screenshots/livewindow-%1.png").arg(name), "PNG")) << name;
+    };
+    keep("idle");
+    QTimer::singleShot(10, [&] { keep("trying"); });
+    Click(panel->ui->MicButton);
+    panel->UpdateCall(QString(), CallUp);
+    panel->DrawLED(0);
+    keep("live");
+    Click(panel->ui->MicButton);
+    panel->UpdateCall(QStringLiteral("Studio B"), CallIncoming);
+    keep("ringing");
+    EXPECT_TRUE(QFile::exists("screenshots/livewindow-trying.png"));
+}
+
+} // namespace
