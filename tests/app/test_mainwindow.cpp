@@ -4,6 +4,9 @@
 #include "app/argumentmessage.h"
 #include "app/asktocall.h"
 #include "app/livebase.h"
+#include "app/livewindow.h"
+#include "host/livehost.h"
+#include "ui_livewindow.h"
 #include "app/messagebox.h"
 #include "app/mainwindow.h"
 #include "app/processvalues.h"
@@ -23,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -145,6 +149,36 @@ TEST_F(MainWindowTest, FormMenusAndActions)
     EXPECT_EQ(window->centralWidget(), window->stack);
     EXPECT_EQ(window->stack->widget(0), window->liveWindow);
     EXPECT_EQ(window->stack->currentIndex(), 0);
+    EXPECT_NE(qobject_cast<LiveWindow*>(window->liveWindow), nullptr);
+}
+
+TEST_F(MainWindowTest, TheLivePanelHearsTheHostAndTheMenus)
+{
+    auto window = Make();
+    auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+    ASSERT_NE(live, nullptr);
+    // The call state arrives queued from the host.
+    Q_EMIT TheLiveLib->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+    EXPECT_NE(live->ui->Station->text(), QStringLiteral("Studio B"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(live->ui->Station->text(), QStringLiteral("Studio B"));
+    // The LED too.
+    Q_EMIT TheLiveLib->DrawLED(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(live->ui->_LED->styleSheet(), LiveWindow::ButtonImage(QStringLiteral("LEDRed")));
+    // The arrow keys move the faders through the main window's shortcuts.
+    const int before = live->ui->MicLevel->value();
+    auto* up = window->findChild<QShortcut*>(QStringLiteral("LiveShortcut0"));
+    ASSERT_NE(up, nullptr);
+    Q_EMIT up->activated();
+    EXPECT_EQ(live->ui->MicLevel->value(), before + 1);
+    // The panel's EnableMenu reaches the File and Tools menus.
+    live->stateFlags = LiveConnected;
+    live->UpdateDisplay();
+    EXPECT_FALSE(window->ui->menuFile->isEnabled());
+    live->stateFlags = 0;
+    live->UpdateDisplay();
+    EXPECT_TRUE(window->ui->menuFile->isEnabled());
 }
 
 TEST_F(MainWindowTest, PresenceActionsCheckOneAtATime)

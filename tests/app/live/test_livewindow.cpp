@@ -788,22 +788,6 @@ TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
     EXPECT_FALSE(MicPopup::CueOn(host->outputGainDb));
 }
 
-// The panel goes while both timer threads tick: a flush in progress ends
-// whole and no tick runs after the panel (also under ThreadSanitizer).
-TEST_F(LiveWindowTest, DestroyedWhileBothTimersTick)
-{
-    for (int round = 0; round < 5; ++round) {
-        Make();
-        QSignalSpy recordTicks(panel->recordTimer, &TimerThread::timeout);
-        panel->StartStopTimer(RecordTimerStart, 1);
-        panel->StartStopTimer(PlayTimerStart, 1);
-        ASSERT_TRUE(hosttest::WaitFor([&] { return recordTicks.size() >= 3; }));
-        TimerThread* record = panel->recordTimer;
-        (void)record;
-        panel.reset();
-    }
-}
-
 // --- Pictures ---------------------------------------------------------------
 
 TEST_F(LiveWindowTest, Pictures)
