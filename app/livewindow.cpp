@@ -612,14 +612,6 @@ void LiveWindow::UpdateCall(QString callername, int state)
 {
     const bool guard = buttonGuard;
     buttonGuard = false;
-    QMessageBox box(QMessageBox::Critical, tr("Connect error"), QString());
-    box.setTextFormat(Qt::PlainText);
-    QString text;
-    auto warn = [&](const QString& message) {
-        box.setIcon(QMessageBox::Warning);
-        text = message;
-    };
-    const QString triedToCall = tr("Tried to call ");
     switch (state) {
     case CallIdle:
         SetStationName(stationName);
@@ -633,10 +625,6 @@ void LiveWindow::UpdateCall(QString callername, int state)
     case CallConnected:
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         break;
-    case CallWrongCredentials:
-        ui->ConnectButton->setChecked(false);
-        text = tr("Wrong user name or password.");
-        break;
     case CallTransmitting:
         ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("On")));
         if (!callername.isEmpty())
@@ -647,85 +635,89 @@ void LiveWindow::UpdateCall(QString callername, int state)
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         ui->DisplayAntenna->setStyleSheet(ButtonImage(QStringLiteral("DisplayAntennaFull")));
         break;
-    case CallNoAnswer:
-        ui->MicButton->setChecked(false);
-        text = tr("No answer");
-        break;
     case CallCalling:
         AntennaBlink = !AntennaBlink;
         ui->DisplayAntenna->setStyleSheet(
             ButtonImage(AntennaBlink ? QStringLiteral("DisplayAntennaFull") : QStringLiteral("DisplayAntennaOff")));
         break;
-    case CallCannotConnect:
-        ui->ConnectButton->setChecked(false);
-        text = tr("Can not connect to:\n") + callername;
-        box.activateWindow();
-        break;
-    case CallCalleeOffline:
-        ui->MicButton->setChecked(false);
-        warn(triedToCall + callername + tr("\nBut that user is not online."));
-        break;
-    case CallCalleeDeclined:
-        ui->MicButton->setChecked(false);
-        warn(triedToCall + callername + tr("\nBut that user cancelled the call."));
-        break;
-    case CallCalleeBusy:
-        ui->MicButton->setChecked(false);
-        warn(triedToCall + callername + tr("\nBut that user is busy."));
-        break;
-    case CallFormatRefused:
-        ui->MicButton->setChecked(false);
-        warn(triedToCall + callername + tr("\nBut that user refused the requested format."));
-        break;
-    case CallCalleeUnknown:
-        ui->MicButton->setChecked(false);
-        warn(triedToCall + callername + tr("\nBut that user does not seem to exist."));
-        break;
     case CallCheckConnect:
         ui->ConnectButton->setChecked(true);
-        break;
-    case CallServerRefused:
-        ui->MicButton->setChecked(false);
-        warn(tr("Call refused by SIP server.\nMaybe you're not registered ?"));
-        break;
-    case CallMalformedResponse:
-        ui->MicButton->setChecked(false);
-        warn(tr("Malformed response received."));
-        break;
-    case CallServerDown:
-        ui->ConnectButton->setChecked(false);
-        warn(tr("SIP Server down."));
         break;
     case CallStreamAccepted:
         SetStationName(callername);
         ui->MicButton->setChecked(true);
         break;
-    case CallInputLost:
-        ui->MicButton->setChecked(false);
-        warn(tr("Time out.\nNo input stream anymore."));
-        break;
-    case CallConnectOff:
-        ui->ConnectButton->setChecked(false);
-        break;
     case CallTransmitOn:
         ui->MicButton->setChecked(true);
         break;
-    case CallTransmitOff:
-        ui->MicButton->setChecked(false);
-        break;
-    case CallServerNotFound:
-        ui->ConnectButton->setChecked(false);
-        text = tr("SIP Server not known,");
-        break;
     default:
+        ReportCallFailure(callername, state);
         break;
-    }
-    if (!text.isEmpty()) {
-        box.setText(text);
-        PrepareMessageBox(&box);
-        RunMessageBox(&box);
     }
     buttonGuard = guard;
+}
+
+void LiveWindow::ReportCallFailure(const QString& callername, int state)
+{
+    enum Release { ReleaseMic, ReleaseConnect };
+    // How the box's text is made around the translated part.
+    enum Compose { TextOnly, TextThenCaller, TriedToCall };
+    struct Report {
+        int state;
+        Release release;
+        QMessageBox::Icon icon;
+        Compose compose;
+        const char* text; // null: no box
+    };
+    static const Report reports[] = {
+        {CallWrongCredentials, ReleaseConnect, QMessageBox::Critical, TextOnly,
+         QT_TRANSLATE_NOOP("LiveWindow", "Wrong user name or password.")},
+        {CallNoAnswer, ReleaseMic, QMessageBox::Critical, TextOnly, QT_TRANSLATE_NOOP("LiveWindow", "No answer")},
+        {CallCannotConnect, ReleaseConnect, QMessageBox::Critical, TextThenCaller,
+         QT_TRANSLATE_NOOP("LiveWindow", "Can not connect to:\n")},
+        {CallCalleeOffline, ReleaseMic, QMessageBox::Warning, TriedToCall,
+         QT_TRANSLATE_NOOP("LiveWindow", "\nBut that user is not online.")},
+        {CallCalleeDeclined, ReleaseMic, QMessageBox::Warning, TriedToCall,
+         QT_TRANSLATE_NOOP("LiveWindow", "\nBut that user cancelled the call.")},
+        {CallCalleeBusy, ReleaseMic, QMessageBox::Warning, TriedToCall,
+         QT_TRANSLATE_NOOP("LiveWindow", "\nBut that user is busy.")},
+        {CallFormatRefused, ReleaseMic, QMessageBox::Warning, TriedToCall,
+         QT_TRANSLATE_NOOP("LiveWindow", "\nBut that user refused the requested format.")},
+        {CallCalleeUnknown, ReleaseMic, QMessageBox::Warning, TriedToCall,
+         QT_TRANSLATE_NOOP("LiveWindow", "\nBut that user does not seem to exist.")},
+        {CallServerRefused, ReleaseMic, QMessageBox::Warning, TextOnly,
+         QT_TRANSLATE_NOOP("LiveWindow", "Call refused by SIP server.\nMaybe you're not registered ?")},
+        {CallMalformedResponse, ReleaseMic, QMessageBox::Warning, TextOnly,
+         QT_TRANSLATE_NOOP("LiveWindow", "Malformed response received.")},
+        {CallServerDown, ReleaseConnect, QMessageBox::Warning, TextOnly,
+         QT_TRANSLATE_NOOP("LiveWindow", "SIP Server down.")},
+        {CallInputLost, ReleaseMic, QMessageBox::Warning, TextOnly,
+         QT_TRANSLATE_NOOP("LiveWindow", "Time out.\nNo input stream anymore.")},
+        {CallConnectOff, ReleaseConnect, QMessageBox::NoIcon, TextOnly, nullptr},
+        {CallTransmitOff, ReleaseMic, QMessageBox::NoIcon, TextOnly, nullptr},
+        {CallServerNotFound, ReleaseConnect, QMessageBox::Critical, TextOnly,
+         QT_TRANSLATE_NOOP("LiveWindow", "SIP Server not known,")},
+    };
+    for (const Report& report : reports) {
+        if (report.state != state)
+            continue;
+        (report.release == ReleaseMic ? ui->MicButton : ui->ConnectButton)->setChecked(false);
+        if (!report.text)
+            return;
+        QString text = tr(report.text);
+        if (report.compose == TextThenCaller)
+            text += callername;
+        else if (report.compose == TriedToCall)
+            text = tr("Tried to call ") + callername + text;
+        // Caller names come from the network: shown as they are, never as markup.
+        QMessageBox box(report.icon, tr("Connect error"), text);
+        box.setTextFormat(Qt::PlainText);
+        PrepareMessageBox(&box);
+        if (state == CallCannotConnect)
+            box.activateWindow();
+        RunMessageBox(&box);
+        return;
+    }
 }
 
 void LiveWindow::setPresenceLiveWindow(int state)

@@ -100,6 +100,8 @@ private:
     void ShowWorking(QPushButton* button, const QString& image, int ms);
     void Wait(int ms);
     void SetChecked(QAbstractButton* button, bool checked);
+    // The call states that release a button, most with a box.
+    void ReportCallFailure(const QString& callername, int state);
     void ApplyHeadphoneGain(bool muted);
     void StoreFaders();
     // How many handlers are inside a wait.

@@ -86,6 +86,20 @@ protected:
         host->NewProfile(&chosen);
         panel->NewProfile(&chosen, 1);
     }
+    // The panel with an RTP station towards a UDP peer on loopback; the
+    // audio devices count as running (they are not what these tests look at).
+    void MakeOnLoopback(bool pushToTalkStation = false)
+    {
+        peer = std::make_unique<hosttest::PeerSocket>();
+        ASSERT_TRUE(peer->ok());
+        Make();
+        char server[64];
+        snprintf(server, sizeof server, "127.0.0.1:%d", int(peer->Port()));
+        StationProfile station = hosttest::Station(ProtocolRtp, server);
+        station.pushToTalk = pushToTalkStation ? 1 : 0;
+        Choose(station);
+        host->audioRunning.store(true);
+    }
     void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     QTemporaryDir scratch;
@@ -93,6 +107,7 @@ protected:
     std::unique_ptr<CLiveLib> host;
     std::unique_ptr<hosttest::ScriptedLink> link;
     std::unique_ptr<LiveWindow> panel;
+    std::unique_ptr<hosttest::PeerSocket> peer;
     StationProfile chosen{};
 };
 
@@ -100,13 +115,7 @@ protected:
 
 TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
 {
-    hosttest::PeerSocket peer;
-    ASSERT_TRUE(peer.ok());
-    Make();
-    char server[64];
-    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
-    Choose(hosttest::Station(ProtocolRtp, server));
-    host->audioRunning.store(true); // the devices are not what is tested here
+    MakeOnLoopback();
     EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
     QSignalSpy onThePhone(panel.get(), &LiveBase::SetOnThePhone);
     QSignalSpy lastUsed(panel.get(), &LiveBase::UpdateLastUsed);
@@ -208,13 +217,8 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
 
 TEST_F(LiveWindowTest, ASecondClickInsideTheWaitDoesNothing)
 {
-    hosttest::PeerSocket peer;
-    ASSERT_TRUE(peer.ok());
-    Make();
-    char server[64];
-    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
-    Choose(hosttest::Station(ProtocolRtp, server));
-    host->audioRunning.store(true);
+    MakeOnLoopback();
+    BoxLog boxes;
     QSignalSpy onThePhone(panel.get(), &LiveBase::SetOnThePhone);
     bool clickedInside = false;
     QTimer::singleShot(10, [&] {
@@ -229,6 +233,7 @@ TEST_F(LiveWindowTest, ASecondClickInsideTheWaitDoesNothing)
     EXPECT_TRUE(host->transmitting.load());
     EXPECT_EQ(onThePhone.size(), 1);
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
+    EXPECT_TRUE(boxes.boxes.empty());
     // After the wait a click is heard again.
     Click(panel->ui->MicButton);
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
@@ -237,12 +242,7 @@ TEST_F(LiveWindowTest, ASecondClickInsideTheWaitDoesNothing)
 
 TEST_F(LiveWindowTest, TheSpaceBarTogglesTransmit)
 {
-    hosttest::PeerSocket peer;
-    Make();
-    char server[64];
-    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
-    Choose(hosttest::Station(ProtocolRtp, server));
-    host->audioRunning.store(true);
+    MakeOnLoopback();
     QTest::keyClick(panel.get(), Qt::Key_Space);
     EXPECT_TRUE(host->transmitting.load());
     QTest::keyClick(panel.get(), Qt::Key_Space);
@@ -729,14 +729,7 @@ TEST_F(LiveWindowTest, StationButtonAndRelayStation)
 
 TEST_F(LiveWindowTest, PushToTalk)
 {
-    hosttest::PeerSocket peer;
-    Make();
-    char server[64];
-    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
-    StationProfile station = hosttest::Station(ProtocolRtp, server);
-    station.pushToTalk = 1;
-    Choose(station);
-    host->audioRunning.store(true);
+    MakeOnLoopback(true);
     EXPECT_EQ(panel->micImageBase, "ConnectButton");
     EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("ConnectButtonOff"));
     Click(panel->ui->MicButton);
@@ -771,12 +764,7 @@ TEST_F(LiveWindowTest, PushToTalk)
 
 TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
 {
-    hosttest::PeerSocket peer;
-    Make();
-    char server[64];
-    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
-    Choose(hosttest::Station(ProtocolRtp, server));
-    host->audioRunning.store(true);
+    MakeOnLoopback();
     EXPECT_TRUE(panel->on_MicAndCue(true));
     EXPECT_TRUE(host->transmitting.load());
     EXPECT_FALSE(panel->pollTimer->isActive()) << "the connect handler stayed out";
@@ -792,12 +780,7 @@ TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
 
 TEST_F(LiveWindowTest, Pictures)
 {
-    hosttest::PeerSocket peer;
-    Make();
-    char server[64];
-    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
-    Choose(hosttest::Station(ProtocolRtp, server));
-    host->audioRunning.store(true);
+    MakeOnLoopback();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     QDir().mkpath("screenshots");
     auto keep = [&](const char* name) {
