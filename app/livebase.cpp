@@ -110,7 +110,7 @@ void LiveBase::InitTimers()
     CLiveLib* host = TheLiveLib;
     connect(playTimer, &TimerThread::timeout, this, &LiveBase::myplayTimer, Qt::DirectConnection);
     if (host) {
-        connect(playTimer, &QThread::finished, host, &CLiveLib::myplayFileEnd, Qt::QueuedConnection);
+        connect(playTimer, &TimerThread::finished, host, &CLiveLib::myplayFileEnd, Qt::QueuedConnection);
         connect(recordTimer, &TimerThread::timeout, host, &CLiveLib::myrecordTimer, Qt::DirectConnection);
         connect(host, &CLiveLib::StartStopTimer, this, &LiveBase::StartStopTimer, Qt::DirectConnection);
         connect(host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);

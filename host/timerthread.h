@@ -3,50 +3,60 @@
 // tick connected directly, so the slot runs on this thread); the live panel
 // runs its play and record timers on two more.
 //
-// Stopping: stop() (or the destructor) sets the interval to 0 and waits for
-// the thread to end, so nothing the tick touches is freed under it. The
-// thread's last tick happens-before stop() returns.
+// Stopping: stop() (or the destructor) sets the interval to 0 and joins the
+// thread, so nothing the tick touches is freed under it. The thread's last
+// tick, and its finished() (its last act, emitted on the thread), happen
+// before stop() returns. A plain thread rather than a QThread: a QThread
+// ends through its own wait condition, whose last wake a join cannot order
+// before the object is freed.
 //
 // Starting against a thread that is just ending: start() and the loop's
 // decision to end take one lock, so a start either reaches the running loop
-// or waits for the ended thread and starts it afresh; it is never lost.
+// or joins the ended thread and starts it afresh; it is never lost.
 #pragma once
-#include <QThread>
+#include <QObject>
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
-class TimerThread : public QThread {
+class TimerThread : public QObject {
     Q_OBJECT
 public:
     explicit TimerThread(QObject* parent = nullptr);
-    // Stops and joins the thread (Qt aborts when a running QThread is deleted).
+    // Stops and joins the thread.
     ~TimerThread() override;
 
     // Milliseconds between ticks; 0 while stopped. Read by the thread itself.
     uint32_t Interval() const { return interval_.load(std::memory_order_acquire); }
+    // True from a start until the thread's last act.
+    bool isRunning() const { return running_.load(std::memory_order_acquire); }
 
 Q_SIGNALS:
     void timeout();
+    // The loop ended (on the thread, as its last act).
+    void finished();
 
 public Q_SLOTS:
-    // Sets the interval and starts the thread (normal priority) when it does
-    // not run yet; a running thread takes the new interval at its next tick.
-    // A value of 0 or below stops it as stop() does.
+    // Sets the interval and starts the thread when its loop does not run; a
+    // running loop takes the new interval at its next tick. A value of 0 or
+    // below stops it as stop() does.
     void start(int ms);
-    // Interval 0, then waits until the thread has ended. Not from the
-    // thread's own tick.
+    // Interval 0, then joins the thread. From the thread's own tick it only
+    // sets the interval: the loop ends after that tick.
     void stop();
 
-protected:
-    void run() override;
-
 private:
+    void Run();
+    bool OnOwnThread() const;
+
     std::atomic<uint32_t> interval_{0};
-    // Set by run() at its very end, read after wait(): a handshake the race
-    // detector sees, beside QThread's own.
-    std::atomic<int32_t> ended_{0};
+    std::atomic<bool> running_{false};
+    // Taken by start() and stop() (never by the thread) around the join
+    // and the spawn of thread_.
+    std::mutex joinMutex_;
+    std::thread thread_;
     // Guards looping_: whether the loop runs and has not decided to end.
     std::mutex loopMutex_;
     bool looping_ = false;

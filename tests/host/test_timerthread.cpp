@@ -63,3 +63,28 @@ TEST(TimerThread, DeletingARunningTimerStopsItFirst)
 }
 
 } // namespace
+
+// A tick that ends its own loop (the play timer at the end of a file), then
+// a start from outside at once, again and again: every start ticks, and
+// every loop ends with finished() on its thread.
+TEST(TimerThread, AStartIsNeverLostAgainstALoopThatEnds)
+{
+    TimerThread timer;
+    std::atomic<int> ticks{0};
+    std::atomic<int> finishes{0};
+    QObject::connect(&timer, &TimerThread::timeout, &timer,
+                     [&] {
+                         ++ticks;
+                         timer.stop(); // on its own thread: the loop ends after this tick
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(&timer, &TimerThread::finished, &timer, [&] { ++finishes; }, Qt::DirectConnection);
+    for (int round = 1; round <= 50; ++round) {
+        timer.start(1);
+        ASSERT_TRUE(hosttest::WaitFor([&] { return ticks.load() >= round; })) << round;
+    }
+    timer.stop();
+    EXPECT_EQ(ticks.load(), 50);
+    EXPECT_EQ(finishes.load(), 50);
+    EXPECT_FALSE(timer.isRunning());
+}
