@@ -621,10 +621,23 @@ TEST_F(MainWindowTest, APickupShowsTheWindow)
 {
     auto window = Make();
     window->showMinimized();
+    // The pickup switches the live panel's transmit on; without a station to
+    // send to, the panel answers with its box.
+    QStringList boxes;
+    SetMessageBoxRunner([&boxes](QMessageBox* box) {
+        boxes << box->windowTitle();
+        return int(QMessageBox::Ok);
+    });
     Q_EMIT notifier.Pickup(QString());
     QCoreApplication::processEvents(); // a queued connection
+    SetMessageBoxRunner(nullptr);
     EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(window->isVisible());
+    auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(TheLiveLib->transmitting.load() || boxes.contains(QStringLiteral("Mic error")) ||
+                boxes.contains(QStringLiteral("Transmit warning")))
+        << boxes.join(", ").toStdString();
 }
 
 TEST_F(MainWindowTest, NoOlderInstallationToUninstall)
