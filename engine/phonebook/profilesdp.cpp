@@ -171,7 +171,11 @@ int32_t ParseProfileSdp(DiscoveryProfile* profile, const char* sdp, int32_t leng
             profile->sampleRate = rate;
             // Without a channel count an L24 stream has one channel.
             profile->channels = channelText ? LeadingNumber(channelText) : 1;
-            bitrate = int64_t(rate) * profile->channels * 24;
+            // The channel count comes from the document: only a usable one
+            // enters the product, which could overflow otherwise.
+            bitrate = profile->channels >= 1 && profile->channels <= kMostChannels
+                          ? int64_t(rate) * profile->channels * 24
+                          : -1;
         } else {
             return -1;
         }

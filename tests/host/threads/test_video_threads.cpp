@@ -72,7 +72,12 @@ TEST(HostVideoThreads, TheHookSendsWhileTheGuiClosesReopensAndFinishesRecordings
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("t"), -1, QStringLiteral("%b_%n")), 0);
     host->StartEngine(0);
     ASSERT_NE(host->engine, nullptr);
-    host->settings.protocol = ProtocolAvRtp;
+    {
+        // The datagram loop reads the settings record: write it with the
+        // gate closed, as the host's own setters do.
+        EngineGateClosed<LiveLib> closed(host->engineGate, host->engine);
+        host->settings.protocol = ProtocolAvRtp;
+    }
     host->state.store(LiveLinkLive);
     host->audioRunning.store(true);
     hosttest::PeerSocket peer;
