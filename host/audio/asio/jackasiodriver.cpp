@@ -55,7 +55,16 @@ bool JackAsioDriver::init(ASIODriverInfo* info)
     if (client_) {
         return true;
     }
-    client_ = OpenJackClient(kClientName, serverName_);
+    // The server tears a closed client down after the close returns; a client
+    // of the same name opened meanwhile can lose its socket to that clean-up
+    // and be refused. A stop followed at once by a start meets this, so the
+    // open is tried again for up to half a second.
+    for (int attempt = 0; attempt < 10 && !client_; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        client_ = OpenJackClient(kClientName, serverName_);
+    }
     if (!client_) {
         copyName(info->errorMessage, sizeof info->errorMessage, "No JACK server is running");
         return false;
