@@ -5,6 +5,7 @@
 // peer from the SDP, and one thread that hands received datagrams to the
 // engine and runs the audio in and out every 10 ms.
 #include "sipprun.h"
+#include "tests/support/baresippeer.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
@@ -15,12 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,139 +60,32 @@ int SendToPeer(const char* data, int32_t length, EngineSettings*)
     return length;
 }
 
-// Relative strength of a frequency in a signal (Goertzel power over total power).
-double ToneShare(const std::vector<double>& x, double rate, double frequency)
-{
-    if (x.size() < 1000)
-        return 0.0;
-    const double w = 2.0 * M_PI * frequency / rate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (double v : x) {
-        const double s0 = v + 2.0 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        energy += v * v;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2.0 * power / (double(x.size()) * energy) : 0.0;
-}
-
-// The mono samples of a 16-bit PCM WAV file, and its rate.
-std::vector<double> ReadWav(const std::string& path, int* rate)
-{
-    std::vector<double> out;
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0)
-        return out;
-    size_t at = 12;
-    int channels = 1;
-    while (at + 8 <= bytes.size()) {
-        uint32_t size = 0;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        const std::string id(&bytes[at], 4);
-        if (id == "fmt " && at + 8 + 16 <= bytes.size()) {
-            uint16_t ch = 0;
-            uint32_t r = 0;
-            std::memcpy(&ch, &bytes[at + 10], 2);
-            std::memcpy(&r, &bytes[at + 12], 4);
-            channels = ch ? ch : 1;
-            *rate = int(r);
-        } else if (id == "data") {
-            const size_t end = std::min(bytes.size(), at + 8 + size_t(size));
-            for (size_t i = at + 8; i + 2 * size_t(channels) <= end; i += 2 * size_t(channels)) {
-                int16_t v = 0;
-                std::memcpy(&v, &bytes[i], 2);
-                out.push_back(v / 32768.0);
-            }
-            break;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return out;
-}
-
-class Baresip {
+// baresip's folder beside the test binary, kept when a check failed.
+class Baresip : public testsupport::BaresipPeer {
 public:
-    Baresip(const std::string& codec, int sipPort, const std::string& dial)
+    Baresip(const std::string& codec, const std::string& dial)
+        : BaresipPeer(CurrentFolder() + "/baresip_" + std::to_string(getpid()))
     {
-        char cwd[4096];
-        dir_ = std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/baresip_" + std::to_string(sipPort);
-        mkdir(dir_.c_str(), 0700);
-        mkdir((dir_ + "/dump").c_str(), 0700);
-        const std::string tone = dir_ + "/tone.wav";
-        const std::string rate = codec.find("16000") != std::string::npos ? "16000" : "48000";
-        std::system(("sox -n -r " + rate + " -c 1 -b 16 " + tone + " synth 10 sine 700 >/dev/null 2>&1").c_str());
-        std::ofstream config(dir_ + "/config");
-        config << "poll_method epoll\nsip_listen 127.0.0.1:" << sipPort << "\naudio_source aufile," << tone
-               << "\naudio_player aubridge,x\naudio_alert aubridge,x\nmodule_path /usr/lib/baresip/modules\n"
-               << "module stdio.so\nmodule g722.so\nmodule l16.so\nmodule aufile.so\nmodule aubridge.so\n"
-               << "module sndfile.so\nmodule_app account.so\nmodule_app menu.so\nsnd_path " << dir_ << "/dump\n"
-               << "rtp_ports 30000-30100\n";
-        config.close();
-        std::ofstream accounts(dir_ + "/accounts");
-        accounts << "<sip:baresip@127.0.0.1>;regint=0;answermode=auto;audio_codecs=" << codec << "\n";
-        accounts.close();
-        std::ofstream(dir_ + "/contacts").close();
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int null = open("/dev/null", O_RDWR);
-            const int log = open((dir_ + "/log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(null, 0);
-            dup2(log, 1);
-            dup2(log, 2);
-            if (dial.empty())
-                execlp("baresip", "baresip", "-f", dir_.c_str(), "-t", "15", static_cast<char*>(nullptr));
-            else
-                execlp("baresip", "baresip", "-f", dir_.c_str(), "-t", "15", "-e", ("/dial " + dial).c_str(),
-                       static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        SleepMs(500);
+        testsupport::BaresipOptions options;
+        options.codecs = codec;
+        options.toneHz = int(kPeerTone);
+        options.toneRate = codec.find("16000") != std::string::npos ? 16000 : kRate;
+        options.dial = dial;
+        started = Start(options);
     }
     ~Baresip()
     {
-        Stop();
-        if (!::testing::Test::HasFailure())
-            std::system(("rm -rf " + dir_).c_str());   // kept for reading when a check failed
+        if (::testing::Test::HasFailure())
+            Keep();
     }
-    void Stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            const int64_t end = MonotonicMs() + 3000;
-            while (waitpid(pid_, nullptr, WNOHANG) == 0 && MonotonicMs() < end)
-                SleepMs(20);
-            if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-            }
-            pid_ = -1;
-        }
-    }
-    // The recording of what baresip decoded from us.
-    std::string DecodedDump() const
-    {
-        std::string found;
-        if (DIR* d = opendir((dir_ + "/dump").c_str())) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name.find("dec") != std::string::npos && name.find(".wav") != std::string::npos)
-                    found = dir_ + "/dump/" + name;
-            }
-            closedir(d);
-        }
-        return found;
-    }
-    std::string Log() const
-    {
-        std::ifstream file(dir_ + "/log.txt");
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    }
+    bool started = false;
 
 private:
-    pid_t pid_ = -1;
-    std::string dir_;
+    static std::string CurrentFolder()
+    {
+        char cwd[4096];
+        return getcwd(cwd, sizeof cwd) ? cwd : ".";
+    }
 };
 
 struct Host {
@@ -328,18 +219,18 @@ void CheckAudio(Host& host, Baresip& peer)
     EXPECT_GT(gSent.load(), 50);
     // The engine heard baresip's tone (skip the first half second of fill).
     std::vector<double> heard(host.heard.begin() + std::min<size_t>(host.heard.size(), kRate / 2), host.heard.end());
-    EXPECT_GT(ToneShare(heard, kRate, kPeerTone), 0.5) << "engine output samples: " << heard.size();
-    EXPECT_LT(ToneShare(heard, kRate, kOwnTone), 0.05);
+    EXPECT_GT(testsupport::ToneShare(heard, kRate, kPeerTone), 0.5) << "engine output samples: " << heard.size();
+    EXPECT_LT(testsupport::ToneShare(heard, kRate, kOwnTone), 0.05);
     LiveLibHangUp(&host.cell);
     SleepMs(300);
     peer.Stop();
     int rate = 0;
-    const std::string dump = peer.DecodedDump();
+    const std::string dump = peer.DecodedRecording();
     ASSERT_FALSE(dump.empty()) << peer.Log();
-    const std::vector<double> decoded = ReadWav(dump, &rate);
+    const std::vector<double> decoded = testsupport::ReadWavMono(dump, &rate);
     ASSERT_GT(rate, 0);
     std::vector<double> tail(decoded.begin() + std::min<size_t>(decoded.size(), size_t(rate) / 2), decoded.end());
-    EXPECT_GT(ToneShare(tail, rate, kOwnTone), 0.5) << dump << " samples " << decoded.size();
+    EXPECT_GT(testsupport::ToneShare(tail, rate, kOwnTone), 0.5) << dump << " samples " << decoded.size();
 }
 
 const Case kCases[] = {
@@ -370,7 +261,8 @@ TEST(Baresip, CallsUsWithAudioBothWays)
             return 0;
         }();
         ASSERT_GT(ourPort, 0);
-        Baresip peer(c.baresipCodec, FreeUdpPort(), "sip:reporter@127.0.0.1:" + std::to_string(ourPort));
+        Baresip peer(c.baresipCodec, "sip:reporter@127.0.0.1:" + std::to_string(ourPort));
+        ASSERT_TRUE(peer.started) << peer.Log();
         ASSERT_EQ(host.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite) << peer.Log();
         ASSERT_EQ(LiveLibTakeCall(&host.cell), 0);
         host.GoLive();
@@ -382,9 +274,9 @@ TEST(Baresip, AnswersOurCallWithAudioBothWays)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const int baresipPort = FreeUdpPort();
-        Baresip peer(c.baresipCodec, baresipPort, "");
-        Host host("baresip@127.0.0.1:" + std::to_string(baresipPort), c.codec, c.channels);
+        Baresip peer(c.baresipCodec, "");
+        ASSERT_TRUE(peer.started) << peer.Log();
+        Host host(peer.Address(), c.codec, c.channels);
         ASSERT_EQ(LiveLibConnectOn(&host.cell), 0);
         ASSERT_EQ(host.WaitFor(SipCallAnswered) & 0xFFFF, SipCallAnswered) << peer.Log();
         host.GoLive();

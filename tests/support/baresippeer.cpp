@@ -1,0 +1,323 @@
+#include "tests/support/baresippeer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <cstdio>
+#include <fstream>
+#include <ftw.h>
+#include <iterator>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kReadyTimeoutMs = 10000;
+constexpr int kPortChoices = 5;
+const char kReady[] = "baresip is ready.";
+const char kBindFailed[] = "init failed";
+
+// Binds a socket of `type` on 127.0.0.1:port (0 = any); returns the socket
+// and writes the port it got, or -1.
+int BindLoopback(int type, uint16_t port, uint16_t* bound)
+{
+    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    *bound = ntohs(address.sin_port);
+    return fd;
+}
+
+bool PortFree(int type, uint16_t port)
+{
+    uint16_t bound = 0;
+    const int fd = BindLoopback(type, port, &bound);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+// A SIP port free for UDP and TCP whose next TCP port (baresip's TLS
+// listener) is free too; 0 when none was found.
+uint16_t FreeSipPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        uint16_t port = 0;
+        const int fd = BindLoopback(SOCK_STREAM, 0, &port);
+        if (fd < 0)
+            return 0;
+        close(fd);
+        if (port < 65535 && PortFree(SOCK_DGRAM, port) && PortFree(SOCK_STREAM, uint16_t(port + 1)))
+            return port;
+    }
+    return 0;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A 16-bit mono WAV file of a sine at a quarter of full scale.
+bool WriteToneWav(const std::string& path, int hz, int rate, int seconds)
+{
+    const uint32_t frames = uint32_t(rate) * uint32_t(seconds);
+    const uint32_t dataBytes = frames * 2;
+    std::ofstream file(path, std::ios::binary);
+    auto put32 = [&](uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { file.write(reinterpret_cast<const char*>(&v), 2); };
+    file.write("RIFF", 4);
+    put32(36 + dataBytes);
+    file.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(uint32_t(rate));
+    put32(uint32_t(rate) * 2);
+    put16(2);
+    put16(16);
+    file.write("data", 4);
+    put32(dataBytes);
+    for (uint32_t i = 0; i < frames; ++i)
+        put16(uint16_t(int16_t(8192.0 * std::sin(2.0 * M_PI * hz * double(i) / rate))));
+    return bool(file);
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*)
+{
+    return remove(path);
+}
+
+} // namespace
+
+BaresipPeer::BaresipPeer(const std::string& folder) : folder_(folder) {}
+
+BaresipPeer::~BaresipPeer()
+{
+    Stop();
+    if (!keep_ && !folder_.empty())
+        nftw(folder_.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+}
+
+bool BaresipPeer::Start(const BaresipOptions& options)
+{
+    for (int choice = 0; choice < kPortChoices; ++choice) {
+        if (StartOnce(options))
+            return true;
+        if (Log().find(kBindFailed) == std::string::npos)
+            return false; // not a port taken under our feet
+    }
+    return false;
+}
+
+bool BaresipPeer::StartOnce(const BaresipOptions& options)
+{
+    Stop();
+    sipPort_ = FreeSipPort();
+    uint16_t control = 0;
+    const int fd = BindLoopback(SOCK_STREAM, 0, &control);
+    if (fd >= 0)
+        close(fd);
+    controlPort_ = control;
+    if (sipPort_ == 0 || controlPort_ == 0)
+        return false;
+    mkdir(folder_.c_str(), 0700);
+    mkdir((folder_ + "/recordings").c_str(), 0700);
+    const std::string tone = folder_ + "/tone.wav";
+    if (!WriteToneWav(tone, options.toneHz, options.toneRate, 20))
+        return false;
+    {
+        std::ofstream config(folder_ + "/config");
+        config << "poll_method epoll\n"
+               << "sip_listen 127.0.0.1:" << sipPort_ << "\n"
+               << "audio_source aufile," << tone << "\n"
+               // Played sound goes nowhere; sndfile records what was decoded.
+               << "audio_player aubridge,nowhere\naudio_alert aubridge,nowhere\n"
+               << "module_path /usr/lib/baresip/modules\n"
+               << "module g722.so\nmodule l16.so\nmodule aufile.so\nmodule aubridge.so\nmodule sndfile.so\n"
+               << "module_app account.so\nmodule_app menu.so\nmodule_app ctrl_tcp.so\n"
+               << "ctrl_tcp_listen 127.0.0.1:" << controlPort_ << "\n"
+               << "snd_path " << folder_ << "/recordings\n"
+               << "rtp_ports 30000-30998\n";
+        std::ofstream accounts(folder_ + "/accounts");
+        accounts << "<sip:" << options.user << "@127.0.0.1>;regint=0;answermode="
+                 << (options.answersByItself ? "auto" : "manual") << ";audio_codecs=" << options.codecs << "\n";
+        std::ofstream(folder_ + "/contacts").close();
+        if (!config || !accounts)
+            return false;
+    }
+    std::vector<std::string> args{"baresip", "-f", folder_, "-t", std::to_string(options.quitAfterSeconds)};
+    if (!options.dial.empty())
+        args.insert(args.end(), {"-e", "/dial " + options.dial});
+    if (!process_.Start(args, folder_ + "/log.txt"))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string log = Log();
+        if (log.find(kBindFailed) != std::string::npos)
+            return false;
+        if (log.find(kReady) != std::string::npos) {
+            // The control port opens with the modules, before "ready".
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string BaresipPeer::Address() const
+{
+    return "baresip@127.0.0.1:" + std::to_string(sipPort_);
+}
+
+bool BaresipPeer::Command(const std::string& command, const std::string& params)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(controlPort_));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return false;
+    }
+    // Commands and parameters are the tests' own words: no quoting needed
+    // beyond what a SIP URI holds.
+    const std::string json =
+        "{\"command\":\"" + command + "\",\"params\":\"" + params + "\",\"token\":\"zuvo\"}";
+    const std::string message = std::to_string(json.size()) + ":" + json + ",";
+    bool done = send(fd, message.data(), message.size(), MSG_NOSIGNAL) == ssize_t(message.size());
+    // Events may come before the answer; read until the response with our token.
+    std::string replies;
+    timeval timeout{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    const std::string answered = "\"response\":true";
+    while (done && replies.find(answered) == std::string::npos) {
+        char buffer[2048];
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            done = false;
+        else
+            replies.append(buffer, size_t(got));
+    }
+    close(fd);
+    const size_t response = replies.find(answered);
+    return done && response != std::string::npos &&
+           replies.find("\"ok\":true", response) != std::string::npos;
+}
+
+bool BaresipPeer::WaitForLog(const std::string& text, int timeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Log().find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string BaresipPeer::Log() const
+{
+    return ReadText(folder_ + "/log.txt");
+}
+
+std::string BaresipPeer::DecodedRecording() const
+{
+    std::string found;
+    if (DIR* d = opendir((folder_ + "/recordings").c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            // sndfile names each call's files by time, "-dec" for the decoded side.
+            if (name.find("dec") != std::string::npos && name.find(".wav") != std::string::npos &&
+                (found.empty() || folder_ + "/recordings/" + name > found))
+                found = folder_ + "/recordings/" + name;
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+void BaresipPeer::Stop()
+{
+    if (process_.Pid() <= 0)
+        return;
+    // Its end signal hangs up and closes the recordings; a kill by its id
+    // follows when it is still there after three seconds.
+    kill(process_.Pid(), SIGTERM);
+    process_.Finish(3.0);
+}
+
+std::vector<double> ReadWavMono(const std::string& path, int* rate)
+{
+    std::vector<double> out;
+    const std::string bytes = ReadText(path);
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0)
+        return out;
+    size_t at = 12;
+    size_t channels = 1;
+    while (at + 8 <= bytes.size()) {
+        uint32_t size = 0;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        const std::string id = bytes.substr(at, 4);
+        if (id == "fmt " && at + 8 + 16 <= bytes.size()) {
+            uint16_t count = 0;
+            uint32_t r = 0;
+            std::memcpy(&count, &bytes[at + 10], 2);
+            std::memcpy(&r, &bytes[at + 12], 4);
+            channels = count ? count : 1;
+            *rate = int(r);
+        } else if (id == "data") {
+            // A recording cut short says more than it holds: read what is there.
+            const size_t end = std::min(bytes.size(), at + 8 + size_t(size));
+            for (size_t i = at + 8; i + 2 * channels <= end; i += 2 * channels) {
+                int16_t v = 0;
+                std::memcpy(&v, &bytes[i], 2);
+                out.push_back(v / 32768.0);
+            }
+            break;
+        }
+        at += 8 + size_t(size) + (size & 1);
+    }
+    return out;
+}
+
+double ToneShare(const std::vector<double>& samples, double rate, double frequency)
+{
+    if (samples.size() < 1000)
+        return 0.0;
+    const double w = 2.0 * M_PI * frequency / rate;
+    double s1 = 0, s2 = 0, energy = 0;
+    for (double v : samples) {
+        const double s0 = v + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += v * v;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return energy > 0 ? 2.0 * power / (double(samples.size()) * energy) : 0.0;
+}
+
+} // namespace testsupport
