@@ -1,4 +1,5 @@
 #include "tests/support/baresippeer.h"
+#include "tests/support/loopbackports.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -24,27 +25,6 @@ constexpr int kReadyTimeoutMs = 10000;
 constexpr int kPortChoices = 5;
 const char kReady[] = "baresip is ready.";
 const char kBindFailed[] = "init failed";
-
-// Binds a socket of `type` on 127.0.0.1:port (0 = any); returns the socket
-// and writes the port it got, or -1.
-int BindLoopback(int type, uint16_t port, uint16_t* bound)
-{
-    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
-        return -1;
-    }
-    *bound = ntohs(address.sin_port);
-    return fd;
-}
 
 bool PortFree(int type, uint16_t port)
 {

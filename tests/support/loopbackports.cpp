@@ -13,13 +13,9 @@
 
 namespace testsupport {
 
-namespace {
-
-// Binds a UDP socket on 127.0.0.1:port (0 = any); returns the socket and
-// writes the port it got, or -1.
-int BindUdp(uint16_t port, uint16_t* bound)
+int BindLoopback(int type, uint16_t port, uint16_t* bound)
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     sockaddr_in address{};
@@ -34,6 +30,13 @@ int BindUdp(uint16_t port, uint16_t* bound)
     }
     *bound = ntohs(address.sin_port);
     return fd;
+}
+
+namespace {
+
+int BindUdp(uint16_t port, uint16_t* bound)
+{
+    return BindLoopback(SOCK_DGRAM, port, bound);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 namespace testsupport {
 
+// A socket of `type` (SOCK_DGRAM, SOCK_STREAM) bound to 127.0.0.1:port
+// (0 = any); the port it got in *bound. -1 when it fails; the caller closes it.
+int BindLoopback(int type, uint16_t port, uint16_t* bound);
 // A UDP port on 127.0.0.1 that was free a moment ago (0 when none).
 uint16_t FreeUdpPort();
 // An even UDP port on 127.0.0.1 whose next port is free too (an RTP
