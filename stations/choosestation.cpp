@@ -39,6 +39,11 @@ constexpr char kSortKey[] = "Stations/Sort";
 const QRect kDefaultGeometry(QPoint(0, 20), QPoint(480, 600));
 constexpr int kTopmostWindowEdge = 20;
 
+QByteArray FieldBytes(const char (&field)[kStationTextSize])
+{
+    return QByteArray(field, int(strnlen(field, kStationTextSize)));
+}
+
 QString NameOf(const StationProfile& profile)
 {
     return QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize)));
@@ -388,7 +393,23 @@ void choosestation::AddStation(int pbnr, StationProfile np, int index)
 
 void choosestation::AddLocalStation(StationProfile np, int pb, int index)
 {
-    AddStation(index < 0 ? kLocalPhonebook : pb, np, index);
+    if (index < 0) {
+        AddStation(kLocalPhonebook, np, -1);
+        return;
+    }
+    // The list may have changed while the editor was open: an edit goes back
+    // to its place only while that place still holds the station opened
+    // there; otherwise it is kept as a new station rather than written over
+    // another one.
+    const StationProfile* there = Station(pb, index);
+    const bool samePlace = there && pb == editOpened_.phonebook && index == editOpened_.station &&
+                           FieldBytes(there->name) == editOpened_.name &&
+                           FieldBytes(there->server) == editOpened_.server && !IsLocked(pb, index);
+    editOpened_ = OpenedEdit{};
+    if (samePlace)
+        AddStation(pb, np, index);
+    else
+        AddStation(kLocalPhonebook, np, -1);
 }
 
 void choosestation::EditStationAt(int pb, int index)
@@ -396,6 +417,8 @@ void choosestation::EditStationAt(int pb, int index)
     Phonebook* book = PhonebookAt(pb);
     if (!book || index < 0 || index >= book->count() || IsLocked(pb, index))
         return;
+    const StationProfile& opened = book->stations[size_t(index)];
+    editOpened_ = OpenedEdit{pb, index, FieldBytes(opened.name), FieldBytes(opened.server)};
     Q_EMIT EditStation(&book->stations[size_t(index)], pb, index);
 }
 

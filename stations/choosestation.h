@@ -172,6 +172,14 @@ private:
     bool IsLocked(int pb, int index) const;
     void ApplySortSettings();
 
+    // The station last opened in the editor, as it was then.
+    struct OpenedEdit {
+        int phonebook = -1;
+        int station = -1;
+        QByteArray name, server;
+    };
+    OpenedEdit editOpened_;
+
     Ui::choosestation* ui = nullptr;
     std::vector<std::unique_ptr<Phonebook>> phonebooks_;
     QRect windowRect_;

@@ -1,0 +1,573 @@
+// The station editor, driven through its form as a user would: the lists it
+// offers for a protocol and format, what it shows for each protocol, what OK
+// stores (and refuses), the video lists, and an edit whose station the list
+// lost meanwhile. Settings live in a temporary folder; boxes are answered by
+// the test's runner.
+#include "app/messagebox.h"
+#include "app/processvalues.h"
+#include "engine/base/codectable.h"
+#include "stations/addstation.h"
+#include "stations/choosestation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+StationProfile Template()
+{
+    StationProfile profile{};
+    std::snprintf(profile.name, sizeof profile.name, "Studio");
+    std::snprintf(profile.server, sizeof profile.server, "studio.test:5004");
+    std::snprintf(profile.folder, sizeof profile.folder, "Group");
+    std::snprintf(profile.secureSeed, sizeof profile.secureSeed, "1234");
+    profile.protocol = ProtocolRtp;
+    profile.codec = CodecMp2;
+    profile.channels = 1;
+    profile.sampleRate = 48000;
+    profile.bitrate = 64000;
+    profile.extraJitterMs = 100;
+    profile.frames = 1;
+    profile.locked = 1;
+    SetStationVideoSizeWord(profile, (640 << 16) | 480);
+    return profile;
+}
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+class StationEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        DataDirectory = data.path() + "/";
+        settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
+        SettingsStore = settings.get();
+        SetMessageBoxRunner([this](QMessageBox* box) {
+            boxes << box->windowTitle() + ": " + box->text();
+            return int(boxAnswer);
+        });
+        editor = std::make_unique<addstation>();
+        QObject::connect(editor.get(), &addstation::AddLocalStation,
+                         [this](StationProfile np, int pb, int index) {
+                             stored << np;
+                             storedAt << qMakePair(pb, index);
+                         });
+        QObject::connect(editor.get(), &addstation::hideme, [this] { ++hidden; });
+        // As the main window does: show, then fill.
+        editor->show();
+        StationProfile start = Template();
+        editor->NewStation(&start);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        SetMessageBoxRunner({});
+        SettingsStore = nullptr;
+        DataDirectory.clear();
+    }
+    template <typename T>
+    T* Field(const char* name) const
+    {
+        T* field = editor->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(field, nullptr) << name;
+        return field;
+    }
+    QComboBox* Combo(const char* name) const { return Field<QComboBox>(name); }
+    QLineEdit* Line(const char* name) const { return Field<QLineEdit>(name); }
+    QCheckBox* Check(const char* name) const { return Field<QCheckBox>(name); }
+    bool Shown(const char* name) const
+    {
+        QWidget* widget = editor->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget && widget->isVisibleTo(editor.get());
+    }
+    // Chooses an item by its text, as a click in the list would.
+    void Choose(const char* combo, const QString& text)
+    {
+        QComboBox* box = Combo(combo);
+        const int item = box->findText(text);
+        ASSERT_GE(item, 0) << combo << " has no " << text.toStdString();
+        box->setCurrentIndex(item);
+    }
+    void Type(const char* line, const QString& text)
+    {
+        QLineEdit* field = Line(line);
+        field->selectAll();
+        field->del();
+        field->insert(text);
+    }
+    void ClickOk() { QTest::mouseClick(editor->findChild<QPushButton*>("OK"), Qt::LeftButton); }
+
+    QTemporaryDir data;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<addstation> editor;
+    QStringList boxes;
+    QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
+    QList<StationProfile> stored;
+    QList<QPair<int, int>> storedAt;
+    int hidden = 0;
+};
+
+} // namespace
+
+TEST_F(StationEditor, ANewStationStartsFromTheTemplateWithoutItsIdentity)
+{
+    EXPECT_EQ(editor->windowTitle(), "Add a station");
+    const StationProfile& profile = editor->profile();
+    EXPECT_STREQ(profile.name, "");
+    EXPECT_STREQ(profile.folder, "");
+    EXPECT_STREQ(profile.secureSeed, "");
+    EXPECT_EQ(profile.locked, 0);
+    EXPECT_EQ(StationVideoSizeWord(profile), 0u);
+    EXPECT_EQ(profile.videoBitrate, 2000);
+    EXPECT_EQ(profile.videoKeyInterval, 500);
+    EXPECT_EQ(profile.videoFrameRate, 0);
+    EXPECT_EQ(Line("Server")->text(), "studio.test:5004");
+    EXPECT_EQ(Combo("Protocol")->currentText(), "RTP");
+    EXPECT_EQ(Combo("Format")->currentText(), "MP2");
+    EXPECT_EQ(Combo("Samplerate")->currentText(), "48000");
+    EXPECT_EQ(Combo("Bitrate")->currentText(), "64000");
+    // Without a name OK cannot be pressed.
+    EXPECT_FALSE(editor->findChild<QPushButton*>("OK")->isEnabled());
+    Type("Name", "New one");
+    EXPECT_TRUE(editor->findChild<QPushButton*>("OK")->isEnabled());
+
+    // The menus: the engine's protocol table, and the offered formats sorted.
+    EXPECT_EQ(Items(Combo("Protocol")),
+              QStringList({"RTP", "SC-RTP", "SIP", "Audio/Video via RTP", "Audio/Video via SC-RTP",
+                           "RTP Multicast receiver", "RTP Multicast source", "SHOUTcast", "Icecast"}));
+    const QStringList formats = Items(Combo("Format"));
+    EXPECT_TRUE(formats.contains("Linear 16 bit"));
+    EXPECT_FALSE(formats.contains("NI"));
+    EXPECT_FALSE(formats.contains("No encoding"));
+    QStringList sorted = formats;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(formats, sorted);
+}
+
+TEST_F(StationEditor, FormatsOfferTheirRatesBitratesAndFrames)
+{
+    struct Case {
+        const char* protocol;
+        const char* format;
+        const char* rate;    // chosen after the format, or null
+        bool stereo;         // Stereo checked before the rate is chosen
+        QStringList rates;   // offered
+        const char* currentRate;
+        const char* bitrate; // chosen, or null
+        const char* currentBitrate;
+        bool stereoEnabled, stereoChecked;
+        QStringList frames; // empty: the frames list is hidden
+    };
+    const QStringList mp2Rates{"16000", "24000", "32000", "44100", "48000"};
+    const Case cases[] = {
+        // MP2 at 24 kHz is mono only, even when Stereo was on.
+        // (the stereo list lacked 64000 and gave its middle, 224000, which
+        // the mono list lacks too: its middle, 64000).
+        {"RTP", "MP2", "24000", true, mp2Rates, "24000", nullptr, "64000", false, false,
+         {"1 Rb=71680 p/s=20", "2 Rb=67840 p/s=10", "3 Rb=66560 p/s=6", "4 Rb=65920 p/s=5"}},
+        // A bitrate the new list lacks: its middle item.
+        {"RTP", "MP2", nullptr, true, mp2Rates, "48000", nullptr, "224000", true, true,
+         {"1 Rb=239744 p/s=41", "2 Rb=231872 p/s=20", "3 Rb=229248 p/s=13", "4 Rb=227936 p/s=10"}},
+        // 48000 / 1152 = 41 frames per second; n frames per packet add 384 / n bits per frame.
+        {"RTP", "MP2", "48000", false, mp2Rates, "48000", "128000", "128000", true, false,
+         {"1 Rb=143744 p/s=41", "2 Rb=135872 p/s=20", "3 Rb=133248 p/s=13", "4 Rb=131936 p/s=10"}},
+        // Linear 16 bit offers only 44100 Hz on the RTP kinds, and has no frames.
+        {"RTP", "Linear 16 bit", nullptr, false, {"44100"}, "44100", nullptr, "705600", true, false, {}},
+        {"Audio/Video via SC-RTP", "Linear 16 bit", nullptr, false, {"44100"}, "44100", nullptr, "705600", true,
+         false, {}},
+        {"SIP", "Linear 16 bit", nullptr, false, {"44100", "48000"}, "48000", nullptr, "768000", true, false, {}},
+        // AAC-HEv2 is stereo only; 48000 / 2048 = 23 frames per second.
+        {"RTP", "AAC-HEv2", nullptr, false, {"44100", "48000"}, "48000", nullptr, "64000", false, true,
+         {"1 Rb=72832 p/s=23", "2 Rb=68416 p/s=11", "3 Rb=66944 p/s=7", "4 Rb=66208 p/s=5"}},
+        // G.722 is mono, one rate, one bitrate; Stereo goes.
+        {"SIP", "G722", nullptr, false, {"48000"}, "48000", nullptr, "64000", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.protocol) + " " + c.format + " " + (c.rate ? c.rate : ""));
+        StationProfile start = Template();
+        editor->NewStation(&start);
+        Choose("Protocol", c.protocol);
+        Choose("Format", "AAC-LC"); // away first, so the format below is a change
+        Choose("Format", c.format);
+        if (c.stereo && Check("Stereo")->isEnabled())
+            Check("Stereo")->setChecked(true);
+        if (c.rate)
+            Choose("Samplerate", c.rate);
+        if (c.bitrate)
+            Choose("Bitrate", c.bitrate);
+        EXPECT_EQ(Items(Combo("Samplerate")), c.rates);
+        EXPECT_EQ(Combo("Samplerate")->currentText(), c.currentRate);
+        EXPECT_EQ(Combo("Bitrate")->currentText(), c.currentBitrate);
+        EXPECT_EQ(Check("Stereo")->isEnabled(), c.stereoEnabled);
+        EXPECT_EQ(Check("Stereo")->isChecked(), c.stereoChecked);
+        EXPECT_EQ(editor->profile().channels, c.stereoChecked ? 2 : 1);
+        EXPECT_EQ(editor->profile().sampleRate, QString(c.currentRate).toInt());
+        EXPECT_EQ(editor->profile().bitrate, QString(c.currentBitrate).toInt());
+        EXPECT_EQ(Shown("frames"), !c.frames.isEmpty());
+        if (!c.frames.isEmpty()) {
+            EXPECT_EQ(Items(Combo("frames")), c.frames);
+        }
+    }
+}
+
+TEST_F(StationEditor, EachProtocolShowsItsFields)
+{
+    struct Case {
+        const char* protocol;
+        QStringList shown;
+        QStringList hidden;
+    };
+    const Case cases[] = {
+        {"RTP",
+         {"Jitterbuffer", "dynjitterbuffer", "Format", "Samplerate", "Bitrate", "pushtotalk", "checkVideoOn"},
+         {"Title", "Stun", "Password", "User", "UseDefaultUser", "Mount", "Description", "StreamCloning", "ClearMode",
+          "AnswerFormat"}},
+        {"SIP",
+         {"Stun", "User", "UseDefaultUser", "Password", "StreamCloning", "ClearMode", "pushtotalk", "Jitterbuffer"},
+         {"Title", "Mount", "Description", "AnswerFormat"}},
+        {"Icecast",
+         {"Title", "Password", "User", "UseDefaultUser", "Mount", "Description", "Format", "Jitterbuffer"},
+         {"Stun", "StreamCloning", "ClearMode", "pushtotalk", "AnswerFormat"}},
+        {"SHOUTcast", {"Title", "Password", "Mount", "Description"}, {"User", "UseDefaultUser", "Stun", "pushtotalk"}},
+        {"RTP Multicast receiver",
+         {"Jitterbuffer", "dynjitterbuffer"},
+         {"Format", "Samplerate", "Bitrate", "Stereo", "frames", "Title", "Password", "User", "pushtotalk"}},
+        {"RTP Multicast source",
+         {"Format", "Samplerate", "Bitrate"},
+         {"Jitterbuffer", "dynjitterbuffer", "Title", "Stun", "Password", "User", "pushtotalk"}},
+        {"Audio/Video via RTP", {"Format", "Jitterbuffer", "checkVideoOn"}, {"Stun", "User", "pushtotalk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        Choose("Protocol", c.protocol);
+        EXPECT_EQ(editor->profile().protocol, Combo("Protocol")->currentData().toInt());
+        for (const QString& name : c.shown)
+            EXPECT_TRUE(Shown(qPrintable(name))) << name.toStdString();
+        for (const QString& name : c.hidden)
+            EXPECT_FALSE(Shown(qPrintable(name))) << name.toStdString();
+    }
+    // "Default" takes the host's account: the user field locks, the password goes.
+    Choose("Protocol", "SIP");
+    Check("UseDefaultUser")->setChecked(true);
+    EXPECT_EQ(Line("User")->text(), "Default user");
+    EXPECT_FALSE(Line("User")->isEnabled());
+    EXPECT_FALSE(Shown("Password"));
+    Check("UseDefaultUser")->setChecked(false);
+    EXPECT_EQ(Line("User")->text(), "");
+    EXPECT_TRUE(Line("User")->isEnabled());
+    EXPECT_TRUE(Shown("Password"));
+}
+
+TEST_F(StationEditor, AMulticastReceiverBecomesAacLcOnASendingLink)
+{
+    Choose("Protocol", "RTP Multicast receiver");
+    EXPECT_EQ(editor->profile().codec, CodecNoEncoding);
+    Choose("Protocol", "RTP");
+    EXPECT_EQ(editor->profile().codec, CodecAacLc);
+    EXPECT_EQ(editor->profile().bitrate, 64000);
+    EXPECT_EQ(editor->profile().sampleRate, 48000);
+    EXPECT_EQ(Combo("Format")->currentText(), "AAC-LC");
+    EXPECT_EQ(Combo("Samplerate")->currentText(), "48000");
+    EXPECT_EQ(Combo("Bitrate")->currentText(), "64000");
+    for (const char* field : {"Format", "Samplerate", "Bitrate", "Stereo"})
+        EXPECT_TRUE(Shown(field)) << field;
+
+    // A receiver opened for editing keeps "No encoding" and stores it.
+    StationProfile receiver = Template();
+    receiver.protocol = ProtocolMcReceive;
+    receiver.codec = CodecNoEncoding;
+    editor->EditStation(&receiver, 0, 0);
+    EXPECT_EQ(Combo("Protocol")->currentText(), "RTP Multicast receiver");
+    Type("Name", "Receiver");
+    ClickOk();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].codec, CodecNoEncoding);
+    EXPECT_EQ(stored[0].sampleRate, 48000);
+    EXPECT_EQ(stored[0].bitrate, 64000);
+}
+
+TEST_F(StationEditor, OkStoresTheForm)
+{
+    Type("Name", "Gr\u00fc\u00dfe aus K\u00f6ln");
+    Type("Server", "s\u00e9rver.test:5004");
+    Choose("Protocol", "SIP");
+    Type("User", "reporter");
+    Type("Password", "p\u00e4ss");
+    Type("Stun", "stun.test");
+    Choose("Format", "MP2");
+    Choose("Samplerate", "48000");
+    Check("Stereo")->setChecked(true);
+    Choose("Bitrate", "256000");
+    Combo("frames")->setCurrentIndex(2);
+    Type("Jitterbuffer", "12000"); // out of range: the jitter buffers keep theirs
+    Type("dynjitterbuffer", "40");
+    Check("StreamCloning")->setChecked(true);
+    Check("pushtotalk")->setChecked(true);
+    ClickOk();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(storedAt[0], qMakePair(-1, -1));
+    EXPECT_EQ(hidden, 1);
+    const StationProfile& s = stored[0];
+    EXPECT_EQ(QString::fromUtf8(s.name), "Gr\u00fc\u00dfe aus K\u00f6ln");
+    EXPECT_STREQ(s.server, "s\xe9rver.test:5004"); // Latin-1, as sent at log-on
+    EXPECT_STREQ(s.password, "p\xe4ss");
+    EXPECT_STREQ(s.user, "reporter");
+    EXPECT_STREQ(s.stunServer, "stun.test");
+    EXPECT_EQ(s.protocol, ProtocolSip);
+    EXPECT_EQ(s.codec, CodecMp2);
+    EXPECT_EQ(s.channels, 2);
+    EXPECT_EQ(s.sampleRate, 48000);
+    EXPECT_EQ(s.bitrate, 256000);
+    EXPECT_EQ(s.frames, 3);
+    EXPECT_EQ(s.extraJitterMs, 100);
+    EXPECT_EQ(s.dynamicJitter, 40);
+    EXPECT_EQ(s.streamCloning, 1);
+    EXPECT_EQ(s.clearMode, 0);
+    EXPECT_EQ(s.pushToTalk, 1);
+    EXPECT_EQ(s.answerMode, kStationAnswerSymmetric);
+    EXPECT_EQ(StationVideoSizeWord(s), 0u);
+
+    // Opened again, the Latin-1 fields read back as they were typed.
+    StationProfile again = s;
+    editor->EditStation(&again, 0, 3);
+    EXPECT_EQ(editor->windowTitle(), "Edit station");
+    EXPECT_EQ(Line("Server")->text(), "s\u00e9rver.test:5004");
+    EXPECT_EQ(Line("Password")->text(), "p\u00e4ss");
+    EXPECT_EQ(Combo("frames")->currentIndex(), 2);
+    Type("Jitterbuffer", "250");
+    // A bitrate change keeps the frames choice.
+    Choose("Bitrate", "320000");
+    EXPECT_EQ(Combo("frames")->currentIndex(), 2);
+    ClickOk();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(storedAt[1], qMakePair(0, 3));
+    EXPECT_EQ(stored[1].extraJitterMs, 250);
+    EXPECT_EQ(stored[1].dynamicJitter, 40);
+    EXPECT_EQ(stored[1].bitrate, 320000);
+    EXPECT_EQ(stored[1].frames, 3);
+
+    // Without a destination OK only closes.
+    editor->NewStation(&again);
+    Type("Name", "x");
+    Type("Server", "");
+    editor->on_OK_clicked();
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_EQ(hidden, 3);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+TEST_F(StationEditor, OkRefusesTextsAPhonebookCannotCarry)
+{
+    struct Case {
+        const char* field;
+        QString text;
+        QString box; // empty: stored without a box
+        QMessageBox::StandardButton answer;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"Name", "two\nlines", "Station not stored: The name may not hold line ends or the double quote (\").",
+         QMessageBox::Ok, false},
+        {"Description", "say \"hi\"",
+         "Station not stored: The description may not hold line ends or the double quote (\").", QMessageBox::Ok,
+         false},
+        {"Mount", QString("a") + QChar(0) + "b",
+         "Station not stored: The mount may not hold line ends or the double quote (\").", QMessageBox::Ok, false},
+        {"Server", "\u65e5\u672c.test",
+         "Station not stored: The destination may only hold Latin-1 characters: other characters cannot be sent at "
+         "log-on.",
+         QMessageBox::Ok, false},
+        {"Password", "\u20ac100",
+         "Station not stored: The password may only hold Latin-1 characters: other characters cannot be sent at "
+         "log-on.",
+         QMessageBox::Ok, false},
+        {"Stun", "st\u016bn.test",
+         "Station not stored: The stun may only hold Latin-1 characters: other characters cannot be sent at log-on.",
+         QMessageBox::Ok, false},
+        // UTF-8 texts may hold any character.
+        {"Title", "\u65e5\u672c", "", QMessageBox::Ok, true},
+        {"Name", "Rock'n'Roll",
+         "Apostrophe in a text: Phonebook files lose apostrophes: the name will read back without them.\nStore the "
+         "station anyway?",
+         QMessageBox::Ok, true},
+        {"Name", "Rock'n'Roll",
+         "Apostrophe in a text: Phonebook files lose apostrophes: the name will read back without them.\nStore the "
+         "station anyway?",
+         QMessageBox::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text.toStdString());
+        StationProfile start = Template();
+        start.protocol = ProtocolSip;
+        editor->NewStation(&start);
+        boxes.clear();
+        stored.clear();
+        hidden = 0;
+        boxAnswer = c.answer;
+        Type("Name", "Station");
+        Line(c.field)->setText(c.text);
+        editor->on_OK_clicked();
+        EXPECT_EQ(boxes, c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(stored.size(), c.stored ? 1 : 0);
+        EXPECT_EQ(hidden, c.stored ? 1 : 0);
+    }
+}
+
+TEST_F(StationEditor, TextFieldsTakeAtMost255Bytes)
+{
+    // Four-byte characters: 63 fit in 255 bytes, the 64th is refused.
+    const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e");
+    QLineEdit* name = Line("Name");
+    name->clear();
+    for (int i = 0; i < 70; ++i)
+        name->insert(clef);
+    EXPECT_EQ(name->text().toUtf8().size(), 63 * 4);
+    QLineEdit* server = Line("Server");
+    server->clear();
+    server->insert(QString(300, 'a'));
+    EXPECT_EQ(server->text().size(), 255);
+    Type("Name", "x");
+    Type("Server", QString(255, 'b'));
+    ClickOk();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(strnlen(stored[0].server, kStationTextSize), 255u);
+}
+
+TEST_F(StationEditor, VideoListsPreselectTheNearestItem)
+{
+    settings->setValue("Video/InputResolution", QSize(1280, 720));
+    settings->setValue("Video/InputFramerate", 29970);
+    struct Case {
+        uint32_t size;
+        int32_t bitrate, interval, frameRate;
+        const char* resolutionItem;
+        const char* bitrateItem;
+        const char* intervalItem;
+        const char* frameRateItem;
+        bool checked;
+    };
+    const Case cases[] = {
+        // No video: "Default" everywhere it is offered, the box off.
+        {0, 2000, 500, 0, "Default (1280x720)", "2000 Kb", " 500 ms", "Default (29.97)", false},
+        {(720u << 16) | 576, 700, 450, 25000, " 720 x 480   3:2", " 512 Kb", " 500 ms", "24 fps", true},
+        {(1920u << 16) | 1080, 9000, 5000, 27000, "1920 x 1080 16:9", "4000 Kb", "1000 ms", "30 fps", true},
+        {(1u << 16) | 1, 256, 0, 15000, "Default (1280x720)", " 256 Kb", "Default", "15 fps", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resolutionItem);
+        StationProfile station = Template();
+        station.protocol = ProtocolAvRtp;
+        SetStationVideoSizeWord(station, c.size);
+        station.videoBitrate = c.bitrate;
+        station.videoKeyInterval = c.interval;
+        station.videoFrameRate = c.frameRate;
+        editor->EditStation(&station, 2, 0);
+        EXPECT_EQ(Combo("videoResolution")->currentText(), c.resolutionItem);
+        EXPECT_EQ(Combo("videoBitrate")->currentText(), c.bitrateItem);
+        EXPECT_EQ(Combo("videoFullframe")->currentText(), c.intervalItem);
+        EXPECT_EQ(Combo("videoFramerate")->currentText(), c.frameRateItem);
+        EXPECT_EQ(Check("checkVideoOn")->isChecked(), c.checked);
+        EXPECT_EQ(Shown("videoResolution"), c.checked);
+    }
+    // Switching video on with no size takes "Default"; OK stores the chosen items.
+    StationProfile station = Template();
+    station.protocol = ProtocolAvRtp;
+    SetStationVideoSizeWord(station, 0);
+    editor->EditStation(&station, 2, 0);
+    Check("checkVideoOn")->setChecked(true);
+    EXPECT_TRUE(Shown("videoResolution"));
+    EXPECT_TRUE(Shown("labelFramerate"));
+    Choose("videoResolution", "1280 x 720  16:9");
+    Choose("videoBitrate", "4000 Kb");
+    Choose("videoFramerate", "30 fps");
+    Choose("videoFullframe", " 300 ms");
+    ClickOk();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(StationVideoSizeWord(stored[0]), (1280u << 16) | 720);
+    EXPECT_EQ(stored[0].videoBitrate, 4000);
+    EXPECT_EQ(stored[0].videoFrameRate, 30000);
+    EXPECT_EQ(stored[0].videoKeyInterval, 300);
+    // Switched off, no video is stored.
+    editor->EditStation(&stored[0], 2, 0);
+    Check("checkVideoOn")->setChecked(false);
+    EXPECT_FALSE(Shown("videoResolution"));
+    ClickOk();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(StationVideoSizeWord(stored[1]), 0u);
+}
+
+TEST_F(StationEditor, AnEditWhoseStationWentIsAddedAsANewStation)
+{
+    // The editor wired to a real station list, as the main window wires them.
+    auto list = std::make_unique<choosestation>();
+    QObject::connect(list.get(), &choosestation::EditStation, editor.get(),
+                     [this](StationProfile* profile, int pb, int index) { editor->EditStation(profile, pb, index); });
+    QObject::connect(editor.get(), &addstation::AddLocalStation, list.get(), &choosestation::AddLocalStation);
+    for (const char* name : {"C", "D"}) {
+        StationProfile station = Template();
+        std::snprintf(station.name, sizeof station.name, "%s", name);
+        station.locked = 0;
+        list->AddLocalStation(station, 0, -1);
+    }
+    auto names = [&list] {
+        QStringList all;
+        for (int i = 0; i < list->StationCount(kLocalPhonebook); ++i)
+            all << QString::fromUtf8(list->Station(kLocalPhonebook, i)->name);
+        return all;
+    };
+    const QStringList start = names();
+    ASSERT_EQ(start.size(), 4);
+
+    // Unchanged list: the edit goes back to its place.
+    list->EditStationAt(kLocalPhonebook, 2);
+    Type("Name", "C edited");
+    ClickOk();
+    QStringList expected = start;
+    expected[2] = "C edited";
+    EXPECT_EQ(names(), expected);
+
+    // A station before it removed meanwhile: D now sits at its index and
+    // stays as it is; the edit becomes a new station.
+    list->EditStationAt(kLocalPhonebook, 2);
+    Type("Name", "C again");
+    list->RemoveStation(kLocalPhonebook, 0);
+    ClickOk();
+    EXPECT_EQ(names(), QStringList({start[1], "C edited", "D", "C again"}));
+
+    // The edited station itself removed: the index is past the end.
+    list->EditStationAt(kLocalPhonebook, 3);
+    Type("Name", "C once more");
+    list->RemoveStation(kLocalPhonebook, 3);
+    ClickOk();
+    EXPECT_EQ(names(), QStringList({start[1], "C edited", "D", "C once more"}));
+}
