@@ -587,14 +587,8 @@ void addstation::on_Protocol_currentIndexChanged(QString)
     UpdateFieldVisibility();
     FillSampleRates();
     FillBitrates();
-    FillFramesCombo();
-    UpdateFieldVisibility();
-    FillVideoResolutions();
-    FillVideoBitrates();
-    FillFullFrameIntervals();
-    FillVideoFramerates();
-    ShowFrames();
-    ui->autorecord->setChecked(profile_.autoRecord != 0);
+    // The rest is what every filling of the form does.
+    FillForm(false);
     raise();
     update();
 }
