@@ -890,7 +890,7 @@ void MainWindow::AddEditor()
         editor->show();
         return;
     }
-    editor = new Edit(this);
+    editor = new Edit(this, TheLiveLib);
     Wire(editor, SIGNAL(EditShow(qlonglong)), TheLiveLib, SLOT(PlayShow(qlonglong)));
     Wire(editor, SIGNAL(EditPlay(qlonglong)), liveWindow, SLOT(StartEditPlay(qlonglong)));
     Wire(editor, SIGNAL(EditStop()), liveWindow, SLOT(StopPlay()));
