@@ -1,7 +1,9 @@
 // A headless host for tests and for trying links by hand: one CLiveLib in an
 // offscreen application, its station taken from a phonebook file, its
 // options from a settings file, its audio from PulseAudio devices named on
-// the command line (or, without them, a 1 kHz tone paced like a device).
+// the command line by the names the program shows (the server's descriptions)
+// or the server's own names (or, without them, a 1 kHz tone paced like a
+// device).
 // It polls as the live panel does and prints every UpdateCall, DrawLED and
 // link-state change with the milliseconds since start, one line each:
 //   <ms> UpdateCall <state> <text>
@@ -9,24 +11,31 @@
 //   <ms> State <link state>
 //   <ms> <command> <answer>      (answer "ok" or the host's message)
 //   <ms> levels <receive L> <receive R> <send L> <send R>   (meter values)
+//   <ms> sipport <port>          (where the SIP stack listens; 0 without one)
 // Commands on standard input, one a line: connect, disconnect,
-// transmit [on|off], dismiss, levels, quit. End of input quits too.
+// transmit [on|off], dismiss, levels, sipport, quit. End of input quits too.
 //
 //   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
 //                   [--input DEVICE] [--output DEVICE]
 //
 // Settings keys (all optional): network/rtpPort, network/sipServer,
 // network/ipv6, network/sipDscp, network/sessionTimer, network/sipTransport,
+// network/interface (the name of the interface to bind to, "lo" for loopback),
 // sip/user, sip/password, sip/displayName, relay/user, relay/password,
 // relay/displayName, call/autoAnswer, call/rtpTimeOut, poll/intervalMs.
+#include "engine/instance/livelib_internal.h"
 #include "engine/phonebook/phonebookcsv.h"
+#include "engine/signalling/rovad.h"
+#include "engine/signalling/sipport.h"
 #include "host/audio/toolkit/audiodevice.h"
+#include "host/audio/toolkit/toolkitdevices.h"
 #include "host/livehost.h"
 
 #include <QAudioDeviceInfo>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -59,18 +68,15 @@ QString Answer(const QString& result)
     return result.isEmpty() ? QStringLiteral("ok") : result;
 }
 
-// The toolkit device of that name (input or output), or an empty device.
+// The device of the program's list (input or output) that the user would
+// pick by that name, or whose sound-server name it is; an empty device when
+// there is none. The entry keeps the program's name: the host looks the
+// device up again by it when audio starts.
 ZuvoAudioDevice FindDevice(bool output, const QString& name)
 {
-    for (const QAudioDeviceInfo& info :
-         QAudioDeviceInfo::availableDevices(output ? QAudio::AudioOutput : QAudio::AudioInput)) {
-        if (info.deviceName() == name) {
-            ZuvoAudioDevice device;
-            device.name = name;
-            device.info = info;
-            device.SetStereoChannels();
+    for (const ZuvoAudioDevice& device : ToolkitDevices(output)) {
+        if (device.name == name || (!device.info.isNull() && device.info.deviceName() == name))
             return device;
-        }
     }
     return ZuvoAudioDevice();
 }
@@ -155,9 +161,21 @@ void ApplySettings(CLiveLib& host, const QString& path)
                            settings.value(QStringLiteral("network/sipDscp"), 0).toInt(),
                            settings.value(QStringLiteral("network/sessionTimer"), 0).toInt(),
                            settings.value(QStringLiteral("network/sipTransport"), 0).toInt(), {});
+    const QString interfaceName = settings.value(QStringLiteral("network/interface")).toString();
+    if (!interfaceName.isEmpty())
+        host.SelectInterface(QNetworkInterface::interfaceFromName(interfaceName).index());
     host.autoAnswer = settings.value(QStringLiteral("call/autoAnswer"), host.autoAnswer).toBool();
     host.rtpTimeOut = settings.value(QStringLiteral("call/rtpTimeOut"), host.rtpTimeOut).toInt();
     host.SetPollInterval(settings.value(QStringLiteral("poll/intervalMs"), 100).toInt());
+}
+
+// The port the SIP stack listens on, 0 when there is none.
+int SipListenPort(CLiveLib& host)
+{
+    if (!host.engine || !host.engine->sip || !host.engine->sip->port)
+        return 0;
+    SipPort* port = host.engine->sip->port;
+    return port->ops->listenPort(port->impl);
 }
 
 } // namespace
@@ -261,6 +279,8 @@ int main(int argc, char** argv)
                 int left[4], right[4];
                 host.ReadLevels(left, right);
                 Print(QStringLiteral("levels %1 %2 %3 %4").arg(left[0]).arg(right[0]).arg(left[1]).arg(right[1]));
+            } else if (command == QLatin1String("sipport")) {
+                Print(QStringLiteral("sipport %1").arg(SipListenPort(host)));
             } else if (command == QLatin1String("quit"))
                 application.quit();
             else

@@ -6,6 +6,7 @@
 #include "hostfixture.h"
 #include "netbench/wavio.h"
 #include "pulseserver.h"
+#include "sourcerecorder.h"
 #include "tonemeasure.h"
 
 #include "host/audio/toolkit/toolkitdevices.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <pulse/simple.h>
 
 #include <atomic>
 #include <chrono>
@@ -43,58 +43,6 @@ load-module module-null-sink sink_name=speakers rate=48000 sink_properties="devi
 set-default-sink speakers
 set-default-source sine_src
 )";
-
-// Records the first channel of a sink's monitor in 10 ms fragments, from
-// construction to destruction.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const std::string& sink) : thread_([this, sink] { Run(sink + ".monitor"); }) {}
-    ~MonitorRecorder()
-    {
-        stop_.store(true);
-        thread_.join();
-    }
-    size_t Size() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return samples_.size();
-    }
-    std::vector<int32_t> Window(size_t from, size_t count) const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        from = std::min(from, samples_.size());
-        count = std::min(count, samples_.size() - from);
-        return std::vector<int32_t>(samples_.begin() + from, samples_.begin() + from + count);
-    }
-    bool Running() const { return running_.load(); }
-
-private:
-    void Run(const std::string& source)
-    {
-        pa_sample_spec spec{PA_SAMPLE_S32LE, kRate, 2};
-        pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(kRate / 100 * 8)};
-        int err = 0;
-        pa_simple* s = pa_simple_new(nullptr, "zuvo test recorder", PA_STREAM_RECORD, source.c_str(), "monitor",
-                                     &spec, nullptr, &attr, &err);
-        if (!s)
-            return;
-        running_.store(true);
-        std::vector<int32_t> block(size_t(kRate / 100) * 2);
-        while (!stop_.load()) {
-            if (pa_simple_read(s, block.data(), block.size() * 4, &err) < 0)
-                break;
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (size_t i = 0; i < block.size(); i += 2)
-                samples_.push_back(block[i]);
-        }
-        pa_simple_free(s);
-    }
-    mutable std::mutex mutex_;
-    std::vector<int32_t> samples_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> running_{false};
-    std::thread thread_;
-};
 
 using testaudio::Tone;
 
@@ -136,7 +84,7 @@ struct World {
     }
     testaudio::PulseServer server{WorldConfig()};
     std::unique_ptr<testaudio::PulseEnvironment> environment;
-    std::unique_ptr<MonitorRecorder> speakers;
+    std::unique_ptr<testaudio::SourceRecorder> speakers;
 };
 World* world = nullptr;
 
@@ -147,7 +95,7 @@ public:
         world = new World;
         ASSERT_TRUE(world->server.ok()) << world->server.logText();
         world->environment.reset(new testaudio::PulseEnvironment(world->server));
-        world->speakers.reset(new MonitorRecorder("speakers"));
+        world->speakers.reset(new testaudio::SourceRecorder("speakers.monitor", kRate));
         ASSERT_TRUE(WaitFor([] { return world->speakers->Running(); }, 20000));
     }
     void TearDown() override

@@ -7,12 +7,12 @@
 #include "hostfixture.h"
 #include "loopbackengine.h"
 #include "pulseserver.h"
+#include "sourcerecorder.h"
 #include "tonemeasure.h"
 
 #include "host/audio/wasapi.h"
 
 #include <gtest/gtest.h>
-#include <pulse/simple.h>
 
 using hosttest::DeviceFormats;
 using hosttest::LoopbackEngine;
@@ -23,31 +23,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kDeadlineMs = 20000;
 const char kShared[] = "Wasapi";
-
-// The first channel of a source for `seconds`, read at the server's pace.
-std::vector<int32_t> Record(const std::string& source, double seconds)
-{
-    pa_sample_spec spec{PA_SAMPLE_S32LE, kRate, 2};
-    // 10 ms fragments: the server's default of two seconds would make the
-    // recording start that late.
-    const uint32_t fragment = kRate / 100 * 8;
-    pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), fragment};
-    int err = 0;
-    pa_simple* s =
-        pa_simple_new(nullptr, "zuvo test", PA_STREAM_RECORD, source.c_str(), "listen", &spec, nullptr, &attr, &err);
-    std::vector<int32_t> mono;
-    if (!s)
-        return mono;
-    std::vector<int32_t> block(size_t(kRate / 100) * 2);
-    for (int b = 0; b < int(seconds * 100); ++b) {
-        if (pa_simple_read(s, block.data(), block.size() * 4, &err) < 0)
-            break;
-        for (size_t i = 0; i < block.size(); i += 2)
-            mono.push_back(block[i]);
-    }
-    pa_simple_free(s);
-    return mono;
-}
 
 const ZuvoAudioDevice* Named(const QList<ZuvoAudioDevice>& devices, const char* name)
 {
@@ -147,7 +122,7 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
 
 TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLevel)
 {
-    const testaudio::Tone source = testaudio::MeasureTone(Record("desk_mic", 1.0), kRate);
+    const testaudio::Tone source = testaudio::MeasureTone(testaudio::RecordSource("desk_mic", kRate, 1.0), kRate);
     ASSERT_NEAR(source.hz, testaudio::kDeskMicHz, 2);
     CLiveLib host;
     Choose(host, "Desk Mic", "Studio Out");
@@ -155,7 +130,7 @@ TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLeve
     ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
     ASSERT_TRUE(WaitFor([] { return LoopbackEngine::OutputFrames() >= kRate / 2; }, kDeadlineMs));
     // The newest second of two.
-    std::vector<int32_t> heard = Record("studio_out.monitor", 2.0);
+    std::vector<int32_t> heard = testaudio::RecordSource("studio_out.monitor", kRate, 2.0);
     host.StopAudio();
     ASSERT_GT(heard.size(), size_t(kRate));
     heard.erase(heard.begin(), heard.end() - kRate);

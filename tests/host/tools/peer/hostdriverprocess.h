@@ -4,19 +4,34 @@
 #pragma once
 #include "hostfixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace hosttest {
 
+// Writes a phonebook file of `rows` ("name,server,user,password,protocol,
+// encoder,jitter,qos" each, ended by "\n\r") for the drivers.
+inline bool WritePhonebook(const QString& path, const QString& rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString header = QStringLiteral("profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer,QOS\n\r");
+    return file.write((header + rows).toUtf8()) > 0;
+}
+
 // One driver process: its output lines, read as they come.
 class Driver {
 public:
-    // `namespaceName`: run it inside that network namespace.
-    Driver(const QString& phonebook, const QString& station, const QString& namespaceName = QString())
+    // `namespaceName`: run it inside that network namespace. `options`: more
+    // of its arguments (--settings, --input, --output with their values).
+    Driver(const QString& phonebook, const QString& station, const QString& namespaceName = QString(),
+           const QStringList& options = QStringList())
     {
-        QStringList arguments{QStringLiteral("--phonebook"), phonebook, QStringLiteral("--station"), station};
+        QStringList arguments =
+            QStringList{QStringLiteral("--phonebook"), phonebook, QStringLiteral("--station"), station} + options;
         if (namespaceName.isEmpty()) {
             process_.setProgram(QStringLiteral(ZUVO_HOST_DRIVER));
         } else {

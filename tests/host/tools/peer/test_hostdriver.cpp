@@ -6,7 +6,6 @@
 // no return audio and it waits again.
 #include "hostdriverprocess.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,15 +21,9 @@ TEST(HostDriver, ListeningStudioAndReporterThroughStandardInput)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString phonebook = folder.filePath(QStringLiteral("stations.csv"));
-    {
-        QFile file(phonebook);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QString text = QStringLiteral("profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer\n\r"
-                                            "Studio,:%1,,,rtp,L16,100\n\r"
-                                            "Reporter,127.0.0.1:%1,,,rtp,L16,100\n\r")
-                                 .arg(port);
-        file.write(text.toUtf8());
-    }
+    ASSERT_TRUE(hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,100,\n\r"
+                                                                  "Reporter,127.0.0.1:%1,,,rtp,L16,100,\n\r")
+                                                       .arg(port)));
 
     Driver studio(phonebook, QStringLiteral("Studio"));
     ASSERT_TRUE(studio.Started());

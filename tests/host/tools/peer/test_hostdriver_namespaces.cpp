@@ -8,7 +8,6 @@
 #include "tests/support/netnamespace.h"
 #include "tests/support/runprogram.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,12 +52,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         phonebook = folder.filePath(QStringLiteral("stations.csv"));
     }
-    void WritePhonebook(const QString& rows)
-    {
-        QFile file(phonebook);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(("profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer,QOS\n\r" + rows).toUtf8());
-    }
+    void WritePhonebook(const QString& rows) { ASSERT_TRUE(hosttest::WritePhonebook(phonebook, rows)); }
     // The multicast groups the interface of B has joined.
     std::string GroupsOfB() const
     {
