@@ -178,6 +178,9 @@ bool FileStack::Pop()
 
 bool FileStack::RestoreFirst()
 {
+    // Only an entry whose file went is passed over: a later version standing
+    // in for the original because a copy failed (a full disk) would be
+    // reported as the original, and the history that still holds it cleared.
     for (int i = 0; i < paths.size(); ++i) {
         if (!QFileInfo::exists(paths[i]))
             continue;
@@ -186,6 +189,7 @@ bool FileStack::RestoreFirst()
             return true;
         }
         errorText = QStringLiteral("copy last stack item to the current failed");
+        return false;
     }
     return false;
 }

@@ -40,10 +40,10 @@ public:
     // when the stack is empty or the copy fails (the stack and the current
     // file are then as they were); an entry whose file is missing is dropped.
     bool Pop();
-    // The oldest entry that can be copied replaces the current file (the
-    // bottom one: the file as loaded, unless its copy fails), and the stack
-    // ends empty. False when the stack is empty or no entry could be copied
-    // (the stack and the current file are then as they were).
+    // The bottom entry (the file as loaded; the oldest one whose file still
+    // exists) replaces the current file, and the stack ends empty. False
+    // when the stack is empty or that copy fails (the stack and the current
+    // file are then as they were).
     bool RestoreFirst();
     // Takes the top entry off and deletes its file (undoes a Push whose edit
     // could not be finished).

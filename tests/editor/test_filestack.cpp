@@ -139,6 +139,21 @@ TEST(FileStack, FailuresLeaveTheCurrentFileAndTheStack)
         EXPECT_EQ(Get(s.current), "v1");
     }
     {
+        // The file as loaded cannot be copied: no later version stands in
+        // for it (it would pass for the original, and the history that
+        // holds the original would be cleared).
+        Stack s;
+        s.PushVersions(3);
+        ASSERT_TRUE(QFile::remove(s.stack.paths[0]));
+        ASSERT_TRUE(QDir().mkdir(s.stack.paths[0]));
+        EXPECT_FALSE(s.stack.RestoreFirst());
+        EXPECT_EQ(s.stack.errorText, "copy last stack item to the current failed");
+        EXPECT_EQ(s.stack.Size(), 3);
+        EXPECT_EQ(Get(s.current), "v3");
+        EXPECT_EQ(Get(s.stack.paths[1]), "v1");
+        QDir().rmdir(s.stack.paths[0]);
+    }
+    {
         // An entry whose file went is dropped; RestoreFirst takes the next
         // one up.
         Stack s;
