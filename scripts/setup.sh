@@ -35,6 +35,9 @@ PACKAGES=(
   jackd2
   # the jitter-buffer benchmark's reference receiver
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the update check's HTTPS test server, and the backup tests' archive
+  # makers and readers (python's zipfile, Info-ZIP's unzip and zipinfo)
+  python3 unzip
 )
 
 SUDO=""

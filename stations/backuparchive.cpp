@@ -1,22 +1,296 @@
 #include "stations/backuparchive.h"
 
-#include <QCoreApplication>
+#include "stations/zipentries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The entry that holds every key of the settings store.
+const char kSettingsEntry[] = "settings.ini.bak";
+// The part of an entry name that marks an archive as a backup of this program.
+const char kBackupMark[] = "Phonebooks";
+
+// The canonical path of the deepest part of path that exists, with the rest
+// of path appended as it stands: where path resolves once its missing
+// folders are made.
+QString ResolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(path);
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(path);
+        rest.prepend(existing.mid(slash));
+        existing.truncate(slash);
+    }
+    return QFileInfo(existing).canonicalFilePath() + rest;
+}
+
+bool Inside(const QString& path, const QString& root)
+{
+    return !path.isEmpty() && (path == root || path.startsWith(root + QLatin1Char('/')));
+}
+
+// "C:" and the like at the start of a name.
+bool HasDriveLetter(const QString& name)
+{
+    return name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter();
+}
+
+} // namespace
 
 BackupArchive::BackupArchive(const QString& patterns)
 {
     patterns_ = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (!patterns_.contains(QStringLiteral("*.bak")))
         patterns_ << QStringLiteral("*.bak");
+    for (const QString& pattern : patterns_)
+        matchers_ << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
 }
 
-bool BackupArchive::Backup(QString)
+bool BackupArchive::Matches(const QString& fileName) const
 {
-    errorText = QCoreApplication::translate("BackupArchive", "Backup is not built into this program yet.");
+    for (const QRegularExpression& matcher : matchers_)
+        if (matcher.match(fileName).hasMatch())
+            return true;
     return false;
 }
 
-bool BackupArchive::Restore(QString)
+// ---- backup ----
+
+bool BackupArchive::Backup(QString file)
 {
-    errorText = QCoreApplication::translate("BackupArchive", "Restore is not built into this program yet.");
+    errorText.clear();
+    // 1: the archive is written beside its place under a hidden name, made
+    // for the user alone, and takes the place of an older one only when it
+    // is complete, so a failed backup leaves the previous one as it was.
+    const QFileInfo target(file);
+    QDir().mkpath(target.absolutePath());
+    QTemporaryFile written(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+
+    // 2
+    zipFile archive = written.open() ? ZipCreateOnDescriptor(written.handle()) : nullptr;
+    if (!archive) {
+        errorText = tr("Cannot create archive %1").arg(file);
+        return false;
+    }
+
+    // 3
+    base_ = DataDirectory;
+    if (!AddFolder(DataDirectory, archive))
+        errorText += tr("Cannot backup settings to %1").arg(file);
+
+    // 4, 5: the settings copy holds every key, credentials among them, so it
+    // is written in a folder of this process's own, never under a known name
+    // in the shared temporary folder.
+    QTemporaryDir settingsFolder;
+    const QString settingsCopy = settingsFolder.filePath(QLatin1String(kSettingsEntry));
+    bool settingsCopied = false;
+    {
+        QSettings copy(settingsCopy, QSettings::IniFormat);
+        settingsCopied = CopySettings(SettingsStore, &copy);
+        if (!settingsCopied)
+            errorText = tr("Cannot create settings %1").arg(settingsCopy);
+    }
+    // A store without keys leaves no copy to add: its own text says so.
+    if (settingsCopied && !AddFile(settingsCopy, QLatin1String(kSettingsEntry), archive))
+        errorText += tr("Cannot backup %1").arg(settingsCopy);
+    QFile::remove(settingsCopy);
+
+    // 6
+    if (zipClose(archive, nullptr) != ZIP_OK)
+        errorText += tr("Cannot close the archive");
+
+    // 7
+    if (!errorText.isEmpty())
+        return false;
+    if (::fsync(written.handle()) != 0 ||
+        std::rename(QFile::encodeName(written.fileName()).constData(), QFile::encodeName(file).constData()) != 0) {
+        errorText = tr("Cannot create archive %1").arg(file);
+        return false;
+    }
+    written.setAutoRemove(false);
+    return true;
+}
+
+bool BackupArchive::AddFolder(const QString& folder, zipFile archive)
+{
+    // 1
+    const QDir dir(folder);
+    if (!dir.exists())
+        return true;
+    // 2: hidden folders and files are left out (QDir::Hidden not asked for).
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (!AddFolder(folder + sub + QLatin1Char('/'), archive))
+            return false;
+    // 3
+    const QDir base(base_);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!Matches(name))
+            continue;
+        const QString path = folder + name;
+        if (!AddFile(path, base.relativeFilePath(path), archive))
+            return false;
+    }
+    return true;
+}
+
+bool BackupArchive::AddFile(const QString& path, const QString& entryName, zipFile archive)
+{
+    const int error = ZipAddFile(archive, path, entryName);
+    if (error == ZIP_OK)
+        return true;
+    errorText = tr("Archive error %1, ").arg(error);
     return false;
+}
+
+bool BackupArchive::CopySettings(QSettings* from, QSettings* to)
+{
+    if (!from || !to)
+        return false;
+    const QStringList keys = from->allKeys();
+    if (keys.isEmpty())
+        return false;
+    for (const QString& key : keys)
+        to->setValue(key, from->value(key));
+    to->sync();
+    return true;
+}
+
+bool BackupArchive::CopyFile(const QString& from, const QString& to)
+{
+    if (from == to)
+        return true;
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// ---- restore ----
+
+bool BackupArchive::EntryAllowed(const QString& name, const QString& root) const
+{
+    if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('/')) || HasDriveLetter(name))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral("..")))
+        return false;
+    if (!Matches(parts.last()) && name != QLatin1String(kSettingsEntry))
+        return false;
+    // A folder of the data folder may be a symlink to somewhere else.
+    return Inside(ResolvedPath(QFileInfo(root + QLatin1Char('/') + name).path()), root);
+}
+
+bool BackupArchive::ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root) const
+{
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder) || !Inside(QFileInfo(folder).canonicalFilePath(), root))
+        return false;
+    QTemporaryFile written(folder + QStringLiteral("/.restore-XXXXXX"));
+    if (!written.open() || !UnzExtractCurrent(archive, &written) || !written.flush())
+        return false;
+    // rename replaces whatever stands at the target, a symlink included,
+    // without following it.
+    if (std::rename(QFile::encodeName(written.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    written.setAutoRemove(false);
+    return true;
+}
+
+bool BackupArchive::Restore(QString file)
+{
+    errorText.clear();
+    // 1
+    base_ = DataDirectory;
+    unzFile archive = UnzOpenPath(file);
+
+    // 2
+    unz_global_info64 global{};
+    if (!archive || unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
+        errorText += tr("No Files in the archive !?");
+        if (archive)
+            unzClose(archive);
+        return false;
+    }
+
+    // 3: the names, up to the first that cannot be read.
+    QStringList names;
+    bool allNamesRead = true;
+    int step = unzGoToFirstFile(archive);
+    for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
+        QString name;
+        if (!UnzCurrentEntryName(archive, &name))
+            break;
+        names << name;
+    }
+    if (step != UNZ_END_OF_LIST_OF_FILE)
+        allNamesRead = false;
+    bool marked = false;
+    for (const QString& name : names)
+        marked = marked || name.contains(QLatin1String(kBackupMark));
+    if (!marked) {
+        errorText += tr("Not a zuvo backup archive !");
+        unzClose(archive);
+        return false;
+    }
+
+    // Every entry is checked before anything changes: a crafted archive
+    // could otherwise write anywhere the user can.
+    const QString root = ResolvedPath(base_);
+    bool allAllowed = allNamesRead;
+    for (const QString& name : names)
+        allAllowed = allAllowed && EntryAllowed(name, root);
+    if (!allAllowed) {
+        errorText += tr("Corrupt zip archive");
+        unzClose(archive);
+        return false;
+    }
+
+    // 4
+    QDir().mkpath(base_);
+    bool settingsExtracted = false;
+    step = unzGoToFirstFile(archive);
+    for (const QString& name : names) {
+        const bool extracted = step == UNZ_OK && ExtractCurrentEntry(archive, root + QLatin1Char('/') + name, root);
+        if (!extracted)
+            errorText = tr("Corrupt zip archive");
+        else if (name == QLatin1String(kSettingsEntry))
+            settingsExtracted = true;
+        step = unzGoToNextFile(archive);
+    }
+
+    // 5
+    unzClose(archive);
+
+    // 6: the store is cleared only for a copy that holds keys, so a missing
+    // or empty copy never leaves the program without settings.
+    const QString settingsCopy = base_ + QLatin1String(kSettingsEntry);
+    bool settingsRestored = false;
+    if (settingsExtracted) {
+        QSettings copy(settingsCopy, QSettings::IniFormat);
+        if (!copy.allKeys().isEmpty() && SettingsStore) {
+            SettingsStore->clear();
+            SettingsStore->sync();
+            settingsRestored = CopySettings(&copy, SettingsStore);
+        }
+    }
+    if (!settingsRestored)
+        errorText += tr("Cannot restore settings from %1").arg(base_);
+
+    // 7
+    QFile::remove(settingsCopy);
+
+    // 8
+    return errorText.isEmpty();
 }

@@ -1,25 +1,74 @@
-// BackupArchive: backup and restore of the data folder and the settings as
-// one archive. Archives are not built into this program yet: Backup and
-// Restore refuse, touch nothing and say so in errorText.
+// BackupArchive: everything the user has set up, as one ZIP archive, and
+// back. A backup holds the data folder's files that match the include
+// patterns ("*.ini", "*.csv" and "*.bak" for the main window's "*.ini;*.csv;"),
+// in all its subfolders, under their paths relative to the data folder with
+// "/" separators, and "settings.ini.bak": every key of the settings store as
+// an INI file. An archive counts as a backup of this program when an entry
+// name contains "Phonebooks". The format stays what it is, so that backups
+// move between installations.
+//
+// A restore checks every entry before anything changes: an entry must be a
+// relative name without "..", backslash or drive letter, land inside the
+// data folder (symlinked folders included), and match an include pattern;
+// otherwise the archive is refused whole. Files are written beside their
+// target and renamed over it, so an existing symlink there is replaced,
+// never written through, and a damaged entry leaves the old file as it was.
+//
+// The main window makes one for each backup or restore and reads errorText
+// after a failure. Threads: GUI thread; it blocks while it works.
 #pragma once
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 
 class QSettings;
 
 class BackupArchive {
+    Q_DECLARE_TR_FUNCTIONS(BackupArchive)
+
 public:
-    // patterns: ";"-separated file name patterns; "*.bak" is always added.
+    // patterns: ";"-separated file name patterns; "*.bak" is always added,
+    // and an empty part matches no file.
     explicit BackupArchive(const QString& patterns);
 
+    // The data folder, ending with "/"; the settings store (not owned).
     QString DataDirectory;
     QSettings* SettingsStore = nullptr;
+    // Empty while all goes well; what went wrong after a failure.
     QString errorText;
 
+    // True when errorText stayed empty. A backup replaces the archive only
+    // when it succeeded; the archive is readable by the user alone.
     bool Backup(QString file);
+    // True when errorText stayed empty; the settings take full effect after
+    // a restart.
     bool Restore(QString file);
     QStringList Patterns() const { return patterns_; }
+    // Whether a file name matches an include pattern, without regard to case.
+    bool Matches(const QString& fileName) const;
+
+    // Working steps. folder ends with "/"; a folder that does not exist adds
+    // nothing. Entry names are made relative to the base folder.
+    bool AddFolder(const QString& folder, zipFile archive);
+    bool AddFile(const QString& path, const QString& entryName, zipFile archive);
+    // Every key of from into to; false when from has none (to unchanged).
+    static bool CopySettings(QSettings* from, QSettings* to);
+    // Replaces to with a copy of from; true at once when both are the same.
+    static bool CopyFile(const QString& from, const QString& to);
 
 private:
+    // Whether an entry may be restored into the data folder whose canonical
+    // path is root.
+    bool EntryAllowed(const QString& name, const QString& root) const;
+    // Writes the archive's current entry to target, inside root.
+    bool ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root) const;
+
     QStringList patterns_;
+    QVector<QRegularExpression> matchers_;
+    QString base_;
 };

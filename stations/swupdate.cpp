@@ -1,14 +1,236 @@
 #include "stations/swupdate.h"
 
-swupdate::swupdate(QWidget* parent, bool) : QDialog(parent)
+#include "app/processvalues.h"
+#include "stations/versionsfile.h"
+#include "ui_swupdate.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+// The maker's web server; "Update check/server" may name another.
+const char kUpdateServer[] = "https://www.morvansquellith.com";
+// The platform word names the running system, so a Linux build is never
+// offered another system's installer.
+const char kVersionsPath[] = "/versions/ZuvoLiveSE_Linux_versions.txt";
+
+const char kLastKey[] = "Update check/last";
+const char kLastVersionKey[] = "Update check/lastversion";
+const char kLastDownloadKey[] = "Update check/lastdownload";
+const char kLastHistoryKey[] = "Update check/lasthistory";
+const char kLastInstructionsKey[] = "Update check/lastinstructions";
+const char kSkipVersionKey[] = "Update check/skipversion";
+const char kServerKey[] = "Update check/server";
+// What every text key reads before anything was stored.
+const char kNothingStored[] = "0";
+
+const char kProductName[] = "ZUVO LIVE Streaming Essentials";
+
+// A reply later than this after its request is only stored: the notice then
+// waits for the next start instead of popping up in the middle of work.
+constexpr int64_t kShowAtOnceMs = 1000;
+
+QString StoredText(const char* key)
 {
-    setObjectName(QStringLiteral("swupdate"));
-    Retranslate();
+    return SettingsStore->value(QLatin1String(key), QLatin1String(kNothingStored)).toString();
+}
+
+bool IsHttpsUrl(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+} // namespace
+
+swupdate::swupdate(QWidget* parent, bool check) : QDialog(parent), ui(new Ui::swupdate)
+{
+    // 1
+    ui->setupUi(this);
+    manager = new QNetworkAccessManager(this);
+    ApplySystemProxy(manager);
+    connect(manager, &QNetworkAccessManager::finished, this, &swupdate::replyFinished);
+    connect(manager, &QNetworkAccessManager::sslErrors, this, &swupdate::sslErrors);
+
+    // 2
+    QDate last = SettingsStore->value(QLatin1String(kLastKey)).toDate();
+    latest = StoredText(kLastVersionKey);
+    download = StoredText(kLastDownloadKey);
+    history = StoredText(kLastHistoryKey);
+    instructions = StoredText(kLastInstructionsKey);
+    skipversion = StoredText(kSkipVersionKey);
+    const QDate today = QDate::currentDate();
+    if (!last.isValid()) {
+        last = today;
+        SettingsStore->setValue(QLatin1String(kLastKey), last);
+    }
+
+    // 3
+    const qint64 days = last.daysTo(today);
+    running = QStringLiteral(ZUVO_VERSION);
+
+    // 4
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &swupdate::myTimer);
+
+    // 5: as an unsigned count, a last check in the future is due as well.
+    if (check) {
+        TestAndShow();
+        if (static_cast<uint32_t>(days) > 1)
+            CheckForUpdates();
+    }
+}
+
+swupdate::~swupdate()
+{
+    // A request still in progress ends here without reaching replyFinished.
+    disconnect(manager, nullptr, this, nullptr);
+    if (request) {
+        request->abort();
+        delete request;
+        request = nullptr;
+    }
+    delete ui;
 }
 
 void swupdate::Retranslate()
 {
-    setWindowTitle(tr("Update"));
+    ui->retranslateUi(this);
 }
 
-void swupdate::CheckForUpdates() {}
+QUrl swupdate::VersionsUrl() const
+{
+    QUrl server(SettingsStore->value(QLatin1String(kServerKey)).toString());
+    if (!IsHttpsUrl(server))
+        server = QUrl(QLatin1String(kUpdateServer));
+    server.setPath(QLatin1String(kVersionsPath));
+    return server;
+}
+
+QUrl swupdate::DownloadUrl() const
+{
+    const QUrl url(download, QUrl::StrictMode);
+    return IsHttpsUrl(url) ? url : QUrl();
+}
+
+void swupdate::CheckForUpdates()
+{
+    // 1
+    SettingsStore->setValue(QLatin1String(kLastKey), QDate::currentDate());
+    requestSentMs = monotonicClock();
+
+    // 2: the aborted reply reaches replyFinished, which lets it go.
+    if (request) {
+        QNetworkReply* old = request;
+        request = nullptr;
+        old->abort();
+    }
+
+    // 3
+    QNetworkRequest get(VersionsUrl());
+    get.setRawHeader("User-Agent", UserAgent);
+    request = manager->get(get);
+}
+
+void swupdate::myTimer()
+{
+    CheckForUpdates();
+}
+
+// SSL errors end the request: nothing is ignored, and the reply then
+// finishes with an error that replyFinished leaves alone.
+void swupdate::sslErrors(QNetworkReply*, QList<QSslError>) {}
+
+void swupdate::replyFinished(QNetworkReply* reply)
+{
+    // 7
+    reply->deleteLater();
+    if (reply != request)
+        return;
+    request = nullptr;
+
+    // 1
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+
+    // 2-4
+    const VersionsFile file = ReadVersionsFile(reply->readAll(), running);
+    if (file.hasVersion)
+        latest = file.version;
+    if (file.hasDownload)
+        download = file.download;
+    instructions =
+        file.hasInstructions ? file.instructions : tr("After downloading, just install the new version over the old one.");
+    history = file.history;
+
+    // 5
+    SettingsStore->setValue(QLatin1String(kLastVersionKey), latest);
+    SettingsStore->setValue(QLatin1String(kLastDownloadKey), download);
+    SettingsStore->setValue(QLatin1String(kLastHistoryKey), history);
+    SettingsStore->setValue(QLatin1String(kLastInstructionsKey), instructions);
+
+    // 6
+    if (monotonicClock() - requestSentMs < kShowAtOnceMs)
+        TestAndShow();
+}
+
+bool swupdate::TestAndShow()
+{
+    // 1, 2
+    if (compareversion(latest, skipversion) == 0)
+        return false;
+    if (compareversion(latest, running) <= 0)
+        return false;
+
+    // 3
+    const QString product = QLatin1String(kProductName);
+    if (!instructions.isEmpty())
+        ui->label->setText(tr("A newer version of %1 is available: %2\n%3\nVersion history since your version %4:")
+                               .arg(product, latest, instructions, running));
+    else
+        ui->label->setText(
+            tr("A newer version of %1 is available: %2\nVersion history since your version %3:").arg(product, latest, running));
+
+    // 4: the history comes from the network, so it is never read as markup.
+    ui->historyText->setPlainText(history);
+    show();
+    return true;
+}
+
+int swupdate::compareversion(QString newv, QString oldv)
+{
+    return CompareVersions(newv, oldv);
+}
+
+void swupdate::showEvent(QShowEvent* event)
+{
+    ui->Download->setVisible(DownloadUrl().isValid());
+    QDialog::showEvent(event);
+}
+
+void swupdate::on_Download_clicked()
+{
+    const QUrl url = DownloadUrl();
+    if (!url.isValid())
+        return;
+    QDesktopServices::openUrl(url);
+    Q_EMIT quitmain();
+}
+
+void swupdate::on_Skip_clicked()
+{
+    skipversion = latest;
+    SettingsStore->setValue(QLatin1String(kSkipVersionKey), skipversion);
+    Q_EMIT hideme();
+}
+
+void swupdate::on_Cancel_clicked()
+{
+    Q_EMIT hideme();
+}

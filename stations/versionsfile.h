@@ -1,0 +1,35 @@
+// The versions file of the maker's web server, which tells the update check
+// what the newest published version is, where to download it, what to do
+// after the download and what changed in each version. It is text of quoted
+// entries, read as bytes:
+//   version="4.2.2"  download="https://..."  instructions="..."
+//   history_4.2.2="what changed"   (any number of these, in file order)
+// A value runs from just after its opening quote to the next double quote,
+// or to the end of the file when none follows; values are UTF-8.
+//
+// Pure functions, any thread.
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+struct VersionsFile {
+    bool hasVersion = false;
+    QString version;
+    bool hasDownload = false;
+    QString download;
+    bool hasInstructions = false;
+    QString instructions;
+    // Each entry newer than the running version: its version followed
+    // directly by its text, in file order.
+    QString history;
+};
+
+// Reads a versions file; history keeps only entries newer than running.
+VersionsFile ReadVersionsFile(const QByteArray& body, const QString& running);
+
+// Version order: 1 when newv is newer than oldv, -1 when older, 0 when equal.
+// Versions are split at "."; more parts count as newer whatever the numbers
+// (4.2.1.1 is newer than 9.9.9), which is why published versions keep three
+// parts. Equal part counts compare as integers from the left; a part that is
+// not a number counts as 0.
+int CompareVersions(const QString& newv, const QString& oldv);

@@ -1,0 +1,424 @@
+// Backup and restore of the data folder and the settings. Archives are read
+// back by the restore and by Info-ZIP's unzip and zipinfo (the format is
+// what other ZIP programs read); refused and hostile archives are made with
+// python's zipfile. Data folders and settings stores live in scratch
+// folders.
+#include "stations/backuparchive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+const char kPatterns[] = "*.ini;*.csv;";
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray output;
+};
+
+ToolRun RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    return run;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every entry of a folder (hidden ones too, symlinks as links) with a hash
+// of its content, to show that nothing changed.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const QFileInfo info(path);
+        QByteArray what = info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
+                          : info.isDir()   ? QByteArray("folder")
+                                           : QCryptographicHash::hash(Read(path), QCryptographicHash::Sha1).toHex();
+        entries.insert(QDir(folder).relativeFilePath(path), what);
+    }
+    return entries;
+}
+
+QMap<QString, QVariant> AllSettings(QSettings& settings)
+{
+    QMap<QString, QVariant> all;
+    for (const QString& key : settings.allKeys())
+        all.insert(key, settings.value(key));
+    return all;
+}
+
+// An archive made by python's zipfile: entries {name, content} as they
+// stand (no name is cleaned), stored or deflated.
+void MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries, bool deflated = true)
+{
+    QJsonArray list;
+    for (const auto& entry : entries)
+        list.append(QJsonArray{entry.first, QString::fromLatin1(entry.second)});
+    const QString script = QStringLiteral(
+        "import json, sys, zipfile\n"
+        "entries = json.loads(sys.argv[2])\n"
+        "method = zipfile.ZIP_DEFLATED if sys.argv[3] == '1' else zipfile.ZIP_STORED\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as archive:\n"
+        "    for name, content in entries:\n"
+        "        info = zipfile.ZipInfo(name)\n"
+        "        info.compress_type = method\n"
+        "        archive.writestr(info, content.encode('latin-1'))\n");
+    const ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"),
+                            {"-c", script, path, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)),
+                             deflated ? "1" : "0"});
+    ASSERT_EQ(run.exitCode, 0) << "python's zipfile";
+}
+
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = folder.filePath("data") + "/";
+        store = std::make_unique<QSettings>(folder.filePath("settings.ini"), QSettings::IniFormat);
+        store->setValue("Options/AutoCheckUpdates", "true");
+        store->setValue("Options/SipUser", QString::fromUtf8("Reporterin Jürgens"));
+        store->setValue("Geometry/Main", QRect(10, 20, 300, 400));
+        store->setValue("Update check/lastversion", "4.2.2");
+        store->setValue("top", "42");
+        store->sync();
+        original = AllSettings(*store);
+    }
+
+    void MakeDataFolder()
+    {
+        Write(data + "Phonebooks/local.csv", "\"Name\",\"Address\"\r\n\"Studio Köln\",\"koeln.test:5004\"\r\n");
+        Write(data + "Phonebooks/URI.csv", "\"Name\",\"Address\"\r\n\"Echo\",\"sip:echo@echo.test\"\r\n");
+        Write(data + "a.ini", "[General]\nx=1\n");
+        Write(data + "b.wav", QByteArray(4096, '\x11'));
+    }
+
+    std::unique_ptr<BackupArchive> Archive()
+    {
+        auto archive = std::make_unique<BackupArchive>(QLatin1String(kPatterns));
+        archive->DataDirectory = data;
+        archive->SettingsStore = store.get();
+        return archive;
+    }
+
+    QStringList Entries(const QString& archive) const
+    {
+        const ToolRun run = RunTool("unzip", {"-Z1", archive});
+        EXPECT_EQ(run.exitCode, 0) << "unzip -Z1 " << archive.toStdString();
+        return QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir folder;
+    QString data;
+    std::unique_ptr<QSettings> store;
+    QMap<QString, QVariant> original;
+};
+
+TEST_F(Backup, PatternsAlwaysHoldBak)
+{
+    EXPECT_EQ(BackupArchive(kPatterns).Patterns(), QStringList({"*.ini", "*.csv", "*.bak"}));
+    BackupArchive archive(kPatterns);
+    const struct {
+        const char* name;
+        bool matches;
+    } cases[] = {{"local.csv", true}, {"LOCAL.CSV", true}, {"a.Ini", true}, {"settings.ini.bak", true},
+                 {"b.wav", false}, {"csv", false},        {"local.csv.tmp", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(archive.Matches(c.name), c.matches) << c.name;
+}
+
+// The matching files and the settings copy, deflated, UTF-8 names flagged,
+// readable by Info-ZIP, and for the user alone.
+TEST_F(Backup, HoldsTheMatchingFilesAndTheSettings)
+{
+    MakeDataFolder();
+    Write(data + ".hidden/secret.csv", "x");
+    Write(data + "Phonebooks/.lock.csv", "x");
+    const QString archivePath = folder.filePath("Backup.zip");
+    auto archive = Archive();
+    ASSERT_TRUE(archive->Backup(archivePath)) << archive->errorText.toStdString();
+    EXPECT_TRUE(archive->errorText.isEmpty());
+
+    EXPECT_EQ(Entries(archivePath),
+              QStringList({"Phonebooks/URI.csv", "Phonebooks/local.csv", "a.ini", "settings.ini.bak"}));
+    EXPECT_EQ(RunTool("unzip", {"-tq", archivePath}).exitCode, 0) << "unzip -t";
+    const QString listing = QString::fromUtf8(RunTool("zipinfo", {archivePath}).output);
+    EXPECT_EQ(listing.count("defN"), 4) << listing.toStdString();
+
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(archivePath).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    // No half-written archive or settings copy is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"Backup.zip", "settings.ini"}));
+
+    // The settings copy as Info-ZIP extracts it holds every key.
+    const QString unpacked = folder.filePath("unpacked");
+    ASSERT_EQ(RunTool("unzip", {"-q", archivePath, "-d", unpacked}).exitCode, 0);
+    QSettings copy(unpacked + "/settings.ini.bak", QSettings::IniFormat);
+    EXPECT_EQ(AllSettings(copy), original);
+    EXPECT_EQ(Read(unpacked + "/Phonebooks/local.csv"), Read(data + "Phonebooks/local.csv"));
+}
+
+// Names beyond ASCII carry the UTF-8 flag: Info-ZIP shows them as they are.
+TEST_F(Backup, NamesAreUtf8)
+{
+    MakeDataFolder();
+    const QString name = QString::fromUtf8("Phonebooks/Studios Köln und Zürich.csv");
+    Write(data + name, "x");
+    const QString archivePath = folder.filePath("Backup.zip");
+    auto archive = Archive();
+    ASSERT_TRUE(archive->Backup(archivePath)) << archive->errorText.toStdString();
+    EXPECT_TRUE(Entries(archivePath).contains(name)) << Entries(archivePath).join(" | ").toStdString();
+    const ToolRun flags = RunTool(QStringLiteral("/usr/bin/python3"),
+                                  {"-c",
+                                   "import sys, zipfile\n"
+                                   "print(all(i.flag_bits & 0x800 for i in zipfile.ZipFile(sys.argv[1]).infolist()))",
+                                   archivePath});
+    EXPECT_EQ(flags.output.trimmed(), "True") << "every name flagged UTF-8";
+}
+
+// A backup into a folder that is missing makes it; a second backup replaces
+// the first; a failed one leaves the older archive as it was.
+TEST_F(Backup, MissingFolderAndAnOlderArchive)
+{
+    MakeDataFolder();
+    const QString archivePath = folder.filePath("new/deeper/Backup.zip");
+    auto archive = Archive();
+    ASSERT_TRUE(archive->Backup(archivePath)) << archive->errorText.toStdString();
+    EXPECT_EQ(Entries(archivePath).size(), 4);
+
+    QFile::remove(data + "a.ini");
+    ASSERT_TRUE(Archive()->Backup(archivePath));
+    EXPECT_EQ(Entries(archivePath), QStringList({"Phonebooks/URI.csv", "Phonebooks/local.csv", "settings.ini.bak"}));
+
+    // A store without keys: the backup fails and says so.
+    const QByteArray before = Read(archivePath);
+    QSettings empty(folder.filePath("empty.ini"), QSettings::IniFormat);
+    auto failing = Archive();
+    failing->SettingsStore = &empty;
+    EXPECT_FALSE(failing->Backup(archivePath));
+    EXPECT_TRUE(failing->errorText.startsWith("Cannot create settings ")) << failing->errorText.toStdString();
+    EXPECT_EQ(Read(archivePath), before);
+    EXPECT_EQ(QDir(folder.filePath("new/deeper")).entryList(QDir::Files | QDir::Hidden), QStringList({"Backup.zip"}));
+
+    // A place where no file can be made.
+    Write(folder.filePath("plainfile"), "x");
+    auto blocked = Archive();
+    EXPECT_FALSE(blocked->Backup(folder.filePath("plainfile/Backup.zip")));
+    EXPECT_EQ(blocked->errorText, "Cannot create archive " + folder.filePath("plainfile/Backup.zip"));
+}
+
+// A backup restores into an empty data folder: the files byte for byte and
+// every key with its value; the store holds nothing else afterwards.
+TEST_F(Backup, RestoresIntoAnEmptyDataFolder)
+{
+    MakeDataFolder();
+    const QString archivePath = folder.filePath("Backup.zip");
+    ASSERT_TRUE(Archive()->Backup(archivePath));
+    const QMap<QString, QByteArray> files = {
+        {"Phonebooks/local.csv", Read(data + "Phonebooks/local.csv")},
+        {"Phonebooks/URI.csv", Read(data + "Phonebooks/URI.csv")},
+        {"a.ini", Read(data + "a.ini")},
+    };
+
+    data = folder.filePath("another/data") + "/";
+    store->clear();
+    store->setValue("Options/SipUser", "someone else");
+    store->setValue("only/here", 1);
+    auto archive = Archive();
+    ASSERT_TRUE(archive->Restore(archivePath)) << archive->errorText.toStdString();
+    for (auto file = files.begin(); file != files.end(); ++file)
+        EXPECT_EQ(Read(data + file.key()), file.value()) << file.key().toStdString();
+    EXPECT_FALSE(QFile::exists(data + "b.wav"));
+    EXPECT_FALSE(QFile::exists(data + "settings.ini.bak")) << "the settings copy is removed";
+    EXPECT_EQ(AllSettings(*store), original);
+    QSettings reread(folder.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(AllSettings(reread), original) << "written to disk";
+}
+
+// Archives that are no backup of this program, and hostile ones, are
+// refused before anything is written: the data folder, the folder around it
+// and the settings stay as they were.
+TEST_F(Backup, RefusedArchivesChangeNothing)
+{
+    MakeDataFolder();
+    const QByteArray csv = "\"Name\",\"Address\"\r\n";
+    const QPair<QString, QByteArray> phonebook{"Phonebooks/local.csv", "\"replaced\"\r\n"};
+    const QPair<QString, QByteArray> settings{"settings.ini.bak", "[Options]\nSipUser=intruder\n"};
+    const struct {
+        const char* what;
+        QList<QPair<QString, QByteArray>> entries;
+        const char* rawFile; // instead of entries: a file that is no archive
+        QString error;
+    } cases[] = {
+        {"no phonebooks", {{"a.ini", "x"}, settings}, nullptr, "Not a zuvo backup archive !"},
+        {"no archive", {}, "just some text, no archive", "No Files in the archive !?"},
+        {"empty file", {}, "", "No Files in the archive !?"},
+        {"climbs out", {phonebook, {"../evil.csv", csv}, settings}, nullptr, "Corrupt zip archive"},
+        {"climbs out later", {phonebook, {"Phonebooks/../../evil.csv", csv}}, nullptr, "Corrupt zip archive"},
+        {"absolute", {phonebook, {folder.filePath("evil.csv"), csv}}, nullptr, "Corrupt zip archive"},
+        {"backslashes", {phonebook, {"Phonebooks\\..\\..\\evil.csv", csv}}, nullptr, "Corrupt zip archive"},
+        {"drive letter", {phonebook, {"C:/evil.csv", csv}}, nullptr, "Corrupt zip archive"},
+        {"outside the patterns", {phonebook, {"Phonebooks/run.sh", "#!/bin/sh\n"}}, nullptr, "Corrupt zip archive"},
+        {"a program", {phonebook, {".bashrc", "x"}}, nullptr, "Corrupt zip archive"},
+        {"a folder entry", {{"Phonebooks/", ""}, phonebook}, nullptr, "Corrupt zip archive"},
+    };
+    const QString archivePath = folder.filePath("Backup_hostile.zip");
+    for (const auto& c : cases) {
+        if (c.rawFile)
+            Write(archivePath, c.rawFile);
+        else
+            MakeZip(archivePath, c.entries);
+        const QMap<QString, QByteArray> around = Snapshot(folder.path());
+        auto archive = Archive();
+        EXPECT_FALSE(archive->Restore(archivePath)) << c.what;
+        EXPECT_EQ(archive->errorText, c.error) << c.what;
+        EXPECT_EQ(Snapshot(folder.path()), around) << c.what;
+        EXPECT_EQ(AllSettings(*store), original) << c.what;
+    }
+}
+
+// A symlink where an entry lands is replaced, never written through; a
+// symlinked folder that leads out of the data folder refuses the archive.
+TEST_F(Backup, SymlinksAreNeverWrittenThrough)
+{
+    MakeDataFolder();
+    const QString archivePath = folder.filePath("Backup.zip");
+    ASSERT_TRUE(Archive()->Backup(archivePath));
+    const QByteArray local = Read(data + "Phonebooks/local.csv");
+
+    const QString victim = folder.filePath("victim.csv");
+    Write(victim, "precious");
+    ASSERT_TRUE(QFile::remove(data + "Phonebooks/local.csv"));
+    ASSERT_TRUE(QFile::link(victim, data + "Phonebooks/local.csv"));
+    auto archive = Archive();
+    ASSERT_TRUE(archive->Restore(archivePath)) << archive->errorText.toStdString();
+    EXPECT_FALSE(QFileInfo(data + "Phonebooks/local.csv").isSymLink());
+    EXPECT_EQ(Read(data + "Phonebooks/local.csv"), local);
+    EXPECT_EQ(Read(victim), "precious");
+
+    // The phonebook folder itself a link to a folder elsewhere.
+    const QString elsewhere = folder.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QDir(data + "Phonebooks").removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, data + "Phonebooks"));
+    const QMap<QString, QByteArray> around = Snapshot(folder.path());
+    auto refused = Archive();
+    EXPECT_FALSE(refused->Restore(archivePath));
+    EXPECT_EQ(refused->errorText, "Corrupt zip archive");
+    EXPECT_EQ(Snapshot(folder.path()), around);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// A settings copy without keys, or none at all: the files are restored, the
+// store stays as it was, and the restore says the settings were not.
+TEST_F(Backup, ASettingsCopyWithoutKeysLeavesTheStore)
+{
+    const struct {
+        const char* what;
+        QList<QPair<QString, QByteArray>> entries;
+    } cases[] = {
+        {"empty copy", {{"Phonebooks/local.csv", "restored"}, {"settings.ini.bak", ""}}},
+        {"no copy", {{"Phonebooks/local.csv", "restored"}}},
+    };
+    const QString archivePath = folder.filePath("Backup.zip");
+    for (const auto& c : cases) {
+        MakeZip(archivePath, c.entries);
+        QFile::remove(data + "Phonebooks/local.csv");
+        auto archive = Archive();
+        EXPECT_FALSE(archive->Restore(archivePath)) << c.what;
+        EXPECT_EQ(archive->errorText, "Cannot restore settings from " + data) << c.what;
+        EXPECT_EQ(Read(data + "Phonebooks/local.csv"), "restored") << c.what;
+        EXPECT_EQ(AllSettings(*store), original) << c.what;
+        EXPECT_FALSE(QFile::exists(data + "settings.ini.bak")) << c.what;
+    }
+}
+
+// An entry whose data does not match its CRC is corrupt: the file it would
+// replace stays as it was, the other entries and the settings are restored,
+// and the restore reports the damage.
+TEST_F(Backup, ACorruptEntry)
+{
+    MakeDataFolder();
+    const QByteArray oldLocal = Read(data + "Phonebooks/local.csv");
+    const QByteArray damaged = "\"Name\",\"Address\"\r\n\"DAMAGED-ENTRY-CONTENT\"\r\n";
+    const QString archivePath = folder.filePath("Backup.zip");
+    MakeZip(archivePath,
+            {{"Phonebooks/local.csv", damaged}, {"Phonebooks/URI.csv", "new uri"}, {"settings.ini.bak", "[x]\ny=2\n"}},
+            false);
+    QByteArray bytes = Read(archivePath);
+    const int at = bytes.indexOf("DAMAGED-ENTRY-CONTENT");
+    ASSERT_GT(at, 0);
+    bytes[at] = 'X'; // the stored CRC no longer matches
+    Write(archivePath, bytes);
+
+    auto archive = Archive();
+    EXPECT_FALSE(archive->Restore(archivePath));
+    EXPECT_EQ(archive->errorText, "Corrupt zip archive");
+    EXPECT_EQ(Read(data + "Phonebooks/local.csv"), oldLocal);
+    EXPECT_EQ(Read(data + "Phonebooks/URI.csv"), "new uri");
+    EXPECT_EQ(store->allKeys(), QStringList({"x/y"}));
+    EXPECT_EQ(store->value("x/y").toInt(), 2);
+    // No half-written file is left beside the phonebooks.
+    EXPECT_EQ(QDir(data + "Phonebooks").entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"URI.csv", "local.csv"}));
+}
+
+TEST_F(Backup, CopySettingsAndCopyFile)
+{
+    QSettings empty(folder.filePath("empty.ini"), QSettings::IniFormat);
+    QSettings target(folder.filePath("target.ini"), QSettings::IniFormat);
+    EXPECT_FALSE(BackupArchive::CopySettings(&empty, &target));
+    EXPECT_TRUE(target.allKeys().isEmpty());
+    EXPECT_TRUE(BackupArchive::CopySettings(store.get(), &target));
+    EXPECT_EQ(AllSettings(target), original);
+
+    const QString from = folder.filePath("from.csv");
+    const QString to = folder.filePath("to.csv");
+    Write(from, "new");
+    Write(to, "old");
+    EXPECT_TRUE(BackupArchive::CopyFile(from, to));
+    EXPECT_EQ(Read(to), "new");
+    EXPECT_TRUE(BackupArchive::CopyFile(from, from));
+    EXPECT_EQ(Read(from), "new");
+}
+
+} // namespace

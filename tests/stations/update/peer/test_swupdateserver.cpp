@@ -1,0 +1,370 @@
+// The update check against an HTTPS server of the test's own
+// (versionserver.py on 127.0.0.1, which logs every request's path and
+// headers). The test makes two certificate authorities with openssl: the
+// first is trusted by this test process alone (Qt's default SSL
+// configuration), the second by no one. The reply time is measured on a
+// clock the test holds still, except where a reply is made late on purpose.
+#include "app/processvalues.h"
+#include "stations/swupdate.h"
+#include "tests/support/childprocess.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char kVersionsPath[] = "/versions/ZuvoLiveSE_Linux_versions.txt";
+const char kTestUserAgent[] = "ZuvoLiveSE(_4.2.1_)Linux";
+constexpr int kDeadlineMs = 20000;
+// Long enough that a reply always comes after the one-second rule.
+constexpr int kLateReplyMs = 1500;
+
+int64_t StillClock()
+{
+    return 0;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > deadlineMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+bool RunOpenssl(const QString& folder, const QStringList& arguments)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        ADD_FAILURE() << "openssl " << arguments.join(' ').toStdString() << ": " << openssl.readAll().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A certificate authority <name>-ca.pem and a server certificate for
+// 127.0.0.1 signed by it, <name>.pem with its key <name>.key.
+bool MakeCertificates(const QString& folder, const QString& name)
+{
+    const QString ca = name + "-ca";
+    QFile extensions(folder + "/" + name + ".ext");
+    if (!extensions.open(QIODevice::WriteOnly))
+        return false;
+    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    extensions.close();
+    const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    return RunOpenssl(folder, QStringList{"req", "-x509"} + ec +
+                                  QStringList{"-keyout", ca + ".key", "-out", ca + ".pem", "-days", "2", "-subj",
+                                              "/CN=Zuvo update test " + ca, "-addext",
+                                              "basicConstraints=critical,CA:TRUE", "-addext",
+                                              "keyUsage=critical,keyCertSign,cRLSign"}) &&
+           RunOpenssl(folder, QStringList{"req"} + ec +
+                                  QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+           RunOpenssl(folder, {"x509", "-req", "-in", name + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
+                               "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"});
+}
+
+// One running versionserver.py: its folder of served files, its request log
+// and its port.
+class VersionServer {
+public:
+    bool Start(const QString& folder, const QString& name)
+    {
+        root_ = folder + "/" + name + "-root";
+        log_ = folder + "/" + name + "-requests.log";
+        const QString portFile = folder + "/" + name + ".port";
+        QDir().mkpath(root_ + "/versions");
+        if (!process_.Start({"/usr/bin/python3", ZUVO_VERSION_SERVER, "--cert", (folder + "/" + name + ".pem").toStdString(),
+                             "--key", (folder + "/" + name + ".key").toStdString(), "--root", root_.toStdString(),
+                             "--log", log_.toStdString(), "--port-file", portFile.toStdString()},
+                            (folder + "/" + name + "-server.log").toStdString()))
+            return false;
+        if (!WaitFor([&] { return QFile::exists(portFile); }))
+            return false;
+        QFile file(portFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        port_ = file.readAll().toInt();
+        return port_ > 0;
+    }
+    void Stop() { process_.Kill(); }
+
+    QString Address() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
+    void Publish(const QByteArray& document) const { Write(root_ + kVersionsPath, document); }
+    void Delay(int ms) const { Write(root_ + "/delay_ms", QByteArray::number(ms)); }
+    // The requests logged so far, each {"path": ..., "headers": {...}}.
+    QList<QJsonObject> Requests() const
+    {
+        QList<QJsonObject> requests;
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly))
+            return requests;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                requests << QJsonDocument::fromJson(line).object();
+        return requests;
+    }
+    void ForgetRequests() const { QFile::remove(log_); }
+
+private:
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    testsupport::ChildProcess process_;
+    QString root_;
+    QString log_;
+    int port_ = 0;
+};
+
+QTemporaryDir* serverFolder = nullptr;
+VersionServer* trusted = nullptr;
+VersionServer* stranger = nullptr;
+
+const QByteArray kHistoryDocument = "version=\"4.3.0\"\n"
+                                    "download=\"https://127.0.0.1:9/zuvo-4.3.0.deb\"\n"
+                                    "instructions=\"Install it over the old one.\"\n"
+                                    "history_4.2.0=\"\n- before\"\n"
+                                    "history_4.2.1=\"\n- the running one\"\n"
+                                    "history_4.2.2=\"\n- fixes\"\n"
+                                    "history_4.3.0=\"\n- camera video\"\n";
+
+QByteArray VersionDocument(const char* version)
+{
+    return QByteArray("version=\"") + version + "\"\ndownload=\"https://127.0.0.1:9/z.deb\"\nhistory_" + version +
+           "=\" news\"\n";
+}
+
+class UpdateServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        serverFolder = new QTemporaryDir;
+        ASSERT_TRUE(MakeCertificates(serverFolder->path(), "trusted"));
+        ASSERT_TRUE(MakeCertificates(serverFolder->path(), "stranger"));
+        // This process alone trusts the first authority.
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(QSslCertificate::fromPath(serverFolder->filePath("trusted-ca.pem")));
+        QSslConfiguration::setDefaultConfiguration(configuration);
+        trusted = new VersionServer;
+        stranger = new VersionServer;
+        ASSERT_TRUE(trusted->Start(serverFolder->path(), "trusted"));
+        ASSERT_TRUE(stranger->Start(serverFolder->path(), "stranger"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete trusted;
+        delete stranger;
+        delete serverFolder;
+        trusted = stranger = nullptr;
+        serverFolder = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(trusted, nullptr);
+        NewStore();
+        UserAgent = kTestUserAgent;
+        trusted->Delay(0);
+        trusted->ForgetRequests();
+    }
+    void TearDown() override { SettingsStore = nullptr; }
+
+    // A store of a program that last checked `lastCheck` days from today,
+    // pointed at `server`.
+    void NewStore(int lastCheck = 0, const VersionServer* server = trusted)
+    {
+        store = std::make_unique<QSettings>(settingsFolder.filePath(QStringLiteral("settings-%1.ini").arg(++stores)),
+                                            QSettings::IniFormat);
+        SettingsStore = store.get();
+        store->setValue("Update check/last", QDate::currentDate().addDays(lastCheck));
+        store->setValue("Update check/server", server->Address());
+    }
+    QString Stored(const char* key) const { return store->value(QLatin1String(key), QStringLiteral("0")).toString(); }
+    // A request of the dialog's own, timed on the still clock.
+    static void CheckNow(swupdate& dialog)
+    {
+        dialog.monotonicClock = StillClock;
+        dialog.CheckForUpdates();
+        ASSERT_TRUE(dialog.RequestInProgress());
+        ASSERT_TRUE(WaitFor([&] { return !dialog.RequestInProgress(); }));
+    }
+
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<QSettings> store;
+    int stores = 0;
+};
+
+// At start a request goes out only when the last check is two days old or
+// more, or in the future; it fetches the Linux versions file with the
+// program's user agent, stores what it read and makes today the last check.
+TEST_F(UpdateServer, StartChecksWhenTheLastCheckIsTwoDaysOld)
+{
+    trusted->Publish(VersionDocument("4.2.2"));
+    const struct {
+        int lastCheck;
+        bool check;
+        bool request;
+    } cases[] = {
+        {0, true, false}, {-1, true, false}, {-2, true, true}, {-30, true, true},
+        {3, true, true}, // a future date counts as due
+        {-2, false, false}, // the automatic check is off
+    };
+    int expectedRequests = 0;
+    for (const auto& c : cases) {
+        NewStore(c.lastCheck);
+        swupdate dialog(nullptr, c.check);
+        EXPECT_EQ(dialog.RequestInProgress(), c.request) << c.lastCheck;
+        if (!c.request) {
+            EXPECT_EQ(store->value("Update check/last").toDate(), QDate::currentDate().addDays(c.lastCheck));
+            EXPECT_EQ(Stored("Update check/lastversion"), "0");
+            continue;
+        }
+        ++expectedRequests;
+        ASSERT_TRUE(WaitFor([&] { return !dialog.RequestInProgress(); })) << c.lastCheck;
+        EXPECT_EQ(store->value("Update check/last").toDate(), QDate::currentDate());
+        EXPECT_EQ(Stored("Update check/lastversion"), "4.2.2") << c.lastCheck;
+        EXPECT_EQ(Stored("Update check/lastdownload"), "https://127.0.0.1:9/z.deb");
+        EXPECT_EQ(Stored("Update check/lasthistory"), "4.2.2 news");
+        EXPECT_EQ(Stored("Update check/lastinstructions"),
+                  "After downloading, just install the new version over the old one.");
+    }
+    const QList<QJsonObject> requests = trusted->Requests();
+    ASSERT_EQ(requests.size(), expectedRequests);
+    for (const QJsonObject& request : requests) {
+        EXPECT_EQ(request["path"].toString(), kVersionsPath);
+        EXPECT_EQ(request["headers"].toObject()["User-Agent"].toString(), kTestUserAgent);
+    }
+}
+
+// History entries for 4.2.0, 4.2.1, 4.2.2 and 4.3.0 keep the two newer than
+// the running 4.2.1, in file order, each version followed by its text; a
+// prompt reply shows the notice at once.
+TEST_F(UpdateServer, HistorySinceTheRunningVersion)
+{
+    trusted->Publish(kHistoryDocument);
+    swupdate dialog(nullptr, false);
+    CheckNow(dialog);
+    const QString history = "4.2.2\n- fixes4.3.0\n- camera video";
+    EXPECT_EQ(Stored("Update check/lasthistory"), history);
+    EXPECT_EQ(Stored("Update check/lastversion"), "4.3.0");
+    EXPECT_EQ(Stored("Update check/lastinstructions"), "Install it over the old one.");
+    EXPECT_EQ(dialog.History(), history);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// A reply within a second shows the notice; a later one is only stored, and
+// the notice waits for the next start.
+TEST_F(UpdateServer, ALateReplyIsOnlyStored)
+{
+    trusted->Publish(VersionDocument("4.2.2"));
+    trusted->Delay(kLateReplyMs);
+    swupdate dialog(nullptr, false); // the real monotonic clock
+    dialog.CheckForUpdates();
+    ASSERT_TRUE(WaitFor([&] { return !dialog.RequestInProgress(); }));
+    EXPECT_EQ(Stored("Update check/lastversion"), "4.2.2");
+    EXPECT_FALSE(dialog.isVisible());
+
+    swupdate nextStart(nullptr, true);
+    EXPECT_TRUE(nextStart.isVisible());
+    EXPECT_FALSE(nextStart.RequestInProgress());
+}
+
+// A skipped version stays quiet; a newer one brings the notice back.
+TEST_F(UpdateServer, ASkippedVersionStaysQuietUntilANewerOne)
+{
+    trusted->Publish(VersionDocument("4.2.2"));
+    swupdate dialog(nullptr, false);
+    QObject::connect(&dialog, &swupdate::hideme, &dialog, &QWidget::hide);
+    CheckNow(dialog);
+    ASSERT_TRUE(dialog.isVisible());
+    QTest::mouseClick(dialog.findChild<QWidget*>("Skip"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Stored("Update check/skipversion"), "4.2.2");
+
+    CheckNow(dialog);
+    EXPECT_FALSE(dialog.isVisible()) << "the same version again";
+    trusted->Publish(VersionDocument("4.2.3"));
+    CheckNow(dialog);
+    EXPECT_TRUE(dialog.isVisible()) << "a newer version";
+    EXPECT_EQ(dialog.Latest(), "4.2.3");
+}
+
+// A server whose certificate no one trusts: SSL errors end the request,
+// nothing is stored and nothing is shown.
+TEST_F(UpdateServer, AnUntrustedCertificateStoresNothing)
+{
+    stranger->Publish(VersionDocument("4.2.2"));
+    NewStore(0, stranger);
+    swupdate dialog(nullptr, false);
+    CheckNow(dialog);
+    EXPECT_EQ(Stored("Update check/lastversion"), "0");
+    EXPECT_EQ(Stored("Update check/lasthistory"), "0");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(stranger->Requests().isEmpty()) << "no request passed the handshake";
+}
+
+// A server error or a missing file keeps what an earlier reply stored.
+TEST_F(UpdateServer, AFailedReplyKeepsTheStoredValues)
+{
+    trusted->Publish(VersionDocument("4.2.2"));
+    swupdate dialog(nullptr, false);
+    CheckNow(dialog);
+    ASSERT_EQ(Stored("Update check/lastversion"), "4.2.2");
+    QFile::remove(serverFolder->filePath("trusted-root") + kVersionsPath);
+    CheckNow(dialog);
+    EXPECT_EQ(Stored("Update check/lastversion"), "4.2.2");
+    EXPECT_EQ(Stored("Update check/lasthistory"), "4.2.2 news");
+}
+
+// A new request aborts the one in progress (only the new reply is read);
+// closing the program with a request in progress ends it quietly.
+TEST_F(UpdateServer, ANewRequestReplacesTheOneInProgress)
+{
+    trusted->Publish(VersionDocument("4.2.2"));
+    trusted->Delay(kLateReplyMs);
+    auto dialog = std::make_unique<swupdate>(nullptr, false);
+    dialog->monotonicClock = StillClock;
+    dialog->CheckForUpdates();
+    ASSERT_TRUE(WaitFor([&] { return trusted->Requests().size() == 1; }));
+    trusted->Delay(0);
+    trusted->Publish(VersionDocument("4.2.3"));
+    dialog->CheckForUpdates();
+    ASSERT_TRUE(WaitFor([&] { return !dialog->RequestInProgress(); }));
+    EXPECT_EQ(Stored("Update check/lastversion"), "4.2.3");
+    EXPECT_TRUE(dialog->isVisible());
+
+    trusted->Delay(kLateReplyMs);
+    dialog->CheckForUpdates();
+    ASSERT_TRUE(WaitFor([&] { return trusted->Requests().size() == 3; }));
+    dialog.reset();
+    // The aborted first request must not have been stored over the second.
+    EXPECT_EQ(Stored("Update check/lastversion"), "4.2.3");
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""The update check's web server in the tests: HTTPS on 127.0.0.1 with the
+certificate the test made, serving the files of a folder. Each request is
+logged as one JSON line (path and headers) before it is answered; a file
+"delay_ms" in the folder holds the milliseconds to wait before answering.
+The bound port is written to the port file once the server listens."""
+import argparse
+import http.server
+import json
+import os
+import ssl
+import time
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--port-file", required=True)
+    args = parser.parse_args()
+    root = os.path.realpath(args.root)
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def do_GET(self):
+            with open(args.log, "a", encoding="utf-8") as log:
+                log.write(json.dumps({"path": self.path, "headers": dict(self.headers.items())}) + "\n")
+            try:
+                with open(os.path.join(root, "delay_ms"), encoding="ascii") as delay:
+                    time.sleep(int(delay.read().strip() or "0") / 1000.0)
+            except FileNotFoundError:
+                pass
+            path = os.path.realpath(os.path.join(root, self.path.lstrip("/")))
+            if not path.startswith(root + os.sep) or not os.path.isfile(path):
+                self.send_error(404)
+                return
+            with open(path, "rb") as served:
+                body = served.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *unused):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    written = args.port_file + ".part"
+    with open(written, "w", encoding="ascii") as port:
+        port.write(str(server.server_address[1]))
+    os.rename(written, args.port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,103 @@
+// The versions file's reader and the version order: the published entries,
+// a body cut anywhere (no read past its end), values without a closing
+// quote, and the history of the versions newer than the running one.
+#include "stations/versionsfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VersionOrder, Table)
+{
+    const struct {
+        const char* newv;
+        const char* oldv;
+        int order;
+    } cases[] = {
+        {"4.3", "4.2.1", -1},       // fewer parts, whatever the numbers
+        {"4.2.1.1", "9.9.9", 1},    // more parts
+        {"4.10.0", "4.9.9", 1},     // numbers, not text
+        {"4.2.1", "4.2.1", 0},
+        {"4.2.0", "4.2.1", -1},
+        {"5.0.0", "4.9.9", 1},
+        {"0", "4.2.1", -1},         // nothing stored yet
+        {"0", "0", 0},
+        {"4.x.1", "4.0.1", 0},      // a part that is not a number counts as 0
+        {"4..1", "4.0.1", 0},       // empty parts are kept and count as 0
+        {"", "4.2.1", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompareVersions(QString::fromUtf8(c.newv), QString::fromUtf8(c.oldv)), c.order)
+            << c.newv << " against " << c.oldv;
+}
+
+TEST(VersionsFileReader, PublishedEntries)
+{
+    const QByteArray body = "version=\"4.3.0\"\r\n"
+                            "download=\"https://downloads.test/zuvo-4.3.0.deb\"\r\n"
+                            "instructions=\"Install over the old one, Grüße.\"\r\n"
+                            "history_4.2.0=\"old one\"\r\n"
+                            "history_4.2.1=\"running one\"\r\n"
+                            "history_4.2.2=\"- fixes\\n\"\r\n"
+                            "history_4.3.0=\"- new: video\"\r\n";
+    const VersionsFile file = ReadVersionsFile(body, QStringLiteral("4.2.1"));
+    EXPECT_TRUE(file.hasVersion);
+    EXPECT_EQ(file.version, "4.3.0");
+    EXPECT_TRUE(file.hasDownload);
+    EXPECT_EQ(file.download, "https://downloads.test/zuvo-4.3.0.deb");
+    EXPECT_TRUE(file.hasInstructions);
+    EXPECT_EQ(file.instructions, QString::fromUtf8("Install over the old one, Grüße."));
+    // In file order, each version directly followed by its text.
+    EXPECT_EQ(file.history, "4.2.2- fixes\\n4.3.0- new: video");
+}
+
+TEST(VersionsFileReader, MissingAndCutEntries)
+{
+    const struct {
+        const char* what;
+        QByteArray body;
+        bool hasVersion;
+        const char* version;
+        bool hasDownload;
+        const char* download;
+        const char* history;
+    } cases[] = {
+        {"empty", "", false, "", false, "", ""},
+        {"key at the very end", "version=", true, "", false, "", ""},
+        {"opening quote at the end", "version=\"", true, "", false, "", ""},
+        {"no closing quote", "version=\"4.2.9", true, "4.2.9", false, "", ""},
+        {"empty download", "version=\"4.2.9\" download=\"\"", true, "4.2.9", true, "", ""},
+        {"download cut", "version=\"4.2.9\" download=\"https://x", true, "4.2.9", true, "https://x", ""},
+        {"first version counts", "version=\"4.2.9\" version=\"4.2.8\"", true, "4.2.9", false, "", ""},
+        {"history without =", "history_4.2.9", false, "", false, "", ""},
+        {"history value at the end", "history_4.2.9=", false, "", false, "", "4.2.9"},
+        {"history value cut", "history_4.2.9=\"abc", false, "", false, "", "4.2.9abc"},
+        {"history mentioning history_", "history_4.2.9=\"see history_4.3.0=x\" history_4.3.1=\"y\"", false, "", false,
+         "", "4.2.9see history_4.3.0=x4.3.1y"},
+    };
+    for (const auto& c : cases) {
+        const VersionsFile file = ReadVersionsFile(c.body, QStringLiteral("4.2.1"));
+        EXPECT_EQ(file.hasVersion, c.hasVersion) << c.what;
+        EXPECT_EQ(file.version, QString::fromUtf8(c.version)) << c.what;
+        EXPECT_EQ(file.hasDownload, c.hasDownload) << c.what;
+        EXPECT_EQ(file.download, QString::fromUtf8(c.download)) << c.what;
+        EXPECT_FALSE(file.hasInstructions) << c.what;
+        EXPECT_EQ(file.history, QString::fromUtf8(c.history)) << c.what;
+    }
+}
+
+// Every prefix of a published file reads without running past its end: a
+// value is never longer than what the prefix holds.
+TEST(VersionsFileReader, EveryPrefixOfAFile)
+{
+    const QByteArray body = "version=\"4.3.0\" download=\"https://d.test/x\" instructions=\"i\" "
+                            "history_4.2.2=\"a\" history_4.3.0=\"b\"";
+    for (int length = 0; length <= body.size(); ++length) {
+        const QByteArray cut = body.left(length);
+        const VersionsFile file = ReadVersionsFile(cut, QStringLiteral("4.2.1"));
+        EXPECT_LE(file.version.size(), 5) << length;
+        EXPECT_LE(file.history.size(), QStringLiteral("4.2.2a4.3.0b").size()) << length;
+    }
+}
+
+} // namespace
