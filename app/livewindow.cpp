@@ -424,6 +424,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         return;
     }
     ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
+    const bool linkWasIdle = host->state.load() == LiveLinkIdle;
     const QString result = host->SetMicOn(true);
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
@@ -438,6 +439,11 @@ void LiveWindow::on_MicButton_toggled(bool checked)
             box.setTextFormat(Qt::PlainText);
             PrepareMessageBox(&box);
             RunMessageBox(&box);
+        } else if (linkWasIdle) {
+            // A station that waits for calls: with the connect button
+            // hidden, this press is what connects (registers) the link, so
+            // that a call can ring; a press while it waits disconnects.
+            ui->ConnectButton->setChecked(true);
         }
     } else {
         stateFlags |= LiveTransmitting;

@@ -146,6 +146,13 @@ QString CLiveLib::SetMicOn(bool on)
     if (linkBusy)
         return tr("A connect is still under way.");
 
+    // A station that only waits for calls never places one, on the first
+    // press either: before the engine's first apply the record does not yet
+    // carry the station's protocol and destination, and the registration
+    // would place a call to the word "waitforcall".
+    if (!engine && stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
+        WaitsForCalls(stationProfile.server))
+        return QString("SilentOff");
     bool engineMade = false;
     if (protocol == ProtocolSip) {
         EndCallNotification();

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QSettings>
@@ -213,6 +214,40 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
         panel.reset();
         link.reset();
     }
+}
+
+TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleasedByTheNext)
+{
+    // No account: the link is ready at once, without a registrar.
+    host->ipv4BindAddress = QHostAddress(QHostAddress::LocalHost);
+    host->ipv4BindText = "127.0.0.1";
+    host->SetNetworkOptions(hosttest::FreeTestPort(), QStringLiteral("127.0.0.1"), 0, 0, 0, 0, {});
+    Make();
+    StationProfile station = hosttest::Station(ProtocolSip, "WaitForCall");
+    station.user[0] = '\0';
+    Choose(station);
+    BoxLog boxes;
+    QSignalSpy onThePhone(panel.get(), &LiveBase::SetOnThePhone);
+
+    Click(panel->ui->MicButton);
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_TRUE(panel->ui->ConnectButton->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_EQ(host->state.load(), LiveLinkReady) << "connected and waiting; no call placed";
+    EXPECT_EQ(panel->stateFlags, LiveConnected);
+    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_FALSE(panel->ui->About->isEnabled());
+    EXPECT_TRUE(boxes.boxes.empty());
+    for (const QList<QVariant>& call : onThePhone)
+        EXPECT_FALSE(call.at(0).toBool()) << "waiting is not being on the phone";
+
+    Click(panel->ui->MicButton);
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
+    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+    EXPECT_EQ(panel->stateFlags, 0);
+    EXPECT_TRUE(panel->ui->About->isEnabled());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LiveWindowTest, ASecondClickInsideTheWaitDoesNothing)

@@ -561,6 +561,27 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
     }
 }
 
+TEST_F(CallControl, AStationThatWaitsForCallsPlacesNoneBeforeItsEngineRuns)
+{
+    // The first press of the day: no engine yet, so the record does not yet
+    // carry the station's protocol and destination.
+    for (const char* server : {"WaitForCall", "AUTOANSWER"}) {
+        SCOPED_TRACE(server);
+        Make(ProtocolSip, server, false);
+        EXPECT_EQ(host->SetMicOn(true), QString("SilentOff"));
+        EXPECT_EQ(host->engine, nullptr) << "no engine is made for it";
+        EXPECT_FALSE(host->transmitting.load());
+        EXPECT_EQ(host->state.load(), LiveLinkIdle);
+        EXPECT_EQ(link->connectOns, 0);
+        TearDown();
+    }
+    // Any other SIP destination starts the transmit as before.
+    Make(ProtocolSip, "carol@127.0.0.1", false);
+    EXPECT_EQ(host->SetMicOn(true), QString(""));
+    EXPECT_NE(host->engine, nullptr);
+    EXPECT_TRUE(host->transmitting.load());
+}
+
 TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
 {
     // An audio system that cannot start here.
