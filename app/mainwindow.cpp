@@ -373,6 +373,7 @@ void MainWindow::CreateLiveWindow()
     Wire(TheLiveLib, SIGNAL(RecordFileIncremented(int)), live, SLOT(RecordFileIncremented(int)));
     Wire(TheLiveLib, SIGNAL(OnAudioError(int)), live, SLOT(OnAudioError(int)));
     Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), live, SLOT(NewProfile(StationProfile*, int)));
+    Wire(stationList, SIGNAL(PhonebookWarning(QString)), live, SLOT(UpdateStatusLabel(QString)));
 
     const Qt::Key keys[4] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
     const char* slots[4] = {SLOT(LiveShortcutUp()), SLOT(LiveShortcutDown()), SLOT(LiveShortcutLeft()),

@@ -117,10 +117,12 @@ choosestation::choosestation(QWidget* parent) : QDialog(parent), ui(new Ui::choo
     sortSwitch = SettingsStore ? SettingsStore->value(QLatin1String(kSortKey), 0).toInt() : 0;
     ui->Sort->setChecked(sortSwitch != 0);
     FillStationList(false);
+    StartNetwork();
 }
 
 choosestation::~choosestation()
 {
+    StopNetwork();
     delete ui;
 }
 
@@ -832,23 +834,6 @@ void choosestation::AddPhonebookFromFile(QString fn)
     if (SettingsStore)
         SettingsStore->setValue(QStringLiteral("Phonebooks/") + name, fn);
 }
-
-// ---- downloads and discovery come with their own change ----
-
-bool choosestation::DownloadPhonebook(QString)
-{
-    return true;
-}
-
-void choosestation::replyFinished(QNetworkReply*) {}
-
-void choosestation::sslErrors(QNetworkReply*, QList<QSslError>) {}
-
-void choosestation::updateWithJSON(QJsonObject) {}
-
-void choosestation::AddPhonebookFromKwelDiscovery() {}
-
-void choosestation::reloadDefaultUrl() {}
 
 // ---- showing and hiding ----
 

@@ -24,10 +24,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeWidgetItem>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
 
+class QEventLoop;
+class QNetworkAccessManager;
 class QNetworkReply;
 struct presence;
 
@@ -66,8 +69,15 @@ public:
     int presenceMax = 5;
     int sortSwitch = 0;
 
-    // Downloads come with the download issue: nothing is loaded, true.
+    // Fetches a phonebook file (".csv" or ".txt") and loads it as a
+    // phonebook, or replaces the downloaded phonebook of that file name when
+    // the new file holds stations. Waits, letting events run, until the
+    // answer is handled. False when a file was received and handled; true
+    // when nothing was asked for or the download failed (a box said why).
     bool DownloadPhonebook(QString url);
+    // A download or discovery reply that stays silent this long is given up
+    // (30 s unless set).
+    void SetDownloadTimeout(int milliseconds) { downloadTimeoutMs_ = milliseconds; }
     // Makes station index of phonebook pb current; an index outside the
     // phonebook changes nothing and returns false.
     bool SelectStation(int pb, int index);
@@ -115,6 +125,9 @@ Q_SIGNALS:
     void GetPhonebookCredentials(QString& url, QString* user, QString* pw);
     void setPresenceLiveWindow(int state);
     void PhonebookFromInternetOk();
+    // A line for the live panel's status line: the phonebook password went
+    // over plain http.
+    void PhonebookWarning(QString text);
 
 public Q_SLOTS:
     void getSubscriptionNames(QStringList* list, QString destination);
@@ -172,6 +185,29 @@ private:
     bool IsLocked(int pb, int index) const;
     void ApplySortSettings();
 
+    // Downloads and discovery (choosestation_download.cpp).
+    void StartNetwork();
+    // Gives up the replies still running, without a word.
+    void StopNetwork();
+    QNetworkReply* Get(const QUrl& url, const QByteArray& authorization);
+    QNetworkReply* Post(const QUrl& url, const QByteArray& body);
+    // Gives a reply up when it stays silent or grows past the download limit.
+    void Watch(QNetworkReply* reply);
+    void WaitWhileRunning();
+    void EndWait(int state);
+    void DownloadError(const QString& text);
+    void FilenameError();
+    QString ReplyErrorText(QNetworkReply* reply) const;
+    void HandleRedirect(QNetworkReply* reply);
+    void HandleFilters(const QByteArray& bytes);
+    // True when no option is left to ask for.
+    bool NextDiscoveryRequest();
+    void LoadReceivedPhonebook(const QByteArray& bytes, const QString& name);
+    // Loads received bytes as phonebook file name from source; a phonebook
+    // of that name is replaced only by bytes that hold stations. The number
+    // of stations loaded, or -1 when the table has no room.
+    int StoreReceivedPhonebook(const QByteArray& bytes, const QString& fileName, const QString& source);
+
     // The station last opened in the editor, as it was then.
     struct OpenedEdit {
         int phonebook = -1;
@@ -179,6 +215,29 @@ private:
         QByteArray name, server;
     };
     OpenedEdit editOpened_;
+
+    // One download or discovery at a time: 1 while it runs, 0 when a
+    // download reply was handled, -1 when refused, failed or ended.
+    int downloadState_ = -1;
+    QNetworkAccessManager* network_ = nullptr;
+    QString lastAddress_; // the last download's address, also discovery's base
+    QNetworkReply* downloadReply_ = nullptr;
+    QNetworkReply* filtersReply_ = nullptr;
+    QNetworkReply* optionReply_ = nullptr;
+    QEventLoop* wait_ = nullptr;
+    int redirects_ = 0;
+    int downloadTimeoutMs_ = 30000;
+    QString sslText_; // the SSL errors of the running download, one a line
+    // Discovery: the filters and their options as the filters file gave them.
+    struct DiscoveryFilter {
+        QByteArray name;
+        QList<QByteArray> options;
+    };
+    QList<DiscoveryFilter> filters_;
+    int filterIndex_ = -1;
+    int optionIndex_ = 0;
+    QUrl discoveryUrl_;
+    QByteArray discoveryLogin_; // "username=...&pwdhash=...", percent-encoded
 
     Ui::choosestation* ui = nullptr;
     std::vector<std::unique_ptr<Phonebook>> phonebooks_;

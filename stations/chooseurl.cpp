@@ -1,44 +1,102 @@
 #include "stations/chooseurl.h"
 
 #include "app/processvalues.h"
+#include "app/windowplacement.h"
+#include "stations/optionkeys.h"
+#include "stations/phonebookaddress.h"
+#include "ui_chooseurl.h"
 
-#include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QSettings>
-#include <QVBoxLayout>
 
-ChooseURL::ChooseURL(QWidget* parent) : QDialog(parent)
+namespace {
+
+constexpr char kGeometryKey[] = "Geometry/ChooseURL";
+constexpr char kPbUrlKey[] = "Options/pbURL";
+constexpr int kTopmostWindowEdge = 20;
+
+} // namespace
+
+ChooseURL::ChooseURL(QWidget* parent) : QDialog(parent), ui(new Ui::ChooseURL)
 {
-    setObjectName(QStringLiteral("ChooseURL"));
-    setWindowTitle(tr("Phonebook from the internet"));
-    auto* layout = new QVBoxLayout(this);
-    edit_ = new QLineEdit(this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(edit_);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (!edit_->text().trimmed().isEmpty())
-            Q_EMIT NewURL(edit_->text().trimmed());
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &ChooseURL::hideme);
+    ui->setupUi(this);
+    QRect centred = frameGeometry();
+    if (parent)
+        centred.moveCenter(parent->frameGeometry().center());
+    windowRect_ = SettingsStore ? SettingsStore->value(QLatin1String(kGeometryKey), centred).toRect() : centred;
+    if (windowRect_.top() < kTopmostWindowEdge)
+        windowRect_.moveTop(kTopmostWindowEdge);
+    QString address =
+        SettingsStore ? SettingsStore->value(QLatin1String(kLastPhonebookUrlKey)).toString() : QString();
+    if (address.isEmpty() && SettingsStore)
+        address = SettingsStore->value(QLatin1String(kPbUrlKey)).toString();
+    ui->lineEdit->setText(WithoutUserInfo(address));
+    ui->lineEdit->deselect();
+    grabGesture(Qt::TapAndHoldGesture);
 }
 
-void ChooseURL::ShowURL(QString url)
+ChooseURL::~ChooseURL()
 {
-    edit_->setText(url);
+    if (isVisible())
+        StoreGeometry();
+    delete ui;
+}
+
+void ChooseURL::ShowURL(QString address)
+{
+    ui->lineEdit->setText(address);
     show();
 }
 
 QString ChooseURL::url() const
 {
-    return edit_->text();
+    return ui->lineEdit->text();
 }
 
-void ChooseURL::Finish(bool failed)
+void ChooseURL::on_OK_clicked()
+{
+    const QString address = ui->lineEdit->text().trimmed();
+    if (!address.isEmpty())
+        Q_EMIT NewURL(address);
+}
+
+void ChooseURL::on_Cancel_clicked()
+{
+    Q_EMIT hideme();
+}
+
+void ChooseURL::reject()
+{
+    QDialog::reject();
+    Q_EMIT hideme();
+}
+
+void ChooseURL::Finish(int failed)
 {
     if (failed)
         return;
     if (SettingsStore)
-        SettingsStore->setValue(QStringLiteral("Last phonebook URL"), edit_->text().trimmed());
+        SettingsStore->setValue(QLatin1String(kLastPhonebookUrlKey), WithoutUserInfo(ui->lineEdit->text().trimmed()));
     Q_EMIT hideme();
+}
+
+void ChooseURL::StoreGeometry()
+{
+    windowRect_ = frameGeometry();
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+}
+
+void ChooseURL::showEvent(QShowEvent* event)
+{
+    FitRectToScreen(this, windowRect_);
+    ui->lineEdit->setFocus();
+    ui->lineEdit->deselect();
+    raise();
+    QDialog::showEvent(event);
+}
+
+void ChooseURL::hideEvent(QHideEvent* event)
+{
+    StoreGeometry();
+    QDialog::hideEvent(event);
 }
