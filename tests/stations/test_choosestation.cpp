@@ -9,6 +9,7 @@
 #include "host/livehost.h"
 #include "host/serviceendpoints.h"
 #include "stations/choosestation.h"
+#include "stations/stationtestdata.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -50,36 +51,8 @@ constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDe
 // The mode bits (owner, group, other); Qt's "user" bits repeat the owner's.
 constexpr int kModeBits = 0x7077;
 
-StationProfile Profile(const char* name, const char* server, const char* group = "",
-                       int32_t protocol = ProtocolRtp)
-{
-    StationProfile profile{};
-    std::snprintf(profile.name, sizeof profile.name, "%s", name);
-    std::snprintf(profile.server, sizeof profile.server, "%s", server);
-    std::snprintf(profile.folder, sizeof profile.folder, "%s", group);
-    profile.protocol = protocol;
-    profile.codec = 9;
-    profile.channels = 1;
-    profile.sampleRate = 48000;
-    profile.bitrate = 64000;
-    profile.extraJitterMs = 100;
-    return profile;
-}
-
-// A phonebook file's text: the header and one row per station.
-QByteArray BookText(const QList<StationProfile>& stations)
-{
-    char row[kPhonebookRowBufferSize] = {0};
-    EXPECT_EQ(WritePhonebookHeader(row), 0);
-    QByteArray text(row);
-    for (const StationProfile& station : stations) {
-        row[0] = '\0';
-        const int32_t length = WritePhonebookRow(nullptr, 0, &station, row);
-        EXPECT_GT(length, 0);
-        text.append(row, length);
-    }
-    return text;
-}
+using stationtest::BookText;
+using stationtest::Profile;
 
 QStringList Names(const choosestation& list, int pb)
 {

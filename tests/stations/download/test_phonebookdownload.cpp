@@ -8,6 +8,7 @@
 #include "engine/phonebook/phonebookcsv.h"
 #include "stations/choosestation.h"
 #include "stations/chooseurl.h"
+#include "stations/stationtestdata.h"
 #include "support/childprocess.h"
 
 #include <QCoreApplication>
@@ -63,33 +64,8 @@ bool WaitFor(Done done, int milliseconds = 20000)
     return true;
 }
 
-StationProfile Station(const char* name, const char* server, const char* group = "")
-{
-    StationProfile profile{};
-    std::snprintf(profile.name, sizeof profile.name, "%s", name);
-    std::snprintf(profile.server, sizeof profile.server, "%s", server);
-    std::snprintf(profile.folder, sizeof profile.folder, "%s", group);
-    profile.protocol = ProtocolRtp;
-    profile.codec = 9;
-    profile.channels = 1;
-    profile.sampleRate = 48000;
-    profile.bitrate = 64000;
-    profile.extraJitterMs = 100;
-    return profile;
-}
-
-QByteArray BookText(const QList<StationProfile>& stations)
-{
-    char row[kPhonebookRowBufferSize] = {0};
-    EXPECT_EQ(WritePhonebookHeader(row), 0);
-    QByteArray text(row);
-    for (const StationProfile& station : stations) {
-        row[0] = '\0';
-        const int32_t length = WritePhonebookRow(nullptr, 0, &station, row);
-        text.append(row, length);
-    }
-    return text;
-}
+using stationtest::BookText;
+using stationtest::Profile;
 
 const char kFilters[] = R"(<filters>
 <filter name="Empty"></filter>
@@ -160,9 +136,9 @@ struct PhonebookServer {
         QSslConfiguration::setDefaultConfiguration(tls);
 
         QDir().mkpath(dir + "/root");
-        Write("list.csv", BookText({Station("Studio A", "a.test:5004"), Station("Studio B", "b.test:5004")}));
-        Write("v2-list.csv", BookText({Station("Studio C", "c.test:5004")}));
-        Write("team.txt", BookText({Station("T1", "t1.test"), Station("G1", "g1.test", "Guests")}));
+        Write("list.csv", BookText({Profile("Studio A", "a.test:5004"), Profile("Studio B", "b.test:5004")}));
+        Write("v2-list.csv", BookText({Profile("Studio C", "c.test:5004")}));
+        Write("team.txt", BookText({Profile("T1", "t1.test"), Profile("G1", "g1.test", "Guests")}));
         Write("page.csv", "<html><body>Not a phonebook</body></html>");
         Write("filters.xml", kFilters);
         Write("discovery.xml", kDiscovery);
