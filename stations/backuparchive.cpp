@@ -180,6 +180,10 @@ bool BackupArchive::CopyFile(const QString& from, const QString& to)
 
 bool BackupArchive::EntryAllowed(const QString& name, const QString& root) const
 {
+    // Without a data folder every entry would land relative to the root of
+    // the file system or the working folder.
+    if (root.isEmpty() || !QDir::isAbsolutePath(root))
+        return false;
     if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) ||
         name.startsWith(QLatin1Char('/')) || HasDriveLetter(name))
         return false;

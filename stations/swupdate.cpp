@@ -35,6 +35,7 @@ const char kProductName[] = "ZUVO LIVE Streaming Essentials";
 // A reply later than this after its request is only stored: the notice then
 // waits for the next start instead of popping up in the middle of work.
 constexpr int64_t kShowAtOnceMs = 1000;
+constexpr int kHttpOk = 200;
 
 QString StoredText(const char* key)
 {
@@ -155,8 +156,10 @@ void swupdate::replyFinished(QNetworkReply* reply)
         return;
     request = nullptr;
 
-    // 1
-    if (reply->error() != QNetworkReply::NoError)
+    // 1: a redirect also finishes without an error; its page is no
+    // versions file and must not replace what an earlier reply stored.
+    if (reply->error() != QNetworkReply::NoError ||
+        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != kHttpOk)
         return;
 
     // 2-4

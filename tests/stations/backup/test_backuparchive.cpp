@@ -349,6 +349,23 @@ TEST_F(Backup, SymlinksAreNeverWrittenThrough)
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
+// Without a data folder nothing is restored anywhere.
+TEST_F(Backup, WithoutADataFolderNothingIsRestored)
+{
+    MakeDataFolder();
+    const QString archivePath = folder.filePath("Backup.zip");
+    ASSERT_TRUE(Archive()->Backup(archivePath));
+    const QMap<QString, QByteArray> around = Snapshot(folder.path());
+    data.clear();
+    auto archive = Archive();
+    EXPECT_FALSE(archive->Restore(archivePath));
+    EXPECT_EQ(archive->errorText, "Corrupt zip archive");
+    EXPECT_EQ(Snapshot(folder.path()), around);
+    EXPECT_FALSE(QFile::exists("/Phonebooks/local.csv"));
+    EXPECT_FALSE(QFile::exists("Phonebooks/local.csv"));
+    EXPECT_EQ(AllSettings(*store), original);
+}
+
 // A settings copy without keys, or none at all: the files are restored, the
 // store stays as it was, and the restore says the settings were not.
 TEST_F(Backup, ASettingsCopyWithoutKeysLeavesTheStore)

@@ -115,6 +115,7 @@ public:
     QString Address() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
     void Publish(const QByteArray& document) const { Write(root_ + kVersionsPath, document); }
     void Delay(int ms) const { Write(root_ + "/delay_ms", QByteArray::number(ms)); }
+    void AnswerWith(int status) const { Write(root_ + "/status", QByteArray::number(status)); }
     // The requests logged so far, each {"path": ..., "headers": {...}}.
     QList<QJsonObject> Requests() const
     {
@@ -191,6 +192,7 @@ protected:
         NewStore();
         UserAgent = kTestUserAgent;
         trusted->Delay(0);
+        trusted->AnswerWith(200);
         trusted->ForgetRequests();
     }
     void TearDown() override { SettingsStore = nullptr; }
@@ -329,17 +331,43 @@ TEST_F(UpdateServer, AnUntrustedCertificateStoresNothing)
     EXPECT_TRUE(stranger->Requests().isEmpty()) << "no request passed the handshake";
 }
 
-// A server error or a missing file keeps what an earlier reply stored.
+// A missing file, a server error or a redirect keeps what an earlier reply
+// stored (a redirect's page is no versions file).
 TEST_F(UpdateServer, AFailedReplyKeepsTheStoredValues)
 {
     trusted->Publish(VersionDocument("4.2.2"));
     swupdate dialog(nullptr, false);
     CheckNow(dialog);
     ASSERT_EQ(Stored("Update check/lastversion"), "4.2.2");
-    QFile::remove(serverFolder->filePath("trusted-root") + kVersionsPath);
-    CheckNow(dialog);
-    EXPECT_EQ(Stored("Update check/lastversion"), "4.2.2");
-    EXPECT_EQ(Stored("Update check/lasthistory"), "4.2.2 news");
+    dialog.hide();
+
+    const struct {
+        const char* what;
+        int status;
+        bool published;
+    } cases[] = {
+        {"missing file", 200, false},
+        {"server error", 500, true},
+        {"moved", 301, true},
+        {"found elsewhere", 302, true},
+    };
+    for (const auto& c : cases) {
+        const QString file = serverFolder->filePath("trusted-root") + kVersionsPath;
+        if (c.published)
+            trusted->Publish(VersionDocument("4.2.9"));
+        else
+            QFile::remove(file);
+        trusted->AnswerWith(c.status);
+        const int before = trusted->Requests().size();
+        CheckNow(dialog);
+        EXPECT_EQ(trusted->Requests().size(), before + 1) << c.what << ": the redirect is not followed";
+        EXPECT_EQ(Stored("Update check/lastversion"), "4.2.2") << c.what;
+        EXPECT_EQ(Stored("Update check/lasthistory"), "4.2.2 news") << c.what;
+        EXPECT_EQ(Stored("Update check/lastinstructions"),
+                  "After downloading, just install the new version over the old one.")
+            << c.what;
+        EXPECT_FALSE(dialog.isVisible()) << c.what;
+    }
 }
 
 // A new request aborts the one in progress (only the new reply is read);

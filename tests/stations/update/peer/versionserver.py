@@ -2,7 +2,9 @@
 """The update check's web server in the tests: HTTPS on 127.0.0.1 with the
 certificate the test made, serving the files of a folder. Each request is
 logged as one JSON line (path and headers) before it is answered; a file
-"delay_ms" in the folder holds the milliseconds to wait before answering.
+"delay_ms" in the folder holds the milliseconds to wait before answering, and
+a file "status" the HTTP status to answer with (200 when missing; a 3xx
+answer names the same path as its new place).
 The bound port is written to the port file once the server listens."""
 import argparse
 import http.server
@@ -39,7 +41,15 @@ def main():
                 return
             with open(path, "rb") as served:
                 body = served.read()
-            self.send_response(200)
+            status = 200
+            try:
+                with open(os.path.join(root, "status"), encoding="ascii") as wanted:
+                    status = int(wanted.read().strip() or "200")
+            except FileNotFoundError:
+                pass
+            self.send_response(status)
+            if 300 <= status < 400:
+                self.send_header("Location", self.path)
             self.send_header("Content-Type", "text/plain")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
