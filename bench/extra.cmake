@@ -107,3 +107,13 @@ if(TARGET bench_stationlist)
     set_target_properties(bench_stationlist PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_editor times the editor's Delete on an hour of audio against ffmpeg
+# and cp, and the timeline of ten hours against a 16 ms frame.
+if(TARGET bench_editor)
+  if(TARGET editor)
+    target_link_libraries(bench_editor PRIVATE editor)
+  else()
+    set_target_properties(bench_editor PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

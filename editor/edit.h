@@ -141,6 +141,9 @@ private:
     // host is recording into.
     bool MayChangeCurrentFile();
     bool CopySelection();
+    // Undo and Redo: the file as it is goes onto `to`, the top of `from`
+    // takes its place; a failed step leaves both stacks as they were.
+    void MoveVersion(FileStack& from, FileStack& to);
     // Tells the user an edit was not made and the file is as it was.
     void ReportEditFailed();
     void Progress(int32_t total, int32_t done);

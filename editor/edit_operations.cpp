@@ -355,17 +355,14 @@ void Edit::on_FadeOutAction()
     FreeRenderItems(list);
 }
 
-void Edit::on_UndoAction()
+void Edit::MoveVersion(FileStack& from, FileStack& to)
 {
-    // Only the file as loaded on the stack: nothing to undo.
-    if (busy || itemCount == 0 || undo.Size() < 2 || !MayChangeCurrentFile())
-        return;
-    if (!redo.Push()) {
+    if (!to.Push()) {
         ReportEditFailed();
         return;
     }
-    if (!undo.Pop()) {
-        redo.DropTop();
+    if (!from.Pop()) {
+        to.DropTop();
         ReportEditFailed();
         UpdateActions();
         return;
@@ -373,21 +370,19 @@ void Edit::on_UndoAction()
     ReloadCurrent();
 }
 
+void Edit::on_UndoAction()
+{
+    // Only the file as loaded on the stack: nothing to undo.
+    if (busy || itemCount == 0 || undo.Size() < 2 || !MayChangeCurrentFile())
+        return;
+    MoveVersion(undo, redo);
+}
+
 void Edit::on_RedoAction()
 {
     if (busy || itemCount == 0 || redo.IsEmpty() || !MayChangeCurrentFile())
         return;
-    if (!undo.Push()) {
-        ReportEditFailed();
-        return;
-    }
-    if (!redo.Pop()) {
-        undo.DropTop();
-        ReportEditFailed();
-        UpdateActions();
-        return;
-    }
-    ReloadCurrent();
+    MoveVersion(redo, undo);
 }
 
 void Edit::on_CancelAction()
