@@ -156,7 +156,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(aboutBox, SIGNAL(SwitchToLive()), this, SLOT(ShowLiveWindow()));
 
     // 13
-    audioChooser = new chooseaudioio(this);
+    audioChooser = new chooseaudioio(this, TheLiveLib);
     videoChooser = new choosevideoio(this);
 
     // 14: the per-machine key was made before the host (above).

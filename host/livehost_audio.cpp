@@ -393,7 +393,9 @@ int CLiveLib::StopAudio()
 
 bool CLiveLib::CreateWasapi(bool recreate)
 {
-    if (recreate && wasapi) {
+    // A client that runs carries the programme: the device chooser lists
+    // from it as it is rather than cut the audio to list afresh.
+    if (recreate && wasapi && !wasapi->isRunning()) {
         delete wasapi;
         wasapi = nullptr;
     }

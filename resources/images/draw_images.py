@@ -185,6 +185,15 @@ def magnifier(w=48):
     return render(w, w, shade)
 
 
+def tick(w=24):
+    """A green tick: the device chosen now in the audio chooser's lists."""
+    def shade(x, y):
+        if seg_dist(x, y, 5, 12.5, 10, 18) < 2.0 or seg_dist(x, y, 10, 18, 19.5, 6) < 2.0:
+            return (40, 160, 60, 1.0)
+        return None
+    return render(w, w, shade)
+
+
 def generic(w=48):
     """The reporter's own stations: a microphone on a stand."""
     def shade(x, y):
@@ -218,3 +227,5 @@ if __name__ == "__main__":
     write_png("pincoded.png", 48, 48, padlock())
     write_png("trash.png", 48, 48, trash())
     write_png("search.png", 48, 48, magnifier())
+    # The audio chooser's mark.
+    write_png("selected.png", 24, 24, tick())

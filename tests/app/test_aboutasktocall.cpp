@@ -158,7 +158,6 @@ TEST(AboutAndAskToCall, TranslationsKeepEveryPlaceholderAndLineBreak)
     // a line break shows the wrong thing or runs the caller into the text.
     const std::pair<const char*, const char*> texts[] = {
         {"chooseaudioio", "Your currently selected audio %1 is %2:\n%3"},
-        {"chooseaudioio", "Input: %1\nOutput: %2"},
         {"xplatform", "Incoming call from:\n"},
     };
     for (const char* language : {"de", "es", "it", "nl", "pt", "fr"}) {

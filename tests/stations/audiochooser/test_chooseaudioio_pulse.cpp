@@ -1,39 +1,266 @@
-// The audio chooser on a private PulseAudio server: the chosen output
-// removed from the server brings up the chooser's box, answered through the
-// message-box runner.
-#include "app/messagebox.h"
-#include "pulseserver.h"
-#include "stations/chooseaudioio.h"
+// The audio chooser on a private PulseAudio server: the name it stores is
+// the name the device notifications report, the boxes for chosen devices
+// that go away (one box for two at once, none for other devices), the lists
+// following the server while shown, the Wasapi shared mode's rate check, OK
+// and Cancel, and the Cue test through a live panel.
+#include "chooserfixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMessageBox>
+#include "app/livewindow.h"
 
-#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 
-TEST(AudioChooserOnServer, RemovingTheChosenOutputShowsTheBox)
+#include <cstdio>
+
+using choosertest::ChooseInterface;
+using choosertest::ChooserOnServer;
+using choosertest::ClickRadio;
+using choosertest::Current;
+using choosertest::Find;
+using choosertest::ModuleWith;
+using choosertest::Pick;
+using choosertest::Rows;
+using choosertest::Tree;
+using hosttest::WaitFor;
+
+namespace {
+
+// A sink whose description has blanks and brackets, as USB devices' have.
+const char kFieldSink[] =
+    R"(load-module module-null-sink sink_name=field_headset rate=48000 "sink_properties=\"device.description='Field Headset (USB)'\"")";
+const char kSpareSink[] =
+    R"(load-module module-null-sink sink_name=spare "sink_properties=\"device.description='Spare Speakers'\"")";
+// A microphone at 44100 Hz, beside the standard set-up's 48000 Hz sinks.
+const char kRateBus[] =
+    R"(load-module module-null-sink sink_name=rate_bus rate=44100 "sink_properties=\"device.description='Rate Bus'\"")";
+const char kFieldMic[] =
+    R"(load-module module-remap-source source_name=field_mic master=rate_bus.monitor rate=44100 "source_properties=\"device.description='Field Mic'\"")";
+
+std::string FirstLine(const std::string& text)
 {
-    testaudio::PulseServer server;
-    ASSERT_TRUE(server.ok()) << server.logText();
-    testaudio::PulseEnvironment environment(server);
-    std::string module;
-    ASSERT_TRUE(server.pactl(
-        "load-module module-null-sink sink_name=headset sink_properties=device.description=Headset", &module));
-
-    QStringList boxes;
-    SetMessageBoxRunner([&boxes](QMessageBox* box) {
-        boxes << box->text();
-        return int(QMessageBox::Ok);
-    });
-    {
-        chooseaudioio chooser;
-        chooser.SetSelection(QStringLiteral("Wasapi"), QStringLiteral("Desk Mic"), QStringLiteral("Headset"));
-        ASSERT_TRUE(server.pactl("unload-module " + module.substr(0, module.find('\n'))));
-        QElapsedTimer waited;
-        waited.start();
-        while (boxes.isEmpty() && waited.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    SetMessageBoxRunner({});
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Your currently selected audio output is unplugged:\nHeadset")});
+    return text.substr(0, text.find('\n'));
 }
+
+TEST_F(ChooserOnServer, TheStoredNameIsTheNameTheNotificationsReport)
+{
+    for (const char* interface : {"Standard Windows", "Wasapi Shared Mode", "Wasapi Exclusive Mode"}) {
+        SCOPED_TRACE(interface);
+        boxes.clear();
+        std::string field;
+        ASSERT_TRUE(server.pactl(kFieldSink, &field));
+        ASSERT_TRUE(WaitForToolkitDevice(true, QStringLiteral("Field Headset (USB)")));
+        chooseaudioio chooser(nullptr, host.get());
+        chooser.show();
+        ASSERT_TRUE(ChooseInterface(chooser, QLatin1String(interface)));
+        ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("Desk Mic")))
+            << Rows(Tree(chooser, "AudioInput"), 0).join(", ").toStdString();
+        ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Field Headset (USB)")))
+            << Rows(Tree(chooser, "AudioOutput"), 0).join(", ").toStdString();
+        QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
+        EXPECT_FALSE(chooser.isVisible());
+        EXPECT_EQ(store->value("Audio/Output").toString(), QStringLiteral("Field Headset (USB)"));
+        EXPECT_EQ(host->outputDevice.name, QStringLiteral("Field Headset (USB)"));
+        EXPECT_EQ(host->driver, QLatin1String(interface));
+
+        // Another device going shows nothing; the chosen one going names it,
+        // by the text the notifications give.
+        std::string spare;
+        ASSERT_TRUE(server.pactl(kSpareSink, &spare));
+        ASSERT_TRUE(server.pactl("unload-module " + FirstLine(spare)));
+        ASSERT_TRUE(server.pactl("unload-module " + FirstLine(field)));
+        ASSERT_TRUE(WaitForBoxes(1));
+        EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                             "Error: Your currently selected audio output is unplugged:\nField Headset (USB)")});
+    }
+}
+
+TEST_F(ChooserOnServer, TwoDevicesGoingAtOnceShowOneBoxNamingBoth)
+{
+    Store("Standard Windows", "Desk Mic", "Studio Out");
+    chooseaudioio chooser(nullptr, host.get());
+    // The box stays up (as the user reads it) until the second notice has
+    // joined its text.
+    answerBox = [](QMessageBox* box) {
+        box->show();
+        WaitFor([box] { return box->text().contains(QStringLiteral("device")); }, choosertest::kDeadlineMs);
+        box->hide();
+    };
+    const std::string mic = ModuleWith(server, "source_name=desk_mic");
+    const std::string out = ModuleWith(server, "sink_name=studio_out");
+    ASSERT_FALSE(mic.empty());
+    ASSERT_FALSE(out.empty());
+    ASSERT_TRUE(server.pactl("unload-module " + mic));
+    ASSERT_TRUE(server.pactl("unload-module " + out));
+    ASSERT_TRUE(WaitForBoxes(1));
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("Error: Your currently selected audio device is unplugged:\nDesk Mic\nStudio Out")});
+}
+
+// Wasapi's lists are read from the server when asked; the toolkit learns
+// of a new device on a thread of its own, after the notice may have come.
+TEST_F(ChooserOnServer, WhileShownTheListsFollowTheServerAndNoBoxShows)
+{
+    Store("Wasapi Shared Mode", "Desk Mic", "Studio Out");
+    chooseaudioio chooser(nullptr, host.get());
+    chooser.show();
+    QTreeWidget* outputs = Tree(chooser, "AudioOutput");
+    EXPECT_EQ(Current(outputs, 0), QStringLiteral("Studio Out"));
+    std::string spare;
+    ASSERT_TRUE(server.pactl(kSpareSink, &spare));
+    EXPECT_TRUE(WaitFor([&] { return Rows(outputs, 0).contains(QStringLiteral("Spare Speakers")); },
+                        choosertest::kDeadlineMs));
+    const std::string out = ModuleWith(server, "sink_name=studio_out");
+    ASSERT_TRUE(server.pactl("unload-module " + out));
+    EXPECT_TRUE(WaitFor([&] { return !Rows(outputs, 0).contains(QStringLiteral("Studio Out")); },
+                        choosertest::kDeadlineMs));
+    EXPECT_EQ(outputs->currentItem(), nullptr);
+    EXPECT_FALSE(Find<QPushButton>(chooser, "OK")->isEnabled()) << "no output chosen any more";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+TEST_F(ChooserOnServer, WasapiSharedModeNeedsEqualRates)
+{
+    ASSERT_TRUE(server.pactl(kRateBus));
+    ASSERT_TRUE(server.pactl(kFieldMic));
+    const struct {
+        const char* interface;
+        bool okEnabled;
+        QStringList boxes;
+    } cases[] = {
+        {"Wasapi Shared Mode", false,
+         {"Samplerates not Equal: For Wasapi Shared, samplerates of input and output have to be the same !"}},
+        {"Wasapi Exclusive Mode", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interface);
+        boxes.clear();
+        Store(c.interface, "Field Mic", "Studio Out");
+        chooseaudioio chooser(nullptr, host.get());
+        chooser.show();
+        EXPECT_EQ(Current(Tree(chooser, "AudioInput"), 0), QStringLiteral("Field Mic"));
+        EXPECT_EQ(Current(Tree(chooser, "AudioOutput"), 0), QStringLiteral("Studio Out"));
+        EXPECT_EQ(Find<QPushButton>(chooser, "OK")->isEnabled(), c.okEnabled);
+        EXPECT_EQ(Find<QPushButton>(chooser, "checkCue")->isEnabled(), c.okEnabled);
+        EXPECT_EQ(Find<QLabel>(chooser, "label_input_fs")->isVisible(), !c.okEnabled);
+        EXPECT_EQ(boxes, c.boxes);
+        if (!c.okEnabled) {
+            EXPECT_EQ(Find<QLabel>(chooser, "label_input_fs")->text(), QStringLiteral("! Input FS = 44100 Hz"));
+            EXPECT_EQ(Find<QLabel>(chooser, "label_output_fs")->text(), QStringLiteral("! Output FS = 48000 Hz"));
+            // An output at the input's rate mends it.
+            boxes.clear();
+            ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Rate Bus")));
+            EXPECT_TRUE(Find<QPushButton>(chooser, "OK")->isEnabled());
+            EXPECT_FALSE(Find<QLabel>(chooser, "label_input_fs")->isVisible());
+            EXPECT_TRUE(boxes.isEmpty());
+        }
+        EXPECT_TRUE(Find<QWidget>(chooser, "frameWasapiLatency")->isVisible());
+    }
+}
+
+TEST_F(ChooserOnServer, OkStoresTheChoiceAndCancelAppliesTheShownOneAgain)
+{
+    Store("Standard Windows", "Desk Mic", "Studio Out");
+    chooseaudioio chooser(nullptr, host.get());
+    chooser.show();
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Tone Bus")));
+    ClickRadio(Find<QRadioButton>(chooser, "left"));
+    ClickRadio(Find<QRadioButton>(chooser, "right_out"));
+    QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
+    const struct {
+        const char* key;
+        QVariant value;
+    } keys[] = {
+        {"Audio/Interface", "Standard Windows"},
+        {"Audio/Input", "Desk Mic"},
+        {"Audio/InputChn1", 0},
+        {"Audio/InputChn1Name", "L"},
+        {"Audio/InputChn2", 1},
+        {"Audio/InputChn2Name", "R"},
+        {"Audio/Output", "Tone Bus"},
+        {"Audio/OutputChn1Name", "L"},
+        {"Audio/OutputChn2Name", "R"},
+        {"Audio/MonoInput", 1},
+        {"Audio/MonoOutput", 2},
+        {"Audio/UseInputsMode", 0},
+        {"Audio/WasapiLatency", -10},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(store->value(k.key).toString(), k.value.toString()) << k.key;
+    EXPECT_EQ(host->outputDevice.name, QStringLiteral("Tone Bus"));
+    EXPECT_EQ(host->monoInput, 1);
+    EXPECT_EQ(host->monoOutput.load(), 2);
+
+    // The Cue test applies another choice; Cancel applies the shown one again.
+    chooser.show();
+    ASSERT_TRUE(ChooseInterface(chooser, QStringLiteral("Wasapi Shared Mode")));
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Studio Out")));
+    Find<QRadioButton>(chooser, "radioButtonCustom")->setChecked(true);
+    Find<QLineEdit>(chooser, "valueLatency")->setText(QStringLiteral("40"));
+    QTest::mouseClick(Find<QPushButton>(chooser, "checkCue"), Qt::LeftButton);
+    EXPECT_FALSE(Find<QPushButton>(chooser, "checkCue")->isChecked()) << "no live panel answers";
+    EXPECT_EQ(host->driver, QStringLiteral("Wasapi Shared Mode"));
+    EXPECT_EQ(host->wlatency, 40);
+    EXPECT_EQ(store->value("Audio/Output").toString(), QStringLiteral("Studio Out"));
+    QTest::mouseClick(Find<QPushButton>(chooser, "Cancel"), Qt::LeftButton);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(host->driver, QStringLiteral("Standard Windows"));
+    EXPECT_EQ(host->outputDevice.name, QStringLiteral("Tone Bus"));
+    EXPECT_EQ(host->wlatency, -10);
+    EXPECT_EQ(store->value("Audio/Interface").toString(), QStringLiteral("Standard Windows"));
+    EXPECT_EQ(store->value("Audio/Output").toString(), QStringLiteral("Tone Bus"));
+    EXPECT_EQ(store->value("Audio/WasapiLatency").toInt(), -10);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+TEST_F(ChooserOnServer, TheCueTestSwitchesTheLivePanelsMicrophone)
+{
+    Store("Standard Windows", "Desk Mic", "Studio Out");
+    hosttest::PeerSocket peer;
+    ASSERT_TRUE(peer.ok());
+    char address[64];
+    snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
+    StationProfile station = hosttest::Station(ProtocolRtp, address);
+    host->NewProfile(&station);
+    chooseaudioio chooser(nullptr, host.get());
+    LiveWindow panel;
+    panel.show();
+    panel.NewProfile(&station, 1);
+    // As the main window connects them.
+    QObject::connect(&chooser, SIGNAL(live_cue(bool)), &panel, SLOT(on_MicAndCue(bool)), Qt::DirectConnection);
+    QSignalSpy cues(&chooser, &chooseaudioio::live_cue);
+
+    chooser.show();
+    QPushButton* cue = Find<QPushButton>(chooser, "checkCue");
+    ASSERT_TRUE(cue->isEnabled());
+    QTest::mouseClick(cue, Qt::LeftButton);
+    EXPECT_TRUE(cue->isChecked());
+    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(host->audioRunning.load());
+    EXPECT_EQ(host->inputDevice.name, QStringLiteral("Desk Mic"));
+
+    // Another output while the test runs: it ends, applies and starts again.
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Tone Bus")));
+    EXPECT_TRUE(cue->isChecked());
+    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_EQ(host->outputDevice.name, QStringLiteral("Tone Bus"));
+
+    QTest::mouseClick(cue, Qt::LeftButton);
+    EXPECT_FALSE(cue->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    ASSERT_EQ(cues.size(), 4);
+    const bool sent[] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cues[i][0].toBool(), sent[i]) << i;
+
+    // Hiding the dialog ends a running test.
+    QTest::mouseClick(cue, Qt::LeftButton);
+    EXPECT_TRUE(host->transmitting.load());
+    chooser.hide();
+    EXPECT_FALSE(cue->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+} // namespace
