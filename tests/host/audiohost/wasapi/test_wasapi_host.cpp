@@ -120,6 +120,25 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
     }
 }
 
+// The device chooser asks for a fresh client to list from; one that carries
+// the programme stays, and the audio goes on.
+TEST_F(WasapiHost, FreshListsDoNotTakeTheRunningClientAway)
+{
+    CLiveLib host;
+    Choose(host, "Desk Mic", "Studio Out");
+    LoopbackEngine::Install(host);
+    ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
+    Wasapi* running = host.wasapi;
+    EXPECT_TRUE(host.CreateWasapi(true));
+    EXPECT_EQ(host.wasapi, running);
+    EXPECT_TRUE(running->isRunning());
+    const int64_t before = LoopbackEngine::InputFrames();
+    EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 4; }, kDeadlineMs));
+    EXPECT_FALSE(host.GetAudioDevices(1, QLatin1String(kShared), 0).isEmpty());
+    EXPECT_EQ(host.StopAudio(), 0);
+    EXPECT_TRUE(host.wasapi->error().isEmpty()) << host.wasapi->error().toStdString();
+}
+
 TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLevel)
 {
     const testaudio::Tone source = testaudio::MeasureTone(testaudio::RecordSource("desk_mic", kRate, 1.0), kRate);
