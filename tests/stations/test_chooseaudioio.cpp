@@ -193,6 +193,22 @@ TEST_F(AudioChooserStore, TheFormOnItsFirstShow)
     EXPECT_TRUE(store->contains("Geometry/ChooseAudioIO"));
 }
 
+TEST_F(AudioChooserStore, RetranslatingWhileShownKeepsTheChoiceAndTheInterfaceLabel)
+{
+    store->setValue("Audio/Interface", "Wasapi Exclusive Mode");
+    chooseaudioio chooser(nullptr, host.get());
+    chooser.Retranslate(); // before the form exists: nothing to do
+    chooser.show();
+    auto* interfaces = chooser.findChild<QComboBox*>(QStringLiteral("asio"));
+    const int entries = interfaces->count();
+    chooser.Retranslate();
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("label_asio"))->text(), QStringLiteral("Interface"));
+    EXPECT_EQ(interfaces->count(), entries);
+    EXPECT_EQ(interfaces->currentData().toString(), QStringLiteral("Wasapi Exclusive Mode"));
+    EXPECT_TRUE(chooser.findChild<QFrame*>(QStringLiteral("frameWasapiLatency"))->isVisible());
+    EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Select audio I/O"));
+}
+
 class AudioChooserBox : public AudioChooserStore {
 protected:
     void SetUp() override

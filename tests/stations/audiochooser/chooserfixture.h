@@ -3,6 +3,7 @@
 // store, an engine host, every box answered and logged as "title: text",
 // and the chooser's widgets driven as a user drives them.
 #pragma once
+#include "app/livewindow.h"
 #include "app/messagebox.h"
 #include "app/processvalues.h"
 #include "host/livehost.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -130,6 +132,25 @@ inline std::string ModuleWith(const testaudio::PulseServer& server, const std::s
     return std::string();
 }
 
+// A live panel on an RTP station towards a UDP peer on loopback, given to
+// the host, and the chooser's Cue test connected to it as the main window
+// connects them.
+struct CuePanel {
+    hosttest::PeerSocket peer;
+    StationProfile station{};
+    LiveWindow panel;
+    CuePanel(CLiveLib* host, chooseaudioio* chooser)
+    {
+        char address[64];
+        snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
+        station = hosttest::Station(ProtocolRtp, address);
+        host->NewProfile(&station);
+        panel.show();
+        panel.NewProfile(&station, 1);
+        QObject::connect(chooser, SIGNAL(live_cue(bool)), &panel, SLOT(on_MicAndCue(bool)), Qt::DirectConnection);
+    }
+};
+
 class ChooserOnServer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,6 +170,7 @@ protected:
     }
     void TearDown() override
     {
+        chooseaudioio::SetProgramFolders({});
         SetMessageBoxRunner({});
         host.reset();
         SettingsStore = nullptr;

@@ -5,14 +5,12 @@
 #include "chooserfixture.h"
 #include "jackserver.h"
 
-#include "app/livewindow.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <cstdio>
 
 using choosertest::ChooseInterface;
 using choosertest::ChooserOnServer;
@@ -181,17 +179,9 @@ TEST_F(ChooserOnJack, ADriverThatIsGoneMarksNothingAndLeavesOkDisabled)
 TEST_F(ChooserOnJack, ACueTestThatCannotStartUnchecksWithoutASecondSignal)
 {
     StoreDriver(AsioStereoMode, AsioStereoMode);
-    hosttest::PeerSocket peer;
-    ASSERT_TRUE(peer.ok());
-    char address[64];
-    snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
-    StationProfile station = hosttest::Station(ProtocolRtp, address);
-    host->NewProfile(&station);
     chooseaudioio chooser(nullptr, host.get());
-    LiveWindow panel;
-    panel.show();
-    panel.NewProfile(&station, 1);
-    QObject::connect(&chooser, SIGNAL(live_cue(bool)), &panel, SLOT(on_MicAndCue(bool)), Qt::DirectConnection);
+    choosertest::CuePanel live(host.get(), &chooser);
+    ASSERT_TRUE(live.peer.ok());
     chooser.show();
     ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("capture_1, capture_2"), 1));
     ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("playback_1, playback_2"), 1));

@@ -5,14 +5,14 @@
 // and Cancel, and the Cue test through a live panel.
 #include "chooserfixture.h"
 
-#include "app/livewindow.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <cstdio>
 
 using choosertest::ChooseInterface;
 using choosertest::ChooserOnServer;
@@ -217,18 +217,9 @@ TEST_F(ChooserOnServer, OkStoresTheChoiceAndCancelAppliesTheShownOneAgain)
 TEST_F(ChooserOnServer, TheCueTestSwitchesTheLivePanelsMicrophone)
 {
     Store("Standard Windows", "Desk Mic", "Studio Out");
-    hosttest::PeerSocket peer;
-    ASSERT_TRUE(peer.ok());
-    char address[64];
-    snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
-    StationProfile station = hosttest::Station(ProtocolRtp, address);
-    host->NewProfile(&station);
     chooseaudioio chooser(nullptr, host.get());
-    LiveWindow panel;
-    panel.show();
-    panel.NewProfile(&station, 1);
-    // As the main window connects them.
-    QObject::connect(&chooser, SIGNAL(live_cue(bool)), &panel, SLOT(on_MicAndCue(bool)), Qt::DirectConnection);
+    choosertest::CuePanel live(host.get(), &chooser);
+    ASSERT_TRUE(live.peer.ok());
     QSignalSpy cues(&chooser, &chooseaudioio::live_cue);
 
     chooser.show();
@@ -260,6 +251,73 @@ TEST_F(ChooserOnServer, TheCueTestSwitchesTheLivePanelsMicrophone)
     chooser.hide();
     EXPECT_FALSE(cue->isChecked());
     EXPECT_FALSE(host->transmitting.load());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+
+// The sibling products' rows: their device names on the chosen rows, and
+// their control programs, which must be installed for a row to show.
+TEST_F(ChooserOnServer, SiblingProductsShowTheirRowsAndStartTheirControlPrograms)
+{
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    for (const char* product : {"eKo Control", "Tavi-D Control"}) {
+        const QString folder = programs.filePath(QLatin1String(product));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile script(folder + "/" + QLatin1String(product) + ".exe");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.args'\n").arg(folder).toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    chooseaudioio::SetProgramFolders([&programs](const QString& product) {
+        return QStringList{programs.filePath(product)};
+    });
+    for (const char* line : {
+             R"(load-module module-remap-source source_name=eko_mic master=tone_bus.monitor "source_properties=\"device.description='EKO Mic'\"")",
+             R"(load-module module-remap-source source_name=uko_box master=tone_bus.monitor "source_properties=\"device.description='µKo Box'\"")",
+             R"(load-module module-null-sink sink_name=eko_out rate=48000 "sink_properties=\"device.description='eKo Speakers'\"")",
+             R"(load-module module-null-sink sink_name=tavi_out rate=48000 "sink_properties=\"device.description='tavi-d Out'\"")"})
+        ASSERT_TRUE(server.pactl(line));
+    Store("Wasapi Shared Mode", "Desk Mic", "Studio Out");
+    chooseaudioio chooser(nullptr, host.get());
+    chooser.show();
+    const struct {
+        const char* input;
+        const char* output;
+        bool eko, tavi;
+    } cases[] = {
+        {"Desk Mic", "Studio Out", false, false},
+        {"EKO Mic", "Studio Out", true, false},
+        {"µKo Box", "Studio Out", true, false},
+        {"Desk Mic", "eKo Speakers", false, false}, // an output is no eKo
+        {"Desk Mic", "tavi-d Out", false, true},
+        {"EKO Mic", "tavi-d Out", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.input << " / " << c.output);
+        ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QString::fromUtf8(c.input)));
+        ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QString::fromUtf8(c.output)));
+        EXPECT_EQ(Find<QWidget>(chooser, "eko_frame")->isVisible(), c.eko);
+        EXPECT_EQ(Find<QWidget>(chooser, "tavi_frame")->isVisible(), c.tavi);
+    }
+
+    QTest::mouseClick(Find<QPushButton>(chooser, "pushButtonEKO"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(chooser, "pushButtonTAVID"), Qt::LeftButton);
+    for (const char* product : {"eKo Control", "Tavi-D Control"}) {
+        QFile arguments(programs.filePath(QLatin1String(product)) + ".args");
+        EXPECT_TRUE(WaitFor([&] { return arguments.exists() && arguments.size() > 0; }, choosertest::kDeadlineMs))
+            << product;
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        EXPECT_EQ(arguments.readAll(), QByteArray("zuvo\n")) << product;
+    }
+
+    // Without the programs the rows stay hidden.
+    chooseaudioio::SetProgramFolders({});
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("Desk Mic")));
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("EKO Mic")));
+    EXPECT_FALSE(Find<QWidget>(chooser, "eko_frame")->isVisible());
+    EXPECT_FALSE(Find<QWidget>(chooser, "tavi_frame")->isVisible());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
