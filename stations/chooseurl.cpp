@@ -79,6 +79,15 @@ void ChooseURL::Finish(int failed)
     Q_EMIT hideme();
 }
 
+void ChooseURL::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing a dialog hands its focus widget a tab-focus event, on which a
+    // line edit selects its text: the address is shown unselected.
+    if (visible)
+        ui->lineEdit->deselect();
+}
+
 void ChooseURL::StoreGeometry()
 {
     windowRect_ = frameGeometry();

@@ -36,6 +36,7 @@ public Q_SLOTS:
     void on_OK_clicked();
     void on_Cancel_clicked();
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,12 +5,20 @@
 // the test's runner.
 #include "app/messagebox.h"
 #include "app/processvalues.h"
+#include "app/stylesheet.h"
 #include "engine/base/codectable.h"
 #include "stations/addstation.h"
 #include "stations/choosestation.h"
+#include "stations/chooseurl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -570,4 +579,106 @@ TEST_F(StationEditor, AnEditWhoseStationWentIsAddedAsANewStation)
     list->RemoveStation(kLocalPhonebook, 3);
     ClickOk();
     EXPECT_EQ(names(), QStringList({start[1], "C edited", "D", "C once more"}));
+}
+
+TEST_F(StationEditor, PicturesOnAnXDisplay)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("ZUVO_SCREENSHOT_DIR"));
+    if (folder.isEmpty() || QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "only under Xvfb with ZUVO_SCREENSHOT_DIR";
+    QDir().mkpath(folder);
+    // The program's look: its style sheet and font.
+    const QString styleBefore = qApp->styleSheet();
+    const QFont fontBefore = QApplication::font();
+    qApp->setStyleSheet(ApplicationStyleSheet(1.0));
+    QFont font = fontBefore;
+    font.setPixelSize(int(ApplicationFontSize(1.0)));
+    QApplication::setFont(font);
+    auto shoot = [&](QWidget* window, const char* name) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << name;
+        if (window == editor.get())
+            window->adjustSize();
+        QApplication::processEvents();
+        QTest::qWait(200);
+        const QRect frame = window->frameGeometry();
+        const QImage picture =
+            window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        ASSERT_FALSE(picture.isNull()) << name;
+        // A painted window has many colours; a blank one has one.
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 20) << name;
+        // Every shown label shows its whole text.
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            int need = 0;
+            for (const QString& line : label->text().split('\n'))
+                need = std::max(need, label->fontMetrics().horizontalAdvance(line));
+            EXPECT_GE(label->width(), need) << name << ": " << label->text().toStdString();
+        }
+        EXPECT_TRUE(picture.save(folder + "/" + name)) << name;
+    };
+    editor->move(20, 20);
+    StationProfile rtp = Template();
+    std::snprintf(rtp.name, sizeof rtp.name, "Studio Köln");
+    rtp.frames = 2;
+    SetStationVideoSizeWord(rtp, 0);
+    editor->EditStation(&rtp, 0, 2);
+    shoot(editor.get(), "editor-rtp.png");
+
+    StationProfile sip = Template();
+    std::snprintf(sip.name, sizeof sip.name, "Sports desk");
+    std::snprintf(sip.server, sizeof sip.server, "sportsdesk@sip.test");
+    std::snprintf(sip.user, sizeof sip.user, "reporter7");
+    std::snprintf(sip.password, sizeof sip.password, "secret");
+    std::snprintf(sip.stunServer, sizeof sip.stunServer, "stun.sip.test:3478");
+    sip.protocol = ProtocolSip;
+    SetStationVideoSizeWord(sip, 0);
+    sip.codec = CodecOpusAudio;
+    sip.channels = 2;
+    sip.bitrate = 128000;
+    editor->EditStation(&sip, 0, 3);
+    shoot(editor.get(), "editor-sip.png");
+
+    StationProfile icecast = Template();
+    std::snprintf(icecast.name, sizeof icecast.name, "Web stream");
+    std::snprintf(icecast.server, sizeof icecast.server, "stream.test:8000");
+    std::snprintf(icecast.user, sizeof icecast.user, "source");
+    std::snprintf(icecast.password, sizeof icecast.password, "hackme");
+    std::snprintf(icecast.mount, sizeof icecast.mount, "/live.aac");
+    std::snprintf(icecast.streamTitle, sizeof icecast.streamTitle, "Morning show");
+    std::snprintf(icecast.description, sizeof icecast.description, "Live from the fair");
+    icecast.protocol = ProtocolIcecast;
+    SetStationVideoSizeWord(icecast, 0);
+    icecast.codec = CodecAacHe;
+    icecast.bitrate = 48000;
+    editor->EditStation(&icecast, 0, 4);
+    shoot(editor.get(), "editor-icecast.png");
+
+    StationProfile video = Template();
+    std::snprintf(video.name, sizeof video.name, "Camera link");
+    video.protocol = ProtocolAvRtp;
+    video.codec = CodecAacLc;
+    video.bitrate = 128000;
+    SetStationVideoSizeWord(video, (1280u << 16) | 720);
+    video.videoBitrate = 2000;
+    video.videoKeyInterval = 1000;
+    video.videoFrameRate = 25000;
+    editor->EditStation(&video, 0, 5);
+    shoot(editor.get(), "editor-video.png");
+    editor->hide();
+
+    settings->setValue("Options/pbURL", "https://phonebooks.example.org/zuvo/studios.csv");
+    ChooseURL address;
+    address.move(20, 20);
+    address.show();
+    shoot(&address, "chooseurl.png");
+    const QLineEdit* field = address.findChild<QLineEdit*>("lineEdit");
+    EXPECT_FALSE(field->hasSelectedText());
+
+    qApp->setStyleSheet(styleBefore);
+    QApplication::setFont(fontBefore);
 }

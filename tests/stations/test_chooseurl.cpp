@@ -70,6 +70,8 @@ TEST_F(AddressDialog, OkAsksCancelClosesFinishRemembers)
     ChooseURL dialog;
     QSignalSpy asked(&dialog, &ChooseURL::NewURL);
     QSignalSpy closing(&dialog, &ChooseURL::hideme);
+    dialog.ShowURL("pb.test/shown.csv");
+    EXPECT_FALSE(Field(dialog)->hasSelectedText());
     dialog.ShowURL(QString());
     Click(dialog, "OK");
     EXPECT_EQ(asked.count(), 0);
