@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -166,6 +168,11 @@ class UpdateServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The requests go straight to the test's server, whatever proxy the
+        // machine's environment names.
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(name);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         serverFolder = new QTemporaryDir;
         ASSERT_TRUE(MakeCertificates(serverFolder->path(), "trusted"));
         ASSERT_TRUE(MakeCertificates(serverFolder->path(), "stranger"));
