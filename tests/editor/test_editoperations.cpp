@@ -10,6 +10,7 @@
 #include "app/processvalues.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
+#include "editor/slideback.h"
 #include "host/recorder/recordfile.h"
 #include "wavfiles.h"
 
@@ -121,7 +122,9 @@ TEST_F(EditOps, UndoRedoHistoryAndTheirTexts)
     std::vector<std::vector<int16_t>> versions{original};
     for (int i = 0; i < 3; ++i) {
         Select(4800, 9600);
+        editor->env->cursor = 40 + i;
         ASSERT_TRUE(RunAndReload(&Edit::on_DelAction)) << i;
+        EXPECT_EQ(editor->env->cursor, 40 + i) << "a reload puts the cursor back";
         const std::vector<int16_t>& last = versions.back();
         versions.push_back(Join({Slice(last, 0, 4800), Slice(last, 9600, int64_t(last.size()))}));
         EXPECT_EQ(Samples(take), versions.back()) << i;
@@ -160,10 +163,17 @@ TEST_F(EditOps, UndoRedoHistoryAndTheirTexts)
     // Undo with nothing but the file as loaded does nothing.
     EXPECT_FALSE(Run(&Edit::on_UndoAction));
     EXPECT_EQ(Samples(take), original);
-    // Loading another file starts a new history.
+    // Loading another file starts a new history; a path without a file
+    // leaves the stacks empty and says so in their error texts.
     Load(Wav("other.wav", Signal(48000, 1, 5)));
     EXPECT_EQ(editor->undo.Size(), 1);
     EXPECT_TRUE(editor->redo.IsEmpty());
+    editor->newfileselected(dir.filePath("missing.wav"), 0);
+    EXPECT_EQ(editor->itemCount, 0);
+    EXPECT_TRUE(editor->undo.IsEmpty());
+    EXPECT_FALSE(editor->revertAction->isVisible());
+    EXPECT_EQ(editor->undo.errorText, "File Stack for none existing file");
+    EXPECT_FALSE(Run(&Edit::on_DelAction));
 }
 
 TEST_F(EditOps, DeleteLeavesAtLeastATenthOfASecond)
@@ -418,4 +428,37 @@ TEST_F(EditOps, TheRecordersFileIsRefused)
     EXPECT_TRUE(RunAndReload(&Edit::on_DelAction));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(editor->currentItem->totalSamples, recorded - 4800);
+}
+
+TEST_F(EditOps, ARenderShowsItsProgressAndHoldsBackALoad)
+{
+    // Long enough for several render blocks.
+    const std::vector<int16_t> original = Signal(48000 * 4);
+    const QString take = Wav("long.wav", original);
+    const QString other = Wav("other.wav", Signal(48000, 1, 3));
+    Load(take);
+    Select(0, 4800);
+    bool sawBusy = false;
+    int32_t progressTotal = 0;
+    // Runs while the render processes events, as the host's answer to an
+    // earlier load would.
+    QMetaObject::invokeMethod(
+        editor.get(),
+        [&] {
+            sawBusy = editor->busy;
+            progressTotal = editor->sliderBack->progressTotal;
+            editor->newfileselected(other, 0);
+        },
+        Qt::QueuedConnection);
+    const int before = requests;
+    editor->on_DelAction();
+    EXPECT_TRUE(sawBusy);
+    EXPECT_EQ(progressTotal, 48000 * 4 - 4800);
+    EXPECT_EQ(editor->sliderBack->progressTotal, 0) << "the progress ends with the render";
+    EXPECT_FALSE(editor->busy);
+    // The edit went through on the file it began with; the load followed.
+    EXPECT_EQ(requests, before + 1);
+    EXPECT_EQ(Samples(take), Slice(original, 4800, 48000 * 4));
+    EXPECT_EQ(editor->currentPath, other);
+    EXPECT_EQ(editor->currentItem->totalSamples, 48000);
 }

@@ -1,8 +1,10 @@
 // The waveform timeline: steps and peaks from an item's level data, the
 // selection kept in the item's part 0, kicks and marks, the zoom window,
 // the mouse with its dead zone, the picture, and widths and lengths at the
-// edges (a widget narrower than its margins, ten hours of audio).
+// edges (a widget narrower than its margins, ten hours of audio), and the
+// slider background under the scroll bar.
 #include "editor/envelope.h"
+#include "editor/slideback.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -399,4 +401,26 @@ TEST(Envelope, PictureShowsBandsSelectionCurveAndCursor)
     EXPECT_EQ(at(300, 50), QColor(Qt::red));        // the cursor
     EXPECT_EQ(at(400, 100), QColor(Qt::black));      // silence on the bottom edge
     EXPECT_EQ(at(100 + 20, 0), QColor(Qt::black));  // full scale on the top edge
+}
+
+TEST(SliderBackground, SelectionCursorAndRenderProgress)
+{
+    slideback back;
+    back.resize(1000, 10);
+    back.selectionStart = 200;
+    back.selectionLength = 300;
+    back.cursor = 700;
+    QImage picture = back.grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(100, 5)), QColor(128, 128, 128));
+    EXPECT_EQ(QColor(picture.pixel(350, 5)), QColor(136, 168, 136));
+    EXPECT_EQ(QColor(picture.pixel(600, 5)), QColor(128, 128, 128));
+    EXPECT_EQ(QColor(picture.pixel(700, 5)), QColor(Qt::red));
+    // A render half done covers the left half in blue, also without a selection.
+    back.selectionLength = 0;
+    back.progressTotal = 4000;
+    back.progressDone = 2000;
+    picture = back.grab().toImage();
+    const QColor done(picture.pixel(250, 5));
+    EXPECT_GT(done.blue(), done.red());
+    EXPECT_NE(QColor(picture.pixel(750, 5)), done);
 }
