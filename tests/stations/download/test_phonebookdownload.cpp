@@ -10,13 +10,13 @@
 #include "stations/chooseurl.h"
 #include "stations/stationtestdata.h"
 #include "support/childprocess.h"
+#include "support/jsonlines.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QNetworkProxy>
@@ -176,17 +176,7 @@ struct PhonebookServer {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // Every request logged so far.
-    QList<QJsonObject> Requests() const
-    {
-        QList<QJsonObject> requests;
-        QFile file(log);
-        if (!file.open(QIODevice::ReadOnly))
-            return requests;
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                requests << QJsonDocument::fromJson(line).object();
-        return requests;
-    }
+    QList<QJsonObject> Requests() const { return testsupport::ReadJsonLines(log); }
 };
 
 PhonebookServer* server = nullptr;

@@ -7,12 +7,12 @@
 #include "app/processvalues.h"
 #include "stations/swupdate.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/jsonlines.h"
 
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QProcess>
@@ -119,17 +119,7 @@ public:
     void Delay(int ms) const { Write(root_ + "/delay_ms", QByteArray::number(ms)); }
     void AnswerWith(int status) const { Write(root_ + "/status", QByteArray::number(status)); }
     // The requests logged so far, each {"path": ..., "headers": {...}}.
-    QList<QJsonObject> Requests() const
-    {
-        QList<QJsonObject> requests;
-        QFile file(log_);
-        if (!file.open(QIODevice::ReadOnly))
-            return requests;
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                requests << QJsonDocument::fromJson(line).object();
-        return requests;
-    }
+    QList<QJsonObject> Requests() const { return testsupport::ReadJsonLines(log_); }
     void ForgetRequests() const { QFile::remove(log_); }
 
 private:
