@@ -28,7 +28,7 @@ PACKAGES=(
   iproute2 iptables procps psmisc xvfb
   # the windows: Arial's metrics, the desktop's link handler, and a virtual
   # display with screenshots and a tray host for the window tests
-  fonts-liberation2 xdg-utils desktop-file-utils x11-apps x11-utils imagemagick trayer
+  fonts-liberation2 xdg-utils desktop-file-utils x11-apps x11-utils imagemagick trayer xdotool
   # the name server of the host's namespace tests: the bare program, which
   # comes without a system service (the "dnsmasq" package would start one)
   dnsmasq-base
