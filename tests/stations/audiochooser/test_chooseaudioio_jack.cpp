@@ -218,11 +218,7 @@ TEST_F(ChooserOnJack, PicturesOnAnXDisplay)
     if (folder.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "only under Xvfb with ZUVO_SCREENSHOT_DIR";
     QDir().mkpath(folder);
-    StoreDriver(AsioDualMode, AsioStereoMode);
-    store->setValue("Audio/InputChn1", 0);
-    store->setValue("Audio/InputChn1Name", "capture_1");
-    store->setValue("Audio/InputChn2", 1);
-    store->setValue("Audio/InputChn2Name", "capture_2");
+    Store("Standard Windows", "Desk Mic", "Studio Out");
     chooseaudioio chooser(nullptr, host.get());
     chooser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser, 10000));
@@ -238,18 +234,24 @@ TEST_F(ChooserOnJack, PicturesOnAnXDisplay)
         EXPECT_GT(colours.size(), 20) << name;
         EXPECT_TRUE(picture.save(folder + "/" + name)) << name;
     };
-    ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("playback_1, playback_2"), 1));
-    shoot("audiochooser-asio-dual.png");
-
-    ASSERT_TRUE(ChooseInterface(chooser, QStringLiteral("Standard Windows")));
-    ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("Desk Mic")));
-    ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Studio Out")));
+    // The stored devices, marked, in toolkit audio and in Wasapi's shared mode.
+    EXPECT_EQ(Current(Tree(chooser, "AudioInput"), 0), QStringLiteral("Desk Mic"));
     shoot("audiochooser-standard.png");
-
     ASSERT_TRUE(ChooseInterface(chooser, QStringLiteral("Wasapi Shared Mode")));
-    ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("Desk Mic")));
-    ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Studio Out")));
+    EXPECT_EQ(Current(Tree(chooser, "AudioOutput"), 0), QStringLiteral("Studio Out"));
     shoot("audiochooser-wasapi-shared.png");
+
+    // The driver in dual mode, chosen, confirmed and shown again.
+    ASSERT_TRUE(ChooseInterface(chooser, Driver()));
+    ChooseMode(Find<QComboBox>(chooser, "UseInputsModes"), AsioDualMode);
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("capture_1"), 1));
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioInput_R"), QStringLiteral("capture_2"), 1));
+    ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("playback_1, playback_2"), 1));
+    QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser, 10000));
+    EXPECT_EQ(Current(Tree(chooser, "AudioInput_R"), 1), QStringLiteral("capture_2"));
+    shoot("audiochooser-asio-dual.png");
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
