@@ -1064,6 +1064,8 @@ void MainWindow::CheckVideoInUpdate()
                  SLOT(VideoInputOn(bool, void*)), Qt::DirectConnection);
             Wire(viewFinderWindow->viewFinder(), SIGNAL(ShowVideoIn(bool)), this, SLOT(ShowVideoIn(bool)),
                  Qt::DirectConnection);
+            if (TheLiveLib)
+                viewFinderWindow->viewFinder()->SetTimeMarks(&TheLiveLib->videoClockMs, &TheLiveLib->firstVideoMs);
         }
         viewFinderWindow->viewFinder()->SetVideoParams(sizeWord, station.videoBitrate, station.videoFrameRate,
                                                        station.videoKeyInterval);

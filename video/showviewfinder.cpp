@@ -1,13 +1,17 @@
 #include "video/showviewfinder.h"
 
+#include "app/processvalues.h"
 #include "app/windowplacement.h"
 #include "video/viewfinder.h"
 
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
 const char kGeometryKey[] = "Geometry/ShowViewFinder";
-}
+// The first place of the window: this far right of its parent.
+constexpr int kBesideParent = 20;
+} // namespace
 
 ShowViewFinder::ShowViewFinder(QWidget* parent) : QDialog(parent)
 {
@@ -22,6 +26,12 @@ ShowViewFinder::ShowViewFinder(QWidget* parent) : QDialog(parent)
     layout->addWidget(viewFinder_);
     setSizeGripEnabled(true);
     resize(320, 240);
+    QRect fallback(0, 0, 640, 480);
+    if (parent) {
+        fallback = frameGeometry();
+        fallback.moveTopLeft(parent->frameGeometry().topRight() + QPoint(kBesideParent, 0));
+    }
+    lastRect = SettingsStore ? SettingsStore->value(QLatin1String(kGeometryKey), fallback).toRect() : fallback;
 }
 
 ShowViewFinder::~ShowViewFinder()
@@ -32,7 +42,10 @@ ShowViewFinder::~ShowViewFinder()
 
 void ShowViewFinder::StoreGeometry()
 {
-    StoreWindowRect(this, kGeometryKey);
+    if (!isMaximized())
+        lastRect = frameGeometry();
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(kGeometryKey), lastRect);
 }
 
 void ShowViewFinder::hideEvent(QHideEvent* event)
@@ -44,6 +57,9 @@ void ShowViewFinder::hideEvent(QHideEvent* event)
 void ShowViewFinder::showEvent(QShowEvent* event)
 {
     if (!isMaximized())
-        RestoreWindowRect(this, kGeometryKey);
+        FitRectToScreen(this, lastRect);
+    const QSize preferred = viewFinder_->preferredSize();
+    if (preferred.isValid())
+        setMaximumSize(preferred);
     QDialog::showEvent(event);
 }

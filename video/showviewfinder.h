@@ -1,7 +1,9 @@
 // ShowViewFinder: the camera window "Camera" around the ViewFinder. It keeps
-// its place under "Geometry/ShowViewFinder".
+// its place under "Geometry/ShowViewFinder" (first beside its parent), and
+// is never made larger than the picture the camera delivers.
 #pragma once
 #include <QDialog>
+#include <QRect>
 
 class ViewFinder;
 
@@ -20,4 +22,5 @@ protected:
 private:
     void StoreGeometry();
     ViewFinder* viewFinder_ = nullptr;
+    QRect lastRect; // the window's rectangle when it was last shown unmaximised
 };
