@@ -18,16 +18,19 @@
 
 namespace videotest {
 
+struct TestCameraOptions {
+    bool withTimes = true;    // start times from firstTimeUs on, one period apart
+    int64_t firstTimeUs = 0;
+    FrameLayout layout;
+    bool upsideDown = false;
+    int frameLimit = -1;      // pictures to deliver, -1 without end
+};
+
+
 class TestCamera : public UniversalCamera {
     Q_OBJECT
 public:
-    struct Options {
-        bool withTimes = true;    // start times from firstTimeUs on, one period apart
-        int64_t firstTimeUs = 0;
-        FrameLayout layout;
-        bool upsideDown = false;
-        int frameLimit = -1;      // pictures to deliver, -1 without end
-    };
+    using Options = TestCameraOptions;
 
     explicit TestCamera(QList<QCameraViewfinderSettings> offered, Options options = Options(),
                         QObject* parent = nullptr);

@@ -1,0 +1,275 @@
+// The viewfinder with the test camera: the preferred size and the frame
+// rate choice as tables, the NV21 filter when nothing matches, the formats
+// preferred over Jpeg, video off while the camera runs (the camera stops
+// before the surface, the queue is drained); and without a camera, for
+// real: "System" finds none here, the host keeps video off, the user is told.
+#include "capturefixture.h"
+#include "video/videoitem.h"
+
+#include "app/messagebox.h"
+#include "app/processvalues.h"
+#include "hostfixture.h"
+#include "video/viewfinder.h"
+
+#include <QCameraInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace videotest;
+
+namespace {
+
+QCameraViewfinderSettings Offer(int w, int h, QVideoFrame::PixelFormat format = QVideoFrame::Format_YUYV,
+                                double minRate = 5, double maxRate = 30)
+{
+    return TestCamera::Offer(w, h, format, minRate, maxRate);
+}
+
+class ViewFinderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
+        SettingsStore = store.get();
+        store->setValue("Video/InputDriver", "Test");
+        viewFinder.SetCameraMaker([this](const QString& driver, const QString&, QCamera::Position* position) {
+            if (driver != QLatin1String("Test"))
+                return static_cast<TestCamera*>(nullptr);
+            *position = QCamera::FrontFace;
+            auto* made = new TestCamera(offers, options);
+            made->setObjectName("test camera");
+            camera = made;
+            return made;
+        });
+        SetMessageBoxRunner([this](QMessageBox* box) {
+            boxes.push_back({box->windowTitle(), box->text()});
+            return int(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        viewFinder.VideoInputOn(false, nullptr);
+        SetMessageBoxRunner(nullptr);
+        SettingsStore = nullptr;
+    }
+    QCameraViewfinderSettings Selected() { return camera ? camera->viewfinderSettings() : QCameraViewfinderSettings(); }
+
+    QTemporaryDir scratch;
+    std::unique_ptr<QSettings> store;
+    QList<QCameraViewfinderSettings> offers;
+    TestCamera::Options options = [] {
+        TestCamera::Options o;
+        o.frameLimit = 0;
+        return o;
+    }();
+    ViewFinder viewFinder;
+    QPointer<TestCamera> camera;
+    std::vector<std::pair<QString, QString>> boxes;
+};
+
+} // namespace
+
+TEST_F(ViewFinderTest, PreferredSize)
+{
+    const struct {
+        const char* name;
+        int sizeWord;
+        QSize setting; // "Video/InputResolution"
+        bool withCamera;
+        QList<QCameraViewfinderSettings> offers;
+        QSize expected;
+    } cases[] = {
+        {"from the settings, exact", ViewFinder::kSizeFromSettings, QSize(1280, 720), true,
+         {Offer(640, 480), Offer(1280, 720), Offer(1920, 1080)}, QSize(1280, 720)},
+        {"the same width wins", 1280 << 16 | 720, QSize(), true, {Offer(1280, 960), Offer(1920, 1080)},
+         QSize(1280, 960)},
+        {"the last of the same width", 1280 << 16 | 720, QSize(), true,
+         {Offer(1280, 960), Offer(1280, 1024), Offer(1920, 1080)}, QSize(1280, 1024)},
+        {"the first tall enough", 800 << 16 | 600, QSize(), true,
+         {Offer(640, 480), Offer(1280, 720), Offer(1920, 1080)}, QSize(1280, 720)},
+        {"nothing large enough: none", 1920 << 16 | 1080, QSize(), true, {Offer(640, 480)}, QSize()},
+        {"nothing requested: the first offer", 0, QSize(), true, {Offer(800, 600), Offer(640, 480)},
+         QSize(800, 600)},
+        {"nothing requested, nothing offered", ViewFinder::kSizeFromSettings, QSize(), true, {}, QSize()},
+        {"no camera: the request", 1280 << 16 | 720, QSize(), false, {}, QSize(1280, 720)},
+        {"no camera, nothing requested", ViewFinder::kSizeFromSettings, QSize(), false, {}, QSize(320, 240)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        offers = c.offers;
+        store->setValue("Video/InputResolution", c.setting);
+        viewFinder.SetVideoParams(c.sizeWord, 500, 25000, 1000);
+        if (c.withCamera) {
+            viewFinder.SelectCamera(QString(), "Test");
+            ASSERT_NE(camera, nullptr);
+        } else {
+            viewFinder.VideoInputOn(false, nullptr);
+        }
+        EXPECT_EQ(viewFinder.preferredSize(), c.expected);
+    }
+}
+
+TEST_F(ViewFinderTest, FrameRateAndFormatChoice)
+{
+    using F = QVideoFrame;
+    const struct {
+        const char* name;
+        int stationRate;  // frames per 1000 s
+        int settingRate;  // "Video/InputFramerate"
+        QList<QCameraViewfinderSettings> offers;
+        int chosen; // index into offers
+    } cases[] = {
+        {"29.97 matches its exact range", 29970, 0,
+         {Offer(640, 480, F::Format_YUYV, 30, 30), Offer(640, 480, F::Format_YUYV, 29.97, 29.97)}, 1},
+        {"29.97 lies in 5 to 30", 29970, 0,
+         {Offer(640, 480, F::Format_YUYV, 60, 60), Offer(640, 480, F::Format_YUYV, 5, 30)}, 1},
+        {"the settings' rate when the station has none", 0, 25000,
+         {Offer(640, 480, F::Format_YUYV, 30, 30), Offer(640, 480, F::Format_YUYV, 25, 25)}, 1},
+        {"no rate at all: the first accepted", 0, 0,
+         {Offer(640, 480, F::Format_YV12, 30, 30), Offer(640, 480, F::Format_NV12, 60, 60)}, 1},
+        {"no fitting rate: the first candidate", 25000, 0,
+         {Offer(640, 480, F::Format_YUYV, 60, 60), Offer(640, 480, F::Format_YUYV, 50, 50)}, 0},
+        {"YUYV over NV12, RGB32 and Jpeg", 30000, 0,
+         {Offer(640, 480, F::Format_Jpeg), Offer(640, 480, F::Format_RGB32), Offer(640, 480, F::Format_NV12),
+          Offer(640, 480, F::Format_YUYV)},
+         3},
+        {"NV12 over RGB32 and Jpeg", 30000, 0,
+         {Offer(640, 480, F::Format_Jpeg), Offer(640, 480, F::Format_RGB32), Offer(640, 480, F::Format_NV12)}, 2},
+        {"RGB32 over YUV420P", 30000, 0,
+         {Offer(640, 480, F::Format_YUV420P), Offer(640, 480, F::Format_RGB32)}, 1},
+        {"YUV420P over Jpeg", 30000, 0,
+         {Offer(640, 480, F::Format_Jpeg), Offer(640, 480, F::Format_YUV420P)}, 1},
+        {"Jpeg when nothing else fits", 30000, 0,
+         {Offer(640, 480, F::Format_Jpeg), Offer(640, 480, F::Format_YUYV, 60, 60)}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        offers = c.offers;
+        store->setValue("Video/InputFramerate", c.settingRate);
+        viewFinder.SetVideoParams(640 << 16 | 480, 500, c.stationRate, 1000);
+        viewFinder.SelectCamera(QString(), "Test");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(Selected(), c.offers[c.chosen]);
+    }
+}
+
+TEST_F(ViewFinderTest, ANv21FilterWhenNothingMatches)
+{
+    offers = {Offer(640, 480)};
+    viewFinder.SetVideoParams(640 << 16 | 480, 500, 25000, 1000);
+    viewFinder.SelectCamera(QString(), "Test");
+    ASSERT_NE(camera, nullptr);
+    for (int rate : {25000, 0}) {
+        SCOPED_TRACE(rate);
+        store->setValue("Video/InputFramerate", 0);
+        viewFinder.SetVideoParams(640 << 16 | 480, 500, rate, 1000);
+        viewFinder.ApplyViewfinderSettings(QSize(1280, 720));
+        const QCameraViewfinderSettings chosen = Selected();
+        EXPECT_EQ(chosen.resolution(), QSize(1280, 720));
+        EXPECT_EQ(chosen.pixelFormat(), QVideoFrame::Format_NV21);
+        EXPECT_FLOAT_EQ(float(chosen.minimumFrameRate()), rate ? 25.0f : 0.0f);
+        EXPECT_FLOAT_EQ(float(chosen.maximumFrameRate()), rate ? 25.0f : 0.0f);
+    }
+}
+
+TEST_F(ViewFinderTest, VideoOffWhileRunningStopsTheCameraFirstAndDrainsTheQueue)
+{
+    offers = {Offer(160, 96, QVideoFrame::Format_YUYV, 50, 50)};
+    options.frameLimit = -1;
+    viewFinder.SetVideoParams(160 << 16 | 96, 500, 50000, 1000);
+    // A slow encoder: pictures wait in the queue.
+    struct Slow {
+        std::atomic<int> encoded{0};
+        static int Encode(void* context, const uint8_t*, int, int64_t)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            static_cast<Slow*>(context)->encoded.fetch_add(1);
+            return 0;
+        }
+    } slow;
+    VideoRenderProbe* surface = viewFinder.captureSurface();
+    surface->encoderThread().SetEncodeFunction(Slow::Encode, &slow);
+    bool cameraStillActiveAtSurfaceStop = false;
+    int waitingAtSurfaceStop = 0;
+    QObject::connect(
+        surface, &QAbstractVideoSurface::activeChanged, surface,
+        [&](bool active) {
+            if (!active && camera) {
+                cameraStillActiveAtSurfaceStop = camera->state() == QCamera::ActiveState;
+                waitingAtSurfaceStop = surface->encoderThread().Waiting();
+            }
+        },
+        Qt::DirectConnection);
+    QSignalSpy shown(&viewFinder, &ViewFinder::ShowVideoIn);
+
+    EXPECT_EQ(viewFinder.VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 0);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->state(), QCamera::ActiveState);
+    ASSERT_TRUE(WaitUntil([&] { return surface->encoderThread().Waiting() >= 3; }));
+    const QPointer<TestCamera> running = camera;
+    EXPECT_EQ(viewFinder.VideoInputOn(false, nullptr), 0);
+
+    EXPECT_TRUE(running.isNull()) << "the camera is deleted";
+    EXPECT_FALSE(cameraStillActiveAtSurfaceStop);
+    EXPECT_GE(waitingAtSurfaceStop, 1) << "the surface stopped with pictures queued";
+    EXPECT_FALSE(surface->EncoderIsOpen());
+    EXPECT_EQ(surface->encoderThread().Waiting(), 0);
+    EXPECT_GT(slow.encoded.load(), 3) << "the queued pictures were encoded";
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_TRUE(shown[0][0].toBool());
+    EXPECT_FALSE(shown[1][0].toBool());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ViewFinderTest, ACameraErrorIsShown)
+{
+    offers = {Offer(160, 96)};
+    EXPECT_EQ(viewFinder.VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 0);
+    ASSERT_NE(camera, nullptr);
+    camera->Fail(QCamera::CameraError, "The camera was unplugged");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Camera error");
+    EXPECT_EQ(boxes[0].second, "The camera was unplugged");
+}
+
+TEST_F(ViewFinderTest, WithoutACameraForReal)
+{
+    if (!QCameraInfo::availableCameras().isEmpty())
+        GTEST_SKIP() << "this machine has a camera";
+    auto host = std::make_unique<CLiveLib>();
+    StationProfile station = hosttest::Station(ProtocolAvRtp);
+    station.videoWidth = 640;
+    station.videoHeight = 480;
+    host->NewProfile(&station);
+    QObject::connect(host.get(), &CLiveLib::VideoInputOn, &viewFinder, &ViewFinder::VideoInputOn,
+                     Qt::DirectConnection);
+    const struct {
+        const char* name;
+        const char* driver;
+        bool told; // the user hears why
+    } cases[] = {
+        {"the system's cameras: none here", "System", true},
+        {"an unknown driver", "Blackboard", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        store->setValue("Video/InputDriver", c.driver);
+        EXPECT_EQ(viewFinder.VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 1);
+        EXPECT_EQ(host->StartVideo(), 1);
+        EXPECT_FALSE(host->videoInputOn);
+        QCoreApplication::processEvents();
+        if (c.told) {
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back().first, "Camera error");
+            EXPECT_EQ(boxes.back().second, "Camera not set");
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(host->StopVideo(), 0);
+    }
+}
