@@ -7,6 +7,11 @@
 #include "video/videorenderprobe.h"
 #include "video/videoview.h"
 
+#include "app/processvalues.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -58,6 +63,21 @@ struct QueuedPictures {
         std::lock_guard<std::mutex> lock(mutex);
         return pictures.size();
     }
+};
+
+// The settings store in a scratch file for the time of a test, its video
+// input driver the test camera's ("Test").
+struct ScratchSettings {
+    QTemporaryDir folder;
+    QSettings store{folder.filePath("settings.ini"), QSettings::IniFormat};
+    ScratchSettings()
+    {
+        SettingsStore = &store;
+        store.setValue("Video/InputDriver", "Test");
+    }
+    ~ScratchSettings() { SettingsStore = nullptr; }
+    ScratchSettings(const ScratchSettings&) = delete;
+    ScratchSettings& operator=(const ScratchSettings&) = delete;
 };
 
 // Waits for a condition, letting the GUI thread's events run.

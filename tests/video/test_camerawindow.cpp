@@ -22,14 +22,6 @@ namespace {
 
 class CameraWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scratch.isValid());
-        store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
-        SettingsStore = store.get();
-        store->setValue("Video/InputDriver", "Test");
-    }
-    void TearDown() override { SettingsStore = nullptr; }
     void UseTestCamera(ViewFinder* viewFinder, int width, int height)
     {
         viewFinder->SetCameraMaker([width, height](const QString& driver, const QString&, QCamera::Position*) {
@@ -42,8 +34,8 @@ protected:
         viewFinder->SetVideoParams(width << 16 | height, 800, 25000, 1000);
     }
 
-    QTemporaryDir scratch;
-    std::unique_ptr<QSettings> store;
+    ScratchSettings settings;
+    QSettings* store = &settings.store;
 };
 
 } // namespace

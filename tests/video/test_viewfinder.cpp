@@ -32,10 +32,6 @@ class ViewFinderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(scratch.isValid());
-        store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
-        SettingsStore = store.get();
-        store->setValue("Video/InputDriver", "Test");
         viewFinder.SetCameraMaker([this](const QString& driver, const QString&, QCamera::Position* position) {
             if (driver != QLatin1String("Test"))
                 return static_cast<TestCamera*>(nullptr);
@@ -54,12 +50,11 @@ protected:
     {
         viewFinder.VideoInputOn(false, nullptr);
         SetMessageBoxRunner(nullptr);
-        SettingsStore = nullptr;
     }
     QCameraViewfinderSettings Selected() { return camera ? camera->viewfinderSettings() : QCameraViewfinderSettings(); }
 
-    QTemporaryDir scratch;
-    std::unique_ptr<QSettings> store;
+    ScratchSettings settings;
+    QSettings* store = &settings.store;
     QList<QCameraViewfinderSettings> offers;
     TestCamera::Options options = [] {
         TestCamera::Options o;

@@ -19,12 +19,8 @@ std::vector<AccessUnit> videotest::HookUnits::units;
 
 TEST(CaptureThreads, DeliveringWhileTheWindowPaintsResizesAndSwitches)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    QSettings store(scratch.filePath("settings.ini"), QSettings::IniFormat);
-    SettingsStore = &store;
-    store.setValue("Video/InputDriver", "Test");
     {
+        ScratchSettings settings;
         ShowViewFinder window;
         ViewFinder* viewFinder = window.viewFinder();
         viewFinder->SetCameraMaker([](const QString&, const QString&, QCamera::Position* position) {
@@ -57,7 +53,6 @@ TEST(CaptureThreads, DeliveringWhileTheWindowPaintsResizesAndSwitches)
             EXPECT_GE(clockMs.load(), 0);
         }
     }
-    SettingsStore = nullptr;
     // Every picture went through the encoder: the stream decodes.
     std::vector<DecodedPicture> decoded;
     std::vector<AccessUnit> units = HookUnits::Copy();
