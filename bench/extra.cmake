@@ -115,5 +115,12 @@ if(TARGET bench_editor)
     target_link_libraries(bench_editor PRIVATE editor)
   else()
     set_target_properties(bench_editor PROPERTIES EXCLUDE_FROM_ALL ON)
+# bench_videocapture times the camera path's conversions against ffmpeg and
+# a picture's way from the capture surface to the encoder's hook.
+if(TARGET bench_videocapture)
+  if(TARGET video_test_camera)
+    target_link_libraries(bench_videocapture PRIVATE video_test_camera)
+  else()
+    set_target_properties(bench_videocapture PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()

@@ -38,6 +38,8 @@ PACKAGES=(
   # the update check's HTTPS test server, and the backup tests' archive
   # makers and readers (python's zipfile, Info-ZIP's unzip and zipinfo)
   python3 unzip
+  # Qt's camera on Linux: v4l2src (plugins-good) inside camerabin (plugins-bad)
+  gstreamer1.0-plugins-bad
 )
 
 SUDO=""

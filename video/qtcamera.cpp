@@ -56,13 +56,13 @@ void QTCamera::setViewfinderSettings(const QCameraViewfinderSettings& settings)
     if (!cameraObject)
         return;
     cameraObject->setViewfinderSettings(settings);
-    QMutexLocker lock(&settingsMutex);
+    std::lock_guard<std::mutex> lock(settingsMutex);
     selected = cameraObject->viewfinderSettings();
 }
 
 QCameraViewfinderSettings QTCamera::viewfinderSettings() const
 {
-    QMutexLocker lock(&settingsMutex);
+    std::lock_guard<std::mutex> lock(settingsMutex);
     return selected;
 }
 

@@ -8,9 +8,9 @@
 #include "video/universalcamera.h"
 
 #include <QCameraInfo>
-#include <QMutex>
 
 #include <atomic>
+#include <mutex>
 
 class QTCamera : public UniversalCamera {
     Q_OBJECT
@@ -47,6 +47,6 @@ private:
     QAbstractVideoSurface* surface = nullptr;
     // Copies for the picture thread.
     std::atomic<int> cameraState{QCamera::UnloadedState};
-    mutable QMutex settingsMutex;
+    mutable std::mutex settingsMutex;
     QCameraViewfinderSettings selected;
 };

@@ -38,7 +38,7 @@ void VideoItem::SetFrame(const uchar* data, int width, int height, int bytesPerL
     const auto format = QVideoFrame::PixelFormat(pixelFormat);
     const QImage::Format imageFormat = QVideoFrame::imageFormatFromPixelFormat(format);
     {
-        QMutexLocker lock(&convertMutex);
+        std::lock_guard<std::mutex> lock(convertMutex);
         if (imageFormat != QImage::Format_Invalid) {
             if (work.width() != width || work.height() != height || work.format() != imageFormat)
                 work = QImage(width, height, imageFormat);
@@ -101,7 +101,7 @@ void VideoItem::SetNV12(const uchar* luma, const uchar* chroma, int width, int h
 {
     if (!luma || !chroma || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return;
-    QMutexLocker lock(&convertMutex);
+    std::lock_guard<std::mutex> lock(convertMutex);
     if (frameSize != QSize(width, height)) {
         frameSize = QSize(width, height);
         ChooseDecimationLocked(targetSize.width(), targetSize.height());
@@ -124,13 +124,17 @@ bool VideoItem::PrepareYuvPicture(int width, int height)
 
 void VideoItem::Publish()
 {
-    QMutexLocker lock(&pictureMutex);
-    std::swap(shown, work);
+    // Only tried: while a paint draws the shown picture this one is not
+    // shown (the next one will be), and the picture thread never waits for
+    // the GUI thread.
+    std::unique_lock<std::mutex> lock(pictureMutex, std::try_to_lock);
+    if (lock.owns_lock())
+        std::swap(shown, work);
 }
 
 void VideoItem::ChooseDecimation(int targetWidth, int targetHeight)
 {
-    QMutexLocker lock(&convertMutex);
+    std::lock_guard<std::mutex> lock(convertMutex);
     ChooseDecimationLocked(targetWidth, targetHeight);
 }
 
@@ -145,48 +149,50 @@ void VideoItem::ChooseDecimationLocked(int targetWidth, int targetHeight)
 
 void VideoItem::SetFrameSize(const QSize& size)
 {
-    QMutexLocker lock(&convertMutex);
+    std::lock_guard<std::mutex> lock(convertMutex);
     frameSize = size;
     ChooseDecimationLocked(targetSize.width(), targetSize.height());
 }
 
 void VideoItem::SetBottomUp(bool flip)
 {
-    QMutexLocker lock(&convertMutex);
+    std::lock_guard<std::mutex> lock(convertMutex);
     bottomUp = flip;
 }
 
 QImage VideoItem::Picture() const
 {
-    QMutexLocker lock(&pictureMutex);
-    return shown;
+    // A deep copy: the two pictures never share their pixels with anyone,
+    // so a picture thread never writes into pixels another thread reads.
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    return shown.copy();
 }
 
 int VideoItem::Decimation() const
 {
-    QMutexLocker lock(&convertMutex);
+    std::lock_guard<std::mutex> lock(convertMutex);
     return decimation;
 }
 
 QSize VideoItem::FrameSize() const
 {
-    QMutexLocker lock(&convertMutex);
+    std::lock_guard<std::mutex> lock(convertMutex);
     return frameSize;
 }
 
 bool VideoItem::BottomUp() const
 {
-    QMutexLocker lock(&convertMutex);
+    std::lock_guard<std::mutex> lock(convertMutex);
     return bottomUp;
 }
 
 void VideoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const QImage picture = Picture();
-    if (picture.isNull())
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    if (shown.isNull())
         return;
     const QRectF area = rect();
-    const int W = picture.width(), H = picture.height();
+    const int W = shown.width(), H = shown.height();
     const int w = int(area.width()), h = int(area.height());
     QRect target;
     if (H - h > W - w) {
@@ -201,5 +207,5 @@ void VideoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     }
     target.translate(area.topLeft().toPoint());
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->drawImage(target, picture);
+    painter->drawImage(target, shown);
 }

@@ -7,14 +7,16 @@
 // Threads: SetFrame, SetNV12 and ChooseDecimation on any thread (one
 // picture source at a time); paint and the rectangle on the GUI thread. The
 // converters write into a work picture under convertMutex and then swap it
-// with the shown picture under pictureMutex; paint takes only a shared copy
-// of the shown picture under pictureMutex, so a picture is never replaced
-// while it is drawn and the picture source never waits for a paint.
+// with the shown picture under pictureMutex, only tried; paint draws the
+// shown picture holding pictureMutex. A picture is never replaced while it
+// is drawn, the two pictures never share pixels, and the picture source
+// never waits for a paint (a picture that meets one is skipped).
 #pragma once
 #include <QGraphicsRectItem>
 #include <QImage>
-#include <QMutex>
 #include <QSize>
+
+#include <mutex>
 
 class VideoItem : public QGraphicsRectItem {
 public:
@@ -48,13 +50,13 @@ private:
     bool PrepareYuvPicture(int width, int height);
     void Publish();
 
-    mutable QMutex convertMutex; // the converters, the decimation and the frame state below
+    mutable std::mutex convertMutex; // the converters, the decimation and the frame state below
     QImage work;
     QSize frameSize;
     bool bottomUp = false;
     int decimation = 1;
     QSize targetSize;
 
-    mutable QMutex pictureMutex; // the shown picture
+    mutable std::mutex pictureMutex; // the shown picture
     QImage shown;
 };

@@ -4,13 +4,16 @@
 #include "video/videoscene.h"
 
 #include <QGraphicsVideoItem>
-#include <QMetaObject>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QTransform>
 
 namespace {
 // Both pictures lie behind anything a view may draw over them.
 constexpr qreal kPictureZ = -10;
+// How often the GUI thread looks for a new picture: more often than any
+// camera delivers them.
+constexpr int kRepaintLookMs = 10;
 }
 
 VideoView::VideoView(QWidget* parent, int mode) : QGraphicsView(parent), viewMode(mode)
@@ -37,6 +40,13 @@ VideoView::VideoView(QWidget* parent, int mode) : QGraphicsView(parent), viewMod
     videoItem->setZValue(kPictureZ);
     videoItem->setVisible(mode == MediaItem);
     scene->addItem(videoItem);
+
+    // The GUI thread looks for new pictures: the picture threads post
+    // nothing to it, and never wait for it.
+    repaintTimer = new QTimer(this);
+    repaintTimer->setInterval(kRepaintLookMs);
+    connect(repaintTimer, &QTimer::timeout, this, &VideoView::RepaintIfNew);
+    repaintTimer->start();
 }
 
 VideoView::~VideoView() = default;
@@ -55,16 +65,13 @@ void VideoView::ShowNV12(const uchar* luma, const uchar* chroma, int width, int 
 
 void VideoView::RequestRepaint()
 {
-    if (repaintPending.exchange(true, std::memory_order_acq_rel))
-        return;
-    // Queued to this view's thread (the GUI thread); dropped with the view.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            repaintPending.store(false, std::memory_order_release);
-            item->update();
-        },
-        Qt::QueuedConnection);
+    repaintPending.store(true, std::memory_order_release);
+}
+
+void VideoView::RepaintIfNew()
+{
+    if (repaintPending.exchange(false, std::memory_order_acq_rel))
+        item->update();
 }
 
 void VideoView::setVideoSize(QSizeF videosize, bool mirror, bool upsidedwn)

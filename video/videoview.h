@@ -4,8 +4,9 @@
 // pictures; in mode 1 a QGraphicsVideoItem fed by a media object does.
 //
 // Threads: ShowFrame and ShowNV12 on the thread that delivers pictures (the
-// capture, DeckLink or decoder thread); they ask for the repaint on the GUI
-// thread. Everything else on the GUI thread.
+// capture, DeckLink or decoder thread); they mark the picture new, and the
+// GUI thread, looking every 10 ms, repaints it. Everything else on the GUI
+// thread.
 #pragma once
 #include <QGraphicsView>
 #include <QSize>
@@ -14,6 +15,7 @@
 #include <atomic>
 
 class QGraphicsVideoItem;
+class QTimer;
 class VideoItem;
 class VideoScene;
 
@@ -50,8 +52,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Coalesces the picture threads' repaints into one queued call.
+    // Marks a new picture (picture threads); RepaintIfNew repaints it (GUI thread).
     void RequestRepaint();
+    void RepaintIfNew();
 
     int viewMode;
     VideoScene* scene;
@@ -60,4 +63,5 @@ private:
     QSize preferred;
     bool mirrored = false;
     std::atomic<bool> repaintPending{false};
+    QTimer* repaintTimer;
 };

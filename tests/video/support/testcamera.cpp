@@ -57,7 +57,7 @@ void TestCamera::setViewfinderSettings(const QCameraViewfinderSettings& settings
             target->stop();
     }
     {
-        QMutexLocker lock(&settingsMutex);
+        std::lock_guard<std::mutex> lock(settingsMutex);
         selected = settings;
     }
     if (running)
@@ -66,7 +66,7 @@ void TestCamera::setViewfinderSettings(const QCameraViewfinderSettings& settings
 
 QCameraViewfinderSettings TestCamera::viewfinderSettings() const
 {
-    QMutexLocker lock(&settingsMutex);
+    std::lock_guard<std::mutex> lock(settingsMutex);
     return selected;
 }
 

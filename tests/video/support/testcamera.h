@@ -8,7 +8,6 @@
 #include "video/universalcamera.h"
 
 #include <QAbstractVideoSurface>
-#include <QMutex>
 
 #include <atomic>
 #include <condition_variable>
@@ -77,7 +76,7 @@ private:
     QList<QCameraViewfinderSettings> offered;
     Options options;
     QAbstractVideoSurface* target = nullptr;
-    mutable QMutex settingsMutex;
+    mutable std::mutex settingsMutex;
     QCameraViewfinderSettings selected;
     QString errorText;
     std::atomic<int> errorValue{QCamera::NoError};
