@@ -115,6 +115,9 @@ if(TARGET bench_editor)
     target_link_libraries(bench_editor PRIVATE editor)
   else()
     set_target_properties(bench_editor PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()
+
 # bench_videocapture times the camera path's conversions against ffmpeg and
 # a picture's way from the capture surface to the encoder's hook.
 if(TARGET bench_videocapture)
