@@ -795,9 +795,16 @@ void choosestation::on_DefaultButton_clicked()
 
 void choosestation::on_Reload_clicked()
 {
-    for (int pb = 0; pb < PhonebookCount(); ++pb)
-        if (!phonebooks_[size_t(pb)]->hidden && phonebooks_[size_t(pb)]->source.startsWith(QLatin1String("http")))
-            DownloadPhonebook(phonebooks_[size_t(pb)]->source);
+    // The addresses first: a download that replaces its phonebooks moves
+    // them to the table's end, and a file of several groups is one address.
+    QStringList sources;
+    for (int pb = 0; pb < PhonebookCount(); ++pb) {
+        const Phonebook* book = phonebooks_[size_t(pb)].get();
+        if (!book->hidden && book->source.startsWith(QLatin1String("http")) && !sources.contains(book->source))
+            sources << book->source;
+    }
+    for (const QString& source : sources)
+        DownloadPhonebook(source);
 }
 
 void choosestation::on_editFilter_textEdited(QString)

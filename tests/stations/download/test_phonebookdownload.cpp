@@ -404,7 +404,6 @@ TEST_F(PhonebookDownload, RedirectsAreFollowedWithinLimits)
 
 TEST_F(PhonebookDownload, FailuresSayWhyAndLoadNothing)
 {
-    list->SetDownloadTimeout(2000);
     struct Case {
         QString address;
         int requests;
@@ -439,6 +438,8 @@ TEST_F(PhonebookDownload, FailuresSayWhyAndLoadNothing)
         SCOPED_TRACE(c.address.toStdString());
         boxes.clear();
         requestsBefore = server->Requests().size();
+        // Only the silent server is given up early; the others answer.
+        list->SetDownloadTimeout(c.address.contains("/silent/") ? 2000 : 20000);
         EXPECT_TRUE(list->DownloadPhonebook(c.address));
         EXPECT_EQ(Requests().size(), c.requests);
         ASSERT_EQ(boxes.size(), 1);
@@ -479,12 +480,29 @@ TEST_F(PhonebookDownload, AnUpdateReplacesAPhonebookOnlyWithStations)
     EXPECT_EQ(loadedOk, 2);
 }
 
+TEST_F(PhonebookDownload, ReloadFetchesEveryAddressOnce)
+{
+    // Two files, one of them of two groups: three web phonebooks, two addresses.
+    ASSERT_FALSE(list->DownloadPhonebook(Http("/files/team.txt")));
+    ASSERT_FALSE(list->DownloadPhonebook(Https("/files/list.csv")));
+    EXPECT_EQ(PhonebookNames(), QStringList({"local", "Web links", "team", "Guests", "list"}));
+    requestsBefore = server->Requests().size();
+    list->on_Reload_clicked();
+    QStringList paths = Paths();
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({"/files/list.csv", "/files/team.txt"}));
+    EXPECT_EQ(PhonebookNames().size(), 5);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
 TEST_F(PhonebookDownload, OneDownloadAtATime)
 {
     list->SetDownloadTimeout(3000);
     bool secondResult = false;
     bool askedDuringWait = false;
-    QTimer::singleShot(300, list.get(), [&] {
+    // Posted now, it runs in the first turn of the download's wait: while
+    // the silent server holds the download.
+    QTimer::singleShot(0, list.get(), [&] {
         askedDuringWait = true;
         secondResult = list->DownloadPhonebook(Http("/files/list.csv"));
         list->AddPhonebookFromKwelDiscovery();
@@ -497,6 +515,7 @@ TEST_F(PhonebookDownload, OneDownloadAtATime)
                                   "Download error: A phonebook download is still running: try again when it has ended.",
                                   "Download error: The phonebook server did not answer within 3 seconds."}));
     // Afterwards the next one runs.
+    list->SetDownloadTimeout(20000);
     EXPECT_FALSE(list->DownloadPhonebook(Http("/files/list.csv")));
 }
 
