@@ -8,9 +8,11 @@
 //   for the decimated case): vs_ffmpeg, target at most 1.0;
 // - glass to wire: present() of a picture to its access unit at the hook,
 //   through the capture surface, its queue, its encoder thread and the
-//   session, against the bare EncoderEncodeFrame of the same picture:
-//   extra_ms = median glass to wire - median bare encode, target at most
-//   12 ms (the encoder holds no pictures at zerolatency).
+//   session, against the encoder's own delay (EncoderEncodeFrame of the
+//   same pictures at the same pace to their access units at the hook):
+//   extra_ms = median glass to wire - median encoder delay, target at most
+//   12 ms. Without sliced threads libx264 holds pictures in its frame
+//   threads, so the encoder's delay grows with the machine's cores.
 #include "tests/support/runprogram.h"
 #include "testcamera.h"
 #include "testframes.h"
@@ -42,6 +44,8 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 constexpr int kFfmpegPictures = 60;
+// The bare run's first time stamp (any nonzero time: 0 marks the parameter sets).
+constexpr int64_t kBarePtsBase = 1000000;
 
 double Now()
 {
@@ -241,27 +245,40 @@ void BM_GlassToWire(benchmark::State& state)
             std::lock_guard<std::mutex> lock(timesMutex);
             glass = Median(latencies);
         }
-        // The bare session on the same pictures.
-        std::vector<double> encodes;
+        // The bare session on the same pictures at the same pace, timed
+        // from EncoderEncodeFrame to the access unit at the same hook: the
+        // encoder's own delay (libx264's frame threads hold pictures back).
+        presented.clear();
+        latencies.clear();
+        firstPts = -1;
         EncoderSetPreset("ultrafast", "zerolatency");
         EncoderSetOption("sliced-threads", "0");
         EncoderSetOption("fullrange", "off");
-        if (EncoderOpen(30, width, height, X264_CSP_NV12, 2000, 500, 4000, -1, [](const uint8_t*, int l, int64_t) {
-                return l;
-            }) == 0) {
+        if (EncoderOpen(30, width, height, X264_CSP_NV12, 2000, 500, 4000, -1, Hook) == 0) {
+            std::vector<std::vector<uint8_t>> pictures;
+            for (int n = 0; n < 10; ++n)
+                pictures.push_back(
+                    videotest::PackPicture(videotest::MakePicture(width, height, n), X264_CSP_NV12, false));
             for (int n = 0; n < kPictures; ++n) {
-                const std::vector<uint8_t> picture = videotest::PackPicture(
-                    videotest::MakePicture(width, height, n % 10), X264_CSP_NV12, false);
-                const double start = Now();
-                EncoderEncodeFrame(picture.data(), int64_t(n) * kPeriodUs);
-                encodes.push_back(Now() - start);
+                const int64_t pts = kBarePtsBase + int64_t(n) * kPeriodUs;
+                {
+                    std::lock_guard<std::mutex> lock(timesMutex);
+                    presented.emplace_back(int64_t(n) * kPeriodUs, Now());
+                }
+                EncoderEncodeFrame(pictures[size_t(n) % pictures.size()].data(), pts);
+                std::this_thread::sleep_for(std::chrono::microseconds(kPeriodUs));
             }
             EncoderClose();
+        }
+        std::vector<double> encodes;
+        {
+            std::lock_guard<std::mutex> lock(timesMutex);
+            encodes = latencies;
         }
         bare = Median(encodes);
     }
     state.counters["glass_to_wire_ms"] = glass * 1000;
-    state.counters["bare_encode_ms"] = bare * 1000;
+    state.counters["encoder_delay_ms"] = bare * 1000;
     state.counters["extra_ms"] = (glass - bare) * 1000;
 }
 BENCHMARK(BM_GlassToWire)->Args({1280, 720})->Args({1920, 1080})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

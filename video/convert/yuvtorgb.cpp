@@ -1,5 +1,7 @@
 #include "video/convert/yuvtorgb.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t* OutputRow(const RgbPicture& out, int r)
@@ -20,6 +22,37 @@ bool OutputSize(int width, int height, int d, const RgbPicture& out, int* column
     if (*rows > out.height)
         *rows = out.height;
     return *columns > 0 && *rows > 0 && out.bytesPerLine >= *columns * 4;
+}
+
+inline uint32_t Limit(int sum)
+{
+    return uint32_t(std::min(std::max(sum, 0), 0x3FFFF) >> 10);
+}
+
+// One pixel from its luma and the chroma terms of its pair: the same
+// arithmetic as Bt601ToRgb32 without branches, so the row loop below runs
+// as vector code.
+inline uint32_t PixelOf(int y, int blueTerm, int greenTerm, int redTerm)
+{
+    const int luma = 1192 * std::max(y - 16, 0);
+    return 0xFF000000u | (Limit(luma + redTerm) << 16) | (Limit(luma + greenTerm) << 8) | Limit(luma + blueTerm);
+}
+
+// A full-size row (no decimation): one chroma pair serves two pixels; the
+// pair's U and V lie chromaStep bytes apart from one pair to the next.
+template <int chromaStep>
+void FullRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict uRow, const uint8_t* __restrict vRow,
+             int columns, uint32_t* __restrict target)
+{
+    const int pairs = columns / 2;
+    for (int k = 0; k < pairs; ++k) {
+        const int du = uRow[k * chromaStep] - 128, dv = vRow[k * chromaStep] - 128;
+        const int blue = 2066 * du, green = -833 * dv - 400 * du, red = 1634 * dv;
+        target[2 * k] = PixelOf(lumaRow[2 * k], blue, green, red);
+        target[2 * k + 1] = PixelOf(lumaRow[2 * k + 1], blue, green, red);
+    }
+    if (columns % 2)
+        target[columns - 1] = Bt601ToRgb32(lumaRow[columns - 1], uRow[pairs * chromaStep], vRow[pairs * chromaStep]);
 }
 
 } // namespace
@@ -47,6 +80,13 @@ void SemiPlanarToRgb32(const uint8_t* luma, const uint8_t* chroma, int stride, i
         return;
     const int step = d > 1 ? d : 1;
     const int uAt = order == ChromaOrder::Uv ? 0 : 1;
+    if (step == 1) {
+        for (int r = 0; r < rows; ++r) {
+            const uint8_t* chromaRow = chroma + int64_t(r / 2) * stride;
+            FullRow<2>(luma + int64_t(r) * stride, chromaRow + uAt, chromaRow + 1 - uAt, columns, OutputRow(out, r));
+        }
+        return;
+    }
     for (int r = 0; r < rows; ++r) {
         const int y = r * step;
         const uint8_t* lumaRow = luma + int64_t(y) * stride;
@@ -96,6 +136,12 @@ void PlanarToRgb32(const uint8_t* luma, int lumaStride, const uint8_t* u, const 
         !OutputSize(width, height, d, out, &columns, &rows))
         return;
     const int step = d > 1 ? d : 1;
+    if (step == 1) {
+        for (int r = 0; r < rows; ++r)
+            FullRow<1>(luma + int64_t(r) * lumaStride, u + int64_t(r / 2) * chromaStride,
+                       v + int64_t(r / 2) * chromaStride, columns, OutputRow(out, r));
+        return;
+    }
     for (int r = 0; r < rows; ++r) {
         const int y = r * step;
         const uint8_t* lumaRow = luma + int64_t(y) * lumaStride;

@@ -131,6 +131,13 @@ QVideoFrame MakeFrame(QVideoFrame::PixelFormat format, int width, int height, in
     return frame;
 }
 
+QVideoFrame FrameOf(FrameBytes bytes, QVideoFrame::PixelFormat format, int width, int height, int64_t startTimeUs)
+{
+    QVideoFrame frame(new PlanarBuffer(std::move(bytes), 0), QSize(width, height), format);
+    frame.setStartTime(startTimeUs);
+    return frame;
+}
+
 std::vector<QVideoFrame::PixelFormat> ConvertedFormats()
 {
     return {QVideoFrame::Format_RGB32, QVideoFrame::Format_ARGB32, QVideoFrame::Format_YUYV,

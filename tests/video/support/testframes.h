@@ -34,6 +34,9 @@ FrameBytes LayOut(const PlanarPicture& picture, QVideoFrame::PixelFormat format,
 QVideoFrame MakeFrame(QVideoFrame::PixelFormat format, int width, int height, int number, int64_t startTimeUs,
                       const FrameLayout& layout = FrameLayout());
 
+// A mappable frame of bytes laid out elsewhere (a real source's output).
+QVideoFrame FrameOf(FrameBytes bytes, QVideoFrame::PixelFormat format, int width, int height, int64_t startTimeUs);
+
 // The formats the camera path converts or repacks.
 std::vector<QVideoFrame::PixelFormat> ConvertedFormats();
 
