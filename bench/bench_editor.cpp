@@ -3,12 +3,12 @@
 // BM_DeleteHour: Delete of one minute from the middle of a 60-minute 48 kHz
 // stereo 16-bit WAV (about 690 MB), from the slot to the reload request:
 // the render into the work file, the copy of the file as it was onto the
-// undo stack, and the synced copy renamed into the file's place. Against it
-// the same work done by stock tools on the same disk: ffmpeg's atrim to a
-// WAV file plus two `cp` of the file. The ratio is editor / tools (below 1:
-// the editor is faster). The editor also syncs its copy to disk before the
-// rename (so a power cut leaves the old or the new file, never a torn one);
-// `sync_share` says how much of its time that is.
+// undo stack, and the render synced and renamed into the file's place (the
+// work folder is on the same disk). Against it the same work done by stock
+// tools on that disk: ffmpeg's atrim to a WAV file plus two `cp` of the
+// file. The ratio is editor / tools (below 1: the editor is faster). The
+// editor's sync before the rename (a power cut leaves the old or the new
+// file, never a torn one) is estimated as `sync_share` of its time.
 //
 // BM_TenHourTimeline: SetItems on a 10-hour 48 kHz item (1.8 million steps
 // from its level data) and one full paint of the timeline on a 1300-pixel

@@ -115,6 +115,36 @@ bool ReplaceFileChecked(const QString& source, const QString& target)
     return ok;
 }
 
+bool MoveFileChecked(const QString& source, const QString& target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        struct stat targetInfo {};
+        if (::stat(to.constData(), &targetInfo) == 0)
+            ::fchmod(fd, targetInfo.st_mode & 07777);
+        ok = ::fsync(fd) == 0;
+    }
+    ::close(fd);
+    if (!ok)
+        return false;
+    if (::rename(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    // Another file system: the copy takes the target's place, then the
+    // source goes.
+    if (!ReplaceFileChecked(source, target))
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
 FileStack::~FileStack()
 {
     Clear();
@@ -164,7 +194,7 @@ bool FileStack::Pop()
         errorText = QStringLiteral("copy top stack item none existing file");
         return false;
     }
-    if (!ReplaceFileChecked(top, currentFile)) {
+    if (!MoveFileChecked(top, currentFile)) {
         errorText = QStringLiteral("copy top stack item to the current failed");
         return false;
     }
@@ -184,7 +214,7 @@ bool FileStack::RestoreFirst()
     for (int i = 0; i < paths.size(); ++i) {
         if (!QFileInfo::exists(paths[i]))
             continue;
-        if (ReplaceFileChecked(paths[i], currentFile)) {
+        if (MoveFileChecked(paths[i], currentFile)) {
             Clear();
             return true;
         }

@@ -4,11 +4,11 @@
 //
 // The file being edited is the document: nothing that goes wrong on the way
 // may change or lose it. Pop and RestoreFirst therefore never delete it:
-// they copy an entry to a fresh file in the current file's own folder,
-// write it to disk, and rename that over the current file, so the current
-// file is either wholly the old version or wholly the entry. An entry's
-// file is deleted only after its copy has taken the current file's place;
-// after a failure the stack is as it was.
+// they write the entry to disk and rename it over the current file (on
+// another file system: a copy in the current file's own folder, renamed
+// over it), so the current file is either wholly the old version or wholly
+// the entry. An entry's file goes only once it has taken the current
+// file's place; after a failure the stack is as it was.
 //
 // Owner: the editor (four of them). The stack owns the files at its paths
 // and deletes them on Clear and destruction.
@@ -76,3 +76,9 @@ bool CopyFileChecked(const QString& source, const QString& target, bool sync);
 // new file in target's folder (with target's permissions), synced, and
 // renamed over target. On failure target is untouched and the new file gone.
 bool ReplaceFileChecked(const QString& source, const QString& target);
+
+// Puts source in target's place in one step: source takes target's
+// permissions, is synced and renamed over target; across file systems as
+// ReplaceFileChecked, then source is deleted. On failure target and source
+// are untouched.
+bool MoveFileChecked(const QString& source, const QString& target);

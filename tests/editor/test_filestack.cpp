@@ -212,4 +212,20 @@ TEST(FileStack, CopyChecksEveryByte)
     EXPECT_FALSE(ReplaceFileChecked(dir.filePath("missing"), dir.filePath("b")));
     EXPECT_EQ(Get(dir.filePath("b")), big);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a", "b"}));
+
+    // A move renames on one file system and copies across two.
+    Put(dir.filePath("c"), "moved");
+    EXPECT_TRUE(MoveFileChecked(dir.filePath("c"), dir.filePath("b")));
+    EXPECT_EQ(Get(dir.filePath("b")), "moved");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("c")));
+    EXPECT_FALSE(MoveFileChecked(dir.filePath("c"), dir.filePath("b")));
+    EXPECT_EQ(Get(dir.filePath("b")), "moved");
+    QTemporaryDir memory(QStringLiteral("/dev/shm/zuvo-filestack-XXXXXX"));
+    if (memory.isValid()) {
+        Put(memory.filePath("d"), "from memory");
+        EXPECT_TRUE(MoveFileChecked(memory.filePath("d"), dir.filePath("b")));
+        EXPECT_EQ(Get(dir.filePath("b")), "from memory");
+        EXPECT_FALSE(QFileInfo::exists(memory.filePath("d")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a", "b"}));
+    }
 }

@@ -1,13 +1,15 @@
-// Edits on a disk that runs out of space. The recording and the editor's
-// work folder share a small tmpfs, mounted in a mount namespace of this
-// test's own (the test program runs under `unshare -m`); a filler file
-// leaves exactly so many pages free. Every operation is run with every
-// number of free pages from none to more than it needs, so each of its
-// steps (render, keeping the file on the undo stack, the copy that takes
-// the file's place) runs out of space in turn. A failed edit leaves the
-// recording byte for byte as it was, the stacks as they were, no work or
-// half-written file behind, and says so; a successful one gives the samples
-// of the same edit with room to spare.
+// Edits on a disk that runs out of space. The recording lies on a small
+// tmpfs, mounted in a mount namespace of this test's own (the test program
+// runs under `unshare -m`); a filler file leaves exactly so many pages free.
+// Every operation is run with every number of free pages from none to more
+// than it needs, so each of its steps runs out of space in turn: with the
+// editor's work folder on the same disk, the render and keeping the file on
+// the undo stack (the new version then takes the file's place by a rename,
+// which needs no room); with the work folder on a second disk, the copy
+// that takes the file's place. A failed edit leaves the recording byte for
+// byte as it was, the stacks as they were, no work or half-written file
+// behind, and says so; a successful one gives the samples of the same edit
+// with room to spare.
 #include "app/messagebox.h"
 #include "app/processvalues.h"
 #include "editor/edit.h"
@@ -44,12 +46,14 @@ protected:
             GTEST_SKIP() << "needs a mount namespace of its own (run through ctest)";
         ASSERT_TRUE(scratch.isValid());
         disk = scratch.path() + "/disk";
-        ASSERT_TRUE(QDir().mkpath(disk));
-        if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here";
-        mounted = true;
+        otherDisk = scratch.path() + "/other";
+        for (const QString& path : {disk, otherDisk}) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            if (mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") != 0)
+                GTEST_SKIP() << "no tmpfs can be mounted here";
+            mounted << path;
+        }
         ASSERT_TRUE(QDir().mkpath(disk + "/rec"));
-        DataDirectory = disk + "/data/";
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->text();
             return int(QMessageBox::Ok);
@@ -60,8 +64,8 @@ protected:
         editor.reset();
         SetMessageBoxRunner({});
         DataDirectory.clear();
-        if (mounted)
-            umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+        for (const QString& path : mounted)
+            umount2(QFile::encodeName(path).constData(), MNT_DETACH);
     }
 
     void NewEditor()
@@ -125,9 +129,12 @@ protected:
         EXPECT_EQ(QDir(disk + "/rec").entryList(QDir::Files | QDir::Hidden), QStringList{"take.wav"}) << where;
     }
 
+    void Sweep(const QString& workDisk);
+
     QTemporaryDir scratch;
-    QString disk;
-    bool mounted = false;
+    QString disk;       // the recording's
+    QString otherDisk;  // the work folder's, when not the recording's
+    QStringList mounted;
     std::unique_ptr<Edit> editor;
     QStringList boxes;
     int loads = 0;
@@ -151,8 +158,12 @@ void Select(Edit& e, int32_t start, int32_t end)
 
 } // namespace
 
-TEST_F(FullDisk, NoStepOfAnEditChangesOrLosesTheRecording)
+// The sweep over every operation and every number of free pages on the
+// recording's disk; the work folder on workDisk.
+void FullDisk::Sweep(const QString& workDisk)
 {
+    DataDirectory = workDisk + "/data/";
+    const bool shared = workDisk == disk;
     const std::vector<int16_t> original = Signal(24000); // 0.5 s at 48 kHz
     const QString take = disk + "/rec/take.wav";
     using Runner = std::function<bool(void (Edit::*)())>;
@@ -206,7 +217,7 @@ TEST_F(FullDisk, NoStepOfAnEditChangesOrLosesTheRecording)
         ASSERT_TRUE(boxes.isEmpty());
 
         int failures = 0, successes = 0;
-        bool failedAfterRenderAndPush = false;
+        int64_t lastFailure = -1;
         const int64_t renderAndPush = (resultBytes + kPage - 1) / kPage * kPage + (recordingBytes + kPage - 1) / kPage * kPage;
         for (int64_t leave = 0; leave <= 3 * (resultBytes + recordingBytes) + 4 * kPage; leave += kPage) {
             const std::string where = std::string(op.name) + ", free " + std::to_string(leave);
@@ -235,9 +246,7 @@ TEST_F(FullDisk, NoStepOfAnEditChangesOrLosesTheRecording)
                     EXPECT_LE(editor->undo.Size(), 1) << where;
             } else {
                 ++failures;
-                if (op.pushesUndo && leave >= renderAndPush) {
-                    failedAfterRenderAndPush = true;
-                }
+                lastFailure = leave;
                 EXPECT_EQ(Bytes(take), before) << where;
                 EXPECT_EQ(boxes.size(), 1) << where;
                 EXPECT_EQ(editor->undo.Size(), undoBefore) << where;
@@ -252,10 +261,30 @@ TEST_F(FullDisk, NoStepOfAnEditChangesOrLosesTheRecording)
             if (::testing::Test::HasFailure())
                 break;
         }
-        EXPECT_GT(failures, 0);
         EXPECT_GT(successes, 0);
-        if (op.pushesUndo) {
-            EXPECT_TRUE(failedAfterRenderAndPush) << "the copy into the recording's place never ran out";
+        // Nothing to run out of: a clip beside the recording, or Revert,
+        // which renames the file as loaded into its place on one disk.
+        const bool needsRoom = shared ? op.run != &Edit::on_CancelAction : op.changesFile;
+        if (needsRoom) {
+            EXPECT_GT(failures, 0);
+        } else {
+            EXPECT_EQ(failures, 0);
+        }
+        // On one disk a new version takes the file's place by a rename: an
+        // edit needs room for the render and the undo copy, and no more
+        // (two pages spare for the clip's peak chunk and the reload's).
+        if (shared && op.pushesUndo) {
+            EXPECT_LT(lastFailure, renderAndPush + 2 * kPage);
         }
     }
+}
+
+TEST_F(FullDisk, WorkFolderOnTheRecordingsDisk)
+{
+    Sweep(disk);
+}
+
+TEST_F(FullDisk, WorkFolderOnAnotherDisk)
+{
+    Sweep(otherDisk);
 }
