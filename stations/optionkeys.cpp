@@ -115,6 +115,9 @@ const OptionKey kOptionKeys[] = {
     Text("Upload/FT/FamilyName", &V::ftFamilyName, L::EachShow, W::Ok, kNoProv),
     Text("Upload/FT/TelephoneNumber", &V::ftTelephoneNumber, L::EachShow, W::Ok, kNoProv),
     Untouched("Upload/FT/Organisation", OptionType::Text, kNoProv),
+    // The story service's API root and its plain-HTTP twin; unset: the built-in service.
+    Untouched("Upload/FT/ServiceRoot", OptionType::Text, kNoProv),
+    Untouched("Upload/FT/PlainRoot", OptionType::Text, kNoProv),
     Flag("Upload/FTP/On", &V::uploadFTP, L::NotRead, W::Ok, kNoProv),
     Text("Upload/FTP/URL", &V::ftpURL, L::Read, W::Ok, kProv),
     Text("Upload/FTP/Directory", &V::ftpDirectory, L::Read, W::Ok, kProv),
