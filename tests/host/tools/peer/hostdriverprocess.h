@@ -95,4 +95,19 @@ private:
     int checked_ = 0; // lines before this one were matched or passed over
 };
 
+// Asks the driver for its meters until the receive meter shows a signal
+// (about ten seconds at most).
+inline bool HearsSomething(Driver& driver)
+{
+    constexpr int kMeterSilent = 79; // the meters' value for no signal
+    for (int asked = 0; asked < 100; ++asked) {
+        driver.Send("levels");
+        const QStringList fields = driver.WaitForFields(QStringLiteral("levels .*"));
+        if (fields.size() == 5 && fields[1].toInt() < kMeterSilent)
+            return true;
+        WaitFor([] { return false; }, 100);
+    }
+    return false;
+}
+
 } // namespace hosttest

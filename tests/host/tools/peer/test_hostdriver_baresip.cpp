@@ -25,7 +25,6 @@ using hosttest::Driver;
 using testsupport::BaresipOptions;
 using testsupport::BaresipPeer;
 
-constexpr int kMeterSilent = 79;     // the meters' value for no signal
 constexpr int kDriverToneHz = 1000;  // the driver's own tone without devices
 const char kAccountUser[] = "reporter";
 const char kAccountPassword[] = "reporter-secret";
@@ -56,18 +55,6 @@ protected:
                                                QStringList{QStringLiteral("--settings"), settingsFile});
         EXPECT_TRUE(driver->Started());
         return driver;
-    }
-    // Asks for the meters until the receive meter shows a signal.
-    static bool HearsSomething(Driver& driver)
-    {
-        for (int asked = 0; asked < 100; ++asked) {
-            driver.Send("levels");
-            const QStringList fields = driver.WaitForFields(QStringLiteral("levels .*"));
-            if (fields.size() == 5 && fields[1].toInt() < kMeterSilent)
-                return true;
-            hosttest::WaitFor([] { return false; }, 100);
-        }
-        return false;
     }
     // Waits until baresip's recording of what it decoded holds `seconds`
     // (16-bit mono at 48 kHz, the calls' format).
@@ -140,7 +127,7 @@ TEST_F(DriverBaresip, CallsOutIsAnsweredAndBothHearTheOther)
     DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkCalling));
     DRIVER_LINE(*reporter, QStringLiteral("UpdateCall %1 .*").arg(CallUp));
     DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkLive));
-    EXPECT_TRUE(HearsSomething(*reporter)) << reporter->Lines().toStdString();
+    EXPECT_TRUE(hosttest::HearsSomething(*reporter)) << reporter->Lines().toStdString();
     EXPECT_TRUE(WaitForDecoded(peer, 2.0)) << peer.Log();
 
     reporter->Send("transmit off");
@@ -166,7 +153,7 @@ TEST_F(DriverBaresip, AnIncomingCallRingsIsTakenAndEndsWhenTheCallerHangsUp)
     reporter->Send("transmit on");
     DRIVER_LINE(*reporter, QStringLiteral("transmit ok"));
     DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkLive));
-    EXPECT_TRUE(HearsSomething(*reporter)) << reporter->Lines().toStdString();
+    EXPECT_TRUE(hosttest::HearsSomething(*reporter)) << reporter->Lines().toStdString();
     EXPECT_TRUE(WaitForDecoded(peer, 2.0)) << peer.Log();
 
     // The studio hangs up: the reporter is ready for the next call.
