@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 namespace storyfixture {
@@ -52,6 +54,23 @@ inline int Mode(const QString& path)
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
+}
+
+// A 16-bit PCM WAV file of a 440 Hz tone.
+inline QString WavFile(const QString& path, int channels, int rate, int frames)
+{
+    QByteArray data;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const auto sample = qint16(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / rate));
+            data.append(char(sample & 0xff)).append(char((sample >> 8) & 0xff));
+        }
+    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    QByteArray file = "RIFF" + le32(quint32(36 + data.size())) + "WAVEfmt " + le32(16) + le16(1) +
+                      le16(quint16(channels)) + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) +
+                      le16(quint16(channels * 2)) + le16(16) + "data" + le32(quint32(data.size())) + data;
+    return WriteFile(path, file);
 }
 
 } // namespace storyfixture
