@@ -21,22 +21,23 @@
 # sees. Every step waits on what it causes (a window, a file, the studio's or
 # a peer's report); each picture is checked for being blank and for windows
 # off the screen. The pictures stay in the output folder.
-# Usage: newuser_walkthrough.sh <program> <host driver> <output folder>
+# Usage: [WALK_SCREEN=<width>x<height>] newuser_walkthrough.sh <program> <host driver> <output folder>
+# (the virtual screen is 1024x768 unless WALK_SCREEN says otherwise)
 set -euo pipefail
 program=$1
 driver=$2
 out=$3
 mkdir -p "$out"
-rm -f "$out"/walk-*.png
+rm -rf "$out"/walk-*.png "$out/walk-failed-logs"
 source "$(dirname "$0")/../scratchhome.sh"
 scenarios=$(cd "$(dirname "$0")/../../engine/signalling/sip/scenarios" && pwd)
 
 export WALK_PROGRAM=$program WALK_DRIVER=$driver WALK_OUT=$out WALK_SCRATCH=$scratch WALK_SCENARIOS=$scenarios
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb-run -a -s "-screen 0 ${WALK_SCREEN:-1024x768}x24" bash -c '
 set -euo pipefail
 program=$WALK_PROGRAM; driver=$WALK_DRIVER; out=$WALK_OUT; work=$WALK_SCRATCH/walk
 mkdir -p "$work"
-screen_w=1024; screen_h=768
+screen=${WALK_SCREEN:-1024x768}; screen_w=${screen%x*}; screen_h=${screen#*x}
 pids=()
 cleanup() {
   local pid
@@ -47,8 +48,9 @@ trap cleanup EXIT
 
 fail() {
   echo "FAILED: $*"
-  for log in "$work"/*.log "$work"/*.out; do
-    [ -f "$log" ] && { echo "--- $log"; tail -c 3000 "$log"; echo; }
+  mkdir -p "$out/walk-failed-logs"
+  for log in "$work"/*.log "$work"/*.out "$work"/*.msg; do
+    [ -f "$log" ] && { echo "--- $log"; tail -c 3000 "$log"; echo; cp "$log" "$out/walk-failed-logs/"; }
   done
   import -window root "$out/walk-failed.png" 2>/dev/null || true
   exit 1
@@ -200,6 +202,9 @@ shoot 03-file-menu
 click "$main" 240 33
 wait_for "file dialog" 10 has_window "^Add phonebook from a file\$"
 shoot 04-phonebook-file
+# Into the file name field: keys go where the focus is, which a dialog just
+# mapped may not have taken yet.
+click "$(visible "^Add phonebook from a file\$" | head -1)" 320 362
 xdotool type --delay 20 "$work/stations.csv"
 xdotool key Return
 wait_for "imported phonebook" 10 test -s "$phonebooks/stations.csv"
