@@ -40,6 +40,8 @@ PACKAGES=(
   python3 unzip
   # Qt's camera on Linux: v4l2src (plugins-good) inside camerabin (plugins-bad)
   gstreamer1.0-plugins-bad
+  # the FTP upload tests' server
+  python3-pyftpdlib
 )
 
 SUDO=""

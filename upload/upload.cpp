@@ -1,17 +1,508 @@
 #include "upload/upload.h"
 
-Upload::Upload(QWidget* parent) : QDialog(parent)
+#include "app/processvalues.h"
+#include "app/windowplacement.h"
+#include "engine/base/codectable.h"
+#include "host/mp4/mp4file.h"
+#include "stations/optionkeys.h"
+#include "upload/puturl.h"
+#include "upload/transferfile.h"
+#include "ui_upload.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <climits>
+
+namespace {
+
+constexpr char kGeometryKey[] = "Geometry/FTP";
+constexpr char kFileNameKey[] = "Upload/FTP/filename";
+constexpr char kUrlKey[] = "Upload/FTP/URL";
+constexpr char kDescriptionKey[] = "Upload/FTP/description";
+constexpr char kBwfKey[] = "Upload/FTP/BWF";
+constexpr char kCodecKey[] = "Upload/FTP/codec";
+constexpr char kBitrateKey[] = "Upload/FTP/bitrate";
+constexpr char kCountryKey[] = "Upload/FTP/Country";
+constexpr char kReporterKey[] = "Upload/FTP/Reporter";
+constexpr char kOrganisationKey[] = "Upload/FTP/Organisation";
+constexpr char kDepartmentKey[] = "Upload/FTP/Department";
+constexpr char kDirectoryKey[] = "Upload/FTP/Directory";
+constexpr char kUserKey[] = "Upload/FTP/User";
+constexpr char kPasswordKey[] = "Upload/FTP/Password";
+
+// The codec box: its rows and the codec of each.
+struct CodecRow {
+    const char* text;
+    int32_t codec;
+};
+constexpr CodecRow kCodecRows[] = {{"AAC-HE", CodecAacHe}, {"MP2", CodecMp2}, {"WAVE", CodecL16}};
+constexpr int kCodecRowCount = int(sizeof kCodecRows / sizeof kCodecRows[0]);
+
+int CodecRowOf(int32_t codec)
 {
+    return codec == CodecAacHe ? 0 : codec == CodecMp2 ? 1 : 2;
+}
+
+// Every output of a transfer is rendered at this rate.
+constexpr int32_t kTransferRate = 48000;
+// Send's pause after disabling itself, so the button is seen to go grey.
+constexpr unsigned long kSendPauseMs = 40;
+
+// The fields of an FTP server entry: name, URL, directory, user, password.
+enum FtpServerField { FieldName = 0, FieldUrl = 1, FieldDirectory = 2, FieldUser = 3, FieldPassword = 4 };
+
+QString EntryField(const QString& entry, FtpServerField field)
+{
+    return entry.section(QLatin1Char(','), field, field);
+}
+
+QVariant Stored(const char* key, const QVariant& fallback)
+{
+    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
+}
+
+int32_t LeadingNumber(const QString& text)
+{
+    int digits = 0;
+    while (digits < text.size() && text.at(digits).isDigit())
+        ++digits;
+    return text.left(digits).toInt();
+}
+
+} // namespace
+
+Upload::Upload(QWidget* parent) : QDialog(parent), ui(new Ui::Upload)
+{
+    ui->setupUi(this);
     setObjectName(QStringLiteral("Upload"));
-    Retranslate();
+    setWindowTitle(QStringLiteral("FTP"));
+    ui->Stop->setEnabled(false);
+    transferFolder_ = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+
+    QRect centred = frameGeometry();
+    if (parent)
+        centred.moveCenter(parent->frameGeometry().center());
+    windowRect_ = Stored(kGeometryKey, centred).toRect();
+    fileName_ = Stored(kFileNameKey, QString()).toString();
+    serverUrl_ = Stored(kUrlKey, QString()).toString();
+    description_ = Stored(kDescriptionKey, QString()).toString();
+    bwf_ = Stored(kBwfKey, false).toBool();
+    codec_ = Stored(kCodecKey, int(CodecAacHe)).toInt();
+    bitrate_ = Stored(kBitrateKey, 64000).toInt();
+
+    ui->progressBar->reset();
+    network_ = std::make_unique<QNetworkAccessManager>();
+    stallTimer_ = new QTimer(this);
+    stallTimer_->setInterval(1000);
+    connect(stallTimer_, &QTimer::timeout, this, &Upload::CheckStall);
+    for (const CodecRow& row : kCodecRows)
+        ui->codec->addItem(QLatin1String(row.text));
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->reporter), static_cast<QWidget*>(ui->label_reporter),
+                            static_cast<QWidget*>(ui->country), static_cast<QWidget*>(ui->label_country),
+                            static_cast<QWidget*>(ui->organisation), static_cast<QWidget*>(ui->label_organisation),
+                            static_cast<QWidget*>(ui->department), static_cast<QWidget*>(ui->label_department)})
+        hidden->hide();
+    ui->description->setVisible(bwf_);
+    ui->label_description->setVisible(bwf_);
+    ui->Send->setEnabled(false);
+}
+
+Upload::~Upload()
+{
+    if (reply_) {
+        // The reply's end must not come back into a dialog being taken apart.
+        reply_->disconnect(this);
+        reply_->abort();
+        delete reply_;
+        reply_ = nullptr;
+    }
+    RemoveTransferFile();
+    network_.reset();
 }
 
 void Upload::Retranslate()
 {
-    setWindowTitle(tr("FTP upload"));
+    ui->retranslateUi(this);
+    setWindowTitle(QStringLiteral("FTP"));
+    if (state_ == State::Sending)
+        ui->Exit->setText(tr("Hide"));
 }
 
 void Upload::init(QString file)
 {
-    source_ = file;
+    if (state_ != State::Idle)
+        return;
+    source_.Load(file);
+    if (file.isEmpty()) {
+        fileName_.clear();
+        ui->filename->clear();
+        ui->Send->setEnabled(false);
+        return;
+    }
+    fileName_ = source_.BaseName();
+    ui->filename->setText(fileName_);
+    on_codec_activated(-1);
+    UpdateSendEnabled();
+}
+
+void Upload::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (windowRect_.width() >= 0)
+        FitRectToScreen(this, windowRect_);
+    if (state_ != State::Idle)
+        return;
+    ui->filename->setText(fileName_);
+    ui->description->setPlainText(description_);
+    ui->bwf->setChecked(bwf_);
+    ui->codec->setCurrentIndex(CodecRowOf(codec_));
+    country_ = Stored(kCountryKey, QString()).toString();
+    reporter_ = Stored(kReporterKey, QString()).toString();
+    organisation_ = Stored(kOrganisationKey, QString()).toString();
+    ui->country->setText(country_);
+    ui->reporter->setText(reporter_);
+    ui->organisation->setText(organisation_);
+    RebuildServerBox();
+    serverUrl_ = EntryField(CurrentServerEntry(), FieldUrl);
+    UpdateSendEnabled();
+    on_codec_activated(-1);
+}
+
+void Upload::hideEvent(QHideEvent* event)
+{
+    SaveSettings();
+    windowRect_ = frameGeometry();
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+    QDialog::hideEvent(event);
+}
+
+void Upload::RebuildServerBox()
+{
+    const int previous = ui->server->currentIndex();
+    ui->server->clear();
+    const QString defaultEntry = QStringLiteral("Default,") + Stored(kUrlKey, QString()).toString() +
+                                 QLatin1Char(',') + Stored(kDirectoryKey, QString()).toString() +
+                                 QLatin1Char(',') + Stored(kUserKey, QString()).toString() + QLatin1Char(',') +
+                                 Stored(kPasswordKey, QString()).toString();
+    ui->server->addItem(EntryField(defaultEntry, FieldName), defaultEntry);
+    const int count = Stored(kFtpServerCountKey, 0).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QString entry = Stored(QString::fromLatin1(kFtpServerKey).arg(i).toLatin1().constData(), QString())
+                                  .toString();
+        ui->server->addItem(EntryField(entry, FieldName), entry);
+    }
+    ui->server->setCurrentIndex(previous >= 0 && previous < ui->server->count() ? previous : 0);
+    ui->server->setVisible(count > 0);
+    ui->label_server->setVisible(count > 0);
+}
+
+QString Upload::CurrentServerEntry() const
+{
+    return ui->server->currentData().toString();
+}
+
+void Upload::UpdateSendEnabled()
+{
+    // A source without items has no rate to render from.
+    ui->Send->setEnabled(!serverUrl_.isEmpty() && !fileName_.isEmpty() && source_.ItemCount() > 0);
+}
+
+void Upload::on_codec_activated(int index)
+{
+    if (index >= 0 && index < kCodecRowCount)
+        codec_ = kCodecRows[index].codec;
+    if (codec_ != CodecMp2)
+        ui->bwf->setChecked(false);
+    ui->bwf->setEnabled(codec_ == CodecMp2);
+    ui->bitrate->clear();
+    const int32_t* bitrates = GetBitrateList(codec_, source_.Channels(), kTransferRate);
+    int current = 0;
+    for (int i = 0; bitrates && bitrates[i] != 0; ++i) {
+        ui->bitrate->addItem(QString::number(bitrates[i]));
+        if (bitrates[i] == bitrate_)
+            current = i;
+    }
+    ui->bitrate->setCurrentIndex(ui->bitrate->count() > 0 ? current : -1);
+    setFocus();
+    raise();
+}
+
+void Upload::on_bitrate_activated(QString text)
+{
+    bitrate_ = LeadingNumber(text);
+}
+
+void Upload::on_bwf_toggled(bool checked)
+{
+    bwf_ = checked;
+    ui->description->setVisible(checked);
+    ui->label_description->setVisible(checked);
+}
+
+void Upload::on_server_activated(int)
+{
+    serverUrl_ = EntryField(CurrentServerEntry(), FieldUrl);
+    UpdateSendEnabled();
+}
+
+void Upload::dataTransferProgress(qlonglong done, qlonglong)
+{
+    SetProgressValue(done);
+    if (done != lastProgress_) {
+        lastProgress_ = done;
+        sinceProgress_.restart();
+    }
+}
+
+void Upload::CheckStall()
+{
+    if (!reply_ || !reply_->isRunning() || sinceProgress_.elapsed() < stallLimitMs_)
+        return;
+    stalled_ = true;
+    reply_->abort();
+}
+
+void Upload::commandFinished(int, bool) {}
+
+void Upload::on_Exit_clicked()
+{
+    Q_EMIT hideme();
+}
+
+void Upload::on_Stop_clicked()
+{
+    if (state_ == State::Rendering)
+        stopRequested_ = true;
+    // The aborted reply ends with an error, which finished() reports.
+    if (reply_ && reply_->isRunning())
+        reply_->abort();
+}
+
+void Upload::SaveSettings()
+{
+    fileName_ = ui->filename->text();
+    description_ = ui->description->toPlainText();
+    bwf_ = ui->bwf->isChecked();
+    codec_ = kCodecRows[qBound(0, ui->codec->currentIndex(), kCodecRowCount - 1)].codec;
+    bitrate_ = LeadingNumber(ui->bitrate->currentText());
+    country_ = ui->country->text();
+    reporter_ = ui->reporter->text();
+    organisation_ = ui->organisation->text();
+    department_ = ui->department->currentText();
+    if (!SettingsStore)
+        return;
+    QSettings& store = *SettingsStore;
+    store.setValue(QLatin1String(kFileNameKey), fileName_);
+    store.setValue(QLatin1String(kDescriptionKey), description_);
+    store.setValue(QLatin1String(kBwfKey), bwf_);
+    store.setValue(QLatin1String(kCodecKey), int(codec_));
+    store.setValue(QLatin1String(kBitrateKey), int(bitrate_));
+    store.setValue(QLatin1String(kCountryKey), country_);
+    store.setValue(QLatin1String(kReporterKey), reporter_);
+    store.setValue(QLatin1String(kOrganisationKey), organisation_);
+    store.setValue(QLatin1String(kDepartmentKey), department_);
+}
+
+void Upload::on_Send_clicked()
+{
+    if (state_ != State::Idle || source_.ItemCount() < 1)
+        return;
+    const QString entry = CurrentServerEntry();
+    QString user = EntryField(entry, FieldUser);
+    QString password = EntryField(entry, FieldPassword);
+    stopRequested_ = false;
+    state_ = State::Rendering;
+    ui->Send->setEnabled(false);
+    ui->Stop->setEnabled(true);
+    ui->Send->repaint();
+    QThread::msleep(kSendPauseMs);
+    QCoreApplication::processEvents();
+    SaveSettings();
+    Q_EMIT GetUploadCredentials(&user, &password);
+
+    if (!CreateTransferFile(codec_)) {
+        BackToIdle();
+        return;
+    }
+    if (stopRequested_) {
+        ReportStopped();
+        return;
+    }
+    state_ = State::Sending;
+    if (!transferFile_.open(QIODevice::ReadOnly)) {
+        RemoveTransferFile();
+        BackToIdle();
+        return;
+    }
+    QThread::msleep(kSendPauseMs);
+    QCoreApplication::processEvents();
+    ui->statustext->setText(tr("Connecting"));
+    putUrl_ = PutUrl(serverUrl_, EntryField(entry, FieldDirectory), remoteName_, user, password);
+    const bool withVideo = !source_.CompanionVideo().isEmpty() && QFileInfo::exists(source_.CompanionVideo());
+    Put(putUrl_, withVideo ? SLOT(sendVideo()) : SLOT(finished()));
+}
+
+void Upload::Put(const QUrl& url, const char* whenFinished)
+{
+    SetProgressRange(transferFile_.size());
+    SetProgressValue(0);
+    lastProgress_ = -1;
+    stalled_ = false;
+    sinceProgress_.start();
+    stallTimer_->start();
+    reply_ = network_->put(QNetworkRequest(url), &transferFile_);
+    connect(reply_, SIGNAL(uploadProgress(qint64, qint64)), this, SLOT(dataTransferProgress(qlonglong, qlonglong)));
+    connect(reply_, SIGNAL(finished()), this, whenFinished);
+    ui->statustext->setText(tr("Uploading: ") + remoteName_);
+    ui->Exit->setText(tr("Hide"));
+}
+
+bool Upload::CreateTransferFile(int32_t codec)
+{
+    SetProgressValue(0);
+    state_ = State::Rendering;
+    TransferFormat format;
+    format.codec = codec;
+    format.bitrate = bitrate_;
+    format.bwf = bwf_;
+    format.outputRate = kTransferRate;
+    format.originator = reporter_;
+    format.description = description_;
+    format.country = country_;
+    format.organisation = organisation_;
+    format.origination = clock_();
+    TransferHooks hooks;
+    hooks.started = [this](const QString& remoteName) {
+        ui->statustext->setText(tr("Creating the file: ") + remoteName);
+    };
+    hooks.progress = [this](int64_t done, int64_t total) {
+        SetProgressRange(total);
+        SetProgressValue(done);
+        QCoreApplication::processEvents();
+    };
+    hooks.stopRequested = [this] { return stopRequested_; };
+    const TransferFile transfer = RenderTransferFile(source_.request, format, transferFolder_, fileName_, hooks);
+    remoteName_ = transfer.remoteName;
+    videoCut_ = source_.Cut();
+    if (transfer.result == TransferFile::CannotCreate) {
+        ui->statustext->setText(tr("Can not create the file to transfer"));
+        state_ = State::Idle;
+        return false;
+    }
+    // A stopped render left no file; the caller reports the stop.
+    transferFile_.setFileName(transfer.localPath);
+    return true;
+}
+
+void Upload::finished()
+{
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    stallTimer_->stop();
+    if (reply && reply->error() != QNetworkReply::NoError) {
+        const QString reason =
+            stalled_ ? tr("The server stopped answering") : TextWithoutAccount(reply->errorString(), putUrl_);
+        ui->statustext->setText(tr("FTP error: ") + reason);
+        SetProgressValue(0);
+    } else {
+        ui->statustext->setText(tr("Upload ready: ") + remoteName_);
+        ui->progressBar->setValue(ui->progressBar->maximum());
+    }
+    if (reply)
+        reply->deleteLater();
+    RemoveTransferFile();
+    BackToIdle();
+}
+
+void Upload::sendVideo()
+{
+    if (!reply_ || reply_->error() != QNetworkReply::NoError) {
+        finished();
+        return;
+    }
+    stallTimer_->stop();
+    reply_->deleteLater();
+    reply_ = nullptr;
+    RemoveTransferFile();
+
+    const bool made = CreateTransferFile(CodecAacHe);
+    state_ = State::Sending;
+    if (!made) {
+        ui->statustext->setText(tr("Error creating Video Audio part"));
+        BackToIdle();
+        return;
+    }
+    if (stopRequested_) {
+        ReportStopped();
+        return;
+    }
+    const QString soundPath = transferFile_.fileName();
+    const QString videoName = remoteName_.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".mp4");
+    const QString videoPath = transferFolder_ + QLatin1Char('/') + videoName;
+    transferFile_.setFileName(videoPath);
+    Mp4File cutter;
+    cutter.SetCutRange(videoCut_.startMs, videoCut_.endMs);
+    const bool cut = cutter.CutToFile(QFile::encodeName(videoPath).toStdString(),
+                                      QFile::encodeName(source_.CompanionVideo()).toStdString(),
+                                      QFile::encodeName(soundPath).toStdString());
+    QFile::remove(soundPath);
+    if (!cut || !transferFile_.open(QIODevice::ReadOnly)) {
+        ui->statustext->setText(tr("FTP error: Cannot create/open the video file"));
+        RemoveTransferFile();
+        BackToIdle();
+        return;
+    }
+    // The video goes to the server's root folder, where the receiving side
+    // picks it up.
+    QUrl videoUrl = putUrl_;
+    videoUrl.setPath(QLatin1Char('/') + videoName);
+    putUrl_ = videoUrl;
+    remoteName_ = videoName;
+    Put(putUrl_, SLOT(finished()));
+}
+
+void Upload::ReportStopped()
+{
+    ui->statustext->setText(tr("Stopped"));
+    SetProgressValue(0);
+    RemoveTransferFile();
+    BackToIdle();
+}
+
+void Upload::BackToIdle()
+{
+    state_ = State::Idle;
+    ui->Exit->setText(tr("Done"));
+    ui->Stop->setEnabled(false);
+    UpdateSendEnabled();
+}
+
+void Upload::RemoveTransferFile()
+{
+    transferFile_.close();
+    if (!transferFile_.fileName().isEmpty())
+        transferFile_.remove();
+}
+
+void Upload::SetProgressRange(qint64 total)
+{
+    progressShift_ = 0;
+    while ((total >> progressShift_) > INT_MAX)
+        ++progressShift_;
+    ui->progressBar->setRange(0, int(total >> progressShift_));
+}
+
+void Upload::SetProgressValue(qint64 value)
+{
+    ui->progressBar->setValue(int(qBound<qint64>(0, value >> progressShift_, INT_MAX)));
 }

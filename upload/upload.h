@@ -1,23 +1,119 @@
-// Upload: the FTP upload window. It keeps the file it is given as the upload
-// source; transfers are not here.
+// Upload: the FTP upload dialog. It takes a recording or a playlist as its
+// source (init), renders it with the chosen codec into a transfer file in the
+// temporary folder and puts that to the chosen FTP server through its own
+// network access manager. A recording with a companion video (the ".mp4" of
+// the same base name beside it) then has its sound rendered once more as
+// AAC-HE, joined with the video cut to the recording's part, and that MP4 is
+// put to the server's root folder.
+//
+// The main window makes the dialog once and keeps it; a put goes on while the
+// dialog is hidden. The account comes from whoever answers
+// GetUploadCredentials (the settings dialog, connected directly): the entry's
+// stored fields go out, their plain forms come back.
+//
+// Threads: GUI thread. Rendering runs in the Send handler block by block and
+// lets events run after each block, so Stop, Done and the progress stay live;
+// the puts run in the network access manager.
 #pragma once
+#include "upload/uploadsource.h"
+
+#include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class Upload;
+}
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
 
 class Upload : public QDialog {
     Q_OBJECT
 public:
+    enum class State { Idle, Rendering, Sending };
+
     explicit Upload(QWidget* parent = nullptr);
+    ~Upload() override;
     void Retranslate();
-    QString source() const { return source_; }
+
+    State state() const { return state_; }
+    const UploadSource& source() const { return source_; }
+    // Where transfer files are made: the system's temporary folder, unless a
+    // test points it elsewhere.
+    void SetTransferFolder(const QString& folder) { transferFolder_ = folder; }
+    // The local time a Broadcast Wave transfer is stamped with (default: now).
+    void SetClock(std::function<QDateTime()> now) { clock_ = std::move(now); }
+    // How long a put may go without progress before it is given up.
+    void SetStallLimit(int ms) { stallLimitMs_ = ms; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 Q_SIGNALS:
     void hideme();
     void GetUploadCredentials(QString* user, QString* pw);
 
 public Q_SLOTS:
+    void on_Send_clicked();
+    void commandFinished(int id, bool error);
+    void finished();
+    void dataTransferProgress(qlonglong done, qlonglong total);
+    void on_server_activated(int);
+    void on_codec_activated(int index);
+    void on_bitrate_activated(QString text);
+    void on_bwf_toggled(bool checked);
+    void on_Exit_clicked();
+    void on_Stop_clicked();
+    void sendVideo();
     void init(QString file);
 
 private:
-    QString source_;
+    void SaveSettings();
+    bool CreateTransferFile(int32_t codec);
+    void RebuildServerBox();
+    QString CurrentServerEntry() const;
+    void UpdateSendEnabled();
+    void Put(const QUrl& url, const char* whenFinished);
+    void BackToIdle();
+    void ReportStopped();
+    void RemoveTransferFile();
+    void SetProgressRange(qint64 total);
+    void SetProgressValue(qint64 value);
+    void CheckStall();
+
+    std::unique_ptr<Ui::Upload> ui;
+    UploadSource source_;
+    QString fileName_;
+    QString description_, reporter_, country_, organisation_, department_;
+    bool bwf_ = false;
+    int32_t codec_ = 3;
+    int32_t bitrate_ = 64000;
+    QString serverUrl_;
+    QFile transferFile_;
+    QUrl putUrl_;
+    QString remoteName_;
+    QString transferFolder_;
+    QRect windowRect_;
+    VideoCut videoCut_;
+    State state_ = State::Idle;
+    bool stopRequested_ = false;
+    int progressShift_ = 0;  // the bar counts in units of 2^shift so a large file fits its int range
+    std::unique_ptr<QNetworkAccessManager> network_;
+    QNetworkReply* reply_ = nullptr;
+    // The network layer's FTP put never ends when its server goes away after
+    // the data went out; a put without progress for this long is given up.
+    QTimer* stallTimer_ = nullptr;
+    QElapsedTimer sinceProgress_;
+    qint64 lastProgress_ = -1;
+    int stallLimitMs_ = 120000;
+    bool stalled_ = false;
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
 };

@@ -51,6 +51,55 @@ uint16_t FreeUdpPort()
     return port;
 }
 
+uint16_t FreeTcpPort()
+{
+    uint16_t port = 0;
+    const int fd = BindLoopback(SOCK_STREAM, 0, &port);
+    if (fd < 0)
+        return 0;
+    close(fd);
+    return port;
+}
+
+uint16_t FreeTcpPortRun(int count)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const uint16_t first = FreeTcpPort();
+        if (first == 0 || int(first) + count > 65536)
+            continue;
+        bool allFree = true;
+        for (int i = 1; i < count && allFree; ++i) {
+            uint16_t bound = 0;
+            const int fd = BindLoopback(SOCK_STREAM, uint16_t(first + i), &bound);
+            allFree = fd >= 0;
+            if (fd >= 0)
+                close(fd);
+        }
+        if (allFree)
+            return first;
+    }
+    return 0;
+}
+
+bool WaitTcpPortListening(uint16_t port, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        const bool accepted = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        if (accepted)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 uint16_t FreeRtpPort()
 {
     for (int attempt = 0; attempt < 50; ++attempt) {

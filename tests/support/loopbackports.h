@@ -11,6 +11,14 @@ namespace testsupport {
 int BindLoopback(int type, uint16_t port, uint16_t* bound);
 // A UDP port on 127.0.0.1 that was free a moment ago (0 when none).
 uint16_t FreeUdpPort();
+// A TCP port on 127.0.0.1 that was free a moment ago (0 when none).
+uint16_t FreeTcpPort();
+// The first of `count` consecutive TCP ports on 127.0.0.1 that were all free a
+// moment ago (a server's listening port followed by its data ports, such as
+// an FTP server's passive range); 0 when none was found.
+uint16_t FreeTcpPortRun(int count);
+// Waits until a TCP server on 127.0.0.1:port accepts connections.
+bool WaitTcpPortListening(uint16_t port, int timeoutMs);
 // An even UDP port on 127.0.0.1 whose next port is free too (an RTP
 // receiver such as ffmpeg binds both, RTP and RTCP); 0 when none was found.
 uint16_t FreeRtpPort();

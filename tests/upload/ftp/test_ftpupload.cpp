@@ -1,0 +1,445 @@
+// The FTP upload dialog against pyftpdlib on loopback (started and stopped
+// by its process id): the rendered transfer put byte for byte, the companion
+// video cut and put to the server's root, the put addresses as the server
+// sees them, and the failures (a wrong password, no server, a server gone,
+// Stop while rendering and while putting) with texts that hold no account.
+#include "cutfixture.h"
+#include "engine/base/codectable.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/loopbackports.h"
+#include "tests/upload/uploadfixture.h"
+#include "upload/transferfile.h"
+
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using uploadtest::Child;
+using uploadtest::UploadStore;
+using uploadtest::WritePlaylist;
+using uploadtest::WriteRecording;
+
+const QString kUser = QStringLiteral("rep");
+const QString kPassword = QStringLiteral("pw:@1");
+// A fixed stamp, so the dialog's Broadcast Wave header can be rendered again.
+const QDateTime kStamp(QDate(2026, 3, 14), QTime(9, 26, 53));
+constexpr int kPassivePorts = 20;
+constexpr int kPutDeadlineMs = 60000;
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two Broadcast Wave files equal but for the UMID's clock count (two bytes
+// at 372 of the "bext" data), which stamps each render apart.
+bool SameBroadcastWave(QByteArray a, QByteArray b)
+{
+    const int bext = a.indexOf("bext");
+    if (a.size() != b.size() || bext < 0 || bext != b.indexOf("bext") || a.size() < bext + 8 + 374)
+        return false;
+    for (QByteArray* bytes : {&a, &b})
+        (*bytes)[bext + 8 + 372] = (*bytes)[bext + 8 + 373] = 0;
+    return a == b;
+}
+
+int32_t LeadingNumberOf(Upload* upload)
+{
+    return Child<QComboBox>(upload, "bitrate")->currentText().toInt();
+}
+
+class FtpServer {
+public:
+    // readLimit: bytes per second the server takes of a put (0 = any).
+    bool Start(const QString& root, const QString& logPath, int readLimit = 0)
+    {
+        port = testsupport::FreeTcpPortRun(1 + kPassivePorts);
+        if (port == 0)
+            return false;
+        log = logPath;
+        const std::vector<std::string> args = {"/usr/bin/python3",
+                                               ZUVO_FTP_SERVER,
+                                               "--port",
+                                               std::to_string(port),
+                                               "--passive",
+                                               std::to_string(port + 1) + "-" + std::to_string(port + kPassivePorts),
+                                               "--root",
+                                               QFile::encodeName(root).toStdString(),
+                                               "--user",
+                                               kUser.toStdString(),
+                                               "--password",
+                                               kPassword.toStdString(),
+                                               "--read-limit",
+                                               std::to_string(readLimit)};
+        return child.Start(args, QFile::encodeName(logPath).toStdString()) &&
+               testsupport::WaitTcpPortListening(port, 30000);
+    }
+    void Stop() { child.Kill(); }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+    QString Log() const { return QString::fromUtf8(Bytes(log)); }
+
+    testsupport::ChildProcess child;
+    uint16_t port = 0;
+    QString log;
+};
+
+class FtpUpload : public UploadStore {
+protected:
+    void SetUp() override
+    {
+        UploadStore::SetUp();
+        root = Folder(QStringLiteral("server"));
+        // The network layer sends no MKD: the folder is there beforehand.
+        QDir().mkpath(root + QStringLiteral("/in"));
+        ASSERT_TRUE(server.Start(root, Folder(QStringLiteral("ftpserver.log"))));
+    }
+    void TearDown() override
+    {
+        UploadStore::TearDown();
+        server.Stop();
+    }
+
+    Upload* OpenStamped(const QString& file)
+    {
+        Upload* upload = Open(file);
+        upload->SetClock([] { return kStamp; });
+        return upload;
+    }
+
+    // Send as a user presses it, and the wait until the dialog is idle again.
+    bool SendAndWait(Upload* upload)
+    {
+        QTest::mouseClick(Child<QPushButton>(upload, "Send"), Qt::LeftButton);
+        return WaitFor([upload] { return upload->state() == Upload::State::Idle; }, kPutDeadlineMs);
+    }
+
+    // The transfer rendered again, as the dialog renders it, into "again".
+    QByteArray RenderedAgain(const QString& source, const TransferFormat& format, const QString& name)
+    {
+        UploadSource again;
+        again.Load(source);
+        const QString folder = Folder(QStringLiteral("again"));
+        QDir().mkpath(folder);
+        const TransferFile made = RenderTransferFile(again.request, format, folder, name, {});
+        EXPECT_EQ(made.result, TransferFile::Made);
+        const QByteArray bytes = Bytes(made.localPath);
+        QFile::remove(made.localPath);
+        return bytes;
+    }
+
+    QString ServerFile(const QString& name) const { return root + QLatin1Char('/') + name; }
+
+    QString root;
+    FtpServer server;
+};
+
+struct ProbedStream {
+    QString codec;
+    double seconds = 0;
+};
+
+std::vector<ProbedStream> Probe(const QString& path)
+{
+    const testsupport::ProgramOutput out = testsupport::RunProgram(
+        {"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,duration", "-of", "csv=p=0",
+         QFile::encodeName(path).toStdString()});
+    std::vector<ProbedStream> streams;
+    if (out.status != 0)
+        return streams;
+    for (const QString& line : QString::fromStdString(out.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        if (fields.size() >= 2)
+            streams.push_back({fields[0], fields[1].toDouble()});
+    }
+    return streams;
+}
+
+double StreamSeconds(const std::vector<ProbedStream>& streams, const QString& codec)
+{
+    for (const ProbedStream& stream : streams)
+        if (stream.codec == codec)
+            return stream.seconds;
+    return -1;
+}
+
+TEST_F(FtpUpload, ARecordingWithItsVideo)
+{
+    const QString path = Recording(QStringLiteral("talk.take1.wav"));
+    ASSERT_TRUE(WriteRecording(path, 10.0, 48000, 1, 48000, 5 * 48000));
+    mp4test::MakeRecording(QFile::encodeName(Recording(QStringLiteral("talk.take1.mp4"))).toStdString());
+    StoreDefaultServer(server.Address(), QStringLiteral("in"), kUser, kPassword);
+    const int32_t bitrate = GetBitrateList(CodecMp2, 1, 48000)[0];
+    store->setValue(QStringLiteral("Upload/FTP/codec"), int(CodecMp2));
+    store->setValue(QStringLiteral("Upload/FTP/bitrate"), bitrate);
+    store->setValue(QStringLiteral("Upload/FTP/BWF"), true);
+    store->setValue(QStringLiteral("Upload/FTP/description"), QStringLiteral("Council meeting"));
+    store->setValue(QStringLiteral("Upload/FTP/Reporter"), QStringLiteral("Anna"));
+    store->setValue(QStringLiteral("Upload/FTP/Country"), QStringLiteral("NL"));
+    store->setValue(QStringLiteral("Upload/FTP/Organisation"), QStringLiteral("ZUV"));
+
+    Upload* upload = OpenStamped(path);
+    ASSERT_TRUE(SendAndWait(upload));
+    EXPECT_EQ(Status(), QStringLiteral("Upload ready: talk.mp4"));
+    QProgressBar* progress = Child<QProgressBar>(upload, "progressBar");
+    EXPECT_EQ(progress->value(), progress->maximum());
+
+    TransferFormat format;
+    format.codec = CodecMp2;
+    format.bitrate = bitrate;
+    format.bwf = true;
+    format.originator = QStringLiteral("Anna");
+    format.description = QStringLiteral("Council meeting");
+    format.country = QStringLiteral("NL");
+    format.organisation = QStringLiteral("ZUV");
+    format.origination = kStamp;
+    const QByteArray expected = RenderedAgain(path, format, QStringLiteral("talk"));
+    ASSERT_GT(expected.size(), 1000);
+    EXPECT_TRUE(SameBroadcastWave(Bytes(ServerFile(QStringLiteral("in/talk.bwf"))), expected));
+
+    // The video at the root, cut to the part (1 s to 5 s): it starts at the
+    // IDR picture at 1 s.
+    const std::vector<ProbedStream> streams = Probe(ServerFile(QStringLiteral("talk.mp4")));
+    EXPECT_NEAR(StreamSeconds(streams, QStringLiteral("h264")), 4.0, 1.0);
+    EXPECT_NEAR(StreamSeconds(streams, QStringLiteral("aac")), 4.0, 0.5);
+    EXPECT_TRUE(TransferFolderEntries().isEmpty()) << TransferFolderEntries().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(server.Log().contains(QStringLiteral("STOR ") + root + QStringLiteral("/in/talk.bwf")));
+    EXPECT_TRUE(server.Log().contains(QStringLiteral("STOR ") + root + QStringLiteral("/talk.mp4")));
+}
+
+TEST_F(FtpUpload, APartCoveringTheWholeRecordingPutsTheWholeVideo)
+{
+    const QString path = Recording(QStringLiteral("whole.wav"));
+    ASSERT_TRUE(WriteRecording(path, 10.0));
+    mp4test::MakeRecording(QFile::encodeName(Recording(QStringLiteral("whole.mp4"))).toStdString());
+    StoreDefaultServer(server.Address(), QString(), kUser, kPassword);
+    Upload* upload = OpenStamped(path);
+    ASSERT_TRUE(SendAndWait(upload));
+    EXPECT_EQ(Status(), QStringLiteral("Upload ready: whole.mp4"));
+    EXPECT_TRUE(QFile::exists(ServerFile(QStringLiteral("whole.aac"))));
+    const std::vector<ProbedStream> streams = Probe(ServerFile(QStringLiteral("whole.mp4")));
+    EXPECT_NEAR(StreamSeconds(streams, QStringLiteral("h264")), 10.0, 0.5);
+    EXPECT_TRUE(TransferFolderEntries().isEmpty());
+}
+
+TEST_F(FtpUpload, SourcesAndCodecsGiveTheirRemoteNames)
+{
+    const QString take = Recording(QStringLiteral("talk.take2.wav"));
+    ASSERT_TRUE(WriteRecording(take, 2.0, 48000, 2));
+    const QString first = Recording(QStringLiteral("one.wav"));
+    const QString second = Recording(QStringLiteral("two.wav"));
+    ASSERT_TRUE(WriteRecording(first, 1.0, 48000, 1));
+    ASSERT_TRUE(WriteRecording(second, 0.5, 44100, 2));
+    const QString list = Recording(QStringLiteral("show.lpl"));
+    ASSERT_TRUE(WritePlaylist(list, {first, second}, {48000, 22050}));
+    StoreDefaultServer(server.Address(), QStringLiteral("in"), kUser, kPassword);
+    const struct {
+        QString source;
+        int32_t codec;
+        bool bwf;
+        QString remote;
+    } cases[] = {
+        {take, CodecMp2, false, QStringLiteral("talk.mp2")},
+        {take, CodecL16, false, QStringLiteral("talk.wav")},
+        {take, CodecAacHe, false, QStringLiteral("talk.aac")},
+        {list, CodecL16, false, QStringLiteral("show.wav")},
+        {list, CodecMp2, true, QStringLiteral("show.bwf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote.toStdString() + " from " + c.source.toStdString());
+        const int32_t channels = 2;
+        const int32_t bitrate = GetBitrateList(c.codec, channels, 48000)[0];
+        store->setValue(QStringLiteral("Upload/FTP/codec"), int(c.codec));
+        store->setValue(QStringLiteral("Upload/FTP/bitrate"), bitrate);
+        store->setValue(QStringLiteral("Upload/FTP/BWF"), c.bwf);
+        dialog.reset();
+        Upload* upload = OpenStamped(c.source);
+        ASSERT_TRUE(SendAndWait(upload));
+        EXPECT_EQ(Status(), QStringLiteral("Upload ready: ") + c.remote);
+        TransferFormat format;
+        format.codec = c.codec;
+        format.bitrate = LeadingNumberOf(upload);
+        format.bwf = c.bwf;
+        format.origination = kStamp;
+        const QByteArray expected = RenderedAgain(c.source, format, QFileInfo(c.remote).completeBaseName());
+        ASSERT_GT(expected.size(), 100);
+        const QByteArray put = Bytes(ServerFile(QStringLiteral("in/") + c.remote));
+        EXPECT_TRUE(c.bwf ? SameBroadcastWave(put, expected) : put == expected);
+        EXPECT_TRUE(TransferFolderEntries().isEmpty());
+        upload->hide();
+    }
+}
+
+struct AddressCase {
+    const char* server;  // %1: host and port
+    const char* directory;
+    const char* serverPath;  // where the file lands; null: the put fails
+    const char* error;
+};
+
+TEST_F(FtpUpload, PutAddresses)
+{
+    const QString path = Recording(QStringLiteral("plain.wav"));
+    ASSERT_TRUE(WriteRecording(path, 0.5));
+    store->setValue(QStringLiteral("Upload/FTP/codec"), int(CodecL16));
+    const AddressCase cases[] = {
+        {"%1", "", "plain.wav", nullptr},
+        {"%1", "in", "in/plain.wav", nullptr},
+        {"ftp://%1", "in", "in/plain.wav", nullptr},
+        {"FTP://%1", "in", "in/plain.wav", nullptr},
+        {"ftp://%1/", "", "plain.wav", nullptr},
+        {"ftp://%1/", "in/", "in/plain.wav", nullptr},
+        {"sftp://%1", "in", nullptr, "FTP error: Protocol \"sftp\" is unknown"},
+    };
+    for (const AddressCase& c : cases) {
+        const QString address = QString::fromLatin1(c.server).arg(server.Address());
+        SCOPED_TRACE(address.toStdString() + " | " + c.directory);
+        QFile::remove(ServerFile(QStringLiteral("plain.wav")));
+        QFile::remove(ServerFile(QStringLiteral("in/plain.wav")));
+        StoreDefaultServer(address, QString::fromLatin1(c.directory), kUser, kPassword);
+        dialog.reset();
+        Upload* upload = OpenStamped(path);
+        ASSERT_TRUE(SendAndWait(upload));
+        if (c.serverPath) {
+            EXPECT_EQ(Status(), QStringLiteral("Upload ready: plain.wav"));
+            EXPECT_EQ(Bytes(ServerFile(QString::fromLatin1(c.serverPath))).size(), 44 + 24000 * 2);
+            EXPECT_TRUE(server.Log().contains(QStringLiteral("STOR ") + root + QLatin1Char('/') +
+                                              QString::fromLatin1(c.serverPath)));
+        } else {
+            EXPECT_EQ(Status(), QString::fromLatin1(c.error));
+        }
+        EXPECT_TRUE(TransferFolderEntries().isEmpty());
+        upload->hide();
+    }
+}
+
+// A failed put's text: "FTP error: " and the network layer's own words,
+// without the account.
+void ExpectAccountlessError(const QString& status, const QString& password)
+{
+    EXPECT_TRUE(status.startsWith(QStringLiteral("FTP error: "))) << status.toStdString();
+    EXPECT_GT(status.size(), int(strlen("FTP error: ")));
+    EXPECT_FALSE(status.contains(password)) << status.toStdString();
+    EXPECT_FALSE(status.contains(QUrl::toPercentEncoding(password))) << status.toStdString();
+    EXPECT_FALSE(status.contains(kUser + QLatin1Char(':'))) << status.toStdString();
+    EXPECT_FALSE(status.contains(kUser + QLatin1Char('@'))) << status.toStdString();
+}
+
+TEST_F(FtpUpload, AWrongPasswordOrNoServerIsAnFtpError)
+{
+    const QString path = Recording(QStringLiteral("plain.wav"));
+    ASSERT_TRUE(WriteRecording(path, 0.5));
+    const QString wrong = QStringLiteral("wr0ng:@pass");
+    StoreDefaultServer(server.Address(), QStringLiteral("in"), kUser, wrong);
+    Upload* upload = OpenStamped(path);
+    ASSERT_TRUE(SendAndWait(upload));
+    ExpectAccountlessError(Status(), wrong);
+    EXPECT_EQ(Child<QProgressBar>(upload, "progressBar")->value(), 0);
+    EXPECT_TRUE(TransferFolderEntries().isEmpty());
+    EXPECT_TRUE(Child<QPushButton>(upload, "Send")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(upload, "Stop")->isEnabled());
+    EXPECT_EQ(Child<QPushButton>(upload, "Exit")->text(), QStringLiteral("Done"));
+
+    // The server stopped: the connection is refused.
+    StoreDefaultServer(server.Address(), QStringLiteral("in"), kUser, kPassword);
+    server.Stop();
+    upload->hide();
+    upload->show();
+    ASSERT_TRUE(SendAndWait(upload));
+    ExpectAccountlessError(Status(), kPassword);
+    EXPECT_TRUE(TransferFolderEntries().isEmpty());
+}
+
+TEST_F(FtpUpload, StopWhileRendering)
+{
+    const QString path = Recording(QStringLiteral("talk.wav"));
+    ASSERT_TRUE(WriteRecording(path, 5.0));
+    StoreDefaultServer(server.Address(), QStringLiteral("in"), kUser, kPassword);
+    Upload* upload = OpenStamped(path);
+    // Stop is pressed as soon as Send lets events run.
+    QTimer::singleShot(0, upload, [upload] {
+        QTest::mouseClick(upload->findChild<QPushButton*>(QStringLiteral("Stop")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(SendAndWait(upload));
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
+    EXPECT_EQ(Child<QProgressBar>(upload, "progressBar")->value(), 0);
+    EXPECT_TRUE(TransferFolderEntries().isEmpty());
+    EXPECT_FALSE(QFile::exists(ServerFile(QStringLiteral("in/talk.aac"))));
+    EXPECT_TRUE(Child<QPushButton>(upload, "Send")->isEnabled());
+}
+
+// A put that lasts: a slow server, and what ends it while it runs.
+class SlowFtpUpload : public FtpUpload {
+protected:
+    void SetUp() override
+    {
+        UploadStore::SetUp();
+        root = Folder(QStringLiteral("server"));
+        QDir().mkpath(root + QStringLiteral("/in"));
+        ASSERT_TRUE(server.Start(root, Folder(QStringLiteral("ftpserver.log")), 32 * 1024));
+    }
+
+    // A WAVE transfer of about 1 MB running, some of it taken.
+    Upload* StartSlowPut()
+    {
+        const QString path = Recording(QStringLiteral("long.wav"));
+        EXPECT_TRUE(WriteRecording(path, 10.0));
+        store->setValue(QStringLiteral("Upload/FTP/codec"), int(CodecL16));
+        StoreDefaultServer(server.Address(), QStringLiteral("in"), kUser, kPassword);
+        Upload* upload = OpenStamped(path);
+        QTest::mouseClick(Child<QPushButton>(upload, "Send"), Qt::LeftButton);
+        QProgressBar* progress = Child<QProgressBar>(upload, "progressBar");
+        EXPECT_TRUE(WaitFor(
+            [&] { return Status() == QStringLiteral("Uploading: long.wav") && progress->value() > 0; },
+            kPutDeadlineMs));
+        EXPECT_EQ(upload->state(), Upload::State::Sending);
+        EXPECT_EQ(Child<QPushButton>(upload, "Exit")->text(), QStringLiteral("Hide"));
+        return upload;
+    }
+};
+
+TEST_F(SlowFtpUpload, StopWhilePuttingReturnsToIdle)
+{
+    Upload* upload = StartSlowPut();
+    QTest::mouseClick(Child<QPushButton>(upload, "Stop"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([upload] { return upload->state() == Upload::State::Idle; }, kPutDeadlineMs));
+    ExpectAccountlessError(Status(), kPassword);
+    EXPECT_EQ(Child<QPushButton>(upload, "Exit")->text(), QStringLiteral("Done"));
+    EXPECT_TRUE(Child<QPushButton>(upload, "Send")->isEnabled());
+    EXPECT_TRUE(TransferFolderEntries().isEmpty());
+}
+
+TEST_F(SlowFtpUpload, AServerGoneDuringThePutIsAnFtpError)
+{
+    Upload* upload = StartSlowPut();
+    upload->SetStallLimit(3000);
+    // Hidden, the put goes on; then its server goes away.
+    QTest::mouseClick(Child<QPushButton>(upload, "Exit"), Qt::LeftButton);
+    upload->hide();
+    EXPECT_EQ(upload->state(), Upload::State::Sending);
+    server.Stop();
+    ASSERT_TRUE(WaitFor([upload] { return upload->state() == Upload::State::Idle; }, kPutDeadlineMs));
+    ExpectAccountlessError(Status(), kPassword);
+    EXPECT_FALSE(QFile::exists(ServerFile(QStringLiteral("in/long.wav"))) &&
+                 QFileInfo(ServerFile(QStringLiteral("in/long.wav"))).size() == 44 + 10 * 48000 * 2);
+    EXPECT_TRUE(TransferFolderEntries().isEmpty());
+}
+
+} // namespace
