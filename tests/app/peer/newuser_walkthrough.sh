@@ -35,7 +35,8 @@ scenarios=$(cd "$(dirname "$0")/../../engine/signalling/sip/scenarios" && pwd)
 export WALK_PROGRAM=$program WALK_DRIVER=$driver WALK_OUT=$out WALK_SCRATCH=$scratch WALK_SCENARIOS=$scenarios
 xvfb-run -a -s "-screen 0 ${WALK_SCREEN:-1024x768}x24" bash -c '
 set -euo pipefail
-program=$WALK_PROGRAM; driver=$WALK_DRIVER; out=$WALK_OUT; work=$WALK_SCRATCH/walk
+program=$WALK_PROGRAM; driver=$WALK_DRIVER; out=$WALK_OUT; # The test s own files stay out of the file dialog s sight (a hidden folder).
+work=$WALK_SCRATCH/.walk
 mkdir -p "$work"
 screen=${WALK_SCREEN:-1024x768}; screen_w=${screen%x*}; screen_h=${screen#*x}
 pids=()
@@ -163,11 +164,14 @@ studio_seen=0
 echo connect >&3
 wait_for "listening studio" 20 studio_says "State 9"
 
-# The phonebook the reporter was given: the studio, and a SIP station that
-# waits for calls on the reporter s own account.
+# The phonebook the reporter was given, saved in Downloads: the studio, and
+# a SIP station that waits for calls on the reporter s own account.
+mkdir -p "$HOME/Downloads"
 printf "profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer\r\n%s\r\n%s\r\n" \
   "Studio Berlin,127.0.0.1:$studio_port,,,rtp,L16,100" \
-  "Studio SIP,WaitForCall,Default user,,sip,G722,100" > "$work/stations.csv"
+  "Studio SIP,WaitForCall,Default user,,sip,G722,100" > "$HOME/Downloads/stations.csv"
+# Started from the home folder, as a desktop starts it.
+cd "$HOME"
 
 settings=$XDG_CONFIG_HOME/Morvansquellith/ZuvoLive-SE.conf
 phonebooks=$XDG_DATA_HOME/Morvansquellith/ZuvoLive-SE/Phonebooks
@@ -205,7 +209,7 @@ shoot 04-phonebook-file
 # Into the file name field: keys go where the focus is, which a dialog just
 # mapped may not have taken yet.
 click "$(visible "^Add phonebook from a file\$" | head -1)" 320 362
-xdotool type --delay 20 "$work/stations.csv"
+xdotool type --delay 20 "Downloads/stations.csv"
 xdotool key Return
 wait_for "imported phonebook" 10 test -s "$phonebooks/stations.csv"
 wait_for "file dialog to close" 10 no_window "^Add phonebook from a file\$"
