@@ -26,6 +26,7 @@
 #include "stations/credentials/credentials.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
+#include "stations/provisioningrequester.h"
 #include "stations/swupdate.h"
 #include "ui_mainwindow.h"
 #include "upload/upload.h"
@@ -205,6 +206,13 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(TheLiveLib, SIGNAL(LiveActive(bool)), this, SLOT(LiveActive(bool)));
     // The engine host takes every station the list makes current.
     Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), TheLiveLib, SLOT(NewProfile(StationProfile*)));
+    // A provisioning object reaches the settings and the station list at once.
+    provisioning = new ProvisioningRequester(this);
+    Wire(options, SIGNAL(reloadConfig()), provisioning, SLOT(requestConfig()));
+    Wire(provisioning, SIGNAL(updateWithJSON(QJsonObject)), options, SLOT(updateWithJSON(QJsonObject)),
+         Qt::DirectConnection);
+    Wire(provisioning, SIGNAL(updateWithJSON(QJsonObject)), stationList, SLOT(updateWithJSON(QJsonObject)),
+         Qt::DirectConnection);
     ApplyOptions();
 
     // 21: a stored rectangle from a screen that is gone is brought back.

@@ -22,6 +22,7 @@ class Edit;
 class LiveBase;
 class Options;
 class PreviewWindow;
+class ProvisioningRequester;
 class QLocalServer;
 class QShortcut;
 class QStackedWidget;
@@ -89,6 +90,7 @@ public:
     Ui::MainWindow* ui = nullptr;
     QWidget* settingsPopup = nullptr;
     Options* options = nullptr;
+    ProvisioningRequester* provisioning = nullptr;
     swupdate* updateWindow = nullptr;
     Edit* editor = nullptr;
     QWidget* fileChooser = nullptr;

@@ -77,7 +77,7 @@ const OptionKey kOptionKeys[] = {
     Number("Options/SipSessiontimer", &V::sipSessionTimer, L::Read, W::No, kProv),
     Number("Options/SipDscp", &V::sipDscp, L::Read, W::No, kProv),
     Number("Options/RtpDscp", &V::rtpDscp, L::Read, W::No, kProv),
-    Flag("Options/SipTlsAnyCertificate", &V::sipTlsAnyCertificate, L::Read, W::No, kNoProv),
+    Flag("Options/SipTlsAnyCertificate", &V::sipTlsAnyCertificate, L::Read, W::Ok, kProv),
     Number("Options/RtpTimeOut", &V::rtpTimeOut, L::Read, W::Unchanged, kProv),
     Number("Options/LanguageSet", &V::languageSet, L::Read, W::Ok, kNoProv),
     Number("Options/FadeType", &V::fadeType, L::Read, W::Ok, kNoProv),
@@ -369,5 +369,17 @@ void StorePhonebookNow(QSettings& store, OptionValues& values, const QString& ur
     store.setValue(QStringLiteral("Options/pbURL"), url);
     store.setValue(QStringLiteral("Options/epbUser"), ScrambleCredential(user));
     store.setValue(QStringLiteral("Options/epbPassword"), ScrambleCredential(password));
+    KeepSettingsPrivate(store);
+}
+
+void WriteNamedOptionKeys(QSettings& store, const OptionValues& values, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        for (int i = 0; i < kOptionKeyCount; ++i)
+            if (qstrcmp(kOptionKeys[i].key, key) == 0 &&
+                (kOptionKeys[i].text || kOptionKeys[i].number || kOptionKeys[i].flag)) {
+                WriteKey(store, kOptionKeys[i], values);
+                break;
+            }
     KeepSettingsPrivate(store);
 }

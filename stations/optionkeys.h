@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QSettings;
 
 enum class OptionType { Text, Scrambled, Number, Flag };
@@ -90,3 +92,7 @@ void WriteOkOptionKeys(QSettings& store, OptionValues& values, const OptionValue
 // "Load now": stores the phonebook URL, user and password at once.
 void StorePhonebookNow(QSettings& store, OptionValues& values, const QString& url, const QString& user,
                        const QString& password);
+
+// Writes the keys named (rows of the table) from values, credentials
+// scrambled, as provisioning does key by key.
+void WriteNamedOptionKeys(QSettings& store, const OptionValues& values, std::initializer_list<const char*> keys);

@@ -5,19 +5,45 @@
 // every NewOptions; credentials reach other windows only through the getter
 // slots, connected directly, so they answer on the caller's thread at once.
 //
-// The form: ShowTab reads the keys read at every showing and then the form
-// copies the values into its widgets; OK copies the widgets into a copy of
-// the values and hands it to CommitOk.
+// The form: ShowTab reads the keys read at every showing, and each showing
+// copies the values into the widgets; OK copies the widgets into a copy of
+// the values and hands it to CommitOk; Cancel only hides, so the next showing
+// shows the values again. The edition built here hides several groups and
+// holds their values off; the hidden widgets still exist, because
+// provisioning writes them and OK reads them.
+//
+// Provisioning (updateWithJSON and its two relatives) changes the values, the
+// widgets that show them and the store at once, shown or hidden, and ends with
+// NewOptions. Everything runs on the GUI thread.
 #pragma once
 #include "stations/optionvalues.h"
 
 #include <QDialog>
+#include <QJsonObject>
+#include <QRect>
 #include <QString>
+
+#include <initializer_list>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+struct ProtocolMenuRow;
+
+namespace Ui {
+class Options;
+}
+
+// The Ember+ group tag colours, one per colour button.
+constexpr int kEmberColourCount = 13;
 
 class Options : public QDialog, public OptionValues {
     Q_OBJECT
 public:
-    explicit Options(QWidget* parent = nullptr);
+    // protocols: the protocol list that decides the "ZUVO" and "SIP" pages;
+    // null for the engine's default list.
+    explicit Options(QWidget* parent = nullptr, const ProtocolMenuRow* protocols = nullptr);
+    ~Options() override;
 
     void ShowTab(int tab);
     void Retranslate();
@@ -30,13 +56,19 @@ public:
     // emits NewPbURL.
     void LoadPhonebookNow(const QString& url, const QString& user, const QString& password);
 
+    // The form, for the main window's tests and pictures.
+    Ui::Options* form() const { return ui.get(); }
+
 Q_SIGNALS:
-    void NewOptions();
     void hideme();
+    void NewOptions();
+    void SetXTalkCompensation(bool on);
+    void CheckForUpdates();
+    void ChooseFile(const QObject* receiver, const char* method, QString root, QString name, QString filter, int type);
+    void reloadConfig();
     void signalBackupData(QString file);
     void signalRestoreData(QString file);
     void NewPbURL(QString url);
-    void CheckForUpdates();
 
 public Q_SLOTS:
     // The phonebook user and password when url is empty or the phonebook URL;
@@ -50,6 +82,94 @@ public Q_SLOTS:
     void GetDIRAUploadCredentials(QString* user, QString* pw);
     void GetFTCredentials(QString* pw);
 
+    // Provisioning: the general object, the broadcaster object, and the
+    // object of a "SIP" object and an "FTP" array.
+    void updateWithJSON(QJsonObject config);
+    void updateWithJSON_Kwel(QJsonObject config);
+    void updateWithJSON_GlobalData(QJsonObject config);
+
+    void NewDefaultFolder(QString folder);
+    void GetDefaultFolder(QString folder);
+    void doBackupData(QString file);
+    void doRestoreData(QString file);
+
+private Q_SLOTS:
+    void on_OK_clicked();
+    void on_Cancel_clicked();
+    void on_servers_currentIndexChanged(int index);
+    void on_FTPservername_textEdited(const QString& name);
+    void on_FTPservername_editingFinished();
+    void on_newServer_clicked();
+    void on_removeServer_clicked();
+    void on_FTP_toggled(bool on);
+    void on_extra_ids_currentIndexChanged(int index);
+    void on_extra_id_name_textEdited(const QString& name);
+    void on_add_id_clicked();
+    void on_remove_id_clicked();
+    void on_extra_id_on_toggled(bool on);
+    void on_AFT_toggled(bool on);
+    void on_DIRA_on_toggled(bool on);
+    void on_FT_toggled(bool on);
+    void on_STORY_on_toggled(bool on);
+    void on_AutoCallForward_toggled(bool on);
+    void on_presence_toggled(bool on);
+    void on_BackupData_clicked();
+    void on_RestoreData_clicked();
+    void on_ChooseLocation_clicked();
+    void on_StoryDir_clicked();
+    void on_LoadPhonebook_clicked();
+    void on_update_config_clicked();
+    void on_uploadUser_textChanged(const QString&);
+    void on_uploadPassword_textChanged(const QString&);
+    void on_reporter_textChanged(const QString&);
+    void on_organisation_textChanged(const QString&);
+    void on_autoloadrec_clicked();
+    void on_autoplayfile_clicked();
+    void on_FTsurname_textChanged(const QString&);
+    void on_FTtelphone_textChanged(const QString&);
+    void on_SelectEmberTagColor();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Hiding or closing stores the frame rectangle.
+    void hideEvent(QHideEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Escape is Cancel.
+    void reject() override;
+
 private:
+    void ApplyEdition();
+    void FillLanguages();
+    void FillInterfaces();
+    void FillRecordingChoices();
+    void ShowValues();
+    void ShowEmberPage();
+    // The FTP server editor.
+    void FillServers();
+    void CommitShownServer();
+    void ShowServer(int index);
+    void FillStoryDestinations();
+    // The identity editor.
+    void FillIdentityEditor();
+    void CommitShownIdentity();
+    // True when one of fields holds a credential that cannot be stored; a
+    // box names the first such field.
+    bool RefuseUnstorableCredentials(const QList<QLineEdit*>& fields);
+    QString CredentialFieldName(const QLineEdit* field) const;
+    void ShowLastLoaded();
+    void SetPortField(int port);
+    // Provisioning.
+    void RefuseEmptyConfig();
+    void TakeSipAccount(const QJsonObject& config, bool withDisplayName);
+    void TakeRecordingFolder(const QJsonObject& config);
+    void StampProvisioning();
+    void RefillListsIfVisible();
+    void WriteKeys(std::initializer_list<const char*> keys);
+
+    std::unique_ptr<Ui::Options> ui;
+    QWidget* emberPage_ = nullptr;
+    QRect windowRect_;
+    int shownServer_ = -1;
+    int shownIdentity_ = -1;
     bool shownBefore_ = false;
 };

@@ -91,3 +91,11 @@ void KeepSettingsPrivate(QSettings& store)
     if (QFile::exists(path))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+bool CredentialStorable(const QString& plain)
+{
+    for (const QChar c : plain)
+        if (c.unicode() > 0xff)
+            return false;
+    return true;
+}

@@ -31,3 +31,6 @@ QString ReadScrambledKey(QSettings& store, const QString& newKey, const QString&
 // holds credentials. The toolkit makes a new file 0644 and keeps the mode it
 // finds when it rewrites one, so once is enough after the file first exists.
 void KeepSettingsPrivate(QSettings& store);
+
+// Whether plain survives scrambling: every character within Latin-1.
+bool CredentialStorable(const QString& plain);
