@@ -251,6 +251,18 @@ Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(pa
                              ui->extra_id_User, ui->extra_id_Password})
         field->setValidator(noComma);
     ShowEmberPage();
+
+    askFile = [this](FileQuestion kind, const QString& title, const QString& start, const QString& filter) {
+        switch (kind) {
+        case FileQuestion::SaveFile:
+            return QFileDialog::getSaveFileName(this, title, start, filter);
+        case FileQuestion::OpenFile:
+            return QFileDialog::getOpenFileName(this, title, start, filter);
+        case FileQuestion::Folder:
+            break;
+        }
+        return QFileDialog::getExistingDirectory(this, title, start, QFileDialog::ShowDirsOnly);
+    };
 }
 
 Options::~Options() = default;
@@ -816,8 +828,8 @@ void Options::on_BackupData_clicked()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = documents + QStringLiteral("/ZuvoLiveSE-Backup-%1.zip")
                                               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    const QString file = QFileDialog::getSaveFileName(this, tr("Choose File Destination for Backup"), suggested,
-                                                      tr("Zip Archive (*.zip)"));
+    const QString file =
+        askFile(FileQuestion::SaveFile, tr("Choose File Destination for Backup"), suggested, tr("Zip Archive (*.zip)"));
     if (!file.isEmpty())
         Q_EMIT signalBackupData(file);
 }
@@ -825,24 +837,24 @@ void Options::on_BackupData_clicked()
 void Options::on_RestoreData_clicked()
 {
     Q_EMIT hideme();
-    const QString file = QFileDialog::getOpenFileName(this, tr("Choose Archive File to Restore"),
-                                                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                                      tr("Zip Archive (*.zip)"));
+    const QString file = askFile(FileQuestion::OpenFile, tr("Choose Archive File to Restore"),
+                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                 tr("Zip Archive (*.zip)"));
     if (!file.isEmpty())
         Q_EMIT signalRestoreData(file);
 }
 
 void Options::on_ChooseLocation_clicked()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose location to record to"),
-                                                             defaultRecordingFolder, QFileDialog::ShowDirsOnly);
+    const QString folder =
+        askFile(FileQuestion::Folder, tr("Choose location to record to"), defaultRecordingFolder, QString());
     if (!folder.isEmpty())
         ui->recordinglocation->setText(folder);
 }
 
 void Options::on_StoryDir_clicked()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose Cloud Directory"), storyCloud);
+    const QString folder = askFile(FileQuestion::Folder, tr("Choose Cloud Directory"), storyCloud, QString());
     if (!folder.isEmpty())
         ui->STORY_Cloud_dest->setText(folder);
 }

@@ -23,6 +23,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -58,6 +59,13 @@ public:
 
     // The form, for the main window's tests and pictures.
     Ui::Options* form() const { return ui.get(); }
+
+    // How the dialog asks for a file or folder: the toolkit's file dialogs
+    // unless a test answers them. An empty answer is Cancel.
+    enum class FileQuestion { SaveFile, OpenFile, Folder };
+    using FileAsker = std::function<QString(FileQuestion kind, const QString& title, const QString& start,
+                                            const QString& filter)>;
+    FileAsker askFile;
 
 Q_SIGNALS:
     void hideme();

@@ -14,12 +14,17 @@
 #include "host/livehost.h"
 #include "stations/choosestation.h"
 #include "stations/options.h"
+#include "stations/provisioningrequester.h"
 #include "ui_mainwindow.h"
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
 
 #include <QAction>
 #include <QFile>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QApplication>
@@ -242,6 +247,8 @@ TEST_F(MainWindowTest, EveryConnectionMade)
         {"CheckStationPinCode(QString,QString)", "CheckStationPinCode(QString,QString)", Qt::QueuedConnection},
         {"SwitchToLive()", "ShowLiveWindow()", Qt::AutoConnection},
         {"quitmain()", "close()", Qt::AutoConnection},
+        {"reloadConfig()", "requestConfig()", Qt::AutoConnection},
+        {"updateWithJSON(QJsonObject)", "updateWithJSON(QJsonObject)", Qt::DirectConnection},
     };
     for (const Row& row : rows) {
         int found = 0;
@@ -427,6 +434,32 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
     }
     auto window = Make();
     EXPECT_FALSE(TheLiveLib->sipTlsAnyCertificate) << "off by default";
+}
+
+// A provisioning object reaches the settings dialog and the station list at
+// once, and the new values are applied to the host; the dialog's OK applies
+// its values the same way.
+TEST_F(MainWindowTest, ProvisioningAndTheSettingsDialogReachTheHost)
+{
+    auto window = Make();
+    int listReached = 0;
+    QObject::connect(window->provisioning, &ProvisioningRequester::updateWithJSON, window->stationList,
+                     [&](QJsonObject) { ++listReached; });
+    Q_EMIT window->provisioning->updateWithJSON(
+        QJsonDocument::fromJson(R"({"sip_srv":"prov.sip.test","sip_rtp_port":5030})").object());
+    EXPECT_EQ(listReached, 1);
+    EXPECT_EQ(window->options->defaultSipServer, "prov.sip.test");
+    EXPECT_EQ(window->stationList->sipServer, "prov.sip.test");
+    EXPECT_EQ(TheLiveLib->rtpPortOption, 5030);
+
+    window->ShowOptions();
+    EXPECT_TRUE(window->options->isVisible());
+    auto field = [&](const char* name) { return window->options->findChild<QLineEdit*>(name); };
+    EXPECT_EQ(field("sipserveredit")->text(), "prov.sip.test");
+    field("rtpportedit")->setText("5040");
+    QTest::mouseClick(window->options->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    EXPECT_EQ(TheLiveLib->rtpPortOption, 5040);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->options->isVisible(); }, 5000)) << "hidden by the main window";
 }
 
 TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)
