@@ -9,6 +9,7 @@
 #include "stations/machineidentifier.h"
 #include "stations/optionkeys.h"
 #include "stations/options.h"
+#include "stations/optionsstorefixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,31 +25,10 @@
 
 namespace {
 
-const char kVectorMachineId[] = "78563412785634127856341278563412";
 
-class OptionsStore : public ::testing::Test {
+class OptionsStore : public OptionsStoreFixture {
 protected:
-    void SetUp() override
-    {
-        MachineKeySource source;
-        source.machineId = kVectorMachineId;
-        source.configFolder = folder.filePath(QStringLiteral("config"));
-        SetMachineIdentifier(source);
-        store = std::make_unique<QSettings>(StorePath(), QSettings::IniFormat);
-        SettingsStore = store.get();
-        PortableMode = false;
-        DataDirectory = folder.path() + QStringLiteral("/data/");
-    }
-    void TearDown() override
-    {
-        SettingsStore = nullptr;
-        PortableMode = false;
-    }
-    QString StorePath() const { return folder.filePath(QStringLiteral("settings.ini")); }
     QString Stored(const char* key) const { return store->value(QLatin1String(key)).toString(); }
-
-    QTemporaryDir folder;
-    std::unique_ptr<QSettings> store;
 };
 
 QString MusicFolder()

@@ -12,6 +12,7 @@
 #include "stations/machineidentifier.h"
 #include "stations/optionkeys.h"
 #include "stations/options.h"
+#include "stations/optionsstorefixture.h"
 #include "stations/provisioningjson.h"
 #include "ui_options.h"
 
@@ -46,8 +47,6 @@
 
 namespace {
 
-const char kVectorMachineId[] = "78563412785634127856341278563412";
-
 QJsonObject Json(const char* text)
 {
     QJsonParseError error{};
@@ -77,18 +76,11 @@ QStringList Items(const QComboBox* combo)
     return items;
 }
 
-class OptionsDialog : public ::testing::Test {
+class OptionsDialog : public OptionsStoreFixture {
 protected:
     void SetUp() override
     {
-        MachineKeySource source;
-        source.machineId = kVectorMachineId;
-        source.configFolder = folder.filePath(QStringLiteral("config"));
-        SetMachineIdentifier(source);
-        store = std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        SettingsStore = store.get();
-        PortableMode = false;
-        DataDirectory = folder.path() + QStringLiteral("/data/");
+        OptionsStoreFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->text();
@@ -98,8 +90,7 @@ protected:
     void TearDown() override
     {
         SetMessageBoxRunner({});
-        SettingsStore = nullptr;
-        PortableMode = false;
+        OptionsStoreFixture::TearDown();
     }
     // The dialog as the main window shows it from its menu.
     std::unique_ptr<Options> Shown(const ProtocolMenuRow* protocols = nullptr)
@@ -122,8 +113,6 @@ protected:
     QString StoredCredential(const QString& key) const { return UnscrambleCredential(Stored(key)); }
     void StoreCredential(const char* key, const QString& plain) { store->setValue(key, ScrambleCredential(plain)); }
 
-    QTemporaryDir folder;
-    std::unique_ptr<QSettings> store;
     QStringList boxes;
 };
 
