@@ -1059,11 +1059,24 @@ TEST_F(OptionsDialog, PicturesOnAnXDisplay)
     store->setValue("Options/MicFaderAsLevel", true);
     store->setValue("Options/ButtonGuard", true);
     store->setValue("Geometry/Options", QRect(10, 20, 540, 670));
-    auto options = Shown();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(options.get(), 10000));
-    const char* names[] = {"options-defaults.png", "options-sip.png", "options-general.png"};
-    for (int page = 0; page < 3; ++page) {
-        options->form()->tabWidget->setCurrentIndex(page);
+    StoreCredential("Options/eDefaultZuvoUser", "relay7");
+    store->setValue("Options/ZuvoDisplayname", "Reporter Seven");
+    // The relay page shows with a protocol list that holds the relay service.
+    const ProtocolMenuRow withRelay[] = {{34, "SIP"}, {37, "ZUVO"}, {-1, ""}};
+    const struct {
+        const ProtocolMenuRow* protocols;
+        int page;
+        const char* name;
+    } shots[] = {
+        {nullptr, 0, "options-defaults.png"},
+        {nullptr, 1, "options-sip.png"},
+        {nullptr, 2, "options-general.png"},
+        {withRelay, 2, "options-zuvo.png"},
+    };
+    for (const auto& shot : shots) {
+        auto options = Shown(shot.protocols);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(options.get(), 10000));
+        options->form()->tabWidget->setCurrentIndex(shot.page);
         QApplication::processEvents();
         QTest::qWait(200);
         const QImage picture = options->screen()->grabWindow(options->winId()).toImage();
@@ -1072,8 +1085,8 @@ TEST_F(OptionsDialog, PicturesOnAnXDisplay)
         for (int y = 0; y < picture.height(); y += 4)
             for (int x = 0; x < picture.width(); x += 4)
                 colours.insert(picture.pixel(x, y));
-        EXPECT_GT(colours.size(), 20) << names[page];
-        EXPECT_TRUE(picture.save(pictures + "/" + names[page])) << names[page];
+        EXPECT_GT(colours.size(), 20) << shot.name;
+        EXPECT_TRUE(picture.save(pictures + "/" + shot.name)) << shot.name;
     }
 }
 
