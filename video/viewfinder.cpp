@@ -3,6 +3,7 @@
 #include "app/messagebox.h"
 #include "app/processvalues.h"
 #include "video/acceptedformats.h"
+#include "video/decklink/bmcamera.h"
 #include "video/qtcamera.h"
 #include "video/universalcamera.h"
 #include "video/videorenderprobe.h"
@@ -20,6 +21,7 @@ const char kDeviceKey[] = "Video/InputDevice";
 const char kResolutionKey[] = "Video/InputResolution";
 const char kFrameRateKey[] = "Video/InputFramerate";
 const char kSystemDriver[] = "System";
+const char kCardDriver[] = "Blackmagic";
 
 // Frame rates closer than this (frames per second) count as equal.
 constexpr double kRateTolerance = 0.001;
@@ -123,6 +125,8 @@ void ViewFinder::SelectCamera(const QString& device, const QString& driver)
     if (!made && driver == QLatin1String(kSystemDriver)) {
         position = QTCamera::FindCamera(device).position();
         made = new QTCamera(device, this);
+    } else if (!made && driver == QLatin1String(kCardDriver)) {
+        made = new BMCamera(device, this);
     }
     if (!made)
         return;

@@ -40,7 +40,8 @@ public:
     void SetTimeMarks(std::atomic<int64_t>* videoClockMs, std::atomic<int64_t>* firstVideoMs);
 
     // Replaces the current camera with the one driver and device name:
-    // "System" (the toolkit's cameras); any other driver makes none.
+    // "System" (the toolkit's cameras) or "Blackmagic" (a capture card's
+    // input by display name); any other driver makes none.
     void SelectCamera(const QString& device, const QString& driver);
     // Selects the camera's settings for a preferred size and the station's rate.
     void ApplyViewfinderSettings(const QSize& preferred);
