@@ -128,8 +128,6 @@ void BMCamera::start()
         callback->DropPicture();
         return;
     }
-    // A surface that refuses the format (BGRA) gets no pictures: the input
-    // is switched off again and the camera stays loaded.
     if (surface && !surface->start(QVideoSurfaceFormat(size, settings.pixelFormat()))) {
         input->DisableVideoInput();
         callback->DropPicture();
