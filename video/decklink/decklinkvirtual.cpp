@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include <pthread.h>
+
 using namespace decklink;
 
 namespace {
@@ -210,6 +212,7 @@ public:
 private:
     void Deliver()
     {
+        pthread_setname_np(pthread_self(), "card input");
         const int rowBytes = mode.width * VirtualDeckLinkBytesPerPixel(cardFormat);
         VirtualFrame* frame = new VirtualFrame(card, mode.width, mode.height, rowBytes, cardFormat, 0);
         frame->modeDuration = mode.duration;
@@ -359,6 +362,7 @@ private:
     // outside the lock (it schedules again).
     void Tick()
     {
+        pthread_setname_np(pthread_self(), "card output");
         const auto period = std::chrono::nanoseconds(mode.duration * 1000000000 / mode.timeScale);
         Clock::time_point next = Clock::now() + period;
         bool shown = false;

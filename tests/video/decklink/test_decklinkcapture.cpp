@@ -28,12 +28,7 @@ namespace {
 
 QCameraViewfinderSettings Setting(int w, int h, QVideoFrame::PixelFormat format, double fps)
 {
-    QCameraViewfinderSettings s;
-    s.setResolution(w, h);
-    s.setPixelFormat(format);
-    s.setMinimumFrameRate(fps);
-    s.setMaximumFrameRate(fps);
-    return s;
+    return TestCamera::Offer(w, h, format, fps, fps);
 }
 
 } // namespace
