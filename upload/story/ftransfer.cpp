@@ -73,7 +73,7 @@ void FTransfer::EnsureStoryId()
     storyFilePath = storyFolder + QLatin1Char('/') + storyId + QStringLiteral(".json");
 }
 
-bool FTransfer::WriteStoryFile(const QString& path, bool asFinished, bool withTransferSecrets)
+bool FTransfer::WriteStoryFile(const QString& path, bool asFinished)
 {
     modificationTime = IsoNowPlus(0);
     expiryTime = IsoNowPlus(expiryDays);
@@ -104,10 +104,8 @@ bool FTransfer::WriteStoryFile(const QString& path, bool asFinished, bool withTr
     story.insert(QStringLiteral("Notification"), notification);
     if (!asFinished) {
         story.insert(QStringLiteral("Finished"), false);
-        if (withTransferSecrets) {
-            story.insert(QStringLiteral("TransferToken"), token);
-            story.insert(QStringLiteral("TransferHmac"), key);
-        }
+        story.insert(QStringLiteral("TransferToken"), token);
+        story.insert(QStringLiteral("TransferHmac"), key);
     }
     story.insert(QStringLiteral("FileNumber"), nextFileNumber);
     QString error;
@@ -125,7 +123,7 @@ bool FTransfer::backup()
         errorText = Signature(Q_FUNC_INFO) + QStringLiteral("Invalid json filename");
         return false;
     }
-    return WriteStoryFile(storyFilePath, finished, true);
+    return WriteStoryFile(storyFilePath, finished);
 }
 
 bool FTransfer::SetMetadata(const QString& title, const QString& given, const QString& family,

@@ -100,7 +100,7 @@ public:
 
 private:
     void EnsureStoryId();
-    bool WriteStoryFile(const QString& path, bool asFinished, bool withTransferSecrets);
+    bool WriteStoryFile(const QString& path, bool asFinished);
 
     StoryService service;
     QNetworkAccessManager* network = nullptr;

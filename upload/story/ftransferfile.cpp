@@ -1,7 +1,7 @@
 #include "upload/story/ftransferfile.h"
 
-#include "host/playback/playlistfile.h"
 #include "upload/story/storywire.h"
+#include "upload/transferfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,7 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstring>
+#include <climits>
 
 namespace {
 
@@ -65,10 +65,7 @@ FTransferFile::~FTransferFile()
 
 void FTransferFile::FreeItems()
 {
-    for (int32_t i = 0; i < renderRequest.itemCount; ++i)
-        PlaylistItemClear(&renderRequest.items[i]);
-    delete[] renderRequest.items;
-    renderRequest = RenderRequest{};
+    renderSource.Clear();
 }
 
 bool FTransferFile::SetSource(const QString& path, const QString& mime, const QString& storyId, int fileNumber)
@@ -168,108 +165,50 @@ bool FTransferFile::ConvertFile(int codec, const QString& storyFolder, const QSt
     if (!convert || source.isEmpty())
         return false;
     FreeItems();
-
-    QString suffix;
-    if (source.endsWith(QLatin1String(".lpl"), Qt::CaseInsensitive)) {
-        PlaylistFile playlist;
-        const int count = playlist.Read(source, false);
-        if (count > 0) {
-            renderRequest.items = new PlaylistItem[count];
-            renderRequest.itemCount = count;
-            for (int i = 0; i < count; ++i) {
-                const PlaylistItem& from = playlist.items[i];
-                PlaylistItem& to = renderRequest.items[i];
-                std::memcpy(to.path, from.path, sizeof to.path);
-                to.path[sizeof to.path - 1] = 0;
-                std::memcpy(to.friendlyName, from.friendlyName, sizeof to.friendlyName);
-                to.friendlyName[kItemPathSize - 1] = 0;
-                to.totalSamples = from.totalSamples;
-                if (from.partCount > 0 && from.parts) {
-                    to.parts = new FilePart[from.partCount];
-                    std::copy(from.parts, from.parts + from.partCount, to.parts);
-                    to.partCount = from.partCount;
-                }
-            }
-        }
-        suffix = QStringLiteral("_lpl");
-    } else {
-        renderRequest.items = new PlaylistItem[1];
-        renderRequest.itemCount = 1;
-        const QByteArray path = QFile::encodeName(source);
-        if (path.size() < kItemPathSize)
-            std::memcpy(renderRequest.items[0].path, path.constData(), size_t(path.size()) + 1);
-    }
-
-    // Measure first: nothing to render leaves the source to be sent as it is.
-    renderRequest.mode = RenderModeProbe;
-    renderRequest.currentItem = -1;
-    renderRequest.startMs = -1;
-    Renderer* renderer = nullptr;
-    if (renderRequest.itemCount > 0) {
-        RenderOpen(&renderer, &renderRequest);
-        RenderClose(&renderer);
-    }
-    if (renderRequest.itemCount == 0 || renderRequest.totalSamples <= 0)
+    // Loading measures the items: nothing to render leaves the source to be
+    // sent as it is.
+    renderSource.Load(source);
+    RenderRequest& request = renderSource.request;
+    if (request.itemCount == 0 || request.totalSamples <= 0)
         return true;
 
-    const QDateTime now = QDateTime::currentDateTime();
-    renderRequest.originYear = uint8_t(std::clamp(now.date().year() - 2000, 0, 255));
-    renderRequest.originMonth = uint8_t(now.date().month());
-    renderRequest.originDay = uint8_t(now.date().day());
-    renderRequest.originHour = uint8_t(now.time().hour());
-    renderRequest.originMinute = uint8_t(now.time().minute());
-    renderRequest.originSecond = uint8_t(now.time().second());
-    renderRequest.fileRate = renderRequest.items[0].sampleRate;
-    renderRequest.outputRate = kConvertRate;
-    renderRequest.channels = 0;
-    renderRequest.totalSamples = 0;
-    renderRequest.codec = codec;
-    renderRequest.bitrate = renderRequest.items[0].channels == 1 ? kMonoBitrate : kStereoBitrate;
-    renderRequest.mode = RenderModePlain;
-    renderRequest.currentItem = -1;
-    renderRequest.startMs = -1;
-    RenderOpen(&renderer, &renderRequest);
-
-    int32_t headerLength = 0;
-    char extension[8] = {};
-    const uint8_t* header = RenderHeader(&renderer, &headerLength, extension, false);
-    const QString baseName = SanitizeName(QFileInfo(source).completeBaseName() + suffix);
-    const QString ext = QString::fromLatin1(extension);
-    QString output = storyFolder + QLatin1Char('/') + baseName + ext;
-    if (taken.contains(output))
-        output = storyFolder + QLatin1Char('/') + baseName +
-                 QStringLiteral("_%1").arg(number, 3, 10, QLatin1Char('0')) + ext;
-    if (status)
-        status->setText(QStringLiteral("Creating File: ") + QFileInfo(output).fileName());
-
-    QFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !MakePrivateFile(file)) {
-        errorText = QStringLiteral("Cannot create file for uploading");
-        RenderClose(&renderer);
-        return false;
-    }
-    bool written = !header || file.write(reinterpret_cast<const char*>(header), headerLength) == headerLength;
-    if (progress)
-        progress->setRange(0, std::max<int32_t>(1, renderRequest.totalSamples));
-    while (written) {
-        RenderBlock* block = RenderNextBlock(&renderer, false);
-        if (!block || block->size <= 0)
+    const QString suffix =
+        source.endsWith(QLatin1String(".lpl"), Qt::CaseInsensitive) ? QStringLiteral("_lpl") : QString();
+    QString name = SanitizeName(QFileInfo(source).completeBaseName() + suffix);
+    // Another entry's file of this name (any extension: every conversion of a
+    // story has the same one) would be overwritten: this one gets its number.
+    for (const QString& path : taken) {
+        const QFileInfo other(path);
+        if (other.absolutePath() == QFileInfo(storyFolder).absoluteFilePath() && other.completeBaseName() == name) {
+            name += QStringLiteral("_%1").arg(number, 3, 10, QLatin1Char('0'));
             break;
-        written = file.write(reinterpret_cast<const char*>(block->data), block->size) == block->size;
-        if (progress)
-            if (const RenderRequest* position = RenderProgress(&renderer))
-                progress->setValue(position->samplesDone);
-        QCoreApplication::processEvents();
+        }
     }
-    file.close();
-    RenderClose(&renderer);
-    if (!written || file.error() != QFileDevice::NoError) {
-        // A half-written conversion must not be sent in the recording's place.
-        QFile::remove(output);
+    TransferFormat format;
+    format.codec = codec;
+    format.bitrate = request.items[0].channels == 1 ? kMonoBitrate : kStereoBitrate;
+    format.outputRate = kConvertRate;
+    TransferHooks hooks;
+    hooks.started = [status](const QString& remoteName) {
+        if (status)
+            status->setText(QCoreApplication::translate("FTransfer", "Creating File: ") + remoteName);
+    };
+    hooks.progress = [progress](int64_t done, int64_t total) {
+        if (progress) {
+            progress->setRange(0, int(std::clamp<int64_t>(total, 1, INT32_MAX)));
+            progress->setValue(int(std::clamp<int64_t>(done, 0, INT32_MAX)));
+        }
+        QCoreApplication::processEvents();
+    };
+    request.channels = 0;
+    const TransferFile made = RenderTransferFile(request, format, storyFolder, name, hooks);
+    if (made.result != TransferFile::Made) {
         errorText = QStringLiteral("Cannot create file for uploading");
         return false;
     }
-    return SetSource(output, codec == kCodecMp2 ? QStringLiteral("audio/MPA") : QStringLiteral("audio/x-wav"),
+    // The story folder is private; its files are too.
+    QFile::setPermissions(made.localPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return SetSource(made.localPath, codec == kCodecMp2 ? QStringLiteral("audio/MPA") : QStringLiteral("audio/x-wav"),
                      QString(), 0);
 }
 

@@ -6,7 +6,7 @@
 //
 // Threads: GUI thread.
 #pragma once
-#include "engine/files/renderer.h"
+#include "upload/uploadsource.h"
 
 #include <QFile>
 #include <QString>
@@ -67,7 +67,8 @@ public:
     bool finished = false;
     bool convert = false;
     QString errorText;
-    RenderRequest renderRequest{};
+    // The conversion's input: the render request with the items it owns.
+    UploadSource renderSource;
     // The file's number in its story (from the locator), 0 for none.
     int number = 0;
 };

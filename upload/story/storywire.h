@@ -1,6 +1,6 @@
 // What goes over the wire to the story-upload service: its addresses, the
-// signing of chunks and of the completion, the form bodies, the device text
-// and the account-list document. Plain functions; the story (FTransfer) and
+// signing of chunks and of the completion, the form bodies and the device
+// text (the account list has its own file). Plain functions; the story (FTransfer) and
 // the dialog (uploadFT) build their requests with them.
 //
 // The service signs with the transfer key the token request hands out:
@@ -9,11 +9,12 @@
 //
 // Threads: any; nothing here keeps state.
 #pragma once
+#include "upload/story/accountlist.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
 
 class QNetworkRequest;
 class QSettings;
@@ -38,11 +39,6 @@ constexpr char kStoryChunkIdHeader[] = "X-VINDO-CHUNK-ID";
 constexpr char kStoryFileIdHeader[] = "X-VINDO-FILE-ID";
 constexpr char kStoryMacHeader[] = "X-VINDO-MAC";
 
-constexpr int kDefaultStoryChunkSize = 16384;
-constexpr int kDefaultStoryExpiryDays = 7;
-// A chunk size from the account list above this is refused (it sizes the
-// buffer of every chunk read).
-constexpr int kMaxStoryChunkSize = 64 * 1024 * 1024;
 
 // Where the requests go, and what every request carries.
 struct StoryService {
@@ -74,25 +70,3 @@ QByteArray DoneMac(const QString& key, const QByteArray& body);
 
 // A POST to address with the user agent and the content type set.
 QNetworkRequest StoryRequest(const QString& address, const QByteArray& userAgent, const QByteArray& contentType);
-
-// The account-list document: everything before its first "{" is dropped.
-struct StoryAccount {
-    QString name;
-    QString account;
-};
-struct StoryTargets {
-    QString account;
-    QStringList targets;
-};
-struct AccountList {
-    bool valid = false; // the document held a JSON object
-    int maxTotalSizeGb = 0;
-    int expirationDays = kDefaultStoryExpiryDays;
-    int chunkSize = kDefaultStoryChunkSize;
-    QList<StoryAccount> accounts;  // objects with both members
-    QList<StoryTargets> targets;   // "lra" objects with both members
-};
-AccountList ReadAccountList(const QByteArray& reply);
-// The targets offered to organisation: those of "public" and of the account
-// whose name (after its last "@") is the organisation, letter case ignored.
-QStringList TargetsFor(const AccountList& list, const QString& organisation);

@@ -679,12 +679,10 @@ void uploadFT::replyFinished(QNetworkReply* reply)
         if (reply->error() != QNetworkReply::NoError) {
             message = tr("Error at LRA list request, Server replied: %1").arg(ReplyErrorText(reply));
         } else {
-            const QByteArray body = reply->readAll();
-            const int start = body.indexOf('{');
-            const QJsonDocument document = QJsonDocument::fromJson(start < 0 ? QByteArray() : body.mid(start));
-            if (document.isNull() || document.isEmpty() || !document.isObject())
+            const AccountList list = ReadAccountList(reply->readAll());
+            if (!list.valid)
                 message = tr("LRA list empty response");
-            else if (!ApplyAccountList(document.object()))
+            else if (!ApplyAccountList(list))
                 message = tr("LRA list read error");
         }
         if (!message.isEmpty()) {
@@ -708,9 +706,8 @@ void uploadFT::replyFinished(QNetworkReply* reply)
         Send->setText(tr("Try Resend"));
 }
 
-bool uploadFT::ApplyAccountList(const QJsonObject& document)
+bool uploadFT::ApplyAccountList(const AccountList& list)
 {
-    const AccountList list = ReadAccountList(QJsonDocument(document).toJson(QJsonDocument::Compact));
     const QSignalBlocker blocker(replicators);
     const QStringList chosen = story.notificationList.split(QLatin1Char(';'));
     replicators->clear();

@@ -84,7 +84,7 @@ private:
     void ShowQuota();
     void NewNetworkManager();
     void RequestAccountList();
-    bool ApplyAccountList(const QJsonObject& document);
+    bool ApplyAccountList(const AccountList& list);
     void RetryOrStop(bool retry, const QString& message);
     QString ReplyErrorText(QNetworkReply* reply) const;
     void ChooseFilesToAdd(const QString& title, const QStringList& places, const QString& filter);
