@@ -16,6 +16,7 @@
 #include "stations/options.h"
 #include "stations/provisioningrequester.h"
 #include "ui_mainwindow.h"
+#include "upload/upload.h"
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
 
@@ -28,6 +29,9 @@
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
@@ -686,4 +690,48 @@ TEST_F(MainWindowTest, NoOlderInstallationToUninstall)
     EXPECT_TRUE(shown.isEmpty()) << shown.join(";").toStdString();
     EXPECT_EQ(SettingsStore ? SettingsStore->allKeys() : QStringList(), keys);
     SetMessageBoxRunner(nullptr);
+}
+
+// The FTP upload dialog: made on first use by OpenFTP, kept, fed by the live
+// panel's new play files, hidden by its Done; the menu's ShowFTP only while
+// FTP upload is on.
+TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
+{
+    auto window = Make();
+    window->options->uploadFTP = false;
+    window->ShowFTP();
+    window->OpenFTP(QStringLiteral("/recordings/first.wav"), 1);
+    EXPECT_EQ(window->ftpUpload, nullptr);
+
+    window->OpenFTP(QStringLiteral("/recordings/first.take1.wav"), 0);
+    Upload* upload = window->ftpUpload;
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->parent(), window.get());
+    EXPECT_TRUE(upload->isVisible());
+    auto* fileName = upload->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(fileName->text(), QStringLiteral("first"));
+
+    Q_EMIT window->liveWindow->UpdateUploadFile(QStringLiteral("/recordings/second.wav"));
+    EXPECT_EQ(fileName->text(), QStringLiteral("second"));
+    window->OpenFTP(QStringLiteral("/recordings/third.wav"), 1);
+    EXPECT_EQ(fileName->text(), QStringLiteral("third"));
+
+    // The account question reaches the settings dialog: the Default server's.
+    window->options->ftpUser = QStringLiteral("rep");
+    QString user, password;
+    Q_EMIT upload->GetUploadCredentials(&user, &password);
+    EXPECT_EQ(user, QStringLiteral("rep"));
+
+    QTest::mouseClick(upload->findChild<QPushButton*>(QStringLiteral("Exit")), Qt::LeftButton);
+    QCoreApplication::processEvents();  // a queued connection
+    EXPECT_FALSE(upload->isVisible());
+
+    window->options->uploadFTP = true;
+    TheLiveLib->playFile = QStringLiteral("/recordings/playing.wav");
+    window->ShowFTP();
+    EXPECT_EQ(window->ftpUpload, upload);
+    EXPECT_TRUE(upload->isVisible());
+    EXPECT_EQ(fileName->text(), QStringLiteral("playing"));
+    TheLiveLib->playFile.clear();
 }

@@ -11,9 +11,11 @@
 #include "upload/transferfile.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -239,6 +241,34 @@ TEST_F(FtpUpload, APartCoveringTheWholeRecordingPutsTheWholeVideo)
     EXPECT_TRUE(TransferFolderEntries().isEmpty());
 }
 
+TEST_F(FtpUpload, EveryCodecsBitrateGivesTheVideoItsSound)
+{
+    const QString path = Recording(QStringLiteral("clip.wav"));
+    ASSERT_TRUE(WriteRecording(path, 10.0, 48000, 2, 2 * 48000, 4 * 48000));
+    mp4test::MakeRecording(QFile::encodeName(Recording(QStringLiteral("clip.mp4"))).toStdString());
+    StoreDefaultServer(server.Address(), QString(), kUser, kPassword);
+    for (const int32_t codec : {CodecMp2, CodecL16, CodecAacHe}) {
+        // The highest bitrate the codec offers is the one the video's AAC-HE gets.
+        const int32_t* offered = GetBitrateList(codec, 2, 48000);
+        int32_t highest = 0;
+        for (; *offered != 0; ++offered)
+            highest = std::max(highest, *offered);
+        SCOPED_TRACE(std::to_string(codec) + " at " + std::to_string(highest));
+        store->setValue(QStringLiteral("Upload/FTP/codec"), int(codec));
+        store->setValue(QStringLiteral("Upload/FTP/bitrate"), highest);
+        QFile::remove(ServerFile(QStringLiteral("clip.mp4")));
+        dialog.reset();
+        Upload* upload = OpenStamped(path);
+        ASSERT_TRUE(SendAndWait(upload));
+        EXPECT_EQ(Status(), QStringLiteral("Upload ready: clip.mp4"));
+        const std::vector<ProbedStream> streams = Probe(ServerFile(QStringLiteral("clip.mp4")));
+        EXPECT_NEAR(StreamSeconds(streams, QStringLiteral("aac")), 2.0, 0.5);
+        EXPECT_NEAR(StreamSeconds(streams, QStringLiteral("h264")), 2.0, 1.0);
+        EXPECT_TRUE(TransferFolderEntries().isEmpty());
+        upload->hide();
+    }
+}
+
 TEST_F(FtpUpload, SourcesAndCodecsGiveTheirRemoteNames)
 {
     const QString take = Recording(QStringLiteral("talk.take2.wav"));
@@ -418,6 +448,17 @@ protected:
 TEST_F(SlowFtpUpload, StopWhilePuttingReturnsToIdle)
 {
     Upload* upload = StartSlowPut();
+    // While it puts, a new play file, a new showing and a new language leave
+    // the running transfer alone.
+    QLineEdit* fileName = Child<QLineEdit>(upload, "filename");
+    upload->init(Recording(QStringLiteral("other.wav")));
+    upload->hide();
+    upload->show();
+    upload->Retranslate();
+    EXPECT_EQ(fileName->text(), QStringLiteral("long"));
+    EXPECT_EQ(Status(), QStringLiteral("Uploading: long.wav"));
+    EXPECT_EQ(Child<QPushButton>(upload, "Exit")->text(), QStringLiteral("Hide"));
+    EXPECT_FALSE(Child<QPushButton>(upload, "Send")->isEnabled());
     QTest::mouseClick(Child<QPushButton>(upload, "Stop"), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([upload] { return upload->state() == Upload::State::Idle; }, kPutDeadlineMs));
     ExpectAccountlessError(Status(), kPassword);
@@ -429,6 +470,8 @@ TEST_F(SlowFtpUpload, StopWhilePuttingReturnsToIdle)
 TEST_F(SlowFtpUpload, AServerGoneDuringThePutIsAnFtpError)
 {
     Upload* upload = StartSlowPut();
+    // The network layer's put never ends by itself once its server is gone
+    // after taking the data; the dialog gives it up.
     upload->SetStallLimit(3000);
     // Hidden, the put goes on; then its server goes away.
     QTest::mouseClick(Child<QPushButton>(upload, "Exit"), Qt::LeftButton);
