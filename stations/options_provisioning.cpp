@@ -147,7 +147,8 @@ void Options::TakeRecordingFolder(const QJsonObject& config)
         // Only a folder inside the music folder: an object from the network
         // must not create folders anywhere else.
         const QString cleaned = ProvisionedRecordingFolder(ProvisionedText(config, kRecordingFolder), music);
-        if (!cleaned.isEmpty())
+        QDir().mkpath(music);
+        if (!cleaned.isEmpty() && ResolvesInside(cleaned, music))
             folder = cleaned;
     }
     if (QDir::isRelativePath(folder))

@@ -1,6 +1,7 @@
 #include "stations/provisioningjson.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonValue>
 #include <QStringList>
 
@@ -55,4 +56,24 @@ QString ProvisionedRecordingFolder(const QString& requested, const QString& musi
     if (folder != music && !folder.startsWith(music + QLatin1Char('/')))
         return QString();
     return folder;
+}
+
+bool ResolvesInside(const QString& folder, const QString& musicFolder)
+{
+    const QString music = QFileInfo(musicFolder).canonicalFilePath();
+    if (music.isEmpty())
+        return false;
+    // The deepest part that exists decides; what is still missing is made
+    // below it.
+    QString existing = QDir::cleanPath(folder);
+    QString missing;
+    while (!QFileInfo::exists(existing)) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return false;
+        missing = existing.mid(slash) + missing;
+        existing = existing.left(slash);
+    }
+    const QString resolved = QFileInfo(existing).canonicalFilePath() + missing;
+    return resolved == music || resolved.startsWith(music + QLatin1Char('/'));
 }

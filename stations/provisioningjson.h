@@ -29,3 +29,8 @@ QString ListEntryField(const QString& value);
 // must be musicFolder or lie inside it; otherwise the empty text (the folder
 // stays as it was). An empty request gives "Zuvo" in musicFolder.
 QString ProvisionedRecordingFolder(const QString& requested, const QString& musicFolder);
+
+// Whether folder, with every link in the part of it that exists followed,
+// still lies in musicFolder (itself followed): a link inside the music
+// folder must not lead a provisioned folder elsewhere.
+bool ResolvesInside(const QString& folder, const QString& musicFolder);

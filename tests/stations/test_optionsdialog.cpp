@@ -935,9 +935,16 @@ TEST_F(Provisioning, RecordingFolder)
         {false, R"({"opt_rec_location":5})", music + "/Zuvo"},
         {false, R"({"sip_srv":"s"})", music + "/Before"},
         {true, R"({"opt_rec_location":"Shows"})", music + "/Before"},
+        {false, R"({"opt_rec_location":"Out/x"})", music + "/Before"},
+        {false, R"({"opt_rec_location":"Out"})", music + "/Before"},
     };
+    // A link inside the music folder that leads out of it.
+    QTemporaryDir outside;
+    const auto linkOut = [&] { QFile::link(outside.path(), music + "/Out"); };
     for (const auto& c : cases) {
         QDir(music).removeRecursively();
+        QDir().mkpath(music);
+        linkOut();
         store->setValue("Options/DefaultRecordingFolder", music + "/Before");
         PortableMode = c.portable;
         auto options = std::make_unique<Options>();
@@ -947,6 +954,7 @@ TEST_F(Provisioning, RecordingFolder)
         EXPECT_EQ(options->form()->recordinglocation->text(), c.portable ? QString() : c.folder) << c.json;
         EXPECT_EQ(QDir(c.folder).exists(), !c.portable) << c.json << " created outside portable mode only";
         EXPECT_FALSE(QDir("/tmp/elsewhere").exists());
+        EXPECT_FALSE(QDir(outside.path() + "/x").exists()) << "nothing made through the link";
         PortableMode = false;
     }
 }
