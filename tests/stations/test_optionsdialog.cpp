@@ -964,7 +964,8 @@ TEST_F(Provisioning, BroadcasterObject)
     auto options = std::make_unique<Options>();
     QSignalSpy applied(options.get(), &Options::NewOptions);
     options->updateWithJSON_Kwel(Json(R"({"sip_srv":"sip.k","sip_uri":"ku","sip_pw":"kp","sip_displayname":"K",
-        "sip_rtp_port":0,"opt_autoload_rec":1,"sip_dscp":46,"rtp_dscp":"46","sip_transport":2,
+        "sip_rtp_port":0,"opt_autoload_rec":1,"sip_dscp":46,"rtp_dscp":"46","sip_transport":2,"rtp_time_out":3,
+        "sip_sessiontimer":90,
         "Kwel_departments":"News;Sport","Kwel_defdep":"News","Kwel_userid":"rep1",
         "Kwel_FTP_URL":"ftp://def.k","Kwel_FTP_user":"fu","Kwel_FTP_pw":"fp",
         "Kwel_FTP":[{"name":"Main, central","URL":"ftp://a,k","user":"u,a","pw":"pa"},{"name":"Backup","URL":"ftp://b.k"}]})"));
@@ -978,6 +979,8 @@ TEST_F(Provisioning, BroadcasterObject)
     EXPECT_EQ(store->value("Options/SipDscp").toInt(), 46);
     EXPECT_EQ(store->value("Options/RtpDscp").toInt(), 0) << "a string is no number";
     EXPECT_EQ(store->value("Options/SipTransport").toInt(), 2);
+    EXPECT_EQ(store->value("Options/RtpTimeOut").toInt(), 3);
+    EXPECT_EQ(store->value("Options/SipSessiontimer").toInt(), 90);
     EXPECT_EQ(Stored("Options/AutoLoadRecording"), "true");
     EXPECT_FALSE(options->autoPlayFile);
     EXPECT_EQ(Stored("Upload/FTP/Departments"), "News;Sport");
