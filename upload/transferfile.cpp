@@ -6,7 +6,7 @@ TransferFile RenderTransferFile(RenderRequest& request, const TransferFormat& fo
                                 const QString& name, const TransferHooks& hooks)
 {
     TransferFile transfer;
-    if (request.itemCount < 1 || !request.items)
+    if (request.itemCount < 1 || !request.items || folder.isEmpty())
         return transfer;
     // The renderer reads the metadata texts while it is open.
     const QByteArray originator = format.originator.toLocal8Bit();

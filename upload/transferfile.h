@@ -47,6 +47,7 @@ QString TransferFileName(const QString& edited);
 
 // Renders request (a probed source) to folder/name + extension. The request's
 // format fields are set from format; its items stay the caller's. Anything
-// but Made leaves no file behind. Made means every block was written.
+// but Made leaves no file behind. Made means every block was written. An
+// empty folder gives CannotCreate.
 TransferFile RenderTransferFile(RenderRequest& request, const TransferFormat& format, const QString& folder,
                                 const QString& name, const TransferHooks& hooks);

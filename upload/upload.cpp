@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -86,7 +87,10 @@ Upload::Upload(QWidget* parent) : QDialog(parent), ui(new Ui::Upload)
     setObjectName(QStringLiteral("Upload"));
     setWindowTitle(QStringLiteral("FTP"));
     ui->Stop->setEnabled(false);
-    transferFolder_ = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    privateFolder_ = std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+                                                     QStringLiteral("/zuvo-upload-XXXXXX"));
+    // Without it, rendering fails with its own status: the file cannot be created.
+    transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
 
     QRect centred = frameGeometry();
     if (parent)

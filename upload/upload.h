@@ -32,6 +32,7 @@ class Upload;
 }
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTemporaryDir;
 class QTimer;
 
 class Upload : public QDialog {
@@ -45,9 +46,12 @@ public:
 
     State state() const { return state_; }
     const UploadSource& source() const { return source_; }
-    // Where transfer files are made: the system's temporary folder, unless a
-    // test points it elsewhere.
+    // Where transfer files are made: a folder of the dialog's own (its owner's
+    // alone) in the system's temporary folder, unless a test points it
+    // elsewhere. The transfer names are predictable, so they must not lie
+    // where another user could have put a link under that name.
     void SetTransferFolder(const QString& folder) { transferFolder_ = folder; }
+    const QString& TransferFolder() const { return transferFolder_; }
     // The local time a Broadcast Wave transfer is stamped with (default: now).
     void SetClock(std::function<QDateTime()> now) { clock_ = std::move(now); }
     // How long a put may go without progress before it is given up.
@@ -100,6 +104,7 @@ private:
     QFile transferFile_;
     QUrl putUrl_;
     QString remoteName_;
+    std::unique_ptr<QTemporaryDir> privateFolder_;
     QString transferFolder_;
     QRect windowRect_;
     VideoCut videoCut_;

@@ -248,6 +248,22 @@ TEST_F(UploadDialog, ServerBoxListsTheStoredServers)
     EXPECT_EQ(server->currentText(), QStringLiteral("Default"));
 }
 
+TEST_F(UploadDialog, TransferFilesAreMadeInAFolderOfItsOwn)
+{
+    QString folder;
+    {
+        Upload upload;
+        folder = upload.TransferFolder();
+        const QFileInfo info(folder);
+        EXPECT_TRUE(info.isDir());
+        EXPECT_EQ(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::Permissions());
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 TEST_F(UploadDialog, RetranslateKeepsTheTitle)
 {
     Upload* upload = Open(QString());
