@@ -112,6 +112,7 @@ public:
 
     QString Root() const { return QStringLiteral("https://127.0.0.1:%1//upload/api/").arg(securePort_); }
     QString PlainRoot() const { return QStringLiteral("http://127.0.0.1:%1//upload/api/").arg(plainPort_); }
+    QString Ca() const { return folder_.path() + "/ca.pem"; }
     QString Control() const { return folder_.path() + "/control"; }
     QString Out() const { return folder_.path() + "/out"; }
     QString Log() const { return folder_.path() + "/requests.log"; }

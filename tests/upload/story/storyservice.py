@@ -61,6 +61,10 @@ def main():
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # One write per answer, sent at once: headers and body apart would
+        # meet the client's delayed acknowledgement on every request.
+        wbufsize = -1
+        disable_nagle_algorithm = True
 
         def answer(self, status, body=b"", entry=None):
             if entry is not None:

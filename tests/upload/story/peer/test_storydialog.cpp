@@ -5,6 +5,7 @@
 // line or a trace.
 #include "app/processvalues.h"
 #include "stations/credentials/machinekey.h"
+#include "stations/options.h"
 #include "storyfixture.h"
 #include "storyserver.h"
 #include "upload/story/uploadft.h"
@@ -89,12 +90,13 @@ protected:
         dialog.reset();
         SettingsStore = nullptr;
     }
-    void MakeDialog()
+    void MakeDialog(bool withPassword = true)
     {
         dialog = std::make_unique<uploadFT>();
         dialog->SetRetryTick(10);
-        QObject::connect(dialog.get(), &uploadFT::GetFTCredentials, dialog.get(),
-                         [](QString* pw) { *pw = QString::fromLatin1(kServicePassword); }, Qt::DirectConnection);
+        if (withPassword)
+            QObject::connect(dialog.get(), &uploadFT::GetFTCredentials, dialog.get(),
+                             [](QString* pw) { *pw = QString::fromLatin1(kServicePassword); }, Qt::DirectConnection);
         dialog->Open(folder);
         ASSERT_TRUE(WaitFor([&] { return dialog->replicators->topLevelItemCount() > 0 || !Status().isEmpty(); }));
     }
@@ -329,6 +331,38 @@ TEST_F(StoryDialog, PlainHttpWarnings)
     store->setValue(kStoryServiceRootKey, server->PlainRoot());
     MakeDialog();
     ASSERT_TRUE(WaitForStatus("Warning: the story service is reached without encryption"));
+}
+
+// The password comes from the settings dialog's slot, connected directly, at
+// every init: the plain credential it holds, or nothing.
+TEST_F(StoryDialog, PasswordFromTheSettingsDialog)
+{
+    const struct {
+        const char* credential;
+        const char* status;
+    } cases[] = {
+        {kServicePassword, "Ready, Story sent successfully"},
+        {"", "Error at upload request, Server replied: Unauthorized"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server->Forget();
+        Options options;
+        options.ftCredential = QString::fromLatin1(c.credential);
+        MakeDialog(false);
+        QObject::connect(dialog.get(), &uploadFT::GetFTCredentials, &options, &Options::GetFTCredentials,
+                         Qt::DirectConnection);
+        Prepare();
+        EXPECT_EQ(dialog->Story().password, QString::fromLatin1(c.credential));
+        dialog->SetRetryTick(1);
+        dialog->Send->click();
+        ASSERT_TRUE(WaitFor([&] { return !dialog->Stop->isEnabled(); }));
+        EXPECT_EQ(Status(), c.status);
+        const QList<QJsonObject> tokens = server->Requests("token");
+        ASSERT_FALSE(tokens.isEmpty());
+        EXPECT_EQ(tokens[0]["form"].toObject()["password"].toString(), c.credential);
+        dialog.reset();
+    }
 }
 
 TEST_F(StoryDialog, PicturesOnAnXDisplay)
