@@ -13,7 +13,7 @@
 //   extra_ms = median glass to wire - median encoder delay, target at most
 //   12 ms. Without sliced threads libx264 holds pictures in its frame
 //   threads, so the encoder's delay grows with the machine's cores.
-#include "tests/support/runprogram.h"
+#include "bench/ffmpegpictures.h"
 #include "testcamera.h"
 #include "testframes.h"
 #include "testpictures.h"
@@ -42,46 +42,12 @@ extern "C" {
 
 namespace {
 
+using benchvideo::FfmpegPerPicture;
+using benchvideo::Now;
+
 constexpr int kW = 1920, kH = 1080;
-constexpr int kFfmpegPictures = 60;
 // The bare run's first time stamp (any nonzero time: 0 marks the parameter sets).
 constexpr int64_t kBarePtsBase = 1000000;
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// ffmpeg's seconds per picture converting kFfmpegPictures copies of `raw`.
-double FfmpegPerPicture(const std::vector<uint8_t>& raw, const std::string& from, const std::string& to,
-                        const std::vector<std::string>& filter = {})
-{
-    const std::string path = "/tmp/zuvo_bench_capture_" + std::to_string(getpid()) + ".raw";
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    for (int n = 0; n < kFfmpegPictures; ++n)
-        fwrite(raw.data(), 1, raw.size(), file);
-    fclose(file);
-    std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-f", "rawvideo",
-                                        "-pix_fmt", from, "-s", std::to_string(kW) + "x" + std::to_string(kH),
-                                        "-i", path};
-    command.insert(command.end(), filter.begin(), filter.end());
-    for (const char* tail : {"-pix_fmt", "", "-f", "null", "-"})
-        command.push_back(tail);
-    command[command.size() - 4] = to;
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const double start = Now();
-        if (testsupport::RunProgram(command).status != 0) {
-            best = 0;
-            break;
-        }
-        best = std::min(best, Now() - start);
-    }
-    unlink(path.c_str());
-    return best > 0 && best < 1e9 ? best / kFfmpegPictures : 0;
-}
 
 struct ConversionCase {
     const char* ffmpegName;
@@ -135,7 +101,7 @@ void BM_CaptureToNv12(benchmark::State& state)
     }
     // ffmpeg reads the same picture without padding.
     const videotest::FrameBytes tight = videotest::LayOut(picture, c.format, videotest::FrameLayout());
-    const double ffmpeg = FfmpegPerPicture(tight.bytes, c.ffmpegName, "nv12");
+    const double ffmpeg = FfmpegPerPicture(tight.bytes, c.ffmpegName, "nv12", kW, kH);
     state.counters["ms"] = ours * 1000;
     state.counters["ffmpeg_ms"] = ffmpeg * 1000;
     state.counters["vs_ffmpeg"] = ffmpeg > 0 ? ours / ffmpeg : 0;
@@ -165,7 +131,7 @@ void BM_PreviewNv12ToRgb32(benchmark::State& state)
     std::vector<std::string> filter;
     if (d > 1)
         filter = {"-vf", "scale=" + std::to_string(columns) + ":" + std::to_string(rows) + ":flags=neighbor"};
-    const double ffmpeg = FfmpegPerPicture(nv12, "nv12", "bgra", filter);
+    const double ffmpeg = FfmpegPerPicture(nv12, "nv12", "bgra", kW, kH, filter);
     state.counters["ms"] = ours * 1000;
     state.counters["ffmpeg_ms"] = ffmpeg * 1000;
     state.counters["vs_ffmpeg"] = ffmpeg > 0 ? ours / ffmpeg : 0;

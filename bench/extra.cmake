@@ -127,3 +127,12 @@ if(TARGET bench_videocapture)
     set_target_properties(bench_videocapture PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_decklinkplayout plays out on the virtual capture card.
+if(TARGET bench_decklinkplayout)
+  if(TARGET video_decklink_virtual AND TARGET video_test_support)
+    target_link_libraries(bench_decklinkplayout PRIVATE video_decklink_virtual video_test_support test_support)
+  else()
+    set_target_properties(bench_decklinkplayout PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

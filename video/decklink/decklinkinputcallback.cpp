@@ -1,7 +1,8 @@
 #include "video/decklink/decklinkinputcallback.h"
 
+#include "video/capturestamp.h"
+
 #include <QAbstractVideoSurface>
-#include <QTime>
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +14,10 @@ namespace {
 // The card's stream times are asked for in µs.
 constexpr int64_t kMicroseconds = 1000000;
 
+// The time of day in whole milliseconds, as µs.
 int64_t MachineTimeOfDayUs()
 {
-    return int64_t(QTime::currentTime().msecsSinceStartOfDay()) * 1000;
+    return CaptureTimeOfDayUs() / 1000 * 1000;
 }
 
 } // namespace
