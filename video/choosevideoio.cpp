@@ -2,40 +2,23 @@
 
 #include "ui_choosevideoio.h"
 
-#include "app/processvalues.h"
 #include "app/windowplacement.h"
 #include "video/acceptedformats.h"
+#include "video/videosettings.h"
 
 #include <QCamera>
 #include <QCameraInfo>
 #include <QMap>
-#include <QSettings>
 
 #include <cmath>
 
 namespace {
 
-const char kDriverKey[] = "Video/InputDriver";
-const char kDeviceKey[] = "Video/InputDevice";
-const char kResolutionKey[] = "Video/InputResolution";
-const char kFrameRateKey[] = "Video/InputFramerate";
+using namespace videosettings;
+
 const char kGeometryKey[] = "Geometry/ChooseVideoIO";
-// The driver values as stored and compared.
-const char kSystemDriver[] = "System";
-const char kCardDriver[] = "Blackmagic";
 // Between width and height in a resolution entry.
 const char kSizeSeparator[] = " x ";
-
-QVariant Stored(const char* key, const QVariant& fallback)
-{
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
-}
-
-void Store(const char* key, const QVariant& value)
-{
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(key), value);
-}
 
 QSize SizeOfText(const QString& text)
 {
@@ -100,7 +83,7 @@ choosevideoio::choosevideoio(QWidget* parent)
     : QDialog(parent), ui(new Ui::choosevideoio), cameras(SystemCameraQueries())
 {
     ui->setupUi(this);
-    windowRect = Stored(kGeometryKey, frameGeometry()).toRect();
+    windowRect = Value(kGeometryKey, frameGeometry()).toRect();
     ui->driver_o_frame->hide();
     ui->VideoOutput->hide();
 }
@@ -140,7 +123,7 @@ void choosevideoio::showEvent(QShowEvent* event)
 void choosevideoio::hideEvent(QHideEvent* event)
 {
     windowRect = frameGeometry();
-    Store(kGeometryKey, windowRect);
+    SetValue(kGeometryKey, windowRect);
     QDialog::hideEvent(event);
 }
 
@@ -151,12 +134,12 @@ void choosevideoio::LoadSettings()
         ui->inputdriver->clear();
         ui->inputdriver->addItem(tr("System"), QLatin1String(kSystemDriver));
         ui->inputdriver->addItem(tr("Blackmagic"), QLatin1String(kCardDriver));
-        device = Stored(kDeviceKey, QString()).toString();
-        storedResolution = Stored(kResolutionKey, QSize()).toSize();
-        storedRate = Stored(kFrameRateKey, 0).toInt();
+        device = Value(kDeviceKey, QString()).toString();
+        storedResolution = Value(kResolutionKey, QSize()).toSize();
+        storedRate = Value(kFrameRateKey, 0).toInt();
         if (device.isEmpty())
             device = cameras->DefaultCamera();
-        driver = Stored(kDriverKey, QLatin1String(kSystemDriver)).toString();
+        driver = Value(kDriverKey, QLatin1String(kSystemDriver)).toString();
         const int entry = ui->inputdriver->findData(driver);
         if (entry >= 0)
             ui->inputdriver->setCurrentIndex(entry);
@@ -282,7 +265,7 @@ void choosevideoio::on_inputdriver_currentIndexChanged(const QString&)
 
 void choosevideoio::SaveSettings()
 {
-    Store(kDriverKey, driver);
+    SetValue(kDriverKey, driver);
     QString chosen;
     const int index = CurrentDeviceIndex();
     if (index >= 0) {
@@ -293,11 +276,11 @@ void choosevideoio::SaveSettings()
             chosen = cardInputs[index].displayName;
         }
     }
-    Store(kDeviceKey, chosen);
+    SetValue(kDeviceKey, chosen);
     if (ui->inputresolution->currentIndex() >= 0)
-        Store(kResolutionKey, SizeOfText(ui->inputresolution->currentText()));
+        SetValue(kResolutionKey, SizeOfText(ui->inputresolution->currentText()));
     if (ui->inputfps->currentIndex() >= 0)
-        Store(kFrameRateKey, ui->inputfps->currentData().toInt());
+        SetValue(kFrameRateKey, ui->inputfps->currentData().toInt());
 }
 
 void choosevideoio::on_OK_clicked()

@@ -1,35 +1,24 @@
 #include "video/viewfinder.h"
 
 #include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "video/acceptedformats.h"
 #include "video/decklink/bmcamera.h"
 #include "video/qtcamera.h"
 #include "video/universalcamera.h"
 #include "video/videorenderprobe.h"
+#include "video/videosettings.h"
 
 #include <QMessageBox>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const char kDriverKey[] = "Video/InputDriver";
-const char kDeviceKey[] = "Video/InputDevice";
-const char kResolutionKey[] = "Video/InputResolution";
-const char kFrameRateKey[] = "Video/InputFramerate";
-const char kSystemDriver[] = "System";
-const char kCardDriver[] = "Blackmagic";
+using namespace videosettings;
 
 // Frame rates closer than this (frames per second) count as equal.
 constexpr double kRateTolerance = 0.001;
-
-QVariant Setting(const char* key, const QVariant& fallback)
-{
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
-}
 
 // Where a camera's own format ranks among the accepted ones: the formats
 // converted cheapest first, Jpeg (which nothing encodes) last.
@@ -94,8 +83,8 @@ int ViewFinder::VideoInputOn(bool on, void* func)
     }
     surface->SetEncoderParams(bitrate, keyInterval);
     surface->SetCallback(reinterpret_cast<EncodedVideoCallback>(func));
-    const QString driver = Setting(kDriverKey, QLatin1String(kSystemDriver)).toString();
-    const QString device = Setting(kDeviceKey, QString()).toString();
+    const QString driver = Value(kDriverKey, QLatin1String(kSystemDriver)).toString();
+    const QString device = Value(kDeviceKey, QString()).toString();
     SelectCamera(device, driver);
     const bool running =
         camera && camera->error() == QCamera::NoError && camera->state() == QCamera::ActiveState;
@@ -143,7 +132,7 @@ void ViewFinder::SelectCamera(const QString& device, const QString& driver)
 QSize ViewFinder::preferredSize()
 {
     QSize requested = resolution == kSizeFromSettings
-                          ? Setting(kResolutionKey, QSize()).toSize()
+                          ? Value(kResolutionKey, QSize()).toSize()
                           : QSize(int(uint32_t(resolution) >> 16), resolution & 0xFFFF);
     if (!camera)
         return requested.isEmpty() ? QSize(320, 240) : requested;
@@ -172,7 +161,7 @@ void ViewFinder::ApplyViewfinderSettings(const QSize& preferred)
         return;
     int rate = frameRate;
     if (rate == 0)
-        rate = Setting(kFrameRateKey, 0).toInt();
+        rate = Value(kFrameRateKey, 0).toInt();
     const float framesPerSecond = float((rate + 0.0005) / 1000);
     QCameraViewfinderSettings filter;
     if (preferred.isValid())
