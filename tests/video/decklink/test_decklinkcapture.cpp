@@ -4,7 +4,8 @@
 // through the viewfinder into the capture surface, the encoder and its
 // hook, decoded back with libavcodec; a card format the surface refuses
 // (listed and started, nothing encoded); stop,
-// unload and a new start leave no card object and no thread behind.
+// unload and a new start leave no card object and no thread behind; the
+// input callback's interfaces and reference count.
 #include "video/capturefixture.h"
 #include "virtualcard.h"
 
@@ -13,6 +14,7 @@
 #include "testpictures.h"
 #include "video/decklink/bmcamera.h"
 #include "video/decklink/decklinkdevices.h"
+#include "video/decklink/decklinkinputcallback.h"
 #include "video/viewfinder.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +237,33 @@ TEST_F(CardCapture, AFormatTheSurfaceRefusesRunsButNothingIsEncoded)
     std::vector<DecodedPicture> pictures;
     DecodeH264(HookUnits::Copy(), &pictures);
     EXPECT_TRUE(pictures.empty()) << "at most the stream headers: no picture encoded";
+}
+
+TEST(CardInputCallback, InterfacesAndReferences)
+{
+    auto* callback = new DeckLinkInputCallback(nullptr, nullptr);
+    const struct {
+        const char* name;
+        Guid iid;
+        HResult result;
+    } cases[] = {
+        {"unknown", kUnknownInterface, kOk},
+        {"input callback", kInputCallbackInterface, kOk},
+        {"older input callback", kInputCallbackInterfaceOld, kOk},
+        {"an output", kOutputInterface, kNoInterface},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* out = reinterpret_cast<void*>(1);
+        EXPECT_EQ(callback->QueryInterface(c.iid, &out), c.result);
+        EXPECT_EQ(out, c.result == kOk ? static_cast<void*>(callback) : nullptr);
+        if (c.result == kOk)
+            EXPECT_EQ(callback->Release(), 1u) << "the answer held a reference";
+    }
+    EXPECT_EQ(callback->QueryInterface(kUnknownInterface, nullptr), kInvalidArg);
+    // No frame (audio only): nothing to present.
+    EXPECT_EQ(callback->VideoInputFrameArrived(nullptr, nullptr), kOk);
+    EXPECT_EQ(callback->AddRef(), 2u);
+    EXPECT_EQ(callback->Release(), 1u);
+    EXPECT_EQ(callback->Release(), 0u) << "deleted (AddressSanitizer sees a leak or a double free otherwise)";
 }
