@@ -207,13 +207,14 @@ void uploadFT::Retranslate()
 
 void uploadFT::Open(const QString& storyFolder)
 {
-    if (SettingsStore)
+    if (SettingsStore) {
         service = ReadStoryService(*SettingsStore);
-    else
-        service.root = QLatin1String(kStoryServiceRoot), service.plainRoot = QLatin1String(kStoryServicePlainRoot);
-    service.userAgent = UserAgent;
-    if (service.device.isEmpty())
+    } else {
+        service.root = QLatin1String(kStoryServiceRoot);
+        service.plainRoot = QLatin1String(kStoryServicePlainRoot);
         service.device = StoryDeviceText();
+    }
+    service.userAgent = UserAgent;
     story.SetService(service);
     story.restore(storyFolder);
     status->setText(story.ErrorText());

@@ -246,6 +246,21 @@ TEST_F(StoryDialog, AccountListsWithoutTargets)
     EXPECT_TRUE(WaitForStatus("Error at LRA list request, Server replied: Service Unavailable"));
 }
 
+TEST_F(StoryDialog, AnUntrustedCertificateIsNeverIgnored)
+{
+    const QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration stranger = trusting;
+    stranger.setCaCertificates({});
+    QSslConfiguration::setDefaultConfiguration(stranger);
+    server->Forget();
+    MakeDialog();
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Error at LRA list request, Server replied: "); }))
+        << Status().toStdString();
+    EXPECT_EQ(dialog->replicators->topLevelItemCount(), 0);
+    EXPECT_TRUE(server->Requests("lra").isEmpty()) << "nothing went over the unchecked connection";
+}
+
 TEST_F(StoryDialog, QuotaTextAndColour)
 {
     Prepare();
