@@ -15,14 +15,16 @@
 // Qt's offscreen platform keeps its screen objects (with their private parts
 // and connections) past the end of main: Qt's own allocations, not the
 // program's. The sanitizer build leaves them out of the leak report, of this
-// test program and, through LSAN_OPTIONS, of the programs it starts.
+// test program and, through LSAN_OPTIONS, of the programs it starts. Qt 5's
+// QVideoProbe never frees its private part when it is deleted.
 const char kQtLeakSuppressions[] = "leak:libqoffscreen.so\n"
                                    "leak:QScreen::QScreen\n"
                                    "leak:QPlatformScreen::QPlatformScreen\n"
                                    "leak:QWindowSystemInterface::handleScreenAdded\n"
                                    "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
                                    "leak:QObjectPrivate::addConnection\n"
-                                   "leak:QObject::QObject\n";
+                                   "leak:QObject::QObject\n"
+                                   "leak:QVideoProbe::QVideoProbe\n";
 
 extern "C" const char* __lsan_default_suppressions()
 {
