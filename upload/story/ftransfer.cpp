@@ -1,5 +1,7 @@
 #include "upload/story/ftransfer.h"
 
+#include "upload/story/storychunkclient.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -36,13 +38,16 @@ bool MakePrivateFolder(const QString& path)
 
 bool WritePrivate(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // Written over in place and cut to its new length afterwards: the story
+    // file is rewritten after every chunk, and truncating it to nothing first
+    // costs the file system far more than the write.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !MakePrivateFile(file)) {
+    if (!file.open(QIODevice::ReadWrite) || !MakePrivateFile(file)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) < 1 || !file.flush()) {
+    if (file.write(bytes) < 1 || !file.resize(bytes.size()) || !file.flush()) {
         if (error)
             *error = file.errorString();
         return false;

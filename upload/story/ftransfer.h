@@ -29,6 +29,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
 class QTreeWidget;
+class StoryChunkClient;
 
 // The story file format's version.
 constexpr char kStoryModelVersion[] = "0.1";
@@ -68,6 +69,8 @@ public:
     QNetworkReply* SendNext(bool next, bool plainHttp);
     bool ResetTransfer();
     bool CanSend() const;
+    // Where the chunk and completion replies finish (made by attachNetwork).
+    StoryChunkClient* ChunkClient() const { return chunkClient.get(); }
 
     QString storyId;
     QString modificationTime;
@@ -104,6 +107,7 @@ private:
 
     StoryService service;
     QNetworkAccessManager* network = nullptr;
+    std::unique_ptr<StoryChunkClient> chunkClient;
     QProgressBar* progress = nullptr;
     QLabel* status = nullptr;
 };

@@ -2,6 +2,8 @@
 // every file and of the story file, and the completion request.
 #include "upload/story/ftransfer.h"
 
+#include "upload/story/storychunkclient.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -11,6 +13,11 @@
 bool FTransfer::attachNetwork(QNetworkAccessManager* manager, QProgressBar* progressBar, QLabel* statusLabel)
 {
     network = manager;
+    // A new manager ends what the old one had under way: the chunks' client
+    // (and any reply it still owes) goes with it.
+    chunkClient.reset(manager ? new StoryChunkClient : nullptr);
+    if (chunkClient)
+        chunkClient->SetProxy(manager->proxy());
     progress = progressBar;
     status = statusLabel;
     return true;
@@ -53,7 +60,7 @@ QNetworkReply* FTransfer::SendNext(bool next, bool plainHttp)
     for (const auto& file : files) {
         if (file->UploadFileName().isEmpty())
             continue;
-        if (QNetworkReply* reply = file->SendChunk(network, service, token, key, next, plainHttp, chunkSize)) {
+        if (QNetworkReply* reply = file->SendChunk(chunkClient.get(), service, token, key, next, plainHttp, chunkSize)) {
             if (status)
                 status->setText(QCoreApplication::translate("FTransfer", "Sending: %1").arg(file->displayName));
             if (progress) {
@@ -84,7 +91,7 @@ QNetworkReply* FTransfer::SendNext(bool next, bool plainHttp)
         }
     }
     if (QNetworkReply* reply =
-            storyFileEntry->SendChunk(network, service, token, key, next, plainHttp, chunkSize)) {
+            storyFileEntry->SendChunk(chunkClient.get(), service, token, key, next, plainHttp, chunkSize)) {
         if (status)
             status->setText(QCoreApplication::translate("FTransfer", "Sending: MetaData"));
         if (progress) {
@@ -103,11 +110,14 @@ QNetworkReply* FTransfer::SendNext(bool next, bool plainHttp)
     if (status)
         status->setText(QCoreApplication::translate("FTransfer", "Ready, Files Send Successfully"));
     const QByteArray body = FormBody({{QStringLiteral("chunks"), QString::number(chunkTotal)}});
-    QNetworkRequest request = StoryRequest(service.root + QLatin1String(kStoryDonePath), service.userAgent,
-                                           "application/x-www-form-urlencoded");
-    request.setRawHeader(kStoryTokenHeader, token.toUtf8());
-    request.setRawHeader(kStoryMacHeader, DoneMac(key, body));
-    return network ? network->post(request, body) : nullptr;
+    if (!chunkClient)
+        return nullptr;
+    return chunkClient->Post(QUrl(service.root + QLatin1String(kStoryDonePath)),
+                             {{"User-Agent", service.userAgent},
+                              {"Content-Type", "application/x-www-form-urlencoded"},
+                              {kStoryTokenHeader, token.toUtf8()},
+                              {kStoryMacHeader, DoneMac(key, body)}},
+                             body);
 }
 
 bool FTransfer::ResetTransfer()

@@ -1,5 +1,6 @@
 #include "upload/story/ftransferfile.h"
 
+#include "upload/story/storychunkclient.h"
 #include "upload/story/storywire.h"
 #include "upload/transferfile.h"
 
@@ -8,9 +9,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProgressBar>
 #include <QRegularExpression>
 
@@ -212,11 +210,10 @@ bool FTransferFile::ConvertFile(int codec, const QString& storyFolder, const QSt
                      QString(), 0);
 }
 
-QNetworkReply* FTransferFile::SendChunk(QNetworkAccessManager* manager, const StoryService& service,
-                                        const QString& token, const QString& key, bool next, bool plainHttp,
-                                        int chunkSize)
+QNetworkReply* FTransferFile::SendChunk(StoryChunkClient* client, const StoryService& service, const QString& token,
+                                        const QString& key, bool next, bool plainHttp, int chunkSize)
 {
-    if (!manager || finished || chunkSize <= 0)
+    if (!client || finished || chunkSize <= 0)
         return nullptr;
     if (!uploadFile.isOpen()) {
         if (!uploadFile.open(QIODevice::ReadOnly)) {
@@ -240,10 +237,12 @@ QNetworkReply* FTransferFile::SendChunk(QNetworkAccessManager* manager, const St
     if (next)
         ++lastChunkId;
     const QString address = (plainHttp ? service.plainRoot : service.root) + QLatin1String(kStoryChunkPath);
-    QNetworkRequest request = StoryRequest(address, service.userAgent, "application/octet-stream");
-    request.setRawHeader(kStoryTokenHeader, token.toUtf8());
-    request.setRawHeader(kStoryChunkIdHeader, QByteArray::number(lastChunkId));
-    request.setRawHeader(kStoryFileIdHeader, fileLocator.toUtf8());
-    request.setRawHeader(kStoryMacHeader, ChunkMac(key, lastChunkId, fileLocator, body));
-    return manager->post(request, body);
+    return client->Post(QUrl(address),
+                        {{"User-Agent", service.userAgent},
+                         {"Content-Type", "application/octet-stream"},
+                         {kStoryTokenHeader, token.toUtf8()},
+                         {kStoryChunkIdHeader, QByteArray::number(lastChunkId)},
+                         {kStoryFileIdHeader, fileLocator.toUtf8()},
+                         {kStoryMacHeader, ChunkMac(key, lastChunkId, fileLocator, body)}},
+                        body);
 }
