@@ -3,19 +3,36 @@
 #pragma once
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <sys/stat.h>
 
 namespace storyfixture {
+
+constexpr int kDeadlineMs = 30000;
+
+inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > deadlineMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
 
 inline QString WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -3,6 +3,7 @@
 // this process alone, and a plain-HTTP twin. Started once per test program,
 // stopped by its process id.
 #pragma once
+#include "storyfixture.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/jsonlines.h"
 
@@ -24,20 +25,7 @@
 
 namespace storyfixture {
 
-constexpr int kDeadlineMs = 30000;
 constexpr char kServicePassword[] = "pa ss+w&rd=1";
-
-inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > deadlineMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 inline bool RunOpenssl(const QString& folder, const QStringList& arguments)
 {

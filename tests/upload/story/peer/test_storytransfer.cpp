@@ -56,8 +56,9 @@ protected:
     static QNetworkReply* Wait(QNetworkReply* reply)
     {
         EXPECT_NE(reply, nullptr);
-        if (reply)
+        if (reply) {
             EXPECT_TRUE(WaitFor([&] { return reply->isFinished(); }));
+        }
         return reply;
     }
     static int Status(QNetworkReply* reply)
