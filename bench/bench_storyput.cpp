@@ -2,8 +2,9 @@
 // story service on loopback (HTTPS, storyservice.py, which checks every
 // MAC), against curl posting the same chunks with the same headers over one
 // kept-alive connection. Counters: both rates in MB/s and their ratio (ours /
-// curl; the target is 0.8 or more), and the cost of the story-file rewrite
-// that follows every chunk. ZUVO_BENCH_STORY_MB sets another size (8 MB);
+// curl; the target is 0.8 or more), the cost of the story-file rewrite that
+// follows every chunk, and of signing one chunk (curl's are signed before its
+// clock starts). ZUVO_BENCH_STORY_MB sets another size (8 MB);
 // ZUVO_BENCH_PLAIN sends our chunks over the plain-HTTP twin instead.
 #include "storyfixture.h"
 #include "storyserver.h"
@@ -78,7 +79,7 @@ void BM_StoryChunks(benchmark::State& state)
     QNetworkAccessManager manager;
     QProgressBar progress;
     QLabel status;
-    double ourSeconds = 0, curlSeconds = 0, backupSeconds = 0;
+    double ourSeconds = 0, curlSeconds = 0, backupSeconds = 0, signSeconds = 0;
     int backups = 0;
     for (auto _ : state) {
         FTransfer story;
@@ -115,6 +116,13 @@ void BM_StoryChunks(benchmark::State& state)
             story.backup();
         backupSeconds += clock.elapsed() / 1000.0;
         backups += 200;
+        // Signing one chunk (curl's chunks were signed before its clock starts).
+        clock.restart();
+        QByteArray mac;
+        for (int i = 0; i < 200; ++i)
+            mac = ChunkMac(story.key, i, locator, content.left(kChunk));
+        signSeconds += clock.elapsed() / 1000.0;
+        benchmark::DoNotOptimize(mac);
 
         QString token, key;
         if (!NewToken(manager, server.Root(), &token, &key)) {
@@ -155,8 +163,10 @@ void BM_StoryChunks(benchmark::State& state)
         state.counters["curl_MBps"] = mb / curlSeconds;
         state.counters["ratio"] = curlSeconds / ourSeconds;
     }
-    if (backups > 0)
+    if (backups > 0) {
         state.counters["storyfile_rewrite_us"] = backupSeconds * 1e6 / backups;
+        state.counters["sign_us"] = signSeconds * 1e6 / backups;
+    }
 }
 
 BENCHMARK(BM_StoryChunks)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();

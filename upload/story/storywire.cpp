@@ -3,10 +3,14 @@
 #include "stations/credentials/machinekey.h"
 
 #include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QUrl>
+
+// The toolkit's own SHA-256 takes about 100 us a 16 KiB chunk; the system's
+// crypto library a small part of that.
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace {
 
@@ -54,20 +58,33 @@ QByteArray FormBody(const QList<QPair<QString, QString>>& items)
     return body;
 }
 
+QByteArray Sha256Hex(const QByteArray& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
+}
+
 QByteArray StoryMac(const QByteArray& key, const QByteArray& message)
 {
-    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).toHex();
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.constData(), key.size(), reinterpret_cast<const unsigned char*>(message.constData()),
+              size_t(message.size()), mac, &length))
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(mac), int(length)).toHex();
 }
 
 QByteArray ChunkMac(const QString& key, int chunkId, const QString& fileLocator, const QByteArray& body)
 {
-    return StoryMac(key.toUtf8(), QByteArray::number(chunkId) + fileLocator.toUtf8() +
-                                      QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    return StoryMac(key.toUtf8(), QByteArray::number(chunkId) + fileLocator.toUtf8() + Sha256Hex(body));
 }
 
 QByteArray DoneMac(const QString& key, const QByteArray& body)
 {
-    return StoryMac(key.toUtf8(), QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    return StoryMac(key.toUtf8(), Sha256Hex(body));
 }
 
 QNetworkRequest StoryRequest(const QString& address, const QByteArray& userAgent, const QByteArray& contentType)

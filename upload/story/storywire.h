@@ -61,6 +61,8 @@ QString StoryDeviceText();
 // "name=value&..." with every byte outside the unreserved set percent-encoded.
 QByteArray FormBody(const QList<QPair<QString, QString>>& items);
 
+// Lower-case hex of SHA-256(bytes).
+QByteArray Sha256Hex(const QByteArray& bytes);
 // Lower-case hex of HMAC-SHA256(key, message).
 QByteArray StoryMac(const QByteArray& key, const QByteArray& message);
 // The MAC of one chunk.
