@@ -136,3 +136,16 @@ if(TARGET bench_decklinkplayout)
     set_target_properties(bench_decklinkplayout PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_mouthtoear runs two host drivers and a GStreamer pair on a private
+# PulseAudio server of the audio tests.
+if(TARGET bench_mouthtoear)
+  if(TARGET host_test_support AND TARGET test_pulse_server AND TARGET zuvo_hostdriver)
+    target_link_libraries(bench_mouthtoear PRIVATE host_test_support test_pulse_server)
+    target_include_directories(bench_mouthtoear PRIVATE ${PROJECT_SOURCE_DIR}/tests/host/tools/peer)
+    target_compile_definitions(bench_mouthtoear PRIVATE ZUVO_HOST_DRIVER="$<TARGET_FILE:zuvo_hostdriver>")
+    add_dependencies(bench_mouthtoear zuvo_hostdriver)
+  else()
+    set_target_properties(bench_mouthtoear PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

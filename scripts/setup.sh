@@ -33,7 +33,8 @@ PACKAGES=(
   # comes without a system service (the "dnsmasq" package would start one)
   dnsmasq-base
   jackd2
-  # the jitter-buffer benchmark's reference receiver
+  # the jitter-buffer benchmark's reference receiver, the mouth-to-ear
+  # benchmark's reference pipeline (plugins-good holds the PulseAudio elements)
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the update check's HTTPS test server, and the backup tests' archive
   # makers and readers (python's zipfile, Info-ZIP's unzip and zipinfo)

@@ -70,6 +70,16 @@ std::vector<int32_t> SourceRecorder::Window(size_t from, size_t count) const
     return std::vector<int32_t>(samples_.begin() + long(from), samples_.begin() + long(from + count));
 }
 
+std::chrono::steady_clock::time_point SourceRecorder::ArrivalOf(size_t index) const
+{
+    const size_t frames = size_t(rate_ / 100);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t block = std::min(index / frames, blockArrivals_.empty() ? 0 : blockArrivals_.size() - 1);
+    const auto later = std::chrono::duration<double>(double(frames - 1 - index % frames) / rate_);
+    return blockArrivals_.empty() ? std::chrono::steady_clock::time_point()
+                                  : blockArrivals_[block] - std::chrono::duration_cast<std::chrono::nanoseconds>(later);
+}
+
 void SourceRecorder::Run(const std::string& source)
 {
     pa_simple* stream = OpenRecording(source, rate_);
@@ -82,8 +92,10 @@ void SourceRecorder::Run(const std::string& source)
         mono.clear();
         if (!ReadBlock(stream, block, mono))
             break;
+        const auto arrival = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(mutex_);
         samples_.insert(samples_.end(), mono.begin(), mono.end());
+        blockArrivals_.push_back(arrival);
     }
     pa_simple_free(stream);
 }

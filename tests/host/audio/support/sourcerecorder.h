@@ -3,6 +3,7 @@
 // recording starts at once (the server's default fragment is two seconds).
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -29,6 +30,10 @@ public:
     size_t Size() const;
     // Up to `count` samples from `from` on.
     std::vector<int32_t> Window(size_t from, size_t count) const;
+    // When the sample at `index` reached this process: its block's arrival
+    // less the samples that followed it in the block. Recordings of one
+    // server share the stream's own delay, so their times compare.
+    std::chrono::steady_clock::time_point ArrivalOf(size_t index) const;
 
 private:
     void Run(const std::string& source);
@@ -36,6 +41,7 @@ private:
     const int rate_;
     mutable std::mutex mutex_;
     std::vector<int32_t> samples_; // written by the recording thread, read by the test under mutex_
+    std::vector<std::chrono::steady_clock::time_point> blockArrivals_; // one per 10 ms block, as samples_
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
     std::thread thread_;

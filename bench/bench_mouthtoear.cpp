@@ -1,0 +1,282 @@
+// Mouth-to-ear latency over loopback, the program against a GStreamer L16
+// pipeline, on one private PulseAudio server. A writer feeds a pipe source
+// ("the reporter's microphone") in real time, 10 ms at a time, with a click
+// (5 ms of a 1 kHz cosine at half scale) every 413 ms, so clicks fall on
+// every phase of the packets and device periods. Two headless host drivers
+// carry it: the reporter (the pipe source in, an L16 link to 127.0.0.1)
+// and the listening studio (its speaker a null sink). Then the same clicks go
+// through
+//   gst-launch-1.0 pulsesrc ! rtpL16pay ! udpsink     (the reporter)
+//   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=J ! rtpL16depay ! pulsesink   (the studio)
+// with the jitter latency J the program's station has as its extra jitter
+// buffer, 48 kHz mono, 512-sample packets as the program sends, and the
+// sound-server buffers of the program's toolkit audio (20 ms capture
+// blocks, a 5120-frame playback buffer).
+// A click's latency is the time from its onset in the microphone to its onset
+// on the studio speaker's monitor; both are recorded by this process from the
+// same server with the same fragments, so the recording delay cancels. The
+// median over the clicks after the first two is reported per jitter setting,
+// with the ratio program / GStreamer (below 1: the program is quicker).
+// A benchmark: it measures and prints; it fails nothing. Skipped without
+// gst-launch-1.0.
+#include "hostdriverprocess.h"
+#include "pulseserver.h"
+#include "sourcerecorder.h"
+#include "tests/support/childprocess.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 48000;
+constexpr int kClickSpacingFrames = kRate * 413 / 1000;
+constexpr int kClickFrames = kRate * 5 / 1000;
+constexpr int kClicksMeasured = 12;
+constexpr int kClicksSkipped = 2;
+constexpr double kOnsetLevel = 0.1; // of full scale: the click is at 0.5
+constexpr int kQuietFrames = kRate / 10; // an onset follows 100 ms without a sample at that level
+// The program's L16 packets hold 512 samples; its toolkit audio captures
+// 20 ms blocks and plays through a 5120-frame buffer.
+constexpr int64_t kPacketNs = 512LL * 1000000000 / kRate;
+constexpr int kCaptureBlockUs = 20000;
+constexpr int kPlaybackBufferUs = int(5120LL * 1000000 / kRate);
+
+std::string Devices(const std::string& fifo)
+{
+    return "load-module module-pipe-source source_name=click_mic file=" + fifo +
+           " format=s16le rate=48000 channels=1 source_properties=device.description=ClickMic\n"
+           // The studio's microphone; what it sends back is not measured.
+           "load-module module-sine-source source_name=studio_mic rate=48000 frequency=440 "
+           "source_properties=device.description=StudioMic\n"
+           // Named apart: the program's list keeps one device of a name.
+           "load-module module-null-sink sink_name=reporter_speaker rate=48000 "
+           "sink_properties=device.description=ReporterSpeaker\n"
+           "load-module module-null-sink sink_name=studio_speaker rate=48000 "
+           "sink_properties=device.description=StudioSpeaker\n";
+}
+
+// Feeds the pipe source in real time while it lives.
+class ClickFeeder {
+public:
+    explicit ClickFeeder(const std::string& fifo) : thread_([this, fifo] { Run(fifo); }) {}
+    ~ClickFeeder()
+    {
+        stop_.store(true);
+        thread_.join();
+    }
+
+private:
+    void Run(const std::string& fifo)
+    {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::vector<int16_t> chunk(kRate / 100);
+        int64_t frame = 0;
+        auto next = Clock::now();
+        while (!stop_.load()) {
+            for (int16_t& sample : chunk) {
+                const int64_t inClick = frame++ % kClickSpacingFrames;
+                sample = inClick < kClickFrames
+                             ? int16_t(16384.0 * std::cos(2.0 * M_PI * 1000.0 * double(inClick) / kRate))
+                             : 0;
+            }
+            if (write(fd, chunk.data(), chunk.size() * sizeof(int16_t)) != ssize_t(chunk.size() * sizeof(int16_t)))
+                break;
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+        close(fd);
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The arrival times of the clicks' onsets in a recording, from `from` on.
+std::vector<Clock::time_point> Onsets(const testaudio::SourceRecorder& recorder, size_t from)
+{
+    const std::vector<int32_t> samples = recorder.Window(from, recorder.Size() - std::min(from, recorder.Size()));
+    std::vector<Clock::time_point> onsets;
+    int quiet = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const bool loud = std::abs(samples[i] / 2147483648.0) >= kOnsetLevel;
+        if (loud && quiet >= kQuietFrames)
+            onsets.push_back(recorder.ArrivalOf(from + i));
+        quiet = loud ? 0 : quiet + 1;
+    }
+    return onsets;
+}
+
+// The median latency (ms) of the clicks that reach the studio's speaker
+// while `carry` (started here, ended when it goes out of scope) runs; 0 when
+// too few arrived within a minute.
+double MedianLatencyMs(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
+                       const std::function<std::shared_ptr<void>()>& carry)
+{
+    const size_t microphoneFrom = microphone.Size();
+    const size_t speakerFrom = speaker.Size();
+    const std::shared_ptr<void> running = carry();
+    if (!running)
+        return 0;
+    if (!hosttest::WaitFor([&] { return Onsets(speaker, speakerFrom).size() >= kClicksMeasured; }, 60000))
+        return 0;
+    const std::vector<Clock::time_point> sent = Onsets(microphone, microphoneFrom);
+    const std::vector<Clock::time_point> heard = Onsets(speaker, speakerFrom);
+    std::vector<double> latencies;
+    for (const Clock::time_point& click : sent) {
+        const auto after = std::upper_bound(heard.begin(), heard.end(), click);
+        if (after != heard.end() && *after - click < std::chrono::milliseconds(400))
+            latencies.push_back(std::chrono::duration<double, std::milli>(*after - click).count());
+    }
+    if (latencies.size() <= size_t(kClicksSkipped))
+        return 0;
+    latencies.erase(latencies.begin(), latencies.begin() + kClicksSkipped);
+    std::sort(latencies.begin(), latencies.end());
+    return latencies[latencies.size() / 2];
+}
+
+// The two drivers: the studio listens, the reporter connects and transmits.
+std::shared_ptr<void> RunDrivers(const QString& folder, int jitterMs)
+{
+    const int port = hosttest::FreeTestPort();
+    const QString phonebook = folder + QStringLiteral("/stations.csv");
+    if (port == 0 || !hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,%2,\n\r"
+                                                                         "Reporter,127.0.0.1:%1,,,rtp,L16,%2,\n\r")
+                                                              .arg(port)
+                                                              .arg(jitterMs)))
+        return nullptr;
+    auto start = [&](const char* station, const char* microphone, const char* speaker) {
+        return std::make_shared<hosttest::Driver>(
+            phonebook, QString::fromLatin1(station), QString(),
+            QStringList{QStringLiteral("--input"), QString::fromLatin1(microphone), QStringLiteral("--output"),
+                        QString::fromLatin1(speaker)});
+    };
+    auto studio = start("Studio", "studio_mic", "studio_speaker");
+    studio->Send("connect");
+    if (!studio->WaitForLine(QStringLiteral("State %1").arg(LiveLinkWaiting)))
+        return nullptr;
+    auto reporter = start("Reporter", "click_mic", "reporter_speaker");
+    reporter->Send("connect");
+    reporter->Send("transmit on");
+    if (!reporter->WaitForLine(QStringLiteral("transmit ok")))
+        return nullptr;
+    // The studio goes live on the reporter's first datagram and answers
+    // (with a tone of its own, which nothing here measures).
+    if (!studio->WaitForLine(QStringLiteral("State %1").arg(LiveLinkLive)))
+        return nullptr;
+    studio->Send("transmit on");
+    return std::make_shared<std::pair<decltype(studio), decltype(reporter)>>(studio, reporter);
+}
+
+// The GStreamer pair with the same jitter latency and device buffers.
+std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs)
+{
+    const int port = hosttest::FreeTestPort();
+    if (port == 0)
+        return nullptr;
+    const std::string caps = "application/x-rtp,media=audio,clock-rate=48000,encoding-name=L16,channels=1";
+    const std::vector<std::string> studio = {
+        "gst-launch-1.0", "-q", "udpsrc", "address=127.0.0.1", "port=" + std::to_string(port), "caps=" + caps, "!",
+        "rtpjitterbuffer", "latency=" + std::to_string(jitterMs), "!", "rtpL16depay", "!", "audioconvert", "!",
+        "pulsesink", "device=studio_speaker", "buffer-time=" + std::to_string(kPlaybackBufferUs),
+        "latency-time=10000"};
+    const std::vector<std::string> reporter = {
+        "gst-launch-1.0", "-q", "pulsesrc", "device=click_mic", "buffer-time=" + std::to_string(2 * kCaptureBlockUs),
+        "latency-time=" + std::to_string(kCaptureBlockUs), "!", "audio/x-raw,rate=48000,channels=1", "!",
+        "audioconvert", "!", "rtpL16pay", "min-ptime=" + std::to_string(kPacketNs),
+        "max-ptime=" + std::to_string(kPacketNs), "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(port)};
+    auto pair = std::make_shared<std::pair<testsupport::ChildProcess, testsupport::ChildProcess>>();
+    if (!pair->first.Start(studio, (folder + QStringLiteral("/gst-studio.log")).toStdString()) ||
+        !pair->second.Start(reporter, (folder + QStringLiteral("/gst-reporter.log")).toStdString()))
+        return nullptr;
+    return pair;
+}
+
+struct Result {
+    int jitterMs;
+    double programMs;
+    double gstreamerMs;
+};
+std::vector<Result> results;
+
+void BM_MouthToEar(benchmark::State& state)
+{
+    if (std::system("gst-launch-1.0 --version > /dev/null 2>&1") != 0) {
+        state.SkipWithError("gst-launch-1.0 is not installed");
+        return;
+    }
+    const int jitterMs = int(state.range(0));
+    QTemporaryDir folder;
+    const std::string fifo = folder.filePath(QStringLiteral("click.fifo")).toStdString();
+    testaudio::PulseServer server(Devices(fifo));
+    if (!server.ok()) {
+        state.SkipWithError("the sound server did not start");
+        return;
+    }
+    testaudio::PulseEnvironment environment(server);
+    // The server answers before its pipe source has made the FIFO.
+    struct stat fifoStatus {};
+    if (!hosttest::WaitFor([&] { return stat(fifo.c_str(), &fifoStatus) == 0 && S_ISFIFO(fifoStatus.st_mode); },
+                           20000)) {
+        state.SkipWithError("the pipe source made no FIFO");
+        return;
+    }
+    ClickFeeder feeder(fifo);
+    testaudio::SourceRecorder microphone("click_mic", kRate);
+    testaudio::SourceRecorder speaker("studio_speaker.monitor", kRate);
+    if (!hosttest::WaitFor([&] { return microphone.Running() && speaker.Running(); }, 20000)) {
+        state.SkipWithError("the recordings did not start");
+        return;
+    }
+    Result result{jitterMs, 0, 0};
+    for (auto _ : state) {
+        result.programMs = MedianLatencyMs(microphone, speaker, [&] { return RunDrivers(folder.path(), jitterMs); });
+        result.gstreamerMs =
+            MedianLatencyMs(microphone, speaker, [&] { return RunGstreamer(folder.path(), jitterMs); });
+        state.SetIterationTime(result.programMs / 1000.0);
+    }
+    if (result.programMs <= 0 || result.gstreamerMs <= 0) {
+        state.SkipWithError("too few clicks arrived");
+        return;
+    }
+    state.counters["program_ms"] = result.programMs;
+    state.counters["gstreamer_ms"] = result.gstreamerMs;
+    state.counters["ratio"] = result.programMs / result.gstreamerMs;
+    results.push_back(result);
+}
+BENCHMARK(BM_MouthToEar)->Arg(20)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const Result& r : results)
+        printf("mouth to ear, jitter %d ms: program %.1f ms, GStreamer L16 %.1f ms, ratio %.2f\n", r.jitterMs,
+               r.programMs, r.gstreamerMs, r.programMs / r.gstreamerMs);
+    return 0;
+}
