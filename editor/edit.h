@@ -5,8 +5,14 @@
 // and fade renders a new version of the file into a work file and puts it
 // in the file's place; undo, redo and revert are stacks of earlier versions
 // in the work folder (FileStack). The waveform is the Envelope child; the
-// edit operations live in edit_operations.cpp. The window's form, menus and
-// transport grow on this class elsewhere.
+// edit operations live in edit_operations.cpp, the form's actions, menus
+// and transport in edit_window.cpp, loading, the file browser and the
+// playlist view in edit_load.cpp.
+//
+// The editor never plays audio: it asks the host to load a file
+// (NewPlayFile) and shows it when the host hands it back (newfileselected),
+// asks for playback from a position (EditPlay) and follows the position the
+// host reports (newPlayingSample).
 //
 // No edit may change or lose the recording when one of its steps fails: a
 // render is checked to its last byte before anything replaces the file, the
@@ -19,6 +25,9 @@
 #include "engine/files/playlistitem.h"
 
 #include <QDialog>
+#include <QItemSelection>
+#include <QModelIndex>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -26,12 +35,25 @@
 
 class CLiveLib;
 class Envelope;
+class PlaylistFile;
 class PreviewWindow;
 class QAction;
 class QFile;
+class QMenu;
 class QObject;
+class QStandardItem;
+class QStandardItemModel;
+class QTimer;
+class fileview;
 class slideback;
 struct RenderRequest;
+
+namespace Ui {
+class Edit;
+}
+
+// A time in ms as the counters show it: "1h:02m:03s.45", "1m:23s.45", "0s.45".
+QString EditTimeText(qint64 ms);
 
 class Edit : public QDialog {
     Q_OBJECT
@@ -41,8 +63,12 @@ public:
     explicit Edit(QWidget* parent = nullptr, CLiveLib* host = nullptr);
     ~Edit() override;
 
-    // The editor's own video preview, or none.
+    // The editor's own video preview, or none (a frameless placeholder
+    // holds its place in the vertical splitter meanwhile).
     PreviewWindow* preview = nullptr;
+    QWidget* previewPlace = nullptr;
+
+    Ui::Edit* ui = nullptr;
 
     void SetBrowsePath(QString path);
     void SetAFTVisible(bool on);
@@ -68,8 +94,35 @@ public:
     void FreeItems();
     // The audio file a companion video of path would be.
     static QString VideoFileFor(const QString& path);
+    // A new file-system model for the browser, replacing the last one.
+    void SetupFileView();
+    // Gives the playlist view a model (none in the program): rows of item
+    // names with the path in role kPathRole.
+    void SetPlaylistModel(QStandardItemModel* model);
+    int PlaylistRowByName(const QString& text) const;
+    int PlaylistRowByPath(const QString& path) const;
+    // Disables (or enables) what must not change while playing.
+    void EnableControls(bool disabled);
+    void CheckKickColor();
+
+    static constexpr int kPathRole = Qt::UserRole + 1;
 
     QString browsePath;
+    QRect windowRect;
+    fileview* fileModel = nullptr;
+    QStandardItemModel* playlistModel = nullptr; // not owned
+    PlaylistFile* playlistFile = nullptr;         // owned; a loaded ".lpl"
+    QTimer* windTimer = nullptr;
+    int windDirection = 0;                        // -1 rewind, +1 fast forward
+    int focusList = -1;                           // -1 nothing, 0 browser, 1 playlist view
+    bool playing = false;
+    bool awaitingNewFile = false;
+    bool trashInProgress = false;
+    // Set while a loaded file is being shown: the selection the Envelope
+    // reports then is the file's own and must not be written back to it.
+    bool loading = false;
+    // The last position that moved the time display (one for the program).
+    static qint64 lastShownMs;
     bool aftVisible = false, diraVisible = false, ftpVisible = false;
 
     Envelope* env = nullptr;
@@ -98,6 +151,32 @@ public:
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
     QAction* revertAction = nullptr;
+    QAction* setStartAction = nullptr;
+    QAction* setEndAction = nullptr;
+    QAction* previousAction = nullptr;
+    QAction* nextAction = nullptr;
+    QAction* kickFwdAction = nullptr;
+    QAction* kickBackAction = nullptr;
+    QAction* ffwdAction = nullptr;
+    QAction* rewAction = nullptr;
+    QAction* stopAction = nullptr;
+    QAction* playStopAction = nullptr;
+    QAction* zoomInAction = nullptr;
+    QAction* zoomOutAction = nullptr;
+    QAction* browseAction = nullptr;
+    QAction* renameAction = nullptr;
+    QAction* addAction_ = nullptr;
+    QAction* createPlaylistAction = nullptr;
+    QAction* trashcanAction = nullptr;
+    QAction* doneAction = nullptr;
+    QAction* renderAction = nullptr;
+    QAction* ftpAction = nullptr;
+    QAction* aftAction = nullptr;
+    QAction* diraAction = nullptr;
+    QAction* shareAction = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* editMenu = nullptr;
+    QMenu* publishMenu = nullptr;
 
 Q_SIGNALS:
     void hideme();
@@ -118,6 +197,46 @@ public Q_SLOTS:
     void EditStopped();
     void DisableEditWindow();
     void PlayListFileNrUpdated(int item);
+    void NewPlaylistFile(QString file);
+
+    void Envelope_clicked(qlonglong ms);
+    void Envelope_NewTime();
+    void Envelope_NewLength(qlonglong ms);
+    void NewZoomDisplay(int x, int total, int display);
+    void myfasttimer();
+
+    void on_SetStart_clicked();
+    void on_SetEnd_clicked();
+    void on_Previous_clicked();
+    void on_Next_clicked();
+    void on_KickFwd_clicked();
+    void on_KickBack_clicked();
+    void on_FFwd_clicked();
+    void on_Rew_clicked();
+    void on_Stop_pressed();
+    void on_Play_pressed();
+    void on_Play_released();
+    void on_PlayStopAction();
+    void on_ZoomIn_pressed();
+    void on_ZoomOut_pressed();
+    void on_envslider_actionTriggered(int action);
+    void on_envslider_valueChanged(int value);
+    void on_DoneAction();
+
+    void on_fileView_clicked(const QModelIndex& index);
+    void on_fileView_doubleClicked(const QModelIndex& index);
+    void rowsInserted(const QModelIndex& parent, int first, int last);
+    void toBeRemoved(const QModelIndex& parent, int first, int last);
+    void on_Playlistview_clicked(const QModelIndex& index);
+    void PlaylistselectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void PlayListItemChanged(QStandardItem* item);
+    void PlaylistChanged();
+    void rowsRemoved(const QModelIndex& parent, int first, int last);
+    void onNameRenamed(QString name, QString old);
+    void indexesMoved() {}
+    void rowsMoved() {}
+    void PlaylistrowsInserted() {}
+    void PlayListdataChanged() {}
 
     void on_CopyAction();
     void on_CutAction();
@@ -130,9 +249,28 @@ public Q_SLOTS:
     void on_RedoAction();
     void on_CancelAction();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     void BuildEditActions();
     void RetranslateEditActions();
+    void BuildWindowActions();
+    void BuildMenus();
+    void RetranslateWindowActions();
+    void UpdateSliderBack();
+    // The window rectangle and both splitters into the settings (not when maximised).
+    void StoreGeometry();
+    // The hide steps: store the geometry, stop, tell the host, ask to go.
+    void Leave();
+    void EmptyPlaylistView();
+    // Refuses a path that does not fit an item record, telling the user.
+    bool PathFits(const QString& path);
+    // Plays from ms and disables the controls; the wind direction given.
+    void PlayFrom(qint64 ms, int direction);
     // The shape every changing edit shares: render the items (and fades)
     // into the temp work file, keep the file as it was on the undo stack,
     // put the render in the file's place, reload. False when nothing changed.
@@ -140,6 +278,11 @@ private:
     // False, after telling the user, when the current file is the one the
     // host is recording into.
     bool MayChangeCurrentFile();
+public:
+    // False, after telling the user, when path is the file the host is
+    // recording into.
+    bool MayChangeFile(const QString& path);
+private:
     bool CopySelection();
     // Undo and Redo: the file as it is goes onto `to`, the top of `from`
     // takes its place; a failed step leaves both stacks as they were.
@@ -150,8 +293,7 @@ private:
 
     CLiveLib* host = nullptr;
     PlaylistItem emptyItem;
-    // A load that arrived while an edit rendered.
-    bool loadPending = false;
-    QString pendingPath;
-    int pendingIndex = 0;
+    bool left = false;
+    // A load arrived while an edit rendered and waits in the event queue.
+    bool loadWaiting = false;
 };

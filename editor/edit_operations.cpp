@@ -8,10 +8,12 @@
 #include "host/livehost.h"
 #include "host/recorder/recordfile.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -161,10 +163,15 @@ void Edit::ReportEditFailed()
 
 bool Edit::MayChangeCurrentFile()
 {
-    if (!host || !host->recorder || !currentItem)
+    return !currentItem || MayChangeFile(QFile::decodeName(currentItem->path));
+}
+
+bool Edit::MayChangeFile(const QString& path)
+{
+    if (!host || !host->recorder)
         return true;
     const QString recording = host->recorder->FileName();
-    if (recording.isEmpty() || ComparablePath(recording) != ComparablePath(QFile::decodeName(currentItem->path)))
+    if (recording.isEmpty() || ComparablePath(recording) != ComparablePath(path))
         return true;
     QMessageBox box(QMessageBox::Warning, tr("ZUVO EDIT"),
                     tr("This file is being recorded. It can be edited when the recording has ended."));
@@ -217,12 +224,10 @@ bool Edit::ApplyEdit(PlaylistItem* list, int32_t count, uint32_t fadeIn, uint32_
     if (!done)
         ReportEditFailed();
     UpdateActions();
-    if (done)
+    // A file the host loaded while the edit rendered is the one to show
+    // next: the edited one is not loaded again over it.
+    if (done && !loadWaiting)
         ReloadCurrent();
-    if (loadPending) {
-        loadPending = false;
-        newfileselected(pendingPath, pendingIndex);
-    }
     return done;
 }
 
@@ -396,4 +401,64 @@ void Edit::on_CancelAction()
         ReportEditFailed();
     }
     ReloadCurrent();
+}
+
+void Edit::BuildEditActions()
+{
+    struct ActionRow {
+        QAction** action;
+        QKeySequence shortcut;
+        const char* toolTip; // a picture of the operation, not translated
+        void (Edit::*slot)();
+    };
+    const ActionRow rows[] = {
+        {&fadeInAction, QKeySequence(Qt::Key_F1), "x[/]..", &Edit::on_FadeInAction},
+        {&fadeOutAction, QKeySequence(Qt::Key_F4), "..[\\]x", &Edit::on_FadeOutAction},
+        {&cutAction, QKeySequence(QKeySequence::Cut), "..[x].. -> C", &Edit::on_CutAction},
+        {&copyAction, QKeySequence(QKeySequence::Copy), "[..] -> C", &Edit::on_CopyAction},
+        {&insertAction, QKeySequence(QKeySequence::Paste), "..|C..", &Edit::on_InsertAction},
+        {&deleteAction, QKeySequence(QKeySequence::Delete), "..[x]..", &Edit::on_DelAction},
+        {&cropAction, QKeySequence(Qt::CTRL | Qt::Key_Delete), "x[..]x", &Edit::on_CropAction},
+        {&undoAction, QKeySequence(QKeySequence::Undo), nullptr, &Edit::on_UndoAction},
+        {&redoAction, QKeySequence(QKeySequence::Redo), nullptr, &Edit::on_RedoAction},
+        {&revertAction, QKeySequence(QKeySequence::Cancel), nullptr, &Edit::on_CancelAction},
+    };
+    for (const ActionRow& row : rows) {
+        auto* action = new QAction(this);
+        action->setShortcut(row.shortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        if (row.toolTip)
+            action->setToolTip(QString::fromLatin1(row.toolTip));
+        connect(action, &QAction::triggered, this, row.slot);
+        addAction(action);
+        *row.action = action;
+    }
+}
+
+void Edit::RetranslateEditActions()
+{
+    fadeInAction->setText(tr("Fade In"));
+    fadeOutAction->setText(tr("Fade Out"));
+    cutAction->setText(tr("Cut"));
+    copyAction->setText(tr("Copy"));
+    insertAction->setText(tr("Insert"));
+    deleteAction->setText(tr("Delete"));
+    cropAction->setText(tr("Crop"));
+    revertAction->setText(tr("Revert"));
+    revertAction->setToolTip(tr("to original file"));
+}
+
+void Edit::UpdateActions()
+{
+    const bool editable = !hasVideo;
+    for (QAction* action : {fadeInAction, fadeOutAction, cutAction, copyAction, deleteAction, cropAction,
+                            insertAction, undoAction, redoAction})
+        action->setEnabled(editable);
+    revertAction->setVisible(undo.Size() >= 1);
+    // The bottom undo entry is the file as loaded: it is no step to undo.
+    undoAction->setText(tr("Undo (%1)").arg(std::max(undo.Size() - 1, 0)));
+    undoAction->setVisible(undo.Size() > 1);
+    redoAction->setText(tr("Redo (%1)").arg(redo.Size()));
+    redoAction->setVisible(!redo.IsEmpty());
+    insertAction->setVisible(!copy.IsEmpty());
 }

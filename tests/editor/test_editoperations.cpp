@@ -456,9 +456,10 @@ TEST_F(EditOps, ARenderShowsItsProgressAndHoldsBackALoad)
     EXPECT_EQ(progressTotal, 48000 * 4 - 4800);
     EXPECT_EQ(editor->sliderBack->progressTotal, 0) << "the progress ends with the render";
     EXPECT_FALSE(editor->busy);
-    // The edit went through on the file it began with; the load followed.
-    EXPECT_EQ(requests, before + 1);
+    // The edit went through on the file it began with; the load follows
+    // from the event queue, and the edited file is not loaded over it.
     EXPECT_EQ(Samples(take), Slice(original, 4800, 48000 * 4));
-    EXPECT_EQ(editor->currentPath, other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->currentPath == other; }, 10000));
     EXPECT_EQ(editor->currentItem->totalSamples, 48000);
+    EXPECT_EQ(requests, before);
 }
