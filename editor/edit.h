@@ -114,6 +114,7 @@ public:
     PlaylistFile* playlistFile = nullptr;         // owned; a loaded ".lpl"
     QTimer* windTimer = nullptr;
     int windDirection = 0;                        // -1 rewind, +1 fast forward
+    bool reportSinceJump = false;                 // the host reported since the last jump
     int focusList = -1;                           // -1 nothing, 0 browser, 1 playlist view
     bool playing = false;
     bool awaitingNewFile = false;

@@ -402,6 +402,7 @@ void Edit::EnableControls(bool disabled)
 
 void Edit::PlayFrom(qint64 ms, int direction)
 {
+    reportSinceJump = false;
     Q_EMIT EditPlay(ms);
     if (direction != 0)
         windTimer->start();
@@ -472,7 +473,13 @@ void Edit::on_FFwd_clicked()
 
 void Edit::myfasttimer()
 {
+    // A tick before the host reported from the last jump waits for it: the
+    // cursor still shows the old place, and asking for the same jump again
+    // would restart playback there on every tick of a slow start.
+    if (windDirection != 0 && !reportSinceJump)
+        return;
     const qint64 p = qint64(env->cursor) * Envelope::kStepMs;
+    reportSinceJump = false;
     if (windDirection < 0 && p >= kWindJumpMs)
         Q_EMIT EditPlay(p - kWindJumpMs);
     else if (windDirection > 0 && (p + kWindJumpMs) / Envelope::kStepMs < env->total)
@@ -485,6 +492,7 @@ void Edit::newPlayingSample(int ms)
 {
     if (!playing)
         return;
+    reportSinceJump = true;
     env->SetPlayPosition(ms);
     if (std::abs(qint64(ms) - lastShownMs) > kTimeDisplayStepMs) {
         lastShownMs = ms;
