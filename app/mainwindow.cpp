@@ -274,6 +274,7 @@ MainWindow::~MainWindow()
     delete diraUpload;
     delete ftUpload;
     delete storyUpload;
+    ReleaseEditorPreview();
     delete editor;
     delete updateWindow;
     delete settingsPopup;
@@ -687,6 +688,7 @@ void MainWindow::HideChooseURL()
 
 void MainWindow::HideEditor()
 {
+    ReleaseEditorPreview();
     delete editor;
     editor = nullptr;
     ActivateMe();
@@ -1112,6 +1114,15 @@ void MainWindow::ShowVideoPlay(bool on)
     }
     if (TheLiveLib && TheLiveLib->videoDecoder)
         TheLiveLib->videoDecoder->SetPreview(sink);
+}
+
+void MainWindow::ReleaseEditorPreview()
+{
+    // The decoder thread must be done with the editor's preview before the
+    // editor (and the preview with it) is deleted.
+    if (editor && editor->preview && TheLiveLib && TheLiveLib->videoDecoder &&
+        TheLiveLib->videoDecoder->Preview() == editor->preview)
+        TheLiveLib->videoDecoder->SetPreview(nullptr);
 }
 
 // ---- backup and restore ----

@@ -188,6 +188,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // Clears the video decoder's sink when it is the editor's preview.
+    void ReleaseEditorPreview();
     void CreateLiveWindow();
     void ApplyOptions();
     void LoadTranslation(int newLanguage);

@@ -109,7 +109,7 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
 
     receiveBuffer.reset(new char[kReceiveBufferBytes]);
 
-    playVideo = new PlayVideo();
+    playVideo = new PlayVideo(&lastInputMs);
     videoDecoder = nullptr;
 
     // The device choice reaches NewAudioIO through queued connections too.

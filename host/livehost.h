@@ -189,6 +189,10 @@ public:
     // socket; the caller holds linkMutex and a walk of datagramLock. 1 when
     // it went as fragments, else 0.
     int SendVideoRtp(const uint8_t* data, int length, int64_t ptsMicroseconds);
+    // A received video RTP packet for the engine's bitrate measurement
+    // (videoKbps); 0 without an engine. Only the video decoder host's receive
+    // thread calls it: the measurement allows one caller.
+    int MeasureVideoRtp(const uint8_t* data, int length);
 
     // --- Audio devices (livehost_audio.cpp; GUI thread) ---------------------
     // 0 running (also when it ran already), 1 failed.

@@ -108,3 +108,11 @@ int CLiveLib::SendVideoRtp(const uint8_t* data, int length, int64_t ptsMicroseco
     VideoTarget target{videoSocketSet.front().get(), &videoSocketSet.front()->destinations.front().raw};
     return H264RtpPacketizeNal(&videoRtp, data, size_t(length), ptsMicroseconds, SendVideoDatagram, &target);
 }
+
+int CLiveLib::MeasureVideoRtp(const uint8_t* data, int length)
+{
+    EngineGateScope inside(engineGate);
+    if (!inside)
+        return 0;
+    return LiveLibReceiveVideoRtp(&engine, data, length);
+}

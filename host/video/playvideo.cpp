@@ -1,63 +1,130 @@
 #include "host/video/playvideo.h"
 
+#include "host/video/videodecoder.h"
+
 #include <QFileInfo>
 #include <QMutexLocker>
 
-PlayVideo::PlayVideo(QObject* parent) : QThread(parent) {}
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The player looks at the audio clock this often while it waits for audio.
+constexpr int kAudioWaitMs = 10;
+// 90 kHz units per millisecond.
+constexpr int64_t kTicksPerMs = 90;
+constexpr int kLeastStepSleepMs = 10;
+
+const char kCannotRead[] = "Cannot read mp4v file";
+const char kNoDecoder[] = "VideoDecoder not set";
+const char kCannotStart[] = "Cannot Start mp4v file, wrong format ??";
+
+} // namespace
+
+PlayVideo::PlayVideo(const std::atomic<int64_t>* audioClock, QObject* parent) : QThread(parent), audioClock_(audioClock)
+{
+    setObjectName(QStringLiteral("video player"));
+}
 
 PlayVideo::~PlayVideo()
 {
-    Play(false, 0);
+    Stop();
 }
 
 QString PlayVideo::CompanionPath(const QString& audioPath)
 {
     const QFileInfo audio(audioPath);
-    return audio.path() + QLatin1Char('/') + audio.completeBaseName() + QStringLiteral(".mp4");
+    return audio.absolutePath() + QLatin1Char('/') + audio.completeBaseName() + QStringLiteral(".mp4");
+}
+
+int PlayVideo::StepSleepMs(int64_t duration)
+{
+    const int64_t ms = duration / kTicksPerMs;
+    return ms < 1 ? kLeastStepSleepMs : int(std::min<int64_t>(ms, INT32_MAX));
 }
 
 bool PlayVideo::Open(const QString& audioPath)
 {
     QMutexLocker locker(&mutex_);
     errorText_.clear();
-    fileOpen_ = false;
-    if (!QFileInfo::exists(CompanionPath(audioPath)))
+    const QString companion = CompanionPath(audioPath);
+    if (!QFileInfo::exists(companion))
         return false;
-    // No reader for the companion's picture track yet.
-    errorText_ = tr("Cannot read mp4v file");
-    return false;
+    fileOpen_ = reader_.Open(companion.toStdString());
+    if (!fileOpen_)
+        errorText_ = QString::fromLatin1(kCannotRead);
+    return fileOpen_;
 }
 
 bool PlayVideo::Play(bool on, int positionMs)
 {
-    Q_UNUSED(positionMs);
-    QMutexLocker locker(&mutex_);
     if (!on) {
-        fileOpen_ = false;
+        Stop();
+        QMutexLocker locker(&mutex_);
+        reader_.CloseRead();
         return errorText_.isEmpty();
     }
+    QMutexLocker locker(&mutex_);
     if (!decoder_) {
-        errorText_ = tr("VideoDecoder not set");
+        errorText_ = QString::fromLatin1(kNoDecoder);
         return false;
     }
-    if (!fileOpen_) {
-        errorText_ = tr("Cannot Start mp4v file, wrong format ??");
-        return false;
+    if (fileOpen_ && reader_.OpenRead()) {
+        runningTime_ = 0;
+        seekPositionMs_ = std::max(positionMs, 0);
+        resetPending_ = false;
+        ++generation_;
+        playing_.store(true);
+        StartLocked();
+    } else {
+        errorText_ = QString::fromLatin1(kCannotStart);
     }
     return errorText_.isEmpty();
 }
 
 bool PlayVideo::ShowAt(int positionMs)
 {
-    Q_UNUSED(positionMs);
-    if (isRunning())
-        return true;
     QMutexLocker locker(&mutex_);
+    if (playing_.load())
+        return true;
     if (!decoder_) {
-        errorText_ = tr("VideoDecoder not set");
+        errorText_ = QString::fromLatin1(kNoDecoder);
         return false;
     }
+    if (fileOpen_ && reader_.OpenRead()) {
+        runningTime_ = 0;
+        seekPositionMs_ = std::max(positionMs, kLeastShowMs);
+        resetPending_ = true;
+        ++generation_;
+        StartLocked();
+    } else {
+        errorText_ = QString::fromLatin1(kCannotStart);
+    }
     return errorText_.isEmpty();
+}
+
+void PlayVideo::StartLocked()
+{
+    if (running_.load())
+        return; // the running thread takes the new request
+    // A thread that has just finished its last request leaves without the
+    // mutex; it is joined before it starts again.
+    wait();
+    running_.store(true);
+    start();
+}
+
+void PlayVideo::Stop()
+{
+    {
+        QMutexLocker locker(&mutex_);
+        running_.store(false);
+        playing_.store(false);
+        ++generation_;
+        stopped_.wakeAll();
+    }
+    wait();
 }
 
 void PlayVideo::SetDecoder(VideoDecoder* decoder)
@@ -66,13 +133,133 @@ void PlayVideo::SetDecoder(VideoDecoder* decoder)
     decoder_ = decoder;
 }
 
+VideoDecoder* PlayVideo::TakeDecoder()
+{
+    QMutexLocker locker(&mutex_);
+    VideoDecoder* decoder = decoder_;
+    decoder_ = nullptr;
+    return decoder;
+}
+
 QString PlayVideo::ErrorText() const
 {
     QMutexLocker locker(&mutex_);
     return errorText_;
 }
 
+void PlayVideo::SleepMs(int ms)
+{
+    QMutexLocker locker(&mutex_);
+    if (running_.load())
+        stopped_.wait(&mutex_, ulong(ms));
+}
+
+bool PlayVideo::WaitForAudioClock()
+{
+    while (running_.load()) {
+        if (!audioClock_ || audioClock_->load() >= 0) {
+            waitingForAudio_.store(false);
+            return true;
+        }
+        waitingForAudio_.store(true);
+        SleepMs(kAudioWaitMs);
+    }
+    waitingForAudio_.store(false);
+    return false;
+}
+
 void PlayVideo::run()
 {
-    // Nothing to play while no companion file can be opened.
+    while (running_.load()) {
+        uint64_t generation = 0;
+        bool seek = false;
+        {
+            QMutexLocker locker(&mutex_);
+            if (!playing_.load() && seekPositionMs_ == 0) {
+                // A seek is done and nothing plays: the thread ends.
+                running_.store(false);
+                reader_.CloseRead();
+                return;
+            }
+            generation = generation_;
+            seek = seekPositionMs_ > 0;
+            if (resetPending_ && decoder_) {
+                resetPending_ = false;
+                decoder_->Reset();
+            }
+        }
+        if (seek) {
+            SeekTo(generation);
+            continue;
+        }
+        if (!WaitForAudioClock())
+            break;
+        const int sleepMs = Step();
+        if (sleepMs > 0)
+            SleepMs(sleepMs);
+    }
+}
+
+int PlayVideo::Step()
+{
+    QMutexLocker locker(&mutex_);
+    if (!running_.load() || !playing_.load())
+        return 0;
+    const std::vector<uint8_t> nal = reader_.ReadNal();
+    if (nal.empty()) {
+        // The end of the track: the audio plays on alone.
+        playing_.store(false);
+        return 0;
+    }
+    if (decoder_) {
+        if ((nal[0] & Mp4File::kNalTypeMask) == Mp4File::kNalIdr) {
+            const std::vector<uint8_t> sps = reader_.Sps();
+            const std::vector<uint8_t> pps = reader_.Pps();
+            decoder_->PutNal(sps.data(), int(sps.size()), runningTime_);
+            decoder_->PutNal(pps.data(), int(pps.size()), runningTime_);
+        }
+        decoder_->PutNal(nal.data(), int(nal.size()), runningTime_);
+    }
+    const int64_t duration = reader_.FrameDuration();
+    runningTime_ += duration;
+    return StepSleepMs(duration);
+}
+
+bool PlayVideo::SeekTo(uint64_t generation)
+{
+    std::vector<std::vector<uint8_t>> units;
+    std::vector<int64_t> times;
+    for (;;) {
+        QMutexLocker locker(&mutex_);
+        if (!running_.load() || generation != generation_)
+            return false; // superseded: the newer request starts over
+        const std::vector<uint8_t> nal = reader_.ReadNal();
+        if (nal.empty()) {
+            // Past the end: nothing to show, and nothing more to play.
+            seekPositionMs_ = 0;
+            playing_.store(false);
+            return false;
+        }
+        if ((nal[0] & Mp4File::kNalTypeMask) == Mp4File::kNalIdr) {
+            units.clear();
+            times.clear();
+            units.push_back(reader_.Sps());
+            times.push_back(runningTime_);
+            units.push_back(reader_.Pps());
+            times.push_back(runningTime_);
+        }
+        units.push_back(nal);
+        times.push_back(runningTime_);
+        runningTime_ += reader_.FrameDuration();
+        if (runningTime_ / kTicksPerMs < seekPositionMs_)
+            continue;
+        if (decoder_) {
+            // The preview skips the pictures before the one shown.
+            decoder_->SetPreviewStartTime(times.size() >= 2 ? times[times.size() - 2] : times.back());
+            for (size_t k = 0; k < units.size(); ++k)
+                decoder_->PutNal(units[k].data(), int(units[k].size()), times[k]);
+        }
+        seekPositionMs_ = 0;
+        return true;
+    }
 }

@@ -1,40 +1,129 @@
-// The decoder of video playback: decodes H.264 to the output named by
-// outputDevice (the video output driver and the output joined by "@"), and
-// hands pictures to a preview sink. With port -1 it opens no socket and no
-// receive thread.
+// VideoDecoder: the video decoder host. It owns the H.264 decoder
+// (MfxDecoder, made anew by every Reset) with its preview sink and DeckLink
+// output, and feeds it NAL units: from the companion-video player
+// (PutNal), or from its receive half, RTP H.264 as our own sender makes it
+// (a UDP socket read on a thread of its own, a reorder store and FU-A
+// reassembly).
 //
-// Until the video subsystem brings hardware decoding it decodes nothing; it
-// keeps its settings so the host and the windows can hold one already.
+// The receive half runs only with a port of 0 or more; the engine host
+// always makes the decoder host with port -1 (tests start the receive half
+// on loopback).
+//
+// Threads: construction, Control, SetPreview, SetPreviewStartTime, Reset
+// and destruction on the owner's threads (the GUI thread and the player's
+// thread, one at a time); PutNal from the player's thread; ReceiveRtp on the
+// receive thread alone, which also alone owns the reorder store and the
+// reassembly (Reset only asks it to clear them). decoderMutex guards the
+// decoder pointer and the sink: the sink is cleared under it, so a cleared
+// sink is never called again. The receive thread is the only caller of
+// LiveLibReceiveVideoRtp (the engine's measurement allows one caller).
 #pragma once
+#include "video/decoder/playoutoutput.h"
+
+#include <QHostAddress>
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 class DecoderPreviewIF;
+class MfxDecoder;
+class VideoReceiveThread;
 
 class VideoDecoder {
 public:
-    VideoDecoder(int port, const QString& outputDevice);
+    // RTP fixed header, and the limits of what the receive half keeps.
+    static constexpr int kRtpHeaderBytes = 12;
+    // Datagrams are read into a buffer of this size; longer ones are dropped
+    // whole (our sender's datagrams are at most 1414 bytes, its parameter-set
+    // packet a few dozen).
+    static constexpr int kDatagramBytes = 2048;
+    static constexpr int kReorderEntries = 128;
+    // Stored packets after which a missing one is given up.
+    static constexpr int kGiveUpAfter = 11;
+    // The reassembly's bound: the decoder's largest unit, so our own
+    // sender's largest IDR slice passes. A larger unit is dropped.
+    static constexpr size_t kReassemblyBytes = 1000000 - 4;
+    static constexpr int kReceiveBufferBytes = 524288;
+
+    // port -1: no socket and no receive thread. bindAddress: where the
+    // receive socket listens. playout: null for the DeckLink layer.
+    VideoDecoder(int port, const QString& outputDevice, const PlayoutOutput* playout = nullptr,
+                 const QHostAddress& bindAddress = QHostAddress(QHostAddress::AnyIPv4));
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // what 0: the decode delay in ms (the effective value is written back);
-    // what 1: a stored value. Others are ignored.
+    // what 0: the decode delay in ms (its low 16 bits; the delay in effect
+    // is written back); what 1: accepted without effect. Others ignored.
     void Control(int what, int* value);
-    // The picture sink; null = none.
+    // The picture sink; null = none. Once it returns, the old sink is not
+    // called again.
     void SetPreview(DecoderPreviewIF* sink);
+    void SetPreviewStartTime(int64_t time);
+    // One NAL unit (no start code) with its 90 kHz time; empty ones are skipped.
+    void PutNal(const uint8_t* data, int length, int64_t time);
+    // A fresh decoder (the next parameter sets initialise it again) with the
+    // stored delay and sink; the receive half starts over at its next packet.
+    void Reset();
+
+    // Receive thread: one RTP packet. Every length is checked before use.
+    void ReceiveRtp(const uint8_t* packet, int length);
 
     int Port() const { return port_; }
+    // The receive socket's port once bound, -1 without one.
+    int BoundPort() const { return boundPort_.load(); }
     QString OutputDevice() const { return outputDevice_; }
     int DelayMs() const { return delayMs_.load(); }
-    int StoredValue() const { return stored_.load(); }
-    DecoderPreviewIF* Preview() const { return preview_.load(); }
+    DecoderPreviewIF* Preview() const;
+    // The current decoder's counters (tests).
+    long PicturesDecoded() const;
+    long ReceivedPackets() const { return receivedPackets_.load(); }
+    long DroppedPackets() const { return droppedPackets_.load(); }
 
 private:
-    int port_;
-    QString outputDevice_;
+    friend class VideoReceiveThread;
+    struct RtpSlot {
+        uint8_t packet[kDatagramBytes];
+        int length = 0;
+        int sequence = -1; // -1: free
+    };
+    void ClearReceiveState();
+    void Store(const uint8_t* packet, int length, int sequence);
+    void Drain();
+    void Process(const uint8_t* packet, int length);
+    void CompleteUnit();
+
+    const int port_;
+    const QString outputDevice_;
+    const PlayoutOutput* playout_;
+    std::atomic<int> boundPort_{-1};
     std::atomic<int> delayMs_{0};
-    std::atomic<int> stored_{0};
-    std::atomic<DecoderPreviewIF*> preview_{nullptr};
+
+    mutable std::mutex decoderMutex_;
+    MfxDecoder* decoder_ = nullptr;
+    DecoderPreviewIF* preview_ = nullptr;
+
+    // The receive thread's alone.
+    std::vector<uint8_t> reassembly_;
+    bool assembling_ = false; // an FU-A start was seen and the unit is open
+    int lastSequence_ = -1;
+    uint32_t lastTimestamp_ = 0;
+    bool haveTimestamp_ = false;
+    int64_t extendedTimestamp_ = 0; // the 32-bit RTP time carried on past its wrap
+    bool lastMarker_ = true;
+    std::vector<RtpSlot> reorderStore_;
+    int storedCount_ = 0;
+    std::vector<uint8_t> drained_;
+    std::atomic<bool> receiveResetPending_{false};
+    std::atomic<long> receivedPackets_{0};
+    std::atomic<long> droppedPackets_{0};
+
+    VideoReceiveThread* receiveThread_ = nullptr;
 };
+
+// The receive thread's packet callback: the packet goes to its decoder host
+// and then, while an engine runs, to the engine's video measurement.
+void VideoRtpPacketCallback(VideoDecoder* host, const uint8_t* data, int length);
