@@ -103,6 +103,27 @@ protected:
 };
 QTemporaryDir* Companions::folder = nullptr;
 
+// A player with its decoder host and a recording sink, the companion of
+// `base` open.
+struct PlayerWithSink {
+    explicit PlayerWithSink(const QString& audio, const std::atomic<int64_t>* audioClock = nullptr)
+        : player(audioClock)
+    {
+        decoder.SetPreview(&sink);
+        player.SetDecoder(&decoder);
+        opened = player.Open(audio);
+    }
+    ~PlayerWithSink()
+    {
+        player.Play(false, 0);
+        decoder.SetPreview(nullptr);
+    }
+    PlayVideo player;
+    VideoDecoder decoder{-1, QStringLiteral("System default@System default")};
+    TimesSink sink;
+    bool opened = false;
+};
+
 TEST_F(Companions, AnswersAndStatusTexts)
 {
     struct Case {
@@ -197,12 +218,10 @@ TEST_F(Companions, ShowAtSeeksOnThePlayersThreadFromTheLastIdr)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.positionMs);
-        PlayVideo player;
-        VideoDecoder decoder(-1, QStringLiteral("System default@System default"));
-        TimesSink sink;
-        decoder.SetPreview(&sink);
-        player.SetDecoder(&decoder);
-        ASSERT_TRUE(player.Open(Audio("take")));
+        PlayerWithSink under(Audio("take"));
+        ASSERT_TRUE(under.opened);
+        PlayVideo& player = under.player;
+        TimesSink& sink = under.sink;
         ASSERT_TRUE(player.ShowAt(c.positionMs));
         ASSERT_TRUE(WaitFor([&] { return !player.Busy() && !sink.Times().empty() && sink.Times().back() == c.lastTime; }));
         const std::vector<qint64> times = sink.Times();
@@ -214,12 +233,10 @@ TEST_F(Companions, ShowAtSeeksOnThePlayersThreadFromTheLastIdr)
 
 TEST_F(Companions, ANewerShowAtSupersedesTheSeekInFlight)
 {
-    PlayVideo player;
-    VideoDecoder decoder(-1, QStringLiteral("System default@System default"));
-    TimesSink sink;
-    decoder.SetPreview(&sink);
-    player.SetDecoder(&decoder);
-    ASSERT_TRUE(player.Open(Audio("take")));
+    PlayerWithSink under(Audio("take"));
+    ASSERT_TRUE(under.opened);
+    PlayVideo& player = under.player;
+    TimesSink& sink = under.sink;
     for (int position = 5800; position >= 1000; position -= 400)
         ASSERT_TRUE(player.ShowAt(position));
     // The last request wins: the picture at 1000 ms (unit 24), decoded from the IDR at 0.
@@ -229,12 +246,10 @@ TEST_F(Companions, ANewerShowAtSupersedesTheSeekInFlight)
 
 TEST_F(Companions, ASeekPastTwoToTheThirtyFirstKeepsTimesRising)
 {
-    PlayVideo player;
-    VideoDecoder decoder(-1, QStringLiteral("System default@System default"));
-    TimesSink sink;
-    decoder.SetPreview(&sink);
-    player.SetDecoder(&decoder);
-    ASSERT_TRUE(player.Open(Audio("nine hours")));
+    PlayerWithSink under(Audio("nine hours"));
+    ASSERT_TRUE(under.opened);
+    PlayVideo& player = under.player;
+    TimesSink& sink = under.sink;
     // 8 h 30 min: the ninth picture (at 8 h) is the one before the target.
     ASSERT_TRUE(player.ShowAt(30600000));
     const int64_t hour = int64_t(3600) * 90000;
@@ -249,12 +264,10 @@ TEST_F(Companions, ASeekPastTwoToTheThirtyFirstKeepsTimesRising)
 TEST_F(Companions, PlaybackWaitsForTheAudioClockThenPlaysEveryPicture)
 {
     std::atomic<int64_t> audioClock{-1};
-    PlayVideo player(&audioClock);
-    VideoDecoder decoder(-1, QStringLiteral("System default@System default"));
-    TimesSink sink;
-    decoder.SetPreview(&sink);
-    player.SetDecoder(&decoder);
-    ASSERT_TRUE(player.Open(Audio("take")));
+    PlayerWithSink under(Audio("take"), &audioClock);
+    ASSERT_TRUE(under.opened);
+    PlayVideo& player = under.player;
+    TimesSink& sink = under.sink;
     ASSERT_TRUE(player.Play(true, 0));
     ASSERT_TRUE(WaitFor([&] { return player.WaitingForAudio(); }));
     EXPECT_TRUE(sink.Times().empty());
@@ -274,21 +287,17 @@ TEST_F(Companions, PlaybackWaitsForTheAudioClockThenPlaysEveryPicture)
 TEST_F(Companions, PlayFromAPositionAndStopWhilePlaying)
 {
     std::atomic<int64_t> audioClock{0};
-    PlayVideo player(&audioClock);
-    VideoDecoder decoder(-1, QStringLiteral("System default@System default"));
-    TimesSink sink;
-    decoder.SetPreview(&sink);
-    player.SetDecoder(&decoder);
-    ASSERT_TRUE(player.Open(Audio("take")));
+    PlayerWithSink under(Audio("take"), &audioClock);
+    ASSERT_TRUE(under.opened);
+    PlayVideo& player = under.player;
+    TimesSink& sink = under.sink;
     ASSERT_TRUE(player.Play(true, 4400));
     ASSERT_TRUE(WaitFor([&] { return sink.Times().size() >= 20; }));
     // Decoding restarted at the IDR at 4000 ms.
     EXPECT_EQ(sink.Times().front(), 100 * 3600);
     EXPECT_TRUE(player.Play(false, 0));
     EXPECT_FALSE(player.Busy());
-    const size_t seen = sink.Times().size();
-    decoder.SetPreview(nullptr);
-    EXPECT_LE(seen, size_t(50));
+    EXPECT_LE(sink.Times().size(), size_t(50));
 }
 
 } // namespace

@@ -95,6 +95,13 @@ std::vector<uint8_t> Nv12ToI420(const std::vector<uint8_t>& nv12, int width, int
     return planar;
 }
 
+// Every unit into the decoder, one per PutNal, each answered true.
+void Feed(MfxDecoder* decoder, const std::vector<TimedNal>& nals)
+{
+    for (const TimedNal& nal : nals)
+        EXPECT_TRUE(decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time));
+}
+
 // The stream without SEI units, so each slot past the parameter sets is a picture.
 std::vector<TimedNal> WithoutSei(std::vector<TimedNal> nals)
 {
@@ -272,8 +279,7 @@ TEST(DecoderRing, AProducerOutrunningTheDecoderLosesNewUnitsNotTheOneBeingDecode
     decoder->SetPreview(&sink);
     decoder->HoldForTests(true);
     // The joined parameter sets take one slot, pictures the rest.
-    for (const TimedNal& nal : nals)
-        EXPECT_TRUE(decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time));
+    Feed(decoder.get(), nals);
     EXPECT_EQ(decoder->WaitingUnit(MfxDecoder::kSlotCount - 2).size() > 0, true);
     EXPECT_TRUE(decoder->WaitingUnit(MfxDecoder::kSlotCount - 1).empty());
     EXPECT_GT(decoder->UnitsDropped(), 0);
@@ -294,10 +300,8 @@ TEST(DecoderRing, ProducerAndDecoderAtFullSpeed)
     DecoderPtr decoder = MakeDecoder();
     decoder->SetPreview(&sink);
     std::thread producer([&] {
-        for (int round = 0; round < 4; ++round) {
-            for (const TimedNal& nal : nals)
-                decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time);
-        }
+        for (int round = 0; round < 4; ++round)
+            Feed(decoder.get(), nals);
     });
     producer.join();
     // Every queued unit is decoded or dropped as a whole, none twice.
@@ -367,8 +371,7 @@ TEST(DecoderDelay, UnitsWaitInReserve)
     DecoderPtr decoder = MakeDecoder();
     decoder->SetPreview(&sink);
     decoder->SetDelay(330); // 3 slots
-    for (const TimedNal& nal : nals)
-        decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time);
+    Feed(decoder.get(), nals);
     // Parameter-set slot + 10 pictures: all but 3 decode.
     ASSERT_TRUE(WaitUntil([&] { return decoder->SlotsDecoded() == 8; }));
     EXPECT_EQ(sink.Count(), size_t(7));
@@ -444,8 +447,7 @@ TEST(DecoderPlayout, OpensTheNamedDeckLinkOutputAtTheStreamsSize)
         PlayoutRecord record;
         playoutRecord = &record;
         DecoderPtr decoder = MakeDecoder(c.output, &kRecordingPlayout);
-        for (const TimedNal& nal : nals)
-            decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time);
+        Feed(decoder.get(), nals);
         ASSERT_TRUE(WaitUntil([&] { return decoder->PicturesDecoded() == 2; }));
         decoder.reset();
         EXPECT_EQ(record.calls, c.calls);

@@ -150,8 +150,8 @@ TEST_F(Preview, PictureOfDecodedVideo)
         bright += qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 150;
     }
     EXPECT_GT(bright, shown.width() / 8 / 3);
-    const QString folder = qEnvironmentVariableIsSet("ZUVO_SCREENSHOTS")
-                               ? qEnvironmentVariable("ZUVO_SCREENSHOTS")
+    const QString folder = qEnvironmentVariableIsSet("ZUVO_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("ZUVO_SCREENSHOT_DIR")
                                : QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     const QString platform = QGuiApplication::platformName();
