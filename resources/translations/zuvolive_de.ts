@@ -4,12 +4,44 @@
 <context>
     <name>BackupArchive</name>
     <message>
-        <source>Backup is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot create archive %1</source>
+        <translation>Archiv %1 kann nicht angelegt werden</translation>
     </message>
     <message>
-        <source>Restore is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot backup settings to %1</source>
+        <translation>Einstellungen können nicht in %1 gesichert werden</translation>
+    </message>
+    <message>
+        <source>Cannot create settings %1</source>
+        <translation>Einstellungsdatei %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot backup %1</source>
+        <translation>%1 kann nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>Cannot close the archive</source>
+        <translation>Das Archiv kann nicht geschlossen werden</translation>
+    </message>
+    <message>
+        <source>Archive error %1, </source>
+        <translation>Archivfehler %1, </translation>
+    </message>
+    <message>
+        <source>No Files in the archive !?</source>
+        <translation>Keine Dateien im Archiv!?</translation>
+    </message>
+    <message>
+        <source>Not a zuvo backup archive !</source>
+        <translation>Kein ZUVO-Sicherungsarchiv!</translation>
+    </message>
+    <message>
+        <source>Corrupt zip archive</source>
+        <translation>Beschädigtes ZIP-Archiv</translation>
+    </message>
+    <message>
+        <source>Cannot restore settings from %1</source>
+        <translation>Einstellungen aus %1 können nicht wiederhergestellt werden</translation>
     </message>
 </context>
 <context>
@@ -42,22 +74,188 @@
 <context>
     <name>ChooseURL</name>
     <message>
-        <source>Phonebook from the internet</source>
-        <translation type="unfinished"></translation>
+        <source>Add phonebook from the internet</source>
+        <translation>Telefonbuch aus dem Internet hinzufügen</translation>
+    </message>
+    <message>
+        <source>url</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>Edit</name>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished">Audio-Editor</translation>
+        <translation>Audio-Editor</translation>
+    </message>
+    <message>
+        <source>Fade In</source>
+        <translation>Einblenden</translation>
+    </message>
+    <message>
+        <source>Fade Out</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Zuschneiden</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>to original file</source>
+        <translation>auf die Originaldatei</translation>
+    </message>
+    <message>
+        <source>Undo (%1)</source>
+        <translation>Rückgängig (%1)</translation>
+    </message>
+    <message>
+        <source>Redo (%1)</source>
+        <translation>Wiederholen (%1)</translation>
+    </message>
+    <message>
+        <source>ZUVO EDIT</source>
+        <translation>ZUVO EDIT</translation>
+    </message>
+    <message>
+        <source>The edit could not be made: a work file could not be written (is the disk full?).
+The file is unchanged.</source>
+        <translation>Die Bearbeitung war nicht möglich: Eine Arbeitsdatei konnte nicht geschrieben werden (ist der Datenträger voll?).
+Die Datei ist unverändert.</translation>
+    </message>
+    <message>
+        <source>This file is being recorded. It can be edited when the recording has ended.</source>
+        <translation>Diese Datei wird gerade aufgenommen. Sie kann bearbeitet werden, wenn die Aufnahme beendet ist.</translation>
+    </message>
+</context>
+<context>
+    <name>FTransfer</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>! Read Error</source>
+        <translation>! Lesefehler</translation>
+    </message>
+    <message>
+        <source>Sending: %1</source>
+        <translation>Wird gesendet: %1</translation>
+    </message>
+    <message>
+        <source>Sending: MetaData</source>
+        <translation>Wird gesendet: Metadaten</translation>
+    </message>
+    <message>
+        <source>Ready, Files Send Successfully</source>
+        <translation>Fertig, Dateien erfolgreich gesendet</translation>
+    </message>
+    <message>
+        <source>Creating File: </source>
+        <translation>Datei wird angelegt: </translation>
+    </message>
+</context>
+<context>
+    <name>LiveBase</name>
+    <message>
+        <source>Can not load playlist</source>
+        <translation>Wiedergabeliste kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <translation>Vielleicht fehlt eine darin genannte Datei?</translation>
+    </message>
+    <message>
+        <source>Can not load file</source>
+        <translation>Datei kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Only 16, 24 or 32-bit files allowed.</source>
+        <translation>Nur Dateien mit 16, 24 oder 32 Bit erlaubt.</translation>
+    </message>
+    <message>
+        <source>Play from... press me</source>
+        <translation>Abspielen von... hier drücken</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Error
+A file for recording can not be created at this location:
+</source>
+        <translation>Fehler
+An diesem Ort kann keine Aufnahmedatei angelegt werden:
+</translation>
+    </message>
+    <message>
+        <source>
+Please create new recordings in your Music folder.</source>
+        <translation>
+Bitte legen Sie neue Aufnahmen in Ihrem Musik-Ordner an.</translation>
+    </message>
+    <message>
+        <source>Audio Disconnected</source>
+        <translation>Audio getrennt</translation>
+    </message>
+    <message>
+        <source>The used audio input device is disconnected</source>
+        <translation>Das verwendete Audio-Eingangsgerät ist getrennt</translation>
+    </message>
+    <message>
+        <source>The used audio output device is disconnected</source>
+        <translation>Das verwendete Audio-Ausgangsgerät ist getrennt</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Tastenschutz</translation>
+    </message>
+    <message>
+        <source>This will stop the Live Stream.
+
+Disconnect ?</source>
+        <translation>Damit wird der Live-Stream beendet.
+
+Trennen?</translation>
     </message>
 </context>
 <context>
     <name>LiveWindow</name>
     <message>
         <source>Zuvo Live</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuvo Live</translation>
     </message>
     <message>
         <source>Headphone level</source>
@@ -101,7 +299,7 @@
     </message>
     <message>
         <source>PushButton</source>
-        <translation type="unfinished"></translation>
+        <translation>PushButton</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -117,7 +315,7 @@
     </message>
     <message>
         <source>50:00</source>
-        <translation type="unfinished"></translation>
+        <translation>50:00</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
@@ -153,7 +351,7 @@
     </message>
     <message>
         <source>-20dB</source>
-        <translation type="unfinished"></translation>
+        <translation>-20dB</translation>
     </message>
     <message>
         <source>Talk Back</source>
@@ -161,14 +359,142 @@
     </message>
     <message>
         <source>00:00:00</source>
-        <translation type="unfinished"></translation>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>Headphone level
+%1 dB</source>
+        <translation>Kopfhörerpegel
+%1 dB</translation>
+    </message>
+    <message>
+        <source>Mic Mute On/Off</source>
+        <translation>Mikro stumm ein/aus</translation>
+    </message>
+    <message>
+        <source>All supported files (*.wav *.bwf *.lpl);;Audio files (*.wav *.bwf);;Playlist (*.lpl)</source>
+        <translation>Alle unterstützten Dateien (*.wav *.bwf *.lpl);;Audiodateien (*.wav *.bwf);;Wiedergabeliste (*.lpl)</translation>
+    </message>
+    <message>
+        <source>Choose a name for your new recordings.</source>
+        <translation>Wählen Sie einen Namen für Ihre neuen Aufnahmen.</translation>
+    </message>
+    <message>
+        <source>Pincode incorrect</source>
+        <translation>PIN falsch</translation>
+    </message>
+    <message>
+        <source>Transmit warning</source>
+        <translation>Sendewarnung</translation>
+    </message>
+    <message>
+        <source>There is no codec destination set.
+Waiting for a call...</source>
+        <translation>Es ist kein Codec-Ziel eingestellt.
+Warten auf einen Anruf...</translation>
+    </message>
+    <message>
+        <source>Connect error</source>
+        <translation>Verbindungsfehler</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Mikrofonfehler</translation>
+    </message>
+    <message>
+        <source>Recording error</source>
+        <translation>Aufnahmefehler</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password.</source>
+        <translation>Falscher Benutzername oder falsches Passwort.</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Keine Antwort</translation>
+    </message>
+    <message>
+        <source>Can not connect to:
+</source>
+        <translation>Keine Verbindung möglich zu:
+</translation>
+    </message>
+    <message>
+        <source>
+But that user is not online.</source>
+        <translation>
+Der Teilnehmer ist aber nicht online.</translation>
+    </message>
+    <message>
+        <source>
+But that user cancelled the call.</source>
+        <translation>
+Der Teilnehmer hat den Anruf aber abgebrochen.</translation>
+    </message>
+    <message>
+        <source>
+But that user is busy.</source>
+        <translation>
+Der Teilnehmer ist aber besetzt.</translation>
+    </message>
+    <message>
+        <source>
+But that user refused the requested format.</source>
+        <translation>
+Der Teilnehmer hat das angefragte Format aber abgelehnt.</translation>
+    </message>
+    <message>
+        <source>
+But that user does not seem to exist.</source>
+        <translation>
+Den Teilnehmer scheint es aber nicht zu geben.</translation>
+    </message>
+    <message>
+        <source>Call refused by SIP server.
+Maybe you&apos;re not registered ?</source>
+        <translation>Anruf vom SIP-Server abgelehnt.
+Sind Sie vielleicht nicht registriert?</translation>
+    </message>
+    <message>
+        <source>Malformed response received.</source>
+        <translation>Fehlerhafte Antwort empfangen.</translation>
+    </message>
+    <message>
+        <source>SIP Server down.</source>
+        <translation>SIP-Server nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>Time out.
+No input stream anymore.</source>
+        <translation>Zeitüberschreitung.
+Kein Eingangsstream mehr.</translation>
+    </message>
+    <message>
+        <source>SIP Server not known,</source>
+        <translation>SIP-Server unbekannt,</translation>
+    </message>
+    <message>
+        <source>Tried to call </source>
+        <translation>Anrufversuch bei </translation>
+    </message>
+    <message>
+        <source>Mic level
+-oo dB</source>
+        <translation>Mikrofonpegel
+-oo dB</translation>
+    </message>
+    <message>
+        <source>Mic level
+%1 dB</source>
+        <translation>Mikrofonpegel
+%1 dB</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>ZUVO LIVE SE</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
         <source>File</source>
@@ -192,7 +518,7 @@
     </message>
     <message>
         <source>L</source>
-        <translation type="unfinished"></translation>
+        <translation>L</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -220,27 +546,27 @@
     </message>
     <message>
         <source>E</source>
-        <translation type="unfinished"></translation>
+        <translation>E</translation>
     </message>
     <message>
         <source>AFT</source>
-        <translation type="unfinished"></translation>
+        <translation>AFT</translation>
     </message>
     <message>
         <source>U</source>
-        <translation type="unfinished"></translation>
+        <translation>U</translation>
     </message>
     <message>
         <source>FTP</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP</translation>
     </message>
     <message>
         <source>F</source>
-        <translation type="unfinished"></translation>
+        <translation>F</translation>
     </message>
     <message>
         <source>FT</source>
-        <translation type="unfinished"></translation>
+        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -248,15 +574,15 @@
     </message>
     <message>
         <source>T</source>
-        <translation type="unfinished"></translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>Scotty</source>
-        <translation type="unfinished"></translation>
+        <translation>Scotty</translation>
     </message>
     <message>
         <source>STORY</source>
-        <translation type="unfinished"></translation>
+        <translation>STORY</translation>
     </message>
     <message>
         <source>Story transfer</source>
@@ -268,7 +594,7 @@
     </message>
     <message>
         <source>S</source>
-        <translation type="unfinished"></translation>
+        <translation>S</translation>
     </message>
     <message>
         <source>Select audio I/O...</source>
@@ -276,7 +602,7 @@
     </message>
     <message>
         <source>A</source>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
     <message>
         <source>Select video ...</source>
@@ -288,7 +614,7 @@
     </message>
     <message>
         <source>V</source>
-        <translation type="unfinished"></translation>
+        <translation>V</translation>
     </message>
     <message>
         <source>Options...</source>
@@ -320,68 +646,73 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Cannot find %1 Translation Resource</source>
-        <translation type="unfinished"></translation>
+        <translation>Übersetzungsressource nicht gefunden: %1</translation>
     </message>
     <message>
         <source>Add phonebook from a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefonbuch aus einer Datei hinzufügen</translation>
     </message>
     <message>
         <source>csv Files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
     <message>
         <source>Load PhoneBook</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefonbuch laden</translation>
     </message>
     <message>
         <source>Phone book loaded succesfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefonbuch erfolgreich geladen</translation>
     </message>
     <message>
         <source>Added to station list:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Zur Stationsliste hinzugefügt:
+</translation>
     </message>
     <message>
         <source>Backup data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensicherung abgeschlossen</translation>
     </message>
     <message>
         <source>Backup data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler bei der Datensicherung</translation>
     </message>
     <message>
         <source>All Data Saved to:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Daten gesichert in:
+%1</translation>
     </message>
     <message>
         <source>Restore data</source>
-        <translation type="unfinished"></translation>
+        <translation>Daten wiederherstellen</translation>
     </message>
     <message>
         <source>Are you sure to restore all data from:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Daten wirklich wiederherstellen aus:
+%1</translation>
     </message>
     <message>
         <source>Restore data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler bei der Wiederherstellung</translation>
     </message>
     <message>
         <source>Restore data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellung abgeschlossen</translation>
     </message>
     <message>
         <source>All Data Restored
 
 Application needs to restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Daten wiederhergestellt
+
+Das Programm muss neu gestartet werden</translation>
     </message>
 </context>
 <context>
@@ -404,35 +735,632 @@ CUE</translation>
     </message>
     <message>
         <source>CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>CUE</translation>
     </message>
 </context>
 <context>
     <name>Options</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Phonebook:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Telefonbuch:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Reload at startup</source>
+        <translation>Beim Start neu laden</translation>
+    </message>
+    <message>
+        <source>Load now</source>
+        <translation>Jetzt laden</translation>
+    </message>
+    <message>
+        <source>Default recording location:</source>
+        <translation>Standard-Aufnahmeort:</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Wählen...</translation>
+    </message>
+    <message>
+        <source>Edit Fade Type:</source>
+        <translation>Blendentyp im Editor:</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>dB Log</source>
+        <translation>dB Log</translation>
+    </message>
+    <message>
+        <source>Logging level :</source>
+        <translation>Protokollierungsstufe:</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>NORMAL</source>
+        <translation>NORMAL</translation>
+    </message>
+    <message>
+        <source>DETAILED</source>
+        <translation>DETAILLIERT</translation>
+    </message>
+    <message>
+        <source>Keep log file:</source>
+        <translation>Protokolldatei behalten:</translation>
+    </message>
+    <message>
+        <source>per Session</source>
+        <translation>je Sitzung</translation>
+    </message>
+    <message>
+        <source>per Day</source>
+        <translation>je Tag</translation>
+    </message>
+    <message>
+        <source>per 2 Days</source>
+        <translation>je 2 Tage</translation>
+    </message>
+    <message>
+        <source>per Week</source>
+        <translation>je Woche</translation>
+    </message>
+    <message>
+        <source>per Month</source>
+        <translation>je Monat</translation>
+    </message>
+    <message>
+        <source>per Year</source>
+        <translation>je Jahr</translation>
+    </message>
+    <message>
+        <source>Indefinitly</source>
+        <translation>Unbegrenzt</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identität</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>displayname</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
+        <translation>SIP über TLS: jedes Registrar-Zertifikat annehmen (das Zertifikat wird nicht geprüft)</translation>
+    </message>
+    <message>
+        <source>Use extra identities for incoming calls</source>
+        <translation>Zusätzliche Identitäten für eingehende Anrufe verwenden</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Benutzer&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Passwort&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>rtp port</source>
+        <translation>RTP-Port</translation>
+    </message>
+    <message>
+        <source>Use IPV6 when available</source>
+        <translation>IPv6 verwenden, wenn verfügbar</translation>
+    </message>
+    <message>
+        <source>Auto answer</source>
+        <translation>Automatisch annehmen</translation>
+    </message>
+    <message>
+        <source>Framing time out</source>
+        <translation>Framing-Timeout</translation>
+    </message>
+    <message>
+        <source>Presence</source>
+        <translation>Präsenz</translation>
+    </message>
+    <message>
+        <source>Which stations</source>
+        <translation>Welche Stationen</translation>
+    </message>
+    <message>
+        <source>ZUVO</source>
+        <translation>ZUVO</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>New Server</source>
+        <translation>Neuer Server</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Server entfernen</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>directory</source>
+        <translation>Verzeichnis</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>Reporter</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>Organisation</translation>
+    </message>
+    <message>
+        <source>country code</source>
+        <translation>Ländercode</translation>
+    </message>
+    <message>
+        <source>author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation>FT</translation>
+    </message>
+    <message>
+        <source>Given name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nachname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefon&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Beitrag</translation>
+    </message>
+    <message>
+        <source>Cloud Destination</source>
+        <translation>Cloud-Ziel</translation>
+    </message>
+    <message>
+        <source>FTP Destination</source>
+        <translation>FTP-Ziel</translation>
+    </message>
+    <message>
+        <source>User Data:</source>
+        <translation>Benutzerdaten:</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Automatisch nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Auto Connect on Startup</source>
+        <translation>Beim Start automatisch verbinden</translation>
+    </message>
+    <message>
+        <source>Call forward automatically</source>
+        <translation>Anrufe automatisch weiterleiten</translation>
+    </message>
+    <message>
+        <source>number On</source>
+        <translation>Nummer ein</translation>
+    </message>
+    <message>
+        <source>number Off</source>
+        <translation>Nummer aus</translation>
+    </message>
+    <message>
+        <source>Auto load recordings for Playing</source>
+        <translation>Aufnahmen automatisch zum Abspielen laden</translation>
+    </message>
+    <message>
+        <source>Play loaded file in return stream at auto answer</source>
+        <translation>Bei automatischer Annahme geladene Datei im Rückkanal abspielen</translation>
+    </message>
+    <message>
+        <source>Recording Stream:</source>
+        <translation>Aufnahme-Stream:</translation>
+    </message>
+    <message>
+        <source>Record return stream</source>
+        <translation>Rückkanal aufnehmen</translation>
+    </message>
+    <message>
+        <source>Microphone Fader as Level Control</source>
+        <translation>Mikrofonregler als Pegelsteller</translation>
+    </message>
+    <message>
+        <source>Microphone Fader  lock</source>
+        <translation>Mikrofonregler sperren</translation>
+    </message>
+    <message>
+        <source>Mic Mute instead of Cue</source>
+        <translation>Mikro stumm statt Vorhören</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Tastenschutz</translation>
+    </message>
+    <message>
+        <source>Display network jitter meters</source>
+        <translation>Jitter-Anzeigen des Netzes zeigen</translation>
+    </message>
+    <message>
+        <source>Large Clock Display</source>
+        <translation>Große Uhranzeige</translation>
+    </message>
+    <message>
+        <source>Status Light</source>
+        <translation>Statusleuchte</translation>
+    </message>
+    <message>
+        <source>Network interface</source>
+        <translation>Netzwerkschnittstelle</translation>
+    </message>
+    <message>
+        <source>Reload remote configuration</source>
+        <translation>Fernkonfiguration neu laden</translation>
+    </message>
+    <message>
+        <source>Last loaded:</source>
+        <translation>Zuletzt geladen:</translation>
+    </message>
+    <message>
+        <source>instance name</source>
+        <translation>Instanzname</translation>
+    </message>
+    <message>
+        <source>port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Show instance name as Group Tag</source>
+        <translation>Instanzname als Gruppen-Tag zeigen</translation>
+    </message>
+    <message>
+        <source>Show instance name as Window title</source>
+        <translation>Instanzname als Fenstertitel zeigen</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Last 5 Connected</source>
+        <translation>Die letzten 5 verbundenen</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>System Locale (%1)</source>
+        <translation>Systemsprache (%1)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Microphone as wav</source>
+        <translation>Mikrofon als wav</translation>
+    </message>
+    <message>
+        <source>Mix as wav</source>
+        <translation>Mischung als wav</translation>
+    </message>
+    <message>
+        <source>Return stream as wav</source>
+        <translation>Rückkanal als wav</translation>
+    </message>
+    <message>
+        <source>Microphone and Return stream as separate channels</source>
+        <translation>Mikrofon und Rückkanal als getrennte Kanäle</translation>
+    </message>
+    <message>
+        <source>Last loaded: </source>
+        <translation>Zuletzt geladen: </translation>
+    </message>
+    <message>
+        <source>SIP user</source>
+        <translation>SIP-Benutzer</translation>
+    </message>
+    <message>
+        <source>SIP password</source>
+        <translation>SIP-Passwort</translation>
+    </message>
+    <message>
+        <source>ZUVO user</source>
+        <translation>ZUVO-Benutzer</translation>
+    </message>
+    <message>
+        <source>ZUVO password</source>
+        <translation>ZUVO-Passwort</translation>
+    </message>
+    <message>
+        <source>Phonebook user</source>
+        <translation>Telefonbuch-Benutzer</translation>
+    </message>
+    <message>
+        <source>Phonebook password</source>
+        <translation>Telefonbuch-Passwort</translation>
+    </message>
+    <message>
+        <source>FTP user</source>
+        <translation>FTP-Benutzer</translation>
+    </message>
+    <message>
+        <source>FTP password</source>
+        <translation>FTP-Passwort</translation>
+    </message>
+    <message>
+        <source>Extra identity user</source>
+        <translation>Benutzer der Zusatzidentität</translation>
+    </message>
+    <message>
+        <source>Extra identity password</source>
+        <translation>Passwort der Zusatzidentität</translation>
+    </message>
+    <message>
+        <source>The %1 holds a character that cannot be stored.
+
+User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
+        <translation>Das Feld „%1“ enthält ein Zeichen, das nicht gespeichert werden kann.
+
+Benutzernamen und Passwörter dürfen nur westeuropäische (Latin-1) Buchstaben, Ziffern und Zeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>Choose File Destination for Backup</source>
+        <translation>Zieldatei für die Sicherung wählen</translation>
+    </message>
+    <message>
+        <source>Zip Archive (*.zip)</source>
+        <translation>ZIP-Archiv (*.zip)</translation>
+    </message>
+    <message>
+        <source>Choose Archive File to Restore</source>
+        <translation>Archivdatei zum Wiederherstellen wählen</translation>
+    </message>
+    <message>
+        <source>Choose location to record to</source>
+        <translation>Aufnahmeort wählen</translation>
+    </message>
+    <message>
+        <source>Choose Cloud Directory</source>
+        <translation>Cloud-Verzeichnis wählen</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Wird geladen...</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>Keine Konfiguration verfügbar</translation>
     </message>
 </context>
 <context>
     <name>PreviewWindow</name>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Video</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisioningRequester</name>
+    <message>
+        <source>Downloaded configuration successfully</source>
+        <translation>Konfiguration erfolgreich heruntergeladen</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>Keine Konfiguration verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>QTCamera</name>
+    <message>
+        <source>Camera not set</source>
+        <translation>Keine Kamera eingestellt</translation>
     </message>
 </context>
 <context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished"></translation>
+        <translation>Kamera</translation>
     </message>
 </context>
 <context>
     <name>Upload</name>
     <message>
-        <source>FTP upload</source>
-        <translation type="unfinished"></translation>
+        <source>file name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>BWF-Datei</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>Reporter</translation>
+    </message>
+    <message>
+        <source>country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>Organisation</translation>
+    </message>
+    <message>
+        <source>department</source>
+        <translation>Redaktion</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Verbindung wird hergestellt</translation>
+    </message>
+    <message>
+        <source>Uploading: </source>
+        <translation>Upload: </translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Datei wird angelegt: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Die zu übertragende Datei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>The server stopped answering</source>
+        <translation>Der Server antwortet nicht mehr</translation>
+    </message>
+    <message>
+        <source>FTP error: </source>
+        <translation>FTP-Fehler: </translation>
+    </message>
+    <message>
+        <source>Upload ready: </source>
+        <translation>Upload fertig: </translation>
+    </message>
+    <message>
+        <source>Error creating Video Audio part</source>
+        <translation>Fehler beim Erstellen der Audiospur des Videos</translation>
+    </message>
+    <message>
+        <source>FTP error: Cannot create/open the video file</source>
+        <translation>FTP-Fehler: Die Videodatei kann nicht angelegt/geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Gestoppt</translation>
+    </message>
+</context>
+<context>
+    <name>ViewFinder</name>
+    <message>
+        <source>Camera error</source>
+        <translation>Kamerafehler</translation>
     </message>
 </context>
 <context>
@@ -447,22 +1375,318 @@ CUE</translation>
     </message>
     <message>
         <source>ZUVO LIVE Streaming Essentials V %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE Streaming Essentials V %1</translation>
     </message>
     <message>
         <source>© 2026 Morvansquellith</source>
-        <translation type="unfinished"></translation>
+        <translation>© 2026 Morvansquellith</translation>
     </message>
 </context>
 <context>
     <name>addstation</name>
     <message>
         <source>Add a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Station hinzufügen</translation>
     </message>
     <message>
         <source>Edit station</source>
-        <translation type="unfinished"></translation>
+        <translation>Station bearbeiten</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>destination</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Ziel&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Wo die Station erreicht wird: ein Hostname oder eine Adresse, optional gefolgt von &quot;:&quot; und einem Port; bei SIP ein Benutzer, &quot;@&quot; und ein Host.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>sample rate</source>
+        <translation>Abtastrate</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;bitrate&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The bitrate of the outgoing stream, in bit/s. What the studio receives is set by the studio.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Bitrate&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Die Bitrate des ausgehenden Streams in bit/s. Was das Studio empfängt, legt das Studio fest.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>frames</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;frames&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How many coded frames go into one packet. Each choice shows the resulting gross bitrate Rb (with the packet headers, in bit/s) and the packets per second p/s: more frames per packet mean fewer packets and less overhead, but a longer delay.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Frames&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Wie viele codierte Frames in ein Paket gehen. Jede Auswahl zeigt die resultierende Bruttobitrate Rb (mit den Paket-Headern, in bit/s) und die Pakete pro Sekunde p/s: Mehr Frames pro Paket bedeuten weniger Pakete und weniger Overhead, aber eine längere Verzögerung.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>jitter
+buffer(ms)</source>
+        <translation>Jitter-
+Puffer (ms)</translation>
+    </message>
+    <message>
+        <source>jitter buffer</source>
+        <translation>Jitter-Puffer</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The delay, in ms, by which the return stream is held back so that late packets still arrive in time (0 to 9999).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Jitter-Puffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Die Verzögerung in ms, um die der Rückkanal zurückgehalten wird, damit verspätete Pakete noch rechtzeitig ankommen (0 bis 9999).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>dynamic jitter
+buffer(ms)</source>
+        <translation>Dynamischer Jitter-
+Puffer (ms)</translation>
+    </message>
+    <message>
+        <source>dynamic jitter</source>
+        <translation>Dynamischer Jitter</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Dynamischer Jitter-Puffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um wie viele ms die Verzögerung des Rückkanals über den Jitter-Puffer hinaus wachsen darf, wenn das Netz schlechter wird (0 bis 9999; 0 hält sie fest).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>answer format</source>
+        <translation>Antwortformat</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>stun</source>
+        <translation>stun</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ein STUN-Server (Host, optional &quot;:&quot; und ein Port), über den die öffentliche Adresse dieses Codecs hinter einem Router ermittelt wird; leer für keinen.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>mount</source>
+        <translation>Mountpoint</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Talk Back mode ( Push to Talk )</source>
+        <translation>Gegensprechmodus (Sprechtaste)</translation>
+    </message>
+    <message>
+        <source>Auto Record on</source>
+        <translation>Automatische Aufnahme ein</translation>
+    </message>
+    <message>
+        <source>Stream Cloning</source>
+        <translation>Stream-Klonen</translation>
+    </message>
+    <message>
+        <source>Clear Mode</source>
+        <translation>Clear Mode</translation>
+    </message>
+    <message>
+        <source>VIDEO</source>
+        <translation>VIDEO</translation>
+    </message>
+    <message>
+        <source>resolution</source>
+        <translation>Auflösung</translation>
+    </message>
+    <message>
+        <source>full frame
+interval</source>
+        <translation>Vollbild-
+Intervall</translation>
+    </message>
+    <message>
+        <source>framerate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Force format</source>
+        <translation>Format erzwingen</translation>
+    </message>
+    <message>
+        <source>Follow caller</source>
+        <translation>Anrufer folgen</translation>
+    </message>
+    <message>
+        <source>Default (%1x%2)</source>
+        <translation>Standard (%1x%2)</translation>
+    </message>
+    <message>
+        <source> 320 x 240   4:3</source>
+        <translation> 320 x 240   4:3</translation>
+    </message>
+    <message>
+        <source> 640 x 480   4:3</source>
+        <translation> 640 x 480   4:3</translation>
+    </message>
+    <message>
+        <source> 720 x 480   3:2</source>
+        <translation> 720 x 480   3:2</translation>
+    </message>
+    <message>
+        <source> 800 x 600   4:3</source>
+        <translation> 800 x 600   4:3</translation>
+    </message>
+    <message>
+        <source> 960 x 720   4:3</source>
+        <translation> 960 x 720   4:3</translation>
+    </message>
+    <message>
+        <source>1024 x 576  16:9</source>
+        <translation>1024 x 576  16:9</translation>
+    </message>
+    <message>
+        <source>1280 x 720  16:9</source>
+        <translation>1280 x 720  16:9</translation>
+    </message>
+    <message>
+        <source>1920 x 1080 16:9</source>
+        <translation>1920 x 1080 16:9</translation>
+    </message>
+    <message>
+        <source> 256 Kb</source>
+        <translation> 256 Kb</translation>
+    </message>
+    <message>
+        <source> 512 Kb</source>
+        <translation> 512 Kb</translation>
+    </message>
+    <message>
+        <source>1000 Kb</source>
+        <translation>1000 Kb</translation>
+    </message>
+    <message>
+        <source>2000 Kb</source>
+        <translation>2000 Kb</translation>
+    </message>
+    <message>
+        <source>4000 Kb</source>
+        <translation>4000 Kb</translation>
+    </message>
+    <message>
+        <source> 100 ms</source>
+        <translation> 100 ms</translation>
+    </message>
+    <message>
+        <source> 200 ms</source>
+        <translation> 200 ms</translation>
+    </message>
+    <message>
+        <source> 300 ms</source>
+        <translation> 300 ms</translation>
+    </message>
+    <message>
+        <source> 400 ms</source>
+        <translation> 400 ms</translation>
+    </message>
+    <message>
+        <source> 500 ms</source>
+        <translation> 500 ms</translation>
+    </message>
+    <message>
+        <source> 600 ms</source>
+        <translation> 600 ms</translation>
+    </message>
+    <message>
+        <source> 700 ms</source>
+        <translation> 700 ms</translation>
+    </message>
+    <message>
+        <source> 800 ms</source>
+        <translation> 800 ms</translation>
+    </message>
+    <message>
+        <source> 900 ms</source>
+        <translation> 900 ms</translation>
+    </message>
+    <message>
+        <source>1000 ms</source>
+        <translation>1000 ms</translation>
+    </message>
+    <message>
+        <source>Default (%1)</source>
+        <translation>Standard (%1)</translation>
+    </message>
+    <message>
+        <source>15 fps</source>
+        <translation>15 fps</translation>
+    </message>
+    <message>
+        <source>20 fps</source>
+        <translation>20 fps</translation>
+    </message>
+    <message>
+        <source>24 fps</source>
+        <translation>24 fps</translation>
+    </message>
+    <message>
+        <source>30 fps</source>
+        <translation>30 fps</translation>
+    </message>
+    <message>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>Das Feld „%1“ darf keine Zeilenumbrüche und kein doppeltes Anführungszeichen (&quot;) enthalten.</translation>
+    </message>
+    <message>
+        <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
+        <translation>Das Feld „%1“ darf nur Latin-1-Zeichen enthalten: Andere Zeichen können bei der Anmeldung nicht gesendet werden.</translation>
+    </message>
+    <message>
+        <source>Station not stored</source>
+        <translation>Station nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Apostrophe in a text</source>
+        <translation>Apostroph in einem Text</translation>
+    </message>
+    <message>
+        <source>Phonebook files lose apostrophes: the %1 will read back without them.
+Store the station anyway?</source>
+        <translation>Telefonbuchdateien verlieren Apostrophe; beim Zurücklesen fehlen sie in: %1.
+Station trotzdem speichern?</translation>
     </message>
 </context>
 <context>
@@ -506,20 +1730,6 @@ CUE</translation>
         <translation>Audio-Ein-/Ausgang wählen</translation>
     </message>
     <message>
-        <source>Input: %1
-Output: %2</source>
-        <translation>Eingang: %1
-Ausgang: %2</translation>
-    </message>
-    <message>
-        <source>Mic and cue</source>
-        <translation>Mikrofon und Vorhören</translation>
-    </message>
-    <message>
-        <source>System default</source>
-        <translation>Systemstandard</translation>
-    </message>
-    <message>
         <source>unplugged</source>
         <translation>ausgesteckt</translation>
     </message>
@@ -544,6 +1754,174 @@ Ausgang: %2</translation>
 %3</source>
         <translation>Ihr derzeit gewählter Audio-%1 ist %2:
 %3</translation>
+    </message>
+    <message>
+        <source>ASIO</source>
+        <translation>ASIO</translation>
+    </message>
+    <message>
+        <source>Wasapi Latency</source>
+        <translation>Wasapi-Latenz</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Input FS = 44100 Hz </source>
+        <translation>Eingang FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>Output FS = 44100 Hz </source>
+        <translation>Ausgang FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>audio input list</source>
+        <translation>Liste der Audioeingänge</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingang</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>audio input list for Left channel</source>
+        <translation>Liste der Audioeingänge für den linken Kanal</translation>
+    </message>
+    <message>
+        <source>Input for Right</source>
+        <translation>Eingang rechts</translation>
+    </message>
+    <message>
+        <source>Stereo Mode</source>
+        <translation>Stereo-Modus</translation>
+    </message>
+    <message>
+        <source>Dual Mode</source>
+        <translation>Dual-Modus</translation>
+    </message>
+    <message>
+        <source>Mono Mode</source>
+        <translation>Mono-Modus</translation>
+    </message>
+    <message>
+        <source>audio output list</source>
+        <translation>Liste der Audioausgänge</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>audio output list for Right Channle</source>
+        <translation>Liste der Audioausgänge für den rechten Kanal</translation>
+    </message>
+    <message>
+        <source>Output for Right</source>
+        <translation>Ausgang rechts</translation>
+    </message>
+    <message>
+        <source>Input channel for mono stream:</source>
+        <translation>Eingangskanal für Mono-Stream:</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Left+Right</source>
+        <translation>Links+Rechts</translation>
+    </message>
+    <message>
+        <source>Output channel:</source>
+        <translation>Ausgangskanal:</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation>Beide</translation>
+    </message>
+    <message>
+        <source>eKo settings</source>
+        <translation>eKo-Einstellungen</translation>
+    </message>
+    <message>
+        <source>eKo Control</source>
+        <translation>eKo-Steuerung</translation>
+    </message>
+    <message>
+        <source>TAVI settings</source>
+        <translation>TAVI-Einstellungen</translation>
+    </message>
+    <message>
+        <source>TAVI-D Control</source>
+        <translation>TAVI-D-Steuerung</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Standard Windows</source>
+        <translation>Windows-Standard</translation>
+    </message>
+    <message>
+        <source>Wasapi Shared Mode</source>
+        <translation>Wasapi geteilter Modus</translation>
+    </message>
+    <message>
+        <source>Wasapi Exclusive Mode</source>
+        <translation>Wasapi exklusiver Modus</translation>
+    </message>
+    <message>
+        <source>Input for Left</source>
+        <translation>Eingang links</translation>
+    </message>
+    <message>
+        <source>Output for Left</source>
+        <translation>Ausgang links</translation>
+    </message>
+    <message>
+        <source>! Input FS = %1 Hz</source>
+        <translation>! Eingang FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>! Output FS = %1 Hz</source>
+        <translation>! Ausgang FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>Samplerates not Equal</source>
+        <translation>Abtastraten ungleich</translation>
+    </message>
+    <message>
+        <source>For Wasapi Shared, samplerates of input and output have to be the same !</source>
+        <translation>Bei Wasapi geteilt müssen Ein- und Ausgang dieselbe Abtastrate haben!</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>Ein-/Ausgang</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
     </message>
 </context>
 <context>
@@ -653,12 +2031,122 @@ Are you sure ?</source>
         <translation>„%1“ wird entfernt,
 sind Sie sicher?</translation>
     </message>
+    <message>
+        <source>Download error</source>
+        <translation>Download-Fehler</translation>
+    </message>
+    <message>
+        <source>Filename error</source>
+        <translation>Dateinamenfehler</translation>
+    </message>
+    <message>
+        <source>Can not overwrite local phonebook.
+Please rename it on your webserver.</source>
+        <translation>Das lokale Telefonbuch kann nicht überschrieben werden.
+Bitte benennen Sie es auf Ihrem Webserver um.</translation>
+    </message>
+    <message>
+        <source>The answer is larger than a phonebook can be (16 MiB): not loaded.</source>
+        <translation>Die Antwort ist größer, als ein Telefonbuch sein kann (16 MiB): nicht geladen.</translation>
+    </message>
+    <message>
+        <source>The phonebook server did not answer within %1 seconds.</source>
+        <translation>Der Telefonbuch-Server hat nicht innerhalb von %1 Sekunden geantwortet.</translation>
+    </message>
+    <message>
+        <source>Phonebook URL</source>
+        <translation>Telefonbuch-URL</translation>
+    </message>
+    <message>
+        <source>A phonebook download is still running: try again when it has ended.</source>
+        <translation>Ein Telefonbuch-Download läuft noch: Versuchen Sie es erneut, wenn er beendet ist.</translation>
+    </message>
+    <message>
+        <source>Incorrect Phonebook URL</source>
+        <translation>Falsche Telefonbuch-URL</translation>
+    </message>
+    <message>
+        <source>Phonebook password sent unencrypted (http)</source>
+        <translation>Telefonbuch-Passwort unverschlüsselt gesendet (http)</translation>
+    </message>
+    <message>
+        <source>The phonebook address redirects more than %1 times.</source>
+        <translation>Die Telefonbuch-Adresse leitet mehr als %1-mal weiter.</translation>
+    </message>
+    <message>
+        <source>The phonebook server redirects to no usable address.</source>
+        <translation>Der Telefonbuch-Server leitet an keine brauchbare Adresse weiter.</translation>
+    </message>
+    <message>
+        <source>No station found in %1.</source>
+        <translation>Keine Station in %1 gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 phonebooks are open: remove one to load another.</source>
+        <translation>%1 Telefonbücher sind geöffnet: Entfernen Sie eines, um ein weiteres zu laden.</translation>
+    </message>
 </context>
 <context>
     <name>choosevideoio</name>
     <message>
-        <source>Select video</source>
-        <translation type="unfinished">Video wählen</translation>
+        <source>Choose Video</source>
+        <translation>Video wählen</translation>
+    </message>
+    <message>
+        <source>Input Driver</source>
+        <translation>Eingangstreiber</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Blackmagic</source>
+        <translation>Blackmagic</translation>
+    </message>
+    <message>
+        <source>video input list</source>
+        <translation>Liste der Videoeingänge</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingang</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Auflösung</translation>
+    </message>
+    <message>
+        <source>resolution selection</source>
+        <translation>Auswahl der Auflösung</translation>
+    </message>
+    <message>
+        <source>fps</source>
+        <translation>fps</translation>
+    </message>
+    <message>
+        <source>framerate selection</source>
+        <translation>Auswahl der Bildrate</translation>
+    </message>
+    <message>
+        <source>Output Driver</source>
+        <translation>Ausgangstreiber</translation>
+    </message>
+    <message>
+        <source>video output list</source>
+        <translation>Liste der Videoausgänge</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -666,6 +2154,288 @@ sind Sie sicher?</translation>
     <message>
         <source>Update</source>
         <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>A newer version of Zuvo Live is available: 1.1.7
+Do you want to quit Zuvo Live and download this latest version ?
+After downloading you can install Zuvo Live over the old one.
+Version history:</source>
+        <translation>Eine neuere Version von Zuvo Live ist verfügbar: 1.1.7
+Möchten Sie Zuvo Live beenden und diese neueste Version herunterladen?
+Nach dem Herunterladen können Sie Zuvo Live über die alte Version installieren.
+Versionsverlauf:</translation>
+    </message>
+    <message>
+        <source>history list</source>
+        <translation>Verlaufsliste</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Skip this version</source>
+        <translation>Diese Version überspringen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>After downloading, just install the new version over the old one.</source>
+        <translation>Installieren Sie die neue Version nach dem Herunterladen einfach über die alte.</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+%3
+Version history since your version %4:</source>
+        <translation>Eine neuere Version von %1 ist verfügbar: %2
+%3
+Versionsverlauf seit Ihrer Version %4:</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+Version history since your version %3:</source>
+        <translation>Eine neuere Version von %1 ist verfügbar: %2
+Versionsverlauf seit Ihrer Version %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadFT</name>
+    <message>
+        <source>Story upload</source>
+        <translation>Beitrags-Upload</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Beitrag</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Plain HTTP</source>
+        <translation>Unverschlüsseltes HTTP</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Verlauf löschen</translation>
+    </message>
+    <message>
+        <source>Warning: the story service is reached without encryption</source>
+        <translation>Warnung: Der Beitragsdienst wird ohne Verschlüsselung erreicht</translation>
+    </message>
+    <message>
+        <source>Warning: Plain HTTP sends the files and the transfer token without encryption</source>
+        <translation>Warnung: Unverschlüsseltes HTTP sendet die Dateien und das Übertragungstoken im Klartext</translation>
+    </message>
+    <message>
+        <source>Resend</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>File added</source>
+        <translation>Datei hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Error: File %1 is empty</source>
+        <translation>Fehler: Datei %1 ist leer</translation>
+    </message>
+    <message>
+        <source>Error: transmission of executable not supported</source>
+        <translation>Fehler: Ausführbare Dateien können nicht übertragen werden</translation>
+    </message>
+    <message>
+        <source>Select Audio to Add</source>
+        <translation>Audio zum Hinzufügen wählen</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.bwf *.lpl *.mus *.mp3);Playlist (*.lpl);Any (*.*)</source>
+        <translation>Audiodateien (*.wav *.bwf *.lpl *.mus *.mp3);Wiedergabeliste (*.lpl);Alle (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Video to Add</source>
+        <translation>Video zum Hinzufügen wählen</translation>
+    </message>
+    <message>
+        <source>Video files (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Any (*.*)</source>
+        <translation>Videodateien (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Alle (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Image to Add</source>
+        <translation>Bild zum Hinzufügen wählen</translation>
+    </message>
+    <message>
+        <source>Image files (*.png *.gif *.jpg *.bmp *.tiff);Any (*.*)</source>
+        <translation>Bilddateien (*.png *.gif *.jpg *.bmp *.tiff);Alle (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Text File to Add</source>
+        <translation>Textdatei zum Hinzufügen wählen</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt *.doc *.docx *.odt *.pdf);Any (*.*)</source>
+        <translation>Textdateien (*.txt *.doc *.docx *.odt *.pdf);Alle (*.*)</translation>
+    </message>
+    <message>
+        <source>Select File to Add</source>
+        <translation>Datei zum Hinzufügen wählen</translation>
+    </message>
+    <message>
+        <source>Any (*.*)</source>
+        <translation>Alle (*.*)</translation>
+    </message>
+    <message>
+        <source>%1 GB used / %2 GB remaining</source>
+        <translation>%1 GB belegt / %2 GB frei</translation>
+    </message>
+    <message>
+        <source>Transfer stopped by user</source>
+        <translation>Übertragung vom Benutzer gestoppt</translation>
+    </message>
+    <message>
+        <source>Error: Trying again in %1 seconds</source>
+        <translation>Fehler: Neuer Versuch in %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>Story Cancelled</source>
+        <translation>Beitrag abgebrochen</translation>
+    </message>
+    <message>
+        <source>SSL certificate Error</source>
+        <translation>SSL-Zertifikatsfehler</translation>
+    </message>
+    <message>
+        <source>Error at upload request, Server replied: %1</source>
+        <translation>Fehler bei der Upload-Anfrage, Server antwortete: %1</translation>
+    </message>
+    <message>
+        <source>Invalid Response</source>
+        <translation>Ungültige Antwort</translation>
+    </message>
+    <message>
+        <source>Error at upload, Server replied: %1</source>
+        <translation>Fehler beim Upload, Server antwortete: %1</translation>
+    </message>
+    <message>
+        <source>Ready, Story sent successfully</source>
+        <translation>Fertig, Beitrag erfolgreich gesendet</translation>
+    </message>
+    <message>
+        <source>Error at LRA list request, Server replied: %1</source>
+        <translation>Fehler bei der Abfrage der LRA-Liste, Server antwortete: %1</translation>
+    </message>
+    <message>
+        <source>LRA list empty response</source>
+        <translation>LRA-Liste: leere Antwort</translation>
+    </message>
+    <message>
+        <source>LRA list read error</source>
+        <translation>LRA-Liste: Lesefehler</translation>
+    </message>
+    <message>
+        <source>Try Resend</source>
+        <translation>Erneut senden versuchen</translation>
+    </message>
+    <message>
+        <source>Meta data retrieved from story %1</source>
+        <translation>Metadaten aus Beitrag %1 übernommen</translation>
+    </message>
+</context>
+<context>
+    <name>x264thread</name>
+    <message>
+        <source>x264thread enqueued %1</source>
+        <translation>x264thread: %1 in der Warteschlange</translation>
+    </message>
+    <message>
+        <source>Queue to large to catchup</source>
+        <translation>Warteschlange zu lang zum Aufholen</translation>
+    </message>
+    <message>
+        <source>Cannot allocate buffer</source>
+        <translation>Puffer kann nicht reserviert werden</translation>
     </message>
 </context>
 <context>

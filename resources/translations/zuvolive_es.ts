@@ -4,12 +4,44 @@
 <context>
     <name>BackupArchive</name>
     <message>
-        <source>Backup is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot create archive %1</source>
+        <translation>No se puede crear el archivo comprimido %1</translation>
     </message>
     <message>
-        <source>Restore is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot backup settings to %1</source>
+        <translation>No se puede hacer copia de seguridad de la configuración en %1</translation>
+    </message>
+    <message>
+        <source>Cannot create settings %1</source>
+        <translation>No se puede crear el archivo de configuración %1</translation>
+    </message>
+    <message>
+        <source>Cannot backup %1</source>
+        <translation>No se puede hacer copia de seguridad de %1</translation>
+    </message>
+    <message>
+        <source>Cannot close the archive</source>
+        <translation>No se puede cerrar el archivo comprimido</translation>
+    </message>
+    <message>
+        <source>Archive error %1, </source>
+        <translation>Error de archivo comprimido %1, </translation>
+    </message>
+    <message>
+        <source>No Files in the archive !?</source>
+        <translation>¡No hay archivos en el archivo comprimido!</translation>
+    </message>
+    <message>
+        <source>Not a zuvo backup archive !</source>
+        <translation>¡No es un archivo de copia de seguridad de ZUVO!</translation>
+    </message>
+    <message>
+        <source>Corrupt zip archive</source>
+        <translation>Archivo ZIP dañado</translation>
+    </message>
+    <message>
+        <source>Cannot restore settings from %1</source>
+        <translation>No se puede restaurar la configuración desde %1</translation>
     </message>
 </context>
 <context>
@@ -42,22 +74,188 @@
 <context>
     <name>ChooseURL</name>
     <message>
-        <source>Phonebook from the internet</source>
-        <translation type="unfinished"></translation>
+        <source>Add phonebook from the internet</source>
+        <translation>Añadir agenda desde internet</translation>
+    </message>
+    <message>
+        <source>url</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>Edit</name>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished">Editor de audio</translation>
+        <translation>Editor de audio</translation>
+    </message>
+    <message>
+        <source>Fade In</source>
+        <translation>Fundido de entrada</translation>
+    </message>
+    <message>
+        <source>Fade Out</source>
+        <translation>Fundido de salida</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insertar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Revertir</translation>
+    </message>
+    <message>
+        <source>to original file</source>
+        <translation>al archivo original</translation>
+    </message>
+    <message>
+        <source>Undo (%1)</source>
+        <translation>Deshacer (%1)</translation>
+    </message>
+    <message>
+        <source>Redo (%1)</source>
+        <translation>Rehacer (%1)</translation>
+    </message>
+    <message>
+        <source>ZUVO EDIT</source>
+        <translation>ZUVO EDIT</translation>
+    </message>
+    <message>
+        <source>The edit could not be made: a work file could not be written (is the disk full?).
+The file is unchanged.</source>
+        <translation>No se pudo realizar la edición: no se pudo escribir un archivo de trabajo (¿está lleno el disco?).
+El archivo no ha cambiado.</translation>
+    </message>
+    <message>
+        <source>This file is being recorded. It can be edited when the recording has ended.</source>
+        <translation>Este archivo se está grabando. Se podrá editar cuando termine la grabación.</translation>
+    </message>
+</context>
+<context>
+    <name>FTransfer</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>! Read Error</source>
+        <translation>! Error de lectura</translation>
+    </message>
+    <message>
+        <source>Sending: %1</source>
+        <translation>Enviando: %1</translation>
+    </message>
+    <message>
+        <source>Sending: MetaData</source>
+        <translation>Enviando: metadatos</translation>
+    </message>
+    <message>
+        <source>Ready, Files Send Successfully</source>
+        <translation>Listo, archivos enviados correctamente</translation>
+    </message>
+    <message>
+        <source>Creating File: </source>
+        <translation>Creando archivo: </translation>
+    </message>
+</context>
+<context>
+    <name>LiveBase</name>
+    <message>
+        <source>Can not load playlist</source>
+        <translation>No se puede cargar la lista de reproducción</translation>
+    </message>
+    <message>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <translation>¿Quizá falta un archivo al que hace referencia?</translation>
+    </message>
+    <message>
+        <source>Can not load file</source>
+        <translation>No se puede cargar el archivo</translation>
+    </message>
+    <message>
+        <source>Only 16, 24 or 32-bit files allowed.</source>
+        <translation>Solo se admiten archivos de 16, 24 o 32 bits.</translation>
+    </message>
+    <message>
+        <source>Play from... press me</source>
+        <translation>Reproducir desde... púlsame</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Error
+A file for recording can not be created at this location:
+</source>
+        <translation>Error
+No se puede crear un archivo de grabación en esta ubicación:
+</translation>
+    </message>
+    <message>
+        <source>
+Please create new recordings in your Music folder.</source>
+        <translation>
+Cree las nuevas grabaciones en su carpeta Música.</translation>
+    </message>
+    <message>
+        <source>Audio Disconnected</source>
+        <translation>Audio desconectado</translation>
+    </message>
+    <message>
+        <source>The used audio input device is disconnected</source>
+        <translation>El dispositivo de entrada de audio en uso se ha desconectado</translation>
+    </message>
+    <message>
+        <source>The used audio output device is disconnected</source>
+        <translation>El dispositivo de salida de audio en uso se ha desconectado</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Protección de botones</translation>
+    </message>
+    <message>
+        <source>This will stop the Live Stream.
+
+Disconnect ?</source>
+        <translation>Esto detendrá la emisión en directo.
+
+¿Desconectar?</translation>
     </message>
 </context>
 <context>
     <name>LiveWindow</name>
     <message>
         <source>Zuvo Live</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuvo Live</translation>
     </message>
     <message>
         <source>Headphone level</source>
@@ -101,7 +299,7 @@
     </message>
     <message>
         <source>PushButton</source>
-        <translation type="unfinished"></translation>
+        <translation>PushButton</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -117,7 +315,7 @@
     </message>
     <message>
         <source>50:00</source>
-        <translation type="unfinished"></translation>
+        <translation>50:00</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
@@ -153,7 +351,7 @@
     </message>
     <message>
         <source>-20dB</source>
-        <translation type="unfinished"></translation>
+        <translation>-20dB</translation>
     </message>
     <message>
         <source>Talk Back</source>
@@ -161,14 +359,142 @@
     </message>
     <message>
         <source>00:00:00</source>
-        <translation type="unfinished"></translation>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>Headphone level
+%1 dB</source>
+        <translation>Nivel de auriculares
+%1 dB</translation>
+    </message>
+    <message>
+        <source>Mic Mute On/Off</source>
+        <translation>Silenciar micro sí/no</translation>
+    </message>
+    <message>
+        <source>All supported files (*.wav *.bwf *.lpl);;Audio files (*.wav *.bwf);;Playlist (*.lpl)</source>
+        <translation>Todos los archivos compatibles (*.wav *.bwf *.lpl);;Archivos de audio (*.wav *.bwf);;Lista de reproducción (*.lpl)</translation>
+    </message>
+    <message>
+        <source>Choose a name for your new recordings.</source>
+        <translation>Elija un nombre para sus nuevas grabaciones.</translation>
+    </message>
+    <message>
+        <source>Pincode incorrect</source>
+        <translation>PIN incorrecto</translation>
+    </message>
+    <message>
+        <source>Transmit warning</source>
+        <translation>Aviso de transmisión</translation>
+    </message>
+    <message>
+        <source>There is no codec destination set.
+Waiting for a call...</source>
+        <translation>No hay ningún destino de códec configurado.
+Esperando una llamada...</translation>
+    </message>
+    <message>
+        <source>Connect error</source>
+        <translation>Error de conexión</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Error de micrófono</translation>
+    </message>
+    <message>
+        <source>Recording error</source>
+        <translation>Error de grabación</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password.</source>
+        <translation>Usuario o contraseña incorrectos.</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Sin respuesta</translation>
+    </message>
+    <message>
+        <source>Can not connect to:
+</source>
+        <translation>No se puede conectar con:
+</translation>
+    </message>
+    <message>
+        <source>
+But that user is not online.</source>
+        <translation>
+Pero ese usuario no está conectado.</translation>
+    </message>
+    <message>
+        <source>
+But that user cancelled the call.</source>
+        <translation>
+Pero ese usuario canceló la llamada.</translation>
+    </message>
+    <message>
+        <source>
+But that user is busy.</source>
+        <translation>
+Pero ese usuario está ocupado.</translation>
+    </message>
+    <message>
+        <source>
+But that user refused the requested format.</source>
+        <translation>
+Pero ese usuario rechazó el formato solicitado.</translation>
+    </message>
+    <message>
+        <source>
+But that user does not seem to exist.</source>
+        <translation>
+Pero ese usuario no parece existir.</translation>
+    </message>
+    <message>
+        <source>Call refused by SIP server.
+Maybe you&apos;re not registered ?</source>
+        <translation>Llamada rechazada por el servidor SIP.
+¿Quizá no está registrado?</translation>
+    </message>
+    <message>
+        <source>Malformed response received.</source>
+        <translation>Se recibió una respuesta mal formada.</translation>
+    </message>
+    <message>
+        <source>SIP Server down.</source>
+        <translation>Servidor SIP caído.</translation>
+    </message>
+    <message>
+        <source>Time out.
+No input stream anymore.</source>
+        <translation>Tiempo agotado.
+Ya no llega el flujo de entrada.</translation>
+    </message>
+    <message>
+        <source>SIP Server not known,</source>
+        <translation>Servidor SIP desconocido,</translation>
+    </message>
+    <message>
+        <source>Tried to call </source>
+        <translation>Se intentó llamar a </translation>
+    </message>
+    <message>
+        <source>Mic level
+-oo dB</source>
+        <translation>Nivel de micro
+-oo dB</translation>
+    </message>
+    <message>
+        <source>Mic level
+%1 dB</source>
+        <translation>Nivel de micro
+%1 dB</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>ZUVO LIVE SE</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
         <source>File</source>
@@ -192,7 +518,7 @@
     </message>
     <message>
         <source>L</source>
-        <translation type="unfinished"></translation>
+        <translation>L</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -220,27 +546,27 @@
     </message>
     <message>
         <source>E</source>
-        <translation type="unfinished"></translation>
+        <translation>E</translation>
     </message>
     <message>
         <source>AFT</source>
-        <translation type="unfinished"></translation>
+        <translation>AFT</translation>
     </message>
     <message>
         <source>U</source>
-        <translation type="unfinished"></translation>
+        <translation>U</translation>
     </message>
     <message>
         <source>FTP</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP</translation>
     </message>
     <message>
         <source>F</source>
-        <translation type="unfinished"></translation>
+        <translation>F</translation>
     </message>
     <message>
         <source>FT</source>
-        <translation type="unfinished"></translation>
+        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -248,15 +574,15 @@
     </message>
     <message>
         <source>T</source>
-        <translation type="unfinished"></translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>Scotty</source>
-        <translation type="unfinished"></translation>
+        <translation>Scotty</translation>
     </message>
     <message>
         <source>STORY</source>
-        <translation type="unfinished"></translation>
+        <translation>STORY</translation>
     </message>
     <message>
         <source>Story transfer</source>
@@ -268,7 +594,7 @@
     </message>
     <message>
         <source>S</source>
-        <translation type="unfinished"></translation>
+        <translation>S</translation>
     </message>
     <message>
         <source>Select audio I/O...</source>
@@ -276,7 +602,7 @@
     </message>
     <message>
         <source>A</source>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
     <message>
         <source>Select video ...</source>
@@ -288,7 +614,7 @@
     </message>
     <message>
         <source>V</source>
-        <translation type="unfinished"></translation>
+        <translation>V</translation>
     </message>
     <message>
         <source>Options...</source>
@@ -320,68 +646,73 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
     <message>
         <source>Cannot find %1 Translation Resource</source>
-        <translation type="unfinished"></translation>
+        <translation>No se encuentra el recurso de traducción: %1</translation>
     </message>
     <message>
         <source>Add phonebook from a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir agenda desde un archivo</translation>
     </message>
     <message>
         <source>csv Files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivos CSV (*.csv)</translation>
     </message>
     <message>
         <source>Load PhoneBook</source>
-        <translation type="unfinished"></translation>
+        <translation>Cargar agenda</translation>
     </message>
     <message>
         <source>Phone book loaded succesfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Agenda cargada correctamente</translation>
     </message>
     <message>
         <source>Added to station list:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Añadido a la lista de estaciones:
+</translation>
     </message>
     <message>
         <source>Backup data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia de seguridad completada</translation>
     </message>
     <message>
         <source>Backup data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error en la copia de seguridad</translation>
     </message>
     <message>
         <source>All Data Saved to:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los datos guardados en:
+%1</translation>
     </message>
     <message>
         <source>Restore data</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar datos</translation>
     </message>
     <message>
         <source>Are you sure to restore all data from:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Seguro que desea restaurar todos los datos? Origen:
+%1</translation>
     </message>
     <message>
         <source>Restore data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error al restaurar los datos</translation>
     </message>
     <message>
         <source>Restore data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Restauración completada</translation>
     </message>
     <message>
         <source>All Data Restored
 
 Application needs to restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los datos restaurados
+
+Es necesario reiniciar la aplicación</translation>
     </message>
 </context>
 <context>
@@ -404,35 +735,632 @@ CUE</translation>
     </message>
     <message>
         <source>CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>CUE</translation>
     </message>
 </context>
 <context>
     <name>Options</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Predeterminados</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Idioma:</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Phonebook:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Agenda:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>usuario</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>contraseña</translation>
+    </message>
+    <message>
+        <source>Reload at startup</source>
+        <translation>Recargar al iniciar</translation>
+    </message>
+    <message>
+        <source>Load now</source>
+        <translation>Cargar ahora</translation>
+    </message>
+    <message>
+        <source>Default recording location:</source>
+        <translation>Ubicación predeterminada de grabación:</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Elegir...</translation>
+    </message>
+    <message>
+        <source>Edit Fade Type:</source>
+        <translation>Tipo de fundido (editor):</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Lineal</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>dB Log</source>
+        <translation>dB Log</translation>
+    </message>
+    <message>
+        <source>Logging level :</source>
+        <translation>Nivel de registro:</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>DESACTIVADO</translation>
+    </message>
+    <message>
+        <source>NORMAL</source>
+        <translation>NORMAL</translation>
+    </message>
+    <message>
+        <source>DETAILED</source>
+        <translation>DETALLADO</translation>
+    </message>
+    <message>
+        <source>Keep log file:</source>
+        <translation>Conservar archivo de registro:</translation>
+    </message>
+    <message>
+        <source>per Session</source>
+        <translation>por sesión</translation>
+    </message>
+    <message>
+        <source>per Day</source>
+        <translation>por día</translation>
+    </message>
+    <message>
+        <source>per 2 Days</source>
+        <translation>cada 2 días</translation>
+    </message>
+    <message>
+        <source>per Week</source>
+        <translation>por semana</translation>
+    </message>
+    <message>
+        <source>per Month</source>
+        <translation>por mes</translation>
+    </message>
+    <message>
+        <source>per Year</source>
+        <translation>por año</translation>
+    </message>
+    <message>
+        <source>Indefinitly</source>
+        <translation>Indefinidamente</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identidad</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>servidor</translation>
+    </message>
+    <message>
+        <source>displayname</source>
+        <translation>nombre visible</translation>
+    </message>
+    <message>
+        <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
+        <translation>SIP sobre TLS: aceptar cualquier certificado del registrador (el certificado no se comprueba)</translation>
+    </message>
+    <message>
+        <source>Use extra identities for incoming calls</source>
+        <translation>Usar identidades adicionales para llamadas entrantes</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nueva</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nombre</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;usuario&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;contraseña&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>rtp port</source>
+        <translation>puerto RTP</translation>
+    </message>
+    <message>
+        <source>Use IPV6 when available</source>
+        <translation>Usar IPv6 si está disponible</translation>
+    </message>
+    <message>
+        <source>Auto answer</source>
+        <translation>Respuesta automática</translation>
+    </message>
+    <message>
+        <source>Framing time out</source>
+        <translation>Tiempo de espera de tramas</translation>
+    </message>
+    <message>
+        <source>Presence</source>
+        <translation>Presencia</translation>
+    </message>
+    <message>
+        <source>Which stations</source>
+        <translation>Qué estaciones</translation>
+    </message>
+    <message>
+        <source>ZUVO</source>
+        <translation>ZUVO</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Subida</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>New Server</source>
+        <translation>Nuevo servidor</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Quitar servidor</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>directory</source>
+        <translation>directorio</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>periodista</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>organización</translation>
+    </message>
+    <message>
+        <source>country code</source>
+        <translation>código de país</translation>
+    </message>
+    <message>
+        <source>author</source>
+        <translation>autor</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation>FT</translation>
+    </message>
+    <message>
+        <source>Given name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apellidos&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Teléfono&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Noticia</translation>
+    </message>
+    <message>
+        <source>Cloud Destination</source>
+        <translation>Destino en la nube</translation>
+    </message>
+    <message>
+        <source>FTP Destination</source>
+        <translation>Destino FTP</translation>
+    </message>
+    <message>
+        <source>User Data:</source>
+        <translation>Datos de usuario:</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Copia de seguridad</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Buscar actualizaciones automáticamente</translation>
+    </message>
+    <message>
+        <source>Auto Connect on Startup</source>
+        <translation>Conectar automáticamente al iniciar</translation>
+    </message>
+    <message>
+        <source>Call forward automatically</source>
+        <translation>Desviar llamadas automáticamente</translation>
+    </message>
+    <message>
+        <source>number On</source>
+        <translation>número de activación</translation>
+    </message>
+    <message>
+        <source>number Off</source>
+        <translation>número de desactivación</translation>
+    </message>
+    <message>
+        <source>Auto load recordings for Playing</source>
+        <translation>Cargar grabaciones automáticamente para reproducir</translation>
+    </message>
+    <message>
+        <source>Play loaded file in return stream at auto answer</source>
+        <translation>Reproducir el archivo cargado en el retorno al responder automáticamente</translation>
+    </message>
+    <message>
+        <source>Recording Stream:</source>
+        <translation>Flujo de grabación:</translation>
+    </message>
+    <message>
+        <source>Record return stream</source>
+        <translation>Grabar el retorno</translation>
+    </message>
+    <message>
+        <source>Microphone Fader as Level Control</source>
+        <translation>Fader del micrófono como control de nivel</translation>
+    </message>
+    <message>
+        <source>Microphone Fader  lock</source>
+        <translation>Bloquear fader del micrófono</translation>
+    </message>
+    <message>
+        <source>Mic Mute instead of Cue</source>
+        <translation>Silenciar micro en lugar de escucha previa</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Protección de botones</translation>
+    </message>
+    <message>
+        <source>Display network jitter meters</source>
+        <translation>Mostrar medidores de jitter de red</translation>
+    </message>
+    <message>
+        <source>Large Clock Display</source>
+        <translation>Reloj grande</translation>
+    </message>
+    <message>
+        <source>Status Light</source>
+        <translation>Luz de estado</translation>
+    </message>
+    <message>
+        <source>Network interface</source>
+        <translation>Interfaz de red</translation>
+    </message>
+    <message>
+        <source>Reload remote configuration</source>
+        <translation>Recargar configuración remota</translation>
+    </message>
+    <message>
+        <source>Last loaded:</source>
+        <translation>Última carga:</translation>
+    </message>
+    <message>
+        <source>instance name</source>
+        <translation>nombre de instancia</translation>
+    </message>
+    <message>
+        <source>port</source>
+        <translation>puerto</translation>
+    </message>
+    <message>
+        <source>Show instance name as Group Tag</source>
+        <translation>Mostrar nombre de instancia como etiqueta de grupo</translation>
+    </message>
+    <message>
+        <source>Show instance name as Window title</source>
+        <translation>Mostrar nombre de instancia como título de ventana</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Last 5 Connected</source>
+        <translation>Últimas 5 conectadas</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Todas</translation>
+    </message>
+    <message>
+        <source>System Locale (%1)</source>
+        <translation>Idioma del sistema (%1)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Microphone as wav</source>
+        <translation>Micrófono como wav</translation>
+    </message>
+    <message>
+        <source>Mix as wav</source>
+        <translation>Mezcla como wav</translation>
+    </message>
+    <message>
+        <source>Return stream as wav</source>
+        <translation>Retorno como wav</translation>
+    </message>
+    <message>
+        <source>Microphone and Return stream as separate channels</source>
+        <translation>Micrófono y retorno en canales separados</translation>
+    </message>
+    <message>
+        <source>Last loaded: </source>
+        <translation>Última carga: </translation>
+    </message>
+    <message>
+        <source>SIP user</source>
+        <translation>usuario SIP</translation>
+    </message>
+    <message>
+        <source>SIP password</source>
+        <translation>contraseña SIP</translation>
+    </message>
+    <message>
+        <source>ZUVO user</source>
+        <translation>usuario ZUVO</translation>
+    </message>
+    <message>
+        <source>ZUVO password</source>
+        <translation>contraseña ZUVO</translation>
+    </message>
+    <message>
+        <source>Phonebook user</source>
+        <translation>usuario de la agenda</translation>
+    </message>
+    <message>
+        <source>Phonebook password</source>
+        <translation>contraseña de la agenda</translation>
+    </message>
+    <message>
+        <source>FTP user</source>
+        <translation>usuario FTP</translation>
+    </message>
+    <message>
+        <source>FTP password</source>
+        <translation>contraseña FTP</translation>
+    </message>
+    <message>
+        <source>Extra identity user</source>
+        <translation>usuario de la identidad adicional</translation>
+    </message>
+    <message>
+        <source>Extra identity password</source>
+        <translation>contraseña de la identidad adicional</translation>
+    </message>
+    <message>
+        <source>The %1 holds a character that cannot be stored.
+
+User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
+        <translation>El campo &quot;%1&quot; contiene un carácter que no se puede guardar.
+
+Los nombres de usuario y las contraseñas solo pueden contener letras, cifras y signos de Europa occidental (Latin-1).</translation>
+    </message>
+    <message>
+        <source>Choose File Destination for Backup</source>
+        <translation>Elegir el archivo de destino de la copia de seguridad</translation>
+    </message>
+    <message>
+        <source>Zip Archive (*.zip)</source>
+        <translation>Archivo ZIP (*.zip)</translation>
+    </message>
+    <message>
+        <source>Choose Archive File to Restore</source>
+        <translation>Elegir el archivo ZIP que restaurar</translation>
+    </message>
+    <message>
+        <source>Choose location to record to</source>
+        <translation>Elegir la ubicación de grabación</translation>
+    </message>
+    <message>
+        <source>Choose Cloud Directory</source>
+        <translation>Elegir directorio en la nube</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Cargando...</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>No hay configuración disponible</translation>
     </message>
 </context>
 <context>
     <name>PreviewWindow</name>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Vídeo</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisioningRequester</name>
+    <message>
+        <source>Downloaded configuration successfully</source>
+        <translation>Configuración descargada correctamente</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>No hay configuración disponible</translation>
+    </message>
+</context>
+<context>
+    <name>QTCamera</name>
+    <message>
+        <source>Camera not set</source>
+        <translation>No hay cámara configurada</translation>
     </message>
 </context>
 <context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished"></translation>
+        <translation>Cámara</translation>
     </message>
 </context>
 <context>
     <name>Upload</name>
     <message>
-        <source>FTP upload</source>
-        <translation type="unfinished"></translation>
+        <source>file name</source>
+        <translation>nombre de archivo</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>servidor</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>archivo BWF</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>periodista</translation>
+    </message>
+    <message>
+        <source>country</source>
+        <translation>país</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>organización</translation>
+    </message>
+    <message>
+        <source>department</source>
+        <translation>departamento</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>descripción</translation>
+    </message>
+    <message>
+        <source>codec</source>
+        <translation>códec</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>tasa de bits</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Conectando</translation>
+    </message>
+    <message>
+        <source>Uploading: </source>
+        <translation>Subiendo: </translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Creando el archivo: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>No se puede crear el archivo que transferir</translation>
+    </message>
+    <message>
+        <source>The server stopped answering</source>
+        <translation>El servidor ha dejado de responder</translation>
+    </message>
+    <message>
+        <source>FTP error: </source>
+        <translation>Error FTP: </translation>
+    </message>
+    <message>
+        <source>Upload ready: </source>
+        <translation>Subida completada: </translation>
+    </message>
+    <message>
+        <source>Error creating Video Audio part</source>
+        <translation>Error al crear la parte de audio del vídeo</translation>
+    </message>
+    <message>
+        <source>FTP error: Cannot create/open the video file</source>
+        <translation>Error FTP: no se puede crear/abrir el archivo de vídeo</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Detenido</translation>
+    </message>
+</context>
+<context>
+    <name>ViewFinder</name>
+    <message>
+        <source>Camera error</source>
+        <translation>Error de cámara</translation>
     </message>
 </context>
 <context>
@@ -447,22 +1375,318 @@ CUE</translation>
     </message>
     <message>
         <source>ZUVO LIVE Streaming Essentials V %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE Streaming Essentials V %1</translation>
     </message>
     <message>
         <source>© 2026 Morvansquellith</source>
-        <translation type="unfinished"></translation>
+        <translation>© 2026 Morvansquellith</translation>
     </message>
 </context>
 <context>
     <name>addstation</name>
     <message>
         <source>Add a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir una estación</translation>
     </message>
     <message>
         <source>Edit station</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar estación</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nombre</translation>
+    </message>
+    <message>
+        <source>destination</source>
+        <translation>destino</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dónde se localiza la estación: un nombre de host o una dirección, opcionalmente seguidos de &quot;:&quot; y un puerto; en SIP, un usuario, &quot;@&quot; y un host.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>protocolo</translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation>formato</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Estéreo</translation>
+    </message>
+    <message>
+        <source>sample rate</source>
+        <translation>frecuencia de muestreo</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>tasa de bits</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;bitrate&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The bitrate of the outgoing stream, in bit/s. What the studio receives is set by the studio.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;tasa de bits&lt;/b&gt;&lt;/p&gt;&lt;p&gt;La tasa de bits del flujo saliente, en bit/s. Lo que recibe el estudio lo fija el estudio.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>frames</source>
+        <translation>tramas</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;frames&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How many coded frames go into one packet. Each choice shows the resulting gross bitrate Rb (with the packet headers, in bit/s) and the packets per second p/s: more frames per packet mean fewer packets and less overhead, but a longer delay.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;tramas&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Cuántas tramas codificadas van en un paquete. Cada opción muestra la tasa de bits bruta resultante Rb (con las cabeceras de los paquetes, en bit/s) y los paquetes por segundo p/s: más tramas por paquete suponen menos paquetes y menos sobrecarga, pero más retardo.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>jitter
+buffer(ms)</source>
+        <translation>búfer de
+jitter (ms)</translation>
+    </message>
+    <message>
+        <source>jitter buffer</source>
+        <translation>búfer de jitter</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The delay, in ms, by which the return stream is held back so that late packets still arrive in time (0 to 9999).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;búfer de jitter&lt;/b&gt;&lt;/p&gt;&lt;p&gt;El retardo, en ms, con el que se retiene el retorno para que los paquetes retrasados lleguen aún a tiempo (0 a 9999).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>dynamic jitter
+buffer(ms)</source>
+        <translation>búfer de jitter
+dinámico (ms)</translation>
+    </message>
+    <message>
+        <source>dynamic jitter</source>
+        <translation>jitter dinámico</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;búfer de jitter dinámico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Cuánto puede crecer, en ms, el retardo del retorno por encima del búfer de jitter cuando la red empeora (0 a 9999; 0 lo mantiene fijo).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>answer format</source>
+        <translation>formato de respuesta</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>usuario</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>contraseña</translation>
+    </message>
+    <message>
+        <source>stun</source>
+        <translation>stun</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un servidor STUN (host, opcionalmente &quot;:&quot; y un puerto) con el que se averigua la dirección pública de este códec detrás de un router; vacío para ninguno.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>título</translation>
+    </message>
+    <message>
+        <source>mount</source>
+        <translation>punto de montaje</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>descripción</translation>
+    </message>
+    <message>
+        <source>Talk Back mode ( Push to Talk )</source>
+        <translation>Modo intercomunicación (pulsar para hablar)</translation>
+    </message>
+    <message>
+        <source>Auto Record on</source>
+        <translation>Grabación automática activada</translation>
+    </message>
+    <message>
+        <source>Stream Cloning</source>
+        <translation>Clonación del flujo</translation>
+    </message>
+    <message>
+        <source>Clear Mode</source>
+        <translation>Clear Mode</translation>
+    </message>
+    <message>
+        <source>VIDEO</source>
+        <translation>VÍDEO</translation>
+    </message>
+    <message>
+        <source>resolution</source>
+        <translation>resolución</translation>
+    </message>
+    <message>
+        <source>full frame
+interval</source>
+        <translation>intervalo de
+fotograma completo</translation>
+    </message>
+    <message>
+        <source>framerate</source>
+        <translation>velocidad de fotogramas</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Force format</source>
+        <translation>Forzar formato</translation>
+    </message>
+    <message>
+        <source>Follow caller</source>
+        <translation>Seguir al llamante</translation>
+    </message>
+    <message>
+        <source>Default (%1x%2)</source>
+        <translation>Predeterminado (%1x%2)</translation>
+    </message>
+    <message>
+        <source> 320 x 240   4:3</source>
+        <translation> 320 x 240   4:3</translation>
+    </message>
+    <message>
+        <source> 640 x 480   4:3</source>
+        <translation> 640 x 480   4:3</translation>
+    </message>
+    <message>
+        <source> 720 x 480   3:2</source>
+        <translation> 720 x 480   3:2</translation>
+    </message>
+    <message>
+        <source> 800 x 600   4:3</source>
+        <translation> 800 x 600   4:3</translation>
+    </message>
+    <message>
+        <source> 960 x 720   4:3</source>
+        <translation> 960 x 720   4:3</translation>
+    </message>
+    <message>
+        <source>1024 x 576  16:9</source>
+        <translation>1024 x 576  16:9</translation>
+    </message>
+    <message>
+        <source>1280 x 720  16:9</source>
+        <translation>1280 x 720  16:9</translation>
+    </message>
+    <message>
+        <source>1920 x 1080 16:9</source>
+        <translation>1920 x 1080 16:9</translation>
+    </message>
+    <message>
+        <source> 256 Kb</source>
+        <translation> 256 Kb</translation>
+    </message>
+    <message>
+        <source> 512 Kb</source>
+        <translation> 512 Kb</translation>
+    </message>
+    <message>
+        <source>1000 Kb</source>
+        <translation>1000 Kb</translation>
+    </message>
+    <message>
+        <source>2000 Kb</source>
+        <translation>2000 Kb</translation>
+    </message>
+    <message>
+        <source>4000 Kb</source>
+        <translation>4000 Kb</translation>
+    </message>
+    <message>
+        <source> 100 ms</source>
+        <translation> 100 ms</translation>
+    </message>
+    <message>
+        <source> 200 ms</source>
+        <translation> 200 ms</translation>
+    </message>
+    <message>
+        <source> 300 ms</source>
+        <translation> 300 ms</translation>
+    </message>
+    <message>
+        <source> 400 ms</source>
+        <translation> 400 ms</translation>
+    </message>
+    <message>
+        <source> 500 ms</source>
+        <translation> 500 ms</translation>
+    </message>
+    <message>
+        <source> 600 ms</source>
+        <translation> 600 ms</translation>
+    </message>
+    <message>
+        <source> 700 ms</source>
+        <translation> 700 ms</translation>
+    </message>
+    <message>
+        <source> 800 ms</source>
+        <translation> 800 ms</translation>
+    </message>
+    <message>
+        <source> 900 ms</source>
+        <translation> 900 ms</translation>
+    </message>
+    <message>
+        <source>1000 ms</source>
+        <translation>1000 ms</translation>
+    </message>
+    <message>
+        <source>Default (%1)</source>
+        <translation>Predeterminado (%1)</translation>
+    </message>
+    <message>
+        <source>15 fps</source>
+        <translation>15 fps</translation>
+    </message>
+    <message>
+        <source>20 fps</source>
+        <translation>20 fps</translation>
+    </message>
+    <message>
+        <source>24 fps</source>
+        <translation>24 fps</translation>
+    </message>
+    <message>
+        <source>30 fps</source>
+        <translation>30 fps</translation>
+    </message>
+    <message>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>El campo &quot;%1&quot; no puede contener saltos de línea ni comillas dobles (&quot;).</translation>
+    </message>
+    <message>
+        <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
+        <translation>El campo &quot;%1&quot; solo puede contener caracteres Latin-1: los demás caracteres no se pueden enviar al iniciar sesión.</translation>
+    </message>
+    <message>
+        <source>Station not stored</source>
+        <translation>Estación no guardada</translation>
+    </message>
+    <message>
+        <source>Apostrophe in a text</source>
+        <translation>Apóstrofo en un texto</translation>
+    </message>
+    <message>
+        <source>Phonebook files lose apostrophes: the %1 will read back without them.
+Store the station anyway?</source>
+        <translation>Los archivos de agenda pierden los apóstrofos; al volver a leerlos faltarán en: %1.
+¿Guardar la estación de todos modos?</translation>
     </message>
 </context>
 <context>
@@ -506,20 +1730,6 @@ CUE</translation>
         <translation>Seleccionar entrada/salida de audio</translation>
     </message>
     <message>
-        <source>Input: %1
-Output: %2</source>
-        <translation>Entrada: %1
-Salida: %2</translation>
-    </message>
-    <message>
-        <source>Mic and cue</source>
-        <translation>Micrófono y escucha previa</translation>
-    </message>
-    <message>
-        <source>System default</source>
-        <translation>Predeterminado del sistema</translation>
-    </message>
-    <message>
         <source>unplugged</source>
         <translation>desconectada</translation>
     </message>
@@ -544,6 +1754,174 @@ Salida: %2</translation>
 %3</source>
         <translation>Su %1 de audio seleccionada está %2:
 %3</translation>
+    </message>
+    <message>
+        <source>ASIO</source>
+        <translation>ASIO</translation>
+    </message>
+    <message>
+        <source>Wasapi Latency</source>
+        <translation>Latencia Wasapi</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Input FS = 44100 Hz </source>
+        <translation>Entrada FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>Output FS = 44100 Hz </source>
+        <translation>Salida FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>audio input list</source>
+        <translation>lista de entradas de audio</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>audio input list for Left channel</source>
+        <translation>lista de entradas de audio para el canal izquierdo</translation>
+    </message>
+    <message>
+        <source>Input for Right</source>
+        <translation>Entrada derecha</translation>
+    </message>
+    <message>
+        <source>Stereo Mode</source>
+        <translation>Modo estéreo</translation>
+    </message>
+    <message>
+        <source>Dual Mode</source>
+        <translation>Modo dual</translation>
+    </message>
+    <message>
+        <source>Mono Mode</source>
+        <translation>Modo mono</translation>
+    </message>
+    <message>
+        <source>audio output list</source>
+        <translation>lista de salidas de audio</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Salida</translation>
+    </message>
+    <message>
+        <source>audio output list for Right Channle</source>
+        <translation>lista de salidas de audio para el canal derecho</translation>
+    </message>
+    <message>
+        <source>Output for Right</source>
+        <translation>Salida derecha</translation>
+    </message>
+    <message>
+        <source>Input channel for mono stream:</source>
+        <translation>Canal de entrada para el flujo mono:</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Izquierdo</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Derecho</translation>
+    </message>
+    <message>
+        <source>Left+Right</source>
+        <translation>Izquierdo+Derecho</translation>
+    </message>
+    <message>
+        <source>Output channel:</source>
+        <translation>Canal de salida:</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation>Ambos</translation>
+    </message>
+    <message>
+        <source>eKo settings</source>
+        <translation>Ajustes de eKo</translation>
+    </message>
+    <message>
+        <source>eKo Control</source>
+        <translation>Control eKo</translation>
+    </message>
+    <message>
+        <source>TAVI settings</source>
+        <translation>Ajustes de TAVI</translation>
+    </message>
+    <message>
+        <source>TAVI-D Control</source>
+        <translation>Control TAVI-D</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Interfaz</translation>
+    </message>
+    <message>
+        <source>Standard Windows</source>
+        <translation>Windows estándar</translation>
+    </message>
+    <message>
+        <source>Wasapi Shared Mode</source>
+        <translation>Wasapi modo compartido</translation>
+    </message>
+    <message>
+        <source>Wasapi Exclusive Mode</source>
+        <translation>Wasapi modo exclusivo</translation>
+    </message>
+    <message>
+        <source>Input for Left</source>
+        <translation>Entrada izquierda</translation>
+    </message>
+    <message>
+        <source>Output for Left</source>
+        <translation>Salida izquierda</translation>
+    </message>
+    <message>
+        <source>! Input FS = %1 Hz</source>
+        <translation>! Entrada FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>! Output FS = %1 Hz</source>
+        <translation>! Salida FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>Samplerates not Equal</source>
+        <translation>Frecuencias de muestreo distintas</translation>
+    </message>
+    <message>
+        <source>For Wasapi Shared, samplerates of input and output have to be the same !</source>
+        <translation>¡Con Wasapi compartido, la entrada y la salida deben tener la misma frecuencia de muestreo!</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>entrada/salida</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -653,12 +2031,122 @@ Are you sure ?</source>
         <translation>Se quitará &quot;%1&quot;,
 ¿Está seguro?</translation>
     </message>
+    <message>
+        <source>Download error</source>
+        <translation>Error de descarga</translation>
+    </message>
+    <message>
+        <source>Filename error</source>
+        <translation>Error de nombre de archivo</translation>
+    </message>
+    <message>
+        <source>Can not overwrite local phonebook.
+Please rename it on your webserver.</source>
+        <translation>No se puede sobrescribir la agenda local.
+Cambie su nombre en su servidor web.</translation>
+    </message>
+    <message>
+        <source>The answer is larger than a phonebook can be (16 MiB): not loaded.</source>
+        <translation>La respuesta es mayor de lo que puede ser una agenda (16 MiB): no se ha cargado.</translation>
+    </message>
+    <message>
+        <source>The phonebook server did not answer within %1 seconds.</source>
+        <translation>El servidor de la agenda no respondió en %1 segundos.</translation>
+    </message>
+    <message>
+        <source>Phonebook URL</source>
+        <translation>URL de la agenda</translation>
+    </message>
+    <message>
+        <source>A phonebook download is still running: try again when it has ended.</source>
+        <translation>Todavía hay una descarga de agenda en curso: vuelva a intentarlo cuando termine.</translation>
+    </message>
+    <message>
+        <source>Incorrect Phonebook URL</source>
+        <translation>URL de agenda incorrecta</translation>
+    </message>
+    <message>
+        <source>Phonebook password sent unencrypted (http)</source>
+        <translation>Contraseña de la agenda enviada sin cifrar (http)</translation>
+    </message>
+    <message>
+        <source>The phonebook address redirects more than %1 times.</source>
+        <translation>La dirección de la agenda redirige más de %1 veces.</translation>
+    </message>
+    <message>
+        <source>The phonebook server redirects to no usable address.</source>
+        <translation>El servidor de la agenda redirige a una dirección no utilizable.</translation>
+    </message>
+    <message>
+        <source>No station found in %1.</source>
+        <translation>No se encontró ninguna estación en %1.</translation>
+    </message>
+    <message>
+        <source>%1 phonebooks are open: remove one to load another.</source>
+        <translation>Hay %1 agendas abiertas: quite una para cargar otra.</translation>
+    </message>
 </context>
 <context>
     <name>choosevideoio</name>
     <message>
-        <source>Select video</source>
-        <translation type="unfinished">Elegir vídeo</translation>
+        <source>Choose Video</source>
+        <translation>Elegir vídeo</translation>
+    </message>
+    <message>
+        <source>Input Driver</source>
+        <translation>Controlador de entrada</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Sistema</translation>
+    </message>
+    <message>
+        <source>Blackmagic</source>
+        <translation>Blackmagic</translation>
+    </message>
+    <message>
+        <source>video input list</source>
+        <translation>lista de entradas de vídeo</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolución</translation>
+    </message>
+    <message>
+        <source>resolution selection</source>
+        <translation>selección de resolución</translation>
+    </message>
+    <message>
+        <source>fps</source>
+        <translation>fps</translation>
+    </message>
+    <message>
+        <source>framerate selection</source>
+        <translation>selección de velocidad de fotogramas</translation>
+    </message>
+    <message>
+        <source>Output Driver</source>
+        <translation>Controlador de salida</translation>
+    </message>
+    <message>
+        <source>video output list</source>
+        <translation>lista de salidas de vídeo</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Salida</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -666,6 +2154,288 @@ Are you sure ?</source>
     <message>
         <source>Update</source>
         <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>A newer version of Zuvo Live is available: 1.1.7
+Do you want to quit Zuvo Live and download this latest version ?
+After downloading you can install Zuvo Live over the old one.
+Version history:</source>
+        <translation>Hay disponible una versión más reciente de Zuvo Live: 1.1.7
+¿Desea salir de Zuvo Live y descargar esta última versión?
+Tras la descarga puede instalar Zuvo Live sobre la versión anterior.
+Historial de versiones:</translation>
+    </message>
+    <message>
+        <source>history list</source>
+        <translation>lista del historial</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Descargar</translation>
+    </message>
+    <message>
+        <source>Skip this version</source>
+        <translation>Omitir esta versión</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>After downloading, just install the new version over the old one.</source>
+        <translation>Tras la descarga, instale la nueva versión sobre la anterior.</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+%3
+Version history since your version %4:</source>
+        <translation>Hay disponible una versión más reciente de %1: %2
+%3
+Historial de versiones desde su versión %4:</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+Version history since your version %3:</source>
+        <translation>Hay disponible una versión más reciente de %1: %2
+Historial de versiones desde su versión %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadFT</name>
+    <message>
+        <source>Story upload</source>
+        <translation>Envío de noticia</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Noticia</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Lugar</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Códec</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Ruta</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vídeo</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Imagen</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Otro</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Plain HTTP</source>
+        <translation>HTTP sin cifrar</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Borrar historial</translation>
+    </message>
+    <message>
+        <source>Warning: the story service is reached without encryption</source>
+        <translation>Aviso: se accede al servicio de noticias sin cifrado</translation>
+    </message>
+    <message>
+        <source>Warning: Plain HTTP sends the files and the transfer token without encryption</source>
+        <translation>Aviso: HTTP sin cifrar envía los archivos y el token de transferencia en claro</translation>
+    </message>
+    <message>
+        <source>Resend</source>
+        <translation>Reenviar</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>File added</source>
+        <translation>Archivo añadido</translation>
+    </message>
+    <message>
+        <source>Error: File %1 is empty</source>
+        <translation>Error: el archivo %1 está vacío</translation>
+    </message>
+    <message>
+        <source>Error: transmission of executable not supported</source>
+        <translation>Error: no se admite enviar ejecutables</translation>
+    </message>
+    <message>
+        <source>Select Audio to Add</source>
+        <translation>Seleccionar audio para añadir</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.bwf *.lpl *.mus *.mp3);Playlist (*.lpl);Any (*.*)</source>
+        <translation>Archivos de audio (*.wav *.bwf *.lpl *.mus *.mp3);Lista de reproducción (*.lpl);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Video to Add</source>
+        <translation>Seleccionar vídeo para añadir</translation>
+    </message>
+    <message>
+        <source>Video files (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Any (*.*)</source>
+        <translation>Archivos de vídeo (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Image to Add</source>
+        <translation>Seleccionar imagen para añadir</translation>
+    </message>
+    <message>
+        <source>Image files (*.png *.gif *.jpg *.bmp *.tiff);Any (*.*)</source>
+        <translation>Archivos de imagen (*.png *.gif *.jpg *.bmp *.tiff);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Text File to Add</source>
+        <translation>Seleccionar archivo de texto para añadir</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt *.doc *.docx *.odt *.pdf);Any (*.*)</source>
+        <translation>Archivos de texto (*.txt *.doc *.docx *.odt *.pdf);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select File to Add</source>
+        <translation>Seleccionar archivo para añadir</translation>
+    </message>
+    <message>
+        <source>Any (*.*)</source>
+        <translation>Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>%1 GB used / %2 GB remaining</source>
+        <translation>%1 GB usados / %2 GB libres</translation>
+    </message>
+    <message>
+        <source>Transfer stopped by user</source>
+        <translation>Transferencia detenida por el usuario</translation>
+    </message>
+    <message>
+        <source>Error: Trying again in %1 seconds</source>
+        <translation>Error: se reintentará en %1 segundos</translation>
+    </message>
+    <message>
+        <source>Story Cancelled</source>
+        <translation>Noticia cancelada</translation>
+    </message>
+    <message>
+        <source>SSL certificate Error</source>
+        <translation>Error de certificado SSL</translation>
+    </message>
+    <message>
+        <source>Error at upload request, Server replied: %1</source>
+        <translation>Error en la solicitud de subida, el servidor respondió: %1</translation>
+    </message>
+    <message>
+        <source>Invalid Response</source>
+        <translation>Respuesta no válida</translation>
+    </message>
+    <message>
+        <source>Error at upload, Server replied: %1</source>
+        <translation>Error en la subida, el servidor respondió: %1</translation>
+    </message>
+    <message>
+        <source>Ready, Story sent successfully</source>
+        <translation>Listo, noticia enviada correctamente</translation>
+    </message>
+    <message>
+        <source>Error at LRA list request, Server replied: %1</source>
+        <translation>Error al pedir la lista LRA, el servidor respondió: %1</translation>
+    </message>
+    <message>
+        <source>LRA list empty response</source>
+        <translation>Lista LRA: respuesta vacía</translation>
+    </message>
+    <message>
+        <source>LRA list read error</source>
+        <translation>Lista LRA: error de lectura</translation>
+    </message>
+    <message>
+        <source>Try Resend</source>
+        <translation>Intentar reenviar</translation>
+    </message>
+    <message>
+        <source>Meta data retrieved from story %1</source>
+        <translation>Metadatos obtenidos de la noticia %1</translation>
+    </message>
+</context>
+<context>
+    <name>x264thread</name>
+    <message>
+        <source>x264thread enqueued %1</source>
+        <translation>x264thread: %1 en cola</translation>
+    </message>
+    <message>
+        <source>Queue to large to catchup</source>
+        <translation>Cola demasiado larga para ponerse al día</translation>
+    </message>
+    <message>
+        <source>Cannot allocate buffer</source>
+        <translation>No se puede reservar el búfer</translation>
     </message>
 </context>
 <context>

@@ -4,12 +4,44 @@
 <context>
     <name>BackupArchive</name>
     <message>
-        <source>Backup is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot create archive %1</source>
+        <translation>Impossible de créer l&apos;archive %1</translation>
     </message>
     <message>
-        <source>Restore is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot backup settings to %1</source>
+        <translation>Impossible de sauvegarder les paramètres dans %1</translation>
+    </message>
+    <message>
+        <source>Cannot create settings %1</source>
+        <translation>Impossible de créer le fichier de paramètres %1</translation>
+    </message>
+    <message>
+        <source>Cannot backup %1</source>
+        <translation>Impossible de sauvegarder %1</translation>
+    </message>
+    <message>
+        <source>Cannot close the archive</source>
+        <translation>Impossible de fermer l&apos;archive</translation>
+    </message>
+    <message>
+        <source>Archive error %1, </source>
+        <translation>Erreur d&apos;archive %1, </translation>
+    </message>
+    <message>
+        <source>No Files in the archive !?</source>
+        <translation>Aucun fichier dans l&apos;archive !?</translation>
+    </message>
+    <message>
+        <source>Not a zuvo backup archive !</source>
+        <translation>Ce n&apos;est pas une archive de sauvegarde ZUVO !</translation>
+    </message>
+    <message>
+        <source>Corrupt zip archive</source>
+        <translation>Archive ZIP corrompue</translation>
+    </message>
+    <message>
+        <source>Cannot restore settings from %1</source>
+        <translation>Impossible de restaurer les paramètres depuis %1</translation>
     </message>
 </context>
 <context>
@@ -42,22 +74,188 @@
 <context>
     <name>ChooseURL</name>
     <message>
-        <source>Phonebook from the internet</source>
-        <translation type="unfinished"></translation>
+        <source>Add phonebook from the internet</source>
+        <translation>Ajouter un annuaire depuis Internet</translation>
+    </message>
+    <message>
+        <source>url</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
     <name>Edit</name>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished">Éditeur audio</translation>
+        <translation>Éditeur audio</translation>
+    </message>
+    <message>
+        <source>Fade In</source>
+        <translation>Fondu en entrée</translation>
+    </message>
+    <message>
+        <source>Fade Out</source>
+        <translation>Fondu en sortie</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insérer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Rogner</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>to original file</source>
+        <translation>le fichier d&apos;origine</translation>
+    </message>
+    <message>
+        <source>Undo (%1)</source>
+        <translation>Annuler (%1)</translation>
+    </message>
+    <message>
+        <source>Redo (%1)</source>
+        <translation>Rétablir (%1)</translation>
+    </message>
+    <message>
+        <source>ZUVO EDIT</source>
+        <translation>ZUVO EDIT</translation>
+    </message>
+    <message>
+        <source>The edit could not be made: a work file could not be written (is the disk full?).
+The file is unchanged.</source>
+        <translation>La modification n&apos;a pas pu être faite : un fichier de travail n&apos;a pas pu être écrit (le disque est-il plein ?).
+Le fichier est inchangé.</translation>
+    </message>
+    <message>
+        <source>This file is being recorded. It can be edited when the recording has ended.</source>
+        <translation>Ce fichier est en cours d&apos;enregistrement. Il pourra être modifié une fois l&apos;enregistrement terminé.</translation>
+    </message>
+</context>
+<context>
+    <name>FTransfer</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>! Read Error</source>
+        <translation>! Erreur de lecture</translation>
+    </message>
+    <message>
+        <source>Sending: %1</source>
+        <translation>Envoi : %1</translation>
+    </message>
+    <message>
+        <source>Sending: MetaData</source>
+        <translation>Envoi : métadonnées</translation>
+    </message>
+    <message>
+        <source>Ready, Files Send Successfully</source>
+        <translation>Terminé, fichiers envoyés avec succès</translation>
+    </message>
+    <message>
+        <source>Creating File: </source>
+        <translation>Création du fichier : </translation>
+    </message>
+</context>
+<context>
+    <name>LiveBase</name>
+    <message>
+        <source>Can not load playlist</source>
+        <translation>Impossible de charger la liste de lecture</translation>
+    </message>
+    <message>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <translation>Un fichier référencé est peut-être absent ?</translation>
+    </message>
+    <message>
+        <source>Can not load file</source>
+        <translation>Impossible de charger le fichier</translation>
+    </message>
+    <message>
+        <source>Only 16, 24 or 32-bit files allowed.</source>
+        <translation>Seuls les fichiers 16, 24 ou 32 bits sont acceptés.</translation>
+    </message>
+    <message>
+        <source>Play from... press me</source>
+        <translation>Lire depuis... appuyez</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Error
+A file for recording can not be created at this location:
+</source>
+        <translation>Erreur
+Impossible de créer un fichier d&apos;enregistrement à cet emplacement :
+</translation>
+    </message>
+    <message>
+        <source>
+Please create new recordings in your Music folder.</source>
+        <translation>
+Veuillez créer les nouveaux enregistrements dans votre dossier Musique.</translation>
+    </message>
+    <message>
+        <source>Audio Disconnected</source>
+        <translation>Audio déconnecté</translation>
+    </message>
+    <message>
+        <source>The used audio input device is disconnected</source>
+        <translation>Le périphérique d&apos;entrée audio utilisé est déconnecté</translation>
+    </message>
+    <message>
+        <source>The used audio output device is disconnected</source>
+        <translation>Le périphérique de sortie audio utilisé est déconnecté</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Protection des boutons</translation>
+    </message>
+    <message>
+        <source>This will stop the Live Stream.
+
+Disconnect ?</source>
+        <translation>Cela va arrêter le flux en direct.
+
+Déconnecter ?</translation>
     </message>
 </context>
 <context>
     <name>LiveWindow</name>
     <message>
         <source>Zuvo Live</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuvo Live</translation>
     </message>
     <message>
         <source>Headphone level</source>
@@ -101,7 +299,7 @@
     </message>
     <message>
         <source>PushButton</source>
-        <translation type="unfinished"></translation>
+        <translation>PushButton</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -117,7 +315,7 @@
     </message>
     <message>
         <source>50:00</source>
-        <translation type="unfinished"></translation>
+        <translation>50:00</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
@@ -153,7 +351,7 @@
     </message>
     <message>
         <source>-20dB</source>
-        <translation type="unfinished"></translation>
+        <translation>-20dB</translation>
     </message>
     <message>
         <source>Talk Back</source>
@@ -161,14 +359,142 @@
     </message>
     <message>
         <source>00:00:00</source>
-        <translation type="unfinished"></translation>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>Headphone level
+%1 dB</source>
+        <translation>Niveau du casque
+%1 dB</translation>
+    </message>
+    <message>
+        <source>Mic Mute On/Off</source>
+        <translation>Micro muet marche/arrêt</translation>
+    </message>
+    <message>
+        <source>All supported files (*.wav *.bwf *.lpl);;Audio files (*.wav *.bwf);;Playlist (*.lpl)</source>
+        <translation>Tous les fichiers pris en charge (*.wav *.bwf *.lpl);;Fichiers audio (*.wav *.bwf);;Liste de lecture (*.lpl)</translation>
+    </message>
+    <message>
+        <source>Choose a name for your new recordings.</source>
+        <translation>Choisissez un nom pour vos nouveaux enregistrements.</translation>
+    </message>
+    <message>
+        <source>Pincode incorrect</source>
+        <translation>Code PIN incorrect</translation>
+    </message>
+    <message>
+        <source>Transmit warning</source>
+        <translation>Avertissement d&apos;émission</translation>
+    </message>
+    <message>
+        <source>There is no codec destination set.
+Waiting for a call...</source>
+        <translation>Aucune destination de codec n&apos;est définie.
+En attente d&apos;un appel...</translation>
+    </message>
+    <message>
+        <source>Connect error</source>
+        <translation>Erreur de connexion</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Erreur micro</translation>
+    </message>
+    <message>
+        <source>Recording error</source>
+        <translation>Erreur d&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password.</source>
+        <translation>Nom d&apos;utilisateur ou mot de passe incorrect.</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Pas de réponse</translation>
+    </message>
+    <message>
+        <source>Can not connect to:
+</source>
+        <translation>Connexion impossible avec :
+</translation>
+    </message>
+    <message>
+        <source>
+But that user is not online.</source>
+        <translation>
+Mais cet utilisateur n&apos;est pas en ligne.</translation>
+    </message>
+    <message>
+        <source>
+But that user cancelled the call.</source>
+        <translation>
+Mais cet utilisateur a annulé l&apos;appel.</translation>
+    </message>
+    <message>
+        <source>
+But that user is busy.</source>
+        <translation>
+Mais cet utilisateur est occupé.</translation>
+    </message>
+    <message>
+        <source>
+But that user refused the requested format.</source>
+        <translation>
+Mais cet utilisateur a refusé le format demandé.</translation>
+    </message>
+    <message>
+        <source>
+But that user does not seem to exist.</source>
+        <translation>
+Mais cet utilisateur ne semble pas exister.</translation>
+    </message>
+    <message>
+        <source>Call refused by SIP server.
+Maybe you&apos;re not registered ?</source>
+        <translation>Appel refusé par le serveur SIP.
+Vous n&apos;êtes peut-être pas enregistré ?</translation>
+    </message>
+    <message>
+        <source>Malformed response received.</source>
+        <translation>Réponse mal formée reçue.</translation>
+    </message>
+    <message>
+        <source>SIP Server down.</source>
+        <translation>Serveur SIP hors service.</translation>
+    </message>
+    <message>
+        <source>Time out.
+No input stream anymore.</source>
+        <translation>Délai dépassé.
+Plus de flux entrant.</translation>
+    </message>
+    <message>
+        <source>SIP Server not known,</source>
+        <translation>Serveur SIP inconnu,</translation>
+    </message>
+    <message>
+        <source>Tried to call </source>
+        <translation>Tentative d&apos;appel vers </translation>
+    </message>
+    <message>
+        <source>Mic level
+-oo dB</source>
+        <translation>Niveau micro
+-oo dB</translation>
+    </message>
+    <message>
+        <source>Mic level
+%1 dB</source>
+        <translation>Niveau micro
+%1 dB</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>ZUVO LIVE SE</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
         <source>File</source>
@@ -192,7 +518,7 @@
     </message>
     <message>
         <source>L</source>
-        <translation type="unfinished"></translation>
+        <translation>L</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -220,27 +546,27 @@
     </message>
     <message>
         <source>E</source>
-        <translation type="unfinished"></translation>
+        <translation>E</translation>
     </message>
     <message>
         <source>AFT</source>
-        <translation type="unfinished"></translation>
+        <translation>AFT</translation>
     </message>
     <message>
         <source>U</source>
-        <translation type="unfinished"></translation>
+        <translation>U</translation>
     </message>
     <message>
         <source>FTP</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP</translation>
     </message>
     <message>
         <source>F</source>
-        <translation type="unfinished"></translation>
+        <translation>F</translation>
     </message>
     <message>
         <source>FT</source>
-        <translation type="unfinished"></translation>
+        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -248,15 +574,15 @@
     </message>
     <message>
         <source>T</source>
-        <translation type="unfinished"></translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>Scotty</source>
-        <translation type="unfinished"></translation>
+        <translation>Scotty</translation>
     </message>
     <message>
         <source>STORY</source>
-        <translation type="unfinished"></translation>
+        <translation>STORY</translation>
     </message>
     <message>
         <source>Story transfer</source>
@@ -268,7 +594,7 @@
     </message>
     <message>
         <source>S</source>
-        <translation type="unfinished"></translation>
+        <translation>S</translation>
     </message>
     <message>
         <source>Select audio I/O...</source>
@@ -276,7 +602,7 @@
     </message>
     <message>
         <source>A</source>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
     <message>
         <source>Select video ...</source>
@@ -288,7 +614,7 @@
     </message>
     <message>
         <source>V</source>
-        <translation type="unfinished"></translation>
+        <translation>V</translation>
     </message>
     <message>
         <source>Options...</source>
@@ -320,68 +646,73 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Cannot find %1 Translation Resource</source>
-        <translation type="unfinished"></translation>
+        <translation>Ressource de traduction introuvable : %1</translation>
     </message>
     <message>
         <source>Add phonebook from a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter un annuaire depuis un fichier</translation>
     </message>
     <message>
         <source>csv Files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers CSV (*.csv)</translation>
     </message>
     <message>
         <source>Load PhoneBook</source>
-        <translation type="unfinished"></translation>
+        <translation>Charger l&apos;annuaire</translation>
     </message>
     <message>
         <source>Phone book loaded succesfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuaire chargé avec succès</translation>
     </message>
     <message>
         <source>Added to station list:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouté à la liste des stations :
+</translation>
     </message>
     <message>
         <source>Backup data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Sauvegarde des données terminée</translation>
     </message>
     <message>
         <source>Backup data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de sauvegarde des données</translation>
     </message>
     <message>
         <source>All Data Saved to:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les données ont été sauvegardées dans :
+%1</translation>
     </message>
     <message>
         <source>Restore data</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurer les données</translation>
     </message>
     <message>
         <source>Are you sure to restore all data from:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous vraiment restaurer toutes les données depuis :
+%1</translation>
     </message>
     <message>
         <source>Restore data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de restauration des données</translation>
     </message>
     <message>
         <source>Restore data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Restauration des données terminée</translation>
     </message>
     <message>
         <source>All Data Restored
 
 Application needs to restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les données ont été restaurées
+
+L&apos;application doit redémarrer</translation>
     </message>
 </context>
 <context>
@@ -404,35 +735,632 @@ CUE</translation>
     </message>
     <message>
         <source>CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>CUE</translation>
     </message>
 </context>
 <context>
     <name>Options</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Valeurs par défaut</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Langue :</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Phonebook:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Annuaire :&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>utilisateur</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>mot de passe</translation>
+    </message>
+    <message>
+        <source>Reload at startup</source>
+        <translation>Recharger au démarrage</translation>
+    </message>
+    <message>
+        <source>Load now</source>
+        <translation>Charger maintenant</translation>
+    </message>
+    <message>
+        <source>Default recording location:</source>
+        <translation>Emplacement d&apos;enregistrement par défaut :</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Choisir...</translation>
+    </message>
+    <message>
+        <source>Edit Fade Type:</source>
+        <translation>Type de fondu (éditeur) :</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linéaire</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>dB Log</source>
+        <translation>dB Log</translation>
+    </message>
+    <message>
+        <source>Logging level :</source>
+        <translation>Niveau de journalisation :</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>DÉSACTIVÉ</translation>
+    </message>
+    <message>
+        <source>NORMAL</source>
+        <translation>NORMAL</translation>
+    </message>
+    <message>
+        <source>DETAILED</source>
+        <translation>DÉTAILLÉ</translation>
+    </message>
+    <message>
+        <source>Keep log file:</source>
+        <translation>Conserver le journal :</translation>
+    </message>
+    <message>
+        <source>per Session</source>
+        <translation>par session</translation>
+    </message>
+    <message>
+        <source>per Day</source>
+        <translation>par jour</translation>
+    </message>
+    <message>
+        <source>per 2 Days</source>
+        <translation>tous les 2 jours</translation>
+    </message>
+    <message>
+        <source>per Week</source>
+        <translation>par semaine</translation>
+    </message>
+    <message>
+        <source>per Month</source>
+        <translation>par mois</translation>
+    </message>
+    <message>
+        <source>per Year</source>
+        <translation>par an</translation>
+    </message>
+    <message>
+        <source>Indefinitly</source>
+        <translation>Indéfiniment</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identité</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>serveur</translation>
+    </message>
+    <message>
+        <source>displayname</source>
+        <translation>nom affiché</translation>
+    </message>
+    <message>
+        <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
+        <translation>SIP sur TLS : accepter tout certificat du registrar (le certificat n&apos;est pas vérifié)</translation>
+    </message>
+    <message>
+        <source>Use extra identities for incoming calls</source>
+        <translation>Utiliser des identités supplémentaires pour les appels entrants</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouvelle</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nom</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;serveur&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilisateur&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;mot de passe&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>rtp port</source>
+        <translation>port RTP</translation>
+    </message>
+    <message>
+        <source>Use IPV6 when available</source>
+        <translation>Utiliser IPv6 si disponible</translation>
+    </message>
+    <message>
+        <source>Auto answer</source>
+        <translation>Réponse automatique</translation>
+    </message>
+    <message>
+        <source>Framing time out</source>
+        <translation>Délai de tramage</translation>
+    </message>
+    <message>
+        <source>Presence</source>
+        <translation>Présence</translation>
+    </message>
+    <message>
+        <source>Which stations</source>
+        <translation>Quelles stations</translation>
+    </message>
+    <message>
+        <source>ZUVO</source>
+        <translation>ZUVO</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Envoi</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>New Server</source>
+        <translation>Nouveau serveur</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Retirer le serveur</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>directory</source>
+        <translation>répertoire</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>journaliste</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>organisation</translation>
+    </message>
+    <message>
+        <source>country code</source>
+        <translation>code pays</translation>
+    </message>
+    <message>
+        <source>author</source>
+        <translation>auteur</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation>FT</translation>
+    </message>
+    <message>
+        <source>Given name</source>
+        <translation>Prénom</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nom&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Téléphone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Sujet</translation>
+    </message>
+    <message>
+        <source>Cloud Destination</source>
+        <translation>Destination cloud</translation>
+    </message>
+    <message>
+        <source>FTP Destination</source>
+        <translation>Destination FTP</translation>
+    </message>
+    <message>
+        <source>User Data:</source>
+        <translation>Données utilisateur :</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Sauvegarder</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Rechercher automatiquement les mises à jour</translation>
+    </message>
+    <message>
+        <source>Auto Connect on Startup</source>
+        <translation>Connexion automatique au démarrage</translation>
+    </message>
+    <message>
+        <source>Call forward automatically</source>
+        <translation>Renvoi d&apos;appel automatique</translation>
+    </message>
+    <message>
+        <source>number On</source>
+        <translation>numéro d&apos;activation</translation>
+    </message>
+    <message>
+        <source>number Off</source>
+        <translation>numéro de désactivation</translation>
+    </message>
+    <message>
+        <source>Auto load recordings for Playing</source>
+        <translation>Charger automatiquement les enregistrements pour la lecture</translation>
+    </message>
+    <message>
+        <source>Play loaded file in return stream at auto answer</source>
+        <translation>Lire le fichier chargé dans le flux de retour en réponse automatique</translation>
+    </message>
+    <message>
+        <source>Recording Stream:</source>
+        <translation>Flux enregistré :</translation>
+    </message>
+    <message>
+        <source>Record return stream</source>
+        <translation>Enregistrer le flux de retour</translation>
+    </message>
+    <message>
+        <source>Microphone Fader as Level Control</source>
+        <translation>Fader micro comme réglage de niveau</translation>
+    </message>
+    <message>
+        <source>Microphone Fader  lock</source>
+        <translation>Verrouiller le fader micro</translation>
+    </message>
+    <message>
+        <source>Mic Mute instead of Cue</source>
+        <translation>Micro muet au lieu de pré-écoute</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Protection des boutons</translation>
+    </message>
+    <message>
+        <source>Display network jitter meters</source>
+        <translation>Afficher les indicateurs de gigue réseau</translation>
+    </message>
+    <message>
+        <source>Large Clock Display</source>
+        <translation>Grande horloge</translation>
+    </message>
+    <message>
+        <source>Status Light</source>
+        <translation>Voyant d&apos;état</translation>
+    </message>
+    <message>
+        <source>Network interface</source>
+        <translation>Interface réseau</translation>
+    </message>
+    <message>
+        <source>Reload remote configuration</source>
+        <translation>Recharger la configuration distante</translation>
+    </message>
+    <message>
+        <source>Last loaded:</source>
+        <translation>Dernier chargement :</translation>
+    </message>
+    <message>
+        <source>instance name</source>
+        <translation>nom d&apos;instance</translation>
+    </message>
+    <message>
+        <source>port</source>
+        <translation>port</translation>
+    </message>
+    <message>
+        <source>Show instance name as Group Tag</source>
+        <translation>Afficher le nom d&apos;instance comme étiquette de groupe</translation>
+    </message>
+    <message>
+        <source>Show instance name as Window title</source>
+        <translation>Afficher le nom d&apos;instance comme titre de fenêtre</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Last 5 Connected</source>
+        <translation>5 dernières connectées</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Toutes</translation>
+    </message>
+    <message>
+        <source>System Locale (%1)</source>
+        <translation>Langue du système (%1)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Microphone as wav</source>
+        <translation>Micro en wav</translation>
+    </message>
+    <message>
+        <source>Mix as wav</source>
+        <translation>Mixage en wav</translation>
+    </message>
+    <message>
+        <source>Return stream as wav</source>
+        <translation>Flux de retour en wav</translation>
+    </message>
+    <message>
+        <source>Microphone and Return stream as separate channels</source>
+        <translation>Micro et flux de retour sur des canaux séparés</translation>
+    </message>
+    <message>
+        <source>Last loaded: </source>
+        <translation>Dernier chargement : </translation>
+    </message>
+    <message>
+        <source>SIP user</source>
+        <translation>utilisateur SIP</translation>
+    </message>
+    <message>
+        <source>SIP password</source>
+        <translation>mot de passe SIP</translation>
+    </message>
+    <message>
+        <source>ZUVO user</source>
+        <translation>utilisateur ZUVO</translation>
+    </message>
+    <message>
+        <source>ZUVO password</source>
+        <translation>mot de passe ZUVO</translation>
+    </message>
+    <message>
+        <source>Phonebook user</source>
+        <translation>utilisateur de l&apos;annuaire</translation>
+    </message>
+    <message>
+        <source>Phonebook password</source>
+        <translation>mot de passe de l&apos;annuaire</translation>
+    </message>
+    <message>
+        <source>FTP user</source>
+        <translation>utilisateur FTP</translation>
+    </message>
+    <message>
+        <source>FTP password</source>
+        <translation>mot de passe FTP</translation>
+    </message>
+    <message>
+        <source>Extra identity user</source>
+        <translation>utilisateur de l&apos;identité supplémentaire</translation>
+    </message>
+    <message>
+        <source>Extra identity password</source>
+        <translation>mot de passe de l&apos;identité supplémentaire</translation>
+    </message>
+    <message>
+        <source>The %1 holds a character that cannot be stored.
+
+User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
+        <translation>Le champ « %1 » contient un caractère qui ne peut pas être enregistré.
+
+Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres, chiffres et signes d&apos;Europe occidentale (Latin-1).</translation>
+    </message>
+    <message>
+        <source>Choose File Destination for Backup</source>
+        <translation>Choisir le fichier de destination de la sauvegarde</translation>
+    </message>
+    <message>
+        <source>Zip Archive (*.zip)</source>
+        <translation>Archive ZIP (*.zip)</translation>
+    </message>
+    <message>
+        <source>Choose Archive File to Restore</source>
+        <translation>Choisir l&apos;archive à restaurer</translation>
+    </message>
+    <message>
+        <source>Choose location to record to</source>
+        <translation>Choisir l&apos;emplacement d&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>Choose Cloud Directory</source>
+        <translation>Choisir le répertoire cloud</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Chargement...</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>Aucune configuration disponible</translation>
     </message>
 </context>
 <context>
     <name>PreviewWindow</name>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Vidéo</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisioningRequester</name>
+    <message>
+        <source>Downloaded configuration successfully</source>
+        <translation>Configuration téléchargée avec succès</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>Aucune configuration disponible</translation>
+    </message>
+</context>
+<context>
+    <name>QTCamera</name>
+    <message>
+        <source>Camera not set</source>
+        <translation>Aucune caméra définie</translation>
     </message>
 </context>
 <context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished"></translation>
+        <translation>Caméra</translation>
     </message>
 </context>
 <context>
     <name>Upload</name>
     <message>
-        <source>FTP upload</source>
-        <translation type="unfinished"></translation>
+        <source>file name</source>
+        <translation>nom du fichier</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>serveur</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>fichier BWF</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>journaliste</translation>
+    </message>
+    <message>
+        <source>country</source>
+        <translation>pays</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>organisation</translation>
+    </message>
+    <message>
+        <source>department</source>
+        <translation>service</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>description</translation>
+    </message>
+    <message>
+        <source>codec</source>
+        <translation>codec</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>débit</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Uploading: </source>
+        <translation>Envoi : </translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Création du fichier : </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Impossible de créer le fichier à transférer</translation>
+    </message>
+    <message>
+        <source>The server stopped answering</source>
+        <translation>Le serveur ne répond plus</translation>
+    </message>
+    <message>
+        <source>FTP error: </source>
+        <translation>Erreur FTP : </translation>
+    </message>
+    <message>
+        <source>Upload ready: </source>
+        <translation>Envoi terminé : </translation>
+    </message>
+    <message>
+        <source>Error creating Video Audio part</source>
+        <translation>Erreur lors de la création de la partie audio de la vidéo</translation>
+    </message>
+    <message>
+        <source>FTP error: Cannot create/open the video file</source>
+        <translation>Erreur FTP : impossible de créer/ouvrir le fichier vidéo</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+</context>
+<context>
+    <name>ViewFinder</name>
+    <message>
+        <source>Camera error</source>
+        <translation>Erreur de caméra</translation>
     </message>
 </context>
 <context>
@@ -447,22 +1375,318 @@ CUE</translation>
     </message>
     <message>
         <source>ZUVO LIVE Streaming Essentials V %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE Streaming Essentials V %1</translation>
     </message>
     <message>
         <source>© 2026 Morvansquellith</source>
-        <translation type="unfinished"></translation>
+        <translation>© 2026 Morvansquellith</translation>
     </message>
 </context>
 <context>
     <name>addstation</name>
     <message>
         <source>Add a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter une station</translation>
     </message>
     <message>
         <source>Edit station</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier la station</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nom</translation>
+    </message>
+    <message>
+        <source>destination</source>
+        <translation>destination</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Où joindre la station : un nom d&apos;hôte ou une adresse, suivi éventuellement de &quot;:&quot; et d&apos;un port ; pour SIP, un utilisateur, &quot;@&quot; et un hôte.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>protocole</translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation>format</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stéréo</translation>
+    </message>
+    <message>
+        <source>sample rate</source>
+        <translation>fréquence d&apos;échantillonnage</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>débit</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;bitrate&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The bitrate of the outgoing stream, in bit/s. What the studio receives is set by the studio.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;débit&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Le débit du flux sortant, en bit/s. Ce que reçoit le studio est réglé par le studio.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>frames</source>
+        <translation>trames</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;frames&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How many coded frames go into one packet. Each choice shows the resulting gross bitrate Rb (with the packet headers, in bit/s) and the packets per second p/s: more frames per packet mean fewer packets and less overhead, but a longer delay.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;trames&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Combien de trames codées vont dans un paquet. Chaque choix indique le débit brut obtenu Rb (avec les en-têtes des paquets, en bit/s) et les paquets par seconde p/s : plus de trames par paquet signifie moins de paquets et moins de surcharge, mais un délai plus long.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>jitter
+buffer(ms)</source>
+        <translation>tampon de
+gigue (ms)</translation>
+    </message>
+    <message>
+        <source>jitter buffer</source>
+        <translation>tampon de gigue</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The delay, in ms, by which the return stream is held back so that late packets still arrive in time (0 to 9999).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;tampon de gigue&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Le délai, en ms, dont le flux de retour est retardé pour que les paquets en retard arrivent encore à temps (0 à 9999).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>dynamic jitter
+buffer(ms)</source>
+        <translation>tampon de gigue
+dynamique (ms)</translation>
+    </message>
+    <message>
+        <source>dynamic jitter</source>
+        <translation>gigue dynamique</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;tampon de gigue dynamique&lt;/b&gt;&lt;/p&gt;&lt;p&gt;De combien de ms le délai du flux de retour peut croître au-delà du tampon de gigue quand le réseau se dégrade (0 à 9999 ; 0 le garde fixe).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>answer format</source>
+        <translation>format de réponse</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>utilisateur</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>mot de passe</translation>
+    </message>
+    <message>
+        <source>stun</source>
+        <translation>stun</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un serveur STUN (hôte, éventuellement &quot;:&quot; et un port) par lequel l&apos;adresse publique de ce codec est trouvée derrière un routeur ; vide pour aucun.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>titre</translation>
+    </message>
+    <message>
+        <source>mount</source>
+        <translation>point de montage</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>description</translation>
+    </message>
+    <message>
+        <source>Talk Back mode ( Push to Talk )</source>
+        <translation>Mode retour d&apos;ordres (appuyer pour parler)</translation>
+    </message>
+    <message>
+        <source>Auto Record on</source>
+        <translation>Enregistrement automatique activé</translation>
+    </message>
+    <message>
+        <source>Stream Cloning</source>
+        <translation>Clonage du flux</translation>
+    </message>
+    <message>
+        <source>Clear Mode</source>
+        <translation>Clear Mode</translation>
+    </message>
+    <message>
+        <source>VIDEO</source>
+        <translation>VIDÉO</translation>
+    </message>
+    <message>
+        <source>resolution</source>
+        <translation>résolution</translation>
+    </message>
+    <message>
+        <source>full frame
+interval</source>
+        <translation>intervalle
+d&apos;image complète</translation>
+    </message>
+    <message>
+        <source>framerate</source>
+        <translation>fréquence d&apos;images</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Force format</source>
+        <translation>Imposer le format</translation>
+    </message>
+    <message>
+        <source>Follow caller</source>
+        <translation>Suivre l&apos;appelant</translation>
+    </message>
+    <message>
+        <source>Default (%1x%2)</source>
+        <translation>Par défaut (%1x%2)</translation>
+    </message>
+    <message>
+        <source> 320 x 240   4:3</source>
+        <translation> 320 x 240   4:3</translation>
+    </message>
+    <message>
+        <source> 640 x 480   4:3</source>
+        <translation> 640 x 480   4:3</translation>
+    </message>
+    <message>
+        <source> 720 x 480   3:2</source>
+        <translation> 720 x 480   3:2</translation>
+    </message>
+    <message>
+        <source> 800 x 600   4:3</source>
+        <translation> 800 x 600   4:3</translation>
+    </message>
+    <message>
+        <source> 960 x 720   4:3</source>
+        <translation> 960 x 720   4:3</translation>
+    </message>
+    <message>
+        <source>1024 x 576  16:9</source>
+        <translation>1024 x 576  16:9</translation>
+    </message>
+    <message>
+        <source>1280 x 720  16:9</source>
+        <translation>1280 x 720  16:9</translation>
+    </message>
+    <message>
+        <source>1920 x 1080 16:9</source>
+        <translation>1920 x 1080 16:9</translation>
+    </message>
+    <message>
+        <source> 256 Kb</source>
+        <translation> 256 Kb</translation>
+    </message>
+    <message>
+        <source> 512 Kb</source>
+        <translation> 512 Kb</translation>
+    </message>
+    <message>
+        <source>1000 Kb</source>
+        <translation>1000 Kb</translation>
+    </message>
+    <message>
+        <source>2000 Kb</source>
+        <translation>2000 Kb</translation>
+    </message>
+    <message>
+        <source>4000 Kb</source>
+        <translation>4000 Kb</translation>
+    </message>
+    <message>
+        <source> 100 ms</source>
+        <translation> 100 ms</translation>
+    </message>
+    <message>
+        <source> 200 ms</source>
+        <translation> 200 ms</translation>
+    </message>
+    <message>
+        <source> 300 ms</source>
+        <translation> 300 ms</translation>
+    </message>
+    <message>
+        <source> 400 ms</source>
+        <translation> 400 ms</translation>
+    </message>
+    <message>
+        <source> 500 ms</source>
+        <translation> 500 ms</translation>
+    </message>
+    <message>
+        <source> 600 ms</source>
+        <translation> 600 ms</translation>
+    </message>
+    <message>
+        <source> 700 ms</source>
+        <translation> 700 ms</translation>
+    </message>
+    <message>
+        <source> 800 ms</source>
+        <translation> 800 ms</translation>
+    </message>
+    <message>
+        <source> 900 ms</source>
+        <translation> 900 ms</translation>
+    </message>
+    <message>
+        <source>1000 ms</source>
+        <translation>1000 ms</translation>
+    </message>
+    <message>
+        <source>Default (%1)</source>
+        <translation>Par défaut (%1)</translation>
+    </message>
+    <message>
+        <source>15 fps</source>
+        <translation>15 fps</translation>
+    </message>
+    <message>
+        <source>20 fps</source>
+        <translation>20 fps</translation>
+    </message>
+    <message>
+        <source>24 fps</source>
+        <translation>24 fps</translation>
+    </message>
+    <message>
+        <source>30 fps</source>
+        <translation>30 fps</translation>
+    </message>
+    <message>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>Le champ « %1 » ne peut contenir ni fin de ligne ni guillemet double (&quot;).</translation>
+    </message>
+    <message>
+        <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
+        <translation>Le champ « %1 » ne peut contenir que des caractères Latin-1 : les autres caractères ne peuvent pas être envoyés à la connexion.</translation>
+    </message>
+    <message>
+        <source>Station not stored</source>
+        <translation>Station non enregistrée</translation>
+    </message>
+    <message>
+        <source>Apostrophe in a text</source>
+        <translation>Apostrophe dans un texte</translation>
+    </message>
+    <message>
+        <source>Phonebook files lose apostrophes: the %1 will read back without them.
+Store the station anyway?</source>
+        <translation>Les fichiers d&apos;annuaire perdent les apostrophes ; à la relecture, elles manqueront dans : %1.
+Enregistrer quand même la station ?</translation>
     </message>
 </context>
 <context>
@@ -506,20 +1730,6 @@ CUE</translation>
         <translation>Choisir l&apos;entrée/sortie audio</translation>
     </message>
     <message>
-        <source>Input: %1
-Output: %2</source>
-        <translation>Entrée : %1
-Sortie : %2</translation>
-    </message>
-    <message>
-        <source>Mic and cue</source>
-        <translation>Micro et pré-écoute</translation>
-    </message>
-    <message>
-        <source>System default</source>
-        <translation>Par défaut du système</translation>
-    </message>
-    <message>
         <source>unplugged</source>
         <translation>débranchée</translation>
     </message>
@@ -544,6 +1754,174 @@ Sortie : %2</translation>
 %3</source>
         <translation>Votre %1 audio sélectionnée est %2 :
 %3</translation>
+    </message>
+    <message>
+        <source>ASIO</source>
+        <translation>ASIO</translation>
+    </message>
+    <message>
+        <source>Wasapi Latency</source>
+        <translation>Latence Wasapi</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Input FS = 44100 Hz </source>
+        <translation>Entrée FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>Output FS = 44100 Hz </source>
+        <translation>Sortie FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>audio input list</source>
+        <translation>liste des entrées audio</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>audio input list for Left channel</source>
+        <translation>liste des entrées audio pour le canal gauche</translation>
+    </message>
+    <message>
+        <source>Input for Right</source>
+        <translation>Entrée droite</translation>
+    </message>
+    <message>
+        <source>Stereo Mode</source>
+        <translation>Mode stéréo</translation>
+    </message>
+    <message>
+        <source>Dual Mode</source>
+        <translation>Mode double</translation>
+    </message>
+    <message>
+        <source>Mono Mode</source>
+        <translation>Mode mono</translation>
+    </message>
+    <message>
+        <source>audio output list</source>
+        <translation>liste des sorties audio</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>audio output list for Right Channle</source>
+        <translation>liste des sorties audio pour le canal droit</translation>
+    </message>
+    <message>
+        <source>Output for Right</source>
+        <translation>Sortie droite</translation>
+    </message>
+    <message>
+        <source>Input channel for mono stream:</source>
+        <translation>Canal d&apos;entrée pour le flux mono :</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Left+Right</source>
+        <translation>Gauche+Droite</translation>
+    </message>
+    <message>
+        <source>Output channel:</source>
+        <translation>Canal de sortie :</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation>Les deux</translation>
+    </message>
+    <message>
+        <source>eKo settings</source>
+        <translation>Réglages eKo</translation>
+    </message>
+    <message>
+        <source>eKo Control</source>
+        <translation>Contrôle eKo</translation>
+    </message>
+    <message>
+        <source>TAVI settings</source>
+        <translation>Réglages TAVI</translation>
+    </message>
+    <message>
+        <source>TAVI-D Control</source>
+        <translation>Contrôle TAVI-D</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Standard Windows</source>
+        <translation>Windows standard</translation>
+    </message>
+    <message>
+        <source>Wasapi Shared Mode</source>
+        <translation>Wasapi mode partagé</translation>
+    </message>
+    <message>
+        <source>Wasapi Exclusive Mode</source>
+        <translation>Wasapi mode exclusif</translation>
+    </message>
+    <message>
+        <source>Input for Left</source>
+        <translation>Entrée gauche</translation>
+    </message>
+    <message>
+        <source>Output for Left</source>
+        <translation>Sortie gauche</translation>
+    </message>
+    <message>
+        <source>! Input FS = %1 Hz</source>
+        <translation>! Entrée FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>! Output FS = %1 Hz</source>
+        <translation>! Sortie FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>Samplerates not Equal</source>
+        <translation>Fréquences d&apos;échantillonnage différentes</translation>
+    </message>
+    <message>
+        <source>For Wasapi Shared, samplerates of input and output have to be the same !</source>
+        <translation>En Wasapi partagé, l&apos;entrée et la sortie doivent avoir la même fréquence d&apos;échantillonnage !</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>entrée/sortie</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
     </message>
 </context>
 <context>
@@ -653,12 +2031,122 @@ Are you sure ?</source>
         <translation>Suppression de « %1 »,
 êtes-vous sûr ?</translation>
     </message>
+    <message>
+        <source>Download error</source>
+        <translation>Erreur de téléchargement</translation>
+    </message>
+    <message>
+        <source>Filename error</source>
+        <translation>Erreur de nom de fichier</translation>
+    </message>
+    <message>
+        <source>Can not overwrite local phonebook.
+Please rename it on your webserver.</source>
+        <translation>Impossible d&apos;écraser l&apos;annuaire local.
+Veuillez le renommer sur votre serveur web.</translation>
+    </message>
+    <message>
+        <source>The answer is larger than a phonebook can be (16 MiB): not loaded.</source>
+        <translation>La réponse dépasse la taille maximale d&apos;un annuaire (16 Mio) : non chargée.</translation>
+    </message>
+    <message>
+        <source>The phonebook server did not answer within %1 seconds.</source>
+        <translation>Le serveur de l&apos;annuaire n&apos;a pas répondu dans les %1 secondes.</translation>
+    </message>
+    <message>
+        <source>Phonebook URL</source>
+        <translation>URL de l&apos;annuaire</translation>
+    </message>
+    <message>
+        <source>A phonebook download is still running: try again when it has ended.</source>
+        <translation>Un téléchargement d&apos;annuaire est encore en cours : réessayez quand il sera terminé.</translation>
+    </message>
+    <message>
+        <source>Incorrect Phonebook URL</source>
+        <translation>URL d&apos;annuaire incorrecte</translation>
+    </message>
+    <message>
+        <source>Phonebook password sent unencrypted (http)</source>
+        <translation>Mot de passe de l&apos;annuaire envoyé en clair (http)</translation>
+    </message>
+    <message>
+        <source>The phonebook address redirects more than %1 times.</source>
+        <translation>L&apos;adresse de l&apos;annuaire redirige plus de %1 fois.</translation>
+    </message>
+    <message>
+        <source>The phonebook server redirects to no usable address.</source>
+        <translation>Le serveur de l&apos;annuaire redirige vers une adresse inutilisable.</translation>
+    </message>
+    <message>
+        <source>No station found in %1.</source>
+        <translation>Aucune station trouvée dans %1.</translation>
+    </message>
+    <message>
+        <source>%1 phonebooks are open: remove one to load another.</source>
+        <translation>%1 annuaires sont ouverts : retirez-en un pour en charger un autre.</translation>
+    </message>
 </context>
 <context>
     <name>choosevideoio</name>
     <message>
-        <source>Select video</source>
-        <translation type="unfinished">Choisir la vidéo</translation>
+        <source>Choose Video</source>
+        <translation>Choisir la vidéo</translation>
+    </message>
+    <message>
+        <source>Input Driver</source>
+        <translation>Pilote d&apos;entrée</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>Blackmagic</source>
+        <translation>Blackmagic</translation>
+    </message>
+    <message>
+        <source>video input list</source>
+        <translation>liste des entrées vidéo</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Résolution</translation>
+    </message>
+    <message>
+        <source>resolution selection</source>
+        <translation>choix de la résolution</translation>
+    </message>
+    <message>
+        <source>fps</source>
+        <translation>fps</translation>
+    </message>
+    <message>
+        <source>framerate selection</source>
+        <translation>choix de la fréquence d&apos;images</translation>
+    </message>
+    <message>
+        <source>Output Driver</source>
+        <translation>Pilote de sortie</translation>
+    </message>
+    <message>
+        <source>video output list</source>
+        <translation>liste des sorties vidéo</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -666,6 +2154,288 @@ Are you sure ?</source>
     <message>
         <source>Update</source>
         <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>A newer version of Zuvo Live is available: 1.1.7
+Do you want to quit Zuvo Live and download this latest version ?
+After downloading you can install Zuvo Live over the old one.
+Version history:</source>
+        <translation>Une version plus récente de Zuvo Live est disponible : 1.1.7
+Voulez-vous quitter Zuvo Live et télécharger cette dernière version ?
+Après le téléchargement, vous pouvez installer Zuvo Live par-dessus l&apos;ancienne version.
+Historique des versions :</translation>
+    </message>
+    <message>
+        <source>history list</source>
+        <translation>liste de l&apos;historique</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message>
+        <source>Skip this version</source>
+        <translation>Ignorer cette version</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>After downloading, just install the new version over the old one.</source>
+        <translation>Après le téléchargement, installez simplement la nouvelle version par-dessus l&apos;ancienne.</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+%3
+Version history since your version %4:</source>
+        <translation>Une version plus récente de %1 est disponible : %2
+%3
+Historique des versions depuis votre version %4 :</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+Version history since your version %3:</source>
+        <translation>Une version plus récente de %1 est disponible : %2
+Historique des versions depuis votre version %3 :</translation>
+    </message>
+</context>
+<context>
+    <name>uploadFT</name>
+    <message>
+        <source>Story upload</source>
+        <translation>Envoi de sujet</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Sujet</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Lieu</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Chemin</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Autre</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Plain HTTP</source>
+        <translation>HTTP non chiffré</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Effacer l&apos;historique</translation>
+    </message>
+    <message>
+        <source>Warning: the story service is reached without encryption</source>
+        <translation>Attention : le service d&apos;envoi de sujets est joint sans chiffrement</translation>
+    </message>
+    <message>
+        <source>Warning: Plain HTTP sends the files and the transfer token without encryption</source>
+        <translation>Attention : HTTP non chiffré envoie les fichiers et le jeton de transfert en clair</translation>
+    </message>
+    <message>
+        <source>Resend</source>
+        <translation>Renvoyer</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>File added</source>
+        <translation>Fichier ajouté</translation>
+    </message>
+    <message>
+        <source>Error: File %1 is empty</source>
+        <translation>Erreur : le fichier %1 est vide</translation>
+    </message>
+    <message>
+        <source>Error: transmission of executable not supported</source>
+        <translation>Erreur : l&apos;envoi d&apos;exécutables n&apos;est pas pris en charge</translation>
+    </message>
+    <message>
+        <source>Select Audio to Add</source>
+        <translation>Choisir l&apos;audio à ajouter</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.bwf *.lpl *.mus *.mp3);Playlist (*.lpl);Any (*.*)</source>
+        <translation>Fichiers audio (*.wav *.bwf *.lpl *.mus *.mp3);Liste de lecture (*.lpl);Tous (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Video to Add</source>
+        <translation>Choisir la vidéo à ajouter</translation>
+    </message>
+    <message>
+        <source>Video files (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Any (*.*)</source>
+        <translation>Fichiers vidéo (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Tous (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Image to Add</source>
+        <translation>Choisir l&apos;image à ajouter</translation>
+    </message>
+    <message>
+        <source>Image files (*.png *.gif *.jpg *.bmp *.tiff);Any (*.*)</source>
+        <translation>Fichiers image (*.png *.gif *.jpg *.bmp *.tiff);Tous (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Text File to Add</source>
+        <translation>Choisir le fichier texte à ajouter</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt *.doc *.docx *.odt *.pdf);Any (*.*)</source>
+        <translation>Fichiers texte (*.txt *.doc *.docx *.odt *.pdf);Tous (*.*)</translation>
+    </message>
+    <message>
+        <source>Select File to Add</source>
+        <translation>Choisir le fichier à ajouter</translation>
+    </message>
+    <message>
+        <source>Any (*.*)</source>
+        <translation>Tous (*.*)</translation>
+    </message>
+    <message>
+        <source>%1 GB used / %2 GB remaining</source>
+        <translation>%1 Go utilisés / %2 Go restants</translation>
+    </message>
+    <message>
+        <source>Transfer stopped by user</source>
+        <translation>Transfert arrêté par l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>Error: Trying again in %1 seconds</source>
+        <translation>Erreur : nouvel essai dans %1 secondes</translation>
+    </message>
+    <message>
+        <source>Story Cancelled</source>
+        <translation>Sujet annulé</translation>
+    </message>
+    <message>
+        <source>SSL certificate Error</source>
+        <translation>Erreur de certificat SSL</translation>
+    </message>
+    <message>
+        <source>Error at upload request, Server replied: %1</source>
+        <translation>Erreur lors de la demande d&apos;envoi, le serveur a répondu : %1</translation>
+    </message>
+    <message>
+        <source>Invalid Response</source>
+        <translation>Réponse non valide</translation>
+    </message>
+    <message>
+        <source>Error at upload, Server replied: %1</source>
+        <translation>Erreur lors de l&apos;envoi, le serveur a répondu : %1</translation>
+    </message>
+    <message>
+        <source>Ready, Story sent successfully</source>
+        <translation>Terminé, sujet envoyé avec succès</translation>
+    </message>
+    <message>
+        <source>Error at LRA list request, Server replied: %1</source>
+        <translation>Erreur lors de la demande de la liste LRA, le serveur a répondu : %1</translation>
+    </message>
+    <message>
+        <source>LRA list empty response</source>
+        <translation>Liste LRA : réponse vide</translation>
+    </message>
+    <message>
+        <source>LRA list read error</source>
+        <translation>Liste LRA : erreur de lecture</translation>
+    </message>
+    <message>
+        <source>Try Resend</source>
+        <translation>Essayer de renvoyer</translation>
+    </message>
+    <message>
+        <source>Meta data retrieved from story %1</source>
+        <translation>Métadonnées reprises du sujet %1</translation>
+    </message>
+</context>
+<context>
+    <name>x264thread</name>
+    <message>
+        <source>x264thread enqueued %1</source>
+        <translation>x264thread : %1 en file d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Queue to large to catchup</source>
+        <translation>File d&apos;attente trop longue pour rattraper le retard</translation>
+    </message>
+    <message>
+        <source>Cannot allocate buffer</source>
+        <translation>Impossible d&apos;allouer le tampon</translation>
     </message>
 </context>
 <context>

@@ -4,12 +4,44 @@
 <context>
     <name>BackupArchive</name>
     <message>
-        <source>Backup is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot create archive %1</source>
+        <translation>Não é possível criar o arquivo %1</translation>
     </message>
     <message>
-        <source>Restore is not built into this program yet.</source>
-        <translation type="unfinished"></translation>
+        <source>Cannot backup settings to %1</source>
+        <translation>Não é possível fazer cópia de segurança das definições para %1</translation>
+    </message>
+    <message>
+        <source>Cannot create settings %1</source>
+        <translation>Não é possível criar o ficheiro de definições %1</translation>
+    </message>
+    <message>
+        <source>Cannot backup %1</source>
+        <translation>Não é possível fazer cópia de segurança de %1</translation>
+    </message>
+    <message>
+        <source>Cannot close the archive</source>
+        <translation>Não é possível fechar o arquivo</translation>
+    </message>
+    <message>
+        <source>Archive error %1, </source>
+        <translation>Erro de arquivo %1, </translation>
+    </message>
+    <message>
+        <source>No Files in the archive !?</source>
+        <translation>Nenhum ficheiro no arquivo!?</translation>
+    </message>
+    <message>
+        <source>Not a zuvo backup archive !</source>
+        <translation>Não é um arquivo de cópia de segurança ZUVO!</translation>
+    </message>
+    <message>
+        <source>Corrupt zip archive</source>
+        <translation>Arquivo ZIP danificado</translation>
+    </message>
+    <message>
+        <source>Cannot restore settings from %1</source>
+        <translation>Não é possível restaurar as definições de %1</translation>
     </message>
 </context>
 <context>
@@ -42,22 +74,188 @@
 <context>
     <name>ChooseURL</name>
     <message>
-        <source>Phonebook from the internet</source>
-        <translation type="unfinished"></translation>
+        <source>Add phonebook from the internet</source>
+        <translation>Adicionar agenda da internet</translation>
+    </message>
+    <message>
+        <source>url</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>Edit</name>
     <message>
         <source>Audio Editor</source>
-        <translation type="unfinished">Editor de áudio</translation>
+        <translation>Editor de áudio</translation>
+    </message>
+    <message>
+        <source>Fade In</source>
+        <translation>Aparecimento gradual</translation>
+    </message>
+    <message>
+        <source>Fade Out</source>
+        <translation>Desvanecimento gradual</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Inserir</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Reverter</translation>
+    </message>
+    <message>
+        <source>to original file</source>
+        <translation>para o ficheiro original</translation>
+    </message>
+    <message>
+        <source>Undo (%1)</source>
+        <translation>Anular (%1)</translation>
+    </message>
+    <message>
+        <source>Redo (%1)</source>
+        <translation>Refazer (%1)</translation>
+    </message>
+    <message>
+        <source>ZUVO EDIT</source>
+        <translation>ZUVO EDIT</translation>
+    </message>
+    <message>
+        <source>The edit could not be made: a work file could not be written (is the disk full?).
+The file is unchanged.</source>
+        <translation>Não foi possível fazer a edição: não foi possível escrever um ficheiro de trabalho (o disco está cheio?).
+O ficheiro não foi alterado.</translation>
+    </message>
+    <message>
+        <source>This file is being recorded. It can be edited when the recording has ended.</source>
+        <translation>Este ficheiro está a ser gravado. Poderá ser editado quando a gravação terminar.</translation>
+    </message>
+</context>
+<context>
+    <name>FTransfer</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>! Read Error</source>
+        <translation>! Erro de leitura</translation>
+    </message>
+    <message>
+        <source>Sending: %1</source>
+        <translation>A enviar: %1</translation>
+    </message>
+    <message>
+        <source>Sending: MetaData</source>
+        <translation>A enviar: metadados</translation>
+    </message>
+    <message>
+        <source>Ready, Files Send Successfully</source>
+        <translation>Concluído, ficheiros enviados com êxito</translation>
+    </message>
+    <message>
+        <source>Creating File: </source>
+        <translation>A criar o ficheiro: </translation>
+    </message>
+</context>
+<context>
+    <name>LiveBase</name>
+    <message>
+        <source>Can not load playlist</source>
+        <translation>Não é possível carregar a lista de reprodução</translation>
+    </message>
+    <message>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <translation>Talvez falte um ficheiro referido?</translation>
+    </message>
+    <message>
+        <source>Can not load file</source>
+        <translation>Não é possível carregar o ficheiro</translation>
+    </message>
+    <message>
+        <source>Only 16, 24 or 32-bit files allowed.</source>
+        <translation>Só são permitidos ficheiros de 16, 24 ou 32 bits.</translation>
+    </message>
+    <message>
+        <source>Play from... press me</source>
+        <translation>Reproduzir de... carrega aqui</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erro</translation>
+    </message>
+    <message>
+        <source>Error
+A file for recording can not be created at this location:
+</source>
+        <translation>Erro
+Não é possível criar um ficheiro de gravação neste local:
+</translation>
+    </message>
+    <message>
+        <source>
+Please create new recordings in your Music folder.</source>
+        <translation>
+Crie as novas gravações na sua pasta Música.</translation>
+    </message>
+    <message>
+        <source>Audio Disconnected</source>
+        <translation>Áudio desligado</translation>
+    </message>
+    <message>
+        <source>The used audio input device is disconnected</source>
+        <translation>O dispositivo de entrada de áudio em uso foi desligado</translation>
+    </message>
+    <message>
+        <source>The used audio output device is disconnected</source>
+        <translation>O dispositivo de saída de áudio em uso foi desligado</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Proteção de botões</translation>
+    </message>
+    <message>
+        <source>This will stop the Live Stream.
+
+Disconnect ?</source>
+        <translation>Isto vai parar a emissão em direto.
+
+Desligar?</translation>
     </message>
 </context>
 <context>
     <name>LiveWindow</name>
     <message>
         <source>Zuvo Live</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuvo Live</translation>
     </message>
     <message>
         <source>Headphone level</source>
@@ -101,7 +299,7 @@
     </message>
     <message>
         <source>PushButton</source>
-        <translation type="unfinished"></translation>
+        <translation>PushButton</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -117,7 +315,7 @@
     </message>
     <message>
         <source>50:00</source>
-        <translation type="unfinished"></translation>
+        <translation>50:00</translation>
     </message>
     <message>
         <source>Open file for playing...</source>
@@ -153,7 +351,7 @@
     </message>
     <message>
         <source>-20dB</source>
-        <translation type="unfinished"></translation>
+        <translation>-20dB</translation>
     </message>
     <message>
         <source>Talk Back</source>
@@ -161,14 +359,142 @@
     </message>
     <message>
         <source>00:00:00</source>
-        <translation type="unfinished"></translation>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>Headphone level
+%1 dB</source>
+        <translation>Nível dos auscultadores
+%1 dB</translation>
+    </message>
+    <message>
+        <source>Mic Mute On/Off</source>
+        <translation>Silenciar micro ligar/desligar</translation>
+    </message>
+    <message>
+        <source>All supported files (*.wav *.bwf *.lpl);;Audio files (*.wav *.bwf);;Playlist (*.lpl)</source>
+        <translation>Todos os ficheiros suportados (*.wav *.bwf *.lpl);;Ficheiros de áudio (*.wav *.bwf);;Lista de reprodução (*.lpl)</translation>
+    </message>
+    <message>
+        <source>Choose a name for your new recordings.</source>
+        <translation>Escolha um nome para as suas novas gravações.</translation>
+    </message>
+    <message>
+        <source>Pincode incorrect</source>
+        <translation>PIN incorreto</translation>
+    </message>
+    <message>
+        <source>Transmit warning</source>
+        <translation>Aviso de transmissão</translation>
+    </message>
+    <message>
+        <source>There is no codec destination set.
+Waiting for a call...</source>
+        <translation>Não está definido nenhum destino de codec.
+A aguardar uma chamada...</translation>
+    </message>
+    <message>
+        <source>Connect error</source>
+        <translation>Erro de ligação</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Erro do microfone</translation>
+    </message>
+    <message>
+        <source>Recording error</source>
+        <translation>Erro de gravação</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password.</source>
+        <translation>Nome de utilizador ou palavra-passe incorretos.</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Sem resposta</translation>
+    </message>
+    <message>
+        <source>Can not connect to:
+</source>
+        <translation>Não é possível ligar a:
+</translation>
+    </message>
+    <message>
+        <source>
+But that user is not online.</source>
+        <translation>
+Mas esse utilizador não está online.</translation>
+    </message>
+    <message>
+        <source>
+But that user cancelled the call.</source>
+        <translation>
+Mas esse utilizador cancelou a chamada.</translation>
+    </message>
+    <message>
+        <source>
+But that user is busy.</source>
+        <translation>
+Mas esse utilizador está ocupado.</translation>
+    </message>
+    <message>
+        <source>
+But that user refused the requested format.</source>
+        <translation>
+Mas esse utilizador recusou o formato pedido.</translation>
+    </message>
+    <message>
+        <source>
+But that user does not seem to exist.</source>
+        <translation>
+Mas esse utilizador parece não existir.</translation>
+    </message>
+    <message>
+        <source>Call refused by SIP server.
+Maybe you&apos;re not registered ?</source>
+        <translation>Chamada recusada pelo servidor SIP.
+Talvez não esteja registado?</translation>
+    </message>
+    <message>
+        <source>Malformed response received.</source>
+        <translation>Foi recebida uma resposta malformada.</translation>
+    </message>
+    <message>
+        <source>SIP Server down.</source>
+        <translation>Servidor SIP indisponível.</translation>
+    </message>
+    <message>
+        <source>Time out.
+No input stream anymore.</source>
+        <translation>Tempo esgotado.
+Já não há fluxo de entrada.</translation>
+    </message>
+    <message>
+        <source>SIP Server not known,</source>
+        <translation>Servidor SIP desconhecido,</translation>
+    </message>
+    <message>
+        <source>Tried to call </source>
+        <translation>Tentativa de chamada para </translation>
+    </message>
+    <message>
+        <source>Mic level
+-oo dB</source>
+        <translation>Nível do microfone
+-oo dB</translation>
+    </message>
+    <message>
+        <source>Mic level
+%1 dB</source>
+        <translation>Nível do microfone
+%1 dB</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>ZUVO LIVE SE</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
         <source>File</source>
@@ -192,7 +518,7 @@
     </message>
     <message>
         <source>L</source>
-        <translation type="unfinished"></translation>
+        <translation>L</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
@@ -220,27 +546,27 @@
     </message>
     <message>
         <source>E</source>
-        <translation type="unfinished"></translation>
+        <translation>E</translation>
     </message>
     <message>
         <source>AFT</source>
-        <translation type="unfinished"></translation>
+        <translation>AFT</translation>
     </message>
     <message>
         <source>U</source>
-        <translation type="unfinished"></translation>
+        <translation>U</translation>
     </message>
     <message>
         <source>FTP</source>
-        <translation type="unfinished"></translation>
+        <translation>FTP</translation>
     </message>
     <message>
         <source>F</source>
-        <translation type="unfinished"></translation>
+        <translation>F</translation>
     </message>
     <message>
         <source>FT</source>
-        <translation type="unfinished"></translation>
+        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -248,15 +574,15 @@
     </message>
     <message>
         <source>T</source>
-        <translation type="unfinished"></translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>Scotty</source>
-        <translation type="unfinished"></translation>
+        <translation>Scotty</translation>
     </message>
     <message>
         <source>STORY</source>
-        <translation type="unfinished"></translation>
+        <translation>STORY</translation>
     </message>
     <message>
         <source>Story transfer</source>
@@ -268,7 +594,7 @@
     </message>
     <message>
         <source>S</source>
-        <translation type="unfinished"></translation>
+        <translation>S</translation>
     </message>
     <message>
         <source>Select audio I/O...</source>
@@ -276,7 +602,7 @@
     </message>
     <message>
         <source>A</source>
-        <translation type="unfinished"></translation>
+        <translation>A</translation>
     </message>
     <message>
         <source>Select video ...</source>
@@ -288,7 +614,7 @@
     </message>
     <message>
         <source>V</source>
-        <translation type="unfinished"></translation>
+        <translation>V</translation>
     </message>
     <message>
         <source>Options...</source>
@@ -320,68 +646,73 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
     <message>
         <source>Cannot find %1 Translation Resource</source>
-        <translation type="unfinished"></translation>
+        <translation>Recurso de tradução não encontrado: %1</translation>
     </message>
     <message>
         <source>Add phonebook from a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar agenda a partir de um ficheiro</translation>
     </message>
     <message>
         <source>csv Files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ficheiros CSV (*.csv)</translation>
     </message>
     <message>
         <source>Load PhoneBook</source>
-        <translation type="unfinished"></translation>
+        <translation>Carregar agenda</translation>
     </message>
     <message>
         <source>Phone book loaded succesfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Agenda carregada com êxito</translation>
     </message>
     <message>
         <source>Added to station list:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionado à lista de estações:
+</translation>
     </message>
     <message>
         <source>Backup data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Cópia de segurança concluída</translation>
     </message>
     <message>
         <source>Backup data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro na cópia de segurança</translation>
     </message>
     <message>
         <source>All Data Saved to:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos os dados guardados em:
+%1</translation>
     </message>
     <message>
         <source>Restore data</source>
-        <translation type="unfinished"></translation>
+        <translation>Restaurar dados</translation>
     </message>
     <message>
         <source>Are you sure to restore all data from:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Tem a certeza de que quer restaurar todos os dados de:
+%1</translation>
     </message>
     <message>
         <source>Restore data error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro ao restaurar os dados</translation>
     </message>
     <message>
         <source>Restore data done</source>
-        <translation type="unfinished"></translation>
+        <translation>Restauro dos dados concluído</translation>
     </message>
     <message>
         <source>All Data Restored
 
 Application needs to restart</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos os dados restaurados
+
+A aplicação tem de ser reiniciada</translation>
     </message>
 </context>
 <context>
@@ -404,35 +735,632 @@ CUE</translation>
     </message>
     <message>
         <source>CUE</source>
-        <translation type="unfinished"></translation>
+        <translation>CUE</translation>
     </message>
 </context>
 <context>
     <name>Options</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opções</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Idioma:</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Phonebook:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Agenda:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>utilizador</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>palavra-passe</translation>
+    </message>
+    <message>
+        <source>Reload at startup</source>
+        <translation>Recarregar ao iniciar</translation>
+    </message>
+    <message>
+        <source>Load now</source>
+        <translation>Carregar agora</translation>
+    </message>
+    <message>
+        <source>Default recording location:</source>
+        <translation>Local de gravação predefinido:</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Escolher...</translation>
+    </message>
+    <message>
+        <source>Edit Fade Type:</source>
+        <translation>Tipo de desvanecimento (editor):</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>dB Log</source>
+        <translation>dB Log</translation>
+    </message>
+    <message>
+        <source>Logging level :</source>
+        <translation>Nível de registo:</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>DESLIGADO</translation>
+    </message>
+    <message>
+        <source>NORMAL</source>
+        <translation>NORMAL</translation>
+    </message>
+    <message>
+        <source>DETAILED</source>
+        <translation>DETALHADO</translation>
+    </message>
+    <message>
+        <source>Keep log file:</source>
+        <translation>Manter ficheiro de registo:</translation>
+    </message>
+    <message>
+        <source>per Session</source>
+        <translation>por sessão</translation>
+    </message>
+    <message>
+        <source>per Day</source>
+        <translation>por dia</translation>
+    </message>
+    <message>
+        <source>per 2 Days</source>
+        <translation>a cada 2 dias</translation>
+    </message>
+    <message>
+        <source>per Week</source>
+        <translation>por semana</translation>
+    </message>
+    <message>
+        <source>per Month</source>
+        <translation>por mês</translation>
+    </message>
+    <message>
+        <source>per Year</source>
+        <translation>por ano</translation>
+    </message>
+    <message>
+        <source>Indefinitly</source>
+        <translation>Indefinidamente</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identidade</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>servidor</translation>
+    </message>
+    <message>
+        <source>displayname</source>
+        <translation>nome a apresentar</translation>
+    </message>
+    <message>
+        <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
+        <translation>SIP sobre TLS: aceitar qualquer certificado do registrar (o certificado não é verificado)</translation>
+    </message>
+    <message>
+        <source>Use extra identities for incoming calls</source>
+        <translation>Usar identidades adicionais para chamadas recebidas</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nova</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remover</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nome</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilizador&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;palavra-passe&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Geral</translation>
+    </message>
+    <message>
+        <source>rtp port</source>
+        <translation>porta RTP</translation>
+    </message>
+    <message>
+        <source>Use IPV6 when available</source>
+        <translation>Usar IPv6 quando disponível</translation>
+    </message>
+    <message>
+        <source>Auto answer</source>
+        <translation>Atendimento automático</translation>
+    </message>
+    <message>
+        <source>Framing time out</source>
+        <translation>Tempo limite de tramas</translation>
+    </message>
+    <message>
+        <source>Presence</source>
+        <translation>Presença</translation>
+    </message>
+    <message>
+        <source>Which stations</source>
+        <translation>Que estações</translation>
+    </message>
+    <message>
+        <source>ZUVO</source>
+        <translation>ZUVO</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Envio</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>New Server</source>
+        <translation>Novo servidor</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Remover servidor</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>directory</source>
+        <translation>pasta</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>repórter</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>organização</translation>
+    </message>
+    <message>
+        <source>country code</source>
+        <translation>código do país</translation>
+    </message>
+    <message>
+        <source>author</source>
+        <translation>autor</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation>FT</translation>
+    </message>
+    <message>
+        <source>Given name</source>
+        <translation>Nome próprio</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apelido&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Matéria</translation>
+    </message>
+    <message>
+        <source>Cloud Destination</source>
+        <translation>Destino na nuvem</translation>
+    </message>
+    <message>
+        <source>FTP Destination</source>
+        <translation>Destino FTP</translation>
+    </message>
+    <message>
+        <source>User Data:</source>
+        <translation>Dados do utilizador:</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Cópia de segurança</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Procurar atualizações automaticamente</translation>
+    </message>
+    <message>
+        <source>Auto Connect on Startup</source>
+        <translation>Ligar automaticamente ao iniciar</translation>
+    </message>
+    <message>
+        <source>Call forward automatically</source>
+        <translation>Reencaminhar chamadas automaticamente</translation>
+    </message>
+    <message>
+        <source>number On</source>
+        <translation>número de ativação</translation>
+    </message>
+    <message>
+        <source>number Off</source>
+        <translation>número de desativação</translation>
+    </message>
+    <message>
+        <source>Auto load recordings for Playing</source>
+        <translation>Carregar gravações automaticamente para reproduzir</translation>
+    </message>
+    <message>
+        <source>Play loaded file in return stream at auto answer</source>
+        <translation>Reproduzir o ficheiro carregado no fluxo de retorno no atendimento automático</translation>
+    </message>
+    <message>
+        <source>Recording Stream:</source>
+        <translation>Fluxo de gravação:</translation>
+    </message>
+    <message>
+        <source>Record return stream</source>
+        <translation>Gravar fluxo de retorno</translation>
+    </message>
+    <message>
+        <source>Microphone Fader as Level Control</source>
+        <translation>Fader do microfone como controlo de nível</translation>
+    </message>
+    <message>
+        <source>Microphone Fader  lock</source>
+        <translation>Bloquear fader do microfone</translation>
+    </message>
+    <message>
+        <source>Mic Mute instead of Cue</source>
+        <translation>Silenciar micro em vez de pré-escuta</translation>
+    </message>
+    <message>
+        <source>Button Guard</source>
+        <translation>Proteção de botões</translation>
+    </message>
+    <message>
+        <source>Display network jitter meters</source>
+        <translation>Mostrar medidores de jitter da rede</translation>
+    </message>
+    <message>
+        <source>Large Clock Display</source>
+        <translation>Relógio grande</translation>
+    </message>
+    <message>
+        <source>Status Light</source>
+        <translation>Luz de estado</translation>
+    </message>
+    <message>
+        <source>Network interface</source>
+        <translation>Interface de rede</translation>
+    </message>
+    <message>
+        <source>Reload remote configuration</source>
+        <translation>Recarregar configuração remota</translation>
+    </message>
+    <message>
+        <source>Last loaded:</source>
+        <translation>Último carregamento:</translation>
+    </message>
+    <message>
+        <source>instance name</source>
+        <translation>nome da instância</translation>
+    </message>
+    <message>
+        <source>port</source>
+        <translation>porta</translation>
+    </message>
+    <message>
+        <source>Show instance name as Group Tag</source>
+        <translation>Mostrar nome da instância como etiqueta de grupo</translation>
+    </message>
+    <message>
+        <source>Show instance name as Window title</source>
+        <translation>Mostrar nome da instância como título da janela</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Last 5 Connected</source>
+        <translation>Últimas 5 ligadas</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Todas</translation>
+    </message>
+    <message>
+        <source>System Locale (%1)</source>
+        <translation>Idioma do sistema (%1)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinido</translation>
+    </message>
+    <message>
+        <source>Microphone as wav</source>
+        <translation>Microfone como wav</translation>
+    </message>
+    <message>
+        <source>Mix as wav</source>
+        <translation>Mistura como wav</translation>
+    </message>
+    <message>
+        <source>Return stream as wav</source>
+        <translation>Fluxo de retorno como wav</translation>
+    </message>
+    <message>
+        <source>Microphone and Return stream as separate channels</source>
+        <translation>Microfone e fluxo de retorno em canais separados</translation>
+    </message>
+    <message>
+        <source>Last loaded: </source>
+        <translation>Último carregamento: </translation>
+    </message>
+    <message>
+        <source>SIP user</source>
+        <translation>utilizador SIP</translation>
+    </message>
+    <message>
+        <source>SIP password</source>
+        <translation>palavra-passe SIP</translation>
+    </message>
+    <message>
+        <source>ZUVO user</source>
+        <translation>utilizador ZUVO</translation>
+    </message>
+    <message>
+        <source>ZUVO password</source>
+        <translation>palavra-passe ZUVO</translation>
+    </message>
+    <message>
+        <source>Phonebook user</source>
+        <translation>utilizador da agenda</translation>
+    </message>
+    <message>
+        <source>Phonebook password</source>
+        <translation>palavra-passe da agenda</translation>
+    </message>
+    <message>
+        <source>FTP user</source>
+        <translation>utilizador FTP</translation>
+    </message>
+    <message>
+        <source>FTP password</source>
+        <translation>palavra-passe FTP</translation>
+    </message>
+    <message>
+        <source>Extra identity user</source>
+        <translation>utilizador da identidade adicional</translation>
+    </message>
+    <message>
+        <source>Extra identity password</source>
+        <translation>palavra-passe da identidade adicional</translation>
+    </message>
+    <message>
+        <source>The %1 holds a character that cannot be stored.
+
+User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
+        <translation>O campo &quot;%1&quot; contém um carácter que não pode ser guardado.
+
+Os nomes de utilizador e as palavras-passe só podem conter letras, algarismos e sinais da Europa Ocidental (Latin-1).</translation>
+    </message>
+    <message>
+        <source>Choose File Destination for Backup</source>
+        <translation>Escolher o ficheiro de destino da cópia de segurança</translation>
+    </message>
+    <message>
+        <source>Zip Archive (*.zip)</source>
+        <translation>Arquivo ZIP (*.zip)</translation>
+    </message>
+    <message>
+        <source>Choose Archive File to Restore</source>
+        <translation>Escolher o arquivo a restaurar</translation>
+    </message>
+    <message>
+        <source>Choose location to record to</source>
+        <translation>Escolher o local de gravação</translation>
+    </message>
+    <message>
+        <source>Choose Cloud Directory</source>
+        <translation>Escolher a pasta na nuvem</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>A carregar...</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>Nenhuma configuração disponível</translation>
     </message>
 </context>
 <context>
     <name>PreviewWindow</name>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Vídeo</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisioningRequester</name>
+    <message>
+        <source>Downloaded configuration successfully</source>
+        <translation>Configuração transferida com êxito</translation>
+    </message>
+    <message>
+        <source>No configuration available</source>
+        <translation>Nenhuma configuração disponível</translation>
+    </message>
+</context>
+<context>
+    <name>QTCamera</name>
+    <message>
+        <source>Camera not set</source>
+        <translation>Nenhuma câmara definida</translation>
     </message>
 </context>
 <context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>
-        <translation type="unfinished"></translation>
+        <translation>Câmara</translation>
     </message>
 </context>
 <context>
     <name>Upload</name>
     <message>
-        <source>FTP upload</source>
-        <translation type="unfinished"></translation>
+        <source>file name</source>
+        <translation>nome do ficheiro</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>servidor</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>ficheiro BWF</translation>
+    </message>
+    <message>
+        <source>reporter</source>
+        <translation>repórter</translation>
+    </message>
+    <message>
+        <source>country</source>
+        <translation>país</translation>
+    </message>
+    <message>
+        <source>organisation</source>
+        <translation>organização</translation>
+    </message>
+    <message>
+        <source>department</source>
+        <translation>departamento</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>descrição</translation>
+    </message>
+    <message>
+        <source>codec</source>
+        <translation>codec</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>taxa de bits</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>A ligar</translation>
+    </message>
+    <message>
+        <source>Uploading: </source>
+        <translation>A enviar: </translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>A criar o ficheiro: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Não é possível criar o ficheiro a transferir</translation>
+    </message>
+    <message>
+        <source>The server stopped answering</source>
+        <translation>O servidor deixou de responder</translation>
+    </message>
+    <message>
+        <source>FTP error: </source>
+        <translation>Erro FTP: </translation>
+    </message>
+    <message>
+        <source>Upload ready: </source>
+        <translation>Envio concluído: </translation>
+    </message>
+    <message>
+        <source>Error creating Video Audio part</source>
+        <translation>Erro ao criar a parte de áudio do vídeo</translation>
+    </message>
+    <message>
+        <source>FTP error: Cannot create/open the video file</source>
+        <translation>Erro FTP: não é possível criar/abrir o ficheiro de vídeo</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Parado</translation>
+    </message>
+</context>
+<context>
+    <name>ViewFinder</name>
+    <message>
+        <source>Camera error</source>
+        <translation>Erro da câmara</translation>
     </message>
 </context>
 <context>
@@ -447,22 +1375,318 @@ CUE</translation>
     </message>
     <message>
         <source>ZUVO LIVE Streaming Essentials V %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ZUVO LIVE Streaming Essentials V %1</translation>
     </message>
     <message>
         <source>© 2026 Morvansquellith</source>
-        <translation type="unfinished"></translation>
+        <translation>© 2026 Morvansquellith</translation>
     </message>
 </context>
 <context>
     <name>addstation</name>
     <message>
         <source>Add a station</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionar uma estação</translation>
     </message>
     <message>
         <source>Edit station</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar estação</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>nome</translation>
+    </message>
+    <message>
+        <source>destination</source>
+        <translation>destino</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Onde a estação é contactada: um nome de anfitrião ou endereço, seguido opcionalmente de &quot;:&quot; e uma porta; para SIP, um utilizador, &quot;@&quot; e um anfitrião.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>protocol</source>
+        <translation>protocolo</translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation>formato</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Estéreo</translation>
+    </message>
+    <message>
+        <source>sample rate</source>
+        <translation>frequência de amostragem</translation>
+    </message>
+    <message>
+        <source>bitrate</source>
+        <translation>taxa de bits</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;bitrate&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The bitrate of the outgoing stream, in bit/s. What the studio receives is set by the studio.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;taxa de bits&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A taxa de bits do fluxo de saída, em bit/s. O que o estúdio recebe é definido pelo estúdio.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>frames</source>
+        <translation>tramas</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;frames&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How many coded frames go into one packet. Each choice shows the resulting gross bitrate Rb (with the packet headers, in bit/s) and the packets per second p/s: more frames per packet mean fewer packets and less overhead, but a longer delay.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;tramas&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Quantas tramas codificadas vão num pacote. Cada opção mostra a taxa de bits bruta resultante Rb (com os cabeçalhos dos pacotes, em bit/s) e os pacotes por segundo p/s: mais tramas por pacote significam menos pacotes e menos sobrecarga, mas um atraso maior.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>jitter
+buffer(ms)</source>
+        <translation>buffer de
+jitter (ms)</translation>
+    </message>
+    <message>
+        <source>jitter buffer</source>
+        <translation>buffer de jitter</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;The delay, in ms, by which the return stream is held back so that late packets still arrive in time (0 to 9999).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;buffer de jitter&lt;/b&gt;&lt;/p&gt;&lt;p&gt;O atraso, em ms, com que o fluxo de retorno é retido para que os pacotes atrasados ainda cheguem a tempo (0 a 9999).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>dynamic jitter
+buffer(ms)</source>
+        <translation>buffer de jitter
+dinâmico (ms)</translation>
+    </message>
+    <message>
+        <source>dynamic jitter</source>
+        <translation>jitter dinâmico</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;buffer de jitter dinâmico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Quanto pode crescer, em ms, o atraso do fluxo de retorno além do buffer de jitter quando a rede piora (0 a 9999; 0 mantém-no fixo).&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>answer format</source>
+        <translation>formato de resposta</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>utilizador</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinido</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>palavra-passe</translation>
+    </message>
+    <message>
+        <source>stun</source>
+        <translation>stun</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um servidor STUN (anfitrião, opcionalmente &quot;:&quot; e uma porta) através do qual se descobre o endereço público deste codec atrás de um router; vazio para nenhum.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>título</translation>
+    </message>
+    <message>
+        <source>mount</source>
+        <translation>ponto de montagem</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>descrição</translation>
+    </message>
+    <message>
+        <source>Talk Back mode ( Push to Talk )</source>
+        <translation>Modo intercomunicação (premir para falar)</translation>
+    </message>
+    <message>
+        <source>Auto Record on</source>
+        <translation>Gravação automática ligada</translation>
+    </message>
+    <message>
+        <source>Stream Cloning</source>
+        <translation>Clonagem do fluxo</translation>
+    </message>
+    <message>
+        <source>Clear Mode</source>
+        <translation>Clear Mode</translation>
+    </message>
+    <message>
+        <source>VIDEO</source>
+        <translation>VÍDEO</translation>
+    </message>
+    <message>
+        <source>resolution</source>
+        <translation>resolução</translation>
+    </message>
+    <message>
+        <source>full frame
+interval</source>
+        <translation>intervalo de
+imagem completa</translation>
+    </message>
+    <message>
+        <source>framerate</source>
+        <translation>taxa de fotogramas</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Force format</source>
+        <translation>Forçar formato</translation>
+    </message>
+    <message>
+        <source>Follow caller</source>
+        <translation>Seguir quem liga</translation>
+    </message>
+    <message>
+        <source>Default (%1x%2)</source>
+        <translation>Predefinido (%1x%2)</translation>
+    </message>
+    <message>
+        <source> 320 x 240   4:3</source>
+        <translation> 320 x 240   4:3</translation>
+    </message>
+    <message>
+        <source> 640 x 480   4:3</source>
+        <translation> 640 x 480   4:3</translation>
+    </message>
+    <message>
+        <source> 720 x 480   3:2</source>
+        <translation> 720 x 480   3:2</translation>
+    </message>
+    <message>
+        <source> 800 x 600   4:3</source>
+        <translation> 800 x 600   4:3</translation>
+    </message>
+    <message>
+        <source> 960 x 720   4:3</source>
+        <translation> 960 x 720   4:3</translation>
+    </message>
+    <message>
+        <source>1024 x 576  16:9</source>
+        <translation>1024 x 576  16:9</translation>
+    </message>
+    <message>
+        <source>1280 x 720  16:9</source>
+        <translation>1280 x 720  16:9</translation>
+    </message>
+    <message>
+        <source>1920 x 1080 16:9</source>
+        <translation>1920 x 1080 16:9</translation>
+    </message>
+    <message>
+        <source> 256 Kb</source>
+        <translation> 256 Kb</translation>
+    </message>
+    <message>
+        <source> 512 Kb</source>
+        <translation> 512 Kb</translation>
+    </message>
+    <message>
+        <source>1000 Kb</source>
+        <translation>1000 Kb</translation>
+    </message>
+    <message>
+        <source>2000 Kb</source>
+        <translation>2000 Kb</translation>
+    </message>
+    <message>
+        <source>4000 Kb</source>
+        <translation>4000 Kb</translation>
+    </message>
+    <message>
+        <source> 100 ms</source>
+        <translation> 100 ms</translation>
+    </message>
+    <message>
+        <source> 200 ms</source>
+        <translation> 200 ms</translation>
+    </message>
+    <message>
+        <source> 300 ms</source>
+        <translation> 300 ms</translation>
+    </message>
+    <message>
+        <source> 400 ms</source>
+        <translation> 400 ms</translation>
+    </message>
+    <message>
+        <source> 500 ms</source>
+        <translation> 500 ms</translation>
+    </message>
+    <message>
+        <source> 600 ms</source>
+        <translation> 600 ms</translation>
+    </message>
+    <message>
+        <source> 700 ms</source>
+        <translation> 700 ms</translation>
+    </message>
+    <message>
+        <source> 800 ms</source>
+        <translation> 800 ms</translation>
+    </message>
+    <message>
+        <source> 900 ms</source>
+        <translation> 900 ms</translation>
+    </message>
+    <message>
+        <source>1000 ms</source>
+        <translation>1000 ms</translation>
+    </message>
+    <message>
+        <source>Default (%1)</source>
+        <translation>Predefinido (%1)</translation>
+    </message>
+    <message>
+        <source>15 fps</source>
+        <translation>15 fps</translation>
+    </message>
+    <message>
+        <source>20 fps</source>
+        <translation>20 fps</translation>
+    </message>
+    <message>
+        <source>24 fps</source>
+        <translation>24 fps</translation>
+    </message>
+    <message>
+        <source>30 fps</source>
+        <translation>30 fps</translation>
+    </message>
+    <message>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>O campo &quot;%1&quot; não pode conter quebras de linha nem aspas duplas (&quot;).</translation>
+    </message>
+    <message>
+        <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
+        <translation>O campo &quot;%1&quot; só pode conter caracteres Latin-1: os outros caracteres não podem ser enviados no início de sessão.</translation>
+    </message>
+    <message>
+        <source>Station not stored</source>
+        <translation>Estação não guardada</translation>
+    </message>
+    <message>
+        <source>Apostrophe in a text</source>
+        <translation>Apóstrofo num texto</translation>
+    </message>
+    <message>
+        <source>Phonebook files lose apostrophes: the %1 will read back without them.
+Store the station anyway?</source>
+        <translation>Os ficheiros de agenda perdem os apóstrofos; ao reler, faltarão em: %1.
+Guardar a estação mesmo assim?</translation>
     </message>
 </context>
 <context>
@@ -506,20 +1730,6 @@ CUE</translation>
         <translation>Selecionar entrada/saída de áudio</translation>
     </message>
     <message>
-        <source>Input: %1
-Output: %2</source>
-        <translation>Entrada: %1
-Saída: %2</translation>
-    </message>
-    <message>
-        <source>Mic and cue</source>
-        <translation>Microfone e pré-escuta</translation>
-    </message>
-    <message>
-        <source>System default</source>
-        <translation>Padrão do sistema</translation>
-    </message>
-    <message>
         <source>unplugged</source>
         <translation>desligada</translation>
     </message>
@@ -544,6 +1754,174 @@ Saída: %2</translation>
 %3</source>
         <translation>A sua %1 de áudio selecionada está %2:
 %3</translation>
+    </message>
+    <message>
+        <source>ASIO</source>
+        <translation>ASIO</translation>
+    </message>
+    <message>
+        <source>Wasapi Latency</source>
+        <translation>Latência Wasapi</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinido</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Input FS = 44100 Hz </source>
+        <translation>Entrada FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>Output FS = 44100 Hz </source>
+        <translation>Saída FS = 44100 Hz </translation>
+    </message>
+    <message>
+        <source>audio input list</source>
+        <translation>lista de entradas de áudio</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>audio input list for Left channel</source>
+        <translation>lista de entradas de áudio para o canal esquerdo</translation>
+    </message>
+    <message>
+        <source>Input for Right</source>
+        <translation>Entrada direita</translation>
+    </message>
+    <message>
+        <source>Stereo Mode</source>
+        <translation>Modo estéreo</translation>
+    </message>
+    <message>
+        <source>Dual Mode</source>
+        <translation>Modo duplo</translation>
+    </message>
+    <message>
+        <source>Mono Mode</source>
+        <translation>Modo mono</translation>
+    </message>
+    <message>
+        <source>audio output list</source>
+        <translation>lista de saídas de áudio</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Saída</translation>
+    </message>
+    <message>
+        <source>audio output list for Right Channle</source>
+        <translation>lista de saídas de áudio para o canal direito</translation>
+    </message>
+    <message>
+        <source>Output for Right</source>
+        <translation>Saída direita</translation>
+    </message>
+    <message>
+        <source>Input channel for mono stream:</source>
+        <translation>Canal de entrada para o fluxo mono:</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Esquerdo</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Direito</translation>
+    </message>
+    <message>
+        <source>Left+Right</source>
+        <translation>Esquerdo+Direito</translation>
+    </message>
+    <message>
+        <source>Output channel:</source>
+        <translation>Canal de saída:</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation>Ambos</translation>
+    </message>
+    <message>
+        <source>eKo settings</source>
+        <translation>Definições eKo</translation>
+    </message>
+    <message>
+        <source>eKo Control</source>
+        <translation>Controlo eKo</translation>
+    </message>
+    <message>
+        <source>TAVI settings</source>
+        <translation>Definições TAVI</translation>
+    </message>
+    <message>
+        <source>TAVI-D Control</source>
+        <translation>Controlo TAVI-D</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Standard Windows</source>
+        <translation>Windows padrão</translation>
+    </message>
+    <message>
+        <source>Wasapi Shared Mode</source>
+        <translation>Wasapi modo partilhado</translation>
+    </message>
+    <message>
+        <source>Wasapi Exclusive Mode</source>
+        <translation>Wasapi modo exclusivo</translation>
+    </message>
+    <message>
+        <source>Input for Left</source>
+        <translation>Entrada esquerda</translation>
+    </message>
+    <message>
+        <source>Output for Left</source>
+        <translation>Saída esquerda</translation>
+    </message>
+    <message>
+        <source>! Input FS = %1 Hz</source>
+        <translation>! Entrada FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>! Output FS = %1 Hz</source>
+        <translation>! Saída FS = %1 Hz</translation>
+    </message>
+    <message>
+        <source>Samplerates not Equal</source>
+        <translation>Frequências de amostragem diferentes</translation>
+    </message>
+    <message>
+        <source>For Wasapi Shared, samplerates of input and output have to be the same !</source>
+        <translation>Com Wasapi partilhado, a entrada e a saída têm de ter a mesma frequência de amostragem!</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>entrada/saída</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erro</translation>
     </message>
 </context>
 <context>
@@ -653,12 +2031,122 @@ Are you sure ?</source>
         <translation>A remover &quot;%1&quot;,
 tem a certeza?</translation>
     </message>
+    <message>
+        <source>Download error</source>
+        <translation>Erro de transferência</translation>
+    </message>
+    <message>
+        <source>Filename error</source>
+        <translation>Erro no nome do ficheiro</translation>
+    </message>
+    <message>
+        <source>Can not overwrite local phonebook.
+Please rename it on your webserver.</source>
+        <translation>Não é possível substituir a agenda local.
+Mude-lhe o nome no seu servidor web.</translation>
+    </message>
+    <message>
+        <source>The answer is larger than a phonebook can be (16 MiB): not loaded.</source>
+        <translation>A resposta é maior do que uma agenda pode ser (16 MiB): não carregada.</translation>
+    </message>
+    <message>
+        <source>The phonebook server did not answer within %1 seconds.</source>
+        <translation>O servidor da agenda não respondeu em %1 segundos.</translation>
+    </message>
+    <message>
+        <source>Phonebook URL</source>
+        <translation>URL da agenda</translation>
+    </message>
+    <message>
+        <source>A phonebook download is still running: try again when it has ended.</source>
+        <translation>Ainda está a decorrer uma transferência de agenda: tente de novo quando terminar.</translation>
+    </message>
+    <message>
+        <source>Incorrect Phonebook URL</source>
+        <translation>URL da agenda incorreto</translation>
+    </message>
+    <message>
+        <source>Phonebook password sent unencrypted (http)</source>
+        <translation>Palavra-passe da agenda enviada sem encriptação (http)</translation>
+    </message>
+    <message>
+        <source>The phonebook address redirects more than %1 times.</source>
+        <translation>O endereço da agenda redireciona mais de %1 vezes.</translation>
+    </message>
+    <message>
+        <source>The phonebook server redirects to no usable address.</source>
+        <translation>O servidor da agenda redireciona para um endereço inutilizável.</translation>
+    </message>
+    <message>
+        <source>No station found in %1.</source>
+        <translation>Nenhuma estação encontrada em %1.</translation>
+    </message>
+    <message>
+        <source>%1 phonebooks are open: remove one to load another.</source>
+        <translation>Estão abertas %1 agendas: remova uma para carregar outra.</translation>
+    </message>
 </context>
 <context>
     <name>choosevideoio</name>
     <message>
-        <source>Select video</source>
-        <translation type="unfinished">Escolher vídeo</translation>
+        <source>Choose Video</source>
+        <translation>Escolher vídeo</translation>
+    </message>
+    <message>
+        <source>Input Driver</source>
+        <translation>Controlador de entrada</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Sistema</translation>
+    </message>
+    <message>
+        <source>Blackmagic</source>
+        <translation>Blackmagic</translation>
+    </message>
+    <message>
+        <source>video input list</source>
+        <translation>lista de entradas de vídeo</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolução</translation>
+    </message>
+    <message>
+        <source>resolution selection</source>
+        <translation>seleção de resolução</translation>
+    </message>
+    <message>
+        <source>fps</source>
+        <translation>fps</translation>
+    </message>
+    <message>
+        <source>framerate selection</source>
+        <translation>seleção da taxa de fotogramas</translation>
+    </message>
+    <message>
+        <source>Output Driver</source>
+        <translation>Controlador de saída</translation>
+    </message>
+    <message>
+        <source>video output list</source>
+        <translation>lista de saídas de vídeo</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Saída</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -666,6 +2154,288 @@ tem a certeza?</translation>
     <message>
         <source>Update</source>
         <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>A newer version of Zuvo Live is available: 1.1.7
+Do you want to quit Zuvo Live and download this latest version ?
+After downloading you can install Zuvo Live over the old one.
+Version history:</source>
+        <translation>Está disponível uma versão mais recente do Zuvo Live: 1.1.7
+Quer sair do Zuvo Live e transferir esta versão mais recente?
+Depois de transferir, pode instalar o Zuvo Live por cima da versão antiga.
+Histórico de versões:</translation>
+    </message>
+    <message>
+        <source>history list</source>
+        <translation>lista do histórico</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Transferir</translation>
+    </message>
+    <message>
+        <source>Skip this version</source>
+        <translation>Ignorar esta versão</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>After downloading, just install the new version over the old one.</source>
+        <translation>Depois de transferir, basta instalar a nova versão por cima da antiga.</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+%3
+Version history since your version %4:</source>
+        <translation>Está disponível uma versão mais recente de %1: %2
+%3
+Histórico de versões desde a sua versão %4:</translation>
+    </message>
+    <message>
+        <source>A newer version of %1 is available: %2
+Version history since your version %3:</source>
+        <translation>Está disponível uma versão mais recente de %1: %2
+Histórico de versões desde a sua versão %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadFT</name>
+    <message>
+        <source>Story upload</source>
+        <translation>Envio de matéria</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Matéria</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentários</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Ficheiro</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Caminho</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Ficheiros</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Áudio</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vídeo</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Imagem</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Outro</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remover</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Plain HTTP</source>
+        <translation>HTTP sem encriptação</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation>Limpar histórico</translation>
+    </message>
+    <message>
+        <source>Warning: the story service is reached without encryption</source>
+        <translation>Aviso: o serviço de matérias é contactado sem encriptação</translation>
+    </message>
+    <message>
+        <source>Warning: Plain HTTP sends the files and the transfer token without encryption</source>
+        <translation>Aviso: HTTP sem encriptação envia os ficheiros e o token de transferência em claro</translation>
+    </message>
+    <message>
+        <source>Resend</source>
+        <translation>Reenviar</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>File added</source>
+        <translation>Ficheiro adicionado</translation>
+    </message>
+    <message>
+        <source>Error: File %1 is empty</source>
+        <translation>Erro: o ficheiro %1 está vazio</translation>
+    </message>
+    <message>
+        <source>Error: transmission of executable not supported</source>
+        <translation>Erro: o envio de executáveis não é suportado</translation>
+    </message>
+    <message>
+        <source>Select Audio to Add</source>
+        <translation>Selecionar áudio a adicionar</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.bwf *.lpl *.mus *.mp3);Playlist (*.lpl);Any (*.*)</source>
+        <translation>Ficheiros de áudio (*.wav *.bwf *.lpl *.mus *.mp3);Lista de reprodução (*.lpl);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Video to Add</source>
+        <translation>Selecionar vídeo a adicionar</translation>
+    </message>
+    <message>
+        <source>Video files (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Any (*.*)</source>
+        <translation>Ficheiros de vídeo (*.mp4 *.avi *.3gp *.mv4 *.mpeg *.mkv *.wmv *.mov);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Image to Add</source>
+        <translation>Selecionar imagem a adicionar</translation>
+    </message>
+    <message>
+        <source>Image files (*.png *.gif *.jpg *.bmp *.tiff);Any (*.*)</source>
+        <translation>Ficheiros de imagem (*.png *.gif *.jpg *.bmp *.tiff);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select Text File to Add</source>
+        <translation>Selecionar ficheiro de texto a adicionar</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt *.doc *.docx *.odt *.pdf);Any (*.*)</source>
+        <translation>Ficheiros de texto (*.txt *.doc *.docx *.odt *.pdf);Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>Select File to Add</source>
+        <translation>Selecionar ficheiro a adicionar</translation>
+    </message>
+    <message>
+        <source>Any (*.*)</source>
+        <translation>Todos (*.*)</translation>
+    </message>
+    <message>
+        <source>%1 GB used / %2 GB remaining</source>
+        <translation>%1 GB usados / %2 GB livres</translation>
+    </message>
+    <message>
+        <source>Transfer stopped by user</source>
+        <translation>Transferência parada pelo utilizador</translation>
+    </message>
+    <message>
+        <source>Error: Trying again in %1 seconds</source>
+        <translation>Erro: nova tentativa dentro de %1 segundos</translation>
+    </message>
+    <message>
+        <source>Story Cancelled</source>
+        <translation>Matéria cancelada</translation>
+    </message>
+    <message>
+        <source>SSL certificate Error</source>
+        <translation>Erro de certificado SSL</translation>
+    </message>
+    <message>
+        <source>Error at upload request, Server replied: %1</source>
+        <translation>Erro no pedido de envio, o servidor respondeu: %1</translation>
+    </message>
+    <message>
+        <source>Invalid Response</source>
+        <translation>Resposta inválida</translation>
+    </message>
+    <message>
+        <source>Error at upload, Server replied: %1</source>
+        <translation>Erro no envio, o servidor respondeu: %1</translation>
+    </message>
+    <message>
+        <source>Ready, Story sent successfully</source>
+        <translation>Concluído, matéria enviada com êxito</translation>
+    </message>
+    <message>
+        <source>Error at LRA list request, Server replied: %1</source>
+        <translation>Erro no pedido da lista LRA, o servidor respondeu: %1</translation>
+    </message>
+    <message>
+        <source>LRA list empty response</source>
+        <translation>Lista LRA: resposta vazia</translation>
+    </message>
+    <message>
+        <source>LRA list read error</source>
+        <translation>Lista LRA: erro de leitura</translation>
+    </message>
+    <message>
+        <source>Try Resend</source>
+        <translation>Tentar reenviar</translation>
+    </message>
+    <message>
+        <source>Meta data retrieved from story %1</source>
+        <translation>Metadados obtidos da matéria %1</translation>
+    </message>
+</context>
+<context>
+    <name>x264thread</name>
+    <message>
+        <source>x264thread enqueued %1</source>
+        <translation>x264thread: %1 em fila</translation>
+    </message>
+    <message>
+        <source>Queue to large to catchup</source>
+        <translation>Fila demasiado longa para recuperar</translation>
+    </message>
+    <message>
+        <source>Cannot allocate buffer</source>
+        <translation>Não é possível alocar o buffer</translation>
     </message>
 </context>
 <context>
