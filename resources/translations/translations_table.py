@@ -757,3 +757,38 @@ T("Playlist contains mono and stereo files. Do you want to render to a mono or s
 T("Cannot read mp4v file", "mp4v-Datei kann nicht gelesen werden", "No se puede leer el archivo mp4v", "Impossible de lire le fichier mp4v", "Impossibile leggere il file mp4v", "Kan het mp4v-bestand niet lezen", "Não é possível ler o ficheiro mp4v")
 T("VideoDecoder not set", "Kein Videodecoder eingestellt", "No hay decodificador de vídeo configurado", "Aucun décodeur vidéo défini", "Nessun decoder video impostato", "Geen videodecoder ingesteld", "Nenhum descodificador de vídeo definido")
 T("Cannot Start mp4v file, wrong format ??", "mp4v-Datei kann nicht gestartet werden, falsches Format??", "No se puede iniciar el archivo mp4v, ¿formato incorrecto?", "Impossible de lancer le fichier mp4v, mauvais format ?", "Impossibile avviare il file mp4v, formato errato?", "Kan het mp4v-bestand niet starten, verkeerd formaat?", "Não é possível iniciar o ficheiro mp4v, formato errado?")
+
+# --- editor window ----------------------------------------------------------------
+KEEP |= {"dira!"}
+T("Edit", "Bearbeiten", "Editar", "Modifier", "Modifica", "Bewerken", "Editar")
+T("delete", "löschen", "eliminar", "supprimer", "elimina", "verwijderen", "eliminar")
+T("Browse", "Durchsuchen", "Examinar", "Parcourir", "Sfoglia", "Bladeren", "Procurar")
+T("Rename", "Umbenennen", "Cambiar nombre", "Renommer", "Rinomina", "Naam wijzigen", "Mudar o nome")
+T("Create playlist", "Wiedergabeliste erstellen", "Crear lista de reproducción", "Créer une liste de lecture", "Crea playlist", "Afspeellijst maken", "Criar lista de reprodução")
+T("Share", "Teilen", "Compartir", "Partager", "Condividi", "Delen", "Partilhar")
+T("Render...", "Rendern...", "Generar...", "Générer...", "Genera...", "Renderen...", "Gerar...")
+T("Render", "Rendern", "Generar", "Générer", "Genera", "Renderen", "Gerar")
+T("Publish", "Veröffentlichen", "Publicar", "Publier", "Pubblica", "Publiceren", "Publicar")
+T("file list", "Dateiliste", "lista de archivos", "liste des fichiers", "elenco file", "bestandenlijst", "lista de ficheiros")
+T("zoom less", "verkleinern", "alejar", "zoom arrière", "riduci zoom", "uitzoomen", "diminuir zoom")
+T("zoom more", "vergrößern", "acercar", "zoom avant", "aumenta zoom", "inzoomen", "aumentar zoom")
+T("set start", "Anfang setzen", "fijar inicio", "définir le début", "imposta inizio", "begin instellen", "definir início")
+T("set end", "Ende setzen", "fijar final", "définir la fin", "imposta fine", "einde instellen", "definir fim")
+T("kick back", "kurz zurück", "saltar atrás", "petit saut arrière", "salto indietro", "stukje terug", "recuar um pouco")
+T("kick forward", "kurz vor", "saltar adelante", "petit saut avant", "salto avanti", "stukje vooruit", "avançar um pouco")
+T("previous", "vorheriger", "anterior", "précédent", "precedente", "vorige", "anterior")
+T("rewind", "Rücklauf", "rebobinar", "retour rapide", "riavvolgi", "terugspoelen", "recuar")
+T("stop", "Stopp", "detener", "arrêt", "stop", "stoppen", "parar")
+T("play", "Wiedergabe", "reproducir", "lecture", "riproduci", "afspelen", "reproduzir")
+T("fast forward", "Vorlauf", "avance rápido", "avance rapide", "avanti veloce", "vooruitspoelen", "avanço rápido")
+T("next", "nächster", "siguiente", "suivant", "successivo", "volgende", "seguinte")
+T("The path of this file is too long to be edited:\n%1\nMove it to a folder with a shorter path.",
+  "Der Pfad dieser Datei ist zu lang, um sie zu bearbeiten:\n%1\nVerschieben Sie sie in einen Ordner mit kürzerem Pfad.",
+  "La ruta de este archivo es demasiado larga para editarlo:\n%1\nMuévalo a una carpeta con una ruta más corta.",
+  "Le chemin de ce fichier est trop long pour le modifier :\n%1\nDéplacez-le dans un dossier au chemin plus court.",
+  "Il percorso di questo file è troppo lungo per modificarlo:\n%1\nSpostalo in una cartella con un percorso più breve.",
+  "Het pad van dit bestand is te lang om het te bewerken:\n%1\nVerplaats het naar een map met een korter pad.",
+  "O caminho deste ficheiro é demasiado longo para o editar:\n%1\nMova-o para uma pasta com um caminho mais curto.")
+T("Open ...", "Öffnen ...", "Abrir ...", "Ouvrir ...", "Apri ...", "Openen ...", "Abrir ...")
+T("Add file", "Datei hinzufügen", "Añadir archivo", "Ajouter un fichier", "Aggiungi file", "Bestand toevoegen", "Adicionar ficheiro")
+T("Delete file", "Datei löschen", "Eliminar archivo", "Supprimer le fichier", "Elimina file", "Bestand verwijderen", "Eliminar ficheiro")

@@ -93,10 +93,6 @@
 <context>
     <name>Edit</name>
     <message>
-        <source>Audio Editor</source>
-        <translation>Audio-Editor</translation>
-    </message>
-    <message>
         <source>Fade In</source>
         <translation>Einblenden</translation>
     </message>
@@ -153,6 +149,138 @@ Die Datei ist unverändert.</translation>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
         <translation>Diese Datei wird gerade aufgenommen. Sie kann bearbeitet werden, wenn die Aufnahme beendet ist.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Create playlist</source>
+        <translation>Wiedergabeliste erstellen</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>AFT</source>
+        <translation>AFT</translation>
+    </message>
+    <message>
+        <source>dira!</source>
+        <translation>dira!</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>Render...</source>
+        <translation>Rendern...</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>löschen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <source>file list</source>
+        <translation>Dateiliste</translation>
+    </message>
+    <message>
+        <source>zoom less</source>
+        <translation>verkleinern</translation>
+    </message>
+    <message>
+        <source>zoom more</source>
+        <translation>vergrößern</translation>
+    </message>
+    <message>
+        <source>set start</source>
+        <translation>Anfang setzen</translation>
+    </message>
+    <message>
+        <source>kick back</source>
+        <translation>kurz zurück</translation>
+    </message>
+    <message>
+        <source>kick forward</source>
+        <translation>kurz vor</translation>
+    </message>
+    <message>
+        <source>set end</source>
+        <translation>Ende setzen</translation>
+    </message>
+    <message>
+        <source>previous</source>
+        <translation>vorheriger</translation>
+    </message>
+    <message>
+        <source>rewind</source>
+        <translation>Rücklauf</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>fast forward</source>
+        <translation>Vorlauf</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>nächster</translation>
+    </message>
+    <message>
+        <source>The path of this file is too long to be edited:
+%1
+Move it to a folder with a shorter path.</source>
+        <translation>Der Pfad dieser Datei ist zu lang, um sie zu bearbeiten:
+%1
+Verschieben Sie sie in einen Ordner mit kürzerem Pfad.</translation>
+    </message>
+    <message>
+        <source>Open ...</source>
+        <translation>Öffnen ...</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Datei hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Datei löschen</translation>
+    </message>
+    <message>
+        <source>Render</source>
+        <translation>Rendern</translation>
+    </message>
+    <message>
+        <source>Scotty</source>
+        <translation>Scotty</translation>
     </message>
 </context>
 <context>

@@ -93,10 +93,6 @@
 <context>
     <name>Edit</name>
     <message>
-        <source>Audio Editor</source>
-        <translation>Editor de audio</translation>
-    </message>
-    <message>
         <source>Fade In</source>
         <translation>Fundido de entrada</translation>
     </message>
@@ -153,6 +149,138 @@ El archivo no ha cambiado.</translation>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
         <translation>Este archivo se está grabando. Se podrá editar cuando termine la grabación.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Examinar</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>Create playlist</source>
+        <translation>Crear lista de reproducción</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>AFT</source>
+        <translation>AFT</translation>
+    </message>
+    <message>
+        <source>dira!</source>
+        <translation>dira!</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+    <message>
+        <source>Render...</source>
+        <translation>Generar...</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>eliminar</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Publicar</translation>
+    </message>
+    <message>
+        <source>file list</source>
+        <translation>lista de archivos</translation>
+    </message>
+    <message>
+        <source>zoom less</source>
+        <translation>alejar</translation>
+    </message>
+    <message>
+        <source>zoom more</source>
+        <translation>acercar</translation>
+    </message>
+    <message>
+        <source>set start</source>
+        <translation>fijar inicio</translation>
+    </message>
+    <message>
+        <source>kick back</source>
+        <translation>saltar atrás</translation>
+    </message>
+    <message>
+        <source>kick forward</source>
+        <translation>saltar adelante</translation>
+    </message>
+    <message>
+        <source>set end</source>
+        <translation>fijar final</translation>
+    </message>
+    <message>
+        <source>previous</source>
+        <translation>anterior</translation>
+    </message>
+    <message>
+        <source>rewind</source>
+        <translation>rebobinar</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>detener</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>reproducir</translation>
+    </message>
+    <message>
+        <source>fast forward</source>
+        <translation>avance rápido</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>siguiente</translation>
+    </message>
+    <message>
+        <source>The path of this file is too long to be edited:
+%1
+Move it to a folder with a shorter path.</source>
+        <translation>La ruta de este archivo es demasiado larga para editarlo:
+%1
+Muévalo a una carpeta con una ruta más corta.</translation>
+    </message>
+    <message>
+        <source>Open ...</source>
+        <translation>Abrir ...</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Añadir archivo</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar archivo</translation>
+    </message>
+    <message>
+        <source>Render</source>
+        <translation>Generar</translation>
+    </message>
+    <message>
+        <source>Scotty</source>
+        <translation>Scotty</translation>
     </message>
 </context>
 <context>

@@ -93,10 +93,6 @@
 <context>
     <name>Edit</name>
     <message>
-        <source>Audio Editor</source>
-        <translation>Éditeur audio</translation>
-    </message>
-    <message>
         <source>Fade In</source>
         <translation>Fondu en entrée</translation>
     </message>
@@ -153,6 +149,138 @@ Le fichier est inchangé.</translation>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
         <translation>Ce fichier est en cours d&apos;enregistrement. Il pourra être modifié une fois l&apos;enregistrement terminé.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Parcourir</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Create playlist</source>
+        <translation>Créer une liste de lecture</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>AFT</source>
+        <translation>AFT</translation>
+    </message>
+    <message>
+        <source>dira!</source>
+        <translation>dira!</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>Render...</source>
+        <translation>Générer...</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>supprimer</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Publier</translation>
+    </message>
+    <message>
+        <source>file list</source>
+        <translation>liste des fichiers</translation>
+    </message>
+    <message>
+        <source>zoom less</source>
+        <translation>zoom arrière</translation>
+    </message>
+    <message>
+        <source>zoom more</source>
+        <translation>zoom avant</translation>
+    </message>
+    <message>
+        <source>set start</source>
+        <translation>définir le début</translation>
+    </message>
+    <message>
+        <source>kick back</source>
+        <translation>petit saut arrière</translation>
+    </message>
+    <message>
+        <source>kick forward</source>
+        <translation>petit saut avant</translation>
+    </message>
+    <message>
+        <source>set end</source>
+        <translation>définir la fin</translation>
+    </message>
+    <message>
+        <source>previous</source>
+        <translation>précédent</translation>
+    </message>
+    <message>
+        <source>rewind</source>
+        <translation>retour rapide</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>arrêt</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>lecture</translation>
+    </message>
+    <message>
+        <source>fast forward</source>
+        <translation>avance rapide</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>suivant</translation>
+    </message>
+    <message>
+        <source>The path of this file is too long to be edited:
+%1
+Move it to a folder with a shorter path.</source>
+        <translation>Le chemin de ce fichier est trop long pour le modifier :
+%1
+Déplacez-le dans un dossier au chemin plus court.</translation>
+    </message>
+    <message>
+        <source>Open ...</source>
+        <translation>Ouvrir ...</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Ajouter un fichier</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Supprimer le fichier</translation>
+    </message>
+    <message>
+        <source>Render</source>
+        <translation>Générer</translation>
+    </message>
+    <message>
+        <source>Scotty</source>
+        <translation>Scotty</translation>
     </message>
 </context>
 <context>

@@ -93,10 +93,6 @@
 <context>
     <name>Edit</name>
     <message>
-        <source>Audio Editor</source>
-        <translation>Editor audio</translation>
-    </message>
-    <message>
         <source>Fade In</source>
         <translation>Dissolvenza in entrata</translation>
     </message>
@@ -153,6 +149,138 @@ Il file non è stato modificato.</translation>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
         <translation>Questo file è in registrazione. Potrà essere modificato al termine della registrazione.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fatto</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Sfoglia</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rinomina</translation>
+    </message>
+    <message>
+        <source>Create playlist</source>
+        <translation>Crea playlist</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>AFT</source>
+        <translation>AFT</translation>
+    </message>
+    <message>
+        <source>dira!</source>
+        <translation>dira!</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Condividi</translation>
+    </message>
+    <message>
+        <source>Render...</source>
+        <translation>Genera...</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>elimina</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifica</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Pubblica</translation>
+    </message>
+    <message>
+        <source>file list</source>
+        <translation>elenco file</translation>
+    </message>
+    <message>
+        <source>zoom less</source>
+        <translation>riduci zoom</translation>
+    </message>
+    <message>
+        <source>zoom more</source>
+        <translation>aumenta zoom</translation>
+    </message>
+    <message>
+        <source>set start</source>
+        <translation>imposta inizio</translation>
+    </message>
+    <message>
+        <source>kick back</source>
+        <translation>salto indietro</translation>
+    </message>
+    <message>
+        <source>kick forward</source>
+        <translation>salto avanti</translation>
+    </message>
+    <message>
+        <source>set end</source>
+        <translation>imposta fine</translation>
+    </message>
+    <message>
+        <source>previous</source>
+        <translation>precedente</translation>
+    </message>
+    <message>
+        <source>rewind</source>
+        <translation>riavvolgi</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>stop</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>riproduci</translation>
+    </message>
+    <message>
+        <source>fast forward</source>
+        <translation>avanti veloce</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>successivo</translation>
+    </message>
+    <message>
+        <source>The path of this file is too long to be edited:
+%1
+Move it to a folder with a shorter path.</source>
+        <translation>Il percorso di questo file è troppo lungo per modificarlo:
+%1
+Spostalo in una cartella con un percorso più breve.</translation>
+    </message>
+    <message>
+        <source>Open ...</source>
+        <translation>Apri ...</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Aggiungi file</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Elimina file</translation>
+    </message>
+    <message>
+        <source>Render</source>
+        <translation>Genera</translation>
+    </message>
+    <message>
+        <source>Scotty</source>
+        <translation>Scotty</translation>
     </message>
 </context>
 <context>

@@ -93,10 +93,6 @@
 <context>
     <name>Edit</name>
     <message>
-        <source>Audio Editor</source>
-        <translation>Audio-editor</translation>
-    </message>
-    <message>
         <source>Fade In</source>
         <translation>Fade-in</translation>
     </message>
@@ -153,6 +149,138 @@ Het bestand is ongewijzigd.</translation>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
         <translation>Dit bestand wordt opgenomen. Het kan worden bewerkt zodra de opname is beëindigd.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Klaar</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Bladeren</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Naam wijzigen</translation>
+    </message>
+    <message>
+        <source>Create playlist</source>
+        <translation>Afspeellijst maken</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>AFT</source>
+        <translation>AFT</translation>
+    </message>
+    <message>
+        <source>dira!</source>
+        <translation>dira!</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Delen</translation>
+    </message>
+    <message>
+        <source>Render...</source>
+        <translation>Renderen...</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>verwijderen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Bestand</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bewerken</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Publiceren</translation>
+    </message>
+    <message>
+        <source>file list</source>
+        <translation>bestandenlijst</translation>
+    </message>
+    <message>
+        <source>zoom less</source>
+        <translation>uitzoomen</translation>
+    </message>
+    <message>
+        <source>zoom more</source>
+        <translation>inzoomen</translation>
+    </message>
+    <message>
+        <source>set start</source>
+        <translation>begin instellen</translation>
+    </message>
+    <message>
+        <source>kick back</source>
+        <translation>stukje terug</translation>
+    </message>
+    <message>
+        <source>kick forward</source>
+        <translation>stukje vooruit</translation>
+    </message>
+    <message>
+        <source>set end</source>
+        <translation>einde instellen</translation>
+    </message>
+    <message>
+        <source>previous</source>
+        <translation>vorige</translation>
+    </message>
+    <message>
+        <source>rewind</source>
+        <translation>terugspoelen</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>stoppen</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>afspelen</translation>
+    </message>
+    <message>
+        <source>fast forward</source>
+        <translation>vooruitspoelen</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>volgende</translation>
+    </message>
+    <message>
+        <source>The path of this file is too long to be edited:
+%1
+Move it to a folder with a shorter path.</source>
+        <translation>Het pad van dit bestand is te lang om het te bewerken:
+%1
+Verplaats het naar een map met een korter pad.</translation>
+    </message>
+    <message>
+        <source>Open ...</source>
+        <translation>Openen ...</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Bestand toevoegen</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Bestand verwijderen</translation>
+    </message>
+    <message>
+        <source>Render</source>
+        <translation>Renderen</translation>
+    </message>
+    <message>
+        <source>Scotty</source>
+        <translation>Scotty</translation>
     </message>
 </context>
 <context>

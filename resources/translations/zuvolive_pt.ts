@@ -93,10 +93,6 @@
 <context>
     <name>Edit</name>
     <message>
-        <source>Audio Editor</source>
-        <translation>Editor de áudio</translation>
-    </message>
-    <message>
         <source>Fade In</source>
         <translation>Aparecimento gradual</translation>
     </message>
@@ -153,6 +149,138 @@ O ficheiro não foi alterado.</translation>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
         <translation>Este ficheiro está a ser gravado. Poderá ser editado quando a gravação terminar.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Procurar</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Mudar o nome</translation>
+    </message>
+    <message>
+        <source>Create playlist</source>
+        <translation>Criar lista de reprodução</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>AFT</source>
+        <translation>AFT</translation>
+    </message>
+    <message>
+        <source>dira!</source>
+        <translation>dira!</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partilhar</translation>
+    </message>
+    <message>
+        <source>Render...</source>
+        <translation>Gerar...</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>eliminar</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Ficheiro</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Publicar</translation>
+    </message>
+    <message>
+        <source>file list</source>
+        <translation>lista de ficheiros</translation>
+    </message>
+    <message>
+        <source>zoom less</source>
+        <translation>diminuir zoom</translation>
+    </message>
+    <message>
+        <source>zoom more</source>
+        <translation>aumentar zoom</translation>
+    </message>
+    <message>
+        <source>set start</source>
+        <translation>definir início</translation>
+    </message>
+    <message>
+        <source>kick back</source>
+        <translation>recuar um pouco</translation>
+    </message>
+    <message>
+        <source>kick forward</source>
+        <translation>avançar um pouco</translation>
+    </message>
+    <message>
+        <source>set end</source>
+        <translation>definir fim</translation>
+    </message>
+    <message>
+        <source>previous</source>
+        <translation>anterior</translation>
+    </message>
+    <message>
+        <source>rewind</source>
+        <translation>recuar</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>parar</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>reproduzir</translation>
+    </message>
+    <message>
+        <source>fast forward</source>
+        <translation>avanço rápido</translation>
+    </message>
+    <message>
+        <source>next</source>
+        <translation>seguinte</translation>
+    </message>
+    <message>
+        <source>The path of this file is too long to be edited:
+%1
+Move it to a folder with a shorter path.</source>
+        <translation>O caminho deste ficheiro é demasiado longo para o editar:
+%1
+Mova-o para uma pasta com um caminho mais curto.</translation>
+    </message>
+    <message>
+        <source>Open ...</source>
+        <translation>Abrir ...</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Adicionar ficheiro</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Eliminar ficheiro</translation>
+    </message>
+    <message>
+        <source>Render</source>
+        <translation>Gerar</translation>
+    </message>
+    <message>
+        <source>Scotty</source>
+        <translation>Scotty</translation>
     </message>
 </context>
 <context>
