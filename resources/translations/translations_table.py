@@ -247,12 +247,12 @@ T("Indefinitly", "Unbegrenzt", "Indefinidamente", "Indéfiniment", "Indefinitame
 T("Identity", "Identität", "Identidad", "Identité", "Identità", "Identiteit", "Identidade")
 T("displayname", "Anzeigename", "nombre visible", "nom affiché", "nome visualizzato", "weergavenaam", "nome a apresentar")
 T("SIP over TLS: accept any registrar certificate (the certificate is not checked)",
-  "SIP über TLS: jedes Registrar-Zertifikat annehmen (das Zertifikat wird nicht geprüft)",
-  "SIP sobre TLS: aceptar cualquier certificado del registrador (el certificado no se comprueba)",
-  "SIP sur TLS : accepter tout certificat du registrar (le certificat n'est pas vérifié)",
-  "SIP su TLS: accetta qualsiasi certificato del registrar (il certificato non viene verificato)",
-  "SIP via TLS: elk registrar-certificaat accepteren (het certificaat wordt niet gecontroleerd)",
-  "SIP sobre TLS: aceitar qualquer certificado do registrar (o certificado não é verificado)")
+  "SIP über TLS: jedes Registrar-Zertifikat annehmen (keine Prüfung)",
+  "SIP sobre TLS: aceptar cualquier certificado del registrador (sin comprobarlo)",
+  "SIP sur TLS : accepter tout certificat du registrar (sans vérification)",
+  "SIP su TLS: accetta qualsiasi certificato del registrar (senza verifica)",
+  "SIP via TLS: elk registrar-certificaat accepteren (zonder controle)",
+  "SIP sobre TLS: aceitar qualquer certificado do registrar (sem verificação)")
 T("Use extra identities for incoming calls", "Zusätzliche Identitäten für eingehende Anrufe verwenden", "Usar identidades adicionales para llamadas entrantes", "Utiliser des identités supplémentaires pour les appels entrants", "Usa identità aggiuntive per le chiamate in arrivo", "Extra identiteiten gebruiken voor inkomende oproepen", "Usar identidades adicionais para chamadas recebidas")
 T("New", "Neu", "Nueva", "Nouvelle", "Nuova", "Nieuw", "Nova")
 T("<html><head/><body><p>server<span style=\" color:#ff0000;\">*</span></p></body></html>",
@@ -326,7 +326,7 @@ T("Record return stream", "Rückkanal aufnehmen", "Grabar el retorno", "Enregist
 T("Microphone Fader as Level Control", "Mikrofonregler als Pegelsteller", "Fader del micrófono como control de nivel", "Fader micro comme réglage de niveau", "Fader microfono come controllo di livello", "Microfoonfader als niveauregeling", "Fader do microfone como controlo de nível")
 T("Microphone Fader  lock", "Mikrofonregler sperren", "Bloquear fader del micrófono", "Verrouiller le fader micro", "Blocca fader microfono", "Microfoonfader vergrendelen", "Bloquear fader do microfone")
 T("Mic Mute instead of Cue", "Mikro stumm statt Vorhören", "Silenciar micro en lugar de escucha previa", "Micro muet au lieu de pré-écoute", "Micro muto invece di preascolto", "Microfoon dempen in plaats van voorbeluisteren", "Silenciar micro em vez de pré-escuta")
-T("Display network jitter meters", "Jitter-Anzeigen des Netzes zeigen", "Mostrar medidores de jitter de red", "Afficher les indicateurs de gigue réseau", "Mostra indicatori di jitter di rete", "Netwerkjittermeters tonen", "Mostrar medidores de jitter da rede")
+T("Display network jitter meters", "Netzwerk-Jitter anzeigen", "Mostrar medidores de jitter de red", "Afficher les indicateurs de gigue réseau", "Mostra indicatori di jitter di rete", "Netwerkjittermeters tonen", "Mostrar medidores de jitter da rede")
 T("Large Clock Display", "Große Uhranzeige", "Reloj grande", "Grande horloge", "Orologio grande", "Grote klokweergave", "Relógio grande")
 T("Status Light", "Statusleuchte", "Luz de estado", "Voyant d'état", "Spia di stato", "Statuslampje", "Luz de estado")
 T("Network interface", "Netzwerkschnittstelle", "Interfaz de red", "Interface réseau", "Interfaccia di rete", "Netwerkinterface", "Interface de rede")
@@ -419,7 +419,7 @@ T("<html><p><b>frames</b></p><p>How many coded frames go into one packet. Each c
   "<html><p><b>frame</b></p><p>Quanti frame codificati entrano in un pacchetto. Ogni scelta mostra il bitrate lordo risultante Rb (con le intestazioni dei pacchetti, in bit/s) e i pacchetti al secondo p/s: più frame per pacchetto significano meno pacchetti e meno overhead, ma un ritardo maggiore.</p></html>",
   "<html><p><b>frames</b></p><p>Hoeveel gecodeerde frames in één pakket gaan. Elke keuze toont de resulterende brutobitrate Rb (met de pakketheaders, in bit/s) en de pakketten per seconde p/s: meer frames per pakket betekent minder pakketten en minder overhead, maar een langere vertraging.</p></html>",
   "<html><p><b>tramas</b></p><p>Quantas tramas codificadas vão num pacote. Cada opção mostra a taxa de bits bruta resultante Rb (com os cabeçalhos dos pacotes, em bit/s) e os pacotes por segundo p/s: mais tramas por pacote significam menos pacotes e menos sobrecarga, mas um atraso maior.</p></html>")
-T("jitter\nbuffer(ms)", "Jitter-\nPuffer (ms)", "búfer de\njitter (ms)", "tampon de\ngigue (ms)", "buffer di\njitter (ms)", "jitter-\nbuffer (ms)", "buffer de\njitter (ms)")
+T("jitter\nbuffer(ms)", "Jitter-Puffer\n(ms)", "búfer de\njitter (ms)", "tampon de\ngigue (ms)", "buffer di\njitter (ms)", "jitterbuffer\n(ms)", "buffer de\njitter (ms)")
 T("jitter buffer", "Jitter-Puffer", "búfer de jitter", "tampon de gigue", "buffer di jitter", "jitterbuffer", "buffer de jitter")
 T("<html><p><b>jitter buffer</b></p><p>The delay, in ms, by which the return stream is held back so that late packets still arrive in time (0 to 9999).</p></html>",
   "<html><p><b>Jitter-Puffer</b></p><p>Die Verzögerung in ms, um die der Rückkanal zurückgehalten wird, damit verspätete Pakete noch rechtzeitig ankommen (0 bis 9999).</p></html>",
@@ -428,7 +428,7 @@ T("<html><p><b>jitter buffer</b></p><p>The delay, in ms, by which the return str
   "<html><p><b>buffer di jitter</b></p><p>Il ritardo, in ms, con cui viene trattenuto il flusso di ritorno affinché i pacchetti in ritardo arrivino ancora in tempo (da 0 a 9999).</p></html>",
   "<html><p><b>jitterbuffer</b></p><p>De vertraging, in ms, waarmee de retourstream wordt vastgehouden zodat late pakketten nog op tijd aankomen (0 tot 9999).</p></html>",
   "<html><p><b>buffer de jitter</b></p><p>O atraso, em ms, com que o fluxo de retorno é retido para que os pacotes atrasados ainda cheguem a tempo (0 a 9999).</p></html>")
-T("dynamic jitter\nbuffer(ms)", "Dynamischer Jitter-\nPuffer (ms)", "búfer de jitter\ndinámico (ms)", "tampon de gigue\ndynamique (ms)", "buffer di jitter\ndinamico (ms)", "dynamische\njitterbuffer (ms)", "buffer de jitter\ndinâmico (ms)")
+T("dynamic jitter\nbuffer(ms)", "Dynamischer\nJitter-Puffer (ms)", "búfer de jitter\ndinámico (ms)", "tampon de gigue\ndynamique (ms)", "buffer di jitter\ndinamico (ms)", "dynamische\njitterbuffer (ms)", "buffer de jitter\ndinâmico (ms)")
 T("dynamic jitter", "Dynamischer Jitter", "jitter dinámico", "gigue dynamique", "jitter dinamico", "dynamische jitter", "jitter dinâmico")
 T("<html><p><b>dynamic jitter buffer</b></p><p>How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).</p></html>",
   "<html><p><b>Dynamischer Jitter-Puffer</b></p><p>Um wie viele ms die Verzögerung des Rückkanals über den Jitter-Puffer hinaus wachsen darf, wenn das Netz schlechter wird (0 bis 9999; 0 hält sie fest).</p></html>",

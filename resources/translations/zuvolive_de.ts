@@ -994,7 +994,7 @@ CUE</translation>
     </message>
     <message>
         <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
-        <translation>SIP über TLS: jedes Registrar-Zertifikat annehmen (das Zertifikat wird nicht geprüft)</translation>
+        <translation>SIP über TLS: jedes Registrar-Zertifikat annehmen (keine Prüfung)</translation>
     </message>
     <message>
         <source>Use extra identities for incoming calls</source>
@@ -1194,7 +1194,7 @@ CUE</translation>
     </message>
     <message>
         <source>Display network jitter meters</source>
-        <translation>Jitter-Anzeigen des Netzes zeigen</translation>
+        <translation>Netzwerk-Jitter anzeigen</translation>
     </message>
     <message>
         <source>Large Clock Display</source>
@@ -1567,8 +1567,8 @@ Benutzernamen und Passwörter dürfen nur westeuropäische (Latin-1) Buchstaben,
     <message>
         <source>jitter
 buffer(ms)</source>
-        <translation>Jitter-
-Puffer (ms)</translation>
+        <translation>Jitter-Puffer
+(ms)</translation>
     </message>
     <message>
         <source>jitter buffer</source>
@@ -1581,8 +1581,8 @@ Puffer (ms)</translation>
     <message>
         <source>dynamic jitter
 buffer(ms)</source>
-        <translation>Dynamischer Jitter-
-Puffer (ms)</translation>
+        <translation>Dynamischer
+Jitter-Puffer (ms)</translation>
     </message>
     <message>
         <source>dynamic jitter</source>

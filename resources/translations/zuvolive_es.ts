@@ -994,7 +994,7 @@ CUE</translation>
     </message>
     <message>
         <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
-        <translation>SIP sobre TLS: aceptar cualquier certificado del registrador (el certificado no se comprueba)</translation>
+        <translation>SIP sobre TLS: aceptar cualquier certificado del registrador (sin comprobarlo)</translation>
     </message>
     <message>
         <source>Use extra identities for incoming calls</source>

@@ -994,7 +994,7 @@ CUE</translation>
     </message>
     <message>
         <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
-        <translation>SIP sur TLS : accepter tout certificat du registrar (le certificat n&apos;est pas vérifié)</translation>
+        <translation>SIP sur TLS : accepter tout certificat du registrar (sans vérification)</translation>
     </message>
     <message>
         <source>Use extra identities for incoming calls</source>

@@ -994,7 +994,7 @@ CUE</translation>
     </message>
     <message>
         <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
-        <translation>SIP su TLS: accetta qualsiasi certificato del registrar (il certificato non viene verificato)</translation>
+        <translation>SIP su TLS: accetta qualsiasi certificato del registrar (senza verifica)</translation>
     </message>
     <message>
         <source>Use extra identities for incoming calls</source>

@@ -994,7 +994,7 @@ CUE</translation>
     </message>
     <message>
         <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
-        <translation>SIP via TLS: elk registrar-certificaat accepteren (het certificaat wordt niet gecontroleerd)</translation>
+        <translation>SIP via TLS: elk registrar-certificaat accepteren (zonder controle)</translation>
     </message>
     <message>
         <source>Use extra identities for incoming calls</source>
@@ -1567,8 +1567,8 @@ Gebruikersnamen en wachtwoorden mogen alleen West-Europese (Latin-1) letters, ci
     <message>
         <source>jitter
 buffer(ms)</source>
-        <translation>jitter-
-buffer (ms)</translation>
+        <translation>jitterbuffer
+(ms)</translation>
     </message>
     <message>
         <source>jitter buffer</source>

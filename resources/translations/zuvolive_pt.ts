@@ -994,7 +994,7 @@ CUE</translation>
     </message>
     <message>
         <source>SIP over TLS: accept any registrar certificate (the certificate is not checked)</source>
-        <translation>SIP sobre TLS: aceitar qualquer certificado do registrar (o certificado não é verificado)</translation>
+        <translation>SIP sobre TLS: aceitar qualquer certificado do registrar (sem verificação)</translation>
     </message>
     <message>
         <source>Use extra identities for incoming calls</source>
