@@ -263,7 +263,7 @@ void BM_MouthToEar(benchmark::State& state)
     state.counters["ratio"] = result.programMs / result.gstreamerMs;
     results.push_back(result);
 }
-BENCHMARK(BM_MouthToEar)->Arg(20)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouthToEar)->Arg(20)->Arg(60)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
