@@ -3,6 +3,8 @@
 // renames, folders, files that go), and the playlist view's handlers with a
 // model of the test's own.
 #include "editorfixture.h"
+#include "hostfixture.h"
+#include "host/recorder/recordfile.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -72,6 +74,14 @@ TEST_F(EditorWindow, FormMenusAndShortcuts)
     EXPECT_EQ(ui->filename->text(), QString());
     EXPECT_EQ(editor->browsePath, Folder());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    // A language change gives every text again, the counts of the history too.
+    editor->setWindowTitle(QString());
+    editor->Retranslate();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("ZUVO EDIT"));
+    EXPECT_EQ(ui->toolEdit->menu()->title(), QStringLiteral("Edit"));
+    EXPECT_EQ(editor->undoAction->text(), QStringLiteral("Undo (0)"));
+    EXPECT_EQ(editor->revertAction->toolTip(), QStringLiteral("to original file"));
 }
 
 TEST_F(EditorWindow, AClickedWavLoadsThroughTheHostAtTheSelectionStart)
@@ -401,6 +411,38 @@ TEST_F(EditorPlaylistView, RemovedRowsLeaveTheList)
     editor->trashInProgress = true;
     model.removeRow(0);
     EXPECT_EQ(editor->itemCount, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindow, TheRecordersFileKeepsItsName)
+{
+    StationProfile station = hosttest::Station(ProtocolRtp);
+    host->NewProfile(&station);
+    ASSERT_EQ(host->OpenRecorder(Folder(), QStringLiteral("rec"), -1, QStringLiteral("%b_%n")), 0);
+    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    std::vector<int32_t> block(480 * 2, 1 << 20);
+    // 3 s: a shorter recording is not kept when it ends.
+    for (int i = 0; i < 300; ++i) {
+        host->RecordBlock(block.data(), 480);
+        if (i % 10 == 0)
+            host->myrecordTimer();
+    }
+    const QString recording = host->recorder->FileName();
+    Open();
+    const QModelIndex row = Row(recording);
+    boxes.clear();
+    EXPECT_FALSE(editor->fileModel->setData(row, QStringLiteral("renamed"), Qt::EditRole));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("being recorded"))) << boxes[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(recording));
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+
+    // A file the recorder has finished is renamed like any other.
+    EXPECT_TRUE(editor->fileModel->setData(Row(recording), QStringLiteral("renamed"), Qt::EditRole));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("renamed.") + QFileInfo(recording).suffix())));
 }
 
 } // namespace
