@@ -22,14 +22,10 @@ using hosttest::SignalLog;
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-// A run of ports free a moment ago, `count` of them in steps of `step`.
-int FreeRun(int step, int count)
-{
-    for (int first = 21000; first + step * count < 60000; first += 2 * step * count + 2)
-        if (!HoldPorts(first, 1, step * count).empty())
-            return first;
-    return 0;
-}
+// The first port of the port searches. Every case runs in a network of its
+// own, so nothing else takes a port between the test holding some and the
+// host searching past them.
+constexpr int kSearchFrom = 21000;
 
 void SetServiceKey(const char* key, const QString& value)
 {
@@ -40,6 +36,7 @@ void SetServiceKey(const char* key, const QString& value)
 
 class Connect : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(privateNetwork.ok()) << "no network namespace of the test's own"; }
     void Make(int32_t protocol, const QString& server)
     {
         host = std::make_unique<CLiveLib>();
@@ -72,6 +69,8 @@ protected:
         return host->socketSet.empty() ? 0 : host->socketSet.front()->LocalPort();
     }
 
+    // First in, last out: the host's sockets close before the namespace is left.
+    hosttest::PrivateNetwork privateNetwork;
     QByteArray serverBytes;
     StationProfile station{};
     std::unique_ptr<CLiveLib> host;
@@ -104,8 +103,7 @@ TEST_F(Connect, ListeningBindsThePortWaitsAndRefusesATakenPort)
 
 TEST_F(Connect, AFixedAddressSkipsTakenPortsInStepsOfFour)
 {
-    const int first = FreeRun(4, 3);
-    ASSERT_NE(first, 0);
+    const int first = kSearchFrom;
     auto held = HoldPorts(first, 4, 2);
     ASSERT_FALSE(held.empty());
     Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(first));
@@ -121,7 +119,7 @@ TEST_F(Connect, AFixedAddressSkipsTakenPortsInStepsOfFour)
 
 TEST_F(Connect, VideoRtpSendsTheCompanionStreamToThePortPlusTwo)
 {
-    const int first = FreeRun(4, 1);
+    const int first = kSearchFrom;
     Make(ProtocolAvRtp, QStringLiteral("127.0.0.1:%1").arg(first));
     ASSERT_EQ(host->Connect(true), QString(""));
     std::lock_guard<LinkSetLock> reading(host->datagramLock);
@@ -133,8 +131,7 @@ TEST_F(Connect, VideoRtpSendsTheCompanionStreamToThePortPlusTwo)
 
 TEST_F(Connect, SipProbesTheMediaPortInStepsOfTwo)
 {
-    const int first = FreeRun(2, 3);
-    ASSERT_NE(first, 0);
+    const int first = kSearchFrom;
     auto held = HoldPorts(first, 2, 2);
     ASSERT_FALSE(held.empty());
     Make(ProtocolSip, QStringLiteral("carol@127.0.0.1"));

@@ -272,7 +272,8 @@ TEST_F(Listening, ASecondSenderIsAnsweredOnceInEverySevenDatagrams)
 {
     PeerSocket studio;
     Settle(studio, 1, 0xAAAA);
-    ASSERT_EQ(host->state.load(), LiveLinkLive);
+    // The loop learns the sender after it handed the datagram over.
+    ASSERT_TRUE(hosttest::WaitFor([&] { return host->state.load() == LiveLinkLive; }));
     PeerSocket intruder;
     // Refused datagrams 1..14 from the intruder: answered at the 1st and 8th.
     // Answers go out as the loop refuses; the studio's marker behind them
@@ -326,17 +327,21 @@ TEST_F(Listening, TheSameSenderFromANewPortReplacesThePeer)
 
 TEST_F(Listening, AnEmptyPacketReturnsTheLinkToWaiting)
 {
+    hosttest::CallRecorder recorder(*host);
     PeerSocket studio;
+    // The loop learns the sender after it handed the datagram over: its
+    // announcement says the learning is over and the link is live.
     Settle(studio, 1, 0xAAAA);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 1; }));
+    ASSERT_EQ(recorder.calls.at(0).second, int(CallStreamAccepted));
     ASSERT_EQ(host->state.load(), LiveLinkLive);
     host->transmitting.store(true);
-    hosttest::CallRecorder recorder(*host);
     ASSERT_TRUE(Send(studio, 2, 12, 0xAAAA)); // a header without payload: the peer stopped
     ASSERT_TRUE(tap.WaitForSequence(2));
     ASSERT_TRUE(hosttest::WaitFor([&] { return host->state.load() == LiveLinkWaiting; }));
     EXPECT_TRUE(hosttest::Destinations(*host)[0].empty());
-    ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 1; }));
-    EXPECT_EQ(recorder.calls.at(0).second, int(CallIdle));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 2; }));
+    EXPECT_EQ(recorder.calls.at(1).second, int(CallIdle));
 
     // The next sender is learned afresh.
     PeerSocket next;

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,38 +17,9 @@ using hosttest::Received;
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-// The port-search cases run as processes of their own, side by side: each
-// holds this lock while it finds and uses its run of free ports, or one
-// would take the ports another has just found free.
-class PortRunLock {
-public:
-    PortRunLock() : fd_(open("/tmp/zuvo-port-search.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (fd_ >= 0)
-            flock(fd_, LOCK_EX);
-    }
-    ~PortRunLock()
-    {
-        if (fd_ >= 0)
-            close(fd_); // releases the lock
-    }
-    PortRunLock(const PortRunLock&) = delete;
-    PortRunLock& operator=(const PortRunLock&) = delete;
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-// A run of `count` ports from `first` in steps of `step`, all free now.
-int FreeRun(int step, int count, int from = 20000, int to = 60000)
-{
-    for (int first = from; first + step * count < to; first += 2 * step * count + 2) {
-        if (!HoldPorts(first, step, count).empty())
-            return first;
-    }
-    return 0;
-}
+// The port searches run in a network of their own: nothing else takes a
+// port between the test holding some and the search stepping past them.
+constexpr int kSearchFrom = 20000;
 
 struct SearchCase {
     const char* name;
@@ -69,10 +37,9 @@ class PortSearch : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(PortSearch, StepsOverTakenPortsAndGivesUpAfterAHundred)
 {
     const SearchCase& c = GetParam();
-    const PortRunLock lock;
-    ASSERT_TRUE(lock.ok());
-    const int first = FreeRun(2, 102);
-    ASSERT_NE(first, 0);
+    const hosttest::PrivateNetwork network;
+    ASSERT_TRUE(network.ok());
+    const int first = kSearchFrom;
     std::vector<std::unique_ptr<LinkSocket>> held = HoldPorts(first, 2, c.heldBefore);
     ASSERT_EQ(int(held.size()), c.heldBefore);
     LinkSocket socket;
@@ -94,10 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Ports, PortSearch,
 
 TEST(PortSearchTop, StopsAtTheHighestPort)
 {
+    const hosttest::PrivateNetwork network;
+    ASSERT_TRUE(network.ok());
     // 65530, 65532 and 65534 taken: the next step would leave the port range.
     std::vector<std::unique_ptr<LinkSocket>> held = HoldPorts(65530, 2, 3);
-    if (held.empty())
-        GTEST_SKIP() << "a port at the top of the range is in use on this machine";
+    ASSERT_EQ(held.size(), 3u);
     LinkSocket socket;
     EXPECT_EQ(BindFromPort(socket, kLoopback, 65530, 2), 0);
 }

@@ -8,8 +8,12 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,6 +47,32 @@ int FreeTestPort()
             return port;
     }
     return 0;
+}
+
+PrivateNetwork::PrivateNetwork() : home_(open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
+{
+    if (home_ < 0 || unshare(CLONE_NEWNET) != 0)
+        return;
+    entered_ = true;
+    // A new namespace's loopback is down.
+    const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (control < 0)
+        return;
+    ifreq request{};
+    snprintf(request.ifr_name, sizeof request.ifr_name, "lo");
+    if (ioctl(control, SIOCGIFFLAGS, &request) == 0) {
+        request.ifr_flags = short(request.ifr_flags | IFF_UP);
+        ok_ = ioctl(control, SIOCSIFFLAGS, &request) == 0;
+    }
+    close(control);
+}
+
+PrivateNetwork::~PrivateNetwork()
+{
+    if (entered_)
+        setns(home_, CLONE_NEWNET);
+    if (home_ >= 0)
+        close(home_);
 }
 
 std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count)

@@ -22,6 +22,27 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 // An even UDP port free on every IPv4 and IPv6 address a moment ago.
 int FreeTestPort();
 
+// The calling thread in a network namespace of its own, with only loopback
+// up, for the object's life: a test that picks its ports finds every one
+// free and keeps it, whatever the tests running side by side (ctest -j,
+// other builds on the machine) bind meanwhile. Threads the calling thread
+// starts meanwhile stay in it; the destructor returns the calling thread to
+// the namespace it came from.
+class PrivateNetwork {
+public:
+    PrivateNetwork();
+    ~PrivateNetwork();
+    PrivateNetwork(const PrivateNetwork&) = delete;
+    PrivateNetwork& operator=(const PrivateNetwork&) = delete;
+    // False when no namespace could be made (it needs CAP_SYS_ADMIN).
+    bool ok() const { return ok_; }
+
+private:
+    int home_ = -1; // the namespace to return to
+    bool entered_ = false;
+    bool ok_ = false;
+};
+
 // Holds `count` UDP ports on 127.0.0.1 from `first` in steps of `step`
 // (which also keeps the any-address from binding them); empty when one of
 // them is taken.
