@@ -69,12 +69,12 @@ else
   status=1; failed=$((failed + 1))
 fi
 
-# The windows' tests (exit order, hand-over, two instances, station list, name
-# dialog) under ASan + UBSan: only their test programs are built, so the
+# The windows' tests (every test program under tests/app, tests/stations and
+# tests/editor) under ASan + UBSan: only their test programs are built, so the
 # engine's objects come from ccache.
 # The window peer tests are built too (a test program that is not built
 # counts as a failed test) but run only in the plain build.
-if BUILD_TARGET="test_app test_app_peer test_stations test_stations_credentials test_stations_audiochooser test_stations_update test_stations_update_server test_stations_backup test_editor test_editor_fulldisk test_livewindow test_livewindow_threads" build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
+if BUILD_TARGET=window_tests build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
      -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF; then
   for tests in app stations editor; do
     run_ctest "build-asan-app/tests/$tests" -j "$JOBS" -LE peer
