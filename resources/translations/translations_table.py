@@ -43,7 +43,7 @@ T("Default", "Standard", "Predeterminado", "Par défaut", "Predefinito", "Standa
 T("Default (%1)", "Standard (%1)", "Predeterminado (%1)", "Par défaut (%1)", "Predefinito (%1)", "Standaard (%1)", "Predefinido (%1)")
 T("Default (%1x%2)", "Standard (%1x%2)", "Predeterminado (%1x%2)", "Par défaut (%1x%2)", "Predefinito (%1x%2)", "Standaard (%1x%2)", "Predefinido (%1x%2)")
 T("Send", "Senden", "Enviar", "Envoyer", "Invia", "Verzenden", "Enviar")
-T("Stop", "Stopp", "Detener", "Arrêter", "Ferma", "Stoppen", "Parar")
+T("Stop", "Stopp", "Detener", "Arrêter", "Interrompi", "Stoppen", "Parar")
 T("Presence", "Präsenz", "Presencia", "Présence", "Presenza", "Aanwezigheid", "Presença")
 T("Audio Editor", "Audio-Editor", "Editor de audio", "Éditeur audio", "Editor audio", "Audio-editor", "Editor de áudio")
 T("Play from... press me", "Abspielen von... hier drücken", "Reproducir desde... púlsame", "Lire depuis... appuyez", "Riproduci da... premimi", "Afspelen van... druk hier", "Reproduzir de... carrega aqui")
@@ -378,7 +378,7 @@ T("BWF file", "BWF-Datei", "archivo BWF", "fichier BWF", "file BWF", "BWF-bestan
 T("country", "Land", "país", "pays", "paese", "land", "país")
 T("department", "Redaktion", "departamento", "service", "redazione", "afdeling", "departamento")
 T("Hide", "Ausblenden", "Ocultar", "Masquer", "Nascondi", "Verbergen", "Ocultar")
-T("Connecting", "Verbindung wird hergestellt", "Conectando", "Connexion", "Connessione", "Verbinden", "A ligar")
+T("Connecting", "Verbindung wird hergestellt", "Conectando", "Connexion en cours", "Connessione in corso", "Verbinden", "A ligar")
 T("Uploading: ", "Upload: ", "Subiendo: ", "Envoi : ", "Caricamento: ", "Uploaden: ", "A enviar: ")
 T("Creating the file: ", "Datei wird angelegt: ", "Creando el archivo: ", "Création du fichier : ", "Creazione del file: ", "Bestand aanmaken: ", "A criar o ficheiro: ")
 T("Can not create the file to transfer", "Die zu übertragende Datei kann nicht angelegt werden", "No se puede crear el archivo que transferir", "Impossible de créer le fichier à transférer", "Impossibile creare il file da trasferire", "Kan het over te dragen bestand niet aanmaken", "Não é possível criar o ficheiro a transferir")
@@ -387,7 +387,7 @@ T("FTP error: ", "FTP-Fehler: ", "Error FTP: ", "Erreur FTP : ", "Errore FTP: ",
 T("Upload ready: ", "Upload fertig: ", "Subida completada: ", "Envoi terminé : ", "Caricamento completato: ", "Upload klaar: ", "Envio concluído: ")
 T("Error creating Video Audio part", "Fehler beim Erstellen der Audiospur des Videos", "Error al crear la parte de audio del vídeo", "Erreur lors de la création de la partie audio de la vidéo", "Errore nella creazione della parte audio del video", "Fout bij het maken van het audiodeel van de video", "Erro ao criar a parte de áudio do vídeo")
 T("FTP error: Cannot create/open the video file", "FTP-Fehler: Die Videodatei kann nicht angelegt/geöffnet werden", "Error FTP: no se puede crear/abrir el archivo de vídeo", "Erreur FTP : impossible de créer/ouvrir le fichier vidéo", "Errore FTP: impossibile creare/aprire il file video", "FTP-fout: kan het videobestand niet aanmaken/openen", "Erro FTP: não é possível criar/abrir o ficheiro de vídeo")
-T("Stopped", "Gestoppt", "Detenido", "Arrêté", "Fermato", "Gestopt", "Parado")
+T("Stopped", "Gestoppt", "Detenido", "Arrêté", "Interrotto", "Gestopt", "Parado")
 
 # --- station editor --------------------------------------------------------------
 T("Add a station", "Station hinzufügen", "Añadir una estación", "Ajouter une station", "Aggiungi una stazione", "Station toevoegen", "Adicionar uma estação")

@@ -1445,7 +1445,7 @@ Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres
     </message>
     <message>
         <source>Connecting</source>
-        <translation>Connexion</translation>
+        <translation>Connexion en cours</translation>
     </message>
     <message>
         <source>Uploading: </source>

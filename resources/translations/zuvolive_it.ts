@@ -1437,7 +1437,7 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;E
     </message>
     <message>
         <source>Stop</source>
-        <translation>Ferma</translation>
+        <translation>Interrompi</translation>
     </message>
     <message>
         <source>Hide</source>
@@ -1445,7 +1445,7 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;E
     </message>
     <message>
         <source>Connecting</source>
-        <translation>Connessione</translation>
+        <translation>Connessione in corso</translation>
     </message>
     <message>
         <source>Uploading: </source>
@@ -1481,7 +1481,7 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;E
     </message>
     <message>
         <source>Stopped</source>
-        <translation>Fermato</translation>
+        <translation>Interrotto</translation>
     </message>
 </context>
 <context>
@@ -2412,7 +2412,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation>Ferma</translation>
+        <translation>Interrompi</translation>
     </message>
     <message>
         <source>Plain HTTP</source>
