@@ -856,3 +856,85 @@ T("Last change", "Letzte Änderung", "Último cambio", "Dernière modification",
 T("Remarks", "Bemerkungen", "Observaciones", "Remarques", "Note", "Opmerkingen", "Observações")
 T("Send file metadata...", "Datei-Metadaten werden gesendet...", "Enviando metadatos del archivo...", "Envoi des métadonnées du fichier...", "Invio metadati del file...", "Bestandsmetadata verzenden...", "A enviar os metadados do ficheiro...")
 T("Upload status", "Upload-Status", "Estado de la subida", "État de l'envoi", "Stato del caricamento", "Uploadstatus", "Estado do envio")
+
+# --- editor file operations -----------------------------------------------------------
+# The referral questions as the file chooser already asks them.
+T('File referral', 'Dateiverweis', 'Referencia de archivo', 'Référence de fichier', 'Riferimento al file', 'Bestandsverwijzing', 'Referência de ficheiro')
+T('This file is referred to by 1 other file.\nDelete both files ?', 'Auf diese Datei verweist 1 andere Datei.\nBeide Dateien löschen?', 'Otro archivo hace referencia a este archivo.\n¿Eliminar ambos archivos?', 'Ce fichier est référencé par 1 autre fichier.\nSupprimer les deux fichiers ?', 'Questo file è citato da 1 altro file.\nEliminare entrambi i file?', 'Naar dit bestand verwijst 1 ander bestand.\nBeide bestanden verwijderen?', 'Este ficheiro é referido por 1 outro ficheiro.\nEliminar ambos os ficheiros?')
+T('This file is referred to by %1 other files.\nDelete all files ?', 'Auf diese Datei verweisen %1 andere Dateien.\nAlle Dateien löschen?', '%1 archivos más hacen referencia a este archivo.\n¿Eliminar todos los archivos?', 'Ce fichier est référencé par %1 autres fichiers.\nSupprimer tous les fichiers ?', 'Questo file è citato da %1 altri file.\nEliminare tutti i file?', 'Naar dit bestand verwijzen %1 andere bestanden.\nAlle bestanden verwijderen?', 'Este ficheiro é referido por %1 outros ficheiros.\nEliminar todos os ficheiros?')
+T("File exists", "Datei existiert bereits", "El archivo ya existe", "Le fichier existe déjà", "Il file esiste già", "Bestand bestaat al", "O ficheiro já existe")
+T("Use ", "Stattdessen ", "¿Usar ", "Utiliser ", "Usare ", "In plaats daarvan ", "Usar ")
+T(" instead ?", " verwenden?", " en su lugar?", " à la place ?", " al suo posto?", " gebruiken?", " em vez disso?")
+T("Create a new playlist starting with ", "Neue Wiedergabeliste beginnend mit ", "Crear una nueva lista de reproducción que empiece por ", "Créer une nouvelle liste de lecture commençant par ", "Crea una nuova playlist che inizia con ", "Nieuwe afspeellijst maken die begint met ", "Criar uma nova lista de reprodução a começar por ")
+T("Rename the file", "Datei umbenennen", "Cambiar el nombre del archivo", "Renommer le fichier", "Rinomina il file", "Naam van het bestand wijzigen", "Mudar o nome do ficheiro")
+T("Rename the playlist item", "Eintrag der Wiedergabeliste umbenennen", "Cambiar el nombre del elemento de la lista", "Renommer l'élément de la liste de lecture", "Rinomina l'elemento della playlist", "Naam van het afspeellijstitem wijzigen", "Mudar o nome do item da lista de reprodução")
+T("Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.",
+  "Den markierten Bereich in einer neuen, unkomprimierten WAVE-Datei speichern. Die neue Datei wird automatisch geladen.",
+  "Guardar la zona seleccionada en un nuevo archivo WAVE sin comprimir. El nuevo archivo se cargará automáticamente.",
+  "Enregistrer la zone sélectionnée dans un nouveau fichier WAVE non compressé. Le nouveau fichier sera chargé automatiquement.",
+  "Salva l'area selezionata in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.",
+  "Het geselecteerde gebied opslaan in een nieuw, ongecomprimeerd WAVE-bestand. Het nieuwe bestand wordt automatisch geladen.",
+  "Guardar a área selecionada num novo ficheiro WAVE sem compressão. O novo ficheiro será carregado automaticamente.")
+T("Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.",
+  "Die ganze Wiedergabeliste in einer neuen, unkomprimierten WAVE-Datei speichern. Die neue Datei wird automatisch geladen.",
+  "Guardar toda la lista de reproducción en un nuevo archivo WAVE sin comprimir. El nuevo archivo se cargará automáticamente.",
+  "Enregistrer toute la liste de lecture dans un nouveau fichier WAVE non compressé. Le nouveau fichier sera chargé automatiquement.",
+  "Salva l'intera playlist in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.",
+  "De hele afspeellijst opslaan in een nieuw, ongecomprimeerd WAVE-bestand. Het nieuwe bestand wordt automatisch geladen.",
+  "Guardar toda a lista de reprodução num novo ficheiro WAVE sem compressão. O novo ficheiro será carregado automaticamente.")
+T("The file %1 could not be written (is the disk full?). Nothing was saved.",
+  "Die Datei %1 konnte nicht geschrieben werden (ist der Datenträger voll?). Es wurde nichts gespeichert.",
+  "No se pudo escribir el archivo %1 (¿está lleno el disco?). No se ha guardado nada.",
+  "Le fichier %1 n'a pas pu être écrit (le disque est-il plein ?). Rien n'a été enregistré.",
+  "Impossibile scrivere il file %1 (il disco è pieno?). Non è stato salvato nulla.",
+  "Het bestand %1 kon niet worden geschreven (is de schijf vol?). Er is niets opgeslagen.",
+  "Não foi possível escrever o ficheiro %1 (o disco está cheio?). Nada foi guardado.")
+T("The file could not be renamed to %1. It keeps its name.",
+  "Die Datei konnte nicht in %1 umbenannt werden. Sie behält ihren Namen.",
+  "No se pudo cambiar el nombre del archivo a %1. Conserva su nombre.",
+  "Le fichier n'a pas pu être renommé en %1. Il garde son nom.",
+  "Impossibile rinominare il file in %1. Mantiene il suo nome.",
+  "Het bestand kon niet worden hernoemd naar %1. Het houdt zijn naam.",
+  "Não foi possível mudar o nome do ficheiro para %1. Mantém o seu nome.")
+T("The name is too long. No playlist was made.",
+  "Der Name ist zu lang. Es wurde keine Wiedergabeliste erstellt.",
+  "El nombre es demasiado largo. No se ha creado ninguna lista de reproducción.",
+  "Le nom est trop long. Aucune liste de lecture n'a été créée.",
+  "Il nome è troppo lungo. Nessuna playlist è stata creata.",
+  "De naam is te lang. Er is geen afspeellijst gemaakt.",
+  "O nome é demasiado longo. Não foi criada nenhuma lista de reprodução.")
+T("The new name is too long. The file keeps its name.",
+  "Der neue Name ist zu lang. Die Datei behält ihren Namen.",
+  "El nuevo nombre es demasiado largo. El archivo conserva su nombre.",
+  "Le nouveau nom est trop long. Le fichier garde son nom.",
+  "Il nuovo nome è troppo lungo. Il file mantiene il suo nome.",
+  "De nieuwe naam is te lang. Het bestand houdt zijn naam.",
+  "O novo nome é demasiado longo. O ficheiro mantém o seu nome.")
+T("The path of %1 is too long for a playlist. No playlist was made.",
+  "Der Pfad von %1 ist zu lang für eine Wiedergabeliste. Es wurde keine Wiedergabeliste erstellt.",
+  "La ruta de %1 es demasiado larga para una lista de reproducción. No se ha creado ninguna lista.",
+  "Le chemin de %1 est trop long pour une liste de lecture. Aucune liste de lecture n'a été créée.",
+  "Il percorso di %1 è troppo lungo per una playlist. Nessuna playlist è stata creata.",
+  "Het pad van %1 is te lang voor een afspeellijst. Er is geen afspeellijst gemaakt.",
+  "O caminho de %1 é demasiado longo para uma lista de reprodução. Não foi criada nenhuma lista.")
+T("The playlist %1 could not be written.",
+  "Die Wiedergabeliste %1 konnte nicht geschrieben werden.",
+  "No se pudo escribir la lista de reproducción %1.",
+  "La liste de lecture %1 n'a pas pu être écrite.",
+  "Impossibile scrivere la playlist %1.",
+  "De afspeellijst %1 kon niet worden geschreven.",
+  "Não foi possível escrever a lista de reprodução %1.")
+T("These playlists could not be changed and still name %1:\n%2",
+  "Diese Wiedergabelisten konnten nicht geändert werden und nennen noch %1:\n%2",
+  "Estas listas de reproducción no se pudieron cambiar y aún mencionan %1:\n%2",
+  "Ces listes de lecture n'ont pas pu être modifiées et citent encore %1 :\n%2",
+  "Non è stato possibile modificare queste playlist, che citano ancora %1:\n%2",
+  "Deze afspeellijsten konden niet worden gewijzigd en noemen nog %1:\n%2",
+  "Não foi possível alterar estas listas de reprodução, que ainda referem %1:\n%2")
+T("This file is being recorded. It can be renamed or deleted when the recording has ended.",
+  "Diese Datei wird gerade aufgenommen. Sie kann umbenannt oder gelöscht werden, wenn die Aufnahme beendet ist.",
+  "Este archivo se está grabando. Se podrá cambiar de nombre o eliminar cuando termine la grabación.",
+  "Ce fichier est en cours d'enregistrement. Il pourra être renommé ou supprimé une fois l'enregistrement terminé.",
+  "Questo file è in registrazione. Potrà essere rinominato o eliminato al termine della registrazione.",
+  "Dit bestand wordt opgenomen. Het kan worden hernoemd of verwijderd zodra de opname is beëindigd.",
+  "Este ficheiro está a ser gravado. Poderá mudar de nome ou ser eliminado quando a gravação terminar.")
