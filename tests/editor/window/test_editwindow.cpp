@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 using namespace edittest;
@@ -312,19 +313,24 @@ TEST_F(EditorWindow, AClickDuringALoadWaitsForItsEnd)
     const QString second = Wav("second.wav", 2);
     Open();
     ASSERT_TRUE(ClickAndLoad(first));
-    // A press on the waveform that the window system hands over while the
-    // next load runs: it must reach the new item, never the freed one.
-    bool pressedDuringLoad = false;
+    // A drag on the waveform that runs while the next load processes
+    // events: it must reach no item or the new one, never the freed one.
+    bool draggedDuringLoad = false;
     QMetaObject::invokeMethod(
         editor.get(),
         [&] {
-            QTest::mousePress(editor->env, Qt::LeftButton, {}, QPoint(editor->env->width() / 2, 20));
-            QTest::mouseRelease(editor->env, Qt::LeftButton, {}, QPoint(editor->env->width() / 2, 20));
-            pressedDuringLoad = true;
+            Envelope* env = editor->env;
+            const int y = env->height() / 2;
+            QTest::mousePress(env, Qt::LeftButton, {}, QPoint(env->width() / 3, y));
+            QMouseEvent move(QEvent::MouseMove, QPointF(env->width() * 2 / 3, y), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(env, &move);
+            QTest::mouseRelease(env, Qt::LeftButton, {}, QPoint(env->width() * 2 / 3, y));
+            draggedDuringLoad = true;
         },
         Qt::QueuedConnection);
     editor->newfileselected(second, 0);
-    EXPECT_TRUE(pressedDuringLoad) << "the load lets queued work run";
+    EXPECT_TRUE(draggedDuringLoad) << "the load lets queued work run";
     EXPECT_EQ(editor->currentPath, second);
     EXPECT_EQ(editor->currentItem->totalSamples, 96000);
     ASSERT_EQ(editor->currentItem->partCount, 1);
