@@ -11,6 +11,7 @@
 #include "app/terminationsignals.h"
 #include "app/xplatform.h"
 #include "resources/resources.h"
+#include "video/decklink/decklinkplayout.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -55,6 +56,8 @@ int main(int argc, char* argv[])
 
     DetectPortableInstall();
     InstallHostQuestionBoxes();
+    // Decoded video may play out on a capture card's output.
+    InstallDeckLinkPlayout();
 
     MainWindowStart start;
     start.argumentMessage = argumentMessage;

@@ -49,7 +49,7 @@ public:
     static constexpr int kReceiveBufferBytes = 524288;
 
     // port -1: no socket and no receive thread. bindAddress: where the
-    // receive socket listens. playout: null for the DeckLink layer.
+    // receive socket listens. playout: null for the program's.
     VideoDecoder(int port, const QString& outputDevice, const PlayoutOutput* playout = nullptr,
                  const QHostAddress& bindAddress = QHostAddress(QHostAddress::AnyIPv4));
     ~VideoDecoder();

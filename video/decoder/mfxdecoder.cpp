@@ -40,7 +40,7 @@ MfxDecoder* MfxDecoder::Create(int type, const std::string& outputDevice, const 
 {
     if (type != kTypeH264)
         return nullptr;
-    MfxDecoder* decoder = new MfxDecoder(outputDevice, playout ? playout : &kDeckLinkPlayout);
+    MfxDecoder* decoder = new MfxDecoder(outputDevice, playout ? playout : CurrentPlayoutOutput());
     if (!decoder->layer_) {
         TraceLog(1, "video decoder: no H.264 decoder could be opened");
         delete decoder;

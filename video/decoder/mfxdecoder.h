@@ -52,7 +52,8 @@ public:
 
     // type kTypeH264 makes a decoder (its thread running); any other type
     // answers null. outputDevice: "<driver>@<output>"; "Blackmagic@<name>"
-    // plays out on that DeckLink output. playout: null for the DeckLink layer.
+    // plays out on that DeckLink output. playout: null for the program's
+    // (CurrentPlayoutOutput).
     static MfxDecoder* Create(int type, const std::string& outputDevice, const PlayoutOutput* playout = nullptr);
     // Stops and joins the thread, then deletes the decoder. Null is fine.
     static void Destroy(MfxDecoder* decoder);

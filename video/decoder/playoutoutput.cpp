@@ -1,18 +1,31 @@
 #include "video/decoder/playoutoutput.h"
 
+#include <atomic>
+
 namespace {
 
-// The DeckLink calls of the decoder. No DeckLink layer is built into the
-// program yet, so no output card is ever found.
-bool DeckLinkPlayoutOpen(int, int, int, const char*)
+bool NoPlayoutOpen(int, int, int, const char*)
 {
     return false;
 }
 
-void DeckLinkPlayoutPut(int, int, const uint8_t*, int64_t, const uint8_t*) {}
+void NoPlayoutPut(int, int, const uint8_t*, int64_t, const uint8_t*) {}
 
-void DeckLinkPlayoutClose() {}
+void NoPlayoutClose() {}
+
+std::atomic<const PlayoutOutput*> programPlayout{nullptr};
 
 } // namespace
 
-const PlayoutOutput kDeckLinkPlayout = {DeckLinkPlayoutOpen, DeckLinkPlayoutPut, DeckLinkPlayoutClose};
+const PlayoutOutput kNoPlayout = {NoPlayoutOpen, NoPlayoutPut, NoPlayoutClose};
+
+void SetPlayoutOutput(const PlayoutOutput* output)
+{
+    programPlayout.store(output);
+}
+
+const PlayoutOutput* CurrentPlayoutOutput()
+{
+    const PlayoutOutput* output = programPlayout.load();
+    return output ? output : &kNoPlayout;
+}

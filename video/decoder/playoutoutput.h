@@ -1,11 +1,12 @@
 // PlayoutOutput: where decoded pictures play out besides the preview, a
 // DeckLink output card. The decoder opens it when the stream's size is
 // known and the output device text names "Blackmagic", hands it every
-// picture, and its owner closes it. Tests give the decoder a recording
+// picture, and closes it when it goes. Tests give the decoder a recording
 // output of their own.
 //
-// kDeckLinkPlayout is the DeckLink layer's output; until that layer is part
-// of the program it finds no card (open answers false, the rest do nothing).
+// The program installs the capture-card layer's output at start
+// (video/decklink/decklinkplayout.h); until then, and in programs that do
+// not, kNoPlayout finds no card (open answers false, the rest do nothing).
 #pragma once
 #include <cstdint>
 
@@ -17,4 +18,9 @@ struct PlayoutOutput {
     void (*close)();
 };
 
-extern const PlayoutOutput kDeckLinkPlayout;
+extern const PlayoutOutput kNoPlayout;
+
+// The output decoders made without one of their own use. Set once at start,
+// before any decoder is made; null restores kNoPlayout.
+void SetPlayoutOutput(const PlayoutOutput* output);
+const PlayoutOutput* CurrentPlayoutOutput();
