@@ -77,6 +77,7 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
     BuildWindowActions();
     BuildEditActions();
     BuildMenus();
+    ConnectFileActions();
     currentPath = QStringLiteral(".");
 
     // 5

@@ -29,10 +29,12 @@
 #include <QModelIndex>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 
+class ChooseName;
 class CLiveLib;
 class Envelope;
 class PlaylistFile;
@@ -46,6 +48,7 @@ class QStandardItemModel;
 class QTimer;
 class fileview;
 class slideback;
+struct Renderer;
 struct RenderRequest;
 
 namespace Ui {
@@ -297,4 +300,89 @@ private:
     bool left = false;
     // A load arrived while an edit rendered and waits in the event queue.
     bool loadWaiting = false;
+
+    // ---- File operations: render, playlists, rename, delete, share,
+    // drops and uploads (edit_fileops.cpp, edit_render.cpp) ----
+public:
+    // Renders every item into the path `name` + the renderer's extension
+    // (CodecType codec; a WAV gets its "levl" chunk). The written path, or
+    // empty (nothing to render, the channel question cancelled, or
+    // the write failed: then no file is left).
+    QString RenderPlaylist(QString name, int32_t codec);
+    // Cuts the first item's companion video to its selection and gives it
+    // the sound of the items, into target's folder and base name + ".mp4".
+    // The written path, or empty (then no ".mp4" is left).
+    QString RenderVideo(QString target);
+    // The path on disk is the file the host's recorder writes: such a file
+    // is never renamed, deleted or edited.
+    bool IsRecordingFile(const QString& path) const;
+    // Deletes files chosen in the browser: each ".wav" after asking about
+    // the playlists of its folder that refer to it, each with its
+    // companion video. Folders are left alone.
+    void DeleteFiles(const QStringList& paths);
+    // The platform's share hook, given the copy Share made and its MIME
+    // type (none: nothing more happens to the copy).
+    std::function<void(QString, QString)> shareHook;
+    // The one name dialog: a new question replaces an unanswered one.
+    ChooseName* nameDialog = nullptr;
+
+public Q_SLOTS:
+    void on_RenderAction();
+    void newRendername(QString nfn, QString tag);
+    void on_CreateplaylistAction();
+    void newPlaylistname(QString name, QString tag);
+    void on_RenameAction();
+    void onfileRenamed(QString newName, QString tag);
+    void fileRenamed(QString path, QString oldName, QString newName);
+    void on_TrashcanAction();
+    void on_ShareAction();
+    void on_UploadFTPAction();
+    void on_UploadAFTAction();
+    void on_UploadDiraAction();
+    void on_AddAction();
+    void on_BrowseAction();
+
+private:
+    // Deletes the name dialog (an answered one later, as it is still
+    // emitting) and makes the next one: proposal, text and answer slot.
+    void AskName(const QString& proposal, const QString& text, void (Edit::*answer)(QString, QString));
+    void DropNameDialog();
+    // The first name + "_" + n (n = 0, 1, ...) whose file does not exist in
+    // folder, offered in the "File exists" question: the name to use, or
+    // empty when the user declines.
+    QString AskFreeName(const QString& folder, const QString& name, const QString& extension);
+    // The channel count for a render of the items: the host's question
+    // (0: cancelled).
+    int RenderChannels();
+    // A new file's request over every item (mode 0, the first item's rate).
+    void NewFileRequest(RenderRequest& request, int32_t channels, int32_t codec);
+    // Writes an opened renderer's header, blocks and (with levels) "levl"
+    // chunk into file, busy meanwhile, with progress; true only when every
+    // byte a WAV header announces was written, flushed and closed. The
+    // renderer is closed either way.
+    bool WriteRender(QFile& file, Renderer*& renderer, const uint8_t* header, int32_t headerLength, bool levels);
+    // The same into path; a failed write removes the file and tells the
+    // user.
+    bool WriteRenderTo(const QString& path, Renderer*& renderer, const uint8_t* header, int32_t headerLength,
+                       bool levels);
+    void FinishRender();
+    void ReportRefusedRecording();
+    // Shows a box of the editor and returns the button it ended with.
+    int AskBox(const QString& title, const QString& text, bool withCancel);
+    // The folder new files go into: the browse folder, else the current
+    // file's.
+    QString NewFileFolder() const;
+    // The files selected in the browser (column 0, in selection order, no
+    // folders).
+    QStringList SelectedBrowserFiles() const;
+    // The new file is loaded: by the browser once it lists it, else by the
+    // host at once.
+    void LoadNewFile(const QString& path);
+    // Delete in the playlist view: the selected rows go (never the last
+    // one), the items follow.
+    void TrashPlaylistRows();
+    // Deletes a file through the browser's model when it lists it.
+    void RemoveFile(const QString& path);
+    // Connects the form's file actions to their slots.
+    void ConnectFileActions();
 };

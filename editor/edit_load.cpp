@@ -90,6 +90,7 @@ void Edit::SetupFileView()
     ui->fileView->setModel(fileModel);
     connect(fileModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &Edit::toBeRemoved);
     connect(fileModel, &QAbstractItemModel::rowsInserted, this, &Edit::rowsInserted);
+    connect(fileModel, &QFileSystemModel::fileRenamed, this, &Edit::fileRenamed);
     delete oldSelection;
     delete old;
 }

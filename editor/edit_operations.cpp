@@ -75,13 +75,6 @@ void FreeRenderItems(std::vector<PlaylistItem>& list)
         PlaylistItemClear(&item);
 }
 
-QString ComparablePath(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 uint32_t ReadLe32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -109,34 +102,49 @@ bool Edit::RenderToDevice(QFile& file, RenderRequest& request)
         RenderClose(&renderer);
         return false;
     }
-    const int64_t dataBytes = ReadLe32(header + kWavDataSizeOffset);
+    return WriteRender(file, renderer, header, headerLength, false);
+}
+
+bool Edit::WriteRender(QFile& file, Renderer*& renderer, const uint8_t* header, int32_t headerLength, bool levels)
+{
+    // A WAV header announces its data; raw coded output announces nothing.
+    const int64_t dataBytes =
+        header && headerLength == kWavHeaderBytes ? int64_t(ReadLe32(header + kWavDataSizeOffset)) : -1;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         RenderClose(&renderer);
         return false;
     }
+    const bool wasBusy = busy;
     busy = true;
-    bool ok = file.write(reinterpret_cast<const char*>(header), headerLength) == headerLength;
+    bool ok = headerLength <= 0 ||
+              file.write(reinterpret_cast<const char*>(header), headerLength) == headerLength;
     int64_t written = 0;
-    RenderBlock* block = ok ? RenderNextBlock(&renderer, false) : nullptr;
+    RenderBlock* block = ok ? RenderNextBlock(&renderer, levels) : nullptr;
     while (ok && block && block->size > 0) {
         ok = file.write(reinterpret_cast<const char*>(block->data), block->size) == block->size;
         written += block->size;
-        block = RenderNextBlock(&renderer, false);
+        block = RenderNextBlock(&renderer, levels);
         if (const RenderRequest* progress = RenderProgress(&renderer))
             Progress(progress->totalSamples, progress->samplesDone);
         else
             Progress(0, 0);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    if (ok && levels) {
+        int32_t levelLength = 0;
+        const uint8_t* chunk = RenderLevelChunk(&renderer, &levelLength);
+        if (chunk && levelLength > 0)
+            ok = file.write(reinterpret_cast<const char*>(chunk), levelLength) == levelLength;
+    }
     ok = ok && file.flush();
     file.close();
     ok = ok && file.error() == QFileDevice::NoError;
     Progress(0, 0);
     RenderClose(&renderer);
-    busy = false;
+    busy = wasBusy;
     // A render cut short (a part beyond the file's end, a full disk) is no
     // version of the file.
-    return ok && written == dataBytes && file.exists();
+    return ok && (dataBytes < 0 || written == dataBytes) && file.exists();
 }
 
 void Edit::Progress(int32_t total, int32_t done)
@@ -168,10 +176,7 @@ bool Edit::MayChangeCurrentFile()
 
 bool Edit::MayChangeFile(const QString& path)
 {
-    if (!host || !host->recorder)
-        return true;
-    const QString recording = host->recorder->FileName();
-    if (recording.isEmpty() || ComparablePath(recording) != ComparablePath(path))
+    if (!IsRecordingFile(path))
         return true;
     QMessageBox box(QMessageBox::Warning, tr("ZUVO EDIT"),
                     tr("This file is being recorded. It can be edited when the recording has ended."));

@@ -1,0 +1,250 @@
+// The editor's renders into new files: the Render action (the selection or
+// the whole playlist into a new WAV beside the recordings), the playlist
+// render Share uses, and the companion video cut to the selection.
+#include "app/messagebox.h"
+#include "editor/choosename.h"
+#include "editor/edit.h"
+#include "engine/files/renderer.h"
+#include "host/livehost.h"
+#include "host/mp4/mp4file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// New files are 16-bit linear PCM WAV (CodecType 10); the video's sound is
+// AAC (CodecType 3, HE-AAC), which the MP4 cutter takes as ADTS.
+constexpr int32_t kCodecLinear16 = 10;
+constexpr int32_t kCodecAac = 3;
+constexpr int32_t kNewFileBitrate = 64000;
+
+} // namespace
+
+QString Edit::NewFileFolder() const
+{
+    if (!browsePath.isEmpty())
+        return QDir::cleanPath(browsePath);
+    return QFileInfo(currentPath).absolutePath();
+}
+
+int Edit::RenderChannels()
+{
+    if (itemCount <= 0 || !items)
+        return 0;
+    if (host)
+        return host->AskMonoStereo(items, itemCount);
+    // Without a host nobody can be asked: only agreeing items render.
+    for (int32_t i = 1; i < itemCount; ++i) {
+        if (items[i].channels != items[0].channels)
+            return 0;
+    }
+    return items[0].channels;
+}
+
+void Edit::NewFileRequest(RenderRequest& request, int32_t channels, int32_t codec)
+{
+    request = RenderRequest{};
+    request.mode = RenderModePlain;
+    request.fileRate = request.outputRate = items[0].sampleRate;
+    request.channels = channels;
+    request.codec = codec;
+    request.bitrate = kNewFileBitrate;
+    request.currentItem = -1;
+    request.startMs = -1;
+    request.itemCount = itemCount;
+    request.items = items;
+}
+
+int Edit::AskBox(const QString& title, const QString& text, bool withCancel)
+{
+    QMessageBox box(withCancel ? QMessageBox::Question : QMessageBox::Warning, title, text,
+                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
+    PrepareMessageBox(&box);
+    return RunMessageBox(&box);
+}
+
+QString Edit::AskFreeName(const QString& folder, const QString& name, const QString& extension)
+{
+    QString candidate;
+    for (int n = 0;; ++n) {
+        candidate = name + QLatin1Char('_') + QString::number(n);
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + candidate + extension))
+            break;
+    }
+    if (AskBox(tr("File exists"), tr("Use ") + candidate + extension + tr(" instead ?"), true) != QMessageBox::Ok)
+        return QString();
+    return candidate;
+}
+
+bool Edit::WriteRenderTo(const QString& path, Renderer*& renderer, const uint8_t* header, int32_t headerLength,
+                         bool levels)
+{
+    QFile file(path);
+    if (WriteRender(file, renderer, header, headerLength, levels))
+        return true;
+    // A part-written file would be loaded as if it were whole. A file that
+    // could not even be opened is not ours to remove.
+    if (file.error() != QFileDevice::OpenError)
+        QFile::remove(path);
+    AskBox(tr("ZUVO EDIT"), tr("The file %1 could not be written (is the disk full?). Nothing was saved.")
+                                .arg(QDir::toNativeSeparators(path)),
+           false);
+    return false;
+}
+
+void Edit::FinishRender()
+{
+    // A load held back meanwhile comes back through the event queue.
+    busy = false;
+}
+
+void Edit::LoadNewFile(const QString& path)
+{
+    if (fileModel)
+        awaitingNewFile = true;
+    else
+        Q_EMIT NewPlayFile(path);
+}
+
+void Edit::on_RenderAction()
+{
+    if (busy || itemCount == 0)
+        return;
+    const QString text =
+        itemCount > 1
+            ? tr("Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.")
+            : tr("Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.");
+    AskName(QFileInfo(currentPath).baseName() + QStringLiteral("_final"), text, &Edit::newRendername);
+}
+
+void Edit::newRendername(QString nfn, QString)
+{
+    DropNameDialog();
+    if (nfn.isEmpty() || itemCount == 0 || busy)
+        return;
+    // Held for the whole operation: a load arriving during a question or
+    // the render waits for its end instead of freeing the items it reads.
+    busy = true;
+    const int channels = RenderChannels();
+    if (channels == 0) {
+        FinishRender();
+        return;
+    }
+    RenderRequest request;
+    NewFileRequest(request, channels, kCodecLinear16);
+    Renderer* renderer = nullptr;
+    RenderOpen(&renderer, &request);
+    int32_t headerLength = 0;
+    char extension[8] = {};
+    const uint8_t* header = RenderHeader(&renderer, &headerLength, extension, false);
+    if (!header) {
+        RenderClose(&renderer);
+        FinishRender();
+        return;
+    }
+    const QString suffix = QString::fromLatin1(extension);
+    const QString folder = NewFileFolder();
+    QString name = nfn;
+    if (QFileInfo::exists(folder + QLatin1Char('/') + name + suffix)) {
+        name = AskFreeName(folder, name, suffix);
+        if (name.isEmpty()) {
+            RenderClose(&renderer);
+            FinishRender();
+            return;
+        }
+    }
+    const QString target = folder + QLatin1Char('/') + name + suffix;
+    const bool written = WriteRenderTo(target, renderer, header, headerLength, false);
+    busy = true;
+    if (written && hasVideo)
+        RenderVideo(target);
+    FinishRender();
+    if (written)
+        LoadNewFile(target);
+}
+
+QString Edit::RenderPlaylist(QString name, int32_t codec)
+{
+    if (name.isEmpty() || itemCount == 0)
+        return QString();
+    const bool wasBusy = busy;
+    busy = true;
+    QString written;
+    if (const int channels = RenderChannels()) {
+        RenderRequest request;
+        NewFileRequest(request, channels, codec);
+        Renderer* renderer = nullptr;
+        RenderOpen(&renderer, &request);
+        const bool levels = codec == kCodecLinear16;
+        int32_t headerLength = 0;
+        char extension[8] = {};
+        const uint8_t* header = RenderHeader(&renderer, &headerLength, extension, levels);
+        if (!header) {
+            RenderClose(&renderer);
+        } else {
+            const QString path = name + QString::fromLatin1(extension);
+            if (WriteRenderTo(path, renderer, header, headerLength, levels))
+                written = path;
+        }
+    }
+    busy = wasBusy;
+    if (!busy)
+        FinishRender();
+    return written;
+}
+
+QString Edit::RenderVideo(QString target)
+{
+    if (itemCount == 0 || !items)
+        return QString();
+    const PlaylistItem& first = items[0];
+    const QString source = QFile::decodeName(first.path);
+    const QFileInfo targetInfo(target);
+    const QString audio = RenderPlaylist(targetInfo.absolutePath() + QLatin1Char('/') + targetInfo.completeBaseName(),
+                                         kCodecAac);
+    if (audio.isEmpty())
+        return QString();
+    int64_t startMs = -1, endMs = -1;
+    if (first.partCount == 1 && first.parts && first.sampleRate > 0 &&
+        (first.parts[0].start != 0 || first.parts[0].end != first.totalSamples)) {
+        startMs = int64_t(first.parts[0].start) * 1000 / first.sampleRate;
+        endMs = int64_t(first.parts[0].end) * 1000 / first.sampleRate;
+    }
+    const QFileInfo audioInfo(audio);
+    const QString output = audioInfo.absolutePath() + QLatin1Char('/') + audioInfo.completeBaseName() +
+                           QStringLiteral(".mp4");
+    Mp4File cutter;
+    cutter.SetCutRange(startMs, endMs);
+    const bool cut = cutter.CutToFile(QFile::encodeName(output).toStdString(),
+                                      QFile::encodeName(VideoFileFor(source)).toStdString(),
+                                      QFile::encodeName(audio).toStdString());
+    QFile::remove(audio);
+    return cut ? output : QString();
+}
+
+void Edit::AskName(const QString& proposal, const QString& text, void (Edit::*answer)(QString, QString))
+{
+    // Escape hides a dialog without an answer: an unanswered one must not
+    // answer later into the new question's operation.
+    delete nameDialog;
+    nameDialog = new ChooseName(this, proposal, QString());
+    nameDialog->SetLabel(text);
+    connect(nameDialog, &ChooseName::newText, this, answer);
+    // For answer slots that do not drop it themselves.
+    connect(nameDialog, &ChooseName::newText, this, [this] { DropNameDialog(); });
+    nameDialog->show();
+}
+
+void Edit::DropNameDialog()
+{
+    // The dialog is still in its signal: it goes when control returns.
+    if (nameDialog) {
+        nameDialog->disconnect(this);
+        nameDialog->hide();
+        nameDialog->deleteLater();
+    }
+    nameDialog = nullptr;
+}

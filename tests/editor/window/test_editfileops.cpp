@@ -1,0 +1,538 @@
+// The editor's file operations on real files in a temporary folder: renders
+// into new files (names, the "File exists" question, the samples written,
+// the channel question, a failed write), new playlists, renaming with the
+// playlists and video that refer to a file, deleting with the referring
+// playlists' question, Share's copy, the companion video cut to the
+// selection, and the one name dialog at a time.
+// Name dialogs are answered through their signal, boxes through the
+// message-box runner, the host's channel question through its asker.
+#include "editorfixture.h"
+#include "cutfixture.h"
+#include "app/hostquestions.h"
+#include "editor/choosename.h"
+#include "host/playback/playlistfile.h"
+#include "host/recorder/recordfile.h"
+#include "hostfixture.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+
+using namespace edittest;
+using namespace wavtest;
+
+namespace {
+
+class EditFileOps : public EditorWindow {
+protected:
+    void SetUp() override
+    {
+        EditorWindow::SetUp();
+        InstallHostQuestionBoxes();
+        // Boxes answered as the test says: the channel question by its
+        // button's text, every other box by a standard button.
+        SetMessageBoxRunner([this](QMessageBox* box) {
+            boxes << box->text();
+            titles << box->windowTitle();
+            if (box->windowTitle() == QStringLiteral("Mixed mono/stereo")) {
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text().remove(QLatin1Char('&')) == channelAnswer)
+                        button->click();
+                return 0;
+            }
+            return int(boxAnswer);
+        });
+        Open();
+        QObject::connect(editor.get(), &Edit::NewPlayFile, editor.get(), [this](const QString& path) {
+            played << path;
+        });
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        EditorWindow::TearDown();
+    }
+    QString Wav(const QString& name, const std::vector<int16_t>& samples, int channels = 1)
+    {
+        const QString path = Path(name);
+        EXPECT_TRUE(WriteWav(path, samples, 48000, channels));
+        return path;
+    }
+    // Clicks the file in the browser and waits for the host's load.
+    void Load(const QString& path)
+    {
+        ASSERT_TRUE(ClickAndLoad(path)) << path.toStdString();
+        ASSERT_GE(editor->itemCount, 1);
+        // The click selected the row, unless the listing moved under it.
+        SelectRow(path);
+        played.clear();
+    }
+    void SelectRow(const QString& path)
+    {
+        editor->ui->fileView->setCurrentIndex(Row(path));
+        ASSERT_TRUE(editor->ui->fileView->selectionModel()->isSelected(Row(path)));
+    }
+    void Select(int32_t start, int32_t end)
+    {
+        editor->currentItem->parts[0].start = start;
+        editor->currentItem->parts[0].end = end;
+    }
+    // The proposal in the name dialog, then the answer typed over it.
+    QString Answer(const QString& name)
+    {
+        EXPECT_TRUE(editor->nameDialog);
+        if (!editor->nameDialog)
+            return QString();
+        const QString proposal = editor->nameDialog->findChild<QLineEdit*>(QStringLiteral("name"))->text();
+        Q_EMIT editor->nameDialog->newText(name, QString());
+        return proposal;
+    }
+    // The new file is loaded once the browser lists it.
+    bool LoadedNew(const QString& path)
+    {
+        return QTest::qWaitFor([&] { return played.contains(path) && editor->currentPath == path; }, 10000);
+    }
+    static std::vector<std::string> PlaylistPaths(const QString& list)
+    {
+        PlaylistFile reader;
+        std::vector<std::string> paths;
+        const int n = reader.Read(list, true);
+        for (int i = 0; i < n; ++i)
+            paths.push_back(reader.items[i].path);
+        return paths;
+    }
+    static std::vector<std::string> Paths(std::initializer_list<QString> files)
+    {
+        std::vector<std::string> paths;
+        for (const QString& file : files)
+            paths.push_back(QFile::encodeName(file).toStdString());
+        return paths;
+    }
+    void WritePlaylist(const QString& list, const QStringList& files)
+    {
+        std::vector<PlaylistItem> items(size_t(files.size()));
+        for (int i = 0; i < files.size(); ++i) {
+            const QByteArray local = QFile::encodeName(files[i]);
+            std::memcpy(items[size_t(i)].path, local.constData(), size_t(local.size()));
+            items[size_t(i)].totalSamples = int32_t(ReadWav(files[i]).samples.size());
+        }
+        PlaylistFile writer;
+        ASSERT_TRUE(writer.Create(list, items.data(), int32_t(items.size())));
+    }
+
+    QStringList titles, played;
+    QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
+    QString channelAnswer = QStringLiteral("Cancel");
+};
+
+bool HasChunk(const QByteArray& wav, const char* id)
+{
+    for (int at = 12; at + 8 <= wav.size();) {
+        if (wav.mid(at, 4) == id)
+            return true;
+        at += 8 + int(Le32(wav.constData() + at + 4));
+        at += at & 1;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(EditFileOps, RenderProposesFinalThenFreeNamesAndWritesTheSelection)
+{
+    const std::vector<int16_t> original = Signal(48000 * 2);
+    Load(Wav("take1.wav", original));
+    editor->currentItem->parts[0].start = 4800;
+    editor->currentItem->parts[0].end = 14400;
+    const std::vector<int16_t> selection = Slice(original, 4800, 14400);
+
+    // Each answer, the box it gave (none for the first) and the file.
+    const struct {
+        const char* box;
+        const char* file;
+    } rounds[] = {
+        {nullptr, "take1_final.wav"},
+        {"Use take1_final_0.wav instead ?", "take1_final_0.wav"},
+        {"Use take1_final_1.wav instead ?", "take1_final_1.wav"},
+    };
+    for (const auto& round : rounds) {
+        boxes.clear();
+        played.clear();
+        editor->on_RenderAction();
+        EXPECT_EQ(Answer("take1_final"), "take1_final");
+        if (round.box) {
+            ASSERT_EQ(boxes.size(), 1) << round.file;
+            EXPECT_EQ(boxes[0], round.box);
+            EXPECT_EQ(titles.last(), "File exists");
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+        }
+        const QString target = Path(round.file);
+        const wavtest::Wav wav = ReadWav(target);
+        ASSERT_TRUE(wav.ok) << round.file;
+        EXPECT_EQ(wav.samples, selection) << round.file;
+        EXPECT_EQ(wav.channels, 1);
+        EXPECT_EQ(wav.rate, 48000);
+        EXPECT_FALSE(HasChunk(Bytes(target), "levl"));
+        EXPECT_TRUE(LoadedNew(target)) << "the new file is loaded once the browser lists it";
+        Load(Path("take1.wav"));
+        Select(4800, 14400);
+    }
+    // Declining the free name writes nothing.
+    boxAnswer = QMessageBox::Cancel;
+    played.clear();
+    editor->on_RenderAction();
+    Answer("take1_final");
+    EXPECT_EQ(boxes.last(), "Use take1_final_2.wav instead ?");
+    EXPECT_FALSE(QFileInfo::exists(Path("take1_final_2.wav")));
+    EXPECT_TRUE(played.isEmpty());
+    EXPECT_FALSE(titles.contains("Mixed mono/stereo")) << "one mono file asks nothing about channels";
+    EXPECT_FALSE(editor->busy);
+}
+
+TEST_F(EditFileOps, RenderOfAPlaylistAsksOnlyForMixedChannels)
+{
+    const std::vector<int16_t> a = Signal(24000, 2, 1), b = Signal(12000, 2, 2), mono = Signal(6000, 1, 3);
+    const QString pathA = Wav("a.wav", a, 2), pathB = Wav("b.wav", b, 2), pathMono = Wav("m.wav", mono, 1);
+
+    const QString stereoList = Path("stereo.lpl"), mixedList = Path("mixed.lpl");
+    WritePlaylist(stereoList, {pathA, pathB});
+    WritePlaylist(mixedList, {pathMono, pathA});
+    Load(stereoList);
+    ASSERT_EQ(editor->itemCount, 2);
+    editor->on_RenderAction();
+    EXPECT_EQ(Answer("both"), "stereo_final");
+    EXPECT_FALSE(titles.contains("Mixed mono/stereo"));
+    const wavtest::Wav both = ReadWav(Path("both.wav"));
+    ASSERT_TRUE(both.ok);
+    EXPECT_EQ(both.channels, 2);
+    EXPECT_EQ(both.samples, Join({a, b}));
+
+    Load(mixedList);
+    ASSERT_EQ(editor->itemCount, 2);
+    titles.clear();
+    channelAnswer = "Cancel";
+    editor->on_RenderAction();
+    Answer("mixed");
+    EXPECT_EQ(titles, QStringList{"Mixed mono/stereo"});
+    EXPECT_FALSE(QFileInfo::exists(Path("mixed.wav")));
+    channelAnswer = "Stereo";
+    editor->on_RenderAction();
+    Answer("mixed");
+    const wavtest::Wav mixed = ReadWav(Path("mixed.wav"));
+    ASSERT_TRUE(mixed.ok);
+    EXPECT_EQ(mixed.channels, 2);
+    EXPECT_EQ(mixed.samples.size(), size_t(6000 + 24000) * 2);
+}
+
+TEST_F(EditFileOps, PlaylistRenderCarriesLevelsAndAFailedWriteLeavesNoFile)
+{
+    const std::vector<int16_t> original = Signal(48000);
+    Load(Wav("take.wav", original));
+    const QString written = editor->RenderPlaylist(Path("copy"), 10);
+    ASSERT_EQ(written, Path("copy.wav"));
+    const QByteArray bytes = Bytes(written);
+    EXPECT_TRUE(HasChunk(bytes, "levl"));
+    EXPECT_EQ(Le32(bytes.constData() + 4), uint32_t(bytes.size() - 8)) << "the RIFF size counts the levl chunk";
+    EXPECT_EQ(ReadWav(written).samples, original);
+
+    // A disk that fills up under the render: the file goes and the user is
+    // told, so a short file is never loaded as if whole.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("full.wav")));
+    boxes.clear();
+    EXPECT_TRUE(editor->RenderPlaylist(Path("full"), 10).isEmpty());
+    EXPECT_FALSE(QFileInfo(Path("full.wav")).isSymLink());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("could not be written"));
+    // A folder that is not there: nothing written, nothing loaded.
+    editor->SetBrowsePath(Path("gone"));
+    played.clear();
+    editor->on_RenderAction();
+    Answer("take_final");
+    EXPECT_FALSE(QFileInfo::exists(Path("gone")));
+    EXPECT_TRUE(played.isEmpty());
+    EXPECT_FALSE(editor->busy);
+}
+
+TEST_F(EditFileOps, CreatePlaylistFromTheBrowserSelection)
+{
+    const QString take = Wav("take1.wav", Signal(9600));
+    Load(take); // the click selects its row
+    editor->on_CreateplaylistAction();
+    EXPECT_EQ(Answer("take1"), "take1");
+    const QString list = Path("take1.lpl");
+    EXPECT_EQ(PlaylistPaths(list), Paths({take}));
+    EXPECT_TRUE(LoadedNew(list));
+    EXPECT_EQ(editor->itemCount, 1);
+
+    // From the playlist itself nothing is offered.
+    EXPECT_FALSE(editor->nameDialog);
+    editor->on_CreateplaylistAction();
+    EXPECT_FALSE(editor->nameDialog);
+
+    Load(take);
+    editor->on_CreateplaylistAction();
+    Answer("take1");
+    EXPECT_EQ(boxes.last(), "Use take1_0.lpl instead ?");
+    EXPECT_EQ(PlaylistPaths(Path("take1_0.lpl")), Paths({take}));
+
+    // A row whose path does not fit an item is refused, not stored empty.
+    const QString longName = QString(250 - Folder().size(), QLatin1Char('x')) + QStringLiteral("y.wav");
+    const QString longPath = Wav(longName, Signal(4800));
+    ASSERT_GT(QFile::encodeName(longPath).size(), 255);
+    Load(take);
+    SelectRow(longPath);
+    boxes.clear();
+    editor->on_CreateplaylistAction();
+    Answer("long");
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains("too long for a playlist")) << boxes.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("long.lpl")));
+}
+
+TEST_F(EditFileOps, RenameTakesPlaylistsAndVideoAlong)
+{
+    const QString take1 = Wav("take1.wav", Signal(9600));
+    const QString other = Wav("other.wav", Signal(4800, 1, 2));
+    QFile video(Path("take1.mp4"));
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    video.write("not really a video");
+    video.close();
+    WritePlaylist(Path("one.lpl"), {take1, other});
+    WritePlaylist(Path("two.lpl"), {other, take1});
+    WritePlaylist(Path("none.lpl"), {other});
+    const QByteArray untouched = Bytes(Path("none.lpl"));
+    // A playlist naming take1.wav beside an item whose path does not fit an
+    // item record: rewriting it would store that item empty.
+    {
+        QSettings stuck(Path("stuck.lpl"), QSettings::IniFormat);
+        stuck.setValue("size/size", 2);
+        stuck.setValue("item_0/name", "take1.wav");
+        stuck.setValue("item_1/name", QString(260, QLatin1Char('q')) + ".wav");
+    }
+    const QByteArray stuck = Bytes(Path("stuck.lpl"));
+    Load(take1);
+    ASSERT_TRUE(editor->hasVideo);
+
+    boxes.clear();
+    editor->on_RenameAction();
+    EXPECT_EQ(Answer("take2"), "take1");
+    const QString take2 = Path("take2.wav");
+    EXPECT_FALSE(QFileInfo::exists(take1));
+    EXPECT_EQ(ReadWav(take2).samples, Signal(9600));
+    EXPECT_EQ(PlaylistPaths(Path("one.lpl")), (Paths({take2, other})));
+    EXPECT_EQ(PlaylistPaths(Path("two.lpl")), (Paths({other, take2})));
+    EXPECT_EQ(Bytes(Path("none.lpl")), untouched);
+    EXPECT_EQ(Bytes(Path("stuck.lpl")), stuck);
+    ASSERT_EQ(boxes.size(), 1) << "the user hears which playlist still names the old file";
+    EXPECT_TRUE(boxes[0].contains("stuck.lpl"));
+    EXPECT_TRUE(boxes[0].contains("take1.wav"));
+    EXPECT_FALSE(QFileInfo::exists(Path("take1.mp4")));
+    EXPECT_EQ(Bytes(Path("take2.mp4")), "not really a video");
+    EXPECT_TRUE(LoadedNew(take2)) << "the file is loaded under its new name";
+
+    // A ".bwf" leaves the playlists as they are.
+    const QString bwf = Path("broadcast.bwf");
+    ASSERT_TRUE(WriteWav(bwf, Signal(4800), 48000, 1));
+    WritePlaylist(Path("bwf.lpl"), {bwf});
+    const QByteArray bwfList = Bytes(Path("bwf.lpl"));
+    Load(bwf);
+    editor->on_RenameAction();
+    Answer("renamed");
+    EXPECT_TRUE(QFileInfo::exists(Path("renamed.bwf")));
+    EXPECT_EQ(Bytes(Path("bwf.lpl")), bwfList);
+
+    // A new path that does not fit an item is refused.
+    Load(take2);
+    boxes.clear();
+    editor->on_RenameAction();
+    Answer(QString(260 - Folder().size(), QLatin1Char('z')));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("too long"));
+    EXPECT_TRUE(QFileInfo::exists(take2));
+}
+
+TEST_F(EditFileOps, DeleteAsksAboutReferringPlaylists)
+{
+    const QString lone = Wav("lone.wav", Signal(4800));
+    QFile video(Path("lone.mp4"));
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    video.close();
+    editor->DeleteFiles({lone});
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(lone));
+    EXPECT_FALSE(QFileInfo::exists(Path("lone.mp4")));
+
+    const QString shared = Wav("shared.wav", Signal(4800));
+    const QStringList lists{Path("a.lpl"), Path("b.lpl"), Path("c.lpl")};
+    for (const QString& list : lists)
+        WritePlaylist(list, {shared});
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool gone;
+    } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::Ok, true}};
+    for (const auto& c : cases) {
+        boxes.clear();
+        boxAnswer = c.answer;
+        editor->DeleteFiles({shared});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], "This file is referred to by 3 other files.\nDelete all files ?");
+        EXPECT_EQ(titles.last(), "File referral");
+        EXPECT_EQ(QFileInfo::exists(shared), !c.gone);
+        for (const QString& list : lists)
+            EXPECT_EQ(QFileInfo::exists(list), !c.gone) << list.toStdString();
+    }
+
+    const QString single = Wav("single.wav", Signal(4800));
+    WritePlaylist(Path("d.lpl"), {single});
+    boxes.clear();
+    boxAnswer = QMessageBox::Cancel;
+    ClickRow(single); // the browser has the focus
+    SelectRow(single);
+    boxes.clear();
+    editor->on_TrashcanAction();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "This file is referred to by 1 other file.\nDelete both files ?");
+    EXPECT_TRUE(QFileInfo::exists(single));
+}
+
+TEST_F(EditFileOps, TheRecordersFileIsNeitherRenamedNorDeleted)
+{
+    StationProfile station = hosttest::Station(ProtocolRtp);
+    host->NewProfile(&station);
+    ASSERT_EQ(host->OpenRecorder(Folder(), QStringLiteral("rec"), -1, QStringLiteral("%b_%n")), 0);
+    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    std::vector<int32_t> block(480 * 2, 1 << 20);
+    for (int i = 0; i < 100; ++i) {
+        host->RecordBlock(block.data(), 480);
+        if (i % 10 == 0)
+            host->myrecordTimer();
+    }
+    const QString recording = host->recorder->FileName();
+    ASSERT_TRUE(QFileInfo::exists(recording));
+    editor->newfileselected(recording, 0);
+    editor->focusList = 0;
+    boxes.clear();
+
+    editor->on_RenameAction();
+    Answer("renamed");
+    editor->DeleteFiles({recording});
+    ASSERT_EQ(boxes.size(), 2);
+    for (const QString& box : boxes)
+        EXPECT_TRUE(box.contains("being recorded")) << box.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(recording));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(recording).absolutePath() + "/renamed.wav"));
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+}
+
+TEST_F(EditFileOps, OneNameDialogAtATime)
+{
+    Load(Wav("take1.wav", Signal(9600)));
+    editor->on_RenderAction();
+    QPointer<ChooseName> first = editor->nameDialog;
+    ASSERT_TRUE(first);
+    editor->on_RenameAction();
+    EXPECT_FALSE(first) << "the unanswered dialog is gone";
+    EXPECT_EQ(editor->findChildren<ChooseName*>().size(), 1);
+    // Cancel ends the rename with nothing changed.
+    QPointer<ChooseName> second = editor->nameDialog;
+    Q_EMIT second->newText(QString(), QString());
+    EXPECT_FALSE(editor->nameDialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5000));
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(QFileInfo::exists(Path("take1.wav")));
+    EXPECT_TRUE(played.isEmpty());
+}
+
+TEST_F(EditFileOps, ShareCopiesIntoTheWorkFolderWithDateAndTime)
+{
+    QString shared, type;
+    editor->shareHook = [&](const QString& file, const QString& mimeType) {
+        shared = file;
+        type = mimeType;
+    };
+    for (const char* name : {"interview_final.wav", "interview.wav"}) {
+        const std::vector<int16_t> original = Signal(9600);
+        Load(Wav(name, original));
+        shared.clear();
+        const QDateTime before = QDateTime::currentDateTime();
+        editor->on_ShareAction();
+        const QDateTime after = QDateTime::currentDateTime();
+        QStringList expected;
+        for (const QDateTime& t : {before, after})
+            expected << editor->workFolder + "/interview_" + t.toString("ddMMyyyy") + "_" + t.toString("hhmmss") +
+                            ".wav";
+        EXPECT_TRUE(expected.contains(shared)) << name << " " << shared.toStdString();
+        EXPECT_EQ(type, "audio/wav");
+        EXPECT_EQ(ReadWav(shared).samples, original) << name;
+        EXPECT_TRUE(HasChunk(Bytes(shared), "levl"));
+    }
+}
+
+TEST_F(EditFileOps, UploadButtonsHandOnTheCurrentFile)
+{
+    const QString take = Wav("take.wav", Signal(4800));
+    Load(take);
+    QStringList sent;
+    QObject::connect(editor.get(), &Edit::OpenFTP, [&](QString file, int update) { sent << "FTP " + file + " " + QString::number(update); });
+    QObject::connect(editor.get(), &Edit::OpenAFT, [&](QString file, int update) { sent << "AFT " + file + " " + QString::number(update); });
+    QObject::connect(editor.get(), &Edit::OpenDIRA, [&](QString file, int update) { sent << "DIRA " + file + " " + QString::number(update); });
+    editor->on_UploadFTPAction();
+    editor->on_UploadAFTAction();
+    editor->on_UploadDiraAction();
+    EXPECT_EQ(sent, (QStringList{"FTP " + take + " 0", "AFT " + take + " 0", "DIRA " + take + " 0"}));
+}
+
+namespace {
+
+// The duration ffprobe reads from a media file, in seconds (-1: none).
+double ProbedDuration(const QString& path, const char* stream)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", stream, "-show_entries",
+                                            "stream=duration", "-of", "default=nw=1:nk=1", path});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
+}
+
+} // namespace
+
+TEST_F(EditFileOps, RenderWithVideoCutsTheCompanionToTheSelection)
+{
+    // Ten seconds of pictures (an IDR every second) as the recorder writes
+    // them, beside ten seconds of sound.
+    const std::vector<int16_t> sound = Signal(48000 * 10);
+    const QString take = Wav("cam.wav", sound);
+    mp4test::MakeRecording(QFile::encodeName(Path("cam.mp4")).toStdString());
+    Load(take);
+    ASSERT_TRUE(editor->hasVideo);
+    editor->currentItem->parts[0].start = 48000 * 2;
+    editor->currentItem->parts[0].end = 48000 * 5;
+
+    editor->on_RenderAction();
+    Answer("cam_final");
+    EXPECT_EQ(ReadWav(Path("cam_final.wav")).samples, Slice(sound, 48000 * 2, 48000 * 5));
+    const QString cut = Path("cam_final.mp4");
+    ASSERT_TRUE(QFileInfo::exists(cut));
+    EXPECT_NEAR(ProbedDuration(cut, "v:0"), 3.0, 0.1);
+    // The HE-AAC sound carries the encoder's priming and flush frames
+    // (2048 samples each), which the MP4 has no edit list to hide.
+    EXPECT_NEAR(ProbedDuration(cut, "a:0"), 3.0, 0.25);
+    EXPECT_FALSE(QFileInfo::exists(Path("cam_final.aac"))) << "the sound's own file is removed";
+
+    // A companion that is no video leaves no ".mp4"; the WAV stays.
+    QFile broken(Path("cam.mp4"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("no video here");
+    broken.close();
+    EXPECT_TRUE(editor->RenderVideo(Path("again.wav")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("again.mp4")));
+    EXPECT_FALSE(QFileInfo::exists(Path("again.aac")));
+}
