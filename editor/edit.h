@@ -30,6 +30,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -341,6 +342,9 @@ public Q_SLOTS:
     void on_UploadDiraAction();
     void on_AddAction();
     void on_BrowseAction();
+    // Files dropped on the playlist view (with a playlist model only):
+    // each becomes a row, a ".lpl" gives a row for each of its items.
+    void filesdropped(QList<QUrl> urls);
 
 private:
     // Deletes the name dialog (an answered one later, as it is still
@@ -383,6 +387,9 @@ private:
     void TrashPlaylistRows();
     // Deletes a file through the browser's model when it lists it.
     void RemoveFile(const QString& path);
+    // Adds a dropped row whose display text is made unique ("1_", "2_" ...
+    // before the text as dropped): rows are matched to items by that text.
+    void AddDroppedRow(const QString& text, const QString& path);
     // Connects the form's file actions to their slots.
     void ConnectFileActions();
 };

@@ -3,6 +3,7 @@
 // files after asking about referring playlists, the copy made for sharing,
 // and the upload and chooser requests handed to the main window.
 #include "editor/edit.h"
+#include "editor/droplist.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "ui_edit.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
@@ -379,6 +381,46 @@ void Edit::on_BrowseAction()
     Q_EMIT ChooseNewFile();
 }
 
+void Edit::NewPlaylistFile(QString file)
+{
+    if (!file.isEmpty())
+        filesdropped({QUrl::fromLocalFile(file)});
+}
+
+void Edit::AddDroppedRow(const QString& text, const QString& path)
+{
+    QString unique = text;
+    for (int n = 1; PlaylistRowByName(unique) >= 0; ++n)
+        unique = QString::number(n) + QLatin1Char('_') + text;
+    auto* row = new QStandardItem(unique);
+    row->setData(path, kPathRole);
+    row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+    playlistModel->appendRow(row);
+}
+
+void Edit::filesdropped(QList<QUrl> urls)
+{
+    if (!playlistModel)
+        return;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (EndsWith(path, ".lpl")) {
+            PlaylistFile playlist;
+            const int count = playlist.Read(path, false);
+            for (int i = 0; i < count; ++i) {
+                const QString itemPath = QFile::decodeName(playlist.items[i].path);
+                const QString friendly = QString::fromUtf16(playlist.items[i].friendlyName);
+                AddDroppedRow(friendly.isEmpty() ? QFileInfo(itemPath).fileName() : friendly, itemPath);
+            }
+        } else {
+            AddDroppedRow(QFileInfo(path).fileName(), path);
+        }
+        PlaylistChanged();
+    }
+    ui->Playlistview->setMaximumWidth(ui->Playlistview->sizeHintForColumn(0) * 5 / 4);
+    Q_EMIT NewPlayFile(QString());
+}
+
 void Edit::ConnectFileActions()
 {
     const struct {
@@ -393,4 +435,5 @@ void Edit::ConnectFileActions()
     };
     for (const auto& row : rows)
         connect(row.action, &QAction::triggered, this, row.slot);
+    connect(ui->Playlistview, &DropList::filesdropped, this, &Edit::filesdropped);
 }

@@ -514,4 +514,3 @@ void Edit::onNameRenamed(QString name, QString)
     }
 }
 
-void Edit::NewPlaylistFile(QString) {}

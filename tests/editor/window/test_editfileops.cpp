@@ -21,6 +21,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardItemModel>
+#include <QUrl>
+
+#include <tuple>
 
 using namespace edittest;
 using namespace wavtest;
@@ -535,4 +539,93 @@ TEST_F(EditFileOps, RenderWithVideoCutsTheCompanionToTheSelection)
     EXPECT_TRUE(editor->RenderVideo(Path("again.wav")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Path("again.mp4")));
     EXPECT_FALSE(QFileInfo::exists(Path("again.aac")));
+}
+
+TEST_F(EditFileOps, DropsOnThePlaylistViewGetUniqueNames)
+{
+    QStandardItemModel model;
+    editor->SetPlaylistModel(&model);
+    QDir().mkpath(Path("a"));
+    QDir().mkpath(Path("b"));
+    const QString first = Wav("a/take.wav", Signal(4800, 1, 1)), second = Wav("b/take.wav", Signal(9600, 1, 2));
+    const QString intro = Wav("intro.wav", Signal(2400, 1, 3));
+    // A playlist whose items have friendly names, one of them taken.
+    {
+        PlaylistItem items[2];
+        for (auto [item, path, name] : {std::tuple{&items[0], intro, QStringLiteral("Intro")},
+                                        std::tuple{&items[1], first, QStringLiteral("take.wav")}}) {
+            const QByteArray local = QFile::encodeName(path);
+            std::memcpy(item->path, local.constData(), size_t(local.size()));
+            std::copy(name.utf16(), name.utf16() + name.size(), item->friendlyName);
+        }
+        PlaylistFile writer;
+        ASSERT_TRUE(writer.Create(Path("show.lpl"), items, 2));
+    }
+    played.clear();
+    editor->filesdropped({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(Path("show.lpl"))});
+    const struct {
+        const char* text;
+        QString path;
+        int32_t frames;
+    } rows[] = {{"take.wav", first, 4800}, {"1_take.wav", second, 9600}, {"Intro", intro, 2400},
+                {"2_take.wav", first, 4800}};
+    ASSERT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(editor->itemCount, 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(model.item(r)->text(), rows[r].text) << r;
+        EXPECT_EQ(model.item(r)->data(Edit::kPathRole).toString(), rows[r].path) << r;
+        EXPECT_FALSE(model.item(r)->flags() & Qt::ItemIsDropEnabled) << r;
+        // The items follow the rows, named by the rows' texts.
+        EXPECT_EQ(QFile::decodeName(editor->items[r].path), rows[r].path) << r;
+        EXPECT_EQ(QString::fromUtf16(editor->items[r].friendlyName), rows[r].text) << r;
+        EXPECT_EQ(editor->items[r].totalSamples, rows[r].frames) << r;
+    }
+    EXPECT_EQ(played, QStringList{QString()});
+}
+
+TEST_F(EditFileOps, RenameAndDeleteInThePlaylistView)
+{
+    // The rows here are no playlist the host loaded: it is not asked to
+    // start one of them.
+    QObject::disconnect(editor.get(), &Edit::NewPlaylistStart, host.get(), nullptr);
+    QStandardItemModel model;
+    editor->SetPlaylistModel(&model);
+    const QString a = Wav("a.wav", Signal(4800, 1, 1)), b = Wav("b.wav", Signal(4800, 1, 2)),
+                  c = Wav("c.wav", Signal(4800, 1, 3));
+    editor->filesdropped({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c)});
+    ASSERT_EQ(model.rowCount(), 3);
+    QListView* view = editor->ui->Playlistview;
+    editor->focusList = 1;
+
+    view->setCurrentIndex(model.index(1, 0));
+    editor->on_RenameAction();
+    EXPECT_EQ(Answer("bravo"), "b.wav");
+    EXPECT_EQ(model.item(1)->text(), "bravo");
+    EXPECT_FALSE(editor->nameDialog);
+    EXPECT_TRUE(QFileInfo::exists(b)) << "a row's name is no file's";
+
+    // Rows 0 and 2 go; the one left becomes the current row.
+    view->selectionModel()->clearSelection();
+    view->selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    editor->on_TrashcanAction();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.item(0)->text(), "bravo");
+    ASSERT_EQ(editor->itemCount, 1);
+    EXPECT_EQ(QFile::decodeName(editor->items[0].path), b);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    for (const QString& file : {a, b, c})
+        EXPECT_TRUE(QFileInfo::exists(file)) << "rows go, files stay";
+    // The last row stays.
+    view->selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    editor->on_TrashcanAction();
+    EXPECT_EQ(model.rowCount(), 1);
+
+    // Every row selected: the first stays.
+    editor->filesdropped({QUrl::fromLocalFile(a), QUrl::fromLocalFile(c)});
+    ASSERT_EQ(model.rowCount(), 3);
+    view->selectAll();
+    editor->on_TrashcanAction();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.item(0)->text(), "bravo");
 }
