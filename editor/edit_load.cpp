@@ -435,6 +435,15 @@ void Edit::PlaylistChanged()
 {
     if (!playlistModel)
         return;
+    // A row whose path does not fit an item is refused and leaves the list:
+    // an item without its path would play and render nothing.
+    for (int r = playlistModel->rowCount() - 1; r >= 0; --r) {
+        const QString path = playlistModel->item(r)->data(kPathRole).toString();
+        if (!PathFits(path)) {
+            const QScopedValueRollback<bool> quiet(trashInProgress, true);
+            playlistModel->removeRow(r);
+        }
+    }
     const int rows = playlistModel->rowCount();
     auto* rebuilt = new PlaylistItem[size_t(std::max(rows, 0))];
     std::vector<bool> filled(size_t(std::max(rows, 0)), false);
@@ -453,11 +462,7 @@ void Edit::PlaylistChanged()
         const QStandardItem* row = playlistModel->item(r);
         const QString path = row->data(kPathRole).toString();
         const QByteArray local = QFile::encodeName(path);
-        // A path that does not fit the record is refused, never kept empty.
-        if (local.size() < kItemPathSize)
-            std::memcpy(rebuilt[r].path, local.constData(), size_t(local.size()));
-        else
-            PathFits(path);
+        std::memcpy(rebuilt[r].path, local.constData(), size_t(local.size()));
         SetFriendlyName(rebuilt[r], row->text());
     }
     {

@@ -413,10 +413,25 @@ TEST_F(EditorPlaylistView, RemovedRowsLeaveTheList)
     // The host reloads the shorter list.
     EXPECT_TRUE(QTest::qWaitFor([&] { return host->playRequest.itemCount == 2; }, 10000));
 
+    // A row whose path does not fit an item is refused and leaves the list.
+    auto* tooLong = new QStandardItem(QStringLiteral("far away"));
+    tooLong->setData(dir.path() + QLatin1Char('/') + QString(300, QLatin1Char('x')) + QStringLiteral(".wav"),
+                     Edit::kPathRole);
+    model.appendRow(tooLong);
+    boxes.clear();
+    model.removeRow(0);
+    EXPECT_EQ(Rows(), QStringList{"c.wav"});
+    EXPECT_EQ(editor->itemCount, 1);
+    EXPECT_EQ(QFile::decodeName(editor->items[0].path), Path("c.wav"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("too long"))) << boxes[0].toStdString();
+    QSettings after(Path("show.lpl"), QSettings::IniFormat);
+    EXPECT_EQ(after.value(QStringLiteral("size/size")).toInt(), 1);
+
     // While Trash deletes rows, the handler stays out of its way.
     editor->trashInProgress = true;
     model.removeRow(0);
-    EXPECT_EQ(editor->itemCount, 2);
+    EXPECT_EQ(editor->itemCount, 1);
 }
 
 } // namespace
