@@ -1,0 +1,246 @@
+// What the AFT and DIRA dialogs' tests share: the tests' own upload service
+// (uploadservice.py) on 127.0.0.1 over HTTPS, its authority trusted in this
+// process alone, and plain HTTP; a settings store in a scratch folder with a
+// fixed per-machine key, the settings dialog answering the account questions
+// as a caller wires it, and recordings to send.
+#pragma once
+#include "app/processvalues.h"
+#include "stations/credentials/credentials.h"
+#include "stations/credentials/machinekey.h"
+#include "stations/machineidentifier.h"
+#include "stations/options.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/jsonlines.h"
+#include "tests/support/testca.h"
+#include "tests/editor/wavfiles.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace servicetest {
+
+constexpr int kDeadlineMs = 30000;
+constexpr char kUser[] = "reporter one";
+constexpr char kPassword[] = "p&ss<w>rd:1";
+
+inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > deadlineMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class UploadService {
+public:
+    bool Start()
+    {
+        if (!folder_.isValid())
+            return false;
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(name);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        const QString root = folder_.path();
+        if (!testsupport::MakeLoopbackCertificates(root, QStringLiteral("Zuvo upload test CA")))
+            return false;
+        Trust(true);
+        QDir().mkpath(Control());
+        QDir().mkpath(Out());
+        const QString portFile = root + "/ports";
+        if (!process_.Start({"/usr/bin/python3", ZUVO_UPLOAD_SERVICE, "--cert", (root + "/server.pem").toStdString(),
+                             "--key", (root + "/server.key").toStdString(), "--user", kUser, "--password",
+                             kPassword, "--control", Control().toStdString(), "--out", Out().toStdString(), "--log",
+                             Log().toStdString(), "--port-file", portFile.toStdString()},
+                            (root + "/server.log").toStdString()))
+            return false;
+        if (!WaitFor([&] { return QFile::exists(portFile); }))
+            return false;
+        QFile file(portFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> ports = file.readAll().split(' ');
+        if (ports.size() != 2)
+            return false;
+        securePort_ = ports[0].toInt();
+        plainPort_ = ports[1].toInt();
+        return securePort_ > 0 && plainPort_ > 0;
+    }
+    void Stop() { process_.Kill(); }
+
+    // Trusts the test's authority in this process, or no authority at all.
+    void Trust(bool trusted) const
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(trusted ? QSslCertificate::fromPath(folder_.path() + "/ca.pem")
+                                                : QList<QSslCertificate>());
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+
+    // host:port/service/ without a scheme: the dialogs make it https.
+    QString Address(const char* service) const
+    {
+        return QStringLiteral("127.0.0.1:%1/%2/").arg(securePort_).arg(QLatin1String(service));
+    }
+    QString PlainAddress(const char* service) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(plainPort_).arg(QLatin1String(service));
+    }
+    QString Control() const { return folder_.path() + "/control"; }
+    QString Out() const { return folder_.path() + "/out"; }
+    QString Log() const { return folder_.path() + "/requests.log"; }
+
+    void Set(const QString& name, const QByteArray& bytes) const { Write(Control() + "/" + name, bytes); }
+    void FailNext(const char* route, int count) const
+    {
+        Write(Control() + "/fail_" + route, QByteArray::number(count));
+    }
+    QList<QJsonObject> Requests() const { return testsupport::ReadJsonLines(Log()); }
+    QList<QJsonObject> Requests(const QString& route) const
+    {
+        QList<QJsonObject> matching;
+        for (const QJsonObject& request : Requests())
+            if (request["route"].toString() == route)
+                matching << request;
+        return matching;
+    }
+    void Forget() const
+    {
+        QFile::remove(Log());
+        for (const QString& name : QDir(Control()).entryList(QDir::Files))
+            QFile::remove(Control() + "/" + name);
+        for (const QString& name : QDir(Out()).entryList(QDir::Files))
+            QFile::remove(Out() + "/" + name);
+    }
+    QByteArray Stored(const QString& name) const
+    {
+        QFile file(Out() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+
+    QTemporaryDir folder_;
+    testsupport::ChildProcess process_;
+    int securePort_ = 0;
+    int plainPort_ = 0;
+};
+
+// The one service of the test program, started at first use and stopped by
+// its process id when the program's tests end.
+UploadService* Service();
+
+// A 16-bit PCM WAV of a 440 Hz tone.
+inline bool WriteRecording(const QString& path, double seconds, int32_t rate = 48000, int32_t channels = 1)
+{
+    const int32_t frames = int32_t(seconds * rate);
+    std::vector<int16_t> samples;
+    samples.reserve(size_t(frames * channels));
+    for (int32_t i = 0; i < frames; ++i)
+        for (int32_t c = 0; c < channels; ++c)
+            samples.push_back(int16_t(8000 * std::sin(2 * M_PI * 440.0 * i / rate)));
+    return wavtest::WriteWav(path, samples, rate, channels);
+}
+
+// The settings store with a fixed per-machine key (so stored credentials are
+// scrambled as the program stores them), and the settings dialog.
+class ServiceStore {
+public:
+    ServiceStore()
+    {
+        MachineKeySource source;
+        source.machineId = "78563412785634127856341278563412";
+        source.configFolder = scratch.filePath(QStringLiteral("config"));
+        SetMachineIdentifier(source);
+        store = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        SettingsStore = store.get();
+        DataDirectory = scratch.path() + QStringLiteral("/data/");
+        QDir().mkpath(Folder(QStringLiteral("transfer")));
+        QDir().mkpath(Folder(QStringLiteral("recordings")));
+    }
+    ~ServiceStore()
+    {
+        options.reset();
+        SettingsStore = nullptr;
+    }
+    QString Folder(const QString& name) const { return scratch.filePath(name); }
+    QString Recording(const QString& name) const { return Folder(QStringLiteral("recordings/") + name); }
+    // The settings dialog as it starts with the store as it is now.
+    Options* Settings()
+    {
+        if (!options)
+            options = std::make_unique<Options>();
+        return options.get();
+    }
+    QStringList TransferEntries() const
+    {
+        return QDir(Folder(QStringLiteral("transfer"))).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir scratch;
+    std::unique_ptr<QSettings> store;
+    std::unique_ptr<Options> options;
+};
+
+// Every text the window shows: its title, labels, buttons, line edits, boxes, tree rows.
+inline QString ShownTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    for (QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (QLineEdit* field : window->findChildren<QLineEdit*>())
+        texts << field->text();
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            for (int c = 0; c < tree->columnCount(); ++c)
+                texts << (*it)->text(c);
+    return texts.join('\n');
+}
+
+// Writes size bytes of a counting pattern over path (a transfer file made to measure).
+inline void Reshape(const QString& path, qint64 size)
+{
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[int(i)] = char((i * 7 + i / 251) & 0xff);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace servicetest

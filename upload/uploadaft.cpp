@@ -1,0 +1,856 @@
+#include "upload/uploadaft.h"
+
+#include "app/processvalues.h"
+#include "engine/base/codectable.h"
+#include "upload/transferfile.h"
+#include "upload/xmlreply.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+constexpr int kSendPauseMs = 40;
+constexpr int32_t kTransferRate = 48000;
+
+// The settings the dialog keeps between sessions.
+constexpr char kReplicatorTargetsKey[] = "Upload/replicatortargets";
+constexpr char kLanguageKey[] = "Upload/language";
+constexpr char kPriorityKey[] = "Upload/priority";
+constexpr char kDepartmentKey[] = "Upload/department";
+constexpr char kEditorKey[] = "Upload/editor";
+constexpr char kOwnerKey[] = "Upload/owner";
+constexpr char kFileNameKey[] = "Upload/filename";
+constexpr char kTableKey[] = "Upload/table";
+constexpr char kTypeKey[] = "Upload/type";
+constexpr char kThemeKey[] = "Upload/theme";
+constexpr char kCityKey[] = "Upload/city";
+constexpr char kSourceKey[] = "Upload/source";
+constexpr char kInformatKey[] = "Upload/informat";
+constexpr char kDescriptionKey[] = "Upload/description";
+constexpr char kBwfKey[] = "Upload/BWF";
+constexpr char kCodecKey[] = "Upload/codec";
+constexpr char kBitrateKey[] = "Upload/bitrate";
+constexpr char kTitleKey[] = "Upload/title";
+constexpr char kVsatKey[] = "Upload/vsat";
+constexpr char kUrlKey[] = "Upload/URL";
+constexpr char kCountryKey[] = "Options/Country";
+constexpr char kReporterKey[] = "Options/Reporter";
+constexpr char kOrganisationKey[] = "Options/Organisation";
+
+void Write(const char* key, const QVariant& value)
+{
+    if (SettingsStore)
+        SettingsStore->setValue(QLatin1String(key), value);
+}
+
+QVariant Read(const char* key, const QVariant& fallback)
+{
+    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
+}
+
+QString Required(const QString& word)
+{
+    return word.toHtmlEscaped() + QStringLiteral("<span style=\"color:#ff0000;\">*</span>");
+}
+
+void SetAccessible(QWidget* widget, const QString& name)
+{
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(name);
+}
+
+// Makes current the entry equal to value ignoring case, else the first.
+void SelectIgnoringCase(QComboBox* box, const QString& value)
+{
+    const int found = box->findText(value, Qt::MatchFixedString);
+    box->setCurrentIndex(found >= 0 ? found : (box->count() > 0 ? 0 : -1));
+}
+
+} // namespace
+
+uploadAFT::uploadAFT(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("uploadAFT"));
+    BuildForm();
+    network_ = std::make_unique<QNetworkAccessManager>();
+    ApplySystemProxy(network_.get());
+    connect(network_.get(), &QNetworkAccessManager::finished, this, &uploadAFT::replyFinished);
+    connect(network_.get(), &QNetworkAccessManager::sslErrors, this, &uploadAFT::sslErrors);
+    privateFolder_ = std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+                                                     QStringLiteral("/zuvo-aft-XXXXXX"));
+    // Without it, rendering fails with its own status: the file cannot be created.
+    transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
+    FillFromSettings();
+    QMetaObject::connectSlotsByName(this);
+    // Every field the Send button depends on recomputes it.
+    for (QLineEdit* field : {filename, title, sourceField, informat, city})
+        connect(field, &QLineEdit::textChanged, this, &uploadAFT::UpdateSendButton);
+    for (QComboBox* box : {tables, types, themes, language, priority, department})
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &uploadAFT::UpdateSendButton);
+    Retranslate();
+    UpdateSendButton();
+}
+
+uploadAFT::~uploadAFT()
+{
+    // No reply may come back into a dialog being taken apart.
+    network_->disconnect(this);
+    for (QNetworkReply* reply : {versionReply_, loginReply_, historyReply_, transactionReply_, chunkReply_,
+                                 registrationReply_, definitionsReply_})
+        if (reply) {
+            reply->abort();
+            delete reply;
+        }
+    network_.reset();
+    RemoveTransferFile();
+}
+
+void uploadAFT::BuildForm()
+{
+    auto* outer = new QVBoxLayout(this);
+    tabWidget = new QTabWidget(this);
+    tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    outer->addWidget(tabWidget);
+
+    auto* sendPage = new QWidget;
+    auto* grid = new QGridLayout(sendPage);
+    auto named = [](QWidget* widget, const char* name) {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    filename = static_cast<QLineEdit*>(named(new QLineEdit, "filename"));
+    tables = static_cast<QComboBox*>(named(new QComboBox, "tables"));
+    title = static_cast<QLineEdit*>(named(new QLineEdit, "title"));
+    types = static_cast<QComboBox*>(named(new QComboBox, "types"));
+    themes = static_cast<QComboBox*>(named(new QComboBox, "themes"));
+    sourceField = static_cast<QLineEdit*>(named(new QLineEdit, "source"));
+    informat = static_cast<QLineEdit*>(named(new QLineEdit, "informat"));
+    city = static_cast<QLineEdit*>(named(new QLineEdit, "city"));
+    language = static_cast<QComboBox*>(named(new QComboBox, "language"));
+    priority = static_cast<QComboBox*>(named(new QComboBox, "priority"));
+    department = static_cast<QComboBox*>(named(new QComboBox, "department"));
+    editorField = static_cast<QLineEdit*>(named(new QLineEdit, "editor"));
+    ownerField = static_cast<QLineEdit*>(named(new QLineEdit, "owner"));
+    descriptionField = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit, "description"));
+    descriptionField->setMaximumHeight(70);
+    bwf = static_cast<QCheckBox*>(named(new QCheckBox, "bwf"));
+    vsatBox = static_cast<QCheckBox*>(named(new QCheckBox, "vsat"));
+    codec = static_cast<QComboBox*>(named(new QComboBox, "codec"));
+    bitrate = static_cast<QComboBox*>(named(new QComboBox, "bitrate"));
+    replicators = static_cast<QTreeWidget*>(named(new QTreeWidget, "replicators"));
+    replicators->setColumnCount(1);
+    replicators->setHeaderHidden(true);
+    replicators->setSelectionMode(QAbstractItemView::MultiSelection);
+    progress = static_cast<QProgressBar*>(named(new QProgressBar, "progressBar"));
+    status = static_cast<QLabel*>(named(new QLabel, "status"));
+    status->setWordWrap(true);
+    Exit = static_cast<QPushButton*>(named(new QPushButton, "Exit"));
+    Send = static_cast<QPushButton*>(named(new QPushButton, "Send"));
+    Stop = static_cast<QPushButton*>(named(new QPushButton, "Stop"));
+    Stop->setEnabled(false);
+    for (const char* text : {"AAC-HE", "MP2", "WAVE"})
+        codec->addItem(QLatin1String(text));
+
+    const QList<QWidget*> fields = {filename, tables,   title,      types,       themes,
+                                    sourceField, informat, city,     language,    priority,
+                                    department,  editorField, ownerField, descriptionField, codec, bitrate};
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::RichText);
+        label->setBuddy(fields[i]);
+        labels_ << label;
+        grid->addWidget(label, i, 0);
+        grid->addWidget(fields[i], i, 1);
+    }
+    descriptionLabel_ = labels_[13];
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(bwf);
+    checks->addWidget(vsatBox);
+    checks->addStretch();
+    grid->addLayout(checks, fields.size(), 1);
+    grid->addWidget(replicators, 0, 2, fields.size() + 1, 1);
+    tabWidget->addTab(sendPage, QString());
+
+    history = static_cast<QTreeWidget*>(named(new QTreeWidget, "history"));
+    history->setColumnCount(4);
+    tabWidget->addTab(history, QString());
+
+    outer->addWidget(progress);
+    outer->addWidget(status);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Exit);
+    buttons->addStretch();
+    buttons->addWidget(Stop);
+    buttons->addWidget(Send);
+    outer->addLayout(buttons);
+    progress->reset();
+}
+
+void uploadAFT::Retranslate()
+{
+    setWindowTitle(tr("Dialog"));
+    tabWidget->setTabText(0, tr("Send"));
+    tabWidget->setTabText(1, tr("History"));
+    const QStringList texts = {Required(tr("File name")), tr("RA-Zieltabelle"), Required(tr("Titel")),
+                               Required(tr("Beitragstyp")), Required(tr("Themenkennung")), Required(tr("Quelle")),
+                               Required(tr("Informat")), Required(tr("Aufnahmeort")), tr("Sprache"),
+                               tr("Priority"), tr("Ressort"), tr("Bearbeiter"), tr("Rechteinhaber"),
+                               tr("Kommentar"), tr("Audiocodec"), tr("Bitrate")};
+    for (int i = 0; i < labels_.size() && i < texts.size(); ++i)
+        labels_[i]->setText(texts[i]);
+    SetAccessible(filename, tr("file name"));
+    SetAccessible(title, tr("title"));
+    SetAccessible(sourceField, tr("quelle"));
+    SetAccessible(informat, tr("informat"));
+    SetAccessible(city, tr("aufnahme ort"));
+    SetAccessible(editorField, tr("bearbeiter"));
+    SetAccessible(ownerField, tr("rechteinhaber"));
+    SetAccessible(descriptionField, tr("kommentar"));
+    SetAccessible(replicators, tr("replicators"));
+    SetAccessible(history, tr("History"));
+    bwf->setText(tr("BWF file"));
+    vsatBox->setText(tr("VSat"));
+    Exit->setText(tr("Done"));
+    Send->setText(tr("Send"));
+    Stop->setText(tr("Stop"));
+    history->setHeaderLabels({tr("Title"), tr("Date"), tr("Time"), tr("Status")});
+}
+
+QString uploadAFT::Setting(const char* key) const
+{
+    return Read(key, QString()).toString();
+}
+
+// The form shows what was saved last; the boxes get their saved entries
+// when the definition lists arrive.
+void uploadAFT::FillFromSettings()
+{
+    fileName_ = Setting(kFileNameKey);
+    title_ = Setting(kTitleKey);
+    sourceText_ = Setting(kSourceKey);
+    informat_ = Setting(kInformatKey);
+    city_ = Setting(kCityKey);
+    editor_ = Setting(kEditorKey);
+    owner_ = Setting(kOwnerKey);
+    description_ = Setting(kDescriptionKey);
+    table_ = Setting(kTableKey);
+    type_ = Setting(kTypeKey);
+    theme_ = Setting(kThemeKey);
+    language_ = Setting(kLanguageKey);
+    priority_ = Setting(kPriorityKey);
+    department_ = Setting(kDepartmentKey);
+    replicationTargets_ = Setting(kReplicatorTargetsKey);
+    vsat_ = Read(kVsatKey, false).toBool();
+    codec_ = Read(kCodecKey, int(CodecAacHe)).toInt();
+    bitrate_ = Read(kBitrateKey, 64000).toInt();
+    const bool savedBwf = Read(kBwfKey, false).toBool();
+    filename->setText(fileName_);
+    title->setText(title_);
+    sourceField->setText(sourceText_);
+    informat->setText(informat_);
+    city->setText(city_);
+    editorField->setText(editor_);
+    ownerField->setText(owner_);
+    descriptionField->setPlainText(description_);
+    vsatBox->setChecked(vsat_);
+    codec->setCurrentIndex(codec_ == CodecAacHe ? 0 : codec_ == CodecMp2 ? 1 : 2);
+    bwf_ = !savedBwf;
+    on_bwf_toggled(savedBwf);
+    bwf->setChecked(savedBwf);
+    on_codec_activated(-1);
+}
+
+void uploadAFT::showEvent(QShowEvent* event)
+{
+    if (event)
+        QDialog::showEvent(event);
+    ShowHandling();
+}
+
+// Logs in when no login is known: reLogIn and updateWithJSON clear the expiry
+// to force a new one.
+void uploadAFT::ShowHandling()
+{
+    UpdateSendButton();
+    if (!loginExpiry_.isEmpty() || loginReply_)
+        return;
+    service_ = ReadServiceAddress(Setting(kUrlKey));
+    if (!service_.Usable()) {
+        status->setText(tr("Can not log in"));
+        return;
+    }
+    QString user, password;
+    Q_EMIT GetUploadCredentials(&user, &password);
+    sslErrorList_.clear();
+    accountId_.clear();
+    const QString document = QStringLiteral("<Login xmlns=\"%1\"><User>%2</User><Password>%3</Password></Login>")
+                                 .arg(QLatin1String(kAftNamespace), XmlText(user), XmlText(password));
+    QNetworkRequest request = ServiceRequest(service_.base, QStringLiteral("Login"), "application/xml");
+    request.setRawHeader("Accept", "application/xml");
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    loginReply_ = network_->post(request, document.toUtf8());
+    if (service_.plain)
+        status->setText(tr("Warning: plain HTTP sends the user name and password without encryption"));
+}
+
+void uploadAFT::reLogIn()
+{
+    loginExpiry_.clear();
+    ShowHandling();
+}
+
+void uploadAFT::UpdateSendButton()
+{
+    reporter_ = Setting(kReporterKey);
+    organisation_ = Setting(kOrganisationKey);
+    Send->setEnabled(state_ == Idle && source_.ItemCount() > 0 && !organisation_.isEmpty() &&
+                     !reporter_.isEmpty() && !filename->text().isEmpty() && !title->text().isEmpty() &&
+                     !sourceField->text().isEmpty() && !informat->text().isEmpty() &&
+                     !themes->currentText().isEmpty() && !city->text().isEmpty() && !types->currentText().isEmpty());
+}
+
+void uploadAFT::SetIdle()
+{
+    state_ = Idle;
+    UpdateSendButton();
+}
+
+void uploadAFT::on_bwf_toggled(bool on)
+{
+    if (bwf_ == on)
+        return;
+    bwf_ = on;
+    descriptionField->setVisible(on);
+    descriptionLabel_->setVisible(on);
+}
+
+void uploadAFT::on_bitrate_activated(QString text)
+{
+    bitrate_ = LeadingDigits(text);
+}
+
+void uploadAFT::on_codec_activated(int index)
+{
+    if (index < 0)
+        index = codec_ == CodecAacHe ? 0 : codec_ == CodecMp2 ? 1 : 2;
+    if (index == 1) {
+        codec_ = CodecMp2;
+        bwf->show();
+    } else {
+        codec_ = index == 0 ? int32_t(CodecAacHe) : int32_t(CodecL16);
+        bwf->setChecked(false);
+        on_bwf_toggled(false);
+        bwf->hide();
+    }
+    bitrate->clear();
+    const int32_t* rates = GetBitrateList(codec_, source_.Channels(), kTransferRate);
+    int current = 0;
+    for (int i = 0; rates && rates[i] != 0; ++i) {
+        bitrate->addItem(QString::number(rates[i]));
+        if (rates[i] == bitrate_)
+            current = i;
+    }
+    bitrate->setCurrentIndex(bitrate->count() > 0 ? current : -1);
+}
+
+void uploadAFT::on_Exit_clicked()
+{
+    Q_EMIT hideme();
+}
+
+void uploadAFT::init(QString path)
+{
+    if (state_ != Idle)
+        return;
+    if (path.isEmpty()) {
+        filename->clear();
+        Send->setEnabled(false);
+        return;
+    }
+    source_.Load(path);
+    fileName_ = source_.BaseName();
+    filename->setText(fileName_);
+    UpdateSendButton();
+    dateOfRecording_ = QFileInfo(path).birthTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm.ss"));
+    if (dateOfRecording_.isEmpty())
+        dateOfRecording_ = QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm.ss"));
+    const RenderRequest& request = source_.request;
+    const int64_t rate = request.itemCount > 0 && request.items ? request.items[0].sampleRate : 0;
+    duration_ = QString::number(rate > 0 ? int64_t(request.totalSamples) * 1000 / rate : 0);
+    on_codec_activated(-1);
+    status->setText(tr("File loaded"));
+    progress->reset();
+}
+
+void uploadAFT::Save()
+{
+    fileName_ = filename->text();
+    description_ = descriptionField->toPlainText();
+    bwf_ = bwf->isChecked();
+    const QString codecText = codec->currentText();
+    codec_ = codecText == QLatin1String("AAC-HE") ? int32_t(CodecAacHe)
+             : codecText == QLatin1String("MP2")  ? int32_t(CodecMp2)
+                                                   : int32_t(CodecL16);
+    bitrate_ = LeadingDigits(bitrate->currentText());
+    table_ = tables->currentText();
+    type_ = types->currentText();
+    theme_ = themes->currentText();
+    title_ = title->text();
+    city_ = city->text();
+    sourceText_ = sourceField->text();
+    informat_ = informat->text();
+    vsat_ = vsatBox->isChecked();
+    language_ = language->currentText();
+    priority_ = priority->currentText();
+    department_ = department->currentText();
+    editor_ = editorField->text();
+    owner_ = ownerField->text();
+    reporter_ = Setting(kReporterKey);
+    organisation_ = Setting(kOrganisationKey);
+    replicationTargets_.clear();
+    for (int i = 0; i < replicators->topLevelItemCount(); ++i)
+        if (replicators->topLevelItem(i)->isSelected())
+            replicationTargets_ += replicators->topLevelItem(i)->text(0) + QLatin1Char(';');
+    Write(kReplicatorTargetsKey, replicationTargets_);
+    Write(kLanguageKey, language_);
+    Write(kPriorityKey, priority_);
+    Write(kDepartmentKey, department_);
+    Write(kEditorKey, editor_);
+    Write(kOwnerKey, owner_);
+    Write(kFileNameKey, fileName_);
+    Write(kTableKey, table_);
+    Write(kTypeKey, type_);
+    Write(kThemeKey, theme_);
+    Write(kCityKey, city_);
+    Write(kSourceKey, sourceText_);
+    Write(kInformatKey, informat_);
+    Write(kDescriptionKey, description_);
+    Write(kBwfKey, bwf_);
+    Write(kCodecKey, int(codec_));
+    Write(kBitrateKey, int(bitrate_));
+    Write(kTitleKey, title_);
+    Write(kVsatKey, vsat_);
+}
+
+void uploadAFT::on_Send_clicked()
+{
+    if (state_ != Idle || source_.ItemCount() < 1)
+        return;
+    state_ = Rendering;
+    progress->setValue(0);
+    Send->setEnabled(false);
+    Stop->setEnabled(true);
+    Send->repaint();
+    QThread::msleep(kSendPauseMs);
+    QCoreApplication::processEvents();
+    Save();
+    country_ = Setting(kCountryKey);
+
+    TransferFormat format;
+    format.codec = codec_;
+    format.bitrate = bitrate_;
+    format.bwf = bwf_;
+    format.outputRate = kTransferRate;
+    format.originator = reporter_;
+    format.description = description_;
+    format.country = country_;
+    format.organisation = organisation_;
+    format.origination = QDateTime::currentDateTime();
+    TransferHooks hooks;
+    hooks.started = [this](const QString& remoteName) {
+        uploadFileName_ = remoteName;
+        status->setText(tr("Creating the file: ") + remoteName);
+    };
+    hooks.progress = [this](int64_t done, int64_t total) {
+        progress->setRange(0, int(qMin<int64_t>(total, INT_MAX)));
+        progress->setValue(int(qMin<int64_t>(done, INT_MAX)));
+        QCoreApplication::processEvents();
+    };
+    hooks.stopRequested = [this] { return state_ != Rendering; };
+    const TransferFile made = RenderTransferFile(source_.request, format, transferFolder_, fileName_, hooks);
+    if (made.result == TransferFile::CannotCreate) {
+        status->setText(tr("Can not create the file to transfer"));
+        Stop->setEnabled(false);
+        SetIdle();
+        return;
+    }
+    if (made.result == TransferFile::Stopped || state_ != Rendering) {
+        QFile::remove(made.localPath);
+        status->setText(tr("Stopped"));
+        progress->setValue(0);
+        Stop->setEnabled(false);
+        SetIdle();
+        return;
+    }
+    uploadFileName_ = made.remoteName;
+    transferFile_.setFileName(made.localPath);
+    if (afterRender_)
+        afterRender_(made.localPath);
+    if (accountId_.isEmpty() || !service_.Usable()) {
+        // Nothing can take the file: it does not wait for a Stop.
+        RemoveTransferFile();
+        status->setText(tr("Can not log in"));
+        Stop->setEnabled(false);
+        SetIdle();
+        return;
+    }
+    transactionReply_ = Get(QStringLiteral("Transaction/") + PathSegment(accountId_));
+}
+
+QNetworkReply* uploadAFT::Get(const QString& path)
+{
+    return network_->get(ServiceRequest(service_.base, path, "application/xml"));
+}
+
+void uploadAFT::on_Stop_clicked()
+{
+    if (state_ == Rendering) {
+        state_ = Idle;
+        // A transaction identifier still awaited must not start an upload now.
+        if (transactionReply_)
+            transactionReply_->abort();
+        UpdateSendButton();
+    }
+    if (chunkReply_)
+        chunkReply_->abort();
+    if (registrationReply_)
+        registrationReply_->abort();
+}
+
+void uploadAFT::RemoveTransferFile()
+{
+    transferFile_.close();
+    if (!transferFile_.fileName().isEmpty())
+        QFile::remove(transferFile_.fileName());
+    transferFile_.setFileName(QString());
+}
+
+void uploadAFT::StartUpload()
+{
+    if (!transferFile_.open(QIODevice::ReadOnly))
+        return;
+    state_ = Uploading;
+    Stop->setEnabled(true);
+    QThread::msleep(kSendPauseMs);
+    QCoreApplication::processEvents();
+    status->setText(tr("Connecting"));
+    progress->setRange(0, int(qMin<qint64>(transferFile_.size(), INT_MAX)));
+    SendChunk(true);
+    status->setText(tr("Uploading"));
+}
+
+void uploadAFT::SendChunk(bool first)
+{
+    const qint64 offset = transferFile_.pos();
+    const QByteArray chunk = transferFile_.read(qMin<qint64>(transferFile_.size() - offset, kAftChunkBytes));
+    QNetworkRequest request = ServiceRequest(
+        service_.base, QStringLiteral("Upload/") + PathSegment(accountId_) + QLatin1Char('/') + PathSegment(transactionId_),
+        "application/octet-stream");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, chunk.size());
+    request.setRawHeader("mbFilename", uploadFileName_.toUtf8());
+    request.setRawHeader("mbOffset", QByteArray::number(offset));
+    request.setRawHeader("mbMode", first ? "0" : "1");
+    chunkReply_ = network_->post(request, chunk);
+}
+
+QByteArray uploadAFT::UploadDataDocument() const
+{
+    const QString titleText = title_.isEmpty() ? QFileInfo(uploadFileName_).completeBaseName() : title_;
+    const QList<QPair<QString, QString>> items = {
+        {"Title", titleText},
+        {"Author", reporter_},
+        {"Filename", uploadFileName_},
+        {"Table", table_},
+        {"Theme", theme_},
+        {"Type", type_},
+        {"Id", organisation_},
+        {"Comment", description_},
+        {"PlaceOfRecording", city_},
+        {"Source", sourceText_},
+        {"Informat", informat_},
+        {"Owner", owner_},
+        {"Editor", editor_},
+        {"Department", department_},
+        {"Language", language_},
+        {"Priority", priority_},
+        {"DateOfRecording", dateOfRecording_},
+        {"Duration", duration_},
+        {"VSAT", vsat_ ? QStringLiteral("1") : QStringLiteral("0")},
+        {"Replicator", replicator_},
+        {"Class", QStringLiteral("AUDIO")},
+    };
+    QString document = QStringLiteral("<UploadData xmlns=\"%1\"><TransactionId>%2</TransactionId><Items>")
+                           .arg(QLatin1String(kAftNamespace), XmlText(transactionId_));
+    auto add = [&document](const QString& name, const QString& value) {
+        document += QStringLiteral("<MetadataItem><Name>") + XmlText(name) + QStringLiteral("</Name><Value>") +
+                    XmlText(value) + QStringLiteral("</Value></MetadataItem>");
+    };
+    for (const auto& item : items)
+        add(item.first, item.second);
+    if (!replicationTargets_.isEmpty())
+        add(QStringLiteral("ReplicationTargets"), replicationTargets_);
+    document += QStringLiteral("</Items></UploadData>");
+    return document.toUtf8();
+}
+
+void uploadAFT::sslErrors(QNetworkReply*, const QList<QSslError>& errors)
+{
+    for (const QSslError& error : errors)
+        sslErrorList_ += QString::number(int(error.error())) + QLatin1Char(',') + error.errorString() +
+                         QLatin1Char('\n');
+}
+
+void uploadAFT::replyFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    bool chained = false;
+    if (reply == loginReply_) {
+        loginReply_ = nullptr;
+        HandleLogin(reply);
+        chained = definitionsReply_ != nullptr;
+    } else if (reply == definitionsReply_) {
+        definitionsReply_ = nullptr;
+        HandleDefinitions(reply);
+        chained = definitionsReply_ != nullptr;
+    } else if (reply == transactionReply_) {
+        transactionReply_ = nullptr;
+        HandleTransaction(reply);
+    } else if (reply == chunkReply_) {
+        chunkReply_ = nullptr;
+        HandleChunk(reply);
+    } else if (reply == registrationReply_) {
+        registrationReply_ = nullptr;
+        HandleRegistration(reply);
+    } else if (reply == historyReply_) {
+        historyReply_ = nullptr;
+        HandleHistory(reply);
+    } else if (reply == versionReply_) {
+        versionReply_ = nullptr;
+    }
+    if (!chained)
+        UpdateSendButton();
+}
+
+void uploadAFT::HandleLogin(QNetworkReply* reply)
+{
+    QApplication::restoreOverrideCursor();
+    if (reply->error() != QNetworkReply::NoError) {
+        if (reply->error() == QNetworkReply::SslHandshakeFailedError)
+            status->setText(tr("SSL certificate error:\n") + sslErrorList_);
+        else
+            status->setText(tr("Can not log in"));
+        return;
+    }
+    ReadXmlReply(reply->readAll(), {QStringLiteral("Id"), QStringLiteral("ValidUntil")}, {},
+                 [this](const QString& name, const QString& text) {
+                     if (name == QLatin1String("ValidUntil")) {
+                         loginExpiry_ = text;
+                         return;
+                     }
+                     accountId_ = text;
+                     UpdateSendButton();
+                     if (!definitionsReply_)
+                         RequestDefinitions(QStringLiteral("Table"));
+                     if (!service_.plain)
+                         status->setText(tr("Logged in"));
+                 });
+}
+
+void uploadAFT::RequestDefinitions(const QString& list, const QString& selector)
+{
+    definitionList_ = list;
+    QString path = QStringLiteral("Definitions/") + PathSegment(accountId_) + QStringLiteral("/?field=") + list;
+    if (!selector.isEmpty())
+        path += QStringLiteral("&selektor=") + QString::fromLatin1(QUrl::toPercentEncoding(selector));
+    definitionsReply_ = Get(path);
+}
+
+void uploadAFT::HandleDefinitions(QNetworkReply* reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    const QStringList entries = XmlReplyTexts(reply->readAll(), QStringLiteral("string"));
+    struct Link {
+        const char* list;
+        QComboBox* box;
+        const QString* saved;
+        const char* next;
+    };
+    const Link links[] = {{"Table", tables, &table_, "Type"},
+                          {"Type", types, &type_, "Theme"},
+                          {"Theme", themes, &theme_, "Priority"},
+                          {"Priority", priority, &priority_, "Language"},
+                          {"Language", language, &language_, "Department"},
+                          {"Department", department, &department_, "Replicator"}};
+    for (const Link& link : links) {
+        if (definitionList_ != QLatin1String(link.list))
+            continue;
+        link.box->clear();
+        link.box->addItems(entries);
+        SelectIgnoringCase(link.box, *link.saved);
+        RequestDefinitions(QLatin1String(link.next));
+        return;
+    }
+    if (definitionList_ == QLatin1String("Replicator")) {
+        replicator_ = entries.isEmpty() ? QString() : entries.last();
+        RequestDefinitions(QStringLiteral("ReplicationTargets"), replicator_);
+    } else if (definitionList_ == QLatin1String("ReplicationTargets")) {
+        const QStringList saved = replicationTargets_.split(QLatin1Char(';'));
+        replicators->clear();
+        for (const QString& entry : entries) {
+            auto* row = new QTreeWidgetItem(replicators, QStringList{entry});
+            row->setSelected(saved.contains(entry));
+        }
+        replicators->resizeColumnToContents(0);
+        replicators->setFixedWidth(replicators->columnWidth(0) + 20);
+    }
+}
+
+void uploadAFT::HandleTransaction(QNetworkReply* reply)
+{
+    if (state_ == Rendering && reply->error() == QNetworkReply::NoError) {
+        ReadXmlReply(reply->readAll(), {QStringLiteral("TransactionId")}, {},
+                     [this](const QString&, const QString& text) {
+                         if (state_ != Rendering || text.isEmpty())
+                             return;
+                         transactionId_ = text;
+                         StartUpload();
+                     });
+    }
+    if (state_ == Uploading)
+        return;
+    // Stopped while the identifier was awaited, or none came.
+    status->setText(state_ == Idle ? tr("Stopped") : tr("Can not get transaction ID"));
+    Stop->setEnabled(false);
+    RemoveTransferFile();
+    progress->setValue(0);
+    SetIdle();
+}
+
+void uploadAFT::HandleChunk(QNetworkReply* reply)
+{
+    if (reply->error() != QNetworkReply::NoError) {
+        const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        status->setText(tr("Error at upload:%1, status:%2").arg(int(reply->error())).arg(httpStatus));
+        Stop->setEnabled(false);
+        RemoveTransferFile();
+        SetIdle();
+        return;
+    }
+    if (!transferFile_.atEnd()) {
+        progress->setValue(int(qMin<qint64>(transferFile_.pos(), INT_MAX)));
+        SendChunk(false);
+        return;
+    }
+    progress->setValue(progress->maximum());
+    status->setText(tr("Registering upload"));
+    state_ = Registering;
+    RemoveTransferFile();
+    body_ = UploadDataDocument();
+    QNetworkRequest request =
+        ServiceRequest(service_.base, QStringLiteral("Transaction/") + PathSegment(accountId_), "application/xml");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body_.size());
+    request.setRawHeader("Accept", "application/xml");
+    registrationReply_ = network_->post(request, body_);
+}
+
+void uploadAFT::HandleRegistration(QNetworkReply* reply)
+{
+    status->setText(reply->error() != QNetworkReply::NoError ? tr("Error at registering upload") : tr("Ready !"));
+    Stop->setEnabled(false);
+    body_.clear();
+    SetIdle();
+}
+
+void uploadAFT::on_tabWidget_currentChanged(int index)
+{
+    if (index != 1)
+        return;
+    history->clear();
+    new QTreeWidgetItem(history, QStringList{tr("Getting history...")});
+    history->resizeColumnToContents(0);
+    if (accountId_.isEmpty() || historyReply_)
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    historyReply_ = Get(QStringLiteral("History/") + PathSegment(accountId_));
+}
+
+void uploadAFT::HandleHistory(QNetworkReply* reply)
+{
+    QApplication::restoreOverrideCursor();
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    history->clear();
+    QTreeWidgetItem* row = nullptr;
+    ReadXmlReply(reply->readAll(), {QStringLiteral("Title"), QStringLiteral("UploadDate"), QStringLiteral("Status")},
+                 {QStringLiteral("UploadHistory")}, [&](const QString& name, const QString& text) {
+                     if (name == QLatin1String("UploadHistory")) {
+                         row = new QTreeWidgetItem(history);
+                         return;
+                     }
+                     if (!row)
+                         return;
+                     if (name == QLatin1String("Title")) {
+                         row->setText(0, text);
+                     } else if (name == QLatin1String("Status")) {
+                         row->setText(3, text);
+                     } else {
+                         const QDateTime when = QDateTime::fromString(text, Qt::ISODate).toLocalTime();
+                         row->setText(1, QLocale::system().toString(when.date(), QLocale::ShortFormat));
+                         row->setText(2, QLocale::system().toString(when.time(), QLocale::ShortFormat));
+                     }
+                 });
+    for (int column = 0; column < 4; ++column)
+        history->resizeColumnToContents(column);
+}
+
+void uploadAFT::updateWithJSON(QJsonObject obj)
+{
+    if (obj.isEmpty())
+        return;
+    auto take = [&obj](const char* key, QString& value) {
+        if (obj.contains(QLatin1String(key)))
+            value = obj.value(QLatin1String(key)).toString();
+    };
+    take("aft_dst_tab", table_);
+    take("aft_informat", informat_);
+    take("aft_lang", language_);
+    take("aft_src", sourceText_);
+    take("aft_dst_rpl", replicationTargets_);
+    informat->setText(informat_);
+    sourceField->setText(sourceText_);
+    SelectIgnoringCase(language, language_);
+    SelectIgnoringCase(tables, table_);
+    Write(kLanguageKey, language_);
+    Write(kTableKey, table_);
+    Write(kSourceKey, sourceText_);
+    Write(kInformatKey, informat_);
+    Write(kReplicatorTargetsKey, replicationTargets_);
+    UpdateSendButton();
+    reLogIn();
+}
