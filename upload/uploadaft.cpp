@@ -2,6 +2,7 @@
 
 #include "app/processvalues.h"
 #include "engine/base/codectable.h"
+#include "upload/serviceform.h"
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
 
@@ -64,13 +65,12 @@ constexpr char kOrganisationKey[] = "Options/Organisation";
 
 void Write(const char* key, const QVariant& value)
 {
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(key), value);
+    SetSettingValue(key, value);
 }
 
 QVariant Read(const char* key, const QVariant& fallback)
 {
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
+    return SettingValue(key, fallback);
 }
 
 QString Required(const QString& word)
@@ -82,13 +82,6 @@ void SetAccessible(QWidget* widget, const QString& name)
 {
     widget->setAccessibleName(name);
     widget->setAccessibleDescription(name);
-}
-
-// Makes current the entry equal to value ignoring case, else the first.
-void SelectIgnoringCase(QComboBox* box, const QString& value)
-{
-    const int found = box->findText(value, Qt::MatchFixedString);
-    box->setCurrentIndex(found >= 0 ? found : (box->count() > 0 ? 0 : -1));
 }
 
 } // namespace
@@ -367,15 +360,7 @@ void uploadAFT::on_codec_activated(int index)
         on_bwf_toggled(false);
         bwf->hide();
     }
-    bitrate->clear();
-    const int32_t* rates = GetBitrateList(codec_, source_.Channels(), kTransferRate);
-    int current = 0;
-    for (int i = 0; rates && rates[i] != 0; ++i) {
-        bitrate->addItem(QString::number(rates[i]));
-        if (rates[i] == bitrate_)
-            current = i;
-    }
-    bitrate->setCurrentIndex(bitrate->count() > 0 ? current : -1);
+    FillBitrateBox(bitrate, codec_, source_.Channels(), bitrate_);
 }
 
 void uploadAFT::on_Exit_clicked()

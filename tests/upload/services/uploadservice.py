@@ -188,10 +188,12 @@ def main():
             parts = path.split("/")
             route = parts[0].lower()
             if route == "boxes":
-                route = {1: "box", 2: "box" if method == "PUT" or parts[1] else "history",
-                         3: "file", 4: "chunk"}.get(len(parts), "box")
                 if method == "PUT":
                     route = "finish"
+                elif len(parts) == 2 and not parts[1]:
+                    route = "history"
+                else:
+                    route = {3: "file", 4: "chunk"}.get(len(parts), "box")
             entry["route"] = "dira_" + route
             if take_failure(entry["route"]):
                 return self.answer(entry, 500)
@@ -215,11 +217,13 @@ def main():
                 with lock:
                     dira["boxes"] += 1
                     box = "box/%d" % dira["boxes"] if control("slash_ids") else "box-%d" % dira["boxes"]
+                entry["id"] = box
                 return self.answer(entry, 200, reply or json.dumps({"id": box}).encode(), "application/json")
             if route == "file" and method == "POST":
                 with lock:
                     dira["files"] += 1
                     file_id = "file-%d" % dira["files"]
+                entry["id"] = file_id
                 return self.answer(entry, 200, reply or json.dumps({"id": file_id}).encode(), "application/json")
             if route == "chunk":
                 file_id = urllib.parse.unquote(parts[3])
