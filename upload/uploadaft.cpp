@@ -158,6 +158,7 @@ void uploadAFT::BuildForm()
     replicators = static_cast<QTreeWidget*>(named(new QTreeWidget, "replicators"));
     replicators->setColumnCount(1);
     replicators->setHeaderHidden(true);
+    replicators->setRootIsDecorated(false);
     replicators->setSelectionMode(QAbstractItemView::MultiSelection);
     progress = static_cast<QProgressBar*>(named(new QProgressBar, "progressBar"));
     status = static_cast<QLabel*>(named(new QLabel, "status"));

@@ -145,6 +145,7 @@ void uploadDIRA::BuildForm()
     destinations->setObjectName(QStringLiteral("destinations"));
     destinations->setColumnCount(1);
     destinations->setSelectionMode(QAbstractItemView::MultiSelection);
+    destinations->setRootIsDecorated(false);
     progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("progressBar"));
     status = new QLabel;
