@@ -4,7 +4,15 @@
 #include "engine/base/codectable.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 QVariant SettingValue(const char* key, const QVariant& fallback)
 {
@@ -34,4 +42,40 @@ void SelectIgnoringCase(QComboBox* box, const QString& value)
 {
     const int found = box->findText(value, Qt::MatchFixedString);
     box->setCurrentIndex(found >= 0 ? found : (box->count() > 0 ? 0 : -1));
+}
+
+void AddDialogFoot(QVBoxLayout* layout, QProgressBar* progress, QLabel* status, QPushButton* exit, QPushButton* stop,
+                   QPushButton* send)
+{
+    layout->addWidget(progress);
+    layout->addWidget(status);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(exit);
+    buttons->addStretch();
+    buttons->addWidget(stop);
+    buttons->addWidget(send);
+    layout->addLayout(buttons);
+    progress->reset();
+    stop->setEnabled(false);
+    status->setWordWrap(true);
+}
+
+std::unique_ptr<QTemporaryDir> MakeTransferFolder(const QString& prefix)
+{
+    return std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+                                           QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX"));
+}
+
+void DropReplies(std::initializer_list<QNetworkReply*> replies)
+{
+    for (QNetworkReply* reply : replies)
+        if (reply) {
+            reply->abort();
+            delete reply;
+        }
+}
+
+int HttpStatus(QNetworkReply* reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }

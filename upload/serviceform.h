@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 
 class QComboBox;
 
@@ -19,3 +21,27 @@ void FillBitrateBox(QComboBox* box, int32_t codec, int32_t channels, int32_t sto
 
 // Makes current the entry equal to value ignoring case, else the first.
 void SelectIgnoringCase(QComboBox* box, const QString& value);
+
+class QLabel;
+class QNetworkReply;
+class QProgressBar;
+class QPushButton;
+class QTemporaryDir;
+class QVBoxLayout;
+
+// The foot of a service dialog: progress bar, status line, then Done on the
+// left and Stop and Send on the right.
+void AddDialogFoot(QVBoxLayout* layout, QProgressBar* progress, QLabel* status, QPushButton* exit, QPushButton* stop,
+                   QPushButton* send);
+
+// A folder of the dialog's own (its owner's alone) inside the system's
+// temporary folder: transfer names are predictable, so they must not lie
+// where another user could have put a link under that name. Invalid when it
+// cannot be made; rendering then fails with its own status.
+std::unique_ptr<QTemporaryDir> MakeTransferFolder(const QString& prefix);
+
+// Aborts and deletes every pending reply (a dialog being taken apart).
+void DropReplies(std::initializer_list<QNetworkReply*> replies);
+
+// The HTTP status code of a reply, 0 when there is none.
+int HttpStatus(QNetworkReply* reply);

@@ -94,8 +94,7 @@ uploadAFT::uploadAFT(QWidget* parent) : QDialog(parent)
     ApplySystemProxy(network_.get());
     connect(network_.get(), &QNetworkAccessManager::finished, this, &uploadAFT::replyFinished);
     connect(network_.get(), &QNetworkAccessManager::sslErrors, this, &uploadAFT::sslErrors);
-    privateFolder_ = std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-                                                     QStringLiteral("/zuvo-aft-XXXXXX"));
+    privateFolder_ = MakeTransferFolder(QStringLiteral("zuvo-aft"));
     // Without it, rendering fails with its own status: the file cannot be created.
     transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
     FillFromSettings();
@@ -113,12 +112,8 @@ uploadAFT::~uploadAFT()
 {
     // No reply may come back into a dialog being taken apart.
     network_->disconnect(this);
-    for (QNetworkReply* reply : {versionReply_, loginReply_, historyReply_, transactionReply_, chunkReply_,
-                                 registrationReply_, definitionsReply_})
-        if (reply) {
-            reply->abort();
-            delete reply;
-        }
+    DropReplies({versionReply_, loginReply_, historyReply_, transactionReply_, chunkReply_,
+                                 registrationReply_, definitionsReply_});
     network_.reset();
     RemoveTransferFile();
 }
@@ -162,7 +157,6 @@ void uploadAFT::BuildForm()
     replicators->setSelectionMode(QAbstractItemView::MultiSelection);
     progress = static_cast<QProgressBar*>(named(new QProgressBar, "progressBar"));
     status = static_cast<QLabel*>(named(new QLabel, "status"));
-    status->setWordWrap(true);
     Exit = static_cast<QPushButton*>(named(new QPushButton, "Exit"));
     Send = static_cast<QPushButton*>(named(new QPushButton, "Send"));
     Stop = static_cast<QPushButton*>(named(new QPushButton, "Stop"));
@@ -194,15 +188,7 @@ void uploadAFT::BuildForm()
     history->setColumnCount(4);
     tabWidget->addTab(history, QString());
 
-    outer->addWidget(progress);
-    outer->addWidget(status);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Exit);
-    buttons->addStretch();
-    buttons->addWidget(Stop);
-    buttons->addWidget(Send);
-    outer->addLayout(buttons);
-    progress->reset();
+    AddDialogFoot(outer, progress, status, Exit, Stop, Send);
 }
 
 void uploadAFT::Retranslate()
@@ -741,7 +727,7 @@ void uploadAFT::HandleTransaction(QNetworkReply* reply)
 void uploadAFT::HandleChunk(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
-        const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int httpStatus = HttpStatus(reply);
         status->setText(tr("Error at upload:%1, status:%2").arg(int(reply->error())).arg(httpStatus));
         Stop->setEnabled(false);
         RemoveTransferFile();

@@ -71,8 +71,7 @@ uploadDIRA::uploadDIRA(QWidget* parent) : QDialog(parent)
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(kProgressMs);
     connect(progressTimer_, &QTimer::timeout, this, &uploadDIRA::progressCallback);
-    privateFolder_ = std::make_unique<QTemporaryDir>(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-                                                     QStringLiteral("/zuvo-dira-XXXXXX"));
+    privateFolder_ = MakeTransferFolder(QStringLiteral("zuvo-dira"));
     transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
 
     fileName_ = SettingValue(kFileNameKey).toString();
@@ -100,12 +99,8 @@ uploadDIRA::uploadDIRA(QWidget* parent) : QDialog(parent)
 uploadDIRA::~uploadDIRA()
 {
     network_->disconnect(this);
-    for (QNetworkReply* reply : {versionReply_, loginReply_, historyReply_, boxReply_, chunkReply_, fileReply_,
-                                 boxListReply_, destinationsReply_, finishReply_})
-        if (reply) {
-            reply->abort();
-            delete reply;
-        }
+    DropReplies({versionReply_, loginReply_, historyReply_, boxReply_, chunkReply_, fileReply_,
+                                 boxListReply_, destinationsReply_, finishReply_});
     network_.reset();
     transferFile_.close();
     if (!transferFile_.fileName().isEmpty())
@@ -150,7 +145,6 @@ void uploadDIRA::BuildForm()
     progress->setObjectName(QStringLiteral("progressBar"));
     status = new QLabel;
     status->setObjectName(QStringLiteral("status"));
-    status->setWordWrap(true);
     Exit = new QPushButton;
     Exit->setObjectName(QStringLiteral("Exit"));
     Send = new QPushButton;
@@ -176,15 +170,7 @@ void uploadDIRA::BuildForm()
     history->setObjectName(QStringLiteral("history"));
     history->setColumnCount(3);
     tabWidget->addTab(history, QString());
-    outer->addWidget(progress);
-    outer->addWidget(status);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Exit);
-    buttons->addStretch();
-    buttons->addWidget(Stop);
-    buttons->addWidget(Send);
-    outer->addLayout(buttons);
-    progress->reset();
+    AddDialogFoot(outer, progress, status, Exit, Stop, Send);
 }
 
 void uploadDIRA::Retranslate()
@@ -404,7 +390,7 @@ QString uploadDIRA::NetworkFailure(QNetworkReply* reply)
 {
     return tr("Error at upload:%1, status:%2")
         .arg(int(reply->error()))
-        .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        .arg(HttpStatus(reply));
 }
 
 void uploadDIRA::replyFinished(QNetworkReply* reply)
@@ -569,7 +555,7 @@ void uploadDIRA::HandleHistory(QNetworkReply* reply)
     if (reply->error() != QNetworkReply::NoError) {
         status->setText(tr("Error at history:%1, status:%2")
                             .arg(int(reply->error()))
-                            .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
+                            .arg(HttpStatus(reply)));
         return;
     }
     history->clear();
@@ -587,7 +573,7 @@ void uploadDIRA::HandleDestinations(QNetworkReply* reply)
     if (reply->error() != QNetworkReply::NoError) {
         status->setText(tr("Error at getting destinations:%1, status:%2")
                             .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                            .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
+                            .arg(HttpStatus(reply)));
         return;
     }
     const QStringList saved = destinations_.split(QLatin1Char(';'));
