@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 // Qt's offscreen platform keeps its screen objects (with their private parts
 // and connections) past the end of main: Qt's own allocations, not the
@@ -31,8 +33,35 @@ extern "C" const char* __lsan_default_suppressions()
     return kQtLeakSuppressions;
 }
 
+// Qt's D-Bus connection thread (started for the network bearer plugins of
+// any network access manager) is stopped by a global destructor at exit; it
+// reports its end before its thread-local destructors have run, and one
+// still running them when exit reaches the libraries' own destructors
+// aborts inside GLib. Registered before anything of Qt's, this runs after
+// Qt's global destructors and before the libraries': it waits until the
+// thread is gone (at most five seconds).
+void WaitForQtThreadsToEnd()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool running = false;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly)) {
+                const QByteArray name = comm.readAll();
+                running = running || name.startsWith("QDBusConnection") || name.startsWith("Qt bearer");
+            }
+        }
+        if (!running)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 int main(int argc, char** argv)
 {
+    std::atexit(WaitForQtThreadsToEnd);
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zuvo-apptest-XXXXXX"));
     if (!home.isValid())
         return 2;
