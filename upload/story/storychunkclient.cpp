@@ -234,17 +234,26 @@ void StoryChunkClient::ReadAnswer()
         int at = 0;
         for (;;) {
             const int lineEnd = rest.indexOf("\r\n", at);
-            if (lineEnd < 0)
+            // A size line or a trailer that never ends would grow the
+            // answer without bound.
+            if (lineEnd < 0) {
+                if (rest.size() - at > kStoryAnswerHeaderLimit)
+                    Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Invalid answer chunk"));
                 return; // more to come
+            }
             bool ok = false;
             const qint64 size = rest.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0 || body.size() + size > kStoryAnswerBodyLimit) {
+            // Compared with what is left, so a huge size cannot overflow the sum.
+            if (!ok || size < 0 || size > kStoryAnswerBodyLimit - body.size()) {
                 Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Invalid answer chunk"));
                 return;
             }
             if (size == 0) {
-                if (rest.indexOf("\r\n\r\n", lineEnd) < 0 && rest.mid(lineEnd, 4) != "\r\n\r\n")
+                if (rest.indexOf("\r\n\r\n", lineEnd) < 0 && rest.mid(lineEnd, 4) != "\r\n\r\n") {
+                    if (rest.size() - lineEnd > kStoryAnswerHeaderLimit)
+                        Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Invalid answer chunk"));
                     return; // the trailer is still to come
+                }
                 break;
             }
             if (rest.size() < lineEnd + 2 + size + 2)
