@@ -3,6 +3,7 @@
 #include "engine/base/clock.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -31,6 +33,79 @@ int FreeUdpPort()
         port = ntohs(a.sin_port);
     close(s);
     return port;
+}
+
+namespace {
+
+// How long a child may take to open its port on a loaded machine.
+constexpr int kBindTimeoutMs = 10000;
+// A TCP socket's state in the kernel's tables when it listens.
+constexpr int kTcpListen = 0x0A;
+
+// The inodes of the sockets on `port` in /proc/net/<table> (IPv4 and IPv6).
+std::set<unsigned long> SocketsOnPort(const std::string& table, int port, bool listeningOnly)
+{
+    std::set<unsigned long> inodes;
+    for (const std::string& family : {table, table + "6"}) {
+        std::ifstream file("/proc/net/" + family);
+        std::string line;
+        std::getline(file, line); // the column names
+        while (std::getline(file, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+            unsigned long inode = 0;
+            if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+                continue;
+            const size_t colon = local.rfind(':');
+            if (colon == std::string::npos || std::stoi(local.substr(colon + 1), nullptr, 16) != port)
+                continue;
+            if (listeningOnly && std::stoi(state, nullptr, 16) != kTcpListen)
+                continue;
+            inodes.insert(inode);
+        }
+    }
+    return inodes;
+}
+
+// Whether one of the process's open files is one of these sockets.
+bool HoldsSocket(pid_t pid, const std::set<unsigned long>& inodes)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = opendir(folder.c_str());
+    if (!fds)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(fds)) {
+        char target[64];
+        const ssize_t length = readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        target[length] = '\0';
+        unsigned long inode = 0;
+        if (sscanf(target, "socket:[%lu]", &inode) == 1 && inodes.count(inode)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(fds);
+    return found;
+}
+
+} // namespace
+
+bool WaitUntilListening(pid_t pid, int port, bool tcp, int timeoutMs)
+{
+    const int64_t end = MonotonicMs() + timeoutMs;
+    while (MonotonicMs() < end) {
+        if (HoldsSocket(pid, SocketsOnPort(tcp ? "tcp" : "udp", port, tcp)))
+            return true;
+        // Ended before it bound? Asked without reaping: its owner still stops it by its id.
+        siginfo_t ended{};
+        if (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
+            return false;
+        SleepMs(10);
+    }
+    return false;
 }
 
 std::string ScenarioFromTemplate(const std::string& templateName, const std::map<std::string, std::string>& fields,
@@ -125,9 +200,9 @@ bool Sipp::Start(const std::string& scenario, int port, const std::string& targe
         execvp("sipp", argv.data());
         _exit(127);
     }
-    // Give a server scenario time to bind its port.
-    SleepMs(target.empty() ? 300 : 50);
-    return true;
+    // A server scenario must have bound its port before it is called; a
+    // client one before the answers to what it sends come back.
+    return WaitUntilListening(pid_, port, transport[0] != 'u', kBindTimeoutMs);
 }
 
 int Sipp::Wait(int timeoutMs)

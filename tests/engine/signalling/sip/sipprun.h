@@ -12,6 +12,11 @@ namespace siptest {
 // A free UDP port on 127.0.0.1 (bound and released).
 int FreeUdpPort();
 
+// Waits until the child process `pid` holds a socket on `port` (a listening
+// one for TCP), reading the kernel's socket tables; false when the child
+// ended first (it is left for its owner to reap) or timeoutMs passed.
+bool WaitUntilListening(pid_t pid, int port, bool tcp, int timeoutMs);
+
 // Writes a copy of the scenario template with every "[name]" of the map
 // replaced, beside the test binary; returns its path.
 std::string ScenarioFromTemplate(const std::string& templateName, const std::map<std::string, std::string>& fields,
@@ -28,6 +33,8 @@ public:
     // target: "host:port" to call (client scenarios), empty for a server.
     // keys: values for [name] fields of the scenario. calls: -m.
     // transport: sipp's -t ("u1" UDP, "t1" TCP); address: where sipp listens.
+    // Returns once sipp holds its port; false when it never did (the
+    // destructor still stops it).
     bool Start(const std::string& scenario, int port, const std::string& target = std::string(),
                const std::map<std::string, std::string>& keys = {}, int calls = 1,
                const std::string& transport = "u1", const std::string& address = "127.0.0.1");

@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +100,7 @@ struct Host {
     std::atomic<bool> transmit{false};
     std::thread media;
     std::vector<double> heard;   // left channel of the engine's output, written by the media thread
+    std::atomic<size_t> heardSamples{0}; // its length, for the test's thread to wait on
 
     Host(const std::string& destination, int32_t codec, int32_t channelCount)
         : server(destination), channels(channelCount)
@@ -197,6 +200,7 @@ struct Host {
             if (transmit)
                 for (int i = 0; i < kBlock; ++i)
                     heard.push_back(out[size_t(2 * i)] / 2147483648.0);
+            heardSamples.store(heard.size(), std::memory_order_release);
             next += 10;
             const int64_t wait = next - MonotonicMs();
             if (wait > 0)
@@ -212,17 +216,52 @@ struct Case {
     const char* baresipCodec;
 };
 
+// Waits until `done` holds or timeoutMs passed.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const int64_t end = MonotonicMs() + timeoutMs;
+    while (!done()) {
+        if (MonotonicMs() > end)
+            return done();
+        SleepMs(10);
+    }
+    return true;
+}
+
+// Seconds of what baresip decoded from us so far: its recording grows as it
+// decodes (16-bit mono), while the header gets its length only at the end.
+double DecodedSeconds(const Baresip& peer)
+{
+    constexpr off_t kWavHeaderBytes = 44;
+    const std::string dump = peer.DecodedRecording();
+    struct stat file{};
+    int rate = 0;
+    if (dump.empty() || stat(dump.c_str(), &file) != 0 || file.st_size <= kWavHeaderBytes)
+        return 0.0;
+    testsupport::ReadWavMono(dump, &rate);
+    return rate > 0 ? double(file.st_size - kWavHeaderBytes) / (2.0 * rate) : 0.0;
+}
+
+// Both directions carry 2.5 s of audio (half a second of it jitter fill)
+// before the tones are measured; a loaded machine only makes that take longer.
+constexpr double kListenSeconds = 2.5;
+constexpr int kAudioTimeoutMs = 30000;
+
 void CheckAudio(Host& host, Baresip& peer)
 {
-    SleepMs(2500);
+    EXPECT_TRUE(WaitUntil([&] { return host.heardSamples.load(std::memory_order_acquire) >= size_t(kListenSeconds * kRate); },
+                          kAudioTimeoutMs));
+    EXPECT_TRUE(WaitUntil([&] { return DecodedSeconds(peer) >= kListenSeconds; }, kAudioTimeoutMs)) << peer.Log();
     host.StopMedia();
     EXPECT_GT(gSent.load(), 50);
     // The engine heard baresip's tone (skip the first half second of fill).
     std::vector<double> heard(host.heard.begin() + std::min<size_t>(host.heard.size(), kRate / 2), host.heard.end());
     EXPECT_GT(testsupport::ToneShare(heard, kRate, kPeerTone), 0.5) << "engine output samples: " << heard.size();
     EXPECT_LT(testsupport::ToneShare(heard, kRate, kOwnTone), 0.05);
+    // The hang-up waits for the answer to its BYE; baresip's log says the
+    // call is over before it is stopped.
     LiveLibHangUp(&host.cell);
-    SleepMs(300);
+    EXPECT_TRUE(peer.WaitForLog("terminated (duration", 10000)) << peer.Log();
     peer.Stop();
     int rate = 0;
     const std::string dump = peer.DecodedRecording();

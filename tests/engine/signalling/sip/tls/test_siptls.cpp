@@ -84,7 +84,7 @@ public:
         }
         close(input[0]);
         stdin_ = input[1];   // kept open: the server ends when its input does
-        SleepMs(300);
+        listening_ = pid_ > 0 && WaitUntilListening(pid_, port, true, 10000);
     }
     ~TlsServer()
     {
@@ -96,6 +96,15 @@ public:
             close(stdin_);
         unlink(output_.c_str());
     }
+    // The server accepts connections on its port.
+    bool listening() const { return listening_; }
+    // The server ended (its one connection closed); not reaped, so the
+    // destructor still waits for it by its id.
+    bool Ended() const
+    {
+        siginfo_t ended{};
+        return waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_;
+    }
     std::string Received() const
     {
         std::ifstream file(output_);
@@ -106,6 +115,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    bool listening_ = false;
     int stdin_ = -1;
     std::string output_;
 };
@@ -115,6 +125,7 @@ bool RegisterReaches(const std::string& cert, const std::string& key, int verify
 {
     const int port = FreeUdpPort();
     TlsServer server(cert, key, port, "tls_server_" + std::to_string(port) + ".txt");
+    EXPECT_TRUE(server.listening()) << server.Received();
     SipPort* sip = SipPortSofiaCreate();
     SipStackOptions options;
     options.bindAddress = "127.0.0.1";
@@ -129,11 +140,16 @@ bool RegisterReaches(const std::string& cert, const std::string& key, int verify
         SipRegisterRequest request{"<sip:alice@127.0.0.1>", registrar.c_str(), 1800, nullptr, "alice", "pw"};
         EXPECT_GT(sip->ops->registerStart(sip->impl, &request), 0);
         SipEvent* event = new SipEvent;
-        const int64_t end = MonotonicMs() + 800;
-        while (MonotonicMs() < end && !reached) {
+        // The server takes one connection: it ends when the stack refused
+        // its certificate and closed, or holds the REGISTER.
+        const int64_t end = MonotonicMs() + 10000;
+        bool ended = false;
+        while (MonotonicMs() < end && !reached && !ended) {
+            ended = server.Ended();
             sip->ops->waitEvent(sip->impl, 50, event);
             reached = server.Received().find("REGISTER sip:127.0.0.1") != std::string::npos;
         }
+        EXPECT_TRUE(reached || ended) << "neither refused nor registered within 10 s";
         delete event;
         sip->ops->stop(sip->impl);
     }
