@@ -9,6 +9,7 @@
 #include "editorfixture.h"
 #include "cutfixture.h"
 #include "app/hostquestions.h"
+#include "app/stylesheet.h"
 #include "editor/choosename.h"
 #include "host/playback/playlistfile.h"
 #include "host/recorder/recordfile.h"
@@ -16,6 +17,9 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -628,4 +632,34 @@ TEST_F(EditFileOps, RenameAndDeleteInThePlaylistView)
     editor->on_TrashcanAction();
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.item(0)->text(), "bravo");
+}
+
+// The name dialog of Render over the editor, as the reporter sees it.
+TEST_F(EditFileOps, NameDialogPictureOnAnXDisplay)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("ZUVO_SCREENSHOT_DIR"));
+    if (folder.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "only under Xvfb with ZUVO_SCREENSHOT_DIR";
+    QDir().mkpath(folder);
+    qApp->setStyleSheet(ApplicationStyleSheet(1.0));
+    editor->move(0, 0);
+    editor->resize(1100, 520);
+    const QString take = Wav("Interview mayor.wav", Signal(48000 * 20, 2), 2);
+    Load(take);
+    Select(48000 * 3, 48000 * 11);
+    editor->Envelope_NewTime();
+    editor->on_RenderAction();
+    ASSERT_TRUE(editor->nameDialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->nameDialog));
+    // Both windows as they lie on the screen.
+    const QRect area = editor->frameGeometry().united(editor->nameDialog->frameGeometry());
+    QPixmap picture(area.size());
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.drawPixmap(editor->geometry().topLeft() - area.topLeft(), editor->grab());
+    painter.drawPixmap(editor->nameDialog->geometry().topLeft() - area.topLeft(), editor->nameDialog->grab());
+    painter.end();
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/editor-render-name.png")));
+    Answer(QString());
+    qApp->setStyleSheet(QString());
 }
