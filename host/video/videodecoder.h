@@ -2,8 +2,8 @@
 // (MfxDecoder, made anew by every Reset) with its preview sink and DeckLink
 // output, and feeds it NAL units: from the companion-video player
 // (PutNal), or from its receive half, RTP H.264 as our own sender makes it
-// (a UDP socket read on a thread of its own, a reorder store and FU-A
-// reassembly).
+// (a UDP socket read on a thread of its own into an H264RtpReceiver: the
+// reorder store and FU-A reassembly).
 //
 // The receive half runs only with a port of 0 or more; the engine host
 // always makes the decoder host with port -1 (tests start the receive half
@@ -11,22 +11,23 @@
 //
 // Threads: construction, Control, SetPreview, SetPreviewStartTime, Reset
 // and destruction on the owner's threads (the GUI thread and the player's
-// thread, one at a time); PutNal from the player's thread; ReceiveRtp on the
-// receive thread alone, which also alone owns the reorder store and the
-// reassembly (Reset only asks it to clear them). decoderMutex guards the
+// thread, one at a time); PutNal from the player's thread and the receive
+// thread; ReceiveRtp on the receive thread alone, which also alone owns the
+// RTP receiver (Reset only asks it to start over). decoderMutex guards the
 // decoder pointer and the sink: the sink is cleared under it, so a cleared
 // sink is never called again. The receive thread is the only caller of
 // LiveLibReceiveVideoRtp (the engine's measurement allows one caller).
 #pragma once
 #include "video/decoder/playoutoutput.h"
+#include "video/rtp/h264rtpreceiver.h"
 
 #include <QHostAddress>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 class DecoderPreviewIF;
 class MfxDecoder;
@@ -34,18 +35,11 @@ class VideoReceiveThread;
 
 class VideoDecoder {
 public:
-    // RTP fixed header, and the limits of what the receive half keeps.
-    static constexpr int kRtpHeaderBytes = 12;
     // Datagrams are read into a buffer of this size; longer ones are dropped
     // whole (our sender's datagrams are at most 1414 bytes, its parameter-set
     // packet a few dozen).
-    static constexpr int kDatagramBytes = 2048;
-    static constexpr int kReorderEntries = 128;
-    // Stored packets after which a missing one is given up.
-    static constexpr int kGiveUpAfter = 11;
-    // The reassembly's bound: the decoder's largest unit, so our own
-    // sender's largest IDR slice passes. A larger unit is dropped.
-    static constexpr size_t kReassemblyBytes = 1000000 - 4;
+    static constexpr int kDatagramBytes = int(kH264RtpStoredBytes);
+    // The socket's receive buffer holds the packets between two reads.
     static constexpr int kReceiveBufferBytes = 524288;
 
     // port -1: no socket and no receive thread. bindAddress: where the
@@ -81,20 +75,12 @@ public:
     // The current decoder's counters (tests).
     long PicturesDecoded() const;
     long ReceivedPackets() const { return receivedPackets_.load(); }
-    long DroppedPackets() const { return droppedPackets_.load(); }
+    // Datagrams too long to read whole (the receive thread's count).
+    long OversizeDatagrams() const { return oversizeDatagrams_.load(); }
 
 private:
     friend class VideoReceiveThread;
-    struct RtpSlot {
-        uint8_t packet[kDatagramBytes];
-        int length = 0;
-        int sequence = -1; // -1: free
-    };
-    void ClearReceiveState();
-    void Store(const uint8_t* packet, int length, int sequence);
-    void Drain();
-    void Process(const uint8_t* packet, int length);
-    void CompleteUnit();
+    static void ReceivedUnit(void* context, const uint8_t* unit, size_t length, int64_t time);
 
     const int port_;
     const QString outputDevice_;
@@ -106,20 +92,11 @@ private:
     MfxDecoder* decoder_ = nullptr;
     DecoderPreviewIF* preview_ = nullptr;
 
-    // The receive thread's alone.
-    std::vector<uint8_t> reassembly_;
-    bool assembling_ = false; // an FU-A start was seen and the unit is open
-    int lastSequence_ = -1;
-    uint32_t lastTimestamp_ = 0;
-    bool haveTimestamp_ = false;
-    int64_t extendedTimestamp_ = 0; // the 32-bit RTP time carried on past its wrap
-    bool lastMarker_ = true;
-    std::vector<RtpSlot> reorderStore_;
-    int storedCount_ = 0;
-    std::vector<uint8_t> drained_;
+    // The receive thread's alone (null without a port).
+    std::unique_ptr<H264RtpReceiver> receiver_;
     std::atomic<bool> receiveResetPending_{false};
     std::atomic<long> receivedPackets_{0};
-    std::atomic<long> droppedPackets_{0};
+    std::atomic<long> oversizeDatagrams_{0};
 
     VideoReceiveThread* receiveThread_ = nullptr;
 };
