@@ -110,6 +110,7 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1/%2/").arg(plainPort_).arg(QLatin1String(service));
     }
+    QString Ca() const { return folder_.path() + "/ca.pem"; }
     QString Control() const { return folder_.path() + "/control"; }
     QString Out() const { return folder_.path() + "/out"; }
     QString Log() const { return folder_.path() + "/requests.log"; }
