@@ -4,6 +4,7 @@
 #include "servicefixture.h"
 #include "upload/uploadaft.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
@@ -423,6 +424,48 @@ TEST_F(AftDialog, SendStaysOffWithoutASource)
     dialog->init(QString());
     EXPECT_TRUE(Child<QLineEdit>("filename")->text().isEmpty());
     EXPECT_FALSE(Child<QPushButton>("Send")->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AftDialog, FormTextsAndAccessibleNames)
+{
+    Open(stores->Recording("talk.take2.wav"));
+    EXPECT_EQ(dialog->windowTitle(), "Dialog");
+    QTabWidget* tabs = Child<QTabWidget>("tabWidget");
+    EXPECT_EQ(tabs->tabText(0), "Send");
+    EXPECT_EQ(tabs->tabText(1), "History");
+    const struct {
+        const char* field;
+        const char* accessible;
+    } fields[] = {{"filename", "file name"}, {"title", "title"},         {"source", "quelle"},
+                  {"informat", "informat"},  {"city", "aufnahme ort"},   {"editor", "bearbeiter"},
+                  {"owner", "rechteinhaber"}, {"description", "kommentar"}, {"replicators", "replicators"},
+                  {"history", "History"}};
+    for (const auto& f : fields) {
+        QWidget* widget = Child<QWidget>(f.field);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->accessibleName(), f.accessible);
+        EXPECT_EQ(widget->accessibleDescription(), f.accessible);
+    }
+    // Required fields carry a red asterisk; the others none.
+    QStringList labels;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->buddy())
+            labels << label->text();
+    EXPECT_TRUE(labels.contains("File name<span style=\"color:#ff0000;\">*</span>"));
+    EXPECT_TRUE(labels.contains("Aufnahmeort<span style=\"color:#ff0000;\">*</span>"));
+    EXPECT_TRUE(labels.contains("RA-Zieltabelle"));
+    EXPECT_EQ(Child<QComboBox>("codec")->itemText(1), "MP2");
+    // MP2 alone offers the BWF file; choosing it back hides the box.
+    QCheckBox* bwf = Child<QCheckBox>("bwf");
+    EXPECT_TRUE(bwf->isHidden());
+    dialog->on_codec_activated(1);
+    EXPECT_FALSE(bwf->isHidden());
+    dialog->Retranslate();
+    EXPECT_EQ(Child<QPushButton>("Exit")->text(), "Done");
 }
 
 } // namespace
