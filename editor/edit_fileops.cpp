@@ -143,6 +143,8 @@ void Edit::newPlaylistname(QString name, QString)
     delete playlistFile;
     playlistFile = new PlaylistFile;
     if (!playlistFile->Create(target, items, itemCount)) {
+        // The empty file made above is no playlist of the user's.
+        QFile::remove(target);
         AskBox(tr("ZUVO EDIT"), tr("The playlist %1 could not be written.").arg(QDir::toNativeSeparators(target)),
                false);
         return;
