@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 using V = OptionValues;
@@ -210,7 +212,7 @@ QString FieldOf(const QString& entry, int index)
 QStringList ReadList(QSettings& store, const char* countKey, const char* entryKey)
 {
     QStringList entries;
-    const int count = store.value(QLatin1String(countKey), 0).toInt();
+    const int count = StoredListCount(store, countKey);
     for (int i = 0; i < count; ++i)
         entries << store.value(QString::fromLatin1(entryKey).arg(i)).toString();
     return entries;
@@ -242,6 +244,11 @@ void SaveIdentities(QSettings& store, OptionValues& values)
 }
 
 } // namespace
+
+int StoredListCount(QSettings& store, const char* countKey)
+{
+    return std::clamp(store.value(QLatin1String(countKey), 0).toInt(), 0, kMaxOptionListEntries);
+}
 
 QString UnscrambledListEntry(const QString& entry)
 {

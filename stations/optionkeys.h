@@ -52,6 +52,10 @@ constexpr char kIdentityCountKey[] = "Options/SIP/NrExtraIdentities";
 constexpr char kIdentityKey[] = "Options/SIP/Server%1";
 // A new FTP server or SIP identity entry.
 constexpr char kNewListEntry[] = "new,,,,";
+// The most FTP servers or SIP identities read: the counts come from the
+// settings file (restored from a backup, or provisioned), and each entry is a
+// row of a list the user scrolls through.
+constexpr int kMaxOptionListEntries = 1000;
 
 // What loading needs of the running program for the recording folder.
 struct OptionFolders {
@@ -76,6 +80,8 @@ void FillIdentities(QSettings& store, OptionValues& values);
 // name,server,display name,user,password with user and password unscrambled;
 // ",,,," for an entry of fewer than five fields; later fields are dropped.
 QString UnscrambledListEntry(const QString& entry);
+// The stored count of a list, within 0..kMaxOptionListEntries.
+int StoredListCount(QSettings& store, const char* countKey);
 
 // The rules OK applies to what the form gives: the RTP port field's text (0 or
 // no number gives 5004), an Ember+ port only from 1 to 65535, FT on only with

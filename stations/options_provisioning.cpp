@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // The keys of the provisioning objects.
@@ -313,7 +315,8 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
     // 8: a fixed list of the broadcaster's servers.
     const QJsonArray servers = config.value(QLatin1String(kFtpServers)).toArray();
     if (SettingsStore && !servers.isEmpty()) {
-        for (int i = 0; i < servers.size(); ++i) {
+        // The readers take no more than the first kMaxOptionListEntries.
+        for (int i = 0; i < std::min(int(servers.size()), kMaxOptionListEntries); ++i) {
             const QJsonObject server = servers.at(i).toObject();
             QString user, password;
             TakeCredential(server, "user", user);

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -199,7 +200,7 @@ void Upload::RebuildServerBox()
                                  QLatin1Char(',') + Stored(kUserKey, QString()).toString() + QLatin1Char(',') +
                                  Stored(kPasswordKey, QString()).toString();
     ui->server->addItem(EntryField(defaultEntry, FieldName), defaultEntry);
-    const int count = Stored(kFtpServerCountKey, 0).toInt();
+    const int count = std::clamp(Stored(kFtpServerCountKey, 0).toInt(), 0, kMaxOptionListEntries);
     for (int i = 0; i < count; ++i) {
         const QString entry = Stored(QString::fromLatin1(kFtpServerKey).arg(i).toLatin1().constData(), QString())
                                   .toString();

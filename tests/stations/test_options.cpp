@@ -345,6 +345,26 @@ TEST_F(OptionsStore, FtpServerListUnlessFixed)
     }
 }
 
+TEST_F(OptionsStore, ListCountsFromTheFileAreBounded)
+{
+    // A settings file restored from a backup may say anything: a count past
+    // the bound reads that many entries at most, a negative one none.
+    const struct {
+        int stored;
+        int read;
+    } cases[] = {{2, 2}, {-5, 0}, {kMaxOptionListEntries + 1, kMaxOptionListEntries}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store->clear();
+        store->setValue(QLatin1String(kFtpServerCountKey), c.stored);
+        store->setValue(QLatin1String(kIdentityCountKey), c.stored);
+        Options options;
+        options.ShowTab(-1);
+        EXPECT_EQ(options.ftpServers.size(), c.read);
+        EXPECT_EQ(options.identities.size(), std::max(c.read, 1)) << "an empty list shows one new entry";
+    }
+}
+
 TEST_F(OptionsStore, IdentitiesSavedWithExtraIdentitiesOnAndOff)
 {
     const QString used = QStringLiteral("a,sip.example.test,A,") + ScrambleCredential("alice") + QLatin1Char(',') +

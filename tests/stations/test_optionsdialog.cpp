@@ -23,7 +23,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -1017,6 +1019,17 @@ TEST_F(Provisioning, BroadcasterObjectWhileShownRefillsTheLists)
     options->updateWithJSON_Kwel(Json(R"({"Kwel_FTP":[]})"));
     EXPECT_FALSE(store->value(kFtpServersFixedKey).toBool());
     EXPECT_EQ(store->value(kFtpServerCountKey).toInt(), 1);
+}
+
+TEST_F(Provisioning, BroadcasterServerListIsBounded)
+{
+    auto options = Shown();
+    QJsonArray servers;
+    for (int i = 0; i <= kMaxOptionListEntries; ++i)
+        servers.append(QJsonObject{{"name", QStringLiteral("s%1").arg(i)}});
+    options->updateWithJSON_Kwel(QJsonObject{{"Kwel_FTP", servers}});
+    EXPECT_EQ(store->value(kFtpServerCountKey).toInt(), kMaxOptionListEntries);
+    EXPECT_FALSE(store->contains(QString::fromLatin1(kFtpServerKey).arg(kMaxOptionListEntries)));
 }
 
 TEST_F(Provisioning, GlobalDataObject)

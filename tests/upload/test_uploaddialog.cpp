@@ -2,6 +2,7 @@
 // the codec, bitrate and BWF boxes, the server box, when Send may start, the
 // keys it keeps, and its picture on a virtual X display.
 #include "engine/base/codectable.h"
+#include "stations/optionkeys.h"
 #include "uploadfixture.h"
 
 #include <QCheckBox>
@@ -246,6 +247,11 @@ TEST_F(UploadDialog, ServerBoxListsTheStoredServers)
     store->setValue(QStringLiteral("Upload/FTP/NrServers"), 0);
     upload->show();
     EXPECT_EQ(server->currentText(), QStringLiteral("Default"));
+    upload->hide();
+    // A count from a restored settings file is bounded.
+    store->setValue(QStringLiteral("Upload/FTP/NrServers"), kMaxOptionListEntries + 1);
+    upload->show();
+    EXPECT_EQ(server->count(), kMaxOptionListEntries + 1) << "Default and the bounded list";
 }
 
 TEST_F(UploadDialog, TransferFilesAreMadeInAFolderOfItsOwn)
