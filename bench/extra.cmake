@@ -149,3 +149,13 @@ if(TARGET bench_mouthtoear)
     set_target_properties(bench_mouthtoear PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_videoplayback decodes encoder streams beside ffmpeg and times the
+# companion-video player.
+if(TARGET bench_videoplayback)
+  if(TARGET host AND TARGET video_test_support AND TARGET test_support)
+    target_link_libraries(bench_videoplayback PRIVATE host video_test_support test_support)
+  else()
+    set_target_properties(bench_videoplayback PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

@@ -3,9 +3,9 @@
 #include "host/video/videodecoder.h"
 
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -46,7 +46,7 @@ int PlayVideo::StepSleepMs(int64_t duration)
 
 bool PlayVideo::Open(const QString& audioPath)
 {
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     errorText_.clear();
     const QString companion = CompanionPath(audioPath);
     if (!QFileInfo::exists(companion))
@@ -61,11 +61,11 @@ bool PlayVideo::Play(bool on, int positionMs)
 {
     if (!on) {
         Stop();
-        QMutexLocker locker(&mutex_);
+        std::unique_lock<std::mutex> locker(mutex_);
         reader_.CloseRead();
         return errorText_.isEmpty();
     }
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     if (!decoder_) {
         errorText_ = QString::fromLatin1(kNoDecoder);
         return false;
@@ -85,7 +85,7 @@ bool PlayVideo::Play(bool on, int positionMs)
 
 bool PlayVideo::ShowAt(int positionMs)
 {
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     if (playing_.load())
         return true;
     if (!decoder_) {
@@ -118,24 +118,24 @@ void PlayVideo::StartLocked()
 void PlayVideo::Stop()
 {
     {
-        QMutexLocker locker(&mutex_);
+        std::unique_lock<std::mutex> locker(mutex_);
         running_.store(false);
         playing_.store(false);
         ++generation_;
-        stopped_.wakeAll();
+        stopped_.notify_all();
     }
     wait();
 }
 
 void PlayVideo::SetDecoder(VideoDecoder* decoder)
 {
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     decoder_ = decoder;
 }
 
 VideoDecoder* PlayVideo::TakeDecoder()
 {
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     VideoDecoder* decoder = decoder_;
     decoder_ = nullptr;
     return decoder;
@@ -143,15 +143,15 @@ VideoDecoder* PlayVideo::TakeDecoder()
 
 QString PlayVideo::ErrorText() const
 {
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     return errorText_;
 }
 
 void PlayVideo::SleepMs(int ms)
 {
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     if (running_.load())
-        stopped_.wait(&mutex_, ulong(ms));
+        stopped_.wait_for(locker, std::chrono::milliseconds(ms));
 }
 
 bool PlayVideo::WaitForAudioClock()
@@ -174,7 +174,7 @@ void PlayVideo::run()
         uint64_t generation = 0;
         bool seek = false;
         {
-            QMutexLocker locker(&mutex_);
+            std::unique_lock<std::mutex> locker(mutex_);
             if (!playing_.load() && seekPositionMs_ == 0) {
                 // A seek is done and nothing plays: the thread ends.
                 running_.store(false);
@@ -202,7 +202,7 @@ void PlayVideo::run()
 
 int PlayVideo::Step()
 {
-    QMutexLocker locker(&mutex_);
+    std::unique_lock<std::mutex> locker(mutex_);
     if (!running_.load() || !playing_.load())
         return 0;
     const std::vector<uint8_t> nal = reader_.ReadNal();
@@ -230,7 +230,7 @@ bool PlayVideo::SeekTo(uint64_t generation)
     std::vector<std::vector<uint8_t>> units;
     std::vector<int64_t> times;
     for (;;) {
-        QMutexLocker locker(&mutex_);
+        std::unique_lock<std::mutex> locker(mutex_);
         if (!running_.load() || generation != generation_)
             return false; // superseded: the newer request starts over
         const std::vector<uint8_t> nal = reader_.ReadNal();

@@ -19,13 +19,13 @@
 #pragma once
 #include "host/mp4/mp4file.h"
 
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class VideoDecoder;
 
@@ -84,8 +84,9 @@ private:
     void SleepMs(int ms);
     bool WaitForAudioClock();
 
-    mutable QMutex mutex_;
-    QWaitCondition stopped_;
+    // std::mutex rather than QMutex: ThreadSanitizer sees its locking.
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
     QString errorText_;
     Mp4File reader_;
     VideoDecoder* decoder_ = nullptr;
