@@ -43,6 +43,7 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -919,6 +920,13 @@ void MainWindow::AddEditor()
     Wire(editor, SIGNAL(hideme()), this, SLOT(HideEditor()), Qt::QueuedConnection);
     Wire(TheLiveLib, SIGNAL(NewPlayFileEditor(QString, int)), editor, SLOT(newfileselected(QString, int)));
     Wire(TheLiveLib, SIGNAL(PlayListFileNrUpdated(int)), editor, SLOT(PlayListFileNrUpdated(int)));
+    if (xplatform* notifier = start_.notifier) {
+        QPointer<xplatform> sharer(notifier);
+        editor->shareHook = [sharer](QString file, QString mimeType) {
+            if (sharer)
+                sharer->ShareFile(file, mimeType);
+        };
+    }
     editor->SetBrowsePath(options->defaultRecordingFolder);
     editor->newfileselected(TheLiveLib->playFile, TheLiveLib->playIndex);
     editor->SetAFTVisible(options->uploadAFT);
