@@ -47,6 +47,25 @@ bool HasDriveLetter(const QString& name)
     return name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter();
 }
 
+// Makes folder and whatever is missing above it; the folders made are the
+// owner's alone, as they hold phonebooks with station passwords.
+bool MakePrivatePath(const QString& folder)
+{
+    QStringList made;
+    for (QString missing = QDir::cleanPath(folder); !missing.isEmpty() && !QFileInfo::exists(missing);) {
+        made << missing;
+        const int slash = missing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        missing.truncate(slash);
+    }
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString& path : made)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
 } // namespace
 
 BackupArchive::BackupArchive(const QString& patterns)
@@ -199,7 +218,7 @@ bool BackupArchive::EntryAllowed(const QString& name, const QString& root) const
 bool BackupArchive::ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root) const
 {
     const QString folder = QFileInfo(target).path();
-    if (!QDir().mkpath(folder) || !Inside(QFileInfo(folder).canonicalFilePath(), root))
+    if (!MakePrivatePath(folder) || !Inside(QFileInfo(folder).canonicalFilePath(), root))
         return false;
     QTemporaryFile written(folder + QStringLiteral("/.restore-XXXXXX"));
     if (!written.open() || !UnzExtractCurrent(archive, &written) || !written.flush())
@@ -262,7 +281,7 @@ bool BackupArchive::Restore(QString file)
     }
 
     // 4
-    QDir().mkpath(base_);
+    MakePrivatePath(base_);
     bool settingsExtracted = false;
     step = unzGoToFirstFile(archive);
     for (const QString& name : names) {

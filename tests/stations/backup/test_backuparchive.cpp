@@ -270,6 +270,15 @@ TEST_F(Backup, RestoresIntoAnEmptyDataFolder)
         EXPECT_EQ(Read(data + file.key()), file.value()) << file.key().toStdString();
     EXPECT_FALSE(QFile::exists(data + "b.wav"));
     EXPECT_FALSE(QFile::exists(data + "settings.ini.bak")) << "the settings copy is removed";
+    // The phonebooks hold station passwords: what the restore made is the owner's alone.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString& made : {data, data + "Phonebooks"})
+        EXPECT_EQ(QFileInfo(made).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  ownerOnly)
+            << made.toStdString();
+    EXPECT_EQ(QFileInfo(data + "Phonebooks/local.csv").permissions() &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(AllSettings(*store), original);
     QSettings reread(folder.filePath("settings.ini"), QSettings::IniFormat);
     EXPECT_EQ(AllSettings(reread), original) << "written to disk";
