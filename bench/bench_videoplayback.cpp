@@ -83,8 +83,15 @@ void Decode(benchmark::State& state, int width, int height)
         MfxDecoder* decoder = MfxDecoder::Create(MfxDecoder::kTypeH264, "System default@System default");
         decoder->SetPreview(&sink);
         const double start = Now();
-        for (const TimedNal& nal : nals)
+        long queued = 0;
+        for (const TimedNal& nal : nals) {
+            // The ring holds 63 units: the producer keeps within it, as the
+            // player's pacing does.
+            while (queued - decoder->SlotsDecoded() >= MfxDecoder::kSlotCount - 4)
+                std::this_thread::yield();
             decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time);
+            queued += (nal.bytes[0] & 0x1F) != 7; // an SPS joins the PPS behind it
+        }
         WaitFor([&] { return sink.count.load() == pictures; }, 120);
         ours = std::min(ours, (sink.last.load() - start) / pictures);
         decoder->SetPreview(nullptr);

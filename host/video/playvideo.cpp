@@ -149,9 +149,14 @@ QString PlayVideo::ErrorText() const
 
 void PlayVideo::SleepMs(int ms)
 {
+    SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+}
+
+void PlayVideo::SleepUntil(std::chrono::steady_clock::time_point until)
+{
     std::unique_lock<std::mutex> locker(mutex_);
     if (running_.load())
-        stopped_.wait_for(locker, std::chrono::milliseconds(ms));
+        stopped_.wait_until(locker, until);
 }
 
 bool PlayVideo::WaitForAudioClock()
@@ -170,6 +175,12 @@ bool PlayVideo::WaitForAudioClock()
 
 void PlayVideo::run()
 {
+    // Each unit's sleep is measured from where playback started, not from
+    // the end of the last sleep, so the time spent per step never adds up
+    // to a drift against the samples' durations.
+    std::chrono::steady_clock::time_point paceStart;
+    int64_t pacedTicks = 0;
+    bool pacing = false;
     while (running_.load()) {
         uint64_t generation = 0;
         bool seek = false;
@@ -190,13 +201,23 @@ void PlayVideo::run()
         }
         if (seek) {
             SeekTo(generation);
+            pacing = false;
             continue;
         }
         if (!WaitForAudioClock())
             break;
+        if (!pacing) {
+            paceStart = std::chrono::steady_clock::now();
+            pacedTicks = 0;
+            pacing = true;
+        }
         const int sleepMs = Step();
-        if (sleepMs > 0)
-            SleepMs(sleepMs);
+        if (sleepMs <= 0)
+            continue;
+        pacedTicks += int64_t(sleepMs) * kTicksPerMs;
+        if (lastDuration_ >= kTicksPerMs)
+            pacedTicks += lastDuration_ - int64_t(sleepMs) * kTicksPerMs; // the part below a millisecond
+        SleepUntil(paceStart + std::chrono::microseconds(pacedTicks * 1000 / kTicksPerMs));
     }
 }
 
@@ -222,6 +243,7 @@ int PlayVideo::Step()
     }
     const int64_t duration = reader_.FrameDuration();
     runningTime_ += duration;
+    lastDuration_ = duration;
     return StepSleepMs(duration);
 }
 

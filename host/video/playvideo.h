@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -80,8 +81,9 @@ private:
     // Reads to seekPositionMs_ and passes the units since the last IDR;
     // false when superseded or stopped.
     bool SeekTo(uint64_t generation);
-    // Sleeps up to ms, ending early when stopped.
+    // Sleep up to ms, or until a time, ending early when stopped.
     void SleepMs(int ms);
+    void SleepUntil(std::chrono::steady_clock::time_point until);
     bool WaitForAudioClock();
 
     // std::mutex rather than QMutex: ThreadSanitizer sees its locking.
@@ -92,6 +94,7 @@ private:
     VideoDecoder* decoder_ = nullptr;
     const std::atomic<int64_t>* audioClock_;
     int64_t runningTime_ = 0;     // 90 kHz, 64-bit: 32 bits overflow after 6.6 hours
+    int64_t lastDuration_ = 0;    // of the last unit Step handed on (the player's thread)
     int seekPositionMs_ = 0;      // 0: none pending
     bool resetPending_ = false;   // a ShowAt asks for a fresh decoder first
     uint64_t generation_ = 0;     // advanced by every Play and ShowAt

@@ -159,12 +159,13 @@ private:
         for (int row = 0; row < height; ++row, to += width)
             std::memcpy(to, frame_->data[0] + ptrdiff_t(row) * frame_->linesize[0], size_t(width));
         const int chromaWidth = (width + 1) / 2;
-        for (int row = 0; row < (height + 1) / 2; ++row) {
-            const uint8_t* u = frame_->data[1] + ptrdiff_t(row) * frame_->linesize[1];
-            const uint8_t* v = frame_->data[2] + ptrdiff_t(row) * frame_->linesize[2];
+        for (int row = 0; row < (height + 1) / 2; ++row, to += 2 * chromaWidth) {
+            const uint8_t* __restrict u = frame_->data[1] + ptrdiff_t(row) * frame_->linesize[1];
+            const uint8_t* __restrict v = frame_->data[2] + ptrdiff_t(row) * frame_->linesize[2];
+            uint8_t* __restrict pair = to;
             for (int x = 0; x < chromaWidth; ++x) {
-                *to++ = u[x];
-                *to++ = v[x];
+                pair[2 * x] = u[x];
+                pair[2 * x + 1] = v[x];
             }
         }
         return true;
