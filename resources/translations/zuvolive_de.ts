@@ -282,6 +282,88 @@ Verschieben Sie sie in einen Ordner mit kürzerem Pfad.</translation>
         <source>Scotty</source>
         <translation>Scotty</translation>
     </message>
+    <message>
+        <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
+        <translation>Diese Datei wird gerade aufgenommen. Sie kann umbenannt oder gelöscht werden, wenn die Aufnahme beendet ist.</translation>
+    </message>
+    <message>
+        <source>Create a new playlist starting with </source>
+        <translation>Neue Wiedergabeliste beginnend mit </translation>
+    </message>
+    <message>
+        <source>The path of %1 is too long for a playlist. No playlist was made.</source>
+        <translation>Der Pfad von %1 ist zu lang für eine Wiedergabeliste. Es wurde keine Wiedergabeliste erstellt.</translation>
+    </message>
+    <message>
+        <source>The name is too long. No playlist was made.</source>
+        <translation>Der Name ist zu lang. Es wurde keine Wiedergabeliste erstellt.</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written.</source>
+        <translation>Die Wiedergabeliste %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Rename the playlist item</source>
+        <translation>Eintrag der Wiedergabeliste umbenennen</translation>
+    </message>
+    <message>
+        <source>Rename the file</source>
+        <translation>Datei umbenennen</translation>
+    </message>
+    <message>
+        <source>The new name is too long. The file keeps its name.</source>
+        <translation>Der neue Name ist zu lang. Die Datei behält ihren Namen.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed to %1. It keeps its name.</source>
+        <translation>Die Datei konnte nicht in %1 umbenannt werden. Sie behält ihren Namen.</translation>
+    </message>
+    <message>
+        <source>These playlists could not be changed and still name %1:
+%2</source>
+        <translation>Diese Wiedergabelisten konnten nicht geändert werden und nennen noch %1:
+%2</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Auf diese Datei verweist 1 andere Datei.
+Beide Dateien löschen?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Auf diese Datei verweisen %1 andere Dateien.
+Alle Dateien löschen?</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Dateiverweis</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Datei existiert bereits</translation>
+    </message>
+    <message>
+        <source>Use </source>
+        <translation>Stattdessen </translation>
+    </message>
+    <message>
+        <source> instead ?</source>
+        <translation> verwenden?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden (ist der Datenträger voll?). Es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Die ganze Wiedergabeliste in einer neuen, unkomprimierten WAVE-Datei speichern. Die neue Datei wird automatisch geladen.</translation>
+    </message>
+    <message>
+        <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Den markierten Bereich in einer neuen, unkomprimierten WAVE-Datei speichern. Die neue Datei wird automatisch geladen.</translation>
+    </message>
 </context>
 <context>
     <name>FTransfer</name>
@@ -2326,6 +2408,370 @@ Versionsverlauf seit Ihrer Version %4:</translation>
 Version history since your version %3:</source>
         <translation>Eine neuere Version von %1 ist verfügbar: %2
 Versionsverlauf seit Ihrer Version %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadAFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>RA-Zieltabelle</source>
+        <translation>RA-Zieltabelle</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Beitragstyp</source>
+        <translation>Beitragstyp</translation>
+    </message>
+    <message>
+        <source>Themenkennung</source>
+        <translation>Themenkennung</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Informat</source>
+        <translation>Informat</translation>
+    </message>
+    <message>
+        <source>Aufnahmeort</source>
+        <translation>Aufnahmeort</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Priorität</translation>
+    </message>
+    <message>
+        <source>Ressort</source>
+        <translation>Ressort</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Bearbeiter</translation>
+    </message>
+    <message>
+        <source>Rechteinhaber</source>
+        <translation>Rechteinhaber</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Audiocodec</source>
+        <translation>Audiocodec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>quelle</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>informat</source>
+        <translation>informat</translation>
+    </message>
+    <message>
+        <source>aufnahme ort</source>
+        <translation>Aufnahmeort</translation>
+    </message>
+    <message>
+        <source>bearbeiter</source>
+        <translation>Bearbeiter</translation>
+    </message>
+    <message>
+        <source>rechteinhaber</source>
+        <translation>Rechteinhaber</translation>
+    </message>
+    <message>
+        <source>kommentar</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>replicators</source>
+        <translation>Replikatoren</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>BWF-Datei</translation>
+    </message>
+    <message>
+        <source>VSat</source>
+        <translation>VSat</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Anmeldung nicht möglich</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Warnung: Unverschlüsseltes HTTP sendet Benutzername und Passwort im Klartext</translation>
+    </message>
+    <message>
+        <source>File loaded</source>
+        <translation>Datei geladen</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Datei wird angelegt: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Die zu übertragende Datei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Gestoppt</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Verbindung wird hergestellt</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Upload läuft</translation>
+    </message>
+    <message>
+        <source>SSL certificate error:
+</source>
+        <translation>SSL-Zertifikatsfehler:
+</translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation>Angemeldet</translation>
+    </message>
+    <message>
+        <source>Can not get transaction ID</source>
+        <translation>Transaktions-ID nicht erhalten</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Fehler beim Upload: %1, Status: %2</translation>
+    </message>
+    <message>
+        <source>Registering upload</source>
+        <translation>Upload wird registriert</translation>
+    </message>
+    <message>
+        <source>Error at registering upload</source>
+        <translation>Fehler beim Registrieren des Uploads</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Fertig!</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Verlauf wird geladen...</translation>
+    </message>
+</context>
+<context>
+    <name>uploadDIRA</name>
+    <message>
+        <source>DIRA upload</source>
+        <translation>DIRA-Upload</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Bemerkungen</translation>
+    </message>
+    <message>
+        <source>BWF</source>
+        <translation>BWF</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>BWF-Datei</translation>
+    </message>
+    <message>
+        <source>Destinations</source>
+        <translation>Ziele</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Last change</source>
+        <translation>Letzte Änderung</translation>
+    </message>
+    <message>
+        <source>Upload status</source>
+        <translation>Upload-Status</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Anmeldung nicht möglich</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Warnung: Unverschlüsseltes HTTP sendet Benutzername und Passwort im Klartext</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Datei wird angelegt: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Die zu übertragende Datei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Creating box...</source>
+        <translation>Box wird angelegt...</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Fehler beim Upload: %1, Status: %2</translation>
+    </message>
+    <message>
+        <source>Error at creating box</source>
+        <translation>Fehler beim Anlegen der Box</translation>
+    </message>
+    <message>
+        <source>Send file metadata...</source>
+        <translation>Datei-Metadaten werden gesendet...</translation>
+    </message>
+    <message>
+        <source>Error at post file metadata</source>
+        <translation>Fehler beim Senden der Datei-Metadaten</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Verbindung wird hergestellt</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Upload läuft</translation>
+    </message>
+    <message>
+        <source>Error at uploading</source>
+        <translation>Fehler beim Upload</translation>
+    </message>
+    <message>
+        <source>Finishing upload...</source>
+        <translation>Upload wird abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Fertig!</translation>
+    </message>
+    <message>
+        <source>Error at finishing box</source>
+        <translation>Fehler beim Abschließen der Box</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Verlauf wird geladen...</translation>
+    </message>
+    <message>
+        <source>Error at history:%1, status:%2</source>
+        <translation>Fehler beim Verlauf: %1, Status: %2</translation>
+    </message>
+    <message>
+        <source>Error at getting destinations:%1, status:%2</source>
+        <translation>Fehler beim Abrufen der Ziele: %1, Status: %2</translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation>, Standard</translation>
     </message>
 </context>
 <context>

@@ -282,6 +282,88 @@ Muévalo a una carpeta con una ruta más corta.</translation>
         <source>Scotty</source>
         <translation>Scotty</translation>
     </message>
+    <message>
+        <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
+        <translation>Este archivo se está grabando. Se podrá cambiar de nombre o eliminar cuando termine la grabación.</translation>
+    </message>
+    <message>
+        <source>Create a new playlist starting with </source>
+        <translation>Crear una nueva lista de reproducción que empiece por </translation>
+    </message>
+    <message>
+        <source>The path of %1 is too long for a playlist. No playlist was made.</source>
+        <translation>La ruta de %1 es demasiado larga para una lista de reproducción. No se ha creado ninguna lista.</translation>
+    </message>
+    <message>
+        <source>The name is too long. No playlist was made.</source>
+        <translation>El nombre es demasiado largo. No se ha creado ninguna lista de reproducción.</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written.</source>
+        <translation>No se pudo escribir la lista de reproducción %1.</translation>
+    </message>
+    <message>
+        <source>Rename the playlist item</source>
+        <translation>Cambiar el nombre del elemento de la lista</translation>
+    </message>
+    <message>
+        <source>Rename the file</source>
+        <translation>Cambiar el nombre del archivo</translation>
+    </message>
+    <message>
+        <source>The new name is too long. The file keeps its name.</source>
+        <translation>El nuevo nombre es demasiado largo. El archivo conserva su nombre.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed to %1. It keeps its name.</source>
+        <translation>No se pudo cambiar el nombre del archivo a %1. Conserva su nombre.</translation>
+    </message>
+    <message>
+        <source>These playlists could not be changed and still name %1:
+%2</source>
+        <translation>Estas listas de reproducción no se pudieron cambiar y aún mencionan %1:
+%2</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Otro archivo hace referencia a este archivo.
+¿Eliminar ambos archivos?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>%1 archivos más hacen referencia a este archivo.
+¿Eliminar todos los archivos?</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Referencia de archivo</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>El archivo ya existe</translation>
+    </message>
+    <message>
+        <source>Use </source>
+        <translation>¿Usar </translation>
+    </message>
+    <message>
+        <source> instead ?</source>
+        <translation> en su lugar?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
+        <translation>No se pudo escribir el archivo %1 (¿está lleno el disco?). No se ha guardado nada.</translation>
+    </message>
+    <message>
+        <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Guardar toda la lista de reproducción en un nuevo archivo WAVE sin comprimir. El nuevo archivo se cargará automáticamente.</translation>
+    </message>
+    <message>
+        <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Guardar la zona seleccionada en un nuevo archivo WAVE sin comprimir. El nuevo archivo se cargará automáticamente.</translation>
+    </message>
 </context>
 <context>
     <name>FTransfer</name>
@@ -2326,6 +2408,370 @@ Historial de versiones desde su versión %4:</translation>
 Version history since your version %3:</source>
         <translation>Hay disponible una versión más reciente de %1: %2
 Historial de versiones desde su versión %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadAFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nombre de archivo</translation>
+    </message>
+    <message>
+        <source>RA-Zieltabelle</source>
+        <translation>Tabla de destino RA</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Beitragstyp</source>
+        <translation>Tipo de noticia</translation>
+    </message>
+    <message>
+        <source>Themenkennung</source>
+        <translation>Código de tema</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Fuente</translation>
+    </message>
+    <message>
+        <source>Informat</source>
+        <translation>Informat</translation>
+    </message>
+    <message>
+        <source>Aufnahmeort</source>
+        <translation>Lugar de grabación</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Prioridad</translation>
+    </message>
+    <message>
+        <source>Ressort</source>
+        <translation>Sección</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>Rechteinhaber</source>
+        <translation>Titular de los derechos</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comentario</translation>
+    </message>
+    <message>
+        <source>Audiocodec</source>
+        <translation>Códec de audio</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Tasa de bits</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>nombre de archivo</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>título</translation>
+    </message>
+    <message>
+        <source>quelle</source>
+        <translation>fuente</translation>
+    </message>
+    <message>
+        <source>informat</source>
+        <translation>informat</translation>
+    </message>
+    <message>
+        <source>aufnahme ort</source>
+        <translation>lugar de grabación</translation>
+    </message>
+    <message>
+        <source>bearbeiter</source>
+        <translation>editor</translation>
+    </message>
+    <message>
+        <source>rechteinhaber</source>
+        <translation>titular de los derechos</translation>
+    </message>
+    <message>
+        <source>kommentar</source>
+        <translation>comentario</translation>
+    </message>
+    <message>
+        <source>replicators</source>
+        <translation>replicadores</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>archivo BWF</translation>
+    </message>
+    <message>
+        <source>VSat</source>
+        <translation>VSat</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>No se puede iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Aviso: HTTP sin cifrar envía el usuario y la contraseña en claro</translation>
+    </message>
+    <message>
+        <source>File loaded</source>
+        <translation>Archivo cargado</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Creando el archivo: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>No se puede crear el archivo que transferir</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Detenido</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Conectando</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Subiendo</translation>
+    </message>
+    <message>
+        <source>SSL certificate error:
+</source>
+        <translation>Error de certificado SSL:
+</translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation>Sesión iniciada</translation>
+    </message>
+    <message>
+        <source>Can not get transaction ID</source>
+        <translation>No se puede obtener el ID de transacción</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Error en la subida: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>Registering upload</source>
+        <translation>Registrando la subida</translation>
+    </message>
+    <message>
+        <source>Error at registering upload</source>
+        <translation>Error al registrar la subida</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>¡Listo!</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Obteniendo historial...</translation>
+    </message>
+</context>
+<context>
+    <name>uploadDIRA</name>
+    <message>
+        <source>DIRA upload</source>
+        <translation>Subida a DIRA</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nombre de archivo</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Observaciones</translation>
+    </message>
+    <message>
+        <source>BWF</source>
+        <translation>BWF</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Códec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Tasa de bits</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>archivo BWF</translation>
+    </message>
+    <message>
+        <source>Destinations</source>
+        <translation>Destinos</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Last change</source>
+        <translation>Último cambio</translation>
+    </message>
+    <message>
+        <source>Upload status</source>
+        <translation>Estado de la subida</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>No se puede iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Aviso: HTTP sin cifrar envía el usuario y la contraseña en claro</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Creando el archivo: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>No se puede crear el archivo que transferir</translation>
+    </message>
+    <message>
+        <source>Creating box...</source>
+        <translation>Creando box...</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Error en la subida: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>Error at creating box</source>
+        <translation>Error al crear la box</translation>
+    </message>
+    <message>
+        <source>Send file metadata...</source>
+        <translation>Enviando metadatos del archivo...</translation>
+    </message>
+    <message>
+        <source>Error at post file metadata</source>
+        <translation>Error al enviar los metadatos del archivo</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Conectando</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Subiendo</translation>
+    </message>
+    <message>
+        <source>Error at uploading</source>
+        <translation>Error en la subida</translation>
+    </message>
+    <message>
+        <source>Finishing upload...</source>
+        <translation>Finalizando la subida...</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>¡Listo!</translation>
+    </message>
+    <message>
+        <source>Error at finishing box</source>
+        <translation>Error al finalizar la box</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Obteniendo historial...</translation>
+    </message>
+    <message>
+        <source>Error at history:%1, status:%2</source>
+        <translation>Error en el historial: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>Error at getting destinations:%1, status:%2</source>
+        <translation>Error al obtener los destinos: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation>, predeterminado</translation>
     </message>
 </context>
 <context>

@@ -282,6 +282,88 @@ Déplacez-le dans un dossier au chemin plus court.</translation>
         <source>Scotty</source>
         <translation>Scotty</translation>
     </message>
+    <message>
+        <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
+        <translation>Ce fichier est en cours d&apos;enregistrement. Il pourra être renommé ou supprimé une fois l&apos;enregistrement terminé.</translation>
+    </message>
+    <message>
+        <source>Create a new playlist starting with </source>
+        <translation>Créer une nouvelle liste de lecture commençant par </translation>
+    </message>
+    <message>
+        <source>The path of %1 is too long for a playlist. No playlist was made.</source>
+        <translation>Le chemin de %1 est trop long pour une liste de lecture. Aucune liste de lecture n&apos;a été créée.</translation>
+    </message>
+    <message>
+        <source>The name is too long. No playlist was made.</source>
+        <translation>Le nom est trop long. Aucune liste de lecture n&apos;a été créée.</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written.</source>
+        <translation>La liste de lecture %1 n&apos;a pas pu être écrite.</translation>
+    </message>
+    <message>
+        <source>Rename the playlist item</source>
+        <translation>Renommer l&apos;élément de la liste de lecture</translation>
+    </message>
+    <message>
+        <source>Rename the file</source>
+        <translation>Renommer le fichier</translation>
+    </message>
+    <message>
+        <source>The new name is too long. The file keeps its name.</source>
+        <translation>Le nouveau nom est trop long. Le fichier garde son nom.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed to %1. It keeps its name.</source>
+        <translation>Le fichier n&apos;a pas pu être renommé en %1. Il garde son nom.</translation>
+    </message>
+    <message>
+        <source>These playlists could not be changed and still name %1:
+%2</source>
+        <translation>Ces listes de lecture n&apos;ont pas pu être modifiées et citent encore %1 :
+%2</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Ce fichier est référencé par 1 autre fichier.
+Supprimer les deux fichiers ?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Ce fichier est référencé par %1 autres fichiers.
+Supprimer tous les fichiers ?</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Référence de fichier</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Le fichier existe déjà</translation>
+    </message>
+    <message>
+        <source>Use </source>
+        <translation>Utiliser </translation>
+    </message>
+    <message>
+        <source> instead ?</source>
+        <translation> à la place ?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
+        <translation>Le fichier %1 n&apos;a pas pu être écrit (le disque est-il plein ?). Rien n&apos;a été enregistré.</translation>
+    </message>
+    <message>
+        <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Enregistrer toute la liste de lecture dans un nouveau fichier WAVE non compressé. Le nouveau fichier sera chargé automatiquement.</translation>
+    </message>
+    <message>
+        <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Enregistrer la zone sélectionnée dans un nouveau fichier WAVE non compressé. Le nouveau fichier sera chargé automatiquement.</translation>
+    </message>
 </context>
 <context>
     <name>FTransfer</name>
@@ -2326,6 +2408,370 @@ Historique des versions depuis votre version %4 :</translation>
 Version history since your version %3:</source>
         <translation>Une version plus récente de %1 est disponible : %2
 Historique des versions depuis votre version %3 :</translation>
+    </message>
+</context>
+<context>
+    <name>uploadAFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogue</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>RA-Zieltabelle</source>
+        <translation>Table de destination RA</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Beitragstyp</source>
+        <translation>Type de sujet</translation>
+    </message>
+    <message>
+        <source>Themenkennung</source>
+        <translation>Code du thème</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Informat</source>
+        <translation>Informat</translation>
+    </message>
+    <message>
+        <source>Aufnahmeort</source>
+        <translation>Lieu d&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Priorité</translation>
+    </message>
+    <message>
+        <source>Ressort</source>
+        <translation>Rubrique</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Rédacteur</translation>
+    </message>
+    <message>
+        <source>Rechteinhaber</source>
+        <translation>Ayant droit</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Commentaire</translation>
+    </message>
+    <message>
+        <source>Audiocodec</source>
+        <translation>Codec audio</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Débit</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>nom du fichier</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>titre</translation>
+    </message>
+    <message>
+        <source>quelle</source>
+        <translation>source</translation>
+    </message>
+    <message>
+        <source>informat</source>
+        <translation>informat</translation>
+    </message>
+    <message>
+        <source>aufnahme ort</source>
+        <translation>lieu d&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>bearbeiter</source>
+        <translation>rédacteur</translation>
+    </message>
+    <message>
+        <source>rechteinhaber</source>
+        <translation>ayant droit</translation>
+    </message>
+    <message>
+        <source>kommentar</source>
+        <translation>commentaire</translation>
+    </message>
+    <message>
+        <source>replicators</source>
+        <translation>réplicateurs</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>fichier BWF</translation>
+    </message>
+    <message>
+        <source>VSat</source>
+        <translation>VSat</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Connexion impossible</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Attention : HTTP non chiffré envoie le nom d&apos;utilisateur et le mot de passe en clair</translation>
+    </message>
+    <message>
+        <source>File loaded</source>
+        <translation>Fichier chargé</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Création du fichier : </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Impossible de créer le fichier à transférer</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connexion en cours</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Envoi en cours</translation>
+    </message>
+    <message>
+        <source>SSL certificate error:
+</source>
+        <translation>Erreur de certificat SSL :
+</translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation>Connecté</translation>
+    </message>
+    <message>
+        <source>Can not get transaction ID</source>
+        <translation>Impossible d&apos;obtenir l&apos;ID de transaction</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Erreur lors de l&apos;envoi : %1, statut : %2</translation>
+    </message>
+    <message>
+        <source>Registering upload</source>
+        <translation>Enregistrement de l&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Error at registering upload</source>
+        <translation>Erreur lors de l&apos;enregistrement de l&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Terminé !</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Chargement de l&apos;historique...</translation>
+    </message>
+</context>
+<context>
+    <name>uploadDIRA</name>
+    <message>
+        <source>DIRA upload</source>
+        <translation>Envoi DIRA</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Remarques</translation>
+    </message>
+    <message>
+        <source>BWF</source>
+        <translation>BWF</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Débit</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>fichier BWF</translation>
+    </message>
+    <message>
+        <source>Destinations</source>
+        <translation>Destinations</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Last change</source>
+        <translation>Dernière modification</translation>
+    </message>
+    <message>
+        <source>Upload status</source>
+        <translation>État de l&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Connexion impossible</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Attention : HTTP non chiffré envoie le nom d&apos;utilisateur et le mot de passe en clair</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Création du fichier : </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Impossible de créer le fichier à transférer</translation>
+    </message>
+    <message>
+        <source>Creating box...</source>
+        <translation>Création de la box...</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Erreur lors de l&apos;envoi : %1, statut : %2</translation>
+    </message>
+    <message>
+        <source>Error at creating box</source>
+        <translation>Erreur lors de la création de la box</translation>
+    </message>
+    <message>
+        <source>Send file metadata...</source>
+        <translation>Envoi des métadonnées du fichier...</translation>
+    </message>
+    <message>
+        <source>Error at post file metadata</source>
+        <translation>Erreur lors de l&apos;envoi des métadonnées du fichier</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connexion en cours</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Envoi en cours</translation>
+    </message>
+    <message>
+        <source>Error at uploading</source>
+        <translation>Erreur lors de l&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Finishing upload...</source>
+        <translation>Finalisation de l&apos;envoi...</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Terminé !</translation>
+    </message>
+    <message>
+        <source>Error at finishing box</source>
+        <translation>Erreur lors de la finalisation de la box</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Chargement de l&apos;historique...</translation>
+    </message>
+    <message>
+        <source>Error at history:%1, status:%2</source>
+        <translation>Erreur de l&apos;historique : %1, statut : %2</translation>
+    </message>
+    <message>
+        <source>Error at getting destinations:%1, status:%2</source>
+        <translation>Erreur lors de la lecture des destinations : %1, statut : %2</translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation>, par défaut</translation>
     </message>
 </context>
 <context>

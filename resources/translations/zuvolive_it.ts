@@ -282,6 +282,88 @@ Spostalo in una cartella con un percorso più breve.</translation>
         <source>Scotty</source>
         <translation>Scotty</translation>
     </message>
+    <message>
+        <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
+        <translation>Questo file è in registrazione. Potrà essere rinominato o eliminato al termine della registrazione.</translation>
+    </message>
+    <message>
+        <source>Create a new playlist starting with </source>
+        <translation>Crea una nuova playlist che inizia con </translation>
+    </message>
+    <message>
+        <source>The path of %1 is too long for a playlist. No playlist was made.</source>
+        <translation>Il percorso di %1 è troppo lungo per una playlist. Nessuna playlist è stata creata.</translation>
+    </message>
+    <message>
+        <source>The name is too long. No playlist was made.</source>
+        <translation>Il nome è troppo lungo. Nessuna playlist è stata creata.</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written.</source>
+        <translation>Impossibile scrivere la playlist %1.</translation>
+    </message>
+    <message>
+        <source>Rename the playlist item</source>
+        <translation>Rinomina l&apos;elemento della playlist</translation>
+    </message>
+    <message>
+        <source>Rename the file</source>
+        <translation>Rinomina il file</translation>
+    </message>
+    <message>
+        <source>The new name is too long. The file keeps its name.</source>
+        <translation>Il nuovo nome è troppo lungo. Il file mantiene il suo nome.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed to %1. It keeps its name.</source>
+        <translation>Impossibile rinominare il file in %1. Mantiene il suo nome.</translation>
+    </message>
+    <message>
+        <source>These playlists could not be changed and still name %1:
+%2</source>
+        <translation>Non è stato possibile modificare queste playlist, che citano ancora %1:
+%2</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Questo file è citato da 1 altro file.
+Eliminare entrambi i file?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Questo file è citato da %1 altri file.
+Eliminare tutti i file?</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Riferimento al file</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Il file esiste già</translation>
+    </message>
+    <message>
+        <source>Use </source>
+        <translation>Usare </translation>
+    </message>
+    <message>
+        <source> instead ?</source>
+        <translation> al suo posto?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
+        <translation>Impossibile scrivere il file %1 (il disco è pieno?). Non è stato salvato nulla.</translation>
+    </message>
+    <message>
+        <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Salva l&apos;intera playlist in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
+    </message>
+    <message>
+        <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Salva l&apos;area selezionata in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
+    </message>
 </context>
 <context>
     <name>FTransfer</name>
@@ -2326,6 +2408,370 @@ Cronologia delle versioni dalla tua versione %4:</translation>
 Version history since your version %3:</source>
         <translation>È disponibile una versione più recente di %1: %2
 Cronologia delle versioni dalla tua versione %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadAFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogo</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Invia</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Cronologia</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nome file</translation>
+    </message>
+    <message>
+        <source>RA-Zieltabelle</source>
+        <translation>Tabella di destinazione RA</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Titolo</translation>
+    </message>
+    <message>
+        <source>Beitragstyp</source>
+        <translation>Tipo di servizio</translation>
+    </message>
+    <message>
+        <source>Themenkennung</source>
+        <translation>Codice argomento</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Fonte</translation>
+    </message>
+    <message>
+        <source>Informat</source>
+        <translation>Informat</translation>
+    </message>
+    <message>
+        <source>Aufnahmeort</source>
+        <translation>Luogo di registrazione</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Lingua</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Priorità</translation>
+    </message>
+    <message>
+        <source>Ressort</source>
+        <translation>Redazione</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Redattore</translation>
+    </message>
+    <message>
+        <source>Rechteinhaber</source>
+        <translation>Titolare dei diritti</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Commento</translation>
+    </message>
+    <message>
+        <source>Audiocodec</source>
+        <translation>Codec audio</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>nome file</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>titolo</translation>
+    </message>
+    <message>
+        <source>quelle</source>
+        <translation>fonte</translation>
+    </message>
+    <message>
+        <source>informat</source>
+        <translation>informat</translation>
+    </message>
+    <message>
+        <source>aufnahme ort</source>
+        <translation>luogo di registrazione</translation>
+    </message>
+    <message>
+        <source>bearbeiter</source>
+        <translation>redattore</translation>
+    </message>
+    <message>
+        <source>rechteinhaber</source>
+        <translation>titolare dei diritti</translation>
+    </message>
+    <message>
+        <source>kommentar</source>
+        <translation>commento</translation>
+    </message>
+    <message>
+        <source>replicators</source>
+        <translation>replicatori</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>file BWF</translation>
+    </message>
+    <message>
+        <source>VSat</source>
+        <translation>VSat</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fatto</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Interrompi</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titolo</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Ora</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Stato</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Impossibile accedere</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Attenzione: HTTP non cifrato invia nome utente e password in chiaro</translation>
+    </message>
+    <message>
+        <source>File loaded</source>
+        <translation>File caricato</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Creazione del file: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Impossibile creare il file da trasferire</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Interrotto</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connessione in corso</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Caricamento in corso</translation>
+    </message>
+    <message>
+        <source>SSL certificate error:
+</source>
+        <translation>Errore del certificato SSL:
+</translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation>Accesso eseguito</translation>
+    </message>
+    <message>
+        <source>Can not get transaction ID</source>
+        <translation>Impossibile ottenere l&apos;ID della transazione</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Errore durante il caricamento: %1, stato: %2</translation>
+    </message>
+    <message>
+        <source>Registering upload</source>
+        <translation>Registrazione del caricamento</translation>
+    </message>
+    <message>
+        <source>Error at registering upload</source>
+        <translation>Errore nella registrazione del caricamento</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Fatto!</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Recupero cronologia...</translation>
+    </message>
+</context>
+<context>
+    <name>uploadDIRA</name>
+    <message>
+        <source>DIRA upload</source>
+        <translation>Caricamento DIRA</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Invia</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Cronologia</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nome file</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titolo</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descrizione</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>BWF</source>
+        <translation>BWF</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>file BWF</translation>
+    </message>
+    <message>
+        <source>Destinations</source>
+        <translation>Destinazioni</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Last change</source>
+        <translation>Ultima modifica</translation>
+    </message>
+    <message>
+        <source>Upload status</source>
+        <translation>Stato del caricamento</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fatto</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Interrompi</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Impossibile accedere</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Attenzione: HTTP non cifrato invia nome utente e password in chiaro</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Creazione del file: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Impossibile creare il file da trasferire</translation>
+    </message>
+    <message>
+        <source>Creating box...</source>
+        <translation>Creazione box...</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Errore durante il caricamento: %1, stato: %2</translation>
+    </message>
+    <message>
+        <source>Error at creating box</source>
+        <translation>Errore nella creazione della box</translation>
+    </message>
+    <message>
+        <source>Send file metadata...</source>
+        <translation>Invio metadati del file...</translation>
+    </message>
+    <message>
+        <source>Error at post file metadata</source>
+        <translation>Errore nell&apos;invio dei metadati del file</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connessione in corso</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Caricamento in corso</translation>
+    </message>
+    <message>
+        <source>Error at uploading</source>
+        <translation>Errore durante il caricamento</translation>
+    </message>
+    <message>
+        <source>Finishing upload...</source>
+        <translation>Completamento del caricamento...</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Fatto!</translation>
+    </message>
+    <message>
+        <source>Error at finishing box</source>
+        <translation>Errore nella chiusura della box</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Recupero cronologia...</translation>
+    </message>
+    <message>
+        <source>Error at history:%1, status:%2</source>
+        <translation>Errore nella cronologia: %1, stato: %2</translation>
+    </message>
+    <message>
+        <source>Error at getting destinations:%1, status:%2</source>
+        <translation>Errore nel recupero delle destinazioni: %1, stato: %2</translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation>, predefinito</translation>
     </message>
 </context>
 <context>

@@ -282,6 +282,88 @@ Verplaats het naar een map met een korter pad.</translation>
         <source>Scotty</source>
         <translation>Scotty</translation>
     </message>
+    <message>
+        <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
+        <translation>Dit bestand wordt opgenomen. Het kan worden hernoemd of verwijderd zodra de opname is beëindigd.</translation>
+    </message>
+    <message>
+        <source>Create a new playlist starting with </source>
+        <translation>Nieuwe afspeellijst maken die begint met </translation>
+    </message>
+    <message>
+        <source>The path of %1 is too long for a playlist. No playlist was made.</source>
+        <translation>Het pad van %1 is te lang voor een afspeellijst. Er is geen afspeellijst gemaakt.</translation>
+    </message>
+    <message>
+        <source>The name is too long. No playlist was made.</source>
+        <translation>De naam is te lang. Er is geen afspeellijst gemaakt.</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written.</source>
+        <translation>De afspeellijst %1 kon niet worden geschreven.</translation>
+    </message>
+    <message>
+        <source>Rename the playlist item</source>
+        <translation>Naam van het afspeellijstitem wijzigen</translation>
+    </message>
+    <message>
+        <source>Rename the file</source>
+        <translation>Naam van het bestand wijzigen</translation>
+    </message>
+    <message>
+        <source>The new name is too long. The file keeps its name.</source>
+        <translation>De nieuwe naam is te lang. Het bestand houdt zijn naam.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed to %1. It keeps its name.</source>
+        <translation>Het bestand kon niet worden hernoemd naar %1. Het houdt zijn naam.</translation>
+    </message>
+    <message>
+        <source>These playlists could not be changed and still name %1:
+%2</source>
+        <translation>Deze afspeellijsten konden niet worden gewijzigd en noemen nog %1:
+%2</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Naar dit bestand verwijst 1 ander bestand.
+Beide bestanden verwijderen?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Naar dit bestand verwijzen %1 andere bestanden.
+Alle bestanden verwijderen?</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Bestandsverwijzing</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Bestand bestaat al</translation>
+    </message>
+    <message>
+        <source>Use </source>
+        <translation>In plaats daarvan </translation>
+    </message>
+    <message>
+        <source> instead ?</source>
+        <translation> gebruiken?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
+        <translation>Het bestand %1 kon niet worden geschreven (is de schijf vol?). Er is niets opgeslagen.</translation>
+    </message>
+    <message>
+        <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>De hele afspeellijst opslaan in een nieuw, ongecomprimeerd WAVE-bestand. Het nieuwe bestand wordt automatisch geladen.</translation>
+    </message>
+    <message>
+        <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Het geselecteerde gebied opslaan in een nieuw, ongecomprimeerd WAVE-bestand. Het nieuwe bestand wordt automatisch geladen.</translation>
+    </message>
 </context>
 <context>
     <name>FTransfer</name>
@@ -2326,6 +2408,370 @@ Versiegeschiedenis sinds uw versie %4:</translation>
 Version history since your version %3:</source>
         <translation>Er is een nieuwere versie van %1 beschikbaar: %2
 Versiegeschiedenis sinds uw versie %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadAFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialoog</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Verzenden</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Geschiedenis</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Bestandsnaam</translation>
+    </message>
+    <message>
+        <source>RA-Zieltabelle</source>
+        <translation>RA-doeltabel</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Beitragstyp</source>
+        <translation>Itemtype</translation>
+    </message>
+    <message>
+        <source>Themenkennung</source>
+        <translation>Onderwerpcode</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Bron</translation>
+    </message>
+    <message>
+        <source>Informat</source>
+        <translation>Informat</translation>
+    </message>
+    <message>
+        <source>Aufnahmeort</source>
+        <translation>Opnamelocatie</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Taal</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Prioriteit</translation>
+    </message>
+    <message>
+        <source>Ressort</source>
+        <translation>Redactie</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Redacteur</translation>
+    </message>
+    <message>
+        <source>Rechteinhaber</source>
+        <translation>Rechthebbende</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Opmerking</translation>
+    </message>
+    <message>
+        <source>Audiocodec</source>
+        <translation>Audiocodec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>bestandsnaam</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>titel</translation>
+    </message>
+    <message>
+        <source>quelle</source>
+        <translation>bron</translation>
+    </message>
+    <message>
+        <source>informat</source>
+        <translation>informat</translation>
+    </message>
+    <message>
+        <source>aufnahme ort</source>
+        <translation>opnamelocatie</translation>
+    </message>
+    <message>
+        <source>bearbeiter</source>
+        <translation>redacteur</translation>
+    </message>
+    <message>
+        <source>rechteinhaber</source>
+        <translation>rechthebbende</translation>
+    </message>
+    <message>
+        <source>kommentar</source>
+        <translation>opmerking</translation>
+    </message>
+    <message>
+        <source>replicators</source>
+        <translation>replicators</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>BWF-bestand</translation>
+    </message>
+    <message>
+        <source>VSat</source>
+        <translation>VSat</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Klaar</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Tijd</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Kan niet aanmelden</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Waarschuwing: onversleutelde HTTP verzendt gebruikersnaam en wachtwoord als platte tekst</translation>
+    </message>
+    <message>
+        <source>File loaded</source>
+        <translation>Bestand geladen</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Bestand aanmaken: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Kan het over te dragen bestand niet aanmaken</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Gestopt</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Bezig met uploaden</translation>
+    </message>
+    <message>
+        <source>SSL certificate error:
+</source>
+        <translation>SSL-certificaatfout:
+</translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation>Aangemeld</translation>
+    </message>
+    <message>
+        <source>Can not get transaction ID</source>
+        <translation>Kan transactie-ID niet ophalen</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Fout bij upload: %1, status: %2</translation>
+    </message>
+    <message>
+        <source>Registering upload</source>
+        <translation>Upload wordt geregistreerd</translation>
+    </message>
+    <message>
+        <source>Error at registering upload</source>
+        <translation>Fout bij registreren van de upload</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Klaar!</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Geschiedenis ophalen...</translation>
+    </message>
+</context>
+<context>
+    <name>uploadDIRA</name>
+    <message>
+        <source>DIRA upload</source>
+        <translation>DIRA-upload</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Verzenden</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Geschiedenis</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Bestandsnaam</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschrijving</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Opmerkingen</translation>
+    </message>
+    <message>
+        <source>BWF</source>
+        <translation>BWF</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>BWF-bestand</translation>
+    </message>
+    <message>
+        <source>Destinations</source>
+        <translation>Bestemmingen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Last change</source>
+        <translation>Laatste wijziging</translation>
+    </message>
+    <message>
+        <source>Upload status</source>
+        <translation>Uploadstatus</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Klaar</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Kan niet aanmelden</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Waarschuwing: onversleutelde HTTP verzendt gebruikersnaam en wachtwoord als platte tekst</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>Bestand aanmaken: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Kan het over te dragen bestand niet aanmaken</translation>
+    </message>
+    <message>
+        <source>Creating box...</source>
+        <translation>Box aanmaken...</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Fout bij upload: %1, status: %2</translation>
+    </message>
+    <message>
+        <source>Error at creating box</source>
+        <translation>Fout bij aanmaken van de box</translation>
+    </message>
+    <message>
+        <source>Send file metadata...</source>
+        <translation>Bestandsmetadata verzenden...</translation>
+    </message>
+    <message>
+        <source>Error at post file metadata</source>
+        <translation>Fout bij verzenden van bestandsmetadata</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Bezig met uploaden</translation>
+    </message>
+    <message>
+        <source>Error at uploading</source>
+        <translation>Fout bij uploaden</translation>
+    </message>
+    <message>
+        <source>Finishing upload...</source>
+        <translation>Upload afronden...</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Klaar!</translation>
+    </message>
+    <message>
+        <source>Error at finishing box</source>
+        <translation>Fout bij afronden van de box</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>Geschiedenis ophalen...</translation>
+    </message>
+    <message>
+        <source>Error at history:%1, status:%2</source>
+        <translation>Fout bij geschiedenis: %1, status: %2</translation>
+    </message>
+    <message>
+        <source>Error at getting destinations:%1, status:%2</source>
+        <translation>Fout bij ophalen van bestemmingen: %1, status: %2</translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation>, standaard</translation>
     </message>
 </context>
 <context>

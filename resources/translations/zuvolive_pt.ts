@@ -282,6 +282,88 @@ Mova-o para uma pasta com um caminho mais curto.</translation>
         <source>Scotty</source>
         <translation>Scotty</translation>
     </message>
+    <message>
+        <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
+        <translation>Este ficheiro está a ser gravado. Poderá mudar de nome ou ser eliminado quando a gravação terminar.</translation>
+    </message>
+    <message>
+        <source>Create a new playlist starting with </source>
+        <translation>Criar uma nova lista de reprodução a começar por </translation>
+    </message>
+    <message>
+        <source>The path of %1 is too long for a playlist. No playlist was made.</source>
+        <translation>O caminho de %1 é demasiado longo para uma lista de reprodução. Não foi criada nenhuma lista.</translation>
+    </message>
+    <message>
+        <source>The name is too long. No playlist was made.</source>
+        <translation>O nome é demasiado longo. Não foi criada nenhuma lista de reprodução.</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written.</source>
+        <translation>Não foi possível escrever a lista de reprodução %1.</translation>
+    </message>
+    <message>
+        <source>Rename the playlist item</source>
+        <translation>Mudar o nome do item da lista de reprodução</translation>
+    </message>
+    <message>
+        <source>Rename the file</source>
+        <translation>Mudar o nome do ficheiro</translation>
+    </message>
+    <message>
+        <source>The new name is too long. The file keeps its name.</source>
+        <translation>O novo nome é demasiado longo. O ficheiro mantém o seu nome.</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed to %1. It keeps its name.</source>
+        <translation>Não foi possível mudar o nome do ficheiro para %1. Mantém o seu nome.</translation>
+    </message>
+    <message>
+        <source>These playlists could not be changed and still name %1:
+%2</source>
+        <translation>Não foi possível alterar estas listas de reprodução, que ainda referem %1:
+%2</translation>
+    </message>
+    <message>
+        <source>This file is referred to by 1 other file.
+Delete both files ?</source>
+        <translation>Este ficheiro é referido por 1 outro ficheiro.
+Eliminar ambos os ficheiros?</translation>
+    </message>
+    <message>
+        <source>This file is referred to by %1 other files.
+Delete all files ?</source>
+        <translation>Este ficheiro é referido por %1 outros ficheiros.
+Eliminar todos os ficheiros?</translation>
+    </message>
+    <message>
+        <source>File referral</source>
+        <translation>Referência de ficheiro</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>O ficheiro já existe</translation>
+    </message>
+    <message>
+        <source>Use </source>
+        <translation>Usar </translation>
+    </message>
+    <message>
+        <source> instead ?</source>
+        <translation> em vez disso?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
+        <translation>Não foi possível escrever o ficheiro %1 (o disco está cheio?). Nada foi guardado.</translation>
+    </message>
+    <message>
+        <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Guardar toda a lista de reprodução num novo ficheiro WAVE sem compressão. O novo ficheiro será carregado automaticamente.</translation>
+    </message>
+    <message>
+        <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
+        <translation>Guardar a área selecionada num novo ficheiro WAVE sem compressão. O novo ficheiro será carregado automaticamente.</translation>
+    </message>
 </context>
 <context>
     <name>FTransfer</name>
@@ -2326,6 +2408,370 @@ Histórico de versões desde a sua versão %4:</translation>
 Version history since your version %3:</source>
         <translation>Está disponível uma versão mais recente de %1: %2
 Histórico de versões desde a sua versão %3:</translation>
+    </message>
+</context>
+<context>
+    <name>uploadAFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nome do ficheiro</translation>
+    </message>
+    <message>
+        <source>RA-Zieltabelle</source>
+        <translation>Tabela de destino RA</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Beitragstyp</source>
+        <translation>Tipo de matéria</translation>
+    </message>
+    <message>
+        <source>Themenkennung</source>
+        <translation>Código do tema</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Fonte</translation>
+    </message>
+    <message>
+        <source>Informat</source>
+        <translation>Informat</translation>
+    </message>
+    <message>
+        <source>Aufnahmeort</source>
+        <translation>Local de gravação</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Prioridade</translation>
+    </message>
+    <message>
+        <source>Ressort</source>
+        <translation>Secção</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>Rechteinhaber</source>
+        <translation>Titular dos direitos</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comentário</translation>
+    </message>
+    <message>
+        <source>Audiocodec</source>
+        <translation>Codec de áudio</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Taxa de bits</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>nome do ficheiro</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>título</translation>
+    </message>
+    <message>
+        <source>quelle</source>
+        <translation>fonte</translation>
+    </message>
+    <message>
+        <source>informat</source>
+        <translation>informat</translation>
+    </message>
+    <message>
+        <source>aufnahme ort</source>
+        <translation>local de gravação</translation>
+    </message>
+    <message>
+        <source>bearbeiter</source>
+        <translation>editor</translation>
+    </message>
+    <message>
+        <source>rechteinhaber</source>
+        <translation>titular dos direitos</translation>
+    </message>
+    <message>
+        <source>kommentar</source>
+        <translation>comentário</translation>
+    </message>
+    <message>
+        <source>replicators</source>
+        <translation>replicadores</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>ficheiro BWF</translation>
+    </message>
+    <message>
+        <source>VSat</source>
+        <translation>VSat</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Não é possível iniciar sessão</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Aviso: HTTP sem encriptação envia o nome de utilizador e a palavra-passe em claro</translation>
+    </message>
+    <message>
+        <source>File loaded</source>
+        <translation>Ficheiro carregado</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>A criar o ficheiro: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Não é possível criar o ficheiro a transferir</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Parado</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>A ligar</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>A enviar</translation>
+    </message>
+    <message>
+        <source>SSL certificate error:
+</source>
+        <translation>Erro de certificado SSL:
+</translation>
+    </message>
+    <message>
+        <source>Logged in</source>
+        <translation>Sessão iniciada</translation>
+    </message>
+    <message>
+        <source>Can not get transaction ID</source>
+        <translation>Não é possível obter o ID da transação</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Erro no envio: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>Registering upload</source>
+        <translation>A registar o envio</translation>
+    </message>
+    <message>
+        <source>Error at registering upload</source>
+        <translation>Erro ao registar o envio</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Concluído!</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>A obter o histórico...</translation>
+    </message>
+</context>
+<context>
+    <name>uploadDIRA</name>
+    <message>
+        <source>DIRA upload</source>
+        <translation>Envio DIRA</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nome do ficheiro</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descrição</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Observações</translation>
+    </message>
+    <message>
+        <source>BWF</source>
+        <translation>BWF</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation>Taxa de bits</translation>
+    </message>
+    <message>
+        <source>BWF file</source>
+        <translation>ficheiro BWF</translation>
+    </message>
+    <message>
+        <source>Destinations</source>
+        <translation>Destinos</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Last change</source>
+        <translation>Última alteração</translation>
+    </message>
+    <message>
+        <source>Upload status</source>
+        <translation>Estado do envio</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Can not log in</source>
+        <translation>Não é possível iniciar sessão</translation>
+    </message>
+    <message>
+        <source>Warning: plain HTTP sends the user name and password without encryption</source>
+        <translation>Aviso: HTTP sem encriptação envia o nome de utilizador e a palavra-passe em claro</translation>
+    </message>
+    <message>
+        <source>Creating the file: </source>
+        <translation>A criar o ficheiro: </translation>
+    </message>
+    <message>
+        <source>Can not create the file to transfer</source>
+        <translation>Não é possível criar o ficheiro a transferir</translation>
+    </message>
+    <message>
+        <source>Creating box...</source>
+        <translation>A criar a box...</translation>
+    </message>
+    <message>
+        <source>Error at upload:%1, status:%2</source>
+        <translation>Erro no envio: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>Error at creating box</source>
+        <translation>Erro ao criar a box</translation>
+    </message>
+    <message>
+        <source>Send file metadata...</source>
+        <translation>A enviar os metadados do ficheiro...</translation>
+    </message>
+    <message>
+        <source>Error at post file metadata</source>
+        <translation>Erro ao enviar os metadados do ficheiro</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>A ligar</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>A enviar</translation>
+    </message>
+    <message>
+        <source>Error at uploading</source>
+        <translation>Erro no envio</translation>
+    </message>
+    <message>
+        <source>Finishing upload...</source>
+        <translation>A concluir o envio...</translation>
+    </message>
+    <message>
+        <source>Ready !</source>
+        <translation>Concluído!</translation>
+    </message>
+    <message>
+        <source>Error at finishing box</source>
+        <translation>Erro ao concluir a box</translation>
+    </message>
+    <message>
+        <source>Getting history...</source>
+        <translation>A obter o histórico...</translation>
+    </message>
+    <message>
+        <source>Error at history:%1, status:%2</source>
+        <translation>Erro no histórico: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>Error at getting destinations:%1, status:%2</source>
+        <translation>Erro ao obter os destinos: %1, estado: %2</translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation>, predefinido</translation>
     </message>
 </context>
 <context>
