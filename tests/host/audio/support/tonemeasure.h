@@ -2,6 +2,7 @@
 // of full scale, over a run of mono 32-bit samples from `skip` on: what the
 // audio tests read from a sink's monitor.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -19,22 +20,39 @@ inline Tone MeasureTone(const std::vector<int32_t>& mono, int rate, size_t skip 
     if (mono.size() <= skip + 2)
         return t;
     double sum = 0;
-    int crossings = 0;
-    size_t first = 0, last = 0;
+    // Rising zero crossings, placed between their two samples.
+    std::vector<double> crossings;
     for (size_t i = skip; i < mono.size(); ++i) {
         const double v = mono[i] / 2147483648.0;
         sum += v * v;
         if (i > skip && mono[i - 1] < 0 && mono[i] >= 0) {
-            if (!crossings)
-                first = i;
-            last = i;
-            ++crossings;
+            const double before = double(mono[i - 1]);
+            crossings.push_back(double(i - 1) + before / (before - double(mono[i])));
         }
     }
-    if (crossings > 1)
-        t.hz = double(crossings - 1) * rate / double(last - first);
     t.rmsDb = 10 * std::log10(sum / double(mono.size() - skip) + 1e-30);
+    if (crossings.size() < 3)
+        return t;
+    // The frequency from the periods near the median one: a period that
+    // spans a dropout (a device thread late on a loaded machine) says
+    // nothing about the tone's frequency, while a wrong rate moves them all.
+    std::vector<double> periods;
+    for (size_t i = 1; i < crossings.size(); ++i)
+        periods.push_back(crossings[i] - crossings[i - 1]);
+    std::vector<double> sorted = periods;
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    constexpr double kPeriodTolerance = 0.05;
+    double kept = 0;
+    int count = 0;
+    for (const double period : periods) {
+        if (std::fabs(period - median) <= kPeriodTolerance * median) {
+            kept += period;
+            ++count;
+        }
+    }
+    if (count > 0)
+        t.hz = rate * count / kept;
     return t;
 }
-
 } // namespace testaudio
