@@ -2,6 +2,7 @@
 
 #include "app/processvalues.h"
 #include "engine/base/codectable.h"
+#include "upload/chunkclient.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
@@ -94,6 +95,9 @@ uploadAFT::uploadAFT(QWidget* parent) : QDialog(parent)
     ApplySystemProxy(network_.get());
     connect(network_.get(), &QNetworkAccessManager::finished, this, &uploadAFT::replyFinished);
     connect(network_.get(), &QNetworkAccessManager::sslErrors, this, &uploadAFT::sslErrors);
+    chunkClient_ = std::make_unique<ChunkClient>();
+    chunkClient_->SetProxy(network_->proxy());
+    connect(chunkClient_.get(), &ChunkClient::finished, this, &uploadAFT::replyFinished);
     privateFolder_ = MakeTransferFolder(QStringLiteral("zuvo-aft"));
     // Without it, rendering fails with its own status: the file cannot be created.
     transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
@@ -112,9 +116,11 @@ uploadAFT::~uploadAFT()
 {
     // No reply may come back into a dialog being taken apart.
     network_->disconnect(this);
+    chunkClient_->disconnect(this);
     DropReplies({versionReply_, loginReply_, historyReply_, transactionReply_, chunkReply_,
                                  registrationReply_, definitionsReply_});
     network_.reset();
+    chunkClient_.reset();
     RemoveTransferFile();
 }
 
@@ -543,11 +549,14 @@ void uploadAFT::SendChunk(bool first)
     QNetworkRequest request = ServiceRequest(
         service_.base, QStringLiteral("Upload/") + PathSegment(accountId_) + QLatin1Char('/') + PathSegment(transactionId_),
         "application/octet-stream");
-    request.setHeader(QNetworkRequest::ContentLengthHeader, chunk.size());
     request.setRawHeader("mbFilename", uploadFileName_.toUtf8());
     request.setRawHeader("mbOffset", QByteArray::number(offset));
     request.setRawHeader("mbMode", first ? "0" : "1");
-    chunkReply_ = network_->post(request, chunk);
+    // The client writes the length itself.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    for (const QByteArray& name : request.rawHeaderList())
+        headers.append({name, request.rawHeader(name)});
+    chunkReply_ = chunkClient_->Post(request.url(), headers, chunk);
 }
 
 QByteArray uploadAFT::UploadDataDocument() const

@@ -30,6 +30,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class ChunkClient;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPlainTextEdit;
@@ -137,6 +138,9 @@ private:
     QLabel* descriptionLabel_ = nullptr;
 
     std::unique_ptr<QNetworkAccessManager> network_;
+    // The chunks go through a client of their own: the manager's two writes
+    // a request cost each chunk the server's delayed acknowledgement.
+    std::unique_ptr<ChunkClient> chunkClient_;
     QNetworkReply* versionReply_ = nullptr;
     QNetworkReply* loginReply_ = nullptr;
     QNetworkReply* historyReply_ = nullptr;

@@ -1,6 +1,6 @@
 #include "upload/story/ftransfer.h"
 
-#include "upload/story/storychunkclient.h"
+#include "upload/chunkclient.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -29,7 +29,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
 class QTreeWidget;
-class StoryChunkClient;
+class ChunkClient;
 
 // The story file format's version.
 constexpr char kStoryModelVersion[] = "0.1";
@@ -70,7 +70,7 @@ public:
     bool ResetTransfer();
     bool CanSend() const;
     // Where the chunk and completion replies finish (made by attachNetwork).
-    StoryChunkClient* ChunkClient() const { return chunkClient.get(); }
+    ChunkClient* Chunks() const { return chunkClient.get(); }
 
     QString storyId;
     QString modificationTime;
@@ -107,7 +107,7 @@ private:
 
     StoryService service;
     QNetworkAccessManager* network = nullptr;
-    std::unique_ptr<StoryChunkClient> chunkClient;
+    std::unique_ptr<ChunkClient> chunkClient;
     QProgressBar* progress = nullptr;
     QLabel* status = nullptr;
 };

@@ -2,7 +2,7 @@
 // every file and of the story file, and the completion request.
 #include "upload/story/ftransfer.h"
 
-#include "upload/story/storychunkclient.h"
+#include "upload/chunkclient.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,7 +15,7 @@ bool FTransfer::attachNetwork(QNetworkAccessManager* manager, QProgressBar* prog
     network = manager;
     // A new manager ends what the old one had under way: the chunks' client
     // (and any reply it still owes) goes with it.
-    chunkClient.reset(manager ? new StoryChunkClient : nullptr);
+    chunkClient.reset(manager ? new ChunkClient : nullptr);
     if (chunkClient)
         chunkClient->SetProxy(manager->proxy());
     progress = progressBar;

@@ -1,6 +1,6 @@
 #include "upload/story/ftransferfile.h"
 
-#include "upload/story/storychunkclient.h"
+#include "upload/chunkclient.h"
 #include "upload/story/storywire.h"
 #include "upload/transferfile.h"
 
@@ -210,7 +210,7 @@ bool FTransferFile::ConvertFile(int codec, const QString& storyFolder, const QSt
                      QString(), 0);
 }
 
-QNetworkReply* FTransferFile::SendChunk(StoryChunkClient* client, const StoryService& service, const QString& token,
+QNetworkReply* FTransferFile::SendChunk(ChunkClient* client, const StoryService& service, const QString& token,
                                         const QString& key, bool next, bool plainHttp, int chunkSize)
 {
     if (!client || finished || chunkSize <= 0)

@@ -18,7 +18,7 @@ class QJsonObject;
 class QLabel;
 class QNetworkReply;
 class QProgressBar;
-class StoryChunkClient;
+class ChunkClient;
 struct StoryService;
 
 // Drops every character but ASCII letters and digits, "-", "+", ".", "_" and
@@ -52,7 +52,7 @@ public:
                      QProgressBar* progress);
     // Sends the chunk in flight (next false) or the one after it (next true);
     // null when nothing was sent (finished, or an error in errorText).
-    QNetworkReply* SendChunk(StoryChunkClient* client, const StoryService& service, const QString& token,
+    QNetworkReply* SendChunk(ChunkClient* client, const StoryService& service, const QString& token,
                              const QString& key, bool next, bool plainHttp, int chunkSize);
 
     QString UploadFileName() const { return uploadFile.fileName(); }

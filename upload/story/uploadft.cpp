@@ -4,7 +4,7 @@
 #include "app/windowplacement.h"
 #include "host/livehost.h"
 #include "host/recorder/recordfile.h"
-#include "upload/story/storychunkclient.h"
+#include "upload/chunkclient.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -484,7 +484,7 @@ void uploadFT::NewNetworkManager()
     connect(network, &QNetworkAccessManager::finished, this, &uploadFT::replyFinished);
     connect(network, &QNetworkAccessManager::sslErrors, this, &uploadFT::sslErrors);
     story.attachNetwork(network, progress, status);
-    connect(story.ChunkClient(), &StoryChunkClient::finished, this, &uploadFT::replyFinished);
+    connect(story.Chunks(), &ChunkClient::finished, this, &uploadFT::replyFinished);
 }
 
 void uploadFT::RequestAccountList()

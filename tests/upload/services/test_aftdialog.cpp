@@ -298,6 +298,48 @@ TEST_F(AftDialog, StopWhileTheTransactionIsAwaitedStartsNoUpload)
     EXPECT_TRUE(Service()->Requests("aft_upload").isEmpty());
 }
 
+// Stop ends the chunk in flight at once; the next upload opens a fresh
+// connection and goes through whole.
+TEST_F(AftDialog, StopDuringAChunkEndsItAndTheNextUploadGoesThrough)
+{
+    OpenLoggedIn();
+    dialog->SetAfterRender([](const QString& path) { Reshape(path, 40000); });
+    Service()->Set("hold_aft_upload", "1");
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Service()->Control() + "/holding_aft_upload"); }));
+    EXPECT_EQ(Status(), "Uploading");
+    QTest::mouseClick(Child<QPushButton>("Stop"), Qt::LeftButton);
+    EXPECT_EQ(Status(), "Error at upload:5, status:0");
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(Child<QPushButton>("Stop")->isEnabled());
+    EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    // The held chunk (the first) goes on in the service; nothing follows it.
+    QFile::remove(Service()->Control() + "/hold_aft_upload");
+    ASSERT_TRUE(WaitFor([&] { return !Service()->Requests("aft_upload").isEmpty(); }));
+    QTest::qWait(200);
+    for (const QJsonObject& chunk : Service()->Requests("aft_upload"))
+        EXPECT_EQ(chunk["headers"].toObject()["mbOffset"].toString(), "0");
+
+    Service()->Forget();
+    Service()->Set("definitions.json", kDefinitions);
+    QByteArray sent;
+    dialog->SetAfterRender([&](const QString& path) {
+        Reshape(path, 40000);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        sent = file.readAll();
+    });
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Status() == "Ready !"; })) << Status().toStdString();
+    // Answered chunks only: the stopped one's late answer to a closed
+    // connection may still be logged as a failure.
+    int answered = 0;
+    for (const QJsonObject& chunk : Service()->Requests("aft_upload"))
+        answered += chunk["status"].toInt() == 200;
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(Service()->Stored("tx-1"), sent);
+}
+
 TEST_F(AftDialog, SendWithoutLoginEndsWithoutAFile)
 {
     stores->store->setValue("Upload/epassword", ScrambleCredential("wrong"));

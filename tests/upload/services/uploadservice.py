@@ -16,7 +16,8 @@ Identifiers in paths must arrive percent-encoded as one segment each. The
 data of the control folder (--control): "account", "definitions.json",
 "history.xml", "dira_history.json", "destinations.json", "boxes.xml",
 "reply_<route>" (a reply body to answer with instead), "hold_<route>" (AFT
-requests of that route wait while it exists), "fail_<route>" (how
+requests of that route wait while it exists, after writing
+"holding_<route>" when one is whole), "fail_<route>" (how
 many of the next requests of that route answer 500). Uploaded files are
 reassembled in --out (AFT by transaction, DIRA by file id). Every request is
 logged as one JSON line (method, raw path, route, headers without
@@ -138,6 +139,9 @@ def main():
             if take_failure(entry["route"]):
                 return self.answer(entry, 500)
             hold = os.path.join(args.control, "hold_" + entry["route"])
+            if os.path.exists(hold):
+                with open(os.path.join(args.control, "holding_" + entry["route"]), "w") as holding:
+                    holding.write("1")
             while os.path.exists(hold):
                 time.sleep(0.01)
             if route == "Login" and method == "POST":

@@ -2,7 +2,7 @@
 // this process: what it sends, and how it reads answers of every shape a
 // server may give, the broken ones included.
 #include "storyfixture.h"
-#include "upload/story/storychunkclient.h"
+#include "upload/chunkclient.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -57,7 +57,7 @@ public:
     QList<QByteArray> requests;
 };
 
-QNetworkReply* Post(StoryChunkClient& client, const QUrl& address, const QByteArray& body = "chunk bytes")
+QNetworkReply* Post(ChunkClient& client, const QUrl& address, const QByteArray& body = "chunk bytes")
 {
     QNetworkReply* reply = client.Post(address, {{"X-VINDO-CHUNK-ID", "3"}, {"Content-Type", "application/octet-stream"}},
                                        body);
@@ -65,7 +65,7 @@ QNetworkReply* Post(StoryChunkClient& client, const QUrl& address, const QByteAr
     return reply;
 }
 
-TEST(StoryChunkClient, AnswersOfEveryShape)
+TEST(ChunkClient, AnswersOfEveryShape)
 {
     const struct {
         const char* name;
@@ -107,7 +107,7 @@ TEST(StoryChunkClient, AnswersOfEveryShape)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CannedServer server(c.answer, c.close);
-        StoryChunkClient client;
+        ChunkClient client;
         client.SetProxy(QNetworkProxy::NoProxy);
         QNetworkReply* reply = Post(client, server.Address());
         EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
@@ -120,10 +120,10 @@ TEST(StoryChunkClient, AnswersOfEveryShape)
     }
 }
 
-TEST(StoryChunkClient, OneRequestAsSentAndTheConnectionKept)
+TEST(ChunkClient, OneRequestAsSentAndTheConnectionKept)
 {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", false);
-    StoryChunkClient client;
+    ChunkClient client;
     client.SetProxy(QNetworkProxy::NoProxy);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Post(client, server.Address(), "body " + QByteArray::number(i))->error(), QNetworkReply::NoError);
@@ -137,23 +137,63 @@ TEST(StoryChunkClient, OneRequestAsSentAndTheConnectionKept)
     EXPECT_TRUE(request.endsWith("\r\n\r\nbody 2"));
 }
 
-TEST(StoryChunkClient, AServerThatClosesAfterEachAnswerGetsANewConnection)
+TEST(ChunkClient, AServerThatClosesAfterEachAnswerGetsANewConnection)
 {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}", true);
-    StoryChunkClient client;
+    ChunkClient client;
     client.SetProxy(QNetworkProxy::NoProxy);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Post(client, server.Address())->error(), QNetworkReply::NoError);
     EXPECT_EQ(server.connections, 3);
 }
 
-TEST(StoryChunkClient, NobodyListening)
+// Abort ends the request in flight at once, as the manager's replies do; the
+// next request goes out on a fresh connection.
+TEST(ChunkClient, AbortEndsTheRequestAndTheNextOneGoesThrough)
+{
+    CannedServer silent("", false);
+    ChunkClient client;
+    client.SetProxy(QNetworkProxy::NoProxy);
+    int finished = 0;
+    QObject::connect(&client, &ChunkClient::finished, [&finished] { ++finished; });
+    QNetworkReply* reply = client.Post(silent.Address(), {}, "held");
+    ASSERT_TRUE(WaitFor([&] { return silent.requests.size() == 1; }, 10000));
+    reply->abort();
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(finished, 1);
+
+    silent.answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    EXPECT_EQ(Post(client, silent.Address())->error(), QNetworkReply::NoError);
+    EXPECT_EQ(silent.connections, 2);
+    EXPECT_EQ(finished, 2);
+}
+
+// A header with a line break in it never reaches the server.
+TEST(ChunkClient, AHeaderWithALineBreakIsNotSent)
+{
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", false);
+    ChunkClient client;
+    client.SetProxy(QNetworkProxy::NoProxy);
+    for (const QByteArray& value : {QByteArray("a.wav\r\nX-Extra: 1"), QByteArray("a.wav\nX"), QByteArray("a\r")}) {
+        SCOPED_TRACE(value.toStdString());
+        QNetworkReply* reply = client.Post(server.Address(), {{"mbFilename", value}}, "body");
+        EXPECT_FALSE(reply->isFinished());
+        ASSERT_TRUE(WaitFor([&] { return reply->isFinished(); }, 10000));
+        EXPECT_EQ(reply->error(), QNetworkReply::ProtocolInvalidOperationError);
+    }
+    EXPECT_EQ(Post(client, server.Address())->error(), QNetworkReply::NoError);
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_FALSE(server.requests[0].contains("mbFilename"));
+}
+
+TEST(ChunkClient, NobodyListening)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close();
-    StoryChunkClient client;
+    ChunkClient client;
     client.SetProxy(QNetworkProxy::NoProxy);
     QNetworkReply* reply = Post(client, QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)));
     EXPECT_EQ(reply->error(), QNetworkReply::ConnectionRefusedError);

@@ -1,4 +1,4 @@
-#include "upload/story/storychunkclient.h"
+#include "upload/chunkclient.h"
 
 #include <QSslSocket>
 
@@ -49,25 +49,29 @@ bool HeaderValue(const QByteArray& line, const char* name, QByteArray* value)
 
 } // namespace
 
-StoryChunkReply::StoryChunkReply(const QUrl& address, QObject* parent) : QNetworkReply(parent)
+ChunkReply::ChunkReply(const QUrl& address, ChunkClient* client) : QNetworkReply(client), client_(client)
 {
     setUrl(address);
     setOperation(QNetworkAccessManager::PostOperation);
     open(QIODevice::ReadOnly);
 }
 
-void StoryChunkReply::abort()
+void ChunkReply::abort()
 {
-    if (!isFinished())
+    if (isFinished())
+        return;
+    if (client_)
+        client_->Cancel(this);
+    else
         Fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
 }
 
-qint64 StoryChunkReply::bytesAvailable() const
+qint64 ChunkReply::bytesAvailable() const
 {
     return content.size() - readPosition + QIODevice::bytesAvailable();
 }
 
-qint64 StoryChunkReply::readData(char* data, qint64 maxSize)
+qint64 ChunkReply::readData(char* data, qint64 maxSize)
 {
     const qint64 count = std::min<qint64>(maxSize, content.size() - readPosition);
     if (count <= 0)
@@ -77,7 +81,7 @@ qint64 StoryChunkReply::readData(char* data, qint64 maxSize)
     return count;
 }
 
-void StoryChunkReply::Finish(int status, const QByteArray& reason, const QByteArray& body)
+void ChunkReply::Finish(int status, const QByteArray& reason, const QByteArray& body)
 {
     content = body;
     setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
@@ -87,20 +91,20 @@ void StoryChunkReply::Finish(int status, const QByteArray& reason, const QByteAr
     setFinished(true);
 }
 
-void StoryChunkReply::Fail(QNetworkReply::NetworkError code, const QString& text)
+void ChunkReply::Fail(QNetworkReply::NetworkError code, const QString& text)
 {
     setError(code, text);
     setFinished(true);
 }
 
-StoryChunkClient::StoryChunkClient(QObject* parent) : QObject(parent) {}
+ChunkClient::ChunkClient(QObject* parent) : QObject(parent) {}
 
-StoryChunkClient::~StoryChunkClient()
+ChunkClient::~ChunkClient()
 {
     DropSocket();
 }
 
-QNetworkReply* StoryChunkClient::Post(const QUrl& address, const QList<QPair<QByteArray, QByteArray>>& headers,
+QNetworkReply* ChunkClient::Post(const QUrl& address, const QList<QPair<QByteArray, QByteArray>>& headers,
                                       const QByteArray& body)
 {
     if (pending)
@@ -121,12 +125,29 @@ QNetworkReply* StoryChunkClient::Post(const QUrl& address, const QList<QPair<QBy
         request += header.first + ": " + header.second + "\r\n";
     request += "\r\n" + body;
 
-    auto* reply = new StoryChunkReply(address, this);
+    auto* reply = new ChunkReply(address, this);
     pending = reply;
     pendingAddress = address;
     pendingRequest = request;
     answer.clear();
     retried = false;
+    // A line break in a header (a file name typed or pasted in) would end
+    // it early and let the rest pass as headers of its own: such a request
+    // is never sent. Its end comes from the event loop, as every other's.
+    for (const auto& header : headers) {
+        if (header.first.contains('\r') || header.first.contains('\n') || header.second.contains('\r') ||
+            header.second.contains('\n')) {
+            pendingRequest.clear();
+            QMetaObject::invokeMethod(
+                this,
+                [this, reply] {
+                    if (pending == reply)
+                        Broken(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("Invalid header"));
+                },
+                Qt::QueuedConnection);
+            return reply;
+        }
+    }
     if (socket && socket->state() == QAbstractSocket::ConnectedState && socketHost == address.host() &&
         socketPort == port && socketSecure == secure && (!secure || socket->isEncrypted())) {
         socketReused = true;
@@ -137,7 +158,7 @@ QNetworkReply* StoryChunkClient::Post(const QUrl& address, const QList<QPair<QBy
     return reply;
 }
 
-void StoryChunkClient::Connect()
+void ChunkClient::Connect()
 {
     DropSocket();
     const bool secure = pendingAddress.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
@@ -149,7 +170,7 @@ void StoryChunkClient::Connect()
     socketReused = false;
     // The certificate is checked against the process's trusted authorities;
     // an error is never ignored and ends the request.
-    connect(socket, &QSslSocket::readyRead, this, &StoryChunkClient::ReadAnswer);
+    connect(socket, &QSslSocket::readyRead, this, &ChunkClient::ReadAnswer);
     connect(socket, &QAbstractSocket::disconnected, this, [this] {
         if (!pending)
             return;
@@ -170,15 +191,15 @@ void StoryChunkClient::Connect()
         Broken(ErrorOfSocket(error), socket->errorString());
     });
     if (secure) {
-        connect(socket, &QSslSocket::encrypted, this, &StoryChunkClient::Write);
+        connect(socket, &QSslSocket::encrypted, this, &ChunkClient::Write);
         socket->connectToHostEncrypted(socketHost, quint16(socketPort));
     } else {
-        connect(socket, &QAbstractSocket::connected, this, &StoryChunkClient::Write);
+        connect(socket, &QAbstractSocket::connected, this, &ChunkClient::Write);
         socket->connectToHost(socketHost, quint16(socketPort));
     }
 }
 
-void StoryChunkClient::Write()
+void ChunkClient::Write()
 {
     if (!pending || !socket)
         return;
@@ -186,7 +207,7 @@ void StoryChunkClient::Write()
     socket->write(pendingRequest);
 }
 
-void StoryChunkClient::ReadAnswer()
+void ChunkClient::ReadAnswer()
 {
     if (!socket)
         return;
@@ -195,7 +216,7 @@ void StoryChunkClient::ReadAnswer()
         return;
     const int headerEnd = answer.indexOf("\r\n\r\n");
     if (headerEnd < 0) {
-        if (answer.size() > kStoryAnswerHeaderLimit)
+        if (answer.size() > kChunkAnswerHeaderLimit)
             Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Answer headers too long"));
         return;
     }
@@ -216,7 +237,7 @@ void StoryChunkClient::ReadAnswer()
         if (HeaderValue(line, "content-length", &value)) {
             bool ok = false;
             length = value.toLongLong(&ok);
-            if (!ok || length < 0 || length > kStoryAnswerBodyLimit) {
+            if (!ok || length < 0 || length > kChunkAnswerBodyLimit) {
                 Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Invalid answer length"));
                 return;
             }
@@ -237,20 +258,20 @@ void StoryChunkClient::ReadAnswer()
             // A size line or a trailer that never ends would grow the
             // answer without bound.
             if (lineEnd < 0) {
-                if (rest.size() - at > kStoryAnswerHeaderLimit)
+                if (rest.size() - at > kChunkAnswerHeaderLimit)
                     Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Invalid answer chunk"));
                 return; // more to come
             }
             bool ok = false;
             const qint64 size = rest.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
             // Compared with what is left, so a huge size cannot overflow the sum.
-            if (!ok || size < 0 || size > kStoryAnswerBodyLimit - body.size()) {
+            if (!ok || size < 0 || size > kChunkAnswerBodyLimit - body.size()) {
                 Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Invalid answer chunk"));
                 return;
             }
             if (size == 0) {
                 if (rest.indexOf("\r\n\r\n", lineEnd) < 0 && rest.mid(lineEnd, 4) != "\r\n\r\n") {
-                    if (rest.size() - lineEnd > kStoryAnswerHeaderLimit)
+                    if (rest.size() - lineEnd > kChunkAnswerHeaderLimit)
                         Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Invalid answer chunk"));
                     return; // the trailer is still to come
                 }
@@ -267,7 +288,7 @@ void StoryChunkClient::ReadAnswer()
         body = rest.left(int(length));
     } else {
         // Until the server closes the connection.
-        if (rest.size() > kStoryAnswerBodyLimit) {
+        if (rest.size() > kChunkAnswerBodyLimit) {
             Broken(QNetworkReply::ProtocolFailure, QStringLiteral("Answer too long"));
             return;
         }
@@ -276,7 +297,7 @@ void StoryChunkClient::ReadAnswer()
         body = rest;
         closeAfter = true;
     }
-    StoryChunkReply* reply = pending;
+    ChunkReply* reply = pending;
     pending = nullptr;
     answer.clear();
     if (closeAfter)
@@ -286,9 +307,15 @@ void StoryChunkClient::ReadAnswer()
     Q_EMIT finished(reply);
 }
 
-void StoryChunkClient::Broken(QNetworkReply::NetworkError code, const QString& text)
+void ChunkClient::Cancel(ChunkReply* reply)
 {
-    StoryChunkReply* reply = pending;
+    if (pending == reply)
+        Broken(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+}
+
+void ChunkClient::Broken(QNetworkReply::NetworkError code, const QString& text)
+{
+    ChunkReply* reply = pending;
     pending = nullptr;
     answer.clear();
     // The connection's state is unknown after a broken answer.
@@ -301,7 +328,7 @@ void StoryChunkClient::Broken(QNetworkReply::NetworkError code, const QString& t
     Q_EMIT finished(reply);
 }
 
-void StoryChunkClient::DropSocket()
+void ChunkClient::DropSocket()
 {
     if (!socket)
         return;

@@ -1,15 +1,19 @@
-// The HTTP/1.1 client of the story's chunk and completion requests: one
-// kept-alive connection (TLS for https) with Nagle's algorithm off, each
-// request written in one piece. The toolkit's network access manager writes
-// a POST's headers and its body apart, so every 16 KiB chunk met the
-// server's delayed acknowledgement (40 ms a chunk on loopback, about one
-// round trip on a real link); the token and account-list requests, one per
-// transfer, still go through the manager.
+// The HTTP/1.1 client of the uploads' chunk requests (the story's chunks
+// and completion, the AFT service's chunks): one kept-alive connection (TLS
+// for https) with Nagle's algorithm off, each request written in one piece.
+// The toolkit's network access manager writes a POST's headers and its body
+// apart, so every 16 KiB chunk met the server's delayed acknowledgement
+// (40 ms a chunk on loopback, about one round trip on a real link); the
+// requests sent once per transfer (login, tokens, lists, registration) still
+// go through the manager.
 //
 // A request gives a QNetworkReply of its own, finished like the manager's:
 // status code and reason phrase as attributes, an error for every status of
 // 400 and above, for a refused certificate (never ignored) and for a broken
-// answer. One request at a time; a new one ends the one before.
+// answer. One request at a time; a new one ends the one before. Aborting a
+// reply ends its request at once, as the manager does: the reply and the
+// client both signal finished with OperationCanceledError, and the
+// connection, its state unknown, is dropped.
 //
 // Threads: GUI thread.
 #pragma once
@@ -22,16 +26,17 @@
 #include <QPointer>
 #include <QUrl>
 
+class ChunkClient;
 class QSslSocket;
 
 // The most header bytes and body bytes an answer may have.
-constexpr int kStoryAnswerHeaderLimit = 16 * 1024;
-constexpr int kStoryAnswerBodyLimit = 1024 * 1024;
+constexpr int kChunkAnswerHeaderLimit = 16 * 1024;
+constexpr int kChunkAnswerBodyLimit = 1024 * 1024;
 
-class StoryChunkReply : public QNetworkReply {
+class ChunkReply : public QNetworkReply {
     Q_OBJECT
 public:
-    explicit StoryChunkReply(const QUrl& address, QObject* parent);
+    explicit ChunkReply(const QUrl& address, ChunkClient* client);
     void abort() override;
     qint64 bytesAvailable() const override;
     bool isSequential() const override { return true; }
@@ -43,15 +48,16 @@ protected:
     qint64 readData(char* data, qint64 maxSize) override;
 
 private:
+    QPointer<ChunkClient> client_;
     QByteArray content;
     qint64 readPosition = 0;
 };
 
-class StoryChunkClient : public QObject {
+class ChunkClient : public QObject {
     Q_OBJECT
 public:
-    explicit StoryChunkClient(QObject* parent = nullptr);
-    ~StoryChunkClient() override;
+    explicit ChunkClient(QObject* parent = nullptr);
+    ~ChunkClient() override;
 
     void SetProxy(const QNetworkProxy& proxy) { proxy_ = proxy; }
     // POSTs body to address with the headers (name, value) given.
@@ -62,6 +68,8 @@ Q_SIGNALS:
     void finished(QNetworkReply* reply);
 
 private:
+    friend class ChunkReply;
+    void Cancel(ChunkReply* reply);
     void Connect();
     void Write();
     void ReadAnswer();
@@ -75,7 +83,7 @@ private:
     int socketPort = 0;
     bool socketSecure = false;
     bool socketReused = false;
-    QPointer<StoryChunkReply> pending;
+    QPointer<ChunkReply> pending;
     QUrl pendingAddress;
     QByteArray pendingRequest;
     QByteArray answer;
