@@ -8,7 +8,8 @@
 // the target is 0.8 or more). ZUVO_BENCH_SERVICE_MB sets another size (8 MB).
 // Qt 5's HTTP client leaves Nagle's algorithm on and writes a request's
 // headers and body apart, so a body shorter than a segment waits for the
-// peer's delayed acknowledgement: the AFT chunks show it.
+// peer's delayed acknowledgement: the AFT chunks go through the upload
+// library's own chunk client for that reason, and this shows what it gains.
 #include "servicefixture.h"
 #include "tests/support/runprogram.h"
 #include "upload/uploadaft.h"
