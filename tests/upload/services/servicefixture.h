@@ -12,6 +12,7 @@
 #include "tests/support/childprocess.h"
 #include "tests/support/jsonlines.h"
 #include "tests/support/testca.h"
+#include "tests/support/waitfor.h"
 #include "tests/editor/wavfiles.h"
 
 #include <QAbstractButton>
@@ -46,14 +47,7 @@ constexpr char kPassword[] = "p&ss<w>rd:1";
 
 inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > deadlineMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, deadlineMs, 5);
 }
 
 class UploadService {
@@ -62,9 +56,7 @@ public:
     {
         if (!folder_.isValid())
             return false;
-        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(name);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        testsupport::BypassProxies();
         const QString root = folder_.path();
         if (!testsupport::MakeLoopbackCertificates(root, QStringLiteral("Zuvo upload test CA")))
             return false;

@@ -1,6 +1,8 @@
 // Small helpers of the story tests: files with given bytes, the story file
 // read back as JSON, file modes.
 #pragma once
+#include "tests/support/waitfor.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,14 +26,7 @@ constexpr int kDeadlineMs = 30000;
 
 inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > deadlineMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return testsupport::WaitUntil(condition, deadlineMs, 5);
 }
 
 inline QString WriteFile(const QString& path, const QByteArray& bytes)

@@ -6,6 +6,7 @@
 #include "storyfixture.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/jsonlines.h"
+#include "tests/support/testca.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,54 +28,17 @@ namespace storyfixture {
 
 constexpr char kServicePassword[] = "pa ss+w&rd=1";
 
-inline bool RunOpenssl(const QString& folder, const QStringList& arguments)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        ADD_FAILURE() << "openssl " << arguments.join(' ').toStdString() << ": " << openssl.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// ca.pem and a server certificate for 127.0.0.1 (server.pem, server.key).
-inline bool MakeCertificates(const QString& folder)
-{
-    QFile extensions(folder + "/server.ext");
-    if (!extensions.open(QIODevice::WriteOnly))
-        return false;
-    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    extensions.close();
-    const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    return RunOpenssl(folder, QStringList{"req", "-x509"} + ec +
-                                  QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
-                                              "/CN=Zuvo story test CA", "-addext",
-                                              "basicConstraints=critical,CA:TRUE", "-addext",
-                                              "keyUsage=critical,keyCertSign,cRLSign"}) &&
-           RunOpenssl(folder, QStringList{"req"} + ec +
-                                  QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) &&
-           RunOpenssl(folder, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                               "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
-}
-
 class StoryServer {
 public:
     bool Start()
     {
         if (!folder_.isValid())
             return false;
-        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(name);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        testsupport::BypassProxies();
         const QString root = folder_.path();
-        if (!MakeCertificates(root))
+        if (!testsupport::MakeLoopbackCertificates(root, QStringLiteral("Zuvo story test CA")))
             return false;
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(root + "/ca.pem"));
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        testsupport::TrustOnlyAuthority(root + "/ca.pem");
         QDir().mkpath(Control());
         QDir().mkpath(Out());
         const QString portFile = root + "/ports";

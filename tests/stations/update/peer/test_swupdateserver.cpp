@@ -8,6 +8,8 @@
 #include "stations/swupdate.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/jsonlines.h"
+#include "tests/support/testca.h"
+#include "tests/support/waitfor.h"
 
 #include <QDate>
 #include <QDir>
@@ -44,49 +46,7 @@ int64_t StillClock()
 
 bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > deadlineMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-bool RunOpenssl(const QString& folder, const QStringList& arguments)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        ADD_FAILURE() << "openssl " << arguments.join(' ').toStdString() << ": " << openssl.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// A certificate authority <name>-ca.pem and a server certificate for
-// 127.0.0.1 signed by it, <name>.pem with its key <name>.key.
-bool MakeCertificates(const QString& folder, const QString& name)
-{
-    const QString ca = name + "-ca";
-    QFile extensions(folder + "/" + name + ".ext");
-    if (!extensions.open(QIODevice::WriteOnly))
-        return false;
-    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    extensions.close();
-    const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    return RunOpenssl(folder, QStringList{"req", "-x509"} + ec +
-                                  QStringList{"-keyout", ca + ".key", "-out", ca + ".pem", "-days", "2", "-subj",
-                                              "/CN=Zuvo update test " + ca, "-addext",
-                                              "basicConstraints=critical,CA:TRUE", "-addext",
-                                              "keyUsage=critical,keyCertSign,cRLSign"}) &&
-           RunOpenssl(folder, QStringList{"req"} + ec +
-                                  QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=127.0.0.1"}) &&
-           RunOpenssl(folder, {"x509", "-req", "-in", name + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
-                               "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"});
+    return testsupport::WaitUntil(condition, deadlineMs, 10);
 }
 
 // One running versionserver.py: its folder of served files, its request log
@@ -158,18 +118,14 @@ class UpdateServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The requests go straight to the test's server, whatever proxy the
-        // machine's environment names.
-        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(name);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        testsupport::BypassProxies();
         serverFolder = new QTemporaryDir;
-        ASSERT_TRUE(MakeCertificates(serverFolder->path(), "trusted"));
-        ASSERT_TRUE(MakeCertificates(serverFolder->path(), "stranger"));
-        // This process alone trusts the first authority.
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(serverFolder->filePath("trusted-ca.pem")));
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        // Each server has an authority of its own (<name>-ca.pem); this
+        // process alone trusts the first.
+        for (const QString name : {"trusted", "stranger"})
+            ASSERT_TRUE(testsupport::MakeLoopbackCertificates(serverFolder->path(), "Zuvo update test " + name + "-ca",
+                                                              name, name + "-ca"));
+        testsupport::TrustOnlyAuthority(serverFolder->filePath("trusted-ca.pem"));
         trusted = new VersionServer;
         stranger = new VersionServer;
         ASSERT_TRUE(trusted->Start(serverFolder->path(), "trusted"));
