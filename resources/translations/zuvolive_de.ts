@@ -45,6 +45,157 @@
     </message>
 </context>
 <context>
+    <name>CLiveLib</name>
+    <message>
+        <source>Mic off</source>
+        <translation>Mikro aus</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Ein Verbindungsaufbau läuft noch.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>Sie können sich nicht selbst anrufen</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>Der Streaming-Server hat den Stream abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>Audio-Ein-/Ausgabe kann nicht gestartet werden.
+Bitte prüfen Sie die Abtastrate oder die Anschlüsse.
+Eingang: %1
+Ausgang: %2</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Server nicht gefunden: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Vielleicht ein Tippfehler?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Keine Serveradresse eingetragen.
+Bitte tragen Sie im Feld Server die URL oder IP-Adresse ein.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Kein Relay-Konto.
+Bitte tragen Sie den Relay-Benutzer in den Einstellungen ein.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Port </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> kann nicht zum Empfang geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Kein freier Server gefunden
+Später noch einmal versuchen?</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Beitritt zur Multicast-Gruppe nicht möglich </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Port %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Nicht unterstützte Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Fehler in den Metadaten.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Nicht genügend Speicher.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Anmeldung nicht möglich bei: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Fehlernr.:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Falscher Parameter in den Servereinstellungen.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Verbindungsfehler: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec besetzt.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Codec hat abgelehnt.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Keine Antwort vom Server: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Vielleicht abgeschaltet?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Registrierung beim SIP-Server nicht möglich.
+Benutzername oder Passwort falsch?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Keine Antwort.</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Mikrofonfehler</translation>
+    </message>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/Stereo gemischt</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>Die Wiedergabeliste enthält Mono- und Stereodateien. Möchten Sie in eine Mono- oder eine Stereodatei rendern?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+</context>
+<context>
     <name>ChooseName</name>
     <message>
         <source>Project name</source>

@@ -45,6 +45,157 @@
     </message>
 </context>
 <context>
+    <name>CLiveLib</name>
+    <message>
+        <source>Mic off</source>
+        <translation>Micro apagado</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Todavía hay una conexión en curso.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>No puede llamarse a sí mismo</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>El servidor de streaming cortó el flujo.</translation>
+    </message>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>No se puede iniciar la E/S de audio.
+Compruebe la frecuencia de muestreo o las conexiones.
+Entrada: %1
+Salida: %2</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>No se encuentra el servidor: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+¿Quizá un error de escritura?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>No se ha indicado ninguna dirección de servidor.
+Indique la URL o la dirección IP en el campo del servidor.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>No hay cuenta de relé.
+Indique el usuario del relé en las opciones.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>No se puede abrir el puerto </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> para escuchar</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>No se encuentra ningún servidor libre
+¿Volver a intentarlo más tarde?</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>No se puede unir al grupo multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>No se puede abrir el puerto %1</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Configuración no admitida.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Error en los metadatos.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Memoria insuficiente.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>No se puede iniciar sesión en: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Error n.º:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Parámetro incorrecto en la configuración del servidor.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Error de conexión: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Códec ocupado.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>El códec rechazó la conexión.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Sin respuesta del servidor: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+¿Quizá esté apagado?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>No se puede registrar en el servidor SIP.
+¿Usuario o contraseña incorrectos?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Sin respuesta.</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Error de micrófono</translation>
+    </message>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono y estéreo mezclados</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>La lista de reproducción contiene archivos mono y estéreo. ¿Desea generar un archivo mono o estéreo?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Estéreo</translation>
+    </message>
+</context>
+<context>
     <name>ChooseName</name>
     <message>
         <source>Project name</source>

@@ -45,6 +45,157 @@
     </message>
 </context>
 <context>
+    <name>CLiveLib</name>
+    <message>
+        <source>Mic off</source>
+        <translation>Micro coupé</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Une connexion est encore en cours.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>Vous ne pouvez pas vous appeler vous-même</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>Le serveur de streaming a interrompu le flux.</translation>
+    </message>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>Impossible de démarrer les E/S audio.
+Vérifiez la fréquence d&apos;échantillonnage ou les branchements.
+Entrée : %1
+Sortie : %2</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Serveur introuvable : </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Faute de frappe peut-être ?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Aucune adresse de serveur indiquée.
+Veuillez saisir l&apos;URL ou l&apos;adresse IP dans le champ serveur.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Aucun compte relais.
+Veuillez saisir l&apos;utilisateur du relais dans les options.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Impossible d&apos;ouvrir le port </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> en écoute</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Aucun serveur libre trouvé
+Réessayer plus tard ?</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Impossible de rejoindre le groupe multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Impossible d&apos;ouvrir le port %1</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Paramètres non pris en charge.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Erreur dans les métadonnées.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Mémoire insuffisante.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Connexion impossible à : </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Erreur n° :</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Paramètre incorrect dans les réglages du serveur.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Erreur de connexion : </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec occupé.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Le codec a refusé.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Pas de réponse du serveur : </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Peut-être arrêté ?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Enregistrement impossible auprès du serveur SIP.
+Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Pas de réponse.</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Erreur micro</translation>
+    </message>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/stéréo mélangés</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>La liste de lecture contient des fichiers mono et stéréo. Voulez-vous produire un fichier mono ou stéréo ?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stéréo</translation>
+    </message>
+</context>
+<context>
     <name>ChooseName</name>
     <message>
         <source>Project name</source>

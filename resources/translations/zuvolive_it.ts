@@ -45,6 +45,157 @@
     </message>
 </context>
 <context>
+    <name>CLiveLib</name>
+    <message>
+        <source>Mic off</source>
+        <translation>Micro spento</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>È ancora in corso una connessione.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>Non puoi chiamare te stesso</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>Il server di streaming ha interrotto il flusso.</translation>
+    </message>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>Impossibile avviare l&apos;I/O audio.
+Controlla la frequenza di campionamento o i collegamenti.
+Ingresso: %1
+Uscita: %2</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Server non trovato: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Forse un errore di battitura?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Nessun indirizzo del server inserito.
+Inserisci l&apos;URL o l&apos;indirizzo IP nel campo server.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Nessun account relay.
+Inserisci l&apos;utente relay nelle opzioni.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Impossibile aprire la porta </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> in ascolto</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Nessun server libero trovato
+Riprovare più tardi?</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Impossibile unirsi al gruppo multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Impossibile aprire la porta %1</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Impostazioni non supportate.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Errore nei metadati.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Memoria insufficiente.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Impossibile accedere a: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Errore n.:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Parametro errato nelle impostazioni del server.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Errore di connessione: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec occupato.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Il codec ha rifiutato.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Nessuna risposta dal server: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Forse è spento?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Impossibile registrarsi al server SIP.
+Nome utente o password errati?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Nessuna risposta.</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Errore microfono</translation>
+    </message>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/stereo misti</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>La playlist contiene file mono e stereo. Vuoi generare un file mono o stereo?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+</context>
+<context>
     <name>ChooseName</name>
     <message>
         <source>Project name</source>

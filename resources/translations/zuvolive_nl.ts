@@ -45,6 +45,157 @@
     </message>
 </context>
 <context>
+    <name>CLiveLib</name>
+    <message>
+        <source>Mic off</source>
+        <translation>Microfoon uit</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Er wordt nog verbinding gemaakt.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>U kunt uzelf niet bellen</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>De streamingserver heeft de stream verbroken.</translation>
+    </message>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>Kan audio-in/uitvoer niet starten.
+Controleer de samplefrequentie of de aansluitingen.
+Ingang: %1
+Uitgang: %2</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Server niet gevonden: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Misschien een typefout?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Geen serveradres ingevuld.
+Vul de URL of het IP-adres in bij het veld server.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Geen relay-account.
+Vul de relaygebruiker in bij de opties.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Kan poort </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> niet openen om te luisteren</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Geen vrije server gevonden
+Later opnieuw proberen?</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Kan niet deelnemen aan multicastgroep </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Kan poort %1 niet openen</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Niet-ondersteunde instellingen.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Fout in de metadata.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Onvoldoende geheugen.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Kan niet aanmelden bij: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Foutnr.:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Onjuiste parameter in de serverinstellingen.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Verbindingsfout: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec bezet.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Codec heeft geweigerd.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Geen antwoord van server: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Misschien uitgeschakeld?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Kan niet registreren bij de SIP-server.
+Gebruikersnaam of wachtwoord onjuist?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Geen antwoord.</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Microfoonfout</translation>
+    </message>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Gemengd mono/stereo</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>De afspeellijst bevat mono- en stereobestanden. Wilt u naar een mono- of stereobestand renderen?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+</context>
+<context>
     <name>ChooseName</name>
     <message>
         <source>Project name</source>

@@ -45,6 +45,157 @@
     </message>
 </context>
 <context>
+    <name>CLiveLib</name>
+    <message>
+        <source>Mic off</source>
+        <translation>Micro desligado</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Ainda está a decorrer uma ligação.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>Não pode ligar para si próprio</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>O servidor de streaming interrompeu o fluxo.</translation>
+    </message>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>Não é possível iniciar a E/S de áudio.
+Verifique a frequência de amostragem ou as ligações.
+Entrada: %1
+Saída: %2</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Servidor não encontrado: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Talvez um erro de escrita?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Não foi indicado nenhum endereço de servidor.
+Indique o URL ou o endereço IP no campo do servidor.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Sem conta de retransmissão.
+Indique o utilizador de retransmissão nas opções.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Não é possível abrir a porta </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> para escuta</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Nenhum servidor livre encontrado
+Tentar mais tarde?</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Não é possível aderir ao grupo multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Não é possível abrir a porta %1</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Definições não suportadas.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Erro nos metadados.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Memória insuficiente.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Não é possível iniciar sessão em: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Erro n.º:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Parâmetro incorreto nas definições do servidor.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Erro de ligação: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec ocupado.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>O codec recusou.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Sem resposta do servidor: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Talvez esteja desligado?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Não é possível registar no servidor SIP.
+Nome de utilizador ou palavra-passe incorretos?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Sem resposta.</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Erro do microfone</translation>
+    </message>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/estéreo misturados</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>A lista de reprodução contém ficheiros mono e estéreo. Quer gerar um ficheiro mono ou estéreo?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Estéreo</translation>
+    </message>
+</context>
+<context>
     <name>ChooseName</name>
     <message>
         <source>Project name</source>
