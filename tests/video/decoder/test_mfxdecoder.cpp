@@ -372,11 +372,14 @@ TEST(DecoderDelay, UnitsWaitInReserve)
     decoder->SetPreview(&sink);
     decoder->SetDelay(330); // 3 slots
     Feed(decoder.get(), nals);
-    // Parameter-set slot + 10 pictures: all but 3 decode.
-    ASSERT_TRUE(WaitUntil([&] { return decoder->SlotsDecoded() == 8; }));
-    EXPECT_EQ(sink.Count(), size_t(7));
-    EXPECT_EQ(decoder->WaitingUnit(2).size() > 0, true);
-    EXPECT_TRUE(decoder->WaitingUnit(3).empty());
+    // Parameter-set slot + 10 pictures: all but 3 decode. The count of
+    // decoded slots rises when a slot's decode begins, before its picture
+    // reaches the sink and the read index passes it: wait for all three.
+    ASSERT_TRUE(WaitUntil([&] {
+        return decoder->SlotsDecoded() == 8 && sink.Count() == 7 && decoder->WaitingUnit(3).empty();
+    }));
+    EXPECT_EQ(decoder->SlotsDecoded(), 8);
+    EXPECT_FALSE(decoder->WaitingUnit(2).empty());
 }
 
 TEST(DecoderSink, ANewSinkWaitsForAStreamHeaderAndNullStopsPictures)
@@ -387,12 +390,17 @@ TEST(DecoderSink, ANewSinkWaitsForAStreamHeaderAndNullStopsPictures)
     decoder->SetPreview(&first);
     for (size_t k = 0; k < nals.size() / 2; ++k)
         decoder->PutNal(nals[k].bytes.data(), int(nals[k].bytes.size()), nals[k].time);
-    ASSERT_TRUE(WaitUntil([&] { return first.Count() > 0 && decoder->SlotsDecoded() == long(nals.size() / 2) - 1; }));
+    // The read index passes a slot only after its picture went to the sink.
+    ASSERT_TRUE(WaitUntil([&] {
+        return first.Count() > 0 && decoder->SlotsDecoded() == long(nals.size() / 2) - 1 &&
+               decoder->WaitingUnit(0).empty();
+    }));
     const size_t firstCount = first.Count();
     decoder->SetPreview(&second);
     for (size_t k = nals.size() / 2; k < nals.size(); ++k)
         decoder->PutNal(nals[k].bytes.data(), int(nals[k].bytes.size()), nals[k].time);
-    ASSERT_TRUE(WaitUntil([&] { return decoder->SlotsDecoded() == long(nals.size()) - 1; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return decoder->SlotsDecoded() == long(nals.size()) - 1 && decoder->WaitingUnit(0).empty(); }));
     EXPECT_EQ(first.Count(), firstCount);
     EXPECT_EQ(second.Count(), size_t(0)); // no stream header while it was set
     decoder->SetPreview(nullptr);
