@@ -6,6 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// Qt 5's JSON reader leaves the values of a key given twice behind inside
+// QtCore, and Qt keeps a few objects of its own for the whole process: not
+// the readers' allocations.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt5Core.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
