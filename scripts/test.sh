@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   build/       the whole program with all tests and the peer tests
+#   build/       the whole program with all tests, the peer tests and the
+#                benchmarks (built, not run)
 #   build-asan/  the engine and its tests under AddressSanitizer + UBSan
 #   build-asan-app/  the start-up and main-window tests under the same sanitizers
 #   build-tsan/  every threaded test program (label "threads": engine, audio
-#                layers, host) under ThreadSanitizer, built alone
-#   build-fuzz/  the libFuzzer targets, each run for a bounded time
+#                layers, host, windows) under ThreadSanitizer, built alone
+#   build-fuzz/  the libFuzzer targets, run for a bounded time as a whole
+# The test builds carry no debug information beyond the line tables the
+# sanitizers' reports need: it is most of the compile time and no test reads it.
+# Sized for a 2-core machine: `taskset -c 0,1 ./scripts/test.sh` from a fresh
+# clone with an empty compiler cache (see the README for the measured time).
 # Ends with one line "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +19,10 @@ ROOT=$(pwd)
 bash scripts/setup.sh || { echo "set-up failed"; exit 1; }
 
 JOBS=$(nproc)
+START=$(date +%s)
+# The libFuzzer targets share one time budget (seconds of wall time on JOBS
+# cores), so more targets never lengthen the run; each gets 5 to 60 s.
+FUZZ_BUDGET=${FUZZ_BUDGET:-150}
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zuvo-ccache}
@@ -56,25 +65,28 @@ run_ctest() { # dir, ctest options...
 }
 
 mkdir -p "$ROOT"
-if build build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"; then
   run_ctest build -j "$JOBS" -LE "peer|fuzz"
   run_ctest build -L peer
 else
   status=1; failed=$((failed + 1))
 fi
 
-if build build-asan -DCMAKE_BUILD_TYPE=Debug -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=address; then
+if build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+     -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=address; then
   run_ctest build-asan -j "$JOBS" -LE "peer|fuzz|slow"
 else
   status=1; failed=$((failed + 1))
 fi
 
 # The windows' tests (every test program under tests/app, tests/stations and
-# tests/editor) under ASan + UBSan: only their test programs are built, so the
-# engine's objects come from ccache.
+# tests/editor) under ASan + UBSan: only their test programs are built, and
+# with the same flags as build-asan, so the engine's objects come from ccache.
 # The window peer tests are built too (a test program that is not built
 # counts as a failed test) but run only in the plain build.
 if BUILD_TARGET=window_tests build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
+     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
      -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF; then
   for tests in app stations editor; do
     run_ctest "build-asan-app/tests/$tests" -j "$JOBS" -LE peer
@@ -84,20 +96,29 @@ else
 fi
 
 # The whole tree is configured, but only the threaded test programs are built.
-if BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_ENGINE_ONLY=OFF \
-     -DZUVO_SANITIZE=thread; then
+if BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+     -DZUVO_ENGINE_ONLY=OFF -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF; then
   run_ctest build-tsan -j "$JOBS" -L threads
 else
   status=1; failed=$((failed + 1))
 fi
 
-if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON \
+fuzz_targets=$(find "$ROOT/tests/fuzz" -name 'fuzz_*.cpp' | wc -l)
+fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
+[ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
+[ "$fuzz_seconds" -le 60 ] || fuzz_seconds=60
+if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+     -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON -DZUVO_FUZZ_SECONDS="$fuzz_seconds" \
      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
   run_ctest build-fuzz -j "$JOBS" -L fuzz
 else
   status=1; failed=$((failed + 1))
 fi
 
+elapsed=$(( $(date +%s) - START ))
 echo
+echo "test command: $((elapsed / 60)) min $((elapsed % 60)) s on $JOBS cores"
 echo "tests: $passed passed, $failed failed"
 exit $status
