@@ -159,8 +159,9 @@ public Q_SLOTS:
     void on_pushSearch_clicked();
     void updateWithJSON(QJsonObject config);
     void AddPhonebookFromFile(QString fn);
-    // "zuvo:" links (any case): false when the link was taken, true when it
-    // was no usable link.
+    // "zuvo:" links (any case): false when the text was a link, taken or
+    // refused with a box (a codec nothing can send with, a file that did not
+    // take the station); true when it was no usable link.
     bool AddStationFromURI(QString uri);
     void setSipServer(QString srv, QString user);
     void setPresence(bool on, int max);
