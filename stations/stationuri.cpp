@@ -1,11 +1,13 @@
 // "zuvo:" links: a link names a station (host, port, protocol, format,
 // account) that becomes a station of the link phonebook and is offered for
-// a call.
+// a call. Links come from outside: their texts lose control characters,
+// their numbers are held to each field's range, and a link whose codec
+// nothing can send with, or whose station its file did not take, is refused
+// with a box.
 #include "stations/choosestation.h"
 
-#include "engine/base/codectable.h"
-
 #include "app/messagebox.h"
+#include "engine/base/codectable.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>
