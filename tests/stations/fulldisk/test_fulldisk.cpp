@@ -158,7 +158,9 @@ TEST_F(FullDisk, AStationTheFileDidNotTakeIsNeitherListedNorOffered)
          [](choosestation& list) { list.AddLocalStation(Local("Remote", "remote.test:5004", 48000), -1, -1); },
          false},
         {"an edited station", kLocalPhonebook, "local.csv", "Echo edited", false, [](choosestation&) {},
-         [](choosestation& list) { list.AddStation(kLocalPhonebook, Local("Echo edited", "echo.test:5042", 96000), 0); },
+         [](choosestation& list) {
+             list.AddStation(kLocalPhonebook, Local("Echo edited", "echo.test:5042", 96000), 0);
+         },
          false},
     };
     for (const Case& c : cases) {
@@ -208,8 +210,9 @@ TEST_F(FullDisk, SettingsTheFileDidNotTakeKeepTheDialogOpen)
     options.show();
     QSignalSpy hidden(&options, &Options::hideme);
     Ui::Options* form = options.form();
-    const QString notSaved = QStringLiteral("The settings were not saved to %1: %2.\nThey apply until the program ends.")
-                                 .arg(settings->fileName(), kFullDisk);
+    const QString notSaved =
+        QStringLiteral("The settings were not saved to %1: %2.\nThey apply until the program ends.")
+            .arg(settings->fileName(), kFullDisk);
     // The second round fails after a successful write: the store's first
     // error must not decide it.
     for (const char* server : {"new.sip.test", "third.sip.test"}) {
