@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 QString InstanceKey(const QString& basePath)
@@ -19,17 +22,50 @@ QString InstanceKey(const QString& basePath)
     return QLatin1String(kInstanceKey) + QLatin1Char('-') + QString::fromLatin1(hash.left(16));
 }
 
+namespace {
+
+// How many names the fallback folder tries before it makes one of a random
+// name (a second start then finds no instance to hand over to).
+constexpr int kFallbackFolderNames = 8;
+constexpr mode_t kPrivateFolderMode = 0700;
+
+// A folder this user may trust with the socket: made now, or a real folder
+// (no link) that is the user's own and open to nobody else.
+bool TakePrivateFolder(const QByteArray& path)
+{
+    if (mkdir(path.constData(), kPrivateFolderMode) == 0) {
+        // The process's umask may have taken bits: set them as meant.
+        return chmod(path.constData(), kPrivateFolderMode) == 0;
+    }
+    if (errno != EEXIST)
+        return false;
+    struct stat info {};
+    return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 07777) == kPrivateFolderMode;
+}
+
+} // namespace
+
 QString InstanceFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
         return QString::fromLocal8Bit(runtime);
     // The shared temporary folder is only used through a folder named for
-    // this user and made owner-only.
-    const QString folder = QDir::tempPath() + QStringLiteral("/zuvolive-") + QString::number(getuid());
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
+    // this user that is the user's own and owner-only: a folder another user
+    // made first (or opened up) would hand them the next start's link with
+    // its password. Such a name is passed over for the next one, which every
+    // start tries in the same order.
+    const QString base = QDir::tempPath() + QStringLiteral("/zuvolive-") + QString::number(getuid());
+    for (int i = 0; i < kFallbackFolderNames; ++i) {
+        const QString folder = i == 0 ? base : base + QLatin1Char('-') + QString::number(i);
+        if (TakePrivateFolder(QFile::encodeName(folder)))
+            return folder;
+    }
+    QByteArray made = QFile::encodeName(base) + "-XXXXXX";
+    if (mkdtemp(made.data()))
+        return QFile::decodeName(made);
+    return QString();
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& key, const QString& folder)

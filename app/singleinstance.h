@@ -30,7 +30,9 @@ constexpr int kHandOverRetryMs = 20;
 QString InstanceKey(const QString& basePath);
 
 // The per-user folder for the lock file and the socket: XDG_RUNTIME_DIR, or a
-// folder of the user's own in the temporary folder when that is not set.
+// folder of the user's own in the temporary folder when that is not set,
+// used only while it is the user's and mode 0700 (else the next name of a
+// short list, else a new folder of a random name).
 QString InstanceFolder();
 
 enum class StartDecision {

@@ -4,6 +4,7 @@
 #include "app/processvalues.h"
 #include "app/windowplacement.h"
 #include "engine/base/codectable.h"
+#include "host/links/addressresolve.h"
 #include "ui_addstation.h"
 
 #include <QMessageBox>
@@ -763,10 +764,30 @@ bool addstation::TextsAreStorable()
     return RunMessageBox(&box) == QMessageBox::Ok;
 }
 
+bool addstation::PortsAreUsable()
+{
+    for (const auto& field : {std::make_pair(ui->Server, ui->label_2), std::make_pair(ui->Stun, ui->label_stun)}) {
+        // A SIP address names its port after the host: "user@host:port".
+        const QString destination = field.first->text().trimmed().section(QLatin1Char('@'), -1);
+        const QString port = UnusablePortText(destination);
+        if (port.isEmpty())
+            continue;
+        const QString name = field.second->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QMessageBox box(QMessageBox::Critical, tr("Station not stored"),
+                        tr("The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.").arg(port, name),
+                        QMessageBox::Ok, this);
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+        field.first->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void addstation::on_OK_clicked()
 {
     if (!ui->Name->text().isEmpty() && !ui->Server->text().isEmpty()) {
-        if (!TextsAreStorable())
+        if (!PortsAreUsable() || !TextsAreStorable())
             return;
         SetText(profile_.name, ui->Name->text().toUtf8());
         SetText(profile_.streamTitle, ui->Title->text().toUtf8());

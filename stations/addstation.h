@@ -90,6 +90,9 @@ private:
     // OK's checks of the texts: false when OK is refused or the user turned
     // back at the apostrophe warning.
     bool TextsAreStorable();
+    // OK's check of the server and STUN ports (1 to 65535): false, after a
+    // box, when one names another.
+    bool PortsAreUsable();
 
     Ui::addstation* ui = nullptr;
     StationProfile profile_{};

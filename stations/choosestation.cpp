@@ -6,6 +6,7 @@
 #include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
+#include "stations/writefailure.h"
 #include "ui_choosestation.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -329,14 +331,16 @@ bool choosestation::selectProfilebyName(QString name)
     return false;
 }
 
-bool choosestation::AppendStationRow(int pb, const StationProfile& profile)
+int choosestation::AppendStationRow(int pb, const StationProfile& profile)
 {
     const Phonebook* book = PhonebookAt(pb);
-    if (!book || !EnsureFolder())
-        return false;
+    if (!book)
+        return EINVAL;
+    if (!EnsureFolder())
+        return errno != 0 ? errno : EACCES;
     QFile file(FilePath(book->fileName));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return file.exists() ? EACCES : ENOENT;
     QByteArray existing = file.readAll();
     file.close();
     char row[kPhonebookRowBufferSize];
@@ -344,13 +348,13 @@ bool choosestation::AppendStationRow(int pb, const StationProfile& profile)
     int32_t length;
     if (existing.trimmed().isEmpty()) {
         if (WritePhonebookHeader(row) != 0)
-            return false;
+            return EINVAL;
         length = WritePhonebookRow(nullptr, 0, &profile, row);
     } else {
         length = WritePhonebookRow(existing.constData(), int32_t(existing.size()), &profile, row);
     }
     if (length <= 0)
-        return false;
+        return EINVAL;
     // The reader stops at the first empty line: the file's own trailing line
     // ends go, and one row end is written before the new row.
     int keep = existing.size();
@@ -362,35 +366,71 @@ bool choosestation::AppendStationRow(int pb, const StationProfile& profile)
         if (!text.isEmpty())
             text += "\n\r";
         text.append(row, length);
-        return SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0;
+        return SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0 ? 0 : errno;
     }
     QByteArray text("\n\r");
     text.append(row, length);
-    return AppendPhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0;
+    return AppendPhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0 ? 0 : errno;
 }
 
-void choosestation::AddStation(int pbnr, StationProfile np, int index)
+void choosestation::StationNotSaved(const QByteArray& name, const QString& fileName, int error)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Station not saved"),
+                    tr("The station \"%1\" was not saved to %2: %3.")
+                        .arg(QString::fromUtf8(name), FilePath(fileName), WriteFailureReason(error)),
+                    QMessageBox::Ok, this);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
+}
+
+int choosestation::ReplaceAndWrite(int pb, int index, const StationProfile& profile)
+{
+    Phonebook* book = PhonebookAt(pb);
+    // The list keeps what its file holds: a station the file did not take
+    // goes back to what it was.
+    const StationProfile before = book->stations[size_t(index)];
+    const QString usedBefore = book->lastUsed[index];
+    const int presenceBefore = book->presenceState[index];
+    book->Replace(index, profile);
+    const int error = WritePhonebook(pb);
+    if (error != 0) {
+        book->Replace(index, before);
+        book->lastUsed[index] = usedBefore;
+        book->presenceState[index] = presenceBefore;
+    }
+    return error;
+}
+
+bool choosestation::AddStation(int pbnr, StationProfile np, int index)
 {
     Phonebook* book = PhonebookAt(pbnr);
     if (!book)
-        return;
+        return false;
+    const QByteArray name(np.name, int(strnlen(np.name, kStationTextSize)));
     if (index >= 0) {
         if (index >= book->count())
-            return;
-        book->Replace(index, np);
-        SavePhonebook(pbnr);
+            return false;
+        const int error = ReplaceAndWrite(pbnr, index, np);
+        if (error != 0) {
+            StationNotSaved(name, book->fileName, error);
+            return false;
+        }
         FillStationList(true);
         SelectAndRemember(pbnr, index);
         FillStationList(true);
-        return;
+        return true;
     }
     if (book->count() >= kMaxPhonebookStations)
-        return;
-    if (!AppendStationRow(pbnr, np))
-        qWarning("Phonebooks: the new station is not written to %s", qPrintable(book->fileName));
+        return false;
+    const int error = AppendStationRow(pbnr, np);
+    if (error != 0) {
+        StationNotSaved(name, book->fileName, error);
+        return false;
+    }
     book->Add(np);
     SelectAndRemember(pbnr, book->count() - 1);
     FillStationList(true);
+    return true;
 }
 
 void choosestation::AddLocalStation(StationProfile np, int pb, int index)

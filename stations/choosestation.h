@@ -95,6 +95,9 @@ public:
     int LoadPhonebook(const QByteArray& bytes, const QString& fileName, const QString& source);
     void RemovePhonebook(int index);
     void SavePhonebook(int index);
+    // Writes phonebook index to its file: 0, or the error number of the
+    // failed write (the file then stays as it was).
+    int WritePhonebook(int index);
     void SaveRawPhonebook(const QString& fileName, const QByteArray& bytes);
 
     // The list.
@@ -133,7 +136,9 @@ public Q_SLOTS:
     void getSubscriptionNames(QStringList* list, QString destination);
     void displayPresence(presence* entries, int count);
     void UpdateLastUsed();
-    void AddStation(int pbnr, StationProfile np, int index);
+    // Stores a new station (index -1) or replaces station index; false when
+    // nothing changed (a box said why when the file did not take it).
+    bool AddStation(int pbnr, StationProfile np, int index);
     void AddLocalStation(StationProfile np, int pb, int index);
     void replyFinished(QNetworkReply* reply);
     void sslErrors(QNetworkReply* reply, QList<QSslError> errors);
@@ -154,8 +159,9 @@ public Q_SLOTS:
     void on_pushSearch_clicked();
     void updateWithJSON(QJsonObject config);
     void AddPhonebookFromFile(QString fn);
-    // "zuvo:" links (any case): false when the link was taken, true when it
-    // was no usable link.
+    // "zuvo:" links (any case): false when the text was a link, taken or
+    // refused with a box (a codec nothing can send with, a file that did not
+    // take the station); true when it was no usable link.
     bool AddStationFromURI(QString uri);
     void setSipServer(QString srv, QString user);
     void setPresence(bool on, int max);
@@ -181,7 +187,13 @@ private:
     void ApplyLiveRowStates();
     void EnableStationButtons(int pb, int index);
     QTreeWidgetItem* RowOf(int pb, int index) const;
-    bool AppendStationRow(int pb, const StationProfile& profile);
+    // Appends a station's row to its phonebook's file: 0, or the error number.
+    int AppendStationRow(int pb, const StationProfile& profile);
+    // Replaces station index of phonebook pb and writes the file: 0, or the
+    // error number with the station as it was.
+    int ReplaceAndWrite(int pb, int index, const StationProfile& profile);
+    // Tells the user a station's file did not take it, and why.
+    void StationNotSaved(const QByteArray& name, const QString& fileName, int error);
     bool IsLocked(int pb, int index) const;
     void ApplySortSettings();
 

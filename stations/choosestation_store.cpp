@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -283,13 +284,21 @@ void choosestation::RemovePhonebook(int index)
 
 void choosestation::SavePhonebook(int index)
 {
+    if (WritePhonebook(index) != 0)
+        qWarning("Phonebooks: %s not written", qPrintable(PhonebookAt(index)->fileName));
+}
+
+int choosestation::WritePhonebook(int index)
+{
     const Phonebook* book = PhonebookAt(index);
-    if (!book || !IsPlainFileName(book->fileName) || !EnsureFolder())
-        return;
+    if (!book || !IsPlainFileName(book->fileName))
+        return 0;
+    if (!EnsureFolder())
+        return errno != 0 ? errno : EACCES;
     char row[kPhonebookRowBufferSize];
     row[0] = '\0';
     if (WritePhonebookHeader(row) != 0)
-        return;
+        return EINVAL;
     QByteArray text(row);
     for (const StationProfile& profile : book->stations) {
         row[0] = '\0';
@@ -298,8 +307,7 @@ void choosestation::SavePhonebook(int index)
             text.append(row, length);
     }
     const QByteArray path = QFile::encodeName(FilePath(book->fileName));
-    if (SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) != 0)
-        qWarning("Phonebooks: %s not written", qPrintable(book->fileName));
+    return SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0 ? 0 : errno;
 }
 
 void choosestation::SaveRawPhonebook(const QString& fileName, const QByteArray& bytes)

@@ -327,7 +327,7 @@ int RtpPortFromField(const QString& field)
 {
     bool number = false;
     const int port = field.trimmed().toInt(&number);
-    return number && port != 0 ? port : kDefaultRtpPort;
+    return number && port >= 1 && port <= 65535 ? port : kDefaultRtpPort;
 }
 
 OptionValues ApplyOkRules(OptionValues edited, const OptionValues& previous, const QString& rtpPortField)

@@ -83,8 +83,8 @@ QString UnscrambledListEntry(const QString& entry);
 // The stored count of a list, within 0..kMaxOptionListEntries.
 int StoredListCount(QSettings& store, const char* countKey);
 
-// The rules OK applies to what the form gives: the RTP port field's text (0 or
-// no number gives 5004), an Ember+ port only from 1 to 65535, FT on only with
+// The rules OK applies to what the form gives: the RTP port field's text (no port
+// from 1 to 65535 gives 5004), an Ember+ port only from 1 to 65535, FT on only with
 // an FT credential.
 int RtpPortFromField(const QString& field);
 OptionValues ApplyOkRules(OptionValues edited, const OptionValues& previous, const QString& rtpPortField);

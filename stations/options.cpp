@@ -6,6 +6,7 @@
 #include "engine/base/codectable.h"
 #include "stations/credentials/credentials.h"
 #include "stations/optionkeys.h"
+#include "stations/writefailure.h"
 #include "ui_options.h"
 
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr char kGeometryKey[] = "Geometry/Options";
+// A UDP or TCP port is 16 bits; 0 names no port.
+constexpr int kHighestPort = 65535;
 // The protocol list the station editor and this dialog offer.
 constexpr int32_t kOfferedProtocolsContext = 31;
 constexpr int32_t kProtocolSip = 34;
@@ -451,6 +454,8 @@ void Options::on_OK_clicked()
                                      ui->extra_id_Password, ui->uploadUser, ui->uploadPassword, ui->DIRA_user,
                                      ui->DIRA_password}))
         return;
+    if (RefuseUnusablePorts())
+        return;
 
     // 2: the shown entries first; the "Default" server's fields go into the
     // option values themselves.
@@ -486,8 +491,51 @@ void Options::on_OK_clicked()
         edited.languageSet = ui->LanguageSet->currentData().toInt();
 
     // 4, 5
-    CommitOk(edited, ui->rtpportedit->text());
+    const int notSaved = CommitOk(edited, ui->rtpportedit->text());
+    if (notSaved != 0) {
+        // The values apply until the program ends; the dialog stays open so
+        // OK can be tried again once there is room.
+        QMessageBox box(QMessageBox::Critical, tr("Settings not saved"),
+                        tr("The settings were not saved to %1: %2.\nThey apply until the program ends.")
+                            .arg(SettingsStore ? SettingsStore->fileName() : QString(), WriteFailureReason(notSaved)),
+                        QMessageBox::Ok, this);
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+        return;
+    }
     Q_EMIT hideme();
+}
+
+bool Options::RefuseUnusablePorts()
+{
+    struct PortField {
+        QLineEdit* edit;
+        QString name;
+        bool emptyMeansDefault;
+    };
+    const PortField fields[] = {{ui->rtpportedit, tr("RTP port"), true}, {ui->emberport, tr("Ember+ port"), false}};
+    for (const PortField& field : fields) {
+        // A field on a page the dialog does not show keeps its stored value.
+        int page = -1;
+        for (int i = 0; i < ui->tabWidget->count() && page < 0; ++i)
+            if (ui->tabWidget->widget(i)->isAncestorOf(field.edit))
+                page = i;
+        if (page < 0)
+            continue;
+        const QString text = field.edit->text().trimmed();
+        bool number = false;
+        const int port = text.toInt(&number, 10);
+        if ((text.isEmpty() && field.emptyMeansDefault) || (number && port >= 1 && port <= kHighestPort))
+            continue;
+        QMessageBox box(QMessageBox::Warning, tr("Options"),
+                        tr("The %1 \"%2\" cannot be used: a port is a number from 1 to 65535.").arg(field.name, text));
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+        ui->tabWidget->setCurrentIndex(page);
+        field.edit->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void Options::on_Cancel_clicked()
@@ -495,17 +543,22 @@ void Options::on_Cancel_clicked()
     Q_EMIT hideme();
 }
 
-void Options::CommitOk(const OptionValues& edited, const QString& rtpPortField)
+int Options::CommitOk(const OptionValues& edited, const QString& rtpPortField)
 {
     const OptionValues previous = *this;
     OptionValues& values = *this;
     values = ApplyOkRules(edited, previous, rtpPortField);
-    if (SettingsStore)
+    int notSaved = 0;
+    if (SettingsStore) {
+        const SettingsWriteCheck check(*SettingsStore);
         WriteOkOptionKeys(*SettingsStore, values, previous);
+        notSaved = check.Result();
+    }
     if (!previous.autoCheckUpdates && values.autoCheckUpdates)
         Q_EMIT CheckForUpdates();
     raise();
     Q_EMIT NewOptions();
+    return notSaved;
 }
 
 QString Options::CredentialFieldName(const QLineEdit* field) const

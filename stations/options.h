@@ -51,8 +51,9 @@ public:
 
     // OK: takes edited (with the RTP port field's text) under the OK rules,
     // writes the store, then emits CheckForUpdates when the check went from
-    // off to on, and NewOptions.
-    void CommitOk(const OptionValues& edited, const QString& rtpPortField);
+    // off to on, and NewOptions. 0, or the error number of the store's file
+    // when the values did not reach it.
+    int CommitOk(const OptionValues& edited, const QString& rtpPortField);
     // "Load now": stores the phonebook URL, user and password at once and
     // emits NewPbURL.
     void LoadPhonebookNow(const QString& url, const QString& user, const QString& password);
@@ -163,6 +164,9 @@ private:
     // True when one of fields holds a credential that cannot be stored; a
     // box names the first such field.
     bool RefuseUnstorableCredentials(const QList<QLineEdit*>& fields);
+    // True, after a box, when a port field of a shown page holds no port
+    // (1 to 65535; the RTP port may be empty for its default).
+    bool RefuseUnusablePorts();
     QString CredentialFieldName(const QLineEdit* field) const;
     void ShowLastLoaded();
     void SetPortField(int port);

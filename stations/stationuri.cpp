@@ -1,13 +1,20 @@
 // "zuvo:" links: a link names a station (host, port, protocol, format,
 // account) that becomes a station of the link phonebook and is offered for
-// a call.
+// a call. Links come from outside: their texts lose control characters,
+// their numbers are held to each field's range, and a link whose codec
+// nothing can send with, or whose station its file did not take, is refused
+// with a box.
 #include "stations/choosestation.h"
 
+#include "app/messagebox.h"
 #include "engine/base/codectable.h"
 
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -17,6 +24,8 @@ constexpr int32_t kLinkRate = 48000;
 constexpr int32_t kLinkOtherRate = 44100;
 constexpr int32_t kLinkBitrate = 32000;
 constexpr uint16_t kLinkJitterMs = 100;
+// The station editor's jitter buffer range; a link's value is held to it.
+constexpr int64_t kMaxLinkJitterMs = 9999;
 // A server text this long or longer leaves the link without a server.
 constexpr int kMaxLinkServerBytes = 200;
 
@@ -29,15 +38,58 @@ void SetLinkField(char (&field)[kStationTextSize], const QString& text, int limi
         std::memcpy(field, bytes.constData(), size_t(bytes.size()));
 }
 
-// Link values go into CSV rows: line ends, NUL and the double quote would
-// break the row, so they are dropped.
-QString Stripped(QString value)
+// Copies text into a field, cut at the last whole UTF-8 character that fits.
+void SetCutLinkField(char (&field)[kStationTextSize], const QString& text)
 {
-    value.remove(QLatin1Char('\r'));
-    value.remove(QLatin1Char('\n'));
-    value.remove(QChar(0));
-    value.remove(QLatin1Char('"'));
-    return value;
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() >= kStationTextSize) {
+        int end = kStationTextSize - 1;
+        // bytes[end] is the first byte left out: when it continues a
+        // character, that character goes too.
+        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        bytes.truncate(end);
+    }
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+}
+
+// Link values go into CSV rows and onto the station list: control
+// characters (line ends, NUL, TAB, ESC, DEL and the C1 range) and the double
+// quote would break the row or the shown text, so they are dropped.
+QString Stripped(const QString& value)
+{
+    QString kept;
+    kept.reserve(value.size());
+    for (const QChar c : value)
+        if (c.category() != QChar::Other_Control && c != QLatin1Char('"'))
+            kept += c;
+    return kept;
+}
+
+// A number of a link held to [low, high]; fallback when the text is no number.
+int64_t LinkNumber(const QString& text, int64_t low, int64_t high, int64_t fallback)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        // Digits beyond a 64-bit number: held to the end its sign points to.
+        static const QRegularExpression digits(QStringLiteral("^\\s*[-+]?[0-9]+\\s*$"));
+        if (!digits.match(text).hasMatch())
+            return fallback;
+        return text.trimmed().startsWith(QLatin1Char('-')) ? low : high;
+    }
+    return std::clamp<int64_t>(value, low, high);
+}
+
+// A codec a station can send with: a row of the codec table that offers
+// channel counts (the others are kept in files but code nothing).
+bool UsableLinkCodec(int64_t codec)
+{
+    if (codec < 0 || codec >= kCodecCount)
+        return false;
+    const CodecTableRow* row = GetCodecInfo(int32_t(codec), 0);
+    return row && row->channelCounts[0] != 0;
 }
 
 } // namespace
@@ -65,6 +117,9 @@ bool choosestation::AddStationFromURI(QString uri)
     profile.extraJitterMs = kLinkJitterMs;
 
     QString server = Stripped(url.host(QUrl::FullyDecoded));
+    // An IPv6 address keeps its brackets: its own colons would read as a port.
+    if (server.contains(QLatin1Char(':')))
+        server = QLatin1Char('[') + server + QLatin1Char(']');
     if (url.port() > 0)
         server += QLatin1Char(':') + QString::number(url.port());
     if (!item("Host").isEmpty())
@@ -86,15 +141,28 @@ bool choosestation::AddStationFromURI(QString uri)
         profile.channels = 2;
     if (item("Samplerate") == QLatin1String("44100"))
         profile.sampleRate = kLinkOtherRate;
-    if (!item("Codec").isEmpty())
-        profile.codec = uint8_t(item("Codec").toInt() & 0xFF);
-    if (!item("Bitrate").isEmpty())
-        profile.bitrate = item("Bitrate").toInt();
-    if (!item("Jitterbuffer").isEmpty())
-        profile.extraJitterMs = uint16_t(item("Jitterbuffer").toInt());
     std::memcpy(profile.name, profile.server, sizeof profile.name);
     if (!item("Name").isEmpty())
-        SetLinkField(profile.name, item("Name"));
+        SetCutLinkField(profile.name, item("Name"));
+    if (!item("Codec").isEmpty()) {
+        const int64_t codec = LinkNumber(item("Codec"), INT32_MIN, INT32_MAX, -1);
+        if (!UsableLinkCodec(codec)) {
+            // A station that codes nothing would be offered for a call that
+            // sends nothing.
+            QMessageBox box(QMessageBox::Critical, tr("Station not added"),
+                            tr("The link's codec %1 cannot be used: the station \"%2\" is not added.")
+                                .arg(item("Codec"), QString::fromUtf8(profile.name)),
+                            QMessageBox::Ok, this);
+            PrepareMessageBox(&box);
+            RunMessageBox(&box);
+            return false;
+        }
+        profile.codec = uint8_t(codec);
+    }
+    if (!item("Bitrate").isEmpty())
+        profile.bitrate = int32_t(LinkNumber(item("Bitrate"), 1, INT32_MAX, profile.bitrate));
+    if (!item("Jitterbuffer").isEmpty())
+        profile.extraJitterMs = uint16_t(LinkNumber(item("Jitterbuffer"), 0, kMaxLinkJitterMs, profile.extraJitterMs));
     if (!item("Seed").isEmpty())
         SetLinkField(profile.secureSeed, item("Seed"));
 
@@ -106,18 +174,27 @@ bool choosestation::AddStationFromURI(QString uri)
     if (existing < 0 && links->count() >= kMaxPhonebookStations)
         return true;
     if (!liveActive_) {
-        AddStation(kLinkPhonebook, profile, existing);
+        // A station its file did not take is not offered: it would be gone
+        // at the next start (the box said why).
+        if (!AddStation(kLinkPhonebook, profile, existing))
+            return false;
     } else {
         // A new current station would restart the engine and release the
         // connect button: outside input must not end a broadcast. The
         // station is stored and becomes current when the link ends.
         if (existing >= 0) {
-            links->Replace(existing, profile);
-            SavePhonebook(kLinkPhonebook);
+            const int error = ReplaceAndWrite(kLinkPhonebook, existing, profile);
+            if (error != 0) {
+                StationNotSaved(nameBytes, links->fileName, error);
+                return false;
+            }
             heldLinkStation_ = existing;
         } else {
-            if (!AppendStationRow(kLinkPhonebook, profile))
-                qWarning("Phonebooks: the link's station is not written to %s", kLinkPhonebookFile);
+            const int error = AppendStationRow(kLinkPhonebook, profile);
+            if (error != 0) {
+                StationNotSaved(nameBytes, links->fileName, error);
+                return false;
+            }
             links->Add(profile);
             heldLinkStation_ = links->count() - 1;
         }

@@ -14,6 +14,8 @@
 namespace {
 
 const QString kServicePrefix = QStringLiteral("SRV:");
+// A UDP or TCP port is 16 bits; 0 names no port.
+constexpr int kHighestPort = 65535;
 
 // Resolver timing for a service-record look-up: 2 s for the first try and
 // 4 s for the second, a bound close to the five seconds a user waits at most.
@@ -67,7 +69,7 @@ void TakePort(const QString& text, int* port)
         return;
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    if (ok && value >= 1 && value <= 65535)
+    if (ok && value >= 1 && value <= kHighestPort)
         *port = value;
 }
 
@@ -175,4 +177,27 @@ QList<QHostAddress> ResolveAddress(const QString& destination, int* port)
     if (literal.isNull())
         return {};
     return {literal};
+}
+
+QString UnusablePortText(const QString& text)
+{
+    if (text.startsWith(kServicePrefix))
+        return QString();
+    QString port;
+    if (text.contains(QLatin1Char(']'))) {
+        const int end = text.indexOf(QStringLiteral("]:"));
+        if (end < 0)
+            return QString();
+        port = text.mid(end + 2);
+    } else {
+        if (!Ipv6Literal(text).isNull())
+            return QString();
+        const QStringList parts = text.split(QLatin1Char(':'));
+        if (parts.size() != 2)
+            return QString();
+        port = parts.at(1);
+    }
+    bool number = false;
+    const int value = port.toInt(&number, 10);
+    return number && value >= 1 && value <= kHighestPort ? QString() : port;
 }

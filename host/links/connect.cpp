@@ -11,8 +11,11 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
+#include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
 #include "host/serviceendpoints.h"
+
+#include <QCoreApplication>
 
 #include <mutex>
 
@@ -34,6 +37,17 @@ constexpr int kVideoSendBufferBytes = 131072;
 constexpr uint8_t kTransmitsOnConnectMode = CompComrex;
 // SIP countdown while registering.
 constexpr int32_t kRegisterCountdownMs = 10000;
+// A UDP port is 16 bits; 0 names no port.
+constexpr int kHighestPortNumber = 65535;
+
+// A destination whose port is no port: said, rather than sent to the
+// default port or to nowhere.
+QString UnusablePortMessage(const QString& port, const QString& destination)
+{
+    return QCoreApplication::translate("CLiveLib", "The port %1 of %2 cannot be used: a port is a number from 1 to "
+                                                   "65535.")
+        .arg(port, destination);
+}
 
 // Destinations that make a link listen for its peer: ":port".
 bool IsListeningDestination(const QString& server)
@@ -243,6 +257,9 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
     if (protocol == ProtocolSip)
         return ConnectSip();
 
+    const QString badPort = UnusablePortText(serverText);
+    if (!badPort.isEmpty())
+        return UnusablePortMessage(badPort, serverText);
     int port = kDefaultMediaPort;
     const QList<QHostAddress> addresses = ResolveAddress(serverText, &port);
     localPort = port;
@@ -324,6 +341,11 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
 
 QString CLiveLib::ConnectSip()
 {
+    // The media port search starts at the option: one outside the port range
+    // would bind nothing and no call could start.
+    if (rtpPortOption < 1 || rtpPortOption > kHighestPortNumber)
+        return tr("The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.")
+            .arg(rtpPortOption);
     if (autoAnswer) {
         const QString problem = StartLinkAudio(false);
         if (!problem.isEmpty())
@@ -334,6 +356,9 @@ QString CLiveLib::ConnectSip()
         registrar = serverParts.at(1);
     else if (!defaultSipServer.isEmpty())
         registrar = QString::fromLatin1(defaultSipServer);
+    const QString badPort = UnusablePortText(registrar);
+    if (!badPort.isEmpty())
+        return UnusablePortMessage(badPort, registrar);
     const QList<QHostAddress> addresses = ResolveAddress(registrar);
     QHostAddress found;
     for (const QHostAddress& address : addresses)

@@ -452,6 +452,54 @@ TEST_F(StationEditor, OkRefusesTextsAPhonebookCannotCarry)
     }
 }
 
+TEST_F(StationEditor, OkRefusesAPortOutsideTheRange)
+{
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* port; // null: stored without a box
+        const char* label;
+    };
+    const Case cases[] = {
+        {"Server", "studio.test:70000", "70000", "destination"},
+        {"Server", "studio.test:0", "0", "destination"},
+        {"Server", "studio.test:port", "port", "destination"},
+        {"Server", ":70000", "70000", "destination"},
+        {"Server", "[::1]:65536", "65536", "destination"},
+        {"Server", "alice@sip.test:99999", "99999", "destination"},
+        {"Stun", "stun.test:-1", "-1", "stun"},
+        {"Server", "studio.test:65535", nullptr, nullptr},
+        {"Server", ":5004", nullptr, nullptr},
+        {"Server", "[::1]:5004", nullptr, nullptr},
+        {"Server", "::1", nullptr, nullptr},
+        {"Server", "alice@sip.test:5060", nullptr, nullptr},
+        {"Stun", "stun.test:3478", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        StationProfile start = Template();
+        editor->NewStation(&start);
+        boxes.clear();
+        stored.clear();
+        hidden = 0;
+        Type("Name", "Station");
+        Line("Server")->setText("studio.test");
+        Line(c.field)->setText(QString::fromUtf8(c.text));
+        editor->on_OK_clicked();
+        if (c.port) {
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("Station not stored: The port %1 of the %2 cannot be used: a "
+                                                        "port is a number from 1 to 65535.")
+                                             .arg(QString::fromUtf8(c.port), QString::fromUtf8(c.label))});
+            EXPECT_TRUE(stored.isEmpty());
+            EXPECT_EQ(hidden, 0) << "the editor stays open";
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+            EXPECT_EQ(stored.size(), 1);
+            EXPECT_EQ(hidden, 1);
+        }
+    }
+}
+
 TEST_F(StationEditor, TextFieldsTakeAtMost255Bytes)
 {
     // Four-byte characters: 63 fit in 255 bytes, the 64th is refused.

@@ -389,7 +389,7 @@ TEST_F(StationList, LinksBecomeStations)
          48000, 1},
         {"ZUVO://caps.example?Samplerate=48000&Channels=1", false, "caps.example", "caps.example", ProtocolRtp, 3,
          48000, 1},
-        {"zuvo:/one.example?Samplerate=44100&Channels=2&Codec=266", false, "one.example", "one.example",
+        {"zuvo:/one.example?Samplerate=44100&Channels=2&Codec=10", false, "one.example", "one.example",
          ProtocolRtp, 10, 44100, 2},
         {"zuvo:x.example?Host=other.example:7000&Name=Other&Protocol=39", false, "Other", "other.example:7000",
          ProtocolAvSip, 9, 48000, 1},

@@ -329,15 +329,21 @@ TEST_F(OptionsDialog, OkTakesTheEditedFields)
 
 TEST_F(OptionsDialog, RtpPortFieldOnOk)
 {
+    // A field that names no port is refused with a box and nothing stored;
+    // an empty one stands for the default port.
     const struct {
         const char* field;
         int stored;
-    } cases[] = {{"0", 5004}, {"abc", 5004}, {"", 5004}, {"6000", 6000}, {" 7078 ", 7078}};
+        bool refused;
+    } cases[] = {{"0", 0, true}, {"abc", 0, true}, {"", 5004, false}, {"6000", 6000, false}, {" 7078 ", 7078, false}};
     for (const auto& c : cases) {
+        store->remove("Options/RTPPort");
+        boxes.clear();
         auto options = Shown();
         options->form()->rtpportedit->setText(c.field);
         QTest::mouseClick(options->form()->OK, Qt::LeftButton);
         EXPECT_EQ(store->value("Options/RTPPort").toInt(), c.stored) << c.field;
+        EXPECT_EQ(boxes.size(), c.refused ? 1 : 0) << c.field;
     }
 }
 
@@ -1115,3 +1121,54 @@ TEST_F(OptionsDialog, PicturesOnAnXDisplay)
 }
 
 } // namespace
+
+TEST_F(OptionsDialog, OkRefusesAPortOutsideTheRange)
+{
+    store->setValue("Options/RTPPort", 6010);
+    store->setValue("Options/Ember/Port", 9100);
+    Options options;
+    options.emberPageShown = true;
+    Show(options);
+    Ui::Options* form = options.form();
+    ASSERT_GE(form->tabWidget->indexOf(form->tab_ember), 0);
+    QSignalSpy hidden(&options, &Options::hideme);
+    struct Case {
+        QLineEdit* field;
+        const char* text;
+        const char* box; // null: taken, and the dialog closes
+    };
+    const Case cases[] = {
+        {form->rtpportedit, "70000", "The RTP port \"70000\" cannot be used: a port is a number from 1 to 65535."},
+        {form->rtpportedit, "0", "The RTP port \"0\" cannot be used: a port is a number from 1 to 65535."},
+        {form->rtpportedit, "-5004", "The RTP port \"-5004\" cannot be used: a port is a number from 1 to 65535."},
+        {form->rtpportedit, "50o4", "The RTP port \"50o4\" cannot be used: a port is a number from 1 to 65535."},
+        {form->emberport, "65536", "The Ember+ port \"65536\" cannot be used: a port is a number from 1 to 65535."},
+        {form->emberport, "", "The Ember+ port \"\" cannot be used: a port is a number from 1 to 65535."},
+        {form->rtpportedit, "65535", nullptr},
+        {form->emberport, "1", nullptr},
+    };
+    int closes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!options.isVisible())
+            Show(options);
+        boxes.clear();
+        c.field->setText(QString::fromUtf8(c.text));
+        const QString rtpBefore = Stored("Options/RTPPort"), emberBefore = Stored("Options/Ember/Port");
+        form->OK->click();
+        if (c.box) {
+            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.box)});
+            EXPECT_EQ(hidden.count(), closes) << "the dialog stays open";
+            EXPECT_EQ(Stored("Options/RTPPort"), rtpBefore);
+            EXPECT_EQ(Stored("Options/Ember/Port"), emberBefore);
+            EXPECT_TRUE(form->tabWidget->currentWidget()->isAncestorOf(c.field));
+            c.field->setText(c.field == form->rtpportedit ? rtpBefore : emberBefore);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+            EXPECT_EQ(hidden.count(), ++closes);
+            EXPECT_EQ(Stored(c.field == form->rtpportedit ? "Options/RTPPort" : "Options/Ember/Port"),
+                      QString::fromUtf8(c.text));
+            options.hide();
+        }
+    }
+}

@@ -201,12 +201,47 @@ TEST_F(Connect, DestinationsThatCannotBeUsed)
         {ProtocolRtp, "name.invalid:5004", "Can not find server: name.invalid:5004\nTyping error maybe ?"},
         {ProtocolSip, "carol@name.invalid", "Can not find server: name.invalid\nTyping error maybe ?"},
         {ProtocolRtp, ":70000", "Can not open port 70000 for listening"},
+        // A port outside the range would otherwise send to the default port.
+        {ProtocolRtp, "127.0.0.1:70000",
+         "The port 70000 of 127.0.0.1:70000 cannot be used: a port is a number from 1 to 65535."},
+        {ProtocolAvRtp, "[::1]:0", "The port 0 of [::1]:0 cannot be used: a port is a number from 1 to 65535."},
+        {ProtocolSip, "carol@127.0.0.1:99999",
+         "The port 99999 of 127.0.0.1:99999 cannot be used: a port is a number from 1 to 65535."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         Make(c.protocol, QString::fromUtf8(c.server));
         EXPECT_EQ(host->Connect(true), QString::fromUtf8(c.text));
         EXPECT_EQ(Sockets(), 0u);
+        TearDown();
+    }
+}
+
+TEST_F(Connect, ASipCallWithAnRtpPortOptionOutsideTheRangeSaysSo)
+{
+    struct Case {
+        int rtpPort;
+        const char* text; // null: the call goes ahead
+    };
+    const Case cases[] = {
+        {70000, "The RTP port 70000 of the settings cannot be used: a port is a number from 1 to 65535."},
+        {0, "The RTP port 0 of the settings cannot be used: a port is a number from 1 to 65535."},
+        {-1, "The RTP port -1 of the settings cannot be used: a port is a number from 1 to 65535."},
+        {kSearchFrom, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtpPort);
+        Make(ProtocolSip, QStringLiteral("carol@127.0.0.1"));
+        host->SetNetworkOptions(c.rtpPort, QString(), 0, 0, 0, 0, {});
+        const QString said = host->Connect(true);
+        if (c.text) {
+            EXPECT_EQ(said, QString::fromUtf8(c.text));
+            EXPECT_NE(host->state.load(), LiveLinkRegistering);
+            EXPECT_NE(host->state.load(), LiveLinkReady);
+        } else {
+            EXPECT_EQ(said, QString());
+            EXPECT_EQ(host->localPort, kSearchFrom);
+        }
         TearDown();
     }
 }
