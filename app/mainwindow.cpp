@@ -1168,8 +1168,11 @@ void MainWindow::doRestoreData(QString filename)
         RunMessageBox(&box);
         return;
     }
-    QMessageBox box(QMessageBox::Information, tr("Restore data done"),
-                    tr("All Data Restored\n\nApplication needs to restart"));
+    // What was skipped comes before the restart.
+    QString done = tr("All Data Restored\n\nApplication needs to restart");
+    if (!archive.noticeText.isEmpty())
+        done = archive.noticeText + QStringLiteral("\n\n") + done;
+    QMessageBox box(QMessageBox::Information, tr("Restore data done"), done);
     PrepareMessageBox(&box);
     RunMessageBox(&box);
     QCoreApplication::quit();
