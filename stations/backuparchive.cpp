@@ -1,5 +1,7 @@
 #include "stations/backuparchive.h"
 
+#include "stations/credentials/credentials.h"
+#include "stations/optionkeys.h"
 #include "stations/zipentries.h"
 
 #include <QDir>
@@ -80,7 +82,70 @@ bool MakePrivatePath(const QString& folder)
     return true;
 }
 
+// A credential decoded with this computer's key is text; one scrambled with
+// another computer's key decodes to characters nobody types (control
+// characters), or to nothing when it is no scramble at all.
+bool DecodesToText(const QString& scrambled)
+{
+    if (scrambled.isEmpty())
+        return true;
+    const QString plain = UnscrambleCredential(scrambled);
+    if (plain.isEmpty())
+        return false;
+    for (const QChar c : plain)
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
+// The settings' credentials as the user knows them.
+struct CredentialName {
+    const char* key;
+    const char* name;
+};
+const CredentialName kCredentialNames[] = {
+    {"Options/eDefaultUser", QT_TRANSLATE_NOOP("BackupArchive", "SIP account: user")},
+    {"Options/eDefaultPassword", QT_TRANSLATE_NOOP("BackupArchive", "SIP account: password")},
+    {"Options/eDefaultZuvoUser", QT_TRANSLATE_NOOP("BackupArchive", "Relay account: user")},
+    {"Options/eDefaultZuvoPassword", QT_TRANSLATE_NOOP("BackupArchive", "Relay account: password")},
+    {"Options/epbUser", QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: user")},
+    {"Options/epbPassword", QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: password")},
+    {"Upload/euser", QT_TRANSLATE_NOOP("BackupArchive", "Upload account: user")},
+    {"Upload/epassword", QT_TRANSLATE_NOOP("BackupArchive", "Upload account: password")},
+    {"Upload/DIRA/user", QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: user")},
+    {"Upload/DIRA/password", QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: password")},
+    {"Upload/FTP/User", QT_TRANSLATE_NOOP("BackupArchive", "FTP account: user")},
+    {"Upload/FTP/Password", QT_TRANSLATE_NOOP("BackupArchive", "FTP account: password")},
+};
+
 } // namespace
+
+QStringList BackupArchive::CredentialsNotDecoding(QSettings& store)
+{
+    QStringList names;
+    for (int row = 0; row < kOptionKeyCount; ++row) {
+        const OptionKey& option = kOptionKeys[row];
+        if (option.type != OptionType::Scrambled || DecodesToText(store.value(QLatin1String(option.key)).toString()))
+            continue;
+        QString name = QLatin1String(option.key);
+        for (const CredentialName& known : kCredentialNames)
+            if (qstrcmp(known.key, option.key) == 0)
+                name = tr(known.name);
+        names << name;
+    }
+    // The extra SIP identities: name,server,display name,user,password.
+    const int identities = StoredListCount(store, kIdentityCountKey);
+    for (int i = 0; i < identities; ++i) {
+        const QStringList fields = store.value(QString::fromLatin1(kIdentityKey).arg(i)).toString().split(QLatin1Char(','));
+        if (fields.size() < 5)
+            continue;
+        if (!DecodesToText(fields.at(3)))
+            names << tr("SIP identity %1: user").arg(fields.at(0));
+        if (!DecodesToText(fields.at(4)))
+            names << tr("SIP identity %1: password").arg(fields.at(0));
+    }
+    return names;
+}
 
 BackupArchive::BackupArchive(const QString& patterns)
 {
@@ -411,8 +476,17 @@ bool BackupArchive::Restore(QString file)
 
     // 8
     errorText = reasons.join(QLatin1Char('\n'));
-    noticeText.clear();
+    QStringList notices;
     if (!skipped.isEmpty())
-        noticeText = tr("Not restored (no part of a backup): %1").arg(skipped.join(QStringLiteral(", ")));
+        notices << tr("Not restored (no part of a backup): %1").arg(skipped.join(QStringLiteral(", ")));
+    // Credentials are scrambled with a key of the computer that stored them:
+    // a backup of another computer brings them garbled.
+    if (settingsRestored) {
+        const QStringList garbled = CredentialsNotDecoding(*SettingsStore);
+        if (!garbled.isEmpty())
+            notices << tr("These credentials were stored on another computer and must be entered again: %1")
+                           .arg(garbled.join(QStringLiteral(", ")));
+    }
+    noticeText = notices.join(QLatin1Char('\n'));
     return errorText.isEmpty();
 }

@@ -45,8 +45,10 @@ public:
     // Empty while all goes well; what went wrong after a failure, one
     // reason a line.
     QString errorText;
-    // After a restore: the entries skipped (folder entries, files a backup
-    // never holds), for the user; empty when none was.
+    // After a restore, for the user, a line each: the entries skipped (folder
+    // entries, files a backup never holds), and the credentials of the
+    // settings that do not decode to text with this computer's key (stored
+    // on another computer: they must be entered again). Empty when neither.
     QString noticeText;
 
     // True when errorText stayed empty. A backup replaces the archive only
@@ -67,6 +69,9 @@ public:
     static bool CopySettings(QSettings* from, QSettings* to);
     // Replaces to with a copy of from; true at once when both are the same.
     static bool CopyFile(const QString& from, const QString& to);
+    // The credentials of store (the user's names for them) whose stored
+    // value does not decode to text with this computer's key.
+    static QStringList CredentialsNotDecoding(QSettings& store);
 
 private:
     // Whether an entry may be restored into the data folder whose canonical

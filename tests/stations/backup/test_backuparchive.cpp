@@ -4,6 +4,8 @@
 // python's zipfile. Data folders and settings stores live in scratch
 // folders.
 #include "stations/backuparchive.h"
+#include "stations/credentials/credentials.h"
+#include "stations/credentials/machinekey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -427,6 +429,49 @@ TEST_F(Backup, FolderEntriesAndForeignFilesAreSkipped)
         EXPECT_FALSE(QFile::exists(data + "Phonebooks/run.sh")) << c.what;
         EXPECT_FALSE(QFile::exists(data + ".bashrc")) << c.what;
     }
+}
+
+// Credentials are scrambled with a key of the computer that stored them: a
+// backup restored on another computer brings them garbled, and the restore
+// names each one to be entered again (the stored values stay as they came).
+TEST_F(Backup, CredentialsFromAnotherComputerAreNamed)
+{
+    MakeDataFolder();
+    MachineKeySource here;
+    here.machineId = "00112233445566778899aabbccddeeff";
+    MachineKeySource there;
+    there.machineId = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    const struct {
+        const char* what;
+        MachineKeySource restoredOn;
+        QString notice;
+    } cases[] = {
+        {"the same computer", here, ""},
+        {"another computer", there,
+         "These credentials were stored on another computer and must be entered again: SIP account: user, "
+         "SIP account: password, Phonebook account: password, SIP identity Studio: password"},
+    };
+    const QString archivePath = folder.filePath("Backup.zip");
+    for (const auto& c : cases) {
+        SetMachineIdentifier(here);
+        store->setValue("Options/eDefaultUser", ScrambleCredential("reporter.koeln"));
+        store->setValue("Options/eDefaultPassword", ScrambleCredential("S3cret-Passw0rd!"));
+        store->setValue("Options/epbPassword", ScrambleCredential("phonebook-pass"));
+        store->setValue("Options/epbUser", ""); // nothing stored: nothing to enter again
+        store->setValue("Options/SIP/NrExtraIdentities", 1);
+        store->setValue("Options/SIP/Server0",
+                        "Studio,sip.test,Studio,," + ScrambleCredential("identity-password"));
+        const QMap<QString, QVariant> stored = AllSettings(*store);
+        ASSERT_TRUE(Archive()->Backup(archivePath));
+
+        SetMachineIdentifier(c.restoredOn);
+        store->clear();
+        auto archive = Archive();
+        EXPECT_TRUE(archive->Restore(archivePath)) << c.what << ": " << archive->errorText.toStdString();
+        EXPECT_EQ(archive->noticeText, c.notice) << c.what;
+        EXPECT_EQ(AllSettings(*store), stored) << c.what;
+    }
+    SetMachineIdentifier(here);
 }
 
 // A symlink where an entry lands is replaced, never written through; a
