@@ -1163,7 +1163,11 @@ void MainWindow::doRestoreData(QString filename)
     archive.DataDirectory = DataDirectory;
     archive.SettingsStore = SettingsStore;
     if (!archive.Restore(filename)) {
-        QMessageBox box(QMessageBox::Critical, tr("Restore data error"), archive.errorText);
+        // What was restored may still need the user (credentials to enter again).
+        QString text = archive.errorText;
+        if (!archive.noticeText.isEmpty())
+            text += QStringLiteral("\n\n") + archive.noticeText;
+        QMessageBox box(QMessageBox::Critical, tr("Restore data error"), text);
         PrepareMessageBox(&box);
         RunMessageBox(&box);
         return;

@@ -136,7 +136,8 @@ QStringList BackupArchive::CredentialsNotDecoding(QSettings& store)
     // The extra SIP identities: name,server,display name,user,password.
     const int identities = StoredListCount(store, kIdentityCountKey);
     for (int i = 0; i < identities; ++i) {
-        const QStringList fields = store.value(QString::fromLatin1(kIdentityKey).arg(i)).toString().split(QLatin1Char(','));
+        const QString entry = store.value(QString::fromLatin1(kIdentityKey).arg(i)).toString();
+        const QStringList fields = entry.split(QLatin1Char(','));
         if (fields.size() < 5)
             continue;
         if (!DecodesToText(fields.at(3)))
@@ -345,6 +346,7 @@ bool BackupArchive::ExtractCurrentEntry(unzFile archive, const QString& target, 
 bool BackupArchive::Restore(QString file)
 {
     errorText.clear();
+    noticeText.clear();
     // 1
     base_ = DataDirectory;
     unzFile archive = UnzOpenPath(file);
@@ -421,9 +423,10 @@ bool BackupArchive::Restore(QString file)
         return false;
     }
     if (tooLarge.isEmpty() && total > kMaxArchiveBytes)
-        tooLarge = tr("The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.")
-                       .arg((total + kMiB - 1) / kMiB)
-                       .arg(kMaxArchiveBytes / kMiB);
+        tooLarge =
+            tr("The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.")
+                .arg((total + kMiB - 1) / kMiB)
+                .arg(kMaxArchiveBytes / kMiB);
     if (!tooLarge.isEmpty()) {
         errorText = tooLarge;
         unzClose(archive);

@@ -248,8 +248,9 @@ void Mp4File::ParseBox(uint32_t parentType, uint32_t type, int64_t position, int
             std::vector<uint8_t> name = c.Bytes(sizeof track->compressorName);
             std::memset(track->compressorName, 0, sizeof track->compressorName);
             // An entry cut short before its name gives no bytes (and no buffer).
-            if (!name.empty())
-                std::memcpy(track->compressorName, name.data(), std::min(name.size(), sizeof track->compressorName - 1));
+            const size_t nameBytes = std::min(name.size(), sizeof track->compressorName - 1);
+            if (nameBytes != 0)
+                std::memcpy(track->compressorName, name.data(), nameBytes);
             track->depth = c.U16();
             track->entryPreDefined = int16_t(c.U16());
         } else {

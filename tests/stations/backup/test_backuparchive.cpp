@@ -123,8 +123,8 @@ void MakeSizedZip(const QString& path, const QList<QPair<QString, qint64>>& entr
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as archive:\n"
         "    for name, size in json.loads(sys.argv[2]):\n"
         "        archive.writestr(name, bytes(int(size)))\n");
-    const ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"),
-                                {"-c", script, path, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+    const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    const ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"), {"-c", script, path, json});
     ASSERT_EQ(run.exitCode, 0) << "python's zipfile";
 }
 
