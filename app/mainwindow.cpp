@@ -1163,13 +1163,20 @@ void MainWindow::doRestoreData(QString filename)
     archive.DataDirectory = DataDirectory;
     archive.SettingsStore = SettingsStore;
     if (!archive.Restore(filename)) {
-        QMessageBox box(QMessageBox::Critical, tr("Restore data error"), archive.errorText);
+        // What was restored may still need the user (credentials to enter again).
+        QString text = archive.errorText;
+        if (!archive.noticeText.isEmpty())
+            text += QStringLiteral("\n\n") + archive.noticeText;
+        QMessageBox box(QMessageBox::Critical, tr("Restore data error"), text);
         PrepareMessageBox(&box);
         RunMessageBox(&box);
         return;
     }
-    QMessageBox box(QMessageBox::Information, tr("Restore data done"),
-                    tr("All Data Restored\n\nApplication needs to restart"));
+    // What was skipped comes before the restart.
+    QString done = tr("All Data Restored\n\nApplication needs to restart");
+    if (!archive.noticeText.isEmpty())
+        done = archive.noticeText + QStringLiteral("\n\n") + done;
+    QMessageBox box(QMessageBox::Information, tr("Restore data done"), done);
     PrepareMessageBox(&box);
     RunMessageBox(&box);
     QCoreApplication::quit();

@@ -121,7 +121,8 @@ function(zuvo_fuzz name source)
     list(APPEND _args ${_seeds})
   endif()
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 $<TARGET_FILE:${name}> ${_args})
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+            $<TARGET_FILE:${name}> ${_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   file(MAKE_DIRECTORY ${_corpus})
 endfunction()

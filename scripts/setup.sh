@@ -37,8 +37,8 @@ PACKAGES=(
   # benchmark's reference pipeline (plugins-good holds the PulseAudio elements)
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the update check's HTTPS test server, and the backup tests' archive
-  # makers and readers (python's zipfile, Info-ZIP's unzip and zipinfo)
-  python3 unzip
+  # makers and readers (python's zipfile, Info-ZIP's zip, unzip and zipinfo)
+  python3 unzip zip
   # Qt's camera on Linux: v4l2src (plugins-good) inside camerabin (plugins-bad)
   gstreamer1.0-plugins-bad
   # the FTP upload tests' server

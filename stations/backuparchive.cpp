@@ -1,5 +1,7 @@
 #include "stations/backuparchive.h"
 
+#include "stations/credentials/credentials.h"
+#include "stations/optionkeys.h"
 #include "stations/zipentries.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -18,6 +21,19 @@ namespace {
 const char kSettingsEntry[] = "settings.ini.bak";
 // The part of an entry name that marks an archive as a backup of this program.
 const char kBackupMark[] = "Phonebooks";
+// No file the program reads is larger than a phonebook can be, so no entry
+// of a backup is; and all entries together stay under a bound that holds
+// the phonebooks a station list can keep with plenty to spare.
+constexpr quint64 kMaxEntryBytes = 16ull * 1024 * 1024;
+constexpr quint64 kMaxArchiveBytes = 64ull * 1024 * 1024;
+constexpr quint64 kMiB = 1024 * 1024;
+
+// Why the system refused a read or write, as its own text ("No space left
+// on device").
+QString SystemReason(int error)
+{
+    return qt_error_string(error);
+}
 
 // The canonical path of the deepest part of path that exists, with the rest
 // of path appended as it stands: where path resolves once its missing
@@ -66,7 +82,71 @@ bool MakePrivatePath(const QString& folder)
     return true;
 }
 
+// A credential decoded with this computer's key is text; one scrambled with
+// another computer's key decodes to characters nobody types (control
+// characters), or to nothing when it is no scramble at all.
+bool DecodesToText(const QString& scrambled)
+{
+    if (scrambled.isEmpty())
+        return true;
+    const QString plain = UnscrambleCredential(scrambled);
+    if (plain.isEmpty())
+        return false;
+    for (const QChar c : plain)
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
+// The settings' credentials as the user knows them.
+struct CredentialName {
+    const char* key;
+    const char* name;
+};
+const CredentialName kCredentialNames[] = {
+    {"Options/eDefaultUser", QT_TRANSLATE_NOOP("BackupArchive", "SIP account: user")},
+    {"Options/eDefaultPassword", QT_TRANSLATE_NOOP("BackupArchive", "SIP account: password")},
+    {"Options/eDefaultZuvoUser", QT_TRANSLATE_NOOP("BackupArchive", "Relay account: user")},
+    {"Options/eDefaultZuvoPassword", QT_TRANSLATE_NOOP("BackupArchive", "Relay account: password")},
+    {"Options/epbUser", QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: user")},
+    {"Options/epbPassword", QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: password")},
+    {"Upload/euser", QT_TRANSLATE_NOOP("BackupArchive", "Upload account: user")},
+    {"Upload/epassword", QT_TRANSLATE_NOOP("BackupArchive", "Upload account: password")},
+    {"Upload/DIRA/user", QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: user")},
+    {"Upload/DIRA/password", QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: password")},
+    {"Upload/FTP/User", QT_TRANSLATE_NOOP("BackupArchive", "FTP account: user")},
+    {"Upload/FTP/Password", QT_TRANSLATE_NOOP("BackupArchive", "FTP account: password")},
+};
+
 } // namespace
+
+QStringList BackupArchive::CredentialsNotDecoding(QSettings& store)
+{
+    QStringList names;
+    for (int row = 0; row < kOptionKeyCount; ++row) {
+        const OptionKey& option = kOptionKeys[row];
+        if (option.type != OptionType::Scrambled || DecodesToText(store.value(QLatin1String(option.key)).toString()))
+            continue;
+        QString name = QLatin1String(option.key);
+        for (const CredentialName& known : kCredentialNames)
+            if (qstrcmp(known.key, option.key) == 0)
+                name = tr(known.name);
+        names << name;
+    }
+    // The extra SIP identities: name,server,display name,user,password.
+    const int identities = StoredListCount(store, kIdentityCountKey);
+    for (int i = 0; i < identities; ++i) {
+        const QString entry = store.value(QString::fromLatin1(kIdentityKey).arg(i)).toString();
+        const QStringList fields = entry.split(QLatin1Char(','));
+        if (fields.size() < 5)
+            continue;
+        if (!DecodesToText(fields.at(3)))
+            names << tr("SIP identity %1: user").arg(fields.at(0));
+        if (!DecodesToText(fields.at(4)))
+            names << tr("SIP identity %1: password").arg(fields.at(0));
+    }
+    return names;
+}
 
 BackupArchive::BackupArchive(const QString& patterns)
 {
@@ -105,31 +185,41 @@ bool BackupArchive::Backup(QString file)
         return false;
     }
 
-    // 3
+    // 3: each reason a line of its own.
+    QStringList reasons;
     base_ = DataDirectory;
-    if (!AddFolder(DataDirectory, archive))
-        errorText += tr("Cannot backup settings to %1").arg(file);
+    bool archiveSound = AddFolder(DataDirectory, archive);
+    if (!archiveSound)
+        reasons << errorText << tr("Cannot backup settings to %1").arg(file);
 
     // 4, 5: the settings copy holds every key, credentials among them, so it
     // is written in a folder of this process's own, never under a known name
-    // in the shared temporary folder.
+    // in the shared temporary folder. An archive that could not take a file
+    // takes no more.
     QTemporaryDir settingsFolder;
     const QString settingsCopy = settingsFolder.filePath(QLatin1String(kSettingsEntry));
-    bool settingsCopied = false;
-    {
-        QSettings copy(settingsCopy, QSettings::IniFormat);
-        settingsCopied = CopySettings(SettingsStore, &copy);
-        if (!settingsCopied)
-            errorText = tr("Cannot create settings %1").arg(settingsCopy);
+    if (archiveSound) {
+        bool settingsCopied = false;
+        {
+            QSettings copy(settingsCopy, QSettings::IniFormat);
+            settingsCopied = CopySettings(SettingsStore, &copy);
+            if (!settingsCopied)
+                reasons << tr("Cannot create settings %1").arg(settingsCopy);
+        }
+        // A store without keys leaves no copy to add: its own text says so.
+        if (settingsCopied && !AddFile(settingsCopy, QLatin1String(kSettingsEntry), archive))
+            reasons << errorText << tr("Cannot backup %1").arg(settingsCopy);
+        QFile::remove(settingsCopy);
     }
-    // A store without keys leaves no copy to add: its own text says so.
-    if (settingsCopied && !AddFile(settingsCopy, QLatin1String(kSettingsEntry), archive))
-        errorText += tr("Cannot backup %1").arg(settingsCopy);
-    QFile::remove(settingsCopy);
 
     // 6
-    if (zipClose(archive, nullptr) != ZIP_OK)
-        errorText += tr("Cannot close the archive");
+    errno = 0;
+    if (zipClose(archive, nullptr) != ZIP_OK) {
+        const int closeError = errno;
+        reasons << (closeError ? tr("Cannot close the archive") + QStringLiteral(": ") + SystemReason(closeError)
+                               : tr("Cannot close the archive"));
+    }
+    errorText = reasons.join(QLatin1Char('\n'));
 
     // 7
     if (!errorText.isEmpty())
@@ -167,10 +257,14 @@ bool BackupArchive::AddFolder(const QString& folder, zipFile archive)
 
 bool BackupArchive::AddFile(const QString& path, const QString& entryName, zipFile archive)
 {
+    errno = 0;
     const int error = ZipAddFile(archive, path, entryName);
+    const int systemError = errno;
     if (error == ZIP_OK)
         return true;
-    errorText = tr("Archive error %1, ").arg(error);
+    // The writer's number says little; the system's reason (a full disk)
+    // says what happened.
+    errorText = tr("Archive error %1, ").arg(error) + (systemError ? SystemReason(systemError) : entryName);
     return false;
 }
 
@@ -209,24 +303,42 @@ bool BackupArchive::EntryAllowed(const QString& name, const QString& root) const
     const QStringList parts = name.split(QLatin1Char('/'));
     if (parts.contains(QStringLiteral("..")))
         return false;
-    if (!Matches(parts.last()) && name != QLatin1String(kSettingsEntry))
-        return false;
     // A folder of the data folder may be a symlink to somewhere else.
     return Inside(ResolvedPath(QFileInfo(root + QLatin1Char('/') + name).path()), root);
 }
 
-bool BackupArchive::ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root) const
+bool BackupArchive::ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root,
+                                        QString* writeError) const
 {
     const QString folder = QFileInfo(target).path();
-    if (!MakePrivatePath(folder) || !Inside(QFileInfo(folder).canonicalFilePath(), root))
+    errno = 0;
+    if (!MakePrivatePath(folder)) {
+        *writeError = tr("Cannot write %1: %2").arg(target, SystemReason(errno));
+        return false;
+    }
+    if (!Inside(QFileInfo(folder).canonicalFilePath(), root))
         return false;
     QTemporaryFile written(folder + QStringLiteral("/.restore-XXXXXX"));
-    if (!written.open() || !UnzExtractCurrent(archive, &written) || !written.flush())
+    if (!written.open()) {
+        *writeError = tr("Cannot write %1: %2").arg(target, written.errorString());
+        return false;
+    }
+    const bool extracted = UnzExtractCurrent(archive, &written);
+    // A write the disk refused is no damage of the archive.
+    if (written.error() == QFileDevice::NoError)
+        written.flush();
+    if (written.error() != QFileDevice::NoError) {
+        *writeError = tr("Cannot write %1: %2").arg(target, written.errorString());
+        return false;
+    }
+    if (!extracted)
         return false;
     // rename replaces whatever stands at the target, a symlink included,
     // without following it.
-    if (std::rename(QFile::encodeName(written.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(written.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        *writeError = tr("Cannot write %1: %2").arg(target, SystemReason(errno));
         return false;
+    }
     written.setAutoRemove(false);
     return true;
 }
@@ -234,6 +346,7 @@ bool BackupArchive::ExtractCurrentEntry(unzFile archive, const QString& target, 
 bool BackupArchive::Restore(QString file)
 {
     errorText.clear();
+    noticeText.clear();
     // 1
     base_ = DataDirectory;
     unzFile archive = UnzOpenPath(file);
@@ -247,21 +360,29 @@ bool BackupArchive::Restore(QString file)
         return false;
     }
 
-    // 3: the names, up to the first that cannot be read.
-    QStringList names;
+    // 3: the names and sizes, up to the first entry that cannot be read.
+    struct Entry {
+        QString name;
+        quint64 size = 0;
+        bool restored = false; // false: skipped
+    };
+    QVector<Entry> entries;
     bool allNamesRead = true;
     int step = unzGoToFirstFile(archive);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
-        QString name;
-        if (!UnzCurrentEntryName(archive, &name))
+        Entry entry;
+        unz_file_info64 info{};
+        if (!UnzCurrentEntryName(archive, &entry.name) ||
+            unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
-        names << name;
+        entry.size = info.uncompressed_size;
+        entries << entry;
     }
     if (step != UNZ_END_OF_LIST_OF_FILE)
         allNamesRead = false;
     bool marked = false;
-    for (const QString& name : names)
-        marked = marked || name.contains(QLatin1String(kBackupMark));
+    for (const Entry& entry : entries)
+        marked = marked || entry.name.contains(QLatin1String(kBackupMark));
     if (!marked) {
         errorText += tr("Not a zuvo backup archive !");
         unzClose(archive);
@@ -269,29 +390,71 @@ bool BackupArchive::Restore(QString file)
     }
 
     // Every entry is checked before anything changes: a crafted archive
-    // could otherwise write anywhere the user can.
+    // could otherwise write anywhere the user can. Folder entries (an
+    // archive unpacked and packed again has them) and files a backup never
+    // holds are skipped; a name that leads out of the data folder refuses
+    // the archive whole.
     const QString root = ResolvedPath(base_);
     bool allAllowed = allNamesRead;
-    for (const QString& name : names)
+    QStringList skipped;
+    quint64 total = 0;
+    QString tooLarge;
+    for (Entry& entry : entries) {
+        const bool folderEntry = entry.name.endsWith(QLatin1Char('/'));
+        const QString name = folderEntry ? entry.name.chopped(1) : entry.name;
         allAllowed = allAllowed && EntryAllowed(name, root);
+        const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+        entry.restored = !folderEntry && (Matches(fileName) || name == QLatin1String(kSettingsEntry));
+        if (!entry.restored) {
+            skipped << entry.name;
+            continue;
+        }
+        // Sizes from the archive's directory; the reader never gives more
+        // than an entry's size says.
+        if (entry.size > kMaxEntryBytes && tooLarge.isEmpty())
+            tooLarge = tr("%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.")
+                           .arg(entry.name)
+                           .arg((entry.size + kMiB - 1) / kMiB);
+        total += entry.size;
+    }
     if (!allAllowed) {
         errorText += tr("Corrupt zip archive");
         unzClose(archive);
         return false;
     }
+    if (tooLarge.isEmpty() && total > kMaxArchiveBytes)
+        tooLarge =
+            tr("The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.")
+                .arg((total + kMiB - 1) / kMiB)
+                .arg(kMaxArchiveBytes / kMiB);
+    if (!tooLarge.isEmpty()) {
+        errorText = tooLarge;
+        unzClose(archive);
+        return false;
+    }
 
-    // 4
+    // 4: each reason a line of its own.
+    QStringList reasons;
     MakePrivatePath(base_);
     bool settingsExtracted = false;
+    bool damaged = false;
     step = unzGoToFirstFile(archive);
-    for (const QString& name : names) {
-        const bool extracted = step == UNZ_OK && ExtractCurrentEntry(archive, root + QLatin1Char('/') + name, root);
-        if (!extracted)
-            errorText = tr("Corrupt zip archive");
-        else if (name == QLatin1String(kSettingsEntry))
-            settingsExtracted = true;
+    for (const Entry& entry : entries) {
+        if (entry.restored) {
+            QString writeError;
+            const bool extracted =
+                step == UNZ_OK && ExtractCurrentEntry(archive, root + QLatin1Char('/') + entry.name, root, &writeError);
+            if (!writeError.isEmpty())
+                reasons << writeError;
+            else if (!extracted)
+                damaged = true;
+            else if (entry.name == QLatin1String(kSettingsEntry))
+                settingsExtracted = true;
+        }
         step = unzGoToNextFile(archive);
     }
+    if (damaged)
+        reasons.prepend(tr("Corrupt zip archive"));
 
     // 5
     unzClose(archive);
@@ -309,11 +472,24 @@ bool BackupArchive::Restore(QString file)
         }
     }
     if (!settingsRestored)
-        errorText += tr("Cannot restore settings from %1").arg(base_);
+        reasons << tr("Cannot restore settings from %1").arg(base_);
 
     // 7
     QFile::remove(settingsCopy);
 
     // 8
+    errorText = reasons.join(QLatin1Char('\n'));
+    QStringList notices;
+    if (!skipped.isEmpty())
+        notices << tr("Not restored (no part of a backup): %1").arg(skipped.join(QStringLiteral(", ")));
+    // Credentials are scrambled with a key of the computer that stored them:
+    // a backup of another computer brings them garbled.
+    if (settingsRestored) {
+        const QStringList garbled = CredentialsNotDecoding(*SettingsStore);
+        if (!garbled.isEmpty())
+            notices << tr("These credentials were stored on another computer and must be entered again: %1")
+                           .arg(garbled.join(QStringLiteral(", ")));
+    }
+    noticeText = notices.join(QLatin1Char('\n'));
     return errorText.isEmpty();
 }

@@ -9,8 +9,11 @@
 //
 // A restore checks every entry before anything changes: an entry must be a
 // relative name without "..", backslash or drive letter, land inside the
-// data folder (symlinked folders included), and match an include pattern;
-// otherwise the archive is refused whole. Files are written beside their
+// data folder (symlinked folders included); otherwise the archive is refused
+// whole. Folder entries and files that match no include pattern are skipped
+// (noticeText names them). No entry may be larger than a phonebook can be
+// (16 MiB) and all together no more than 64 MiB, as the archive's directory
+// says (the reader never gives more): else nothing is written. Files are written beside their
 // target and renamed over it, so an existing symlink there is replaced,
 // never written through, and a damaged entry leaves the old file as it was.
 //
@@ -39,8 +42,14 @@ public:
     // The data folder, ending with "/"; the settings store (not owned).
     QString DataDirectory;
     QSettings* SettingsStore = nullptr;
-    // Empty while all goes well; what went wrong after a failure.
+    // Empty while all goes well; what went wrong after a failure, one
+    // reason a line.
     QString errorText;
+    // After a restore, for the user, a line each: the entries skipped (folder
+    // entries, files a backup never holds), and the credentials of the
+    // settings that do not decode to text with this computer's key (stored
+    // on another computer: they must be entered again). Empty when neither.
+    QString noticeText;
 
     // True when errorText stayed empty. A backup replaces the archive only
     // when it succeeded; the archive is readable by the user alone.
@@ -60,13 +69,17 @@ public:
     static bool CopySettings(QSettings* from, QSettings* to);
     // Replaces to with a copy of from; true at once when both are the same.
     static bool CopyFile(const QString& from, const QString& to);
+    // The credentials of store (the user's names for them) whose stored
+    // value does not decode to text with this computer's key.
+    static QStringList CredentialsNotDecoding(QSettings& store);
 
 private:
     // Whether an entry may be restored into the data folder whose canonical
     // path is root.
     bool EntryAllowed(const QString& name, const QString& root) const;
-    // Writes the archive's current entry to target, inside root.
-    bool ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root) const;
+    // Writes the archive's current entry to target, inside root. When the
+    // disk refused it, writeError says so.
+    bool ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root, QString* writeError) const;
 
     QStringList patterns_;
     QVector<QRegularExpression> matchers_;

@@ -75,8 +75,8 @@ public:
     // answer is handled. False when a file was received and handled; true
     // when nothing was asked for or the download failed (a box said why).
     bool DownloadPhonebook(QString url);
-    // A download or discovery reply that stays silent this long is given up
-    // (30 s unless set).
+    // A download or discovery reply that makes no progress (under 1 KiB sent
+    // or received) within this time is given up (30 s unless set).
     void SetDownloadTimeout(int milliseconds) { downloadTimeoutMs_ = milliseconds; }
     // Makes station index of phonebook pb current; an index outside the
     // phonebook changes nothing and returns false.

@@ -7,7 +7,8 @@
 // operation, with events running, until replyFinished has handled the last
 // reply. Replies never follow redirects by themselves (the hops are counted
 // and checked here), never ignore certificate errors, and are given up when
-// silent for the time-out or when larger than a phonebook can be.
+// they make no progress within the time-out or grow larger than a phonebook
+// can be.
 #include "stations/choosestation.h"
 
 #include "app/messagebox.h"
@@ -28,6 +29,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 constexpr int kRunning = 1;
@@ -37,6 +40,10 @@ constexpr int kEnded = -1;
 // No phonebook comes near this (1000 full rows stay far below it); a larger
 // answer is no phonebook and is not kept in memory.
 constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+// Progress is at least this much sent or received within each time-out: a
+// server that trickles a byte now and then would otherwise hold the one
+// download there is (a page of a few rows is 1 KiB).
+constexpr qint64 kMinProgressBytes = 1024;
 constexpr int kMaxRedirects = 10;
 constexpr char kFiltersFile[] = "kwelfilters.xml";
 constexpr char kDiscoveryFormType[] = "application/x-www-form-urlencoded";
@@ -44,6 +51,7 @@ constexpr char kDiscoveryFormType[] = "application/x-www-form-urlencoded";
 // Why a reply was given up, kept on the reply for its error text.
 constexpr char kTooLargeProperty[] = "zuvoTooLarge";
 constexpr char kTimedOutProperty[] = "zuvoTimedOut";
+constexpr char kNoProgressProperty[] = "zuvoNoProgress";
 
 constexpr char kPbUrlKey[] = "Options/pbURL";
 constexpr char kPbAutoLoadKey[] = "Options/pbAutoLoad";
@@ -98,22 +106,38 @@ void choosestation::StopNetwork()
 
 void choosestation::Watch(QNetworkReply* reply)
 {
-    auto* silence = new QTimer(reply);
-    silence->setSingleShot(true);
-    connect(silence, &QTimer::timeout, reply, [reply] {
-        reply->setProperty(kTimedOutProperty, true);
+    // Bytes sent and received so far, and at the last check.
+    struct Progress {
+        qint64 received = 0;
+        qint64 sent = 0;
+        qint64 atLastCheck = 0;
+    };
+    // The reply holds at most a little more than the limit (the network
+    // thread stops reading when its buffer is full, and the margin lets it
+    // pass the limit before that): a fast server is not read on while the
+    // limit is seen and the transfer ended.
+    constexpr qint64 kReadMargin = 1024 * 1024;
+    reply->setReadBufferSize(kMaxReplyBytes + kReadMargin);
+    auto progress = std::make_shared<Progress>();
+    auto* check = new QTimer(reply);
+    connect(check, &QTimer::timeout, reply, [reply, progress] {
+        const qint64 moved = progress->received + progress->sent;
+        if (moved - progress->atLastCheck >= kMinProgressBytes) {
+            progress->atLastCheck = moved;
+            return;
+        }
+        reply->setProperty(moved == 0 ? kTimedOutProperty : kNoProgressProperty, true);
         reply->abort();
     });
-    connect(reply, &QNetworkReply::downloadProgress, silence, [reply, silence](qint64 received, qint64 total) {
+    connect(reply, &QNetworkReply::downloadProgress, check, [reply, progress](qint64 received, qint64 total) {
+        progress->received = received;
         if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
             reply->setProperty(kTooLargeProperty, true);
             reply->abort();
-            return;
         }
-        silence->start();
     });
-    connect(reply, &QNetworkReply::uploadProgress, silence, [silence] { silence->start(); });
-    silence->start(downloadTimeoutMs_);
+    connect(reply, &QNetworkReply::uploadProgress, check, [progress](qint64 sent, qint64) { progress->sent = sent; });
+    check->start(downloadTimeoutMs_);
 }
 
 QNetworkReply* choosestation::Get(const QUrl& url, const QByteArray& authorization)
@@ -178,6 +202,8 @@ QString choosestation::ReplyErrorText(QNetworkReply* reply) const
         return tr("The answer is larger than a phonebook can be (16 MiB): not loaded.");
     if (reply->property(kTimedOutProperty).toBool())
         return tr("The phonebook server did not answer within %1 seconds.").arg(downloadTimeoutMs_ / 1000);
+    if (reply->property(kNoProgressProperty).toBool())
+        return tr("The phonebook download made no progress for %1 seconds: given up.").arg(downloadTimeoutMs_ / 1000);
     QString text = reply->errorString();
     if (reply->error() == QNetworkReply::SslHandshakeFailedError)
         text += QLatin1Char('\n') + sslText_;
@@ -294,10 +320,20 @@ void choosestation::replyFinished(QNetworkReply* reply)
         reply->setProperty(kTooLargeProperty, true);
     if (reply->error() != QNetworkReply::NoError || reply->property(kTooLargeProperty).toBool()) {
         downloadReply_ = filtersReply_ = optionReply_ = nullptr;
-        const QString text = ReplyErrorText(reply);
-        downloadState_ = kEnded;
-        DownloadError(text);
-        EndWait(kEnded);
+        QString text = ReplyErrorText(reply);
+        // A phonebook download names its phonebook: at start-up no dialog
+        // shows which address failed.
+        if (download)
+            text = tr("The phonebook %1 could not be downloaded.").arg(WithoutUserInfo(lastAddress_)) +
+                   QLatin1Char('\n') + text;
+        // A reply given up here (too large, no progress) reports finished from
+        // inside abort(), before its connection is closed: the box waits until
+        // abort() has returned, or the transfer would run on while it is open.
+        QTimer::singleShot(0, this, [this, text] {
+            downloadState_ = kEnded;
+            DownloadError(text);
+            EndWait(kEnded);
+        });
         return;
     }
     if (filters) {

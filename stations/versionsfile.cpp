@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const char kVersionKey[] = "version=";
@@ -70,12 +72,12 @@ int CompareVersions(const QString& newv, const QString& oldv)
 {
     const QStringList newParts = newv.split(QLatin1Char('.'));
     const QStringList oldParts = oldv.split(QLatin1Char('.'));
-    if (newParts.size() != oldParts.size())
-        return newParts.size() > oldParts.size() ? 1 : -1;
-    for (int i = 0; i < newParts.size(); ++i) {
+    const int parts = std::max(newParts.size(), oldParts.size());
+    for (int i = 0; i < parts; ++i) {
+        // A missing part counts as 0 ("5.0" against "4.2.1" is 5.0.0), and
         // toLongLong gives 0 for a part that is not a number.
-        const qlonglong n = newParts[i].toLongLong();
-        const qlonglong o = oldParts[i].toLongLong();
+        const qlonglong n = i < newParts.size() ? newParts[i].toLongLong() : 0;
+        const qlonglong o = i < oldParts.size() ? oldParts[i].toLongLong() : 0;
         if (n != o)
             return n > o ? 1 : -1;
     }

@@ -28,8 +28,7 @@ struct VersionsFile {
 VersionsFile ReadVersionsFile(const QByteArray& body, const QString& running);
 
 // Version order: 1 when newv is newer than oldv, -1 when older, 0 when equal.
-// Versions are split at "."; more parts count as newer whatever the numbers
-// (4.2.1.1 is newer than 9.9.9), which is why published versions keep three
-// parts. Equal part counts compare as integers from the left; a part that is
-// not a number counts as 0.
+// Versions are split at "." and compared part by part as integers from the
+// left; a missing part counts as 0 (5.0 is newer than 4.2.1, 4.2 equals
+// 4.2.0) and so does a part that is not a number.
 int CompareVersions(const QString& newv, const QString& oldv);

@@ -132,10 +132,18 @@ bool UnzExtractCurrent(unzFile archive, QIODevice* target)
         }
         if (got == 0)
             break;
-        if (target->write(block.data(), got) != got) {
-            ok = false;
-            break;
+        // A short write (the disk filled up in the middle) is tried again
+        // for the rest, which then fails with the device's own error.
+        qint64 written = 0;
+        while (ok && written < got) {
+            const qint64 more = target->write(block.data() + written, got - written);
+            if (more <= 0)
+                ok = false;
+            else
+                written += more;
         }
+        if (!ok)
+            break;
     }
     // The entry's CRC is checked here, once all of it was read.
     const int closed = unzCloseCurrentFile(archive);

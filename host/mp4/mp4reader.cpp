@@ -49,6 +49,10 @@ public:
     std::vector<uint8_t> Bytes(size_t count)
     {
         count = std::min(count, Left());
+        // Past the end (fields skipped beyond a payload cut short) there is
+        // nothing to take, and no position to take it from.
+        if (count == 0)
+            return std::vector<uint8_t>();
         std::vector<uint8_t> out(bytes_.begin() + long(at_), bytes_.begin() + long(at_ + count));
         at_ += count;
         return out;
@@ -243,7 +247,10 @@ void Mp4File::ParseBox(uint32_t parentType, uint32_t type, int64_t position, int
             track->frameCount = c.U16();
             std::vector<uint8_t> name = c.Bytes(sizeof track->compressorName);
             std::memset(track->compressorName, 0, sizeof track->compressorName);
-            std::memcpy(track->compressorName, name.data(), std::min(name.size(), sizeof track->compressorName - 1));
+            // An entry cut short before its name gives no bytes (and no buffer).
+            const size_t nameBytes = std::min(name.size(), sizeof track->compressorName - 1);
+            if (nameBytes != 0)
+                std::memcpy(track->compressorName, name.data(), nameBytes);
             track->depth = c.U16();
             track->entryPreDefined = int16_t(c.U16());
         } else {

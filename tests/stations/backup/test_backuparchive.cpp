@@ -4,6 +4,8 @@
 // python's zipfile. Data folders and settings stores live in scratch
 // folders.
 #include "stations/backuparchive.h"
+#include "stations/credentials/credentials.h"
+#include "stations/credentials/machinekey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -106,6 +108,23 @@ void MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entri
     const ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"),
                             {"-c", script, path, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)),
                              deflated ? "1" : "0"});
+    ASSERT_EQ(run.exitCode, 0) << "python's zipfile";
+}
+
+// An archive made by python's zipfile of entries {name, size} whose
+// content is size zero bytes, deflated: a large file in a small archive.
+void MakeSizedZip(const QString& path, const QList<QPair<QString, qint64>>& entries)
+{
+    QJsonArray list;
+    for (const auto& entry : entries)
+        list.append(QJsonArray{entry.first, double(entry.second)});
+    const QString script = QStringLiteral(
+        "import json, sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as archive:\n"
+        "    for name, size in json.loads(sys.argv[2]):\n"
+        "        archive.writestr(name, bytes(int(size)))\n");
+    const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    const ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"), {"-c", script, path, json});
     ASSERT_EQ(run.exitCode, 0) << "python's zipfile";
 }
 
@@ -307,9 +326,7 @@ TEST_F(Backup, RefusedArchivesChangeNothing)
         {"absolute", {phonebook, {folder.filePath("evil.csv"), csv}}, nullptr, "Corrupt zip archive"},
         {"backslashes", {phonebook, {"Phonebooks\\..\\..\\evil.csv", csv}}, nullptr, "Corrupt zip archive"},
         {"drive letter", {phonebook, {"C:/evil.csv", csv}}, nullptr, "Corrupt zip archive"},
-        {"outside the patterns", {phonebook, {"Phonebooks/run.sh", "#!/bin/sh\n"}}, nullptr, "Corrupt zip archive"},
-        {"a program", {phonebook, {".bashrc", "x"}}, nullptr, "Corrupt zip archive"},
-        {"a folder entry", {{"Phonebooks/", ""}, phonebook}, nullptr, "Corrupt zip archive"},
+        {"a folder entry that climbs out", {phonebook, {"Phonebooks/../../", ""}}, nullptr, "Corrupt zip archive"},
     };
     const QString archivePath = folder.filePath("Backup_hostile.zip");
     for (const auto& c : cases) {
@@ -324,6 +341,137 @@ TEST_F(Backup, RefusedArchivesChangeNothing)
         EXPECT_EQ(Snapshot(folder.path()), around) << c.what;
         EXPECT_EQ(AllSettings(*store), original) << c.what;
     }
+}
+
+// An archive whose files would be larger than the program takes (one
+// larger than a phonebook can be, or all together over 64 MiB) is refused
+// before anything is written, from its directory's sizes.
+TEST_F(Backup, OversizedArchivesAreRefusedBeforeWriting)
+{
+    MakeDataFolder();
+    constexpr qint64 kMiB = 1024 * 1024;
+    const QPair<QString, qint64> settings{"settings.ini.bak", 0};
+    const struct {
+        const char* what;
+        QList<QPair<QString, qint64>> entries;
+        QString error; // empty: restored
+    } cases[] = {
+        {"a phonebook of 16 MiB and a byte", {{"Phonebooks/big.csv", 16 * kMiB + 1}, settings},
+         "Phonebooks/big.csv would be 17 MiB, larger than a phonebook can be (16 MiB): nothing restored."},
+        {"a settings file of 40 MiB", {{"Phonebooks/local.csv", 10}, {"a.ini", 40 * kMiB}},
+         "a.ini would be 40 MiB, larger than a phonebook can be (16 MiB): nothing restored."},
+        {"five phonebooks of 15 MiB",
+         {{"Phonebooks/1.csv", 15 * kMiB}, {"Phonebooks/2.csv", 15 * kMiB}, {"Phonebooks/3.csv", 15 * kMiB},
+          {"Phonebooks/4.csv", 15 * kMiB}, {"Phonebooks/5.csv", 15 * kMiB}},
+         "The files of the archive would take 75 MiB, more than a backup holds (64 MiB): nothing restored."},
+        // A skipped file counts for nothing.
+        {"a large file a backup never holds", {{"Phonebooks/local.csv", 10}, {"video.mp4", 40 * kMiB}}, ""},
+    };
+    const QString archivePath = folder.filePath("Backup_large.zip");
+    for (const auto& c : cases) {
+        MakeSizedZip(archivePath, c.entries);
+        EXPECT_LT(QFileInfo(archivePath).size(), 1024 * 1024) << c.what;
+        const QMap<QString, QByteArray> around = Snapshot(data);
+        auto archive = Archive();
+        archive->Restore(archivePath);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(Read(data + "Phonebooks/local.csv"), QByteArray(10, '\0')) << c.what;
+            EXPECT_FALSE(QFile::exists(data + "video.mp4")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(archive->errorText, c.error) << c.what;
+        EXPECT_EQ(Snapshot(data), around) << c.what;
+        EXPECT_EQ(AllSettings(*store), original) << c.what;
+    }
+}
+
+// Folder entries and files a backup never holds (a backup unpacked and
+// packed again, with what else lay in the folder) are skipped and named;
+// the rest is restored.
+TEST_F(Backup, FolderEntriesAndForeignFilesAreSkipped)
+{
+    MakeDataFolder();
+    const QString archivePath = folder.filePath("Backup.zip");
+    ASSERT_TRUE(Archive()->Backup(archivePath));
+    const QByteArray local = Read(data + "Phonebooks/local.csv");
+    // Unpacked, a file added, and packed again with zip -r.
+    const QString unpacked = folder.filePath("unpacked");
+    ASSERT_EQ(RunTool("unzip", {"-q", archivePath, "-d", unpacked}).exitCode, 0);
+    Write(unpacked + "/Phonebooks/run.sh", "#!/bin/sh\n");
+    const QString repacked = folder.filePath("Repacked.zip");
+    QProcess zip;
+    zip.setWorkingDirectory(unpacked);
+    zip.start("zip", {"-q", "-r", repacked, "."});
+    ASSERT_TRUE(zip.waitForFinished(60000));
+    ASSERT_EQ(zip.exitCode(), 0);
+    ASSERT_TRUE(Entries(repacked).contains("Phonebooks/")) << "zip -r writes folder entries";
+
+    const struct {
+        const char* what;
+        QString archive;
+        QList<QPair<QString, QByteArray>> entries; // made by python, when no archive is named
+        QString notice;
+    } cases[] = {
+        {"packed again", repacked, {}, "Not restored (no part of a backup): Phonebooks/, Phonebooks/run.sh"},
+        {"a program and a folder",
+         folder.filePath("Made.zip"),
+         {{"Phonebooks/", ""}, {"Phonebooks/local.csv", local}, {".bashrc", "x"}, {"settings.ini.bak", "[a]\nb=1\n"}},
+         "Not restored (no part of a backup): Phonebooks/, .bashrc"},
+    };
+    for (const auto& c : cases) {
+        if (!c.entries.isEmpty())
+            MakeZip(c.archive, c.entries);
+        ASSERT_TRUE(QFile::remove(data + "Phonebooks/local.csv"));
+        auto archive = Archive();
+        EXPECT_TRUE(archive->Restore(c.archive)) << c.what << ": " << archive->errorText.toStdString();
+        EXPECT_EQ(archive->noticeText, c.notice) << c.what;
+        EXPECT_EQ(Read(data + "Phonebooks/local.csv"), local) << c.what;
+        EXPECT_FALSE(QFile::exists(data + "Phonebooks/run.sh")) << c.what;
+        EXPECT_FALSE(QFile::exists(data + ".bashrc")) << c.what;
+    }
+}
+
+// Credentials are scrambled with a key of the computer that stored them: a
+// backup restored on another computer brings them garbled, and the restore
+// names each one to be entered again (the stored values stay as they came).
+TEST_F(Backup, CredentialsFromAnotherComputerAreNamed)
+{
+    MakeDataFolder();
+    MachineKeySource here;
+    here.machineId = "00112233445566778899aabbccddeeff";
+    MachineKeySource there;
+    there.machineId = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    const struct {
+        const char* what;
+        MachineKeySource restoredOn;
+        QString notice;
+    } cases[] = {
+        {"the same computer", here, ""},
+        {"another computer", there,
+         "These credentials were stored on another computer and must be entered again: SIP account: user, "
+         "SIP account: password, Phonebook account: password, SIP identity Studio: password"},
+    };
+    const QString archivePath = folder.filePath("Backup.zip");
+    for (const auto& c : cases) {
+        SetMachineIdentifier(here);
+        store->setValue("Options/eDefaultUser", ScrambleCredential("reporter.koeln"));
+        store->setValue("Options/eDefaultPassword", ScrambleCredential("S3cret-Passw0rd!"));
+        store->setValue("Options/epbPassword", ScrambleCredential("phonebook-pass"));
+        store->setValue("Options/epbUser", ""); // nothing stored: nothing to enter again
+        store->setValue("Options/SIP/NrExtraIdentities", 1);
+        store->setValue("Options/SIP/Server0",
+                        "Studio,sip.test,Studio,," + ScrambleCredential("identity-password"));
+        const QMap<QString, QVariant> stored = AllSettings(*store);
+        ASSERT_TRUE(Archive()->Backup(archivePath));
+
+        SetMachineIdentifier(c.restoredOn);
+        store->clear();
+        auto archive = Archive();
+        EXPECT_TRUE(archive->Restore(archivePath)) << c.what << ": " << archive->errorText.toStdString();
+        EXPECT_EQ(archive->noticeText, c.notice) << c.what;
+        EXPECT_EQ(AllSettings(*store), stored) << c.what;
+    }
+    SetMachineIdentifier(here);
 }
 
 // A symlink where an entry lands is replaced, never written through; a

@@ -20,6 +20,12 @@ What a path does (the last part names the file of --root to serve):
   /huge/NAME                   17 MiB without a length, until the client goes
   /biglength/NAME              announces 20 MiB, then trickles
   /status/CODE/NAME            that status with a short body
+  /endless/NAME                blocks of 1 MiB without a length, as fast as
+                               the client takes them, until it goes
+  /trickle/NAME                announces 1000 bytes, sends one every 0.2 s
+                               for 20 s, then ends the connection
+Endless and trickling answers log, when they end, one JSON line (path and
+the bytes sent) to the file of --log with ".ends" appended.
   POST .../filters             the file "filters.xml"
   POST .../useragents          the file "discovery.xml"
 The server runs until it is killed.
@@ -56,6 +62,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with self.server.log_lock:
             with open(self.server.log_path, "a") as log:
                 log.write(json.dumps(entry) + "\n")
+
+    def record_end(self, sent):
+        with self.server.log_lock:
+            with open(self.server.log_path + ".ends", "a") as log:
+                log.write(json.dumps({"path": self.path, "sent": sent}) + "\n")
 
     def file(self, name):
         path = os.path.join(self.server.root, os.path.basename(name))
@@ -126,6 +137,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.1)
             except OSError:
                 pass
+        elif kind == "endless":
+            self.send_response(200)
+            self.end_headers()
+            block = b"e" * MiB
+            sent = 0
+            try:
+                while True:
+                    self.wfile.write(block)
+                    sent += len(block)
+            except OSError:
+                pass
+            self.record_end(sent)
+        elif kind == "trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            sent = 0
+            try:
+                for _ in range(100):
+                    self.wfile.write(b"t")
+                    self.wfile.flush()
+                    sent += 1
+                    time.sleep(0.2)
+            except OSError:
+                pass
+            self.record_end(sent)
         elif kind == "status":
             self.send(int(parts[1]), b"status page")
         else:

@@ -11,6 +11,7 @@
 #include "stations/stationtestdata.h"
 #include "support/childprocess.h"
 #include "support/jsonlines.h"
+#include "support/loopbackports.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -177,6 +178,15 @@ struct PhonebookServer {
     }
     // Every request logged so far.
     QList<QJsonObject> Requests() const { return testsupport::ReadJsonLines(log); }
+    // The bytes sent by the endless or trickling answer to `path` once the
+    // server saw the connection end; -1 while it still sends.
+    qint64 SentUntilEnd(const QString& path) const
+    {
+        for (const QJsonObject& end : testsupport::ReadJsonLines(log + ".ends"))
+            if (end["path"].toString() == path)
+                return qint64(end["sent"].toDouble());
+        return -1;
+    }
 };
 
 PhonebookServer* server = nullptr;
@@ -328,7 +338,9 @@ TEST_F(PhonebookDownload, TheAccountGoesOnlyEncryptedOrToAnAddressWrittenAsHttp)
         {Http("/auth/list.csv"), "Basic dTpw", true, ""},
         // Without a scheme (made http): never sent.
         {QString("127.0.0.1:%1/auth/list.csv").arg(server->http), "", false,
-         "Download error: Phonebook URL requires authentication"},
+         QString("Download error: The phonebook http://127.0.0.1:%1/auth/list.csv could not be downloaded.\n"
+                 "Phonebook URL requires authentication")
+             .arg(server->http)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -413,11 +425,18 @@ TEST_F(PhonebookDownload, FailuresSayWhyAndLoadNothing)
     const Case cases[] = {
         {Http("/files/missing.csv"), 1, "", {"Download error: ", "Not Found"}},
         {Http("/status/500/list.csv"), 1, "", {"Download error: ", "Internal Server Error"}},
-        {Http("/silent/list.csv"), 1, "Download error: The phonebook server did not answer within 2 seconds.", {}},
+        {Http("/silent/list.csv"), 1,
+         "Download error: The phonebook " + Http("/silent/list.csv") +
+             " could not be downloaded.\nThe phonebook server did not answer within 2 seconds.",
+         {}},
         {Http("/huge/list.csv"), 1,
-         "Download error: The answer is larger than a phonebook can be (16 MiB): not loaded.", {}},
+         "Download error: The phonebook " + Http("/huge/list.csv") +
+             " could not be downloaded.\nThe answer is larger than a phonebook can be (16 MiB): not loaded.",
+         {}},
         {Http("/biglength/list.csv"), 1,
-         "Download error: The answer is larger than a phonebook can be (16 MiB): not loaded.", {}},
+         "Download error: The phonebook " + Http("/biglength/list.csv") +
+             " could not be downloaded.\nThe answer is larger than a phonebook can be (16 MiB): not loaded.",
+         {}},
         {QString("https://127.0.0.1:%1/files/list.csv").arg(server->untrusted), 0, "",
          {"Download error: ", "SSL handshake failed", "self-signed"}},
         {Http("/files/page.csv"), 1, "Download error: No station found in page.csv.", {}},
@@ -513,10 +532,67 @@ TEST_F(PhonebookDownload, OneDownloadAtATime)
     EXPECT_EQ(Paths(), QStringList{"/silent/list.csv"});
     EXPECT_EQ(boxes, QStringList({"Download error: A phonebook download is still running: try again when it has ended.",
                                   "Download error: A phonebook download is still running: try again when it has ended.",
-                                  "Download error: The phonebook server did not answer within 3 seconds."}));
+                                  "Download error: The phonebook " + Http("/silent/list.csv") +
+                                      " could not be downloaded.\nThe phonebook server did not answer within 3 "
+                                      "seconds."}));
     // Afterwards the next one runs.
     list->SetDownloadTimeout(20000);
     EXPECT_FALSE(list->DownloadPhonebook(Http("/files/list.csv")));
+}
+
+// A download given up (too large, or too slow) ends its transfer at once:
+// the server sees the connection end while the box is still open, and the
+// next download runs.
+TEST_F(PhonebookDownload, AGivenUpTransferEndsAndFreesTheNext)
+{
+    struct Case {
+        QString path;
+        QString reason;
+        qint64 sentAtMost; // what the server may have sent by then
+    };
+    const Case cases[] = {
+        // Without a length, as fast as it is taken: the limit and what the
+        // sockets buffer, not gigabytes.
+        {"/endless/list.csv", "The answer is larger than a phonebook can be (16 MiB): not loaded.", 64 << 20},
+        // A byte now and then is no progress: given up after the time-out.
+        {"/trickle/list.csv", "The phonebook download made no progress for 2 seconds: given up.", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        boxes.clear();
+        qint64 sentWhileOpen = -1;
+        SetMessageBoxRunner([&](QMessageBox* box) {
+            boxes << box->windowTitle() + ": " + box->text();
+            WaitFor([&] { return (sentWhileOpen = server->SentUntilEnd(c.path)) >= 0; });
+            return int(QMessageBox::Ok);
+        });
+        list->SetDownloadTimeout(2000);
+        EXPECT_TRUE(list->DownloadPhonebook(Http(c.path)));
+        EXPECT_EQ(boxes, QStringList{"Download error: The phonebook " + Http(c.path) + " could not be downloaded.\n" +
+                                     c.reason});
+        EXPECT_GE(sentWhileOpen, 0) << "the transfer went on while the box was open";
+        EXPECT_LE(sentWhileOpen, c.sentAtMost);
+        SetMessageBoxRunner([this](QMessageBox* box) {
+            boxes << box->windowTitle() + ": " + box->text();
+            return int(QMessageBox::Ok);
+        });
+        boxes.clear();
+        list->SetDownloadTimeout(20000);
+        EXPECT_FALSE(list->DownloadPhonebook(Http("/files/list.csv")));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    }
+}
+
+// An offline start: the box names the phonebook that could not be fetched.
+TEST_F(PhonebookDownload, AFailedStartUpDownloadNamesItsPhonebook)
+{
+    const QString address = QString("http://127.0.0.1:%1/files/list.csv").arg(testsupport::FreeTcpPort());
+    settings->setValue("Options/pbURL", address);
+    settings->setValue("Options/pbAutoLoad", true);
+    list->reloadDefaultUrl();
+    EXPECT_EQ(boxes, QStringList{"Download error: The phonebook " + address +
+                                 " could not be downloaded.\nConnection refused"});
+    EXPECT_EQ(list->PhonebookCount(), 2);
 }
 
 TEST_F(PhonebookDownload, StartUpAndProvisioningAddresses)

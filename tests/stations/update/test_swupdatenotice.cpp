@@ -79,8 +79,8 @@ TEST_F(UpdateNotice, RunsTheProgramsVersion)
     ASSERT_EQ(dialog.Running(), "4.2.1");
 }
 
-// First start: "last" becomes today, no request, no notice ("0" has one part
-// against the running version's three).
+// First start: "last" becomes today, no request, no notice ("0" is older
+// than the running version).
 TEST_F(UpdateNotice, FirstStartStoresTodayAndStaysQuiet)
 {
     swupdate dialog(nullptr, true);
@@ -105,7 +105,11 @@ TEST_F(UpdateNotice, ShownWhenDueWithItsTwoTexts)
         {"0", "0", "i", true, false, {}},
         {"4.2.1", "0", "i", true, false, {}},            // the running version
         {"4.2.0", "0", "i", true, false, {}},            // older
-        {"4.3", "0", "i", true, false, {}},              // fewer parts count as older
+        {"4.2.1.0", "0", "i", true, false, {}},          // a missing part counts as 0
+        {"4.2", "0", "i", true, false, {}},
+        {"5.0", "5", "i", true, false, {}},              // skipped, written with fewer parts
+        {"5.0", "0", "i", true, true,                    // fewer parts, newer numbers
+         "A newer version of " + product + " is available: 5.0\ni\nVersion history since your version 4.2.1:"},
         {"4.2.2", "4.2.2", "i", true, false, {}},        // skipped
         {"4.2.2", "4.2.0", "Just install it.", false, false, {}}, // automatic check off
         {"4.2.2", "4.2.0", "Just install it.", true, true,
