@@ -20,6 +20,12 @@ bash scripts/setup.sh || { echo "set-up failed"; exit 1; }
 
 JOBS=$(nproc)
 START=$(date +%s)
+# Most of the plain build's unit tests wait on real time (audio paced by a
+# clock, peers, timers) and keep a core busy for about a quarter of their
+# time, so a few more run at once than there are cores; the sanitized tests
+# and the peer tests keep to the cores (the peer tests one at a time: three
+# at a time, the JACK and sound-server tests disturbed each other).
+UNIT_JOBS=$(( JOBS < 4 ? JOBS * 2 : JOBS + 2 ))
 # The libFuzzer targets share one time budget (seconds of wall time on JOBS
 # cores), so more targets never lengthen the run; each gets 5 to 60 s.
 FUZZ_BUDGET=${FUZZ_BUDGET:-150}
@@ -67,7 +73,7 @@ run_ctest() { # dir, ctest options...
 mkdir -p "$ROOT"
 if build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"; then
-  run_ctest build -j "$JOBS" -LE "peer|fuzz"
+  run_ctest build -j "$UNIT_JOBS" -LE "peer|fuzz"
   run_ctest build -L peer
 else
   status=1; failed=$((failed + 1))
