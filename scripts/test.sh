@@ -41,21 +41,33 @@ passed=0
 failed=0
 status=0
 
+# Each stage's wall time, printed with the summary.
+stages=""
+stage_done() { # what, start seconds
+  stages+="  $1: $(( $(date +%s) - $2 )) s"$'\n'
+}
+
 build() { # dir, cmake options...  (BUILD_TARGET, when set, builds that target or list of targets only)
   local dir=$1; shift
+  local began
+  began=$(date +%s)
   cmake -S "$ROOT" -B "$ROOT/$dir" "${GEN[@]}" "$@" >"$ROOT/$dir.configure.log" 2>&1 \
     || { cat "$ROOT/$dir.configure.log"; echo "configure of $dir failed"; return 1; }
   # shellcheck disable=SC2086 # the target list splits into words
   cmake --build "$ROOT/$dir" -j "$JOBS" ${BUILD_TARGET:+--target $BUILD_TARGET} \
-    || { echo "build of $dir failed"; return 1; }
+    || { echo "build of $dir failed"; stage_done "build of $dir (failed)" "$began"; return 1; }
+  stage_done "build of $dir" "$began"
 }
 
 run_ctest() { # dir, ctest options...
   local dir=$1; shift
   local log="$ROOT/$dir.ctest.log"
+  local began
+  began=$(date +%s)
   # No retry: a test that fails once in a while hides a fault in the test or
   # in the code, and a retry would hide it too.
   (cd "$ROOT/$dir" && ctest --output-on-failure --no-tests=ignore "$@") 2>&1 | tee "$log"
+  stage_done "tests in $dir ($*)" "$began"
   local line
   line=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$log" | tail -n 1)
   if [ -n "$line" ]; then
@@ -125,6 +137,8 @@ fi
 
 elapsed=$(( $(date +%s) - START ))
 echo
+echo "stages:"
+printf "%s" "$stages"
 echo "test command: $((elapsed / 60)) min $((elapsed % 60)) s on $JOBS cores"
 echo "tests: $passed passed, $failed failed"
 exit $status
