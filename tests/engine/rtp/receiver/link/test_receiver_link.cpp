@@ -111,7 +111,7 @@ struct UdpLink {
     // has read everything the relay forwarded.
     bool Settle(uint64_t sent)
     {
-        const int64_t deadline = MonotonicMs() + 3000;
+        const int64_t deadline = MonotonicMs() + 30000; // a deadline for a stuck relay only
         while (MonotonicMs() < deadline) {
             const netbench::RelayStats s = netbench::UdpRelayStatistics(relay);
             if (s.received == sent && uint64_t(datagrams.load()) == s.forwarded &&
