@@ -187,11 +187,22 @@ int32_t FilePlayerTimer(FilePlayer* p)
     if (!p->renderer) {
         result = 0;
     } else {
-        // Top up to two queued blocks: a block of a 192 kHz stereo file lasts
-        // less than one 50 ms timer period.
-        uint32_t queued = p->writeIndex.load(std::memory_order_relaxed) - p->readIndex.load(std::memory_order_acquire);
+        // Top up to at least two blocks and kPlayerAheadMs of the file (as
+        // far as the file's read slots go): a block of a 192 kHz stereo file
+        // lasts less than one 50 ms timer period, and a timer held back on a
+        // loaded machine must not leave the capture thread without audio.
+        // The queued blocks' sizes are this thread's own writes.
+        const uint32_t write = p->writeIndex.load(std::memory_order_relaxed);
+        const uint32_t read = p->readIndex.load(std::memory_order_acquire);
+        uint32_t queued = write - read;
+        int64_t queuedFrames = 0;
+        for (uint32_t i = read; i != write; ++i)
+            queuedFrames += p->ring[i % kPlayerRingSize]->size;
+        const int64_t aheadFrames = int64_t(p->fileRate) * kPlayerAheadMs / 1000;
         bool fetched = false;
-        while (queued < 2 && QueueNextBlock(p) == 1) {
+        while (queued < uint32_t(kPlayerRingSize) && (queued < 2 || queuedFrames < aheadFrames) &&
+               QueueNextBlock(p) == 1) {
+            queuedFrames += p->ring[(read + queued) % kPlayerRingSize]->size;
             ++queued;
             fetched = true;
         }

@@ -37,6 +37,7 @@ struct PlayRequest {
 struct FilePlayer;
 
 constexpr int32_t kPlayerRingSize = 32;
+constexpr int32_t kPlayerAheadMs = 500;          // of the file queued ahead of the capture thread
 constexpr int32_t kPlayerSourceSamples = 16384;  // the rate converter's input buffer
 
 FilePlayer* FilePlayerCreate();

@@ -348,7 +348,8 @@ LiveLib** LiveLibStart(LiveLib** cell)
         FreeInstance(lib);
         return cell;
     }
-    DecodedPoolInit(lib->decodedPool);
+    // The pool comes initialised from DecodedPoolCreate: clearing its 4 MB
+    // again would only lengthen every start.
     runningEngine = lib;
     *cell = lib;
     ResumeAudio();

@@ -9,4 +9,4 @@ mkdir -p "$out"
 source "$(dirname "$0")/scratchhome.sh"
 export ZUVO_SCREENSHOT_DIR=$out
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1024x768x24" "$program" --gtest_filter='DialogPictures.*'
+bash "$(dirname "$0")/../support/xdisplay.sh" 1024x768x24 "$program" --gtest_filter='DialogPictures.*'

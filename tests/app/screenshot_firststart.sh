@@ -11,7 +11,7 @@ out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/scratchhome.sh"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+bash "$(dirname "$0")/../support/xdisplay.sh" 1024x768x24 bash -c '
   set -u
   program=$1; out=$2
   windows() { xwininfo -root -tree 2>/dev/null | grep -c "\"ZUVO LIVE SE\"" || true; }

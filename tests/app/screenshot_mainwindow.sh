@@ -10,7 +10,7 @@ out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/scratchhome.sh"
 
-xvfb-run -a -s "-screen 0 640x560x24" bash -c '
+bash "$(dirname "$0")/../support/xdisplay.sh" 640x560x24 bash -c '
   program=$1; shot=$2
   "$program" & pid=$!
   # Up to 30 s for the window to be mapped, then a moment for it to paint.

@@ -71,12 +71,13 @@ TEST(SingleInstance, LockTakenOverFromAGoneOwner)
     EXPECT_TRUE(first.Held());
 
     // While the first holds it and listens nowhere, a second start cannot hand
-    // over and says so instead of vanishing.
+    // over and says so instead of vanishing (its hand-over gives up after its
+    // connect time).
     SingleInstanceGuard second(key, folder.path());
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(int(second.Start(BuildArgumentMessage({"p"}))), int(StartDecision::Unanswered));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_GE(clock.elapsed(), kHandOverTimeoutMs);
 }
 
 TEST(SingleInstance, ListenReplacesAStaleSocketFile)
@@ -101,20 +102,24 @@ TEST(HandOverReader, Bounds)
     QLocalServer server;
     ASSERT_TRUE(ListenForHandOver(&server, name));
 
+    // What ends the read is told by the time-out each case gives: one far
+    // beyond the wait's deadline where the peer's disconnect or the size
+    // bound must end it, the usual one where only the time-out can.
+    constexpr int kNever = 10 * 60 * 1000;
     struct Case {
         const char* what;
         QByteArray sent;
         bool disconnect;
         QByteArray expected;
-        int minMs, maxMs;
+        int timeoutMs;
     } cases[] = {
         {"whole message then disconnect", BuildArgumentMessage({"/p", "zuvo:x"}), true,
-         BuildArgumentMessage({"/p", "zuvo:x"}), 0, 900},
+         BuildArgumentMessage({"/p", "zuvo:x"}), kNever},
         {"more than the longest message is cut", QByteArray(5000, 'q'), false,
-         QByteArray(kArgumentMessageMaxSize, 'q'), 0, 900},
-        {"a silent peer ends after the time-out", QByteArray(), false, QByteArray(), 900, 5000},
+         QByteArray(kArgumentMessageMaxSize, 'q'), kNever},
+        {"a silent peer ends after the time-out", QByteArray(), false, QByteArray(), kHandOverTimeoutMs},
         {"part of a message from a peer that stays", QByteArray("\0\x02/p", 4), false, QByteArray("\0\x02/p", 4),
-         900, 5000},
+         kHandOverTimeoutMs},
     };
     for (const Case& c : cases) {
         QLocalSocket client;
@@ -123,7 +128,7 @@ TEST(HandOverReader, Bounds)
         ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); })) << c.what;
         QElapsedTimer clock;
         clock.start();
-        auto* reader = new HandOverReader(server.nextPendingConnection(), kHandOverTimeoutMs);
+        auto* reader = new HandOverReader(server.nextPendingConnection(), c.timeoutMs);
         QByteArray got;
         bool finished = false;
         QObject::connect(reader, &HandOverReader::Finished, [&](QByteArray message) {
@@ -136,10 +141,11 @@ TEST(HandOverReader, Bounds)
         }
         if (c.disconnect)
             client.disconnectFromServer();
-        ASSERT_TRUE(WaitFor([&] { return finished; })) << c.what;
+        ASSERT_TRUE(WaitFor([&] { return finished; }, 60000)) << c.what;
         EXPECT_EQ(got, c.expected) << c.what;
-        EXPECT_GE(clock.elapsed(), c.minMs) << c.what;
-        EXPECT_LE(clock.elapsed(), c.maxMs) << c.what;
+        if (c.timeoutMs != kNever) {
+            EXPECT_GE(clock.elapsed(), c.timeoutMs * 9 / 10) << c.what << ": it ended before its time-out";
+        }
         client.abort();
     }
 }
@@ -180,19 +186,18 @@ protected:
                            QSettings::NativeFormat);
         EXPECT_TRUE(settings.contains("Geometry/MainWindow"));
     }
-    int SecondStart(const QStringList& arguments, qint64* ms)
+    // The second start's exit code once it has ended by itself (-1 when it
+    // crashed or was still running at a deadline for a stuck process).
+    int SecondStart(const QStringList& arguments)
     {
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        QElapsedTimer clock;
-        clock.start();
         second.start(QStringLiteral(ZUVO_PROGRAM), arguments);
-        if (!second.waitForFinished(10000)) {
+        if (!second.waitForFinished(60000)) {
             second.kill();
             second.waitForFinished();
             return -1;
         }
-        *ms = clock.elapsed();
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
     QByteArray LinkBook() const
@@ -212,21 +217,18 @@ TEST_F(TwoInstances, ALinkReachesTheFirst)
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
     const QByteArray before = LinkBook();
 
-    qint64 ms = 0;
-    EXPECT_EQ(SecondStart({QStringLiteral("zuvo:studio.example:5004?Name=Studio%20K%C3%B6ln")}, &ms), 0);
-    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(SecondStart({QStringLiteral("zuvo:studio.example:5004?Name=Studio%20K%C3%B6ln")}), 0);
     ASSERT_TRUE(WaitFor([&] { return LinkBook().contains("\"Studio K\xc3\xb6ln\",studio.example:5004,"); }))
         << LinkBook().toStdString();
     EXPECT_TRUE(LinkBook().startsWith(before));
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    // Without arguments nothing changes (and it still ends at once).
+    // Without arguments nothing changes (and it still ends by itself).
     const QByteArray after = LinkBook();
-    EXPECT_EQ(SecondStart({}, &ms), 0);
-    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(SecondStart({}), 0);
     // The hand-over is read asynchronously: give the first instance the time
     // a link would need, then check nothing arrived.
-    EXPECT_EQ(SecondStart({QStringLiteral("zuvo:marker.example")}, &ms), 0);
+    EXPECT_EQ(SecondStart({QStringLiteral("zuvo:marker.example")}), 0);
     ASSERT_TRUE(WaitFor([&] { return LinkBook().contains("marker.example"); }));
     EXPECT_EQ(LinkBook().left(after.size()), after);
     EXPECT_EQ(LinkBook().count('\n'), after.count('\n') + 1);
@@ -318,7 +320,6 @@ TEST(SingleInstance, HandOverWaitsForAServerNotListeningYet)
     clock.start();
     EXPECT_FALSE(HandOverMessage(folder.path() + "/nobody", message, 300));
     EXPECT_GE(clock.elapsed(), 290);
-    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 // The restart after a restore: the old process's id in the environment makes

@@ -28,6 +28,7 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     host->NewProfile(&station);
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("cam"), -1, QStringLiteral("%b_%n")), 0);
     const QString wav = host->recorder->FileName();
+    const int64_t startMs = CaptureTimeOfDayUs() / 1000; // before the camera runs
     host->StartEngine(0);
     ASSERT_NE(host->engine, nullptr);
     host->audioRunning.store(true);
@@ -71,10 +72,11 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     const int32_t offsetMs = host->recorder->Video().AvOffsetMs();
     ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
 
-    // The pictures' times are times of day, not the camera's running time.
-    EXPECT_GT(host->firstVideoMs.load(), nowMs - 10000);
+    // The pictures' times are times of day, not the camera's running time:
+    // within the time of day this test ran in.
+    EXPECT_GE(host->firstVideoMs.load(), startMs);
     EXPECT_LE(host->firstVideoMs.load(), nowMs);
-    EXPECT_GT(host->encodedVideoMs.load(), nowMs - 10000);
+    EXPECT_GE(host->encodedVideoMs.load(), startMs);
     EXPECT_GE(offsetMs, 0);
     EXPECT_LE(offsetMs, 2000);
 

@@ -33,7 +33,7 @@ source "$(dirname "$0")/../scratchhome.sh"
 scenarios=$(cd "$(dirname "$0")/../../engine/signalling/sip/scenarios" && pwd)
 
 export WALK_PROGRAM=$program WALK_DRIVER=$driver WALK_OUT=$out WALK_SCRATCH=$scratch WALK_SCENARIOS=$scenarios
-xvfb-run -a -s "-screen 0 ${WALK_SCREEN:-1024x768}x24" bash -c '
+bash "$(dirname "$0")/../../support/xdisplay.sh" "${WALK_SCREEN:-1024x768}x24" bash -c '
 set -euo pipefail
 program=$WALK_PROGRAM; driver=$WALK_DRIVER; out=$WALK_OUT; # The test s own files stay out of the file dialog s sight (a hidden folder).
 work=$WALK_SCRATCH/.walk

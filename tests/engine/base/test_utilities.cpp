@@ -49,7 +49,6 @@ TEST(Clock, MonotonicAndSleeps)
     SleepMs(30);
     int64_t elapsed = MonotonicMs() - before;
     EXPECT_GE(elapsed, 29);
-    EXPECT_LT(elapsed, 5000);
 }
 
 class TraceTest : public ::testing::Test {

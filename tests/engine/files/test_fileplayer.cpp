@@ -167,4 +167,38 @@ TEST(FilePlayer, ConvertsTheFileRateToTheDeviceRate)
     }
 }
 
+// The play timer may come late on a loaded machine (a 50 ms period stretched
+// several times over) while the capture thread keeps taking blocks, or takes
+// a burst of them after a stall of its own: after one tick the player holds
+// at least 300 ms of the file, at any rate, so the line carries the file
+// without a gap until the timer comes again.
+TEST(FilePlayer, OneTimerTickQueuesEnoughForALateNextTick)
+{
+    struct Case {
+        int rate, channels;
+    } cases[] = {{48000, 2}, {96000, 2}, {192000, 2}, {192000, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        Items items({Ramp("late.wav", c.rate, c.rate, c.channels)});
+        PlayerPtr p(FilePlayerCreate());
+        PlayRequest q = Play(items);
+        q.channels = c.channels;
+        q.sampleRate = c.rate;
+        ASSERT_TRUE(FilePlayerInit(p.get(), q, c.channels, c.rate));
+        FilePlayerSetPlaying(p.get(), true);
+        ASSERT_EQ(FilePlayerTimer(p.get()), 1);
+        // 300 ms in 10 ms blocks with no timer tick in between.
+        const int block = c.rate / 100;
+        std::vector<int32_t> got;
+        for (int read = 0; read < c.rate * 3 / 10; read += block) {
+            std::vector<int32_t> samples(size_t(block) * c.channels, 0);
+            PlayerRead(p.get(), samples.data(), block);
+            for (int32_t s : samples)
+                got.push_back(s >> 16);
+        }
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], int32_t(i / size_t(c.channels)) % 30000 + 1) << "sample " << i;
+    }
+}
+
 } // namespace

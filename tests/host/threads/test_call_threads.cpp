@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -16,7 +17,10 @@ namespace {
 using hosttest::PeerSocket;
 using hosttest::RtpDatagram;
 
-constexpr int kRounds = 150;
+// Rounds by count: every engine start clears the engine's decoded-block pool
+// (4 MB), which ThreadSanitizer makes take a quarter of a second on a loaded
+// machine; forty rounds switch in both orders more than ten times each.
+constexpr int kRounds = 40;
 constexpr int kBlockFrames = 480; // 10 ms at 48 kHz
 
 class CountingTap : public DatagramTap {
@@ -53,7 +57,10 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
             shared->AudioInputBuffer(captured.data(), int(captured.size() * sizeof(int32_t)), 0);
             shared->AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
             deviceBlocks.fetch_add(1);
-            std::this_thread::yield();
+            // A device's pace, ten times over: the threads meet as often as
+            // on air, and neither this thread nor the feeder takes the cores
+            // the switching thread needs (a 2-core machine, sanitizers).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     std::thread feeder([&] {
@@ -64,8 +71,7 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
             if (port != 0)
                 source.SendTo(RtpDatagram(sequence++, 0x5151, 172), QHostAddress(QHostAddress::LocalHost),
                               uint16_t(port));
-            if ((sequence & 0x1F) == 0)
-                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
 

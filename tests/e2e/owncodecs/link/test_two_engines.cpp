@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,7 @@ constexpr double kToneSeconds = 1.2;
 
 constexpr double kGainToleranceDb = 0.15;
 constexpr int32_t kReceiveBufferMs = 1000;
+constexpr double kSenderDeadlineSeconds = 60; // beyond its own length: a stuck sender
 
 struct ChannelTone {
     double hz;
@@ -106,8 +108,13 @@ LinkRun RunLink(const LinkCase& c, const std::string& wav, const ScratchFolder& 
     // A second of buffer: a loaded machine may hold either engine back that
     // long without a gap in what plays; latency does not matter here.
     receive.jitterMs = kReceiveBufferMs;
-    receive.seconds = c.leadSeconds + kToneSeconds + kReceiveBufferMs / 1000.0 + 1.2;
-    receive.drainSeconds = 0;
+    // It plays until the sender has ended and its buffer has played out: a
+    // sender that a loaded machine starts late still has its whole tone
+    // heard. The run's length is only a deadline for a stuck sender.
+    std::atomic<bool> senderEnded{false};
+    receive.stopWhen = &senderEnded;
+    receive.seconds = c.leadSeconds + kToneSeconds + kSenderDeadlineSeconds;
+    receive.drainSeconds = kReceiveBufferMs / 1000.0 + 1.2;
     receive.realTime = true;
     netbench::DriverResult received;
     bool receiverRan = false;
@@ -128,8 +135,9 @@ LinkRun RunLink(const LinkCase& c, const std::string& wav, const ScratchFolder& 
             "--channels", std::to_string(c.channels), "--rate", std::to_string(c.networkRate),
             "--to", "127.0.0.1:" + std::to_string(port), "--in", wav};
         if (sender.Start(args, senderLog))
-            senderOk = sender.Finish(c.leadSeconds + kToneSeconds + 60); // a deadline for a stuck sender
+            senderOk = sender.Finish(c.leadSeconds + kToneSeconds + kSenderDeadlineSeconds);
     }
+    senderEnded.store(true);
     receiver.join();
     if (!listening || !receiverRan) {
         run.failure = "the receiving engine could not be set up";

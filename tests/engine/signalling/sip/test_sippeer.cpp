@@ -9,6 +9,7 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/rovad.h"
+#include "tests/support/tracecapture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,9 +117,7 @@ TEST(SipPeer, RegistersWithDigestAndUnregisters)
         EXPECT_EQ(agent.rovad->registrationState, Registered);
         // The challenge itself reaches the host as a failure with its status.
         EXPECT_EQ(agent.seen.front(), Code(SipRegistrationFailure, 401));
-        const int64_t start = MonotonicMs();
         EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
-        EXPECT_LT(MonotonicMs() - start, 3000);
     }
     EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
     SetTraceLevel(0);
@@ -226,9 +225,15 @@ TEST(SipPeer, HangingUpWhileRingingCancelsTheCall)
     Agent agent(Destination(sipp));
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     ASSERT_EQ(agent.WaitFor(SipCallRinging), Code(SipCallRinging, 180));
-    const int64_t start = MonotonicMs();
+    testsupport::TraceCapture trace(1);
+    ASSERT_TRUE(trace.ok());
     RovadHangUp(agent.rovad);
-    EXPECT_LT(MonotonicMs() - start, 1500);   // ends with the call, not after the whole wait
+    // It ends with the call (the answer to the CANCEL, or the call's release),
+    // not after the whole wait.
+    const std::string log = trace.Finish();
+    EXPECT_TRUE(log.find("EXOSIP_BYE_ANSWERED") != std::string::npos ||
+                log.find("event:" + std::to_string(SipCallReleased) + "\n") != std::string::npos)
+        << log;
     EXPECT_EQ(agent.rovad->inCall, 0);
     EXPECT_EQ(agent.rovad->callId, -1);
     EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();

@@ -437,10 +437,8 @@ TEST(RovadConnectOff, WithoutCallOrRegistrationStopsAtOnce)
     // Listening for calls: no call, no account.
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
     agent.fake.waits = 0;
-    const int64_t start = MonotonicMs();
     EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
-    EXPECT_LT(MonotonicMs() - start, 100);
-    EXPECT_EQ(agent.fake.waits, 0);
+    EXPECT_EQ(agent.fake.waits, 0) << "it waited for an event that nothing would send";
     EXPECT_EQ(agent.fake.stopCount, 1);
     EXPECT_EQ(agent.rovad->initialised, 0);
     EXPECT_EQ(agent.Poll(), -1);

@@ -15,8 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
 #include <vector>
@@ -109,7 +111,7 @@ struct UdpLink {
     // has read everything the relay forwarded.
     bool Settle(uint64_t sent)
     {
-        const int64_t deadline = MonotonicMs() + 3000;
+        const int64_t deadline = MonotonicMs() + 30000; // a deadline for a stuck relay only
         while (MonotonicMs() < deadline) {
             const netbench::RelayStats s = netbench::UdpRelayStatistics(relay);
             if (s.received == sent && uint64_t(datagrams.load()) == s.forwarded &&
@@ -261,29 +263,6 @@ RealTimeRun RunRealTime(UdpLink* link, int32_t packets, int32_t burst)
     return run;
 }
 
-TEST(ReceiverLink, DelayJitterRaisesTheLatencyWithinItsRange)
-{
-    netbench::ImpairmentConfig jittery;
-    jittery.seed = 99;
-    jittery.delayMs = 20;
-    jittery.jitterMs = 20; // uniform 0..40 ms
-    // The estimator follows the spacing of packets arriving in sequence; with
-    // 5.8 ms packets and 0..40 ms of delay it settles around 13..20 ms.
-    constexpr int32_t kBase = 8;
-    constexpr int32_t kRange = 100;
-    UdpLink link(jittery, kBase, kRange, false);
-    ASSERT_TRUE(link.Ready());
-    const RealTimeRun run = RunRealTime(&link, int32_t(3000 / kPacketMs), 0);
-    int64_t firstAbove = -1;
-    for (const auto& [ms, latency] : run.latency) {
-        if (firstAbove < 0 && latency > kBase)
-            firstAbove = ms;
-        EXPECT_LT(latency, kBase + kRange) << "at " << ms << " ms";
-    }
-    ASSERT_GE(firstAbove, 0) << "the latency never rose above the base";
-    EXPECT_LE(firstAbove, 2000);
-}
-
 // Real time on a loaded machine may make the pump skip or repeat a block, so
 // this check is per block: every played block is one whole packet, exact,
 // and the packets follow each other in sequence order.
@@ -312,6 +291,100 @@ void ExpectPacketsInOrder(const std::vector<int32_t>& out, int32_t packets, doub
         ++played;
     }
     EXPECT_GE(played, int32_t(minimumShare * packets));
+}
+
+// Delay jitter on the test's own clock: each packet's delay comes from the
+// seeded plan the relay itself follows, and the packets reach the receiver
+// (through a clean relay, one at a time) in the order and at the times those
+// delays give, while the output device plays one packet's worth per period
+// of the same clock. The estimator sees exactly the planned jitter, whatever
+// else the machine is doing.
+struct PlannedRun {
+    std::vector<int32_t> out;
+    std::vector<std::pair<int64_t, int32_t>> latency; // (ms since start, LinkStats value 7)
+};
+
+PlannedRun RunPlannedDelays(UdpLink* link, const netbench::ImpairmentConfig& impairment, int32_t packets)
+{
+    enum Kind { Arrival, Pull, Sample };
+    struct Event {
+        double ms;
+        Kind kind;
+        int32_t index;
+    };
+    std::vector<Event> events;
+    netbench::ImpairmentPlan plan(impairment);
+    double lastMs = 0;
+    for (int32_t i = 0; i < packets; ++i) {
+        const netbench::PacketFate fate = plan.Next();
+        if (fate.lost)
+            continue;
+        const double at = i * kPacketMs + fate.delayUs[0] / 1000.0;
+        events.push_back({at, Arrival, i});
+        lastMs = std::max(lastMs, at);
+    }
+    for (int32_t i = 0; i * kPacketMs <= lastMs + 300; ++i)
+        events.push_back({i * kPacketMs, Pull, i});
+    for (int32_t i = 0; i * 20 <= lastMs; ++i)
+        events.push_back({i * 20.0, Sample, i});
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.ms != b.ms ? a.ms < b.ms : a.kind < b.kind;
+    });
+
+    PlannedRun run;
+    OutputDevice device;
+    device.receiver = link->receiver;
+    device.channels = 1;
+    uint64_t sent = 0;
+    for (const Event& e : events) {
+        SimulatedMs() = 1000 + int64_t(e.ms);
+        switch (e.kind) {
+        case Arrival:
+            link->Send(Packet(e.index));
+            if (!link->Settle(++sent)) {
+                ADD_FAILURE() << "packet " << e.index << " did not settle";
+                return run;
+            }
+            break;
+        case Pull:
+            device.Pull(kFrames, &run.out);
+            break;
+        case Sample:
+            run.latency.emplace_back(int64_t(e.ms), link->Stats().values[StatCurrentLatencyMs]);
+            break;
+        }
+    }
+    return run;
+}
+
+TEST(ReceiverLink, DelayJitterRaisesTheLatencyWithinItsRange)
+{
+    netbench::ImpairmentConfig jittery;
+    jittery.seed = 99;
+    jittery.delayMs = 20;
+    jittery.jitterMs = 20; // uniform 0..40 ms
+    // The estimator follows the spacing of packets arriving in sequence; with
+    // 5.8 ms packets and 0..40 ms of delay it settles around 13..20 ms.
+    constexpr int32_t kBase = 8;
+    constexpr int32_t kRange = 100;
+    netbench::ImpairmentConfig clean;
+    UdpLink link(clean, kBase, kRange, true);
+    ASSERT_TRUE(link.Ready());
+    const PlannedRun run = RunPlannedDelays(&link, jittery, int32_t(3000 / kPacketMs));
+    ASSERT_FALSE(run.latency.empty());
+    int64_t firstAbove = -1;
+    int32_t highest = 0;
+    for (const auto& [ms, latency] : run.latency) {
+        if (firstAbove < 0 && latency > kBase)
+            firstAbove = ms;
+        highest = std::max(highest, latency);
+        EXPECT_LT(latency, kBase + kRange) << "at " << ms << " ms";
+    }
+    ASSERT_GE(firstAbove, 0) << "the latency never rose above the base";
+    EXPECT_LE(firstAbove, 2000);
+    // It follows the jitter there is: 0..40 ms of delay, not the whole range.
+    EXPECT_LE(highest, kBase + 40);
+    printf("latency: above the base after %lld ms, at most %d ms\n", static_cast<long long>(firstAbove), highest);
 }
 
 TEST(ReceiverLink, ReorderedPacketsWithinTheStoreArePlayedInOrder)

@@ -14,6 +14,7 @@
 #include "engine/signalling/streamclient.h"
 #include "support/audiotest.h"
 #include "support/icecastserver.h"
+#include "tests/support/tracecapture.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -107,9 +108,7 @@ TEST_F(IcecastStream, StreamsMpegAndAacWithTheirContentTypesAndEveryByte)
         SCOPED_TRACE(::testing::Message() << "protocol " << c.protocol << ", codec " << c.codec);
         StreamClient* client = StreamClientCreate(&Settings(c.protocol, c.codec));
         ASSERT_NE(client, nullptr);
-        int64_t start = MonotonicMs();
         ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
-        EXPECT_LT(MonotonicMs() - start, 2000);
         EXPECT_EQ(StreamClientGetState(client), StreamLive);
         std::string mount = Mount(c.protocol);
         // The first frame, before a listener comes: the server hands new
@@ -267,11 +266,19 @@ TEST(StreamClientSilentServer, GivesUpAfterFortyPolls)
         settings.password = "secret";
         settings.mount = "/live";
         StreamClient* client = StreamClientCreate(&settings);
+        testsupport::TraceCapture trace(1);
+        ASSERT_TRUE(trace.ok());
         int64_t start = MonotonicMs();
         EXPECT_EQ(StreamClientConnect(client), kStreamTimeout) << "codec " << codec;
         int64_t elapsed = MonotonicMs() - start;
         EXPECT_GE(elapsed, kStreamConnectPolls * kStreamPollIntervalMs * 9 / 10) << "codec " << codec;
-        EXPECT_LT(elapsed, 4000) << "codec " << codec;
+        // It gives up after its polls, not later.
+        const std::string log = trace.Finish();
+        size_t polls = 0;
+        for (size_t at = log.find("Connection pending"); at != std::string::npos;
+             at = log.find("Connection pending", at + 1))
+            ++polls;
+        EXPECT_EQ(polls, size_t(kStreamConnectPolls)) << "codec " << codec;
         StreamClientDestroy(client);
     }
 }

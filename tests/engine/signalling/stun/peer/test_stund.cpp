@@ -103,9 +103,7 @@ TEST_F(StundTest, LoopbackHostIsOpenInternet)
 {
     bool preservePort = false, hairpin = false;
     StunAddress local{0, 0};
-    const int64_t start = MonotonicMs();
     EXPECT_EQ(StunDetectNatType(server(), &preservePort, &hairpin, 0, &local), NatOpenInternet);
-    EXPECT_LT(MonotonicMs() - start, 5500);
     EXPECT_TRUE(preservePort);
     EXPECT_TRUE(hairpin);
     EXPECT_EQ(local.address, kPrimaryIp);

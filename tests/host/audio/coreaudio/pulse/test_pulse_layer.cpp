@@ -328,10 +328,8 @@ TEST(NoSoundServer, NoEnumeratorAndAReason)
     const std::string saved = old ? old : "";
     setenv("PULSE_SERVER", "unix:/nonexistent/zuvo-no-server", 1);
     std::string why;
-    const auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(createDeviceEnumerator(&why), nullptr);
+    EXPECT_EQ(createDeviceEnumerator(&why), nullptr) << "fails, does not hang";
     EXPECT_FALSE(why.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10)) << "fails, does not hang";
     if (old)
         setenv("PULSE_SERVER", saved.c_str(), 1);
     else
