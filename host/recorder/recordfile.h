@@ -148,6 +148,11 @@ private:
     // Flusher, then the GUI thread in Finish.
     void WriteSlot(const Slot& slot);
     void WriteToFile(const uint8_t* data, int64_t bytes);
+    // Remembers the file's write error and stops writing to it.
+    void WriteFailed(const QString& name);
+    // Puts the RIFF size (of a file `fileBytes` long) and the "data" size in
+    // the header; the file position is left after the data size.
+    bool WriteSizes(uint64_t fileBytes, uint64_t dataBytes);
     bool OpenFile(const QString& name, const QDateTime& start, uint64_t timeReference);
     // Appends the envelope of peaks [peakBegin, peakEnd), patches the sizes
     // and closes the file.
@@ -203,6 +208,7 @@ private:
     QFile file_;
     bool fileOk_ = false;
     uint64_t diskDataBytes_ = 0;
+    uint64_t sizedDataBytes_ = 0;        // the data size the header says
     uint64_t diskPeakStart_ = 0;
     uint64_t flushedPeakEnd_ = 0;        // peaks published with the last slot written
     uint64_t diskFrames_ = 0;            // frames in earlier files of this recording
