@@ -7,12 +7,16 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -53,10 +57,69 @@ bool WriteIdentity(const std::string& path)
 
 } // namespace
 
+namespace {
+
+constexpr const char kFolderPrefix[] = "zuvo-sip-tls-";
+
+// A folder only this user can enter: a real directory (no link), owned by
+// the user, with no rights for anyone else.
+bool PrivateFolder(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// The user's runtime folder (XDG_RUNTIME_DIR), or, when that is not set or
+// not private, a folder of the user's own in the temporary folder, made
+// owner-only. Empty when neither is private.
+std::string RuntimeFolder()
+{
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && PrivateFolder(runtime))
+        return runtime;
+    const char* tmp = getenv("TMPDIR");
+    const std::string own =
+        std::string(tmp && tmp[0] ? tmp : "/tmp") + "/zuvolive-" + std::to_string(static_cast<unsigned long>(getuid()));
+    mkdir(own.c_str(), 0700);
+    return PrivateFolder(own) ? own : std::string();
+}
+
+// Removes the folders of runs whose process is gone (killed, or crashed):
+// the private key of their identity is not left lying about. A folder of a
+// running process (another instance) stays.
+void RemoveLeftFolders(const std::string& runtime)
+{
+    DIR* dir = opendir(runtime.c_str());
+    if (!dir)
+        return;
+    const size_t prefixLength = sizeof kFolderPrefix - 1;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, kFolderPrefix, prefixLength) != 0)
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name + prefixLength, &end, 10);
+        if (pid <= 0 || end == name + prefixLength || *end != '-')
+            continue;
+        if (kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            SipTlsRemoveFolder(runtime + "/" + name);
+    }
+    closedir(dir);
+}
+
+} // namespace
+
 std::string SipTlsMakeFolder(const char* caFile)
 {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/zuvo-sip-tls-XXXXXX";
+    const std::string runtime = RuntimeFolder();
+    if (runtime.empty()) {
+        TraceLog(1, "SIP TLS: no private runtime folder for the transport's files");
+        return std::string();
+    }
+    RemoveLeftFolders(runtime);
+    // The process id in the name tells the next start whether its run ended.
+    std::string pattern = runtime + "/" + kFolderPrefix + std::to_string(long(getpid())) + "-XXXXXX";
     if (!mkdtemp(&pattern[0])) {
         TraceLog(1, "SIP TLS: no folder for the transport's files");
         return std::string();

@@ -6,9 +6,12 @@
 #pragma once
 #include <string>
 
-// Makes the folder (mode 0700) with "agent.pem" (0600) and "cafile.pem"
-// (caFile, or the system CA bundle when it is null or empty). Returns its
-// path, empty on failure.
+// Makes the folder (mode 0700) in the user's runtime folder (XDG_RUNTIME_DIR,
+// or an owner-only folder of the user's in the temporary folder) with
+// "agent.pem" (0600) and "cafile.pem" (caFile, or the system CA bundle when
+// it is null or empty), after removing the folders runs that are gone left
+// there (a killed run cannot remove its own). Returns its path, empty on
+// failure.
 std::string SipTlsMakeFolder(const char* caFile);
 // Removes the folder and what SipTlsMakeFolder put there.
 void SipTlsRemoveFolder(const std::string& folder);
