@@ -242,6 +242,10 @@ Q_SIGNALS:
     void redrawPlay();
     void redrawRecord();
     void RecordFileIncremented(int number);
+    // The record timer's thread: the disk ran full while recording; the
+    // recorder has closed the file with what reached it. The panel stops
+    // the recording (once per recording).
+    void RecordDiskFull();
     void LiveActive(bool active);
     void StartStopTimer(int what, int ms);
     void DrawLED(int value);
@@ -410,6 +414,7 @@ public:
     std::atomic<int64_t> recordedFrames{0};
     std::atomic<int32_t> recordMinutes{0};
     std::atomic<int32_t> recordSeconds{0};
+    std::atomic<bool> recordDiskFullSaid{false};  // RecordDiskFull went out for this recording
     // Held by the encoder hook around "recorder exists and recording, then
     // the MP4 write", and here around Start, Finish and the delete.
     std::mutex recordMutex;

@@ -3,7 +3,10 @@
 #include "engine/base/byteorder.h"
 #include "engine/files/bwfheader.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -278,6 +281,7 @@ bool RecordFile::Start(const RecordFormat& format)
     videoPadPending_ = false;
     droppedBlocks_.store(0, std::memory_order_relaxed);
     droppedFrames_.store(0, std::memory_order_relaxed);
+    diskFull_.store(false, std::memory_order_relaxed);
     ResetRing();
     ResetPeaks();
     diskPeakStart_ = 0;
@@ -512,8 +516,8 @@ void RecordFile::Flush()
         Slot& slot = slots_[readSlot_];
         if (!slot.full.load(std::memory_order_acquire))
             break;
-        WriteToFile(slot.bytes.get(), slot.fill);
         flushedPeakEnd_ = slot.peakEnd;
+        WriteToFile(slot.bytes.get(), slot.fill);
         if (slot.endsFile)
             GoOnInNextFile(slot.peakEnd);
         slot.full.store(0, std::memory_order_release);
@@ -559,8 +563,28 @@ void RecordFile::WriteToFile(const uint8_t* data, int64_t bytes)
     diskDataBytes_ += uint64_t(bytes);
     if (!fileOk_)
         return;
-    if (file_.write(reinterpret_cast<const char*>(data), bytes) != bytes)
-        WriteFailed(file_.fileName());
+    // A write the disk takes only in part is tried on for the rest: the
+    // second write says why it failed (a part written gives no error).
+    int64_t done = 0;
+    while (done < bytes) {
+        const qint64 written = file_.write(reinterpret_cast<const char*>(data + done), bytes - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    if (done == bytes)
+        return;
+    const int writeErrno = errno;
+    if (file_.error() == QFileDevice::ResourceError || writeErrno == ENOSPC || writeErrno == EDQUOT) {
+        // What reached the disk is closed now, readable with its sizes;
+        // the host stops the recording.
+        Remember(QStringLiteral("The recording in %1 stopped: the disk is full.").arg(QDir::toNativeSeparators(folder_)));
+        fileOk_ = false;
+        CloseFile(diskPeakStart_, flushedPeakEnd_);
+        diskFull_.store(true, std::memory_order_relaxed);
+        return;
+    }
+    WriteFailed(file_.fileName());
 }
 
 void RecordFile::WriteFailed(const QString& name)
@@ -700,6 +724,7 @@ int RecordFile::Finish()
         return 0;
     started_ = false;
     Flush();
+    flushedPeakEnd_ = peakIndex_;
     WriteToFile(slots_[writeSlot_].bytes.get(), writeFill_);
     writeFill_ = 0;
 

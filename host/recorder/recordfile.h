@@ -111,6 +111,10 @@ public:
     // Frames put into the files since the start (inserted silence included);
     // audio thread while recording, any thread after Finish.
     uint64_t FramesWritten() const { return framesWritten_; }
+    // The disk ran full while recording: the file was closed with what it
+    // holds (and says so in ErrorText); nothing more reaches it. Flusher's
+    // thread, or any thread after Finish.
+    bool DiskFull() const { return diskFull_.load(std::memory_order_relaxed); }
     // Files the recording went on from (finished by a split), oldest first.
     QStringList SplitFiles() const;
 
@@ -203,6 +207,7 @@ private:
     bool videoPadPending_ = false;       // audio thread
     std::atomic<uint64_t> droppedBlocks_{0};
     std::atomic<uint64_t> droppedFrames_{0};
+    std::atomic<bool> diskFull_{false};  // set by the flusher
 
     // The file on disk: the flusher's, then the GUI thread's in Finish.
     QFile file_;
