@@ -3,6 +3,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/sipporttls.h"
+#include "engine/signalling/sipsystemroute.h"
 
 struct SofiaPort;
 struct SofiaHandle;
@@ -90,6 +91,17 @@ struct SofiaPort {
 };
 
 namespace {
+
+// The first hop to a destination the system's resolver names (see
+// sipsystemroute.h); empty: the stack resolves it. Over TLS the stack
+// checks the certificate against the host it connects to, so a name is
+// never replaced by its address there.
+std::string SystemRoute(const SofiaPort* p, const char* destination)
+{
+    if (p->options.secure)
+        return std::string();
+    return SipSystemRoute(destination, p->options.dnsSrv != 0, p->options.ipv6 != 0);
+}
 
 void SuInitOnce()
 {
@@ -806,8 +818,9 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->identity || !r->registrar)
         return -1;
+    const std::string route = SystemRoute(p, r->registrar);
     nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_FROM_STR(r->identity), SIPTAG_TO_STR(r->identity),
-                                  TAG_END());
+                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
     if (!nh)
         return -1;
     SofiaHandle* h = NewHandle(p, nh, KindRegister);
@@ -843,7 +856,9 @@ int32_t Invite(void* port, const SipInviteRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->to || !r->from)
         return -1;
-    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from), TAG_END());
+    const std::string route = SystemRoute(p, r->to);
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from),
+                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
     if (!nh)
         return -1;
     SofiaHandle* h = NewHandle(p, nh, KindCall);
@@ -906,7 +921,9 @@ int32_t Subscribe(void* port, const SipSubscribeRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->to || !r->from)
         return -1;
-    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from), TAG_END());
+    const std::string route = SystemRoute(p, r->to);
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from),
+                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
     if (!nh)
         return -1;
     SofiaHandle* h = NewHandle(p, nh, KindSubscribe);
