@@ -95,7 +95,10 @@ public:
     // cannot take whole is dropped and counted, never written over audio
     // still waiting for the disk.
     void Write(const int32_t* samples, int frames);
-    // Record timer thread. Writes every full slot in ring order.
+    // Record timer thread. Writes every full slot in ring order, then puts
+    // the sizes of what is on disk in the header, so a recording cut by a
+    // crash reads up to its last flush. A disk that runs full closes the
+    // file there with what reached it (DiskFull).
     void Flush();
     // GUI thread, after the last Write and Flush. Writes what is left, the
     // peak envelope and the sizes. 1: the recording was kept, 0: it was
