@@ -142,6 +142,8 @@ public:
     static QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
     // The message for a failed engine connect or registration.
     QString ErrorText(int code, const QString& serverText) const;
+    // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
+    QString CertificateRefusalText(int32_t status) const;
     // Any sending thread: writes one packet to every destination of every
     // socket of socketSet (the relay always, other links while live).
     void SendPacket(const char* data, int length);

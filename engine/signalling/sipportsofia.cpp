@@ -43,6 +43,9 @@ enum HandleKind { KindRegister, KindCall, KindSubscribe, KindInSubscription, Kin
 constexpr int kMaxAuthTries = 2;          // answers to challenges per request before giving up
 constexpr int kParamsWaitMs = 1000;       // the stack's answer about its listening point
 constexpr int kForcedShutdownWaitMs = 1000; // after the handles are dropped
+constexpr int kCertificateCheckMs = 10000;  // the own certificate check; no verdict: the stack decides
+constexpr int kCheckStepMs = 20;            // waits are cut into such steps while a check runs
+constexpr int kSipTlsDefaultPort = 5061;
 
 struct Credentials {
     std::string user;
@@ -67,6 +70,14 @@ struct SofiaHandle {
     std::string localUri;         // user@host of the local party (in-subscriptions)
     nua_saved_event_t saved[1] = {};  // the SUBSCRIBE waiting for its answer
     bool hasSaved = false;
+    // Registrations over TLS: the REGISTER is held while the own check of
+    // the registrar's certificate runs, and never sent when it refuses.
+    std::unique_ptr<SipTlsCheck> check;
+    int32_t refusedStatus = 0;    // kSipCertificate* once refused
+    std::string registrar;
+    std::string expires;
+    std::string allow;
+    bool withAllow = false;
 };
 
 struct SofiaPort {
@@ -813,6 +824,86 @@ int32_t AddAuthentication(void* port, const char* user, const char* password)
     return 0;
 }
 
+// Sends the REGISTER held in the handle.
+void SendRegister(SofiaPort* p, SofiaHandle* h)
+{
+    const std::string contact = ContactFor(p, h->contactUser);
+    nua_register(h->nh, NUTAG_REGISTRAR(URL_STRING_MAKE(h->registrar.c_str())),
+                 SIPTAG_EXPIRES_STR(h->expires.c_str()),
+                 TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
+                 TAG_IF(h->withAllow, SIPTAG_ALLOW_STR(h->allow.c_str())),
+                 TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+}
+
+// Starts the own check of the registrar's certificate when the stack
+// verifies certificates and the host the stack will connect to is known
+// here: an address, or a name the system resolves (with SRV look-ups the
+// stack may go elsewhere, and its own check alone decides). False when no
+// check runs.
+bool StartCertificateCheck(SofiaPort* p, SofiaHandle* h)
+{
+    h->check.reset();
+    if (!p->options.secure || !p->options.tlsVerify || p->certificateDir.empty())
+        return false;
+    su_home_t home[1] = {SU_HOME_INIT(home)};
+    const url_t* url = url_make(home, h->registrar.c_str());
+    std::string host = url && url->url_host ? url->url_host : "";
+    const int port = url && url->url_port ? std::atoi(url->url_port) : kSipTlsDefaultPort;
+    const bool maddr = url && url->url_params && url_has_param(url, "maddr");
+    su_home_deinit(home);
+    if (host.empty() || maddr || (p->options.dnsSrv && !SipTlsHostIsAddress(host)))
+        return false;
+    std::unique_ptr<SipTlsCheck> check(new SipTlsCheck());
+    if (!check->Start(host, port, p->certificateDir + "/cafile.pem", kCertificateCheckMs))
+        return false;
+    h->check = std::move(check);
+    return true;
+}
+
+int32_t CertificateStatus(SipTlsVerdict verdict)
+{
+    switch (verdict) {
+    case SipTlsNotTrusted: return kSipCertificateNotTrusted;
+    case SipTlsNameMismatch: return kSipCertificateNameMismatch;
+    case SipTlsExpired: return kSipCertificateExpired;
+    default: return 0;
+    }
+}
+
+// Advances the running certificate checks: a registration whose registrar
+// passed (or gave no verdict) is sent; one refused fails at once, with the
+// reason, and its REGISTER never goes out. True while a check still runs.
+bool StepCertificateChecks(SofiaPort* p)
+{
+    bool running = false;
+    for (SofiaHandle* h : p->handles) {
+        if (!h->check)
+            continue;
+        const SipTlsVerdict verdict = h->check->Step();
+        if (verdict == SipTlsChecking) {
+            running = true;
+            continue;
+        }
+        h->check.reset();
+        h->refusedStatus = CertificateStatus(verdict);
+        if (!h->refusedStatus) {
+            SendRegister(p, h);
+            continue;
+        }
+        SipEvent e;
+        SipEventClear(&e);
+        e.type = SipRegistrationFailure;
+        e.registrationId = h->id;
+        e.status = h->refusedStatus;
+        std::snprintf(e.text, sizeof(e.text), "%s",
+                      verdict == SipTlsNotTrusted    ? "TLS certificate not trusted"
+                      : verdict == SipTlsNameMismatch ? "TLS certificate names another host"
+                                                      : "TLS certificate expired");
+        Push(p, e);
+    }
+    return running;
+}
+
 int32_t RegisterStart(void* port, const SipRegisterRequest* r)
 {
     SofiaPort* p = Impl(port);
@@ -827,12 +918,12 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r)
     h->contactUser = UserOf(r->identity);
     if (r->user && r->user[0])
         h->credentials = {r->user, r->password ? r->password : ""};
-    const std::string contact = ContactFor(p, h->contactUser);
-    const std::string expires = std::to_string(r->expires);
-    nua_register(nh, NUTAG_REGISTRAR(URL_STRING_MAKE(r->registrar)), SIPTAG_EXPIRES_STR(expires.c_str()),
-                 TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
-                 TAG_IF(r->allow, SIPTAG_ALLOW_STR(r->allow)),
-                 TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    h->registrar = r->registrar;
+    h->expires = std::to_string(r->expires);
+    h->withAllow = r->allow != nullptr;
+    h->allow = r->allow ? r->allow : "";
+    if (!StartCertificateCheck(p, h))
+        SendRegister(p, h);
     return h->id;
 }
 
@@ -842,6 +933,25 @@ int32_t RegisterSend(void* port, int32_t id, int32_t expires)
     SofiaHandle* h = FindHandle(p, id);
     if (!p->started || !h || h->kind != KindRegister)
         return -1;
+    if (h->check || h->refusedStatus) {
+        // Nothing went out for it: a removal is done at once; a refresh
+        // checks the registrar's certificate again first.
+        h->check.reset();
+        h->refusedStatus = 0;
+        if (expires <= 0) {
+            SipEvent e;
+            SipEventClear(&e);
+            e.type = SipRegistrationSuccess;
+            e.registrationId = h->id;
+            std::snprintf(e.text, sizeof(e.text), "%s", "not registered");
+            Push(p, e);
+            return 0;
+        }
+        h->expires = std::to_string(expires);
+        if (!StartCertificateCheck(p, h))
+            SendRegister(p, h);
+        return 0;
+    }
     if (expires <= 0) {
         nua_unregister(h->nh, TAG_END());
     } else {
@@ -1006,12 +1116,15 @@ int32_t WaitEvent(void* port, int32_t ms, SipEvent* event)
             DropHandle(p, p->handles[i]);
     if (p->events.empty()) {
         su_root_step(p->root, 0);
+        bool checking = StepCertificateChecks(p);
         const int64_t end = MonotonicMs() + (ms > 0 ? ms : 0);
         while (p->events.empty()) {
             const int64_t left = end - MonotonicMs();
             if (left <= 0)
                 break;
-            su_root_step(p->root, su_duration_t(left));
+            su_root_step(p->root, su_duration_t(checking && left > kCheckStepMs ? kCheckStepMs : left));
+            if (checking)
+                checking = StepCertificateChecks(p);
         }
     }
     if (p->events.empty())
