@@ -75,6 +75,8 @@ struct SofiaHandle {
     std::unique_ptr<SipTlsCheck> check;
     int32_t refusedStatus = 0;    // kSipCertificate* once refused
     std::string registrar;
+    std::string checkedHost;      // the registrar's host and port as checked
+    int checkedPort = 0;
     std::string expires;
     std::string allow;
     bool withAllow = false;
@@ -857,7 +859,30 @@ bool StartCertificateCheck(SofiaPort* p, SofiaHandle* h)
     if (!check->Start(host, port, p->certificateDir + "/cafile.pem", kCertificateCheckMs))
         return false;
     h->check = std::move(check);
+    h->checkedHost = host;
+    h->checkedPort = port;
     return true;
+}
+
+// A registrar reached by its address whose certificate names that address
+// in an IP subject alternative name, as the own check has just verified:
+// the stack builds its list of a certificate's names from the common name
+// and the DNS and URI names only (it looks for IP names under a label the
+// TLS library no longer uses), so its name check would refuse this
+// certificate and close the connection without a word. For this
+// registration only, the registrar is reached as the next hop named "*"
+// with the address as maddr: the stack connects to the address, still
+// verifies the chain against the CA list and the dates, and takes "*" as
+// a name any certificate matches, so its name check is not what decides;
+// the own check has decided it, by the rules the stack cannot apply. No
+// header carries the next hop (the stack's outbound proxy adds no Route),
+// and every other destination keeps the stack's full check.
+void PassAddressRegistrar(SofiaHandle* h)
+{
+    const bool ipv6 = h->checkedHost.find(':') != std::string::npos;
+    const std::string hop = "sips:*:" + std::to_string(h->checkedPort) + ";maddr=" +
+                            (ipv6 ? "[" + h->checkedHost + "]" : h->checkedHost);
+    nua_set_hparams(h->nh, NUTAG_PROXY(URL_STRING_MAKE(hop.c_str())), TAG_END());
 }
 
 int32_t CertificateStatus(SipTlsVerdict verdict)
@@ -884,9 +909,12 @@ bool StepCertificateChecks(SofiaPort* p)
             running = true;
             continue;
         }
+        const bool namedByAddress = verdict == SipTlsTrusted && h->check->namedByAddress();
         h->check.reset();
         h->refusedStatus = CertificateStatus(verdict);
         if (!h->refusedStatus) {
+            if (namedByAddress)
+                PassAddressRegistrar(h);
             SendRegister(p, h);
             continue;
         }

@@ -163,7 +163,11 @@ Outcome Register(const std::string& cert, const std::string& key, int verify, co
             if (sip->ops->waitEvent(sip->impl, 50, event) && event->type == SipRegistrationFailure &&
                 event->registrationId == id)
                 outcome.refusedStatus = event->status;
-            outcome.reached = server.Received().find("REGISTER sip:127.0.0.1") != std::string::npos;
+            const std::string received = server.Received();
+            outcome.reached = received.find("REGISTER sip:127.0.0.1") != std::string::npos;
+            // The registrar is the next hop itself: no route names it.
+            if (outcome.reached)
+                EXPECT_EQ(received.find("\nRoute:"), std::string::npos) << received;
         }
         EXPECT_TRUE(outcome.reached || outcome.refusedStatus) << "neither refused nor registered within 20 s";
         delete event;
@@ -188,6 +192,7 @@ TEST(SipTls, ServerCertificateIsCheckedUnlessAnyIsAllowed)
         int32_t refusedStatus;   // the registration's failure, 0 none
     } cases[] = {
         {"trusted, its common name the address", "right", 1, true, true, 0},
+        {"trusted, an IP subject alternative name the address", "address", 1, true, true, 0},
         {"trusted but naming another host", "wrong", 1, true, false, kSipCertificateNameMismatch},
         {"trusted and naming the host, but expired", "expired", 1, true, false, kSipCertificateExpired},
         {"self-signed, verified against the system CAs", "self", 1, false, false, kSipCertificateNotTrusted},
