@@ -856,7 +856,7 @@ bool StartCertificateCheck(SofiaPort* p, SofiaHandle* h)
     if (host.empty() || maddr || (p->options.dnsSrv && !SipTlsHostIsAddress(host)))
         return false;
     std::unique_ptr<SipTlsCheck> check(new SipTlsCheck());
-    if (!check->Start(host, port, p->certificateDir + "/cafile.pem", kCertificateCheckMs))
+    if (!check->Start(host, port, p->options.ipv6 != 0, p->certificateDir + "/cafile.pem", kCertificateCheckMs))
         return false;
     h->check = std::move(check);
     h->checkedHost = host;

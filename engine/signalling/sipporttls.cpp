@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -177,6 +178,36 @@ bool CommonNameIs(X509* cert, const std::string& text)
            std::memcmp(ASN1_STRING_get0_data(value), text.data(), text.size()) == 0;
 }
 
+// SIGPIPE held back while the handshake writes to a connection the server
+// may have closed: the failed write is an error of the check, never a
+// signal that ends the program. A SIGPIPE raised meanwhile is taken here.
+class NoPipeSignal {
+public:
+    NoPipeSignal()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~NoPipeSignal()
+    {
+        if (sigismember(&before_, SIGPIPE))
+            return;
+        sigset_t pending;
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+            const timespec none{};
+            sigtimedwait(&pipe_, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    NoPipeSignal(const NoPipeSignal&) = delete;
+    NoPipeSignal& operator=(const NoPipeSignal&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t before_;
+};
+
 } // namespace
 
 SipTlsCheck::~SipTlsCheck()
@@ -184,7 +215,7 @@ SipTlsCheck::~SipTlsCheck()
     Finish(verdict_ == SipTlsChecking ? SipTlsNoVerdict : verdict_);
 }
 
-bool SipTlsCheck::Start(const std::string& host, int port, const std::string& caFile, int timeoutMs)
+bool SipTlsCheck::Start(const std::string& host, int port, bool ipv6, const std::string& caFile, int timeoutMs)
 {
     Finish(SipTlsNoVerdict);
     namedByAddress_ = false;
@@ -196,6 +227,7 @@ bool SipTlsCheck::Start(const std::string& host, int port, const std::string& ca
     if (host_.empty() || port <= 0 || port > 65535)
         return false;
     addrinfo hints{};
+    hints.ai_family = ipv6 ? AF_INET6 : AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = isAddress_ ? AI_NUMERICHOST : 0;
     addrinfo* found = nullptr;
@@ -245,7 +277,11 @@ SipTlsVerdict SipTlsCheck::Step()
             return verdict_;
         }
     }
-    const int result = SSL_connect(ssl_);
+    int result;
+    {
+        NoPipeSignal held;
+        result = SSL_connect(ssl_);
+    }
     if (result != 1) {
         const int error = SSL_get_error(ssl_, result);
         if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
@@ -281,8 +317,7 @@ SipTlsVerdict SipTlsCheck::Step()
 void SipTlsCheck::Finish(SipTlsVerdict verdict)
 {
     if (ssl_) {
-        if (verdict_ == SipTlsChecking && connected_)
-            SSL_shutdown(ssl_);   // one close_notify, not waited for
+        // No close_notify: the connection only carried the handshake.
         SSL_free(ssl_);
         ssl_ = nullptr;
     }

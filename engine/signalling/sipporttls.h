@@ -46,10 +46,10 @@ public:
     SipTlsCheck& operator=(const SipTlsCheck&) = delete;
 
     // Starts towards host (a name, or an address, IPv6 with or without
-    // brackets) and port, trusting the CAs of caFile (PEM). A name is
-    // resolved by the system's resolver. False (verdict SipTlsNoVerdict)
-    // when nothing could be started.
-    bool Start(const std::string& host, int port, const std::string& caFile, int timeoutMs);
+    // brackets) and port over IPv6 or IPv4 as the stack would, trusting the
+    // CAs of caFile (PEM). A name is resolved by the system's resolver.
+    // False (verdict SipTlsNoVerdict) when nothing could be started.
+    bool Start(const std::string& host, int port, bool ipv6, const std::string& caFile, int timeoutMs);
     // Advances the handshake without blocking; the verdict so far.
     SipTlsVerdict Step();
     SipTlsVerdict verdict() const { return verdict_; }
