@@ -879,9 +879,10 @@ bool StartCertificateCheck(SofiaPort* p, SofiaHandle* h)
 // and every other destination keeps the stack's full check.
 void PassAddressRegistrar(SofiaHandle* h)
 {
-    const bool ipv6 = h->checkedHost.find(':') != std::string::npos;
-    const std::string hop = "sips:*:" + std::to_string(h->checkedPort) + ";maddr=" +
-                            (ipv6 ? "[" + h->checkedHost + "]" : h->checkedHost);
+    const std::string& host = h->checkedHost;
+    const bool bare6 = host.find(':') != std::string::npos && host.front() != '[';
+    const std::string hop =
+        "sips:*:" + std::to_string(h->checkedPort) + ";maddr=" + (bare6 ? "[" + host + "]" : host);
     nua_set_hparams(h->nh, NUTAG_PROXY(URL_STRING_MAKE(hop.c_str())), TAG_END());
 }
 

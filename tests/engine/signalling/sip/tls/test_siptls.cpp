@@ -166,8 +166,9 @@ Outcome Register(const std::string& cert, const std::string& key, int verify, co
             const std::string received = server.Received();
             outcome.reached = received.find("REGISTER sip:127.0.0.1") != std::string::npos;
             // The registrar is the next hop itself: no route names it.
-            if (outcome.reached)
+            if (outcome.reached) {
                 EXPECT_EQ(received.find("\nRoute:"), std::string::npos) << received;
+            }
         }
         EXPECT_TRUE(outcome.reached || outcome.refusedStatus) << "neither refused nor registered within 20 s";
         delete event;
