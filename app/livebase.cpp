@@ -115,6 +115,7 @@ void LiveBase::InitTimers()
         connect(host, &CLiveLib::StartStopTimer, this, &LiveBase::StartStopTimer, Qt::DirectConnection);
         connect(host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);
         connect(host, &CLiveLib::UpdateStatusLabel, this, &LiveBase::UpdateStatusLabel, Qt::QueuedConnection);
+        connect(host, &CLiveLib::RecordDiskFull, this, &LiveBase::RecordDiskFull, Qt::QueuedConnection);
     }
     pollTimer = new QTimer(this);
     pollTimer->setObjectName(QStringLiteral("pollTimer"));

@@ -157,6 +157,8 @@ public Q_SLOTS:
     virtual void PlayListFileNrUpdated(int item);
     virtual void setPresenceLiveWindow(int state) = 0;
     virtual void UpdateStatusLabel(QString text) = 0;
+    // The host found the disk full while recording.
+    virtual void RecordDiskFull() = 0;
     void on_Mute(bool mute);
     void on_Cue(bool cue);
     void on_micContextMenu(QPoint pos);

@@ -767,6 +767,14 @@ void LiveWindow::UpdateStatusLabel(QString text)
     ui->status_label->setText(text);
 }
 
+void LiveWindow::RecordDiskFull()
+{
+    // Released as by a click: the recording stops, what reached the disk
+    // is kept, and the box says the disk is full.
+    if (stateFlags & LiveRecording)
+        ui->RecordButton->setChecked(false);
+}
+
 void LiveWindow::showTime()
 {
     ui->rt_clock->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));

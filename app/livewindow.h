@@ -68,6 +68,7 @@ public Q_SLOTS:
     void UpdateCall(QString callername, int state) override;
     void setPresenceLiveWindow(int state) override;
     void UpdateStatusLabel(QString text) override;
+    void RecordDiskFull() override;
     void showTime() override;
     virtual void InitControls();
 

@@ -142,6 +142,8 @@ public:
     static QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
     // The message for a failed engine connect or registration.
     QString ErrorText(int code, const QString& serverText) const;
+    // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
+    QString CertificateRefusalText(int32_t status) const;
     // Any sending thread: writes one packet to every destination of every
     // socket of socketSet (the relay always, other links while live).
     void SendPacket(const char* data, int length);
@@ -242,6 +244,10 @@ Q_SIGNALS:
     void redrawPlay();
     void redrawRecord();
     void RecordFileIncremented(int number);
+    // The record timer's thread: the disk ran full while recording; the
+    // recorder has closed the file with what reached it. The panel stops
+    // the recording (once per recording).
+    void RecordDiskFull();
     void LiveActive(bool active);
     void StartStopTimer(int what, int ms);
     void DrawLED(int value);
@@ -410,6 +416,7 @@ public:
     std::atomic<int64_t> recordedFrames{0};
     std::atomic<int32_t> recordMinutes{0};
     std::atomic<int32_t> recordSeconds{0};
+    std::atomic<bool> recordDiskFullSaid{false};  // RecordDiskFull went out for this recording
     // Held by the encoder hook around "recorder exists and recording, then
     // the MP4 write", and here around Start, Finish and the delete.
     std::mutex recordMutex;

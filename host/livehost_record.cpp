@@ -104,6 +104,7 @@ int CLiveLib::StartStopRecord(bool on)
             return RecordCannotStart;
         }
         recordProblem.clear();
+        recordDiskFullSaid.store(false, std::memory_order_relaxed);
         ResetRecordDisplay();
         ResetAvTimes();
         recording.store(true, std::memory_order_release);
@@ -154,8 +155,13 @@ void CLiveLib::CloseRecorder()
 void CLiveLib::myrecordTimer()
 {
     EngineGateScope inside(recordGate);
-    if (inside && recorder)
-        recorder->Flush();
+    if (!inside || !recorder)
+        return;
+    recorder->Flush();
+    // A full disk ends the recording now, not at the stop: the panel stops
+    // it and says why.
+    if (recorder->DiskFull() && !recordDiskFullSaid.exchange(true, std::memory_order_relaxed))
+        Q_EMIT RecordDiskFull();
 }
 
 void CLiveLib::RecordBlock(int32_t* block, int frames)

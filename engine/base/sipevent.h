@@ -56,6 +56,11 @@ enum SipEventType : int32_t {
 };
 
 constexpr int32_t kSipNoStatus = -1;   // the event carried no response
+// A registration failure without a response because the registrar's TLS
+// certificate was refused (the request never went out), and why.
+constexpr int32_t kSipCertificateNotTrusted = -2;  // no chain to a trusted CA
+constexpr int32_t kSipCertificateNameMismatch = -3; // does not name the registrar's host
+constexpr int32_t kSipCertificateExpired = -4;
 constexpr int32_t kSipNoEvent = -1;    // the whole code of a poll without an event
 
 // The code of an event: type low, status high.

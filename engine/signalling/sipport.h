@@ -53,8 +53,11 @@ constexpr int32_t kSipOverTcp = 6;
 struct SipStackOptions {
     int32_t transport = kSipOverUdp;     // kSipOverUdp or kSipOverTcp
     int32_t secure = 0;                  // 1: TLS over TCP
-    int32_t tlsVerify = 1;               // 1: server certificate checked against the CA list and the
-                                         // host it is reached by (common name or DNS name)
+    int32_t tlsVerify = 1;               // 1: server certificate checked against the CA list, its dates and
+                                         // the host it is reached by (DNS name, common name, or for an
+                                         // address its IP name); a registrar's is checked before the
+                                         // REGISTER goes out, and a refusal fails the registration at once
+                                         // with a kSipCertificate* status
     const char* tlsCaFile = nullptr;     // PEM list of trusted CAs; null: the system's
     int32_t ipv6 = 0;
     const char* bindAddress = nullptr;   // null or empty: any address of the family

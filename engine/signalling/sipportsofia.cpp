@@ -3,6 +3,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/sipporttls.h"
+#include "engine/signalling/sipsystemroute.h"
 
 struct SofiaPort;
 struct SofiaHandle;
@@ -42,6 +43,9 @@ enum HandleKind { KindRegister, KindCall, KindSubscribe, KindInSubscription, Kin
 constexpr int kMaxAuthTries = 2;          // answers to challenges per request before giving up
 constexpr int kParamsWaitMs = 1000;       // the stack's answer about its listening point
 constexpr int kForcedShutdownWaitMs = 1000; // after the handles are dropped
+constexpr int kCertificateCheckMs = 10000;  // the own certificate check; no verdict: the stack decides
+constexpr int kCheckStepMs = 20;            // waits are cut into such steps while a check runs
+constexpr int kSipTlsDefaultPort = 5061;
 
 struct Credentials {
     std::string user;
@@ -66,6 +70,16 @@ struct SofiaHandle {
     std::string localUri;         // user@host of the local party (in-subscriptions)
     nua_saved_event_t saved[1] = {};  // the SUBSCRIBE waiting for its answer
     bool hasSaved = false;
+    // Registrations over TLS: the REGISTER is held while the own check of
+    // the registrar's certificate runs, and never sent when it refuses.
+    std::unique_ptr<SipTlsCheck> check;
+    int32_t refusedStatus = 0;    // kSipCertificate* once refused
+    std::string registrar;
+    std::string checkedHost;      // the registrar's host and port as checked
+    int checkedPort = 0;
+    std::string expires;
+    std::string allow;
+    bool withAllow = false;
 };
 
 struct SofiaPort {
@@ -90,6 +104,17 @@ struct SofiaPort {
 };
 
 namespace {
+
+// The first hop to a destination the system's resolver names (see
+// sipsystemroute.h); empty: the stack resolves it. Over TLS the stack
+// checks the certificate against the host it connects to, so a name is
+// never replaced by its address there.
+std::string SystemRoute(const SofiaPort* p, const char* destination)
+{
+    if (p->options.secure)
+        return std::string();
+    return SipSystemRoute(destination, p->options.dnsSrv != 0, p->options.ipv6 != 0);
+}
 
 void SuInitOnce()
 {
@@ -801,25 +826,133 @@ int32_t AddAuthentication(void* port, const char* user, const char* password)
     return 0;
 }
 
+// Sends the REGISTER held in the handle.
+void SendRegister(SofiaPort* p, SofiaHandle* h)
+{
+    const std::string contact = ContactFor(p, h->contactUser);
+    nua_register(h->nh, NUTAG_REGISTRAR(URL_STRING_MAKE(h->registrar.c_str())),
+                 SIPTAG_EXPIRES_STR(h->expires.c_str()),
+                 TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
+                 TAG_IF(h->withAllow, SIPTAG_ALLOW_STR(h->allow.c_str())),
+                 TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+}
+
+// Starts the own check of the registrar's certificate when the stack
+// verifies certificates and the host the stack will connect to is known
+// here: an address, or a name the system resolves (with SRV look-ups the
+// stack may go elsewhere, and its own check alone decides). False when no
+// check runs.
+bool StartCertificateCheck(SofiaPort* p, SofiaHandle* h)
+{
+    h->check.reset();
+    if (!p->options.secure || !p->options.tlsVerify || p->certificateDir.empty())
+        return false;
+    su_home_t home[1] = {SU_HOME_INIT(home)};
+    const url_t* url = url_make(home, h->registrar.c_str());
+    std::string host = url && url->url_host ? url->url_host : "";
+    const int port = url && url->url_port ? std::atoi(url->url_port) : kSipTlsDefaultPort;
+    const bool maddr = url && url->url_params && url_has_param(url, "maddr");
+    su_home_deinit(home);
+    if (host.empty() || maddr || (p->options.dnsSrv && !SipTlsHostIsAddress(host)))
+        return false;
+    std::unique_ptr<SipTlsCheck> check(new SipTlsCheck());
+    if (!check->Start(host, port, p->options.ipv6 != 0, p->certificateDir + "/cafile.pem", kCertificateCheckMs))
+        return false;
+    h->check = std::move(check);
+    h->checkedHost = host;
+    h->checkedPort = port;
+    return true;
+}
+
+// A registrar reached by its address whose certificate names that address
+// in an IP subject alternative name, as the own check has just verified:
+// the stack builds its list of a certificate's names from the common name
+// and the DNS and URI names only (it looks for IP names under a label the
+// TLS library no longer uses), so its name check would refuse this
+// certificate and close the connection without a word. For this
+// registration only, the registrar is reached as the next hop named "*"
+// with the address as maddr: the stack connects to the address, still
+// verifies the chain against the CA list and the dates, and takes "*" as
+// a name any certificate matches, so its name check is not what decides;
+// the own check has decided it, by the rules the stack cannot apply. No
+// header carries the next hop (the stack's outbound proxy adds no Route),
+// and every other destination keeps the stack's full check.
+void PassAddressRegistrar(SofiaHandle* h)
+{
+    const std::string& host = h->checkedHost;
+    const bool bare6 = host.find(':') != std::string::npos && host.front() != '[';
+    const std::string hop =
+        "sips:*:" + std::to_string(h->checkedPort) + ";maddr=" + (bare6 ? "[" + host + "]" : host);
+    nua_set_hparams(h->nh, NUTAG_PROXY(URL_STRING_MAKE(hop.c_str())), TAG_END());
+}
+
+int32_t CertificateStatus(SipTlsVerdict verdict)
+{
+    switch (verdict) {
+    case SipTlsNotTrusted: return kSipCertificateNotTrusted;
+    case SipTlsNameMismatch: return kSipCertificateNameMismatch;
+    case SipTlsExpired: return kSipCertificateExpired;
+    default: return 0;
+    }
+}
+
+// Advances the running certificate checks: a registration whose registrar
+// passed (or gave no verdict) is sent; one refused fails at once, with the
+// reason, and its REGISTER never goes out. True while a check still runs.
+bool StepCertificateChecks(SofiaPort* p)
+{
+    bool running = false;
+    for (SofiaHandle* h : p->handles) {
+        if (!h->check)
+            continue;
+        const SipTlsVerdict verdict = h->check->Step();
+        if (verdict == SipTlsChecking) {
+            running = true;
+            continue;
+        }
+        const bool namedByAddress = verdict == SipTlsTrusted && h->check->namedByAddress();
+        h->check.reset();
+        h->refusedStatus = CertificateStatus(verdict);
+        if (!h->refusedStatus) {
+            if (namedByAddress)
+                PassAddressRegistrar(h);
+            SendRegister(p, h);
+            continue;
+        }
+        SipEvent e;
+        SipEventClear(&e);
+        e.type = SipRegistrationFailure;
+        e.registrationId = h->id;
+        e.status = h->refusedStatus;
+        std::snprintf(e.text, sizeof(e.text), "%s",
+                      verdict == SipTlsNotTrusted    ? "TLS certificate not trusted"
+                      : verdict == SipTlsNameMismatch ? "TLS certificate names another host"
+                                                      : "TLS certificate expired");
+        Push(p, e);
+    }
+    return running;
+}
+
 int32_t RegisterStart(void* port, const SipRegisterRequest* r)
 {
     SofiaPort* p = Impl(port);
     if (!p->started || !r->identity || !r->registrar)
         return -1;
+    const std::string route = SystemRoute(p, r->registrar);
     nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_FROM_STR(r->identity), SIPTAG_TO_STR(r->identity),
-                                  TAG_END());
+                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
     if (!nh)
         return -1;
     SofiaHandle* h = NewHandle(p, nh, KindRegister);
     h->contactUser = UserOf(r->identity);
     if (r->user && r->user[0])
         h->credentials = {r->user, r->password ? r->password : ""};
-    const std::string contact = ContactFor(p, h->contactUser);
-    const std::string expires = std::to_string(r->expires);
-    nua_register(nh, NUTAG_REGISTRAR(URL_STRING_MAKE(r->registrar)), SIPTAG_EXPIRES_STR(expires.c_str()),
-                 TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
-                 TAG_IF(r->allow, SIPTAG_ALLOW_STR(r->allow)),
-                 TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    h->registrar = r->registrar;
+    h->expires = std::to_string(r->expires);
+    h->withAllow = r->allow != nullptr;
+    h->allow = r->allow ? r->allow : "";
+    if (!StartCertificateCheck(p, h))
+        SendRegister(p, h);
     return h->id;
 }
 
@@ -829,6 +962,25 @@ int32_t RegisterSend(void* port, int32_t id, int32_t expires)
     SofiaHandle* h = FindHandle(p, id);
     if (!p->started || !h || h->kind != KindRegister)
         return -1;
+    if (h->check || h->refusedStatus) {
+        // Nothing went out for it: a removal is done at once; a refresh
+        // checks the registrar's certificate again first.
+        h->check.reset();
+        h->refusedStatus = 0;
+        if (expires <= 0) {
+            SipEvent e;
+            SipEventClear(&e);
+            e.type = SipRegistrationSuccess;
+            e.registrationId = h->id;
+            std::snprintf(e.text, sizeof(e.text), "%s", "not registered");
+            Push(p, e);
+            return 0;
+        }
+        h->expires = std::to_string(expires);
+        if (!StartCertificateCheck(p, h))
+            SendRegister(p, h);
+        return 0;
+    }
     if (expires <= 0) {
         nua_unregister(h->nh, TAG_END());
     } else {
@@ -843,7 +995,9 @@ int32_t Invite(void* port, const SipInviteRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->to || !r->from)
         return -1;
-    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from), TAG_END());
+    const std::string route = SystemRoute(p, r->to);
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from),
+                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
     if (!nh)
         return -1;
     SofiaHandle* h = NewHandle(p, nh, KindCall);
@@ -906,7 +1060,9 @@ int32_t Subscribe(void* port, const SipSubscribeRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->to || !r->from)
         return -1;
-    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from), TAG_END());
+    const std::string route = SystemRoute(p, r->to);
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from),
+                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
     if (!nh)
         return -1;
     SofiaHandle* h = NewHandle(p, nh, KindSubscribe);
@@ -989,12 +1145,15 @@ int32_t WaitEvent(void* port, int32_t ms, SipEvent* event)
             DropHandle(p, p->handles[i]);
     if (p->events.empty()) {
         su_root_step(p->root, 0);
+        bool checking = StepCertificateChecks(p);
         const int64_t end = MonotonicMs() + (ms > 0 ? ms : 0);
         while (p->events.empty()) {
             const int64_t left = end - MonotonicMs();
             if (left <= 0)
                 break;
-            su_root_step(p->root, su_duration_t(left));
+            su_root_step(p->root, su_duration_t(checking && left > kCheckStepMs ? kCheckStepMs : left));
+            if (checking)
+                checking = StepCertificateChecks(p);
         }
     }
     if (p->events.empty())

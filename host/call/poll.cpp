@@ -39,7 +39,39 @@ QString EngineTextOf(const char* text)
     return QString::fromUtf8(text ? text : "");
 }
 
+bool IsCertificateRefusal(int32_t status)
+{
+    return status == kSipCertificateNotTrusted || status == kSipCertificateNameMismatch ||
+           status == kSipCertificateExpired;
+}
+
+// The host of "user@host:port" (or "[address]:port"), as the certificate is
+// checked against it.
+QString RegistrarHost(const QString& server)
+{
+    QString host = server.section(QLatin1Char('@'), -1);
+    if (host.startsWith(QLatin1Char('['))) {
+        const int close = host.indexOf(QLatin1Char(']'));
+        return close > 0 ? host.mid(1, close - 1) : host;
+    }
+    if (host.count(QLatin1Char(':')) == 1)
+        host = host.section(QLatin1Char(':'), 0, 0);
+    return host;
+}
+
 } // namespace
+
+QString CLiveLib::CertificateRefusalText(int32_t status) const
+{
+    switch (status) {
+    case kSipCertificateNameMismatch:
+        return tr("the server's certificate does not name %1").arg(RegistrarHost(serverText));
+    case kSipCertificateExpired:
+        return tr("the server's certificate has expired");
+    default:
+        return tr("the server's certificate is not trusted");
+    }
+}
 
 void CLiveLib::UpdateLinkLed()
 {
@@ -138,6 +170,13 @@ void CLiveLib::SipPoll()
         }
         break;
     case SipRegistrationFailure:
+        if (IsCertificateRefusal(status)) {
+            // Said at once: the registration cannot succeed, and waiting
+            // out the countdown would tell nothing more.
+            sipCountdownMs = 0;
+            Q_EMIT UpdateCall(serverText + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
+            break;
+        }
         if (status == 403 || status == 404)
             Q_EMIT UpdateCall(text, CallWrongCredentials);
         else if (status == 500)

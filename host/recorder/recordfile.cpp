@@ -3,7 +3,10 @@
 #include "engine/base/byteorder.h"
 #include "engine/files/bwfheader.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -278,6 +281,7 @@ bool RecordFile::Start(const RecordFormat& format)
     videoPadPending_ = false;
     droppedBlocks_.store(0, std::memory_order_relaxed);
     droppedFrames_.store(0, std::memory_order_relaxed);
+    diskFull_.store(false, std::memory_order_relaxed);
     ResetRing();
     ResetPeaks();
     diskPeakStart_ = 0;
@@ -512,12 +516,22 @@ void RecordFile::Flush()
         Slot& slot = slots_[readSlot_];
         if (!slot.full.load(std::memory_order_acquire))
             break;
-        WriteToFile(slot.bytes.get(), slot.fill);
         flushedPeakEnd_ = slot.peakEnd;
+        WriteToFile(slot.bytes.get(), slot.fill);
         if (slot.endsFile)
             GoOnInNextFile(slot.peakEnd);
         slot.full.store(0, std::memory_order_release);
         readSlot_ = (readSlot_ + 1) % kRecordRingSlots;
+    }
+    // The sizes follow the audio on disk at every flush, so a recording cut
+    // by a crash or a power loss reads up to its last flush. Until the
+    // finish there is no envelope after the audio.
+    if (fileOk_ && sizedDataBytes_ != diskDataBytes_) {
+        const qint64 end = file_.pos();
+        if (WriteSizes(kRecordHeaderBytes + diskDataBytes_, diskDataBytes_) && file_.seek(end))
+            sizedDataBytes_ = diskDataBytes_;
+        else
+            WriteFailed(file_.fileName());
     }
     // The next peak block is made here, ahead of the audio thread, which
     // then never allocates.
@@ -549,16 +563,51 @@ void RecordFile::WriteToFile(const uint8_t* data, int64_t bytes)
     diskDataBytes_ += uint64_t(bytes);
     if (!fileOk_)
         return;
-    if (file_.write(reinterpret_cast<const char*>(data), bytes) != bytes) {
-        Remember(QStringLiteral("Writing the recording %1 failed: %2").arg(file_.fileName(), file_.errorString()));
-        fileOk_ = false;
+    // A write the disk takes only in part is tried on for the rest: the
+    // second write says why it failed (a part written gives no error).
+    int64_t done = 0;
+    while (done < bytes) {
+        const qint64 written = file_.write(reinterpret_cast<const char*>(data + done), bytes - done);
+        if (written <= 0)
+            break;
+        done += written;
     }
+    if (done == bytes)
+        return;
+    const int writeErrno = errno;
+    if (file_.error() == QFileDevice::ResourceError || writeErrno == ENOSPC || writeErrno == EDQUOT) {
+        // What reached the disk is closed now, readable with its sizes;
+        // the host stops the recording.
+        Remember(QStringLiteral("The recording in %1 stopped: the disk is full.").arg(QDir::toNativeSeparators(folder_)));
+        fileOk_ = false;
+        CloseFile(diskPeakStart_, flushedPeakEnd_);
+        diskFull_.store(true, std::memory_order_relaxed);
+        return;
+    }
+    WriteFailed(file_.fileName());
+}
+
+void RecordFile::WriteFailed(const QString& name)
+{
+    Remember(QStringLiteral("Writing the recording %1 failed: %2").arg(name, file_.errorString()));
+    fileOk_ = false;
+}
+
+bool RecordFile::WriteSizes(uint64_t fileBytes, uint64_t dataBytes)
+{
+    uint8_t size[4];
+    WriteLe32(size, uint32_t(std::min<uint64_t>(fileBytes - 8, kRecordFileLimit)));
+    const bool riffOk = file_.seek(kRiffSizeAt) && file_.write(reinterpret_cast<const char*>(size), 4) == 4;
+    WriteLe32(size, uint32_t(std::min<uint64_t>(dataBytes, kRecordFileLimit)));
+    const bool dataOk = file_.seek(kDataSizeAt) && file_.write(reinterpret_cast<const char*>(size), 4) == 4;
+    return riffOk && dataOk;
 }
 
 bool RecordFile::OpenFile(const QString& name, const QDateTime& start, uint64_t timeReference)
 {
     file_.setFileName(name);
     diskDataBytes_ = 0;
+    sizedDataBytes_ = 0;
     fileOk_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     if (!fileOk_) {
         Remember(QStringLiteral("Cannot write the recording %1: %2").arg(name, file_.errorString()));
@@ -631,14 +680,10 @@ void RecordFile::CloseFile(uint64_t peakBegin, uint64_t peakEnd)
     else
         file_.resize(qint64(end)); // a torn envelope is cut off; the audio stays readable
 
-    uint8_t size[4];
-    WriteLe32(size, uint32_t(std::min<uint64_t>(end + levelChunk - 8, kRecordFileLimit)));
-    const bool sizesOk = file_.seek(kRiffSizeAt) && file_.write(reinterpret_cast<const char*>(size), 4) == 4;
-    WriteLe32(size, uint32_t(std::min<uint64_t>(dataBytes, kRecordFileLimit)));
-    const bool dataSizeOk = file_.seek(kDataSizeAt) && file_.write(reinterpret_cast<const char*>(size), 4) == 4;
+    const bool sizesOk = WriteSizes(end + levelChunk, dataBytes);
     const QString error = file_.errorString();
     file_.close();
-    if (fileOk_ && (!ok || !sizesOk || !dataSizeOk || file_.error() != QFileDevice::NoError))
+    if (fileOk_ && (!ok || !sizesOk || file_.error() != QFileDevice::NoError))
         Remember(QStringLiteral("Writing the recording %1 failed: %2").arg(file_.fileName(), error));
     fileOk_ = false;
 }
@@ -679,6 +724,7 @@ int RecordFile::Finish()
         return 0;
     started_ = false;
     Flush();
+    flushedPeakEnd_ = peakIndex_;
     WriteToFile(slots_[writeSlot_].bytes.get(), writeFill_);
     writeFill_ = 0;
 

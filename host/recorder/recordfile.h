@@ -95,7 +95,10 @@ public:
     // cannot take whole is dropped and counted, never written over audio
     // still waiting for the disk.
     void Write(const int32_t* samples, int frames);
-    // Record timer thread. Writes every full slot in ring order.
+    // Record timer thread. Writes every full slot in ring order, then puts
+    // the sizes of what is on disk in the header, so a recording cut by a
+    // crash reads up to its last flush. A disk that runs full closes the
+    // file there with what reached it (DiskFull).
     void Flush();
     // GUI thread, after the last Write and Flush. Writes what is left, the
     // peak envelope and the sizes. 1: the recording was kept, 0: it was
@@ -111,6 +114,10 @@ public:
     // Frames put into the files since the start (inserted silence included);
     // audio thread while recording, any thread after Finish.
     uint64_t FramesWritten() const { return framesWritten_; }
+    // The disk ran full while recording: the file was closed with what it
+    // holds (and says so in ErrorText); nothing more reaches it. Flusher's
+    // thread, or any thread after Finish.
+    bool DiskFull() const { return diskFull_.load(std::memory_order_relaxed); }
     // Files the recording went on from (finished by a split), oldest first.
     QStringList SplitFiles() const;
 
@@ -148,6 +155,11 @@ private:
     // Flusher, then the GUI thread in Finish.
     void WriteSlot(const Slot& slot);
     void WriteToFile(const uint8_t* data, int64_t bytes);
+    // Remembers the file's write error and stops writing to it.
+    void WriteFailed(const QString& name);
+    // Puts the RIFF size (of a file `fileBytes` long) and the "data" size in
+    // the header; the file position is left after the data size.
+    bool WriteSizes(uint64_t fileBytes, uint64_t dataBytes);
     bool OpenFile(const QString& name, const QDateTime& start, uint64_t timeReference);
     // Appends the envelope of peaks [peakBegin, peakEnd), patches the sizes
     // and closes the file.
@@ -198,11 +210,13 @@ private:
     bool videoPadPending_ = false;       // audio thread
     std::atomic<uint64_t> droppedBlocks_{0};
     std::atomic<uint64_t> droppedFrames_{0};
+    std::atomic<bool> diskFull_{false};  // set by the flusher
 
     // The file on disk: the flusher's, then the GUI thread's in Finish.
     QFile file_;
     bool fileOk_ = false;
     uint64_t diskDataBytes_ = 0;
+    uint64_t sizedDataBytes_ = 0;        // the data size the header says
     uint64_t diskPeakStart_ = 0;
     uint64_t flushedPeakEnd_ = 0;        // peaks published with the last slot written
     uint64_t diskFrames_ = 0;            // frames in earlier files of this recording

@@ -242,6 +242,35 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
     }
 }
 
+TEST_F(CallControl, ARefusedRegistrarCertificateIsSaidAtOnceWithItsReason)
+{
+    const struct {
+        int32_t status;
+        const char* text;
+    } cases[] = {
+        {kSipCertificateNotTrusted, "bob@127.0.0.1:5061\nthe server's certificate is not trusted"},
+        {kSipCertificateNameMismatch, "bob@127.0.0.1:5061\nthe server's certificate does not name 127.0.0.1"},
+        {kSipCertificateExpired, "bob@127.0.0.1:5061\nthe server's certificate has expired"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Make(ProtocolSip, "bob@127.0.0.1:5061");
+        host->state.store(LiveLinkRegistering);
+        host->sipCountdownMs = 30000;
+        Script(SipEventCode(SipRegistrationFailure, c.status), "refused");
+        host->Poll();
+        ASSERT_EQ(log->calls.size(), 1u);
+        EXPECT_EQ(log->calls[0].state, CallCannotConnect);
+        EXPECT_EQ(log->calls[0].text.toStdString(), c.text);
+        // The countdown does not say it again.
+        log->Clear();
+        for (int poll = 0; poll < 350; ++poll)
+            host->Poll();
+        EXPECT_TRUE(log->calls.empty());
+        TearDown();
+    }
+}
+
 TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
 {
     Make(ProtocolSip, "bob@127.0.0.1");

@@ -268,6 +268,9 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
     // No response at all: status -1 reads as 0xFFFF in the high half.
     agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100));
     EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 0xFFFF));
+    // A refused registrar certificate keeps its reason in the code.
+    agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, kSipCertificateNameMismatch));
+    EXPECT_EQ(SipEventStatusOf(agent.Poll()), kSipCertificateNameMismatch);
     agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, 404));
     EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 404));
     EXPECT_EQ(agent.rovad->registrationState, RegistrationNone);

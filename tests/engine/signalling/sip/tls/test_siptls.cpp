@@ -1,7 +1,9 @@
 // TLS to the registrar on the real stack, against openssl's test server on
-// 127.0.0.1: by default the server's certificate must chain to a trusted CA
-// and name the host it is reached by; the opt-out accepts any certificate.
-// Certificates are made for the run with the openssl tool.
+// 127.0.0.1: by default the server's certificate must chain to a trusted CA,
+// be in date and name the host it is reached by (its common name, or an IP
+// subject alternative name for an address); a refused one fails the
+// registration at once with the reason; the opt-out accepts any
+// certificate. Certificates are made for the run with the openssl tool.
 #include "sipprun.h"
 
 #include "engine/base/clock.h"
@@ -39,6 +41,8 @@ public:
               Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout " + dir_ +
                   "/ca.key -out " + dir_ + "/ca.pem -days 1 -subj '/CN=Zuvo Test CA'") &&
               Signed("right", "127.0.0.1") && Signed("wrong", "127.0.0.2") &&
+              Signed("address", "Zuvo Test Registrar", "1", "subjectAltName=IP:127.0.0.1") &&
+              Signed("expired", "127.0.0.1", "-1") &&
               Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout " + dir_ +
                   "/self.key -out " + dir_ + "/self.pem -days 1 -subj '/CN=127.0.0.1'");
     }
@@ -51,18 +55,29 @@ public:
     std::string Path(const std::string& file) const { return dir_ + "/" + file; }
 
 private:
-    bool Signed(const std::string& name, const std::string& commonName)
+    // A certificate for name signed by the CA, valid for days from now (a
+    // negative count: it ended before it began, i.e. it has expired), with
+    // the extension given, if any.
+    bool Signed(const std::string& name, const std::string& commonName, const std::string& days = "1",
+                const std::string& extension = std::string())
     {
+        const std::string extensionFile = Path(name + ".ext");
+        if (!extension.empty()) {
+            std::ofstream file(extensionFile);
+            file << extension << "\n";
+        }
         return Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout " + Path(name + ".key") +
                    " -out " + Path(name + ".csr") + " -subj '/CN=" + commonName + "'") &&
                Run("openssl x509 -req -in " + Path(name + ".csr") + " -CA " + Path("ca.pem") + " -CAkey " +
-                   Path("ca.key") + " -CAcreateserial -out " + Path(name + ".pem") + " -days 1");
+                   Path("ca.key") + " -CAcreateserial -out " + Path(name + ".pem") + " -days " + days +
+                   (extension.empty() ? std::string() : " -extfile " + extensionFile));
     }
     std::string dir_;
     bool ok_ = false;
 };
 
-// openssl's TLS test server for one connection; what it receives goes to a file.
+// openssl's TLS test server for two connections (the certificate check's
+// and the stack's); what it receives goes to a file.
 class TlsServer {
 public:
     TlsServer(const std::string& cert, const std::string& key, int port, const std::string& output)
@@ -79,7 +94,7 @@ public:
             dup2(out, 2);
             close(input[1]);
             execlp("openssl", "openssl", "s_server", "-accept", ("127.0.0.1:" + std::to_string(port)).c_str(),
-                   "-cert", cert.c_str(), "-key", key.c_str(), "-naccept", "1", static_cast<char*>(nullptr));
+                   "-cert", cert.c_str(), "-key", key.c_str(), "-naccept", "2", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(input[0]);
@@ -98,13 +113,6 @@ public:
     }
     // The server accepts connections on its port.
     bool listening() const { return listening_; }
-    // The server ended (its one connection closed); not reaped, so the
-    // destructor still waits for it by its id.
-    bool Ended() const
-    {
-        siginfo_t ended{};
-        return waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_;
-    }
     std::string Received() const
     {
         std::ifstream file(output_);
@@ -120,8 +128,14 @@ private:
     std::string output_;
 };
 
-// Registers over TLS through the stack and tells whether the REGISTER reached the server.
-bool RegisterReaches(const std::string& cert, const std::string& key, int verify, const std::string& caFile)
+struct Outcome {
+    bool reached = false;          // the REGISTER reached the server
+    int32_t refusedStatus = 0;     // status of a registration failure, 0 none
+};
+
+// Registers over TLS through the stack: whether the REGISTER reached the
+// server, or the registration failed (and with what status).
+Outcome Register(const std::string& cert, const std::string& key, int verify, const std::string& caFile)
 {
     const int port = FreeUdpPort();
     TlsServer server(cert, key, port, "tls_server_" + std::to_string(port) + ".txt");
@@ -134,27 +148,34 @@ bool RegisterReaches(const std::string& cert, const std::string& key, int verify
     options.tlsVerify = verify;
     options.tlsCaFile = caFile.empty() ? nullptr : caFile.c_str();
     options.shutdownWaitMs = 100;   // the server never answers: nothing to wait for
-    bool reached = false;
+    Outcome outcome;
     if (sip->ops->start(sip->impl, &options) == 0) {
         const std::string registrar = "sip:127.0.0.1:" + std::to_string(port);
         SipRegisterRequest request{"<sip:alice@127.0.0.1>", registrar.c_str(), 1800, nullptr, "alice", "pw"};
-        EXPECT_GT(sip->ops->registerStart(sip->impl, &request), 0);
+        const int32_t id = sip->ops->registerStart(sip->impl, &request);
+        EXPECT_GT(id, 0);
         SipEvent* event = new SipEvent;
-        // The server takes one connection: it ends when the stack refused
-        // its certificate and closed, or holds the REGISTER.
-        const int64_t end = MonotonicMs() + 10000;
-        bool ended = false;
-        while (MonotonicMs() < end && !reached && !ended) {
-            ended = server.Ended();
-            sip->ops->waitEvent(sip->impl, 50, event);
-            reached = server.Received().find("REGISTER sip:127.0.0.1") != std::string::npos;
+        // Either the server holds the REGISTER or the registration fails;
+        // a refused certificate must be said well before the host's 30 s
+        // registration countdown, so the wait ends at 20 s.
+        const int64_t end = MonotonicMs() + 20000;
+        while (MonotonicMs() < end && !outcome.reached && !outcome.refusedStatus) {
+            if (sip->ops->waitEvent(sip->impl, 50, event) && event->type == SipRegistrationFailure &&
+                event->registrationId == id)
+                outcome.refusedStatus = event->status;
+            const std::string received = server.Received();
+            outcome.reached = received.find("REGISTER sip:127.0.0.1") != std::string::npos;
+            // The registrar is the next hop itself: no route names it.
+            if (outcome.reached) {
+                EXPECT_EQ(received.find("\nRoute:"), std::string::npos) << received;
+            }
         }
-        EXPECT_TRUE(reached || ended) << "neither refused nor registered within 10 s";
+        EXPECT_TRUE(outcome.reached || outcome.refusedStatus) << "neither refused nor registered within 20 s";
         delete event;
         sip->ops->stop(sip->impl);
     }
     sip->ops->destroy(sip->impl);
-    return reached;
+    return outcome;
 }
 
 } // namespace
@@ -169,16 +190,21 @@ TEST(SipTls, ServerCertificateIsCheckedUnlessAnyIsAllowed)
         int verify;
         bool withTestCa;
         bool reaches;
+        int32_t refusedStatus;   // the registration's failure, 0 none
     } cases[] = {
-        {"trusted and naming the host", "right", 1, true, true},
-        {"trusted but naming another host", "wrong", 1, true, false},
-        {"self-signed, verified against the system CAs", "self", 1, false, false},
-        {"self-signed, any certificate allowed", "self", 0, false, true},
+        {"trusted, its common name the address", "right", 1, true, true, 0},
+        {"trusted, an IP subject alternative name the address", "address", 1, true, true, 0},
+        {"trusted but naming another host", "wrong", 1, true, false, kSipCertificateNameMismatch},
+        {"trusted and naming the host, but expired", "expired", 1, true, false, kSipCertificateExpired},
+        {"self-signed, verified against the system CAs", "self", 1, false, false, kSipCertificateNotTrusted},
+        {"self-signed, any certificate allowed", "self", 0, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RegisterReaches(certs.Path(std::string(c.cert) + ".pem"), certs.Path(std::string(c.cert) + ".key"),
-                                  c.verify, c.withTestCa ? certs.Path("ca.pem") : std::string()),
-                  c.reaches);
+        const Outcome outcome = Register(certs.Path(std::string(c.cert) + ".pem"),
+                                         certs.Path(std::string(c.cert) + ".key"), c.verify,
+                                         c.withTestCa ? certs.Path("ca.pem") : std::string());
+        EXPECT_EQ(outcome.reached, c.reaches);
+        EXPECT_EQ(outcome.refusedStatus, c.refusedStatus);
     }
 }
