@@ -228,6 +228,9 @@ void ChunkClient::Write()
         return;
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->write(pendingRequest);
+    // Out now, not on the event loop's next turn: a turn per request
+    // costs a small chunk a good part of its time.
+    socket->flush();
 }
 
 void ChunkClient::ReadAnswer()
