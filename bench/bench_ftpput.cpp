@@ -1,8 +1,12 @@
 // Throughput of the FTP upload dialog's put against curl -T to the same
 // pyftpdlib server on loopback: a WAVE transfer of about 100 MB (a 9-minute
-// stereo recording rendered at 48 kHz), timed from "Uploading: " to "Upload
-// ready: ", and curl putting a file of the same size. Counters: both rates in
-// MB/s and their ratio (ours / curl; the target is 0.5 or more).
+// stereo recording rendered at 48 kHz), and curl putting a file of the same
+// size. What the user waits for runs from Send to "Upload ready: ", which the
+// dialog shows only once the server has answered that the file is whole
+// (server side included): user_s. Its put part runs from the end of the
+// render (Send's handler returns as the put starts) to the same end, as curl
+// runs from its start to the server's answer. Counters: both put rates in
+// MB/s, their ratio (ours / curl; the target is 1 or more) and user_s.
 // ZUVO_BENCH_FTP_MB sets another size.
 #include "app/processvalues.h"
 #include "tests/editor/wavfiles.h"
@@ -89,14 +93,17 @@ void BM_FtpPut(benchmark::State& state)
     QPushButton* send = upload.findChild<QPushButton*>(QStringLiteral("Send"));
 
     const QString same = scratch.filePath(QStringLiteral("same.bin"));
-    double ourSeconds = 0, curlSeconds = 0;
+    double ourSeconds = 0, curlSeconds = 0, userSeconds = 0;
     qint64 putBytes = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
+        QElapsedTimer user;
+        user.start();
         send->click();  // renders, then starts the put
+        QElapsedTimer clock;
         clock.start();
         RunEvents([&] { return upload.state() == Upload::State::Idle; });
         ourSeconds += clock.elapsed() / 1000.0;
+        userSeconds += user.elapsed() / 1000.0;
         if (!status->text().startsWith(QStringLiteral("Upload ready: "))) {
             state.SkipWithError("the put failed");
             break;
@@ -122,6 +129,7 @@ void BM_FtpPut(benchmark::State& state)
         state.counters["ours_MBps"] = mb / ourSeconds;
         state.counters["curl_MBps"] = mb / curlSeconds;
         state.counters["ratio"] = curlSeconds / ourSeconds;
+        state.counters["user_s"] = userSeconds / double(state.iterations());
     }
 }
 

@@ -56,6 +56,10 @@ namespace Ui {
 class Edit;
 }
 
+// Removes the hidden rendering files in folder that a render killed before
+// its end left there (their process is gone).
+void RemoveLeftRenders(const QString& folder);
+
 // A time in ms as the counters show it: "1h:02m:03s.45", "1m:23s.45", "0s.45".
 QString EditTimeText(qint64 ms);
 
@@ -121,7 +125,6 @@ public:
     bool reportSinceJump = false;                 // the host reported since the last jump
     int focusList = -1;                           // -1 nothing, 0 browser, 1 playlist view
     bool playing = false;
-    bool awaitingNewFile = false;
     bool trashInProgress = false;
     // Set while a loaded file is being shown: the selection the Envelope
     // reports then is the file's own and must not be written back to it.
@@ -230,7 +233,6 @@ public Q_SLOTS:
 
     void on_fileView_clicked(const QModelIndex& index);
     void on_fileView_doubleClicked(const QModelIndex& index);
-    void rowsInserted(const QModelIndex& parent, int first, int last);
     void toBeRemoved(const QModelIndex& parent, int first, int last);
     void on_Playlistview_clicked(const QModelIndex& index);
     void PlaylistselectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -379,8 +381,7 @@ private:
     // The files selected in the browser (column 0, in selection order, no
     // folders).
     QStringList SelectedBrowserFiles() const;
-    // The new file is loaded: by the browser once it lists it, else by the
-    // host at once.
+    // Asks the host to load a file just made.
     void LoadNewFile(const QString& path);
     // Delete in the playlist view: the selected rows go (never the last
     // one), the items follow.

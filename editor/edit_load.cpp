@@ -89,7 +89,6 @@ void Edit::SetupFileView()
     fileModel->setNameFilterDisables(false);
     ui->fileView->setModel(fileModel);
     connect(fileModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &Edit::toBeRemoved);
-    connect(fileModel, &QAbstractItemModel::rowsInserted, this, &Edit::rowsInserted);
     connect(fileModel, &QFileSystemModel::fileRenamed, this, &Edit::fileRenamed);
     delete oldSelection;
     delete old;
@@ -103,6 +102,7 @@ void Edit::SetBrowsePath(QString path)
     // A folder named like a file ("Takes.rec") is browsed as a folder.
     if (!info.isDir() && !info.suffix().isEmpty()) {
         browsePath = CleanFolder(info.absolutePath());
+        RemoveLeftRenders(browsePath);
         SetupFileView();
         ui->fileView->setRootIndex(fileModel->setRootPath(browsePath));
         const QModelIndex row = fileModel->index(path);
@@ -113,6 +113,7 @@ void Edit::SetBrowsePath(QString path)
         return;
     }
     browsePath = CleanFolder(path);
+    RemoveLeftRenders(browsePath);
     SetupFileView();
     ui->fileView->setRootIndex(fileModel->setRootPath(browsePath));
     if (!currentPath.contains(path)) {
@@ -336,7 +337,6 @@ void Edit::LoadCurrentItem()
 void Edit::on_fileView_clicked(const QModelIndex& index)
 {
     focusList = 0;
-    awaitingNewFile = false;
     if (!playing && fileModel)
         Q_EMIT NewPlayFile(fileModel->filePath(index));
 }
@@ -346,13 +346,6 @@ void Edit::on_fileView_doubleClicked(const QModelIndex& index)
     focusList = 0;
     if (fileModel)
         Q_EMIT NewPlayFile(fileModel->filePath(index));
-}
-
-void Edit::rowsInserted(const QModelIndex& parent, int first, int)
-{
-    if (awaitingNewFile && fileModel)
-        Q_EMIT NewPlayFile(fileModel->filePath(fileModel->index(first, 0, parent)));
-    awaitingNewFile = false;
 }
 
 void Edit::toBeRemoved(const QModelIndex& parent, int first, int last)

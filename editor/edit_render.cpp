@@ -13,6 +13,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <cerrno>
+#include <cstdio>
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 // New files are 16-bit linear PCM WAV (CodecType 10); the video's sound is
@@ -21,7 +26,51 @@ constexpr int32_t kCodecLinear16 = 10;
 constexpr int32_t kCodecAac = 3;
 constexpr int32_t kNewFileBitrate = 64000;
 
+// A render is written to a hidden file beside its target, named after the
+// target and the writing process: "." + file name + "." + pid + ".rendering".
+// The target's name appears only when every byte is there.
+const QString kRenderingSuffix = QStringLiteral(".rendering");
+
+QString RenderingPathFor(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+           QString::number(qint64(::getpid())) + kRenderingSuffix;
+}
+
+// The process that wrote a rendering file, from its name; 0 when the name
+// is not one of ours.
+qint64 RenderingWriter(const QString& fileName)
+{
+    if (!fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(kRenderingSuffix))
+        return 0;
+    const QString rest = fileName.left(fileName.size() - kRenderingSuffix.size());
+    const int dot = rest.lastIndexOf(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 pid = dot > 0 ? rest.mid(dot + 1).toLongLong(&ok) : 0;
+    return ok && pid > 0 ? pid : 0;
+}
+
 } // namespace
+
+void RemoveLeftRenders(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*") + kRenderingSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const qint64 writer = RenderingWriter(name);
+        if (writer == 0)
+            continue;
+        // This process renders one file at a time and not now; another
+        // process that still runs may be rendering into it.
+        const bool running = writer != qint64(::getpid()) && (::kill(pid_t(writer), 0) == 0 || errno == EPERM);
+        if (!running)
+            QFile::remove(dir.filePath(name));
+    }
+}
 
 QString Edit::NewFileFolder() const
 {
@@ -82,13 +131,16 @@ QString Edit::AskFreeName(const QString& folder, const QString& name, const QStr
 bool Edit::WriteRenderTo(const QString& path, Renderer*& renderer, const uint8_t* header, int32_t headerLength,
                          bool levels)
 {
-    QFile file(path);
-    if (WriteRender(file, renderer, header, headerLength, levels))
+    // What a killed render left beside its target goes; the render itself
+    // takes the target's name only once it is whole, so a kill leaves no
+    // part-written file under a name the user would open.
+    RemoveLeftRenders(QFileInfo(path).absolutePath());
+    const QString rendering = RenderingPathFor(path);
+    QFile file(rendering);
+    if (WriteRender(file, renderer, header, headerLength, levels) &&
+        std::rename(QFile::encodeName(rendering).constData(), QFile::encodeName(path).constData()) == 0)
         return true;
-    // A part-written file would be loaded as if it were whole. A file that
-    // could not even be opened is not ours to remove.
-    if (file.error() != QFileDevice::OpenError)
-        QFile::remove(path);
+    QFile::remove(rendering);
     AskBox(tr("ZUVO EDIT"), tr("The file %1 could not be written (is the disk full?). Nothing was saved.")
                                 .arg(QDir::toNativeSeparators(path)),
            false);
@@ -103,10 +155,7 @@ void Edit::FinishRender()
 
 void Edit::LoadNewFile(const QString& path)
 {
-    if (fileModel)
-        awaitingNewFile = true;
-    else
-        Q_EMIT NewPlayFile(path);
+    Q_EMIT NewPlayFile(path);
 }
 
 void Edit::on_RenderAction()

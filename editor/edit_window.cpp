@@ -543,7 +543,6 @@ void Edit::showEvent(QShowEvent* event)
             ui->fileView->scrollTo(row);
         }
     }
-    awaitingNewFile = false;
 }
 
 void Edit::Leave()

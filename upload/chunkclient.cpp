@@ -1,6 +1,7 @@
 #include "upload/chunkclient.h"
 
 #include <QSslSocket>
+#include <QTimer>
 
 #include <cstring>
 
@@ -97,7 +98,26 @@ void ChunkReply::Fail(QNetworkReply::NetworkError code, const QString& text)
     setFinished(true);
 }
 
-ChunkClient::ChunkClient(QObject* parent) : QObject(parent) {}
+ChunkClient::ChunkClient(QObject* parent) : QObject(parent), silence(new QTimer(this))
+{
+    silence->setSingleShot(true);
+    silence->setInterval(kChunkAnswerLimitMs);
+    connect(silence, &QTimer::timeout, this, [this] {
+        if (pending)
+            Broken(QNetworkReply::TimeoutError, QStringLiteral("The server did not answer"));
+    });
+}
+
+void ChunkClient::SetAnswerLimit(int ms)
+{
+    silence->setInterval(ms);
+}
+
+void ChunkClient::Progressed()
+{
+    if (pending)
+        silence->start();
+}
 
 ChunkClient::~ChunkClient()
 {
@@ -127,6 +147,7 @@ QNetworkReply* ChunkClient::Post(const QUrl& address, const QList<QPair<QByteArr
 
     auto* reply = new ChunkReply(address, this);
     pending = reply;
+    silence->start();
     pendingAddress = address;
     pendingRequest = request;
     answer.clear();
@@ -171,6 +192,8 @@ void ChunkClient::Connect()
     // The certificate is checked against the process's trusted authorities;
     // an error is never ignored and ends the request.
     connect(socket, &QSslSocket::readyRead, this, &ChunkClient::ReadAnswer);
+    connect(socket, &QAbstractSocket::bytesWritten, this, &ChunkClient::Progressed);
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, &ChunkClient::Progressed);
     connect(socket, &QAbstractSocket::disconnected, this, [this] {
         if (!pending)
             return;
@@ -205,6 +228,9 @@ void ChunkClient::Write()
         return;
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->write(pendingRequest);
+    // Out now, not on the event loop's next turn: a turn per request
+    // costs a small chunk a good part of its time.
+    socket->flush();
 }
 
 void ChunkClient::ReadAnswer()
@@ -214,6 +240,7 @@ void ChunkClient::ReadAnswer()
     answer += socket->readAll();
     if (!pending)
         return;
+    Progressed();
     const int headerEnd = answer.indexOf("\r\n\r\n");
     if (headerEnd < 0) {
         if (answer.size() > kChunkAnswerHeaderLimit)
@@ -299,6 +326,7 @@ void ChunkClient::ReadAnswer()
     }
     ChunkReply* reply = pending;
     pending = nullptr;
+    silence->stop();
     answer.clear();
     if (closeAfter)
         DropSocket();
@@ -317,6 +345,7 @@ void ChunkClient::Broken(QNetworkReply::NetworkError code, const QString& text)
 {
     ChunkReply* reply = pending;
     pending = nullptr;
+    silence->stop();
     answer.clear();
     // The connection's state is unknown after a broken answer.
     DropSocket();

@@ -13,7 +13,10 @@
 // answer. One request at a time; a new one ends the one before. Aborting a
 // reply ends its request at once, as the manager does: the reply and the
 // client both signal finished with OperationCanceledError, and the
-// connection, its state unknown, is dropped.
+// connection, its state unknown, is dropped. A server that takes a request
+// and then neither reads nor answers for the answer limit (30 s) ends it
+// with TimeoutError; one that closes the connection ends it at once with
+// RemoteHostClosedError.
 //
 // Threads: GUI thread.
 #pragma once
@@ -28,10 +31,13 @@
 
 class ChunkClient;
 class QSslSocket;
+class QTimer;
 
 // The most header bytes and body bytes an answer may have.
 constexpr int kChunkAnswerHeaderLimit = 16 * 1024;
 constexpr int kChunkAnswerBodyLimit = 1024 * 1024;
+// How long a request may go without the server reading or answering.
+constexpr int kChunkAnswerLimitMs = 30000;
 
 class ChunkReply : public QNetworkReply {
     Q_OBJECT
@@ -60,6 +66,8 @@ public:
     ~ChunkClient() override;
 
     void SetProxy(const QNetworkProxy& proxy) { proxy_ = proxy; }
+    // The answer limit (tests shorten it).
+    void SetAnswerLimit(int ms);
     // POSTs body to address with the headers (name, value) given.
     QNetworkReply* Post(const QUrl& address, const QList<QPair<QByteArray, QByteArray>>& headers,
                         const QByteArray& body);
@@ -76,6 +84,8 @@ private:
     void Broken(QNetworkReply::NetworkError code, const QString& text);
     void Done();
     void DropSocket();
+    // The server read or answered: the answer limit starts again.
+    void Progressed();
 
     QNetworkProxy proxy_{QNetworkProxy::DefaultProxy};
     QSslSocket* socket = nullptr;
@@ -88,4 +98,5 @@ private:
     QByteArray pendingRequest;
     QByteArray answer;
     bool retried = false;
+    QTimer* silence = nullptr;
 };

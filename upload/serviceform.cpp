@@ -4,6 +4,7 @@
 #include "engine/base/codectable.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkReply>
@@ -78,4 +79,37 @@ void DropReplies(std::initializer_list<QNetworkReply*> replies)
 int HttpStatus(QNetworkReply* reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QString WithFailureReason(const QString& code, QNetworkReply* reply)
+{
+    const char* const context = "ServiceForm";
+    const int status = HttpStatus(reply);
+    QString reason;
+    if (status >= 400) {
+        const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+        reason = QCoreApplication::translate(context, "The server answered: %1 %2").arg(status).arg(phrase).trimmed();
+    } else {
+        switch (reply->error()) {
+        case QNetworkReply::NoError:
+        case QNetworkReply::OperationCanceledError:
+            return code;
+        case QNetworkReply::TimeoutError:
+            reason = QCoreApplication::translate(context, "The server stopped answering.");
+            break;
+        case QNetworkReply::RemoteHostClosedError:
+            reason = QCoreApplication::translate(context, "The server closed the connection.");
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+            reason = QCoreApplication::translate(context, "The server refused the connection.");
+            break;
+        case QNetworkReply::HostNotFoundError:
+            reason = QCoreApplication::translate(context, "The server's name is not known.");
+            break;
+        default:
+            reason = reply->errorString();
+            break;
+        }
+    }
+    return reason.isEmpty() ? code : code + QLatin1Char('\n') + reason;
 }

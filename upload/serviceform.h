@@ -45,3 +45,9 @@ void DropReplies(std::initializer_list<QNetworkReply*> replies);
 
 // The HTTP status code of a reply, 0 when there is none.
 int HttpStatus(QNetworkReply* reply);
+
+// code (the dialog's "Error at ...:error, status:status") and, on a line
+// of its own, what went wrong in words: the server's status and reason, a
+// connection the server closed, a server that stopped answering. A request
+// the user stopped gets no second line.
+QString WithFailureReason(const QString& code, QNetworkReply* reply);

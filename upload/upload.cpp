@@ -5,15 +5,13 @@
 #include "engine/base/codectable.h"
 #include "host/mp4/mp4file.h"
 #include "stations/optionkeys.h"
+#include "upload/ftpput.h"
 #include "upload/puturl.h"
 #include "upload/transferfile.h"
 #include "ui_upload.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSettings>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -105,10 +103,12 @@ Upload::Upload(QWidget* parent) : QDialog(parent), ui(new Ui::Upload)
     bitrate_ = Stored(kBitrateKey, 64000).toInt();
 
     ui->progressBar->reset();
-    network_ = std::make_unique<QNetworkAccessManager>();
-    stallTimer_ = new QTimer(this);
-    stallTimer_->setInterval(1000);
-    connect(stallTimer_, &QTimer::timeout, this, &Upload::CheckStall);
+    put_ = new FtpPut(this);
+    connect(put_, &FtpPut::progress, this, &Upload::dataTransferProgress);
+    connect(put_, &FtpPut::finished, this, [this] {
+        if (afterPut_)
+            (this->*afterPut_)();
+    });
     for (const CodecRow& row : kCodecRows)
         ui->codec->addItem(QLatin1String(row.text));
     for (QWidget* hidden : {static_cast<QWidget*>(ui->reporter), static_cast<QWidget*>(ui->label_reporter),
@@ -123,15 +123,10 @@ Upload::Upload(QWidget* parent) : QDialog(parent), ui(new Ui::Upload)
 
 Upload::~Upload()
 {
-    if (reply_) {
-        // The reply's end must not come back into a dialog being taken apart.
-        reply_->disconnect(this);
-        reply_->abort();
-        delete reply_;
-        reply_ = nullptr;
-    }
+    // The put's end must not come back into a dialog being taken apart.
+    put_->disconnect(this);
+    put_->Abort();
     RemoveTransferFile();
-    network_.reset();
 }
 
 void Upload::Retranslate()
@@ -263,18 +258,11 @@ void Upload::on_server_activated(int)
 void Upload::dataTransferProgress(qlonglong done, qlonglong)
 {
     SetProgressValue(done);
-    if (done != lastProgress_) {
-        lastProgress_ = done;
-        sinceProgress_.restart();
-    }
 }
 
-void Upload::CheckStall()
+void Upload::SetStallLimit(int ms)
 {
-    if (!reply_ || !reply_->isRunning() || sinceProgress_.elapsed() < stallLimitMs_)
-        return;
-    stalled_ = true;
-    reply_->abort();
+    put_->SetAnswerLimit(ms);
 }
 
 void Upload::commandFinished(int, bool) {}
@@ -288,9 +276,9 @@ void Upload::on_Stop_clicked()
 {
     if (state_ == State::Rendering)
         stopRequested_ = true;
-    // The aborted reply ends with an error, which finished() reports.
-    if (reply_ && reply_->isRunning())
-        reply_->abort();
+    // The aborted put ends with an error, which finished() reports.
+    if (put_->IsRunning())
+        put_->Abort();
 }
 
 void Upload::SaveSettings()
@@ -354,20 +342,15 @@ void Upload::on_Send_clicked()
     ui->statustext->setText(tr("Connecting"));
     putUrl_ = PutUrl(serverUrl_, EntryField(entry, FieldDirectory), remoteName_, user, password);
     const bool withVideo = !source_.CompanionVideo().isEmpty() && QFileInfo::exists(source_.CompanionVideo());
-    Put(putUrl_, withVideo ? SLOT(sendVideo()) : SLOT(finished()));
+    Put(putUrl_, withVideo ? &Upload::sendVideo : &Upload::finished);
 }
 
-void Upload::Put(const QUrl& url, const char* whenFinished)
+void Upload::Put(const QUrl& url, void (Upload::*whenFinished)())
 {
     SetProgressRange(transferFile_.size());
     SetProgressValue(0);
-    lastProgress_ = -1;
-    stalled_ = false;
-    sinceProgress_.start();
-    stallTimer_->start();
-    reply_ = network_->put(QNetworkRequest(url), &transferFile_);
-    connect(reply_, SIGNAL(uploadProgress(qint64, qint64)), this, SLOT(dataTransferProgress(qlonglong, qlonglong)));
-    connect(reply_, SIGNAL(finished()), this, whenFinished);
+    afterPut_ = whenFinished;
+    put_->Start(url, &transferFile_);
     ui->statustext->setText(tr("Uploading: ") + remoteName_);
     ui->Exit->setText(tr("Hide"));
 }
@@ -411,33 +394,25 @@ bool Upload::CreateTransferFile(int32_t codec)
 
 void Upload::finished()
 {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    stallTimer_->stop();
-    if (reply && reply->error() != QNetworkReply::NoError) {
-        const QString reason =
-            stalled_ ? tr("The server stopped answering") : TextWithoutAccount(reply->errorString(), putUrl_);
-        ui->statustext->setText(tr("FTP error: ") + reason);
+    afterPut_ = nullptr;
+    if (!put_->ErrorText().isEmpty()) {
+        ui->statustext->setText(tr("FTP error: ") + TextWithoutAccount(put_->ErrorText(), putUrl_));
         SetProgressValue(0);
     } else {
         ui->statustext->setText(tr("Upload ready: ") + remoteName_);
         ui->progressBar->setValue(ui->progressBar->maximum());
     }
-    if (reply)
-        reply->deleteLater();
     RemoveTransferFile();
     BackToIdle();
 }
 
 void Upload::sendVideo()
 {
-    if (!reply_ || reply_->error() != QNetworkReply::NoError) {
+    if (!put_->ErrorText().isEmpty()) {
         finished();
         return;
     }
-    stallTimer_->stop();
-    reply_->deleteLater();
-    reply_ = nullptr;
+    afterPut_ = nullptr;
     RemoveTransferFile();
 
     const bool made = CreateTransferFile(CodecAacHe);
@@ -473,7 +448,7 @@ void Upload::sendVideo()
     videoUrl.setPath(QLatin1Char('/') + videoName);
     putUrl_ = videoUrl;
     remoteName_ = videoName;
-    Put(putUrl_, SLOT(finished()));
+    Put(putUrl_, &Upload::finished);
 }
 
 void Upload::ReportStopped()

@@ -1,7 +1,7 @@
 // Upload: the FTP upload dialog. It takes a recording or a playlist as its
 // source (init), renders it with the chosen codec into a transfer file in the
-// temporary folder and puts that to the chosen FTP server through its own
-// network access manager. A recording with a companion video (the ".mp4" of
+// temporary folder and puts that to the chosen FTP server (FtpPut: every put
+// connects and logs in afresh with the chosen entry's account). A recording with a companion video (the ".mp4" of
 // the same base name beside it) then has its sound rendered once more as
 // AAC-HE, joined with the video cut to the recording's part, and that MP4 is
 // put to the server's root folder.
@@ -13,13 +13,12 @@
 //
 // Threads: GUI thread. Rendering runs in the Send handler block by block and
 // lets events run after each block, so Stop, Done and the progress stay live;
-// the puts run in the network access manager.
+// the puts run on the event loop.
 #pragma once
 #include "upload/uploadsource.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QUrl>
@@ -30,10 +29,8 @@
 namespace Ui {
 class Upload;
 }
-class QNetworkAccessManager;
-class QNetworkReply;
+class FtpPut;
 class QTemporaryDir;
-class QTimer;
 
 class Upload : public QDialog {
     Q_OBJECT
@@ -54,8 +51,9 @@ public:
     const QString& TransferFolder() const { return transferFolder_; }
     // The local time a Broadcast Wave transfer is stamped with (default: now).
     void SetClock(std::function<QDateTime()> now) { clock_ = std::move(now); }
-    // How long a put may go without progress before it is given up.
-    void SetStallLimit(int ms) { stallLimitMs_ = ms; }
+    // How long the server may neither read nor answer before a put is
+    // given up (30 s; tests shorten it).
+    void SetStallLimit(int ms);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,13 +83,13 @@ private:
     void RebuildServerBox();
     QString CurrentServerEntry() const;
     void UpdateSendEnabled();
-    void Put(const QUrl& url, const char* whenFinished);
+    // Starts the put of the transfer file to url; whenFinished takes its end.
+    void Put(const QUrl& url, void (Upload::*whenFinished)());
     void BackToIdle();
     void ReportStopped();
     void RemoveTransferFile();
     void SetProgressRange(qint64 total);
     void SetProgressValue(qint64 value);
-    void CheckStall();
 
     std::unique_ptr<Ui::Upload> ui;
     UploadSource source_;
@@ -111,14 +109,8 @@ private:
     State state_ = State::Idle;
     bool stopRequested_ = false;
     int progressShift_ = 0;  // the bar counts in units of 2^shift so a large file fits its int range
-    std::unique_ptr<QNetworkAccessManager> network_;
-    QNetworkReply* reply_ = nullptr;
-    // The network layer's FTP put never ends when its server goes away after
-    // the data went out; a put without progress for this long is given up.
-    QTimer* stallTimer_ = nullptr;
-    QElapsedTimer sinceProgress_;
-    qint64 lastProgress_ = -1;
-    int stallLimitMs_ = 120000;
-    bool stalled_ = false;
+    FtpPut* put_ = nullptr; // child
+    // Where the running put's end goes: the companion video, or the end.
+    void (Upload::*afterPut_)() = nullptr;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
 };

@@ -124,6 +124,11 @@ uploadAFT::~uploadAFT()
     RemoveTransferFile();
 }
 
+void uploadAFT::SetAnswerLimit(int ms)
+{
+    chunkClient_->SetAnswerLimit(ms);
+}
+
 void uploadAFT::BuildForm()
 {
     auto* outer = new QVBoxLayout(this);
@@ -737,7 +742,8 @@ void uploadAFT::HandleChunk(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
         const int httpStatus = HttpStatus(reply);
-        status->setText(tr("Error at upload:%1, status:%2").arg(int(reply->error())).arg(httpStatus));
+        status->setText(WithFailureReason(
+            tr("Error at upload:%1, status:%2").arg(int(reply->error())).arg(httpStatus), reply));
         Stop->setEnabled(false);
         RemoveTransferFile();
         SetIdle();

@@ -63,6 +63,9 @@ public:
     // Called with the transfer file once it is rendered, before it is sent:
     // a test gives it exact sizes.
     void SetAfterRender(std::function<void(const QString& path)> hook) { afterRender_ = std::move(hook); }
+    // How long a chunk may go without the server reading or answering
+    // (tests shorten it).
+    void SetAnswerLimit(int ms);
     // The UploadData document of the current transaction (for the registration).
     QByteArray UploadDataDocument() const;
 

@@ -2,6 +2,7 @@
 
 #include "app/processvalues.h"
 #include "engine/base/codectable.h"
+#include "upload/chunkclient.h"
 #include "upload/dirareply.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
@@ -68,6 +69,9 @@ uploadDIRA::uploadDIRA(QWidget* parent) : QDialog(parent)
     network_ = std::make_unique<QNetworkAccessManager>();
     ApplySystemProxy(network_.get());
     connect(network_.get(), &QNetworkAccessManager::finished, this, &uploadDIRA::replyFinished);
+    chunkClient_ = std::make_unique<ChunkClient>();
+    chunkClient_->SetProxy(network_->proxy());
+    connect(chunkClient_.get(), &ChunkClient::finished, this, &uploadDIRA::replyFinished);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(kProgressMs);
     connect(progressTimer_, &QTimer::timeout, this, &uploadDIRA::progressCallback);
@@ -99,12 +103,19 @@ uploadDIRA::uploadDIRA(QWidget* parent) : QDialog(parent)
 uploadDIRA::~uploadDIRA()
 {
     network_->disconnect(this);
+    chunkClient_->disconnect(this);
     DropReplies({versionReply_, loginReply_, historyReply_, boxReply_, chunkReply_, fileReply_,
                                  boxListReply_, destinationsReply_, finishReply_});
     network_.reset();
+    chunkClient_.reset();
     transferFile_.close();
     if (!transferFile_.fileName().isEmpty())
         QFile::remove(transferFile_.fileName());
+}
+
+void uploadDIRA::SetAnswerLimit(int ms)
+{
+    chunkClient_->SetAnswerLimit(ms);
 }
 
 void uploadDIRA::BuildForm()
@@ -388,9 +399,8 @@ void uploadDIRA::on_Send_clicked()
 
 QString uploadDIRA::NetworkFailure(QNetworkReply* reply)
 {
-    return tr("Error at upload:%1, status:%2")
-        .arg(int(reply->error()))
-        .arg(HttpStatus(reply));
+    return WithFailureReason(tr("Error at upload:%1, status:%2").arg(int(reply->error())).arg(HttpStatus(reply)),
+                             reply);
 }
 
 void uploadDIRA::replyFinished(QNetworkReply* reply)
@@ -479,10 +489,13 @@ void uploadDIRA::SendChunk()
     QNetworkRequest request = Authorized(QStringLiteral("boxes/") + PathSegment(boxId_) + QStringLiteral("/files/") +
                                              PathSegment(fileId_),
                                          "application/octet-stream");
-    request.setHeader(QNetworkRequest::ContentLengthHeader, chunk.size());
     if (chunkCount_ > 0)
         request.setRawHeader("Content-Range", QByteArray::number(chunkIndex_) + '/' + QByteArray::number(chunkCount_));
-    chunkReply_ = network_->post(request, chunk);
+    // The client writes the length itself.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    for (const QByteArray& name : request.rawHeaderList())
+        headers.append({name, request.rawHeader(name)});
+    chunkReply_ = chunkClient_->Post(request.url(), headers, chunk);
 }
 
 // The chunk phase is over: the transfer file goes.

@@ -2,8 +2,9 @@
 // delivers it to a DIRA production system (JSON over HTTPS, Basic
 // authorization) as a box: the box is created with its destinations, the
 // file's metadata posted into it, the bytes sent in chunks of 1 MiB
-// ("Content-Range: index/count" when there is more than one), and the box
-// marked as uploaded.
+// ("Content-Range: index/count" when there is more than one, each through
+// the chunk client, which writes a request in one piece and gives up on a
+// server that stops answering), and the box marked as uploaded.
 //
 // Showing the dialog asks the service for its version ("Version", XML), logs
 // in ("Login" with Basic authorization, XML "Id" and "ValidUntil"; the login
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class ChunkClient;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -57,6 +59,9 @@ public:
     // Called with the transfer file once it is rendered, before it is sent:
     // a test gives it exact sizes.
     void SetAfterRender(std::function<void(const QString& path)> hook) { afterRender_ = std::move(hook); }
+    // How long a chunk may go without the server reading or answering
+    // (tests shorten it).
+    void SetAnswerLimit(int ms);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -122,6 +127,7 @@ private:
     QList<QLabel*> labels_;
 
     std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<ChunkClient> chunkClient_;
     QNetworkReply* versionReply_ = nullptr;
     QNetworkReply* loginReply_ = nullptr;
     QNetworkReply* historyReply_ = nullptr;

@@ -25,10 +25,16 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <QUrl>
 
 #include <tuple>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace edittest;
 using namespace wavtest;
@@ -132,10 +138,52 @@ protected:
         ASSERT_TRUE(writer.Create(list, items.data(), int32_t(items.size())));
     }
 
+    // The hidden files renders write before they take their names.
+    QStringList RenderingFiles() const
+    {
+        return QDir(Folder()).entryList({QStringLiteral(".*.rendering")}, QDir::Files | QDir::Hidden);
+    }
+
     QStringList titles, played;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
     QString channelAnswer = QStringLiteral("Cancel");
 };
+
+// Writes of this process beyond `bytes` into a file fail (EFBIG) as on a
+// full disk, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
 
 bool HasChunk(const QByteArray& wav, const char* id)
 {
@@ -202,6 +250,84 @@ TEST_F(EditFileOps, RenderProposesFinalThenFreeNamesAndWritesTheSelection)
     EXPECT_FALSE(editor->busy);
 }
 
+// Renders of takes of the lengths reporters render, each loaded when it is
+// written; a file copied into the folder afterwards is listed, not loaded.
+TEST_F(EditFileOps, RenderLoadsTheNewFileAndLaterFilesAreNotLoadedUnasked)
+{
+    const double lengths[] = {30, 50, 2};
+    for (const double seconds : lengths) {
+        const QString name = QStringLiteral("take%1").arg(int(seconds));
+        const QString take = EditorWindow::Wav(name + QStringLiteral(".wav"), seconds);
+        Load(take);
+        Select(0, int32_t(seconds * 48000));
+        played.clear();
+        editor->on_RenderAction();
+        Answer(name + QStringLiteral("_final"));
+        const QString target = Path(name + QStringLiteral("_final.wav"));
+        ASSERT_TRUE(QFileInfo::exists(target));
+        EXPECT_TRUE(LoadedNew(target)) << seconds << " s: " << played.join(',').toStdString();
+
+        // The user copies a file in: the browser lists it, the edited file stays.
+        played.clear();
+        const QString copied = Path(name + QStringLiteral("_copy.wav"));
+        ASSERT_TRUE(QFile::copy(take, copied));
+        Row(copied);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(played.contains(copied)) << seconds << " s";
+        EXPECT_EQ(editor->currentPath, target) << seconds << " s";
+    }
+}
+
+// A render is written beside its target under a hidden name and takes the
+// target's name when it is whole; what a killed render left is removed at
+// the next render and when the editor starts on the folder.
+TEST_F(EditFileOps, RenderTakesItsNameOnlyWhenWholeAndLeftoversGo)
+{
+    const QString take = EditorWindow::Wav(QStringLiteral("long.wav"), 30);
+    Load(take);
+    Select(0, 30 * 48000);
+    const QString target = Path(QStringLiteral("long_final.wav"));
+    // Looked at while the render runs (it lets timers run between blocks).
+    int looks = 0, targetSeen = 0, renderingSeen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, editor.get(), [&] {
+        if (!editor->busy)
+            return;
+        ++looks;
+        targetSeen += QFileInfo::exists(target) ? 1 : 0;
+        renderingSeen += RenderingFiles().isEmpty() ? 0 : 1;
+    });
+    watch.start(0);
+    editor->on_RenderAction();
+    Answer(QStringLiteral("long_final"));
+    watch.stop();
+    ASSERT_GT(looks, 0) << "the render let no timer run";
+    EXPECT_EQ(targetSeen, 0) << "the target's name appeared before the render was whole";
+    EXPECT_EQ(renderingSeen, looks);
+    EXPECT_EQ(ReadWav(target).samples.size(), size_t(30 * 48000));
+    EXPECT_EQ(RenderingFiles(), QStringList());
+
+    // Leftovers of ended processes go; one of a process that runs stays.
+    auto leave = [&](const QString& name, qint64 pid) {
+        const QString path = Path(QStringLiteral(".%1.%2.rendering").arg(name).arg(pid));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) == 4096);
+        return QFileInfo(path).fileName();
+    };
+    const QString running = leave(QStringLiteral("busy.wav"), qint64(getppid()));
+    leave(QStringLiteral("killed.wav"), qint64(EndedProcess()));
+    leave(QStringLiteral("mine.wav"), qint64(getpid()));
+    editor->on_RenderAction();
+    Answer(QStringLiteral("again"));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("again.wav"))));
+    EXPECT_EQ(RenderingFiles(), QStringList{running});
+
+    leave(QStringLiteral("killed.wav"), qint64(EndedProcess()));
+    editor.reset();
+    Open();
+    EXPECT_EQ(RenderingFiles(), QStringList{running});
+}
+
 TEST_F(EditFileOps, RenderOfAPlaylistAsksOnlyForMixedChannels)
 {
     const std::vector<int16_t> a = Signal(24000, 2, 1), b = Signal(12000, 2, 2), mono = Signal(6000, 1, 3);
@@ -248,12 +374,16 @@ TEST_F(EditFileOps, PlaylistRenderCarriesLevelsAndAFailedWriteLeavesNoFile)
     EXPECT_EQ(Le32(bytes.constData() + 4), uint32_t(bytes.size() - 8)) << "the RIFF size counts the levl chunk";
     EXPECT_EQ(ReadWav(written).samples, original);
 
-    // A disk that fills up under the render: the file goes and the user is
-    // told, so a short file is never loaded as if whole.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("full.wav")));
+    // A disk that fills up under the render (writes beyond 16 KiB fail as
+    // on a full disk): nothing is left under the name or beside it and the
+    // user is told, so a short file is never loaded as if whole.
     boxes.clear();
-    EXPECT_TRUE(editor->RenderPlaylist(Path("full"), 10).isEmpty());
-    EXPECT_FALSE(QFileInfo(Path("full.wav")).isSymLink());
+    {
+        const FileSizeLimit full(16 * 1024);
+        EXPECT_TRUE(editor->RenderPlaylist(Path("full"), 10).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("full.wav")));
+    EXPECT_EQ(RenderingFiles(), QStringList());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("could not be written"));
     // A folder that is not there: nothing written, nothing loaded.

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <csignal>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -77,6 +78,16 @@ public:
         if (port == 0)
             return false;
         log = logPath;
+        return Run(root, readLimit);
+    }
+    // The server stopped and started again on its ports, as after a restart.
+    bool Restart(const QString& root)
+    {
+        Stop();
+        return Run(root, 0);
+    }
+    bool Run(const QString& root, int readLimit)
+    {
         const std::vector<std::string> args = {"/usr/bin/python3",
                                                ZUVO_FTP_SERVER,
                                                "--port",
@@ -91,7 +102,7 @@ public:
                                                kPassword.toStdString(),
                                                "--read-limit",
                                                std::to_string(readLimit)};
-        return child.Start(args, QFile::encodeName(logPath).toStdString()) &&
+        return child.Start(args, QFile::encodeName(log).toStdString()) &&
                testsupport::WaitTcpPortListening(port, 30000);
     }
     void Stop() { child.Kill(); }
@@ -397,6 +408,47 @@ TEST_F(FtpUpload, AWrongPasswordOrNoServerIsAnFtpError)
     EXPECT_TRUE(TransferFolderEntries().isEmpty());
 }
 
+// Puts one after the other, each as the user sends it: every put logs in
+// with its own entry's account, and a server that closed its connections
+// since the last put (restarted) takes the next one.
+TEST_F(FtpUpload, EveryPutLogsInAfreshWithItsOwnAccount)
+{
+    const QString path = Recording(QStringLiteral("plain.wav"));
+    ASSERT_TRUE(WriteRecording(path, 0.5));
+    const QString wrong = QStringLiteral("wr0ng:@pass");
+    const struct {
+        const char* what;
+        QString password;
+        bool restartFirst;
+        bool ready;
+    } puts[] = {
+        {"a good put", kPassword, false, true},
+        {"the same user with a wrong password", wrong, false, false},
+        {"the right password again", kPassword, false, true},
+        {"a put after the server restarted", kPassword, true, true},
+        {"a wrong password after the restart", wrong, false, false},
+    };
+    Upload* upload = nullptr;
+    for (const auto& put : puts) {
+        if (put.restartFirst) {
+            ASSERT_TRUE(server.Restart(root)) << put.what;
+        }
+        QFile::remove(ServerFile(QStringLiteral("in/plain.aac")));
+        StoreDefaultServer(server.Address(), QStringLiteral("in"), kUser, put.password);
+        if (upload)
+            upload->hide();
+        upload = OpenStamped(path);
+        ASSERT_TRUE(SendAndWait(upload)) << put.what << ": " << Status().toStdString();
+        if (put.ready) {
+            EXPECT_EQ(Status(), QStringLiteral("Upload ready: plain.aac")) << put.what;
+            EXPECT_TRUE(QFile::exists(ServerFile(QStringLiteral("in/plain.aac")))) << put.what;
+        } else {
+            ExpectAccountlessError(Status(), put.password);
+            EXPECT_FALSE(QFile::exists(ServerFile(QStringLiteral("in/plain.aac")))) << put.what;
+        }
+    }
+}
+
 TEST_F(FtpUpload, StopWhileRendering)
 {
     const QString path = Recording(QStringLiteral("talk.wav"));
@@ -470,18 +522,35 @@ TEST_F(SlowFtpUpload, StopWhilePuttingReturnsToIdle)
 TEST_F(SlowFtpUpload, AServerGoneDuringThePutIsAnFtpError)
 {
     Upload* upload = StartSlowPut();
-    // The network layer's put never ends by itself once its server is gone
-    // after taking the data; the dialog gives it up.
-    upload->SetStallLimit(3000);
+    // Only the closed connection can end the put within the wait: the limit
+    // for a silent server is far beyond it.
+    upload->SetStallLimit(10 * kPutDeadlineMs);
     // Hidden, the put goes on; then its server goes away.
     QTest::mouseClick(Child<QPushButton>(upload, "Exit"), Qt::LeftButton);
     upload->hide();
     EXPECT_EQ(upload->state(), Upload::State::Sending);
     server.Stop();
-    ASSERT_TRUE(WaitFor([upload] { return upload->state() == Upload::State::Idle; }, kPutDeadlineMs));
+    ASSERT_TRUE(WaitFor([upload] { return upload->state() == Upload::State::Idle; }, kPutDeadlineMs))
+        << Status().toStdString();
     ExpectAccountlessError(Status(), kPassword);
+    EXPECT_TRUE(Status().contains(QStringLiteral("closed"))) << Status().toStdString();
     EXPECT_FALSE(QFile::exists(ServerFile(QStringLiteral("in/long.wav"))) &&
                  QFileInfo(ServerFile(QStringLiteral("in/long.wav"))).size() == 44 + 10 * 48000 * 2);
+    EXPECT_TRUE(TransferFolderEntries().isEmpty());
+}
+
+// A server that stops taking data and answering (its process stopped): the
+// put is given up after the limit for a silent server (shortened here).
+TEST_F(SlowFtpUpload, AServerThatStopsAnsweringIsAnFtpError)
+{
+    Upload* upload = StartSlowPut();
+    upload->SetStallLimit(1000);
+    ASSERT_EQ(kill(server.child.Pid(), SIGSTOP), 0);
+    const bool ended = WaitFor([upload] { return upload->state() == Upload::State::Idle; }, kPutDeadlineMs);
+    kill(server.child.Pid(), SIGCONT);
+    ASSERT_TRUE(ended) << Status().toStdString();
+    EXPECT_EQ(Status(), QStringLiteral("FTP error: The server stopped answering."));
+    EXPECT_TRUE(Child<QPushButton>(upload, "Send")->isEnabled());
     EXPECT_TRUE(TransferFolderEntries().isEmpty());
 }
 

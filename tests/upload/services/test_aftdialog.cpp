@@ -240,7 +240,8 @@ TEST_F(AftDialog, ChunkAndRegistrationFailuresAreReported)
         const char* route;
         const char* status;
     };
-    for (const Failure& f : {Failure{"aft_upload", "Error at upload:401, status:500"},
+    for (const Failure& f : {Failure{"aft_upload", "Error at upload:401, status:500\n"
+                                                   "The server answered: 500 Internal Server Error"},
                              Failure{"aft_transaction", "Can not get transaction ID"}}) {
         SCOPED_TRACE(f.route);
         Service()->Forget();
@@ -296,6 +297,24 @@ TEST_F(AftDialog, StopWhileTheTransactionIsAwaitedStartsNoUpload)
     QFile::remove(Service()->Control() + "/hold_aft_transaction");
     QTest::qWait(300);
     EXPECT_TRUE(Service()->Requests("aft_upload").isEmpty());
+}
+
+// A service that takes a chunk and never answers: the upload ends after the
+// answer limit (shortened here) and says so.
+TEST_F(AftDialog, AServerThatStopsAnsweringEndsTheUpload)
+{
+    OpenLoggedIn();
+    dialog->SetAnswerLimit(1000);
+    dialog->SetAfterRender([](const QString& path) { Reshape(path, 40000); });
+    Service()->Set("hold_aft_upload", "1");
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Service()->Control() + "/holding_aft_upload"); }));
+    ASSERT_TRUE(WaitFor([&] { return Idle(); })) << Status().toStdString();
+    EXPECT_EQ(Status(), "Error at upload:4, status:0\nThe server stopped answering.");
+    EXPECT_FALSE(Child<QPushButton>("Stop")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
+    EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    QFile::remove(Service()->Control() + "/hold_aft_upload");
 }
 
 // Stop ends the chunk in flight at once; the next upload opens a fresh

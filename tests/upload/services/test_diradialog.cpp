@@ -217,8 +217,8 @@ TEST_F(DiraDialog, RefusedRepliesEndTheDelivery)
         {"reply_dira_chunk", R"({"result": false})", "Error at uploading"},
         {"reply_dira_chunk", R"({"result": "true"})", "Error at uploading"},
         {"reply_dira_finish", R"({"result": false})", "Error at finishing box"},
-        {"fail_dira_box", "1", "Error at upload:401, status:500"},
-        {"fail_dira_chunk", "1", "Error at upload:401, status:500"},
+        {"fail_dira_box", "1", "Error at upload:401, status:500\nThe server answered: 500 Internal Server Error"},
+        {"fail_dira_chunk", "1", "Error at upload:401, status:500\nThe server answered: 500 Internal Server Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + " " + c.body.toStdString());
@@ -233,6 +233,24 @@ TEST_F(DiraDialog, RefusedRepliesEndTheDelivery)
         EXPECT_FALSE(Child<QPushButton>("Stop")->isEnabled());
         EXPECT_TRUE(stores->TransferEntries().isEmpty());
     }
+}
+
+// A service that takes a chunk and never answers: the delivery ends after
+// the answer limit (shortened here) and says so.
+TEST_F(DiraDialog, AServerThatStopsAnsweringEndsTheDelivery)
+{
+    OpenLoggedIn();
+    dialog->SetAnswerLimit(1000);
+    dialog->SetAfterRender([](const QString& path) { Reshape(path, 1048576 + 10); });
+    Service()->Set("hold_dira_chunk", "1");
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Service()->Control() + "/holding_dira_chunk"); }));
+    ASSERT_TRUE(WaitFor([&] { return dialog->state() == uploadDIRA::Idle; })) << Status().toStdString();
+    EXPECT_EQ(Status(), "Error at upload:4, status:0\nThe server stopped answering.");
+    EXPECT_FALSE(Child<QPushButton>("Stop")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
+    EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    QFile::remove(Service()->Control() + "/hold_dira_chunk");
 }
 
 TEST_F(DiraDialog, BasicAuthorizationCarriesTheStoredAccount)
@@ -268,7 +286,7 @@ TEST_F(DiraDialog, BasicAuthorizationCarriesTheStoredAccount)
         dialog->SetAfterRender([](const QString& path) { Reshape(path, 10); });
         QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return Status().startsWith("Error at upload:"); })) << Status().toStdString();
-        EXPECT_TRUE(Status().endsWith("status:401"));
+        EXPECT_TRUE(Status().endsWith("status:401\nThe server answered: 401 Unauthorized")) << Status().toStdString();
         EXPECT_FALSE(ShownTexts(dialog.get()).contains("nope"));
         EXPECT_FALSE(ShownTexts(dialog.get()).contains(kPassword));
     }

@@ -15,8 +15,8 @@
 Identifiers in paths must arrive percent-encoded as one segment each. The
 data of the control folder (--control): "account", "definitions.json",
 "history.xml", "dira_history.json", "destinations.json", "boxes.xml",
-"reply_<route>" (a reply body to answer with instead), "hold_<route>" (AFT
-requests of that route wait while it exists, after writing
+"reply_<route>" (a reply body to answer with instead), "hold_<route>"
+(requests of that route wait while it exists, after writing
 "holding_<route>" when one is whole), "fail_<route>" (how
 many of the next requests of that route answer 500). Uploaded files are
 reassembled in --out (AFT by transaction, DIRA by file id). Every request is
@@ -133,17 +133,20 @@ def main():
         def do_PUT(self):
             self.handle_any("PUT")
 
+        def hold(self, route):
+            hold = os.path.join(args.control, "hold_" + route)
+            if os.path.exists(hold):
+                with open(os.path.join(args.control, "holding_" + route), "w") as holding:
+                    holding.write("1")
+            while os.path.exists(hold):
+                time.sleep(0.01)
+
         def aft(self, method, path, params, body, entry, acct):
             route = path.split("/")[0]
             entry["route"] = "aft_" + route.lower()
             if take_failure(entry["route"]):
                 return self.answer(entry, 500)
-            hold = os.path.join(args.control, "hold_" + entry["route"])
-            if os.path.exists(hold):
-                with open(os.path.join(args.control, "holding_" + entry["route"]), "w") as holding:
-                    holding.write("1")
-            while os.path.exists(hold):
-                time.sleep(0.01)
+            self.hold(entry["route"])
             if route == "Login" and method == "POST":
                 root = ET.fromstring(body)
                 user = root.findtext("{%s}User" % NS)
@@ -201,6 +204,7 @@ def main():
             entry["route"] = "dira_" + route
             if take_failure(entry["route"]):
                 return self.answer(entry, 500)
+            self.hold(entry["route"])
             if route == "version":
                 return self.answer(entry, 200, b"<Version><VersionString>4.2.1</VersionString></Version>")
             if route == "definitions":

@@ -1,0 +1,79 @@
+// FtpPut: one FTP upload (STOR) on connections of its own. It connects,
+// logs in with the account of the URL it is given (user and password as
+// written there; "anonymous" without a user), asks for binary type and a
+// passive data connection, stores the file under the URL's path, and waits
+// for the server's word that the file is whole. Nothing outlives a put: the
+// next one connects and logs in afresh, so a put always goes through on its
+// own entry's account and never on a connection the server has since closed.
+//
+// The data connection goes to the address the control connection reached,
+// whatever address the server names in its passive reply (a server behind a
+// NAT names its inside address; a hostile one could name any).
+//
+// A put ends in finished(), exactly once, with ErrorText() empty when the
+// server took the whole file, else the reason in words: the server's reply
+// line, a connection the server closed, a server that neither read nor
+// answered for the answer limit (30 s), or the socket's own error. The
+// texts never hold the password (the server's replies are the server's).
+//
+// Threads: GUI thread (the sockets' events).
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QIODevice;
+class QTcpSocket;
+class QTimer;
+
+class FtpPut : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kAnswerLimitMs = 30000;
+
+    explicit FtpPut(QObject* parent = nullptr);
+    ~FtpPut() override;
+
+    // Puts what source holds (open for reading, at its start) to url. The
+    // source must outlive the put.
+    void Start(const QUrl& url, QIODevice* source);
+    // Ends a running put at once; finished() follows with "Operation canceled".
+    void Abort();
+    bool IsRunning() const { return step_ != Step::Idle; }
+    QString ErrorText() const { return error_; }
+    // How long the server may neither read nor answer (tests shorten it).
+    void SetAnswerLimit(int ms);
+
+Q_SIGNALS:
+    // Bytes of the file the data connection has taken, of total.
+    void progress(qint64 done, qint64 total);
+    void finished();
+
+private:
+    enum class Step { Idle, Greeting, User, Password, Type, Passive, Store, Sending, Stored };
+
+    void Command(const QByteArray& line);
+    void ReadControl();
+    void Reply(int code, const QByteArray& line);
+    void OpenData(const QByteArray& line);
+    void SendData();
+    void DataSent(qint64 bytes);
+    void Fail(const QString& text);
+    void Succeed();
+    void End();
+    void Progressed();
+
+    Step step_ = Step::Idle;
+    QTcpSocket* control_ = nullptr;
+    QTcpSocket* data_ = nullptr;
+    QTimer* silence_ = nullptr;
+    QIODevice* source_ = nullptr;
+    QUrl url_;
+    QByteArray controlIn_;
+    QString error_;
+    qint64 total_ = 0;
+    qint64 taken_ = 0;
+    bool storeAccepted_ = false; // the server answered STOR with a 1xx
+    bool dataDone_ = false;      // every byte written and the data connection closed
+};
