@@ -383,6 +383,9 @@ TEST(LevelMeter, AnIdleMeterNeitherPollsNorPaints)
     LevelMeter* meter = panel.ui._LevelMeter;
     ASSERT_TRUE(panel.exposed);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !meter->Polling(); }, 10000, 10));
+    // What the show left pending is painted before counting.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     PaintRecorder meterPaints;
     PaintRecorder panelPaints;
     meter->installEventFilter(&meterPaints);

@@ -501,6 +501,9 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
             && !panel->recordTimer->isRunning();
     };
     EXPECT_TRUE(hosttest::WaitFor(idle)) << "meter " << meter->Polling() << ", loop " << loopTicks();
+    // What the show and the station left pending is painted before counting.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     {
         PaintCounter paints(panel.get());
         QTest::qWait(1000); // a second in which nothing is to happen
