@@ -57,6 +57,7 @@ public:
         if (TheLiveLib)
             TheLiveLib->StatusText(out, stats);
     }
+    bool Active() override { return TheLiveLib && TheLiveLib->engine; }
 };
 
 HostLevels hostLevels;
@@ -84,6 +85,37 @@ LevelMeter::~LevelMeter()
 void LevelMeter::SetSource(MeterSource* meterSource)
 {
     source = meterSource;
+    Wake();
+}
+
+bool LevelMeter::Polling() const
+{
+    return timer->isActive();
+}
+
+void LevelMeter::Wake()
+{
+    if (!timer->isActive())
+        timer->start(kPollMs);
+}
+
+bool LevelMeter::Band::operator==(const Band& other) const
+{
+    return quality == other.quality && std::equal(level, level + 2, other.level)
+        && std::equal(peak, peak + 2, other.peak) && std::equal(overload, overload + 2, other.overload);
+}
+
+LevelMeter::Band LevelMeter::Shown(bool sendBand) const
+{
+    Band band;
+    band.quality = std::max(sendBand ? qualityOut : qualityIn, 0);
+    for (int c = 0; c < 2; ++c) {
+        band.level[c] = bars[c * 4 + (sendBand ? 1 : 0)];
+        band.peak[c] = bars[c * 4 + (sendBand ? 3 : 2)];
+        // Only the send band marks an overload.
+        band.overload[c] = sendBand && overload[c];
+    }
+    return band;
 }
 
 int LevelMeter::QualityFromPeerReport(int perMille)
@@ -109,6 +141,8 @@ int LevelMeter::BandHeight(int height)
 
 void LevelMeter::myTimer()
 {
+    const Band sendBefore = Shown(true);
+    const Band receiveBefore = Shown(false);
     int channel[2][4];
     int report[kPeerStatCount] = {-1, 0};
     LinkStats stats{};
@@ -127,8 +161,14 @@ void LevelMeter::myTimer()
             bars[c * 4 + place] = BarFromIndex(channel[c][place]);
     }
     const int h = BandHeight(height());
-    repaint(0, 0, width(), h);
-    repaint(0, height() - h, width(), h);
+    if (!(Shown(true) == sendBefore))
+        repaint(0, 0, width(), h);
+    if (!(Shown(false) == receiveBefore))
+        repaint(0, height() - h, width(), h);
+    // This poll read what there was to read at the end (the bands dark):
+    // nothing changes until the source wakes the meter again.
+    if (!source || !source->Active())
+        timer->stop();
 }
 
 void LevelMeter::LayOut(int w, int height)

@@ -5,10 +5,13 @@
 // band (upper: the peer's report on our stream; lower: our own receive
 // jitter) and a dB scale between the bands.
 //
-// Every 30 ms it reads the host's meter values and link statistics through
-// its MeterSource and repaints, at once, only the two band strips; the scale
-// is drawn only when a paint reaches the middle (a show, a resize, an
-// uncovering), so the 30 ms path draws no text. GUI thread only.
+// Every 30 ms, while its MeterSource has anything to read (an engine runs),
+// it reads the host's meter values and link statistics and repaints, at
+// once, only the band strip whose shown values changed; the scale is drawn
+// only when a paint reaches the middle (a show, a resize, an uncovering), so
+// the 30 ms path draws no text. With nothing to read it polls once more (the
+// bands go dark) and stops: an idle meter neither ticks nor paints until
+// Wake(). GUI thread only.
 #pragma once
 #include "engine/base/linkstats.h"
 
@@ -29,6 +32,9 @@ public:
     // out[PeerStatJitterPerMille] and stats->values[StatJitterPercent], -1
     // when there is none.
     virtual void StatusText(int out[2], LinkStats* stats) = 0;
+    // True while the values can change (the host: an engine runs); the meter
+    // polls only then.
+    virtual bool Active() { return true; }
 };
 
 class LevelMeter : public QWidget {
@@ -43,8 +49,10 @@ public:
     ~LevelMeter() override;
 
     // The process's engine host (TheLiveLib) by default; a test or benchmark
-    // gives its own (not owned; null reads as no engine).
+    // gives its own (not owned; null reads as no engine). Wakes the meter.
     void SetSource(MeterSource* source);
+    // Whether the 30 ms poll runs.
+    bool Polling() const;
 
     // Link quality 0 (none) to 5 from the peer's report in per mille of our
     // stream and from our receive jitter in percent of the nominal buffer.
@@ -64,12 +72,26 @@ public:
     bool Overload(int channel) const { return overload[channel]; }
 
 public Q_SLOTS:
+    // One poll: reads the source, repaints the strips whose values changed,
+    // and stops the poll when the source has nothing more to read.
     void myTimer();
+    // Starts the poll (when the source may have something to read again:
+    // an engine was made or ended).
+    void Wake();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The shown values of the send (upper) or receive (lower) band.
+    struct Band {
+        int quality = 0; // 0 draws no column
+        int level[2] = {};
+        int peak[2] = {};
+        bool overload[2] = {};
+        bool operator==(const Band& other) const;
+    };
+    Band Shown(bool sendBand) const;
     void LayOut(int width, int height);
     void PaintBand(QPainter& painter, int quality, const int* levels, const int* peaks, bool sendBand);
 

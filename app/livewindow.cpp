@@ -1,5 +1,6 @@
 #include "app/livewindow.h"
 
+#include "app/levelmeter.h"
 #include "app/messagebox.h"
 #include "app/micpopup.h"
 #include "app/processvalues.h"
@@ -71,6 +72,10 @@ LiveWindow::LiveWindow(QWidget* parent) : LiveBase(parent)
     connect(ui->CueButton, &QAbstractButton::toggled, this, &LiveBase::CueButtonToggled);
     // Caller names and event texts come from the network: never rich text.
     ui->status_label->setTextFormat(Qt::PlainText);
+    // The meter polls only while an engine runs; it starts again with the
+    // next one, and reads once more (the bands go dark) when one ends.
+    if (CLiveLib* host = TheLiveLib)
+        connect(host, &CLiveLib::EngineRunning, ui->_LevelMeter, &LevelMeter::Wake);
     for (QWidget* button : {static_cast<QWidget*>(ui->MicButton), static_cast<QWidget*>(ui->ConnectButton),
                             static_cast<QWidget*>(ui->PlayButton), static_cast<QWidget*>(ui->RecordButton),
                             static_cast<QWidget*>(ui->Station), static_cast<QWidget*>(ui->PushToTalk)})

@@ -107,6 +107,8 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
 
     engineUserAgent = ProgramUserAgent();
 
+    // The datagram loop's thread starts with the first engine or socket
+    // (UpdateDatagramLoop): an idle program does not tick.
     receiveBuffer.reset(new char[kReceiveBufferBytes]);
 
     playVideo = new PlayVideo(&lastInputMs);
@@ -115,7 +117,6 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
     // The device choice reaches NewAudioIO through queued connections too.
     RegisterAudioDeviceType();
     TheLiveLib = this;
-    setWorkerPendingThread(true);
 }
 
 CLiveLib::~CLiveLib()
@@ -146,11 +147,12 @@ CLiveLib::~CLiveLib()
 void CLiveLib::setWorkerPendingThread(bool on)
 {
     if (on) {
-        if (datagramThread)
-            return;
-        datagramThread = new TimerThread();
-        // Direct: the tick runs on the timer thread itself.
-        connect(datagramThread, &TimerThread::timeout, this, &CLiveLib::readPendingDatagrams, Qt::DirectConnection);
+        if (!datagramThread) {
+            datagramThread = new TimerThread();
+            // Direct: the tick runs on the timer thread itself.
+            connect(datagramThread, &TimerThread::timeout, this, &CLiveLib::readPendingDatagrams,
+                    Qt::DirectConnection);
+        }
         datagramThread->start(kDatagramTickMs);
         return;
     }
@@ -159,6 +161,22 @@ void CLiveLib::setWorkerPendingThread(bool on)
     datagramThread->stop(); // joins the thread
     delete datagramThread;
     datagramThread = nullptr;
+}
+
+bool CLiveLib::DatagramLoopNeeded() const
+{
+    return engine != nullptr || !socketSet.empty();
+}
+
+void CLiveLib::UpdateDatagramLoop()
+{
+    if (DatagramLoopNeeded()) {
+        setWorkerPendingThread(true);
+        return;
+    }
+    // Not joined here: the caller may hold the sets' lock a tick waits for.
+    if (datagramThread)
+        datagramThread->stopSoon();
 }
 
 // --- Engine lifecycle -------------------------------------------------------
@@ -267,6 +285,8 @@ void CLiveLib::StartEngine(int mode)
             LiveLibSetParam(&engine, ParamMonitorDelayMs, 0);
         HandGains();
     }
+    UpdateDatagramLoop();
+    Q_EMIT EngineRunning(true);
 
     const int32_t protocol = settings.protocol;
     if (protocol == ProtocolSip && subscribePresence) {
@@ -292,8 +312,12 @@ void CLiveLib::StartEngine(int mode)
 void CLiveLib::StopEngine()
 {
     if (engine) {
-        EngineGateClosed<LiveLib> closed(engineGate, engine);
-        LiveLibEnd(&engine);
+        {
+            EngineGateClosed<LiveLib> closed(engineGate, engine);
+            LiveLibEnd(&engine);
+        }
+        UpdateDatagramLoop();
+        Q_EMIT EngineRunning(false);
     }
     memset(statusText, 0, sizeof statusText);
     Q_EMIT UpdateStatusLabel(QString());

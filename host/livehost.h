@@ -11,7 +11,8 @@
 //
 // Threads that enter it:
 // - GUI thread: every operation and slot unless said otherwise.
-// - The datagram loop's TimerThread: readPendingDatagrams every 10 ms.
+// - The datagram loop's TimerThread: readPendingDatagrams every 10 ms while
+//   an engine runs or a socket of the link is open (UpdateDatagramLoop).
 // - Audio device threads: AudioInputBuffer, AudioOutputBuffer.
 // - The engine's sending threads (audio device, encoder, GUI): SendPacket
 //   through LiveLibSendCallback.
@@ -249,6 +250,9 @@ Q_SIGNALS:
     // the recording (once per recording).
     void RecordDiskFull();
     void LiveActive(bool active);
+    // An engine was made (true) or ended (false): what the level meter reads
+    // comes and goes with it.
+    void EngineRunning(bool running);
     void StartStopTimer(int what, int ms);
     void DrawLED(int value);
     void newPlayingSample(int ms);
@@ -284,6 +288,8 @@ public Q_SLOTS:
     void CallDismiss();
     void NewPlaylistStart(int nr);
     void PlayShow(qlonglong showms);
+    // On: the datagram loop's thread made when missing and started at 10 ms;
+    // off: stopped, joined and deleted.
     void setWorkerPendingThread(bool on);
     void InNotified();
     void OutNotified();
@@ -466,6 +472,13 @@ public:
     // The gate the device threads, the datagram loop and the video hook pass
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;
+
+    // GUI thread: the datagram loop ticks while an engine runs or a socket
+    // of the link is open, and is told to stop (not joined: callers may hold
+    // the sets' lock) when neither is there any more. Called wherever an
+    // engine or a link socket comes or goes.
+    bool DatagramLoopNeeded() const;
+    void UpdateDatagramLoop();
 
     // The address the sockets of a family bind to: the chosen bind address,
     // or that family's any-address.

@@ -55,6 +55,11 @@ void TimerThread::stop()
         thread_.join();
 }
 
+void TimerThread::stopSoon()
+{
+    interval_.store(0, std::memory_order_release);
+}
+
 void TimerThread::Run()
 {
     OwnTimer = this;

@@ -46,6 +46,10 @@ public Q_SLOTS:
     // Interval 0, then joins the thread. From the thread's own tick it only
     // sets the interval: the loop ends after that tick.
     void stop();
+    // Interval 0 without the join: the loop ends after its current sleep or
+    // tick, and the next start() or the destructor joins it. For a caller
+    // that may hold what a tick waits for; a start() after it is never lost.
+    void stopSoon();
 
 private:
     void Run();

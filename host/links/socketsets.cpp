@@ -55,6 +55,7 @@ LinkSocket* CLiveLib::OpenLinkSocket(const QHostAddress& local, const QHostAddre
     AddQosFlow(socket.get(), destination);
     socket->AddDestination(destination, uint16_t(peerPort));
     socketSet.push_back(std::move(socket));
+    UpdateDatagramLoop();
     return socketSet.back().get();
 }
 
@@ -129,6 +130,7 @@ QString CLiveLib::OpenMediaSocket(bool on)
     AddQosFlow(socket.get(), peerAddress);
     socket->AddDestination(peerAddress, uint16_t(peerPort));
     socketSet.push_back(std::move(socket));
+    UpdateDatagramLoop();
     return QString();
 }
 
@@ -145,6 +147,7 @@ void CLiveLib::CloseSockets()
             socket->LeaveGroup(socket->destinations.front().address, networkInterface);
     closing.clear();
     videoSocketSet.clear();
+    UpdateDatagramLoop();
 }
 
 void CLiveLib::AddQosFlow(LinkSocket* socket, const QHostAddress& destination)

@@ -1,11 +1,13 @@
 // The level meter: its arithmetic as tables, and what it paints in the
 // panel's display for given meter values (read from the picture: lit and
 // unlit segments, peak markers, quality columns, the display through the
-// gaps), the 30 ms poll and its strips-only repaint.
+// gaps), the 30 ms poll that runs only while its source has something to
+// read, and its repaint of only the strips whose shown values changed.
 #include "app/levelmeter.h"
 #include "engine/dsp/meters.h"
 #include "host/livehost.h"
 #include "livepanelsupport.h"
+#include "tests/support/waitfor.h"
 #include "ui_livewindow.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPaintEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,8 @@ public:
     int peerPerMille = -1;
     int jitterPercent = -1;
     int reads = 0;
+    bool active = true;
+    bool Active() override { return active; }
     void ReadLevels(int l[4], int r[4]) override
     {
         ++reads;
@@ -93,6 +98,11 @@ QString Hex(QRgb rgb)
 
 } // namespace
 
+void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << "(" << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << ")";
+}
+
 TEST(LevelMeterArithmetic, QualityBarAndBandHeight)
 {
     const struct {
@@ -120,7 +130,7 @@ TEST(LevelMeterArithmetic, QualityBarAndBandHeight)
         EXPECT_EQ(LevelMeter::BandHeight(row.height), row.band) << row.height;
 }
 
-TEST(LevelMeter, PollsEvery30msFromConstruction)
+TEST(LevelMeter, PollsEvery30msOnlyWhileItsSourceIsActive)
 {
     {
         // Before its first poll a meter shows no quality column.
@@ -135,14 +145,32 @@ TEST(LevelMeter, PollsEvery30msFromConstruction)
     auto* timer = meter->findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 30);
-    EXPECT_TRUE(timer->isActive());
+    // Its own source without a host has nothing to read: one poll, then the
+    // poll stops.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !meter->Polling(); }, 10000, 10));
+    EXPECT_EQ(meter->QualityOut(), 0) << "it polled once";
+
     FixedLevels levels;
-    meter->SetSource(&levels);
-    const QDeadlineTimer deadline(10000);
-    while (levels.reads < 3 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_GE(levels.reads, 3);
+    meter->SetSource(&levels); // wakes it
+    EXPECT_TRUE(meter->Polling());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return levels.reads >= 3; }, 10000, 10));
+    EXPECT_TRUE(meter->Polling());
+
+    // Nothing more to read: one more poll, then it stops and stays stopped.
+    levels.active = false;
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !meter->Polling(); }, 10000, 10));
+    const int readsAtStop = levels.reads;
+    QTest::qWait(300); // ten poll periods in which nothing is to happen
+    EXPECT_EQ(levels.reads, readsAtStop);
+    EXPECT_FALSE(timer->isActive());
+
+    // Woken again (an engine was made): it polls again.
+    levels.active = true;
+    meter->Wake();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return levels.reads >= readsAtStop + 3; }, 10000, 10));
     meter->SetSource(nullptr);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !meter->Polling(); }, 10000, 10));
 }
 
 TEST(LevelMeter, NoEngineLightsNothing)
@@ -291,19 +319,83 @@ public:
 
 } // namespace
 
-TEST(LevelMeter, ATickRepaintsOnlyTheBandStrips)
+// What one poll repaints after a change of the source's values: the upper
+// strip (what goes out), the lower (what comes in), both, or nothing.
+struct RepaintCase {
+    const char* name;
+    void (*change)(FixedLevels& levels);
+    bool upper;
+    bool lower;
+};
+
+const RepaintCase kRepaintCases[] = {
+    {"nothing changed", [](FixedLevels&) {}, false, false},
+    {"send level", [](FixedLevels& l) { l.left[1] = 20; }, true, false},
+    {"send peak of the right channel", [](FixedLevels& l) { l.right[3] = 10; }, true, false},
+    {"send overload alone", [](FixedLevels& l) { l.left[3] |= kMeterOverloadBit; }, true, false},
+    {"peer report (quality out)", [](FixedLevels& l) { l.peerPerMille = 600; }, true, false},
+    {"receive level", [](FixedLevels& l) { l.right[0] = 30; }, false, true},
+    {"receive peak", [](FixedLevels& l) { l.left[2] = 12; }, false, true},
+    {"receive jitter (quality in)", [](FixedLevels& l) { l.jitterPercent = 80; }, false, true},
+    {"a change below the first segment", [](FixedLevels& l) { l.left[1] = 75; }, false, false},
+    {"both bands", [](FixedLevels& l) {
+         l.left[1] = 4;
+         l.left[0] = 4;
+     }, true, true},
+};
+
+TEST(LevelMeter, APollRepaintsOnlyTheStripsWhoseValuesChanged)
 {
     Panel panel;
     LevelMeter* meter = panel.ui._LevelMeter;
     ASSERT_TRUE(panel.exposed);
     ASSERT_TRUE(meter->isVisible());
-    PaintRecorder recorder;
-    meter->installEventFilter(&recorder);
-    meter->myTimer();
-    meter->removeEventFilter(&recorder);
-    ASSERT_EQ(recorder.rects.size(), 2u);
-    EXPECT_EQ(recorder.rects[0], QRect(0, 0, 251, 10));
-    EXPECT_EQ(recorder.rects[1], QRect(0, 26, 251, 10));
+    for (const RepaintCase& c : kRepaintCases) {
+        SCOPED_TRACE(c.name);
+        FixedLevels levels;
+        levels.left[3] = 40;
+        levels.peerPerMille = 100;
+        levels.jitterPercent = 10;
+        levels.active = false; // the polls here are the test's own
+        meter->SetSource(&levels);
+        meter->myTimer(); // the starting values are shown
+        EXPECT_FALSE(meter->Polling());
+        c.change(levels);
+        PaintRecorder recorder;
+        meter->installEventFilter(&recorder);
+        meter->myTimer();
+        meter->removeEventFilter(&recorder);
+        std::vector<QRect> expected;
+        if (c.upper)
+            expected.push_back(QRect(0, 0, 251, 10));
+        if (c.lower)
+            expected.push_back(QRect(0, 26, 251, 10));
+        EXPECT_EQ(recorder.rects, expected);
+        meter->SetSource(nullptr);
+        meter->myTimer();
+    }
+}
+
+TEST(LevelMeter, AnIdleMeterNeitherPollsNorPaints)
+{
+    CLiveLib host; // the meter's own source: a host whose engine is not made
+    Panel panel;
+    LevelMeter* meter = panel.ui._LevelMeter;
+    ASSERT_TRUE(panel.exposed);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !meter->Polling(); }, 10000, 10));
+    // What the show left pending is painted before counting.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    PaintRecorder meterPaints;
+    PaintRecorder panelPaints;
+    meter->installEventFilter(&meterPaints);
+    panel.widget.installEventFilter(&panelPaints);
+    QTest::qWait(1000); // a second in which nothing is to happen
+    meter->removeEventFilter(&meterPaints);
+    panel.widget.removeEventFilter(&panelPaints);
+    EXPECT_TRUE(meterPaints.rects.empty()) << meterPaints.rects.size() << " repaints of an idle meter";
+    EXPECT_TRUE(panelPaints.rects.empty()) << panelPaints.rects.size() << " repaints of an idle panel";
+    EXPECT_FALSE(meter->Polling());
 }
 
 TEST(LevelMeter, ANarrowMeterHasSegmentsOfNoWidth)

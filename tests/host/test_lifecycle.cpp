@@ -82,8 +82,8 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
     EXPECT_EQ(host->videoClockMs.load(), -1);
     EXPECT_TRUE(host->ipv4BindAddress.isNull());
     EXPECT_FALSE(host->networkInterface.isValid());
-    ASSERT_NE(host->datagramThread, nullptr);
-    EXPECT_TRUE(host->datagramThread->isRunning());
+    // No engine and no socket: the datagram loop does not tick.
+    EXPECT_EQ(host->datagramThread, nullptr);
     EXPECT_NE(host->playVideo, nullptr);
     EXPECT_EQ(host->videoDecoder, nullptr);
     EXPECT_FALSE(host->engineGate.IsOpen());
@@ -635,6 +635,40 @@ TEST_F(HostLifecycle, TheDatagramLoopThreadStopsAndStartsAgain)
     host->setWorkerPendingThread(true); // already on: the same thread
     EXPECT_EQ(host->datagramThread, thread);
     EXPECT_EQ(thread->Interval(), 10u);
+}
+
+TEST_F(HostLifecycle, TheDatagramLoopTicksOnlyWhileAnEngineOrASocketIsThere)
+{
+    auto ticking = [&] { return host->datagramThread && host->datagramThread->isRunning(); };
+    StationProfile station = Station(ProtocolRtp);
+    host->NewProfile(&station);
+    EXPECT_FALSE(ticking());
+    host->StartEngine(EngineStartMake);
+    ASSERT_NE(Engine(), nullptr);
+    EXPECT_TRUE(ticking());
+    EXPECT_EQ(host->datagramThread->Interval(), 10u);
+    host->StopEngine();
+    EXPECT_TRUE(hosttest::WaitFor([&] { return !ticking(); }));
+
+    // A link's socket without an engine: the loop drains it.
+    ASSERT_EQ(host->OpenSocketSet({QHostAddress(QHostAddress::LocalHost)}, 0), QString());
+    EXPECT_TRUE(ticking());
+    host->CloseSockets();
+    EXPECT_TRUE(hosttest::WaitFor([&] { return !ticking(); }));
+
+    // Sockets outlive the engine: the loop runs until both are gone, and a
+    // start right after the stop is never lost.
+    host->StartEngine(EngineStartMake);
+    ASSERT_EQ(host->OpenSocketSet({QHostAddress(QHostAddress::LocalHost)}, 0), QString());
+    host->StopEngine();
+    EXPECT_TRUE(ticking());
+    for (int i = 0; i < 20; ++i) {
+        host->CloseSockets();
+        host->StartEngine(EngineStartMake);
+        EXPECT_TRUE(ticking());
+        host->StopEngine();
+    }
+    EXPECT_TRUE(hosttest::WaitFor([&] { return !ticking(); }));
 }
 
 } // namespace

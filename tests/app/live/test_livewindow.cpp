@@ -3,6 +3,7 @@
 // control's answers, the call states as one table, the fader scales, cue and
 // mute, the record names, the Button Guard, the timer threads, push-to-talk,
 // a second click inside the first one's wait, and pictures of the panel.
+#include "app/levelmeter.h"
 #include "app/livewindow.h"
 #include "app/messagebox.h"
 #include "app/micpopup.h"
@@ -18,7 +19,9 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
+#include <QMap>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -438,6 +441,98 @@ TEST_F(LiveWindowTest, LedPresenceAndStatus)
     Q_EMIT host->UpdateStatusLabel(QStringLiteral("<b>peer</b>"));
     EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->status_label->text() == "<b>peer</b>"; }));
     EXPECT_EQ(panel->ui->status_label->textFormat(), Qt::PlainText);
+}
+
+// --- Idle: no poll ticks and nothing repaints ------------------------------
+
+namespace {
+
+// Counts the paint events of every widget it watches, by object name.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* top)
+    {
+        watched.push_back(top);
+        for (QWidget* child : top->findChildren<QWidget*>())
+            watched.push_back(child);
+        for (QWidget* widget : watched)
+            widget->installEventFilter(this);
+    }
+    ~PaintCounter() override
+    {
+        for (QWidget* widget : watched)
+            if (widget)
+                widget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[object->objectName()] += 1;
+        return false;
+    }
+    int Total() const
+    {
+        int total = 0;
+        for (int count : painted)
+            total += count;
+        return total;
+    }
+    std::string Names() const
+    {
+        QStringList names;
+        for (auto it = painted.begin(); it != painted.end(); ++it)
+            names << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        return names.join(QStringLiteral(", ")).toStdString();
+    }
+    std::vector<QPointer<QWidget>> watched;
+    QMap<QString, int> painted;
+};
+
+} // namespace
+
+TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
+{
+    MakeOnLoopback();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    LevelMeter* meter = panel->ui->_LevelMeter;
+    auto loopTicks = [&] { return host->datagramThread && host->datagramThread->isRunning(); };
+    auto idle = [&] {
+        return !meter->Polling() && !loopTicks() && !panel->pollTimer->isActive() && !panel->playTimer->isRunning()
+            && !panel->recordTimer->isRunning();
+    };
+    EXPECT_TRUE(hosttest::WaitFor(idle)) << "meter " << meter->Polling() << ", loop " << loopTicks();
+    // What the show and the station left pending is painted before counting.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    {
+        PaintCounter paints(panel.get());
+        QTest::qWait(1000); // a second in which nothing is to happen
+        EXPECT_EQ(paints.Total(), 0) << paints.Names();
+    }
+
+    // A link: the engine's values, the loop and the link's poll tick.
+    BoxLog boxes;
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(meter->Polling());
+    EXPECT_TRUE(loopTicks());
+    EXPECT_TRUE(panel->pollTimer->isActive());
+    // The LED follows a change of the link's state at the next poll.
+    host->settings.linkState.store(2);
+    EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->_LED->styleSheet() == Image("LEDAmber"); }));
+    {
+        // The meter polls on, but unchanged values paint nothing.
+        PaintCounter paints(meter);
+        QTest::qWait(300);
+        EXPECT_TRUE(meter->Polling());
+        EXPECT_EQ(paints.Total(), 0) << paints.Names();
+    }
+
+    // The link ends: every poll stops again.
+    Click(panel->ui->MicButton);
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_TRUE(hosttest::WaitFor(idle)) << "meter " << meter->Polling() << ", loop " << loopTicks();
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // --- Faders, cue and mute ---------------------------------------------------
