@@ -376,7 +376,13 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
         result = tr("Pincode incorrect");
     if (result.isEmpty())
         result = host->Connect(true);
-    if (result == QLatin1String("MicOff")) {
+    if (!result.isEmpty() && relayStation && host->RelayAccountMissing()) {
+        // The always-connected relay station connects by itself, at start-up
+        // too: without an account it stays off quietly, and the transmit
+        // button says why. Unchecked, the button takes down what the connect
+        // left half made.
+        ui->ConnectButton->setChecked(false);
+    } else if (result == QLatin1String("MicOff")) {
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         stateFlags |= LiveConnected;
         ui->MicButton->setChecked(false);

@@ -152,6 +152,11 @@ public:
     // Starts (on) or ends the link of the station's protocol (links/connect.cpp).
     // Empty on success, else the message for the user.
     QString Connect(bool on);
+    // A relay station with no relay user set: it cannot connect, and says so
+    // only when the user transmits (RelayAccountText), not on every
+    // automatic connect.
+    bool RelayAccountMissing() const;
+    static QString RelayAccountText();
 
     // --- Call control and polling (call/; GUI thread) ------------------------
     // Transmit on or off: empty when done, "SilentOff", "MicOff", "You can

@@ -762,6 +762,30 @@ TEST_F(LiveWindowTest, StationButtonAndRelayStation)
     panel->stateFlags = 0;
 }
 
+// A relay station connects by itself as soon as it is chosen (at start-up
+// too, before the main window shows): without a relay account that connect
+// stays off without a box, and the transmit button says why.
+TEST_F(LiveWindowTest, RelayStationWithoutAccountSaysSoOnTransmit)
+{
+    BoxLog log;
+    Make();
+    Choose(hosttest::Station(ProtocolRelay, "studio"));
+    EXPECT_TRUE(log.boxes.empty()) << (log.boxes.empty() ? QString() : log.boxes.front().text).toStdString();
+    EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
+    EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
+    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+
+    Click(panel->ui->MicButton);
+    ASSERT_EQ(log.boxes.size(), 1u);
+    EXPECT_EQ(log.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(log.boxes[0].title, "Mic error");
+    EXPECT_EQ(log.boxes[0].text, CLiveLib::RelayAccountText());
+    EXPECT_EQ(log.boxes[0].text, "No relay account.\nPlease fill in the relay user in the settings.");
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(host->audioRunning.load()) << "no device started for it";
+}
+
 TEST_F(LiveWindowTest, PushToTalk)
 {
     MakeOnLoopback(true);
