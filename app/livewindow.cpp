@@ -671,7 +671,9 @@ void LiveWindow::UpdateCall(QString callername, int state)
 
 void LiveWindow::ReportCallFailure(const QString& callername, int state)
 {
-    enum Release { ReleaseMic, ReleaseConnect };
+    // ReleaseBoth: the link has failed under a running call, transmit goes
+    // off with the connection.
+    enum Release { ReleaseMic, ReleaseConnect, ReleaseBoth };
     // How the box's text is made around the translated part.
     enum Compose { TextOnly, TextThenCaller, TriedToCall };
     struct Report {
@@ -707,13 +709,16 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
          QT_TRANSLATE_NOOP("LiveWindow", "Time out.\nNo input stream anymore.")},
         {CallConnectOff, ReleaseConnect, QMessageBox::NoIcon, TextOnly, nullptr},
         {CallTransmitOff, ReleaseMic, QMessageBox::NoIcon, TextOnly, nullptr},
-        {CallServerNotFound, ReleaseConnect, QMessageBox::Critical, TextOnly,
+        {CallServerNotFound, ReleaseBoth, QMessageBox::Critical, TextOnly,
          QT_TRANSLATE_NOOP("LiveWindow", "SIP Server not known,")},
     };
     for (const Report& report : reports) {
         if (report.state != state)
             continue;
-        (report.release == ReleaseMic ? ui->MicButton : ui->ConnectButton)->setChecked(false);
+        if (report.release != ReleaseConnect)
+            ui->MicButton->setChecked(false);
+        if (report.release != ReleaseMic)
+            ui->ConnectButton->setChecked(false);
         if (!report.text)
             return;
         QString text = tr(report.text);

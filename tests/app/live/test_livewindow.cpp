@@ -333,6 +333,8 @@ TEST_F(LiveWindowTest, UpdateCallStates)
         {CallTransmitOff, "", true, true, false, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallPlaced, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallServerNotFound, "", false, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},
+        // Not known while transmitting: the call has failed, transmit goes off too.
+        {CallServerNotFound, "", true, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},
         {CallRegistrationKeepsFailing, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallReceivedFormatChanged, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
     };
