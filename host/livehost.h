@@ -55,6 +55,7 @@ class AudioInfo;
 class PlayVideo;
 class QAudioInput;
 class QAudioOutput;
+class QTimer;
 class QIODevice;
 class RecordFile;
 class TimerThread;
@@ -204,6 +205,10 @@ public:
     int StartAudio();
     // Always 0.
     int StopAudio();
+    // While an ASIO driver runs: a driver that lost its server or device
+    // (JACK gone) is a lost audio device: OnAudioError for the input while
+    // transmitting and for the output while playing, and the audio stops.
+    void CheckAsioDriver();
     bool CreateWasapi(bool recreate);
     // output 0: input devices. perChannel matters for ASIO only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
@@ -317,6 +322,7 @@ public:
     int32_t peerPort = 0;
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     Wasapi* wasapi = nullptr;
+    QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
     VideoDecoder* videoDecoder = nullptr;
     PlayVideo* playVideo = nullptr;
     std::atomic<bool> transmitting{false};

@@ -15,6 +15,7 @@
 #include <QAudioInput>
 #include <QAudioOutput>
 #include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,8 @@ const char kExclusive[] = "Exclusive";
 // once, the other systems keep about 120 ms queued.
 constexpr int kAsioCursorLatencyMs = 20;
 constexpr int kCursorLatencyMs = 120;
+// How often a running ASIO driver is asked whether its server is still there.
+constexpr int kAsioWatchMs = 250;
 // Device rate when the station's is below CD rate.
 constexpr int kDefaultDeviceRate = 48000;
 // The toolkit output buffer holds 5120 frames (twice that above 48 kHz).
@@ -293,6 +296,14 @@ int CLiveLib::StartAudio()
             return 1;
         }
         audioRunning.store(true, std::memory_order_release);
+        // The driver stops calling the slots when its server goes; nothing
+        // else would tell.
+        if (!asioWatch) {
+            asioWatch = new QTimer(this);
+            asioWatch->setInterval(kAsioWatchMs);
+            connect(asioWatch, &QTimer::timeout, this, &CLiveLib::CheckAsioDriver);
+        }
+        asioWatch->start();
         return 0;
     }
     if (driver.contains(QLatin1String(kWasapi))) {
@@ -353,6 +364,8 @@ int CLiveLib::StartAudio()
 int CLiveLib::StopAudio()
 {
     audioRunning.store(false, std::memory_order_release);
+    if (asioWatch)
+        asioWatch->stop();
     if (audioInput) {
         audioInput->disconnect(this);
         audioInput->reset();
@@ -389,6 +402,23 @@ int CLiveLib::StopAudio()
     }
     runningAudioSystem.store(AudioSystemNone);
     return 0;
+}
+
+void CLiveLib::CheckAsioDriver()
+{
+    if (runningAudioSystem.load() != AudioSystemAsio || !audioRunning.load() || !AsioDriverLost())
+        return;
+    asioWatch->stop();
+    // The panel turns transmit (or the player) off, which stops the audio,
+    // and says the device is gone.
+    if (transmitting.load())
+        Q_EMIT OnAudioError(1);
+    if (playing.load())
+        Q_EMIT OnAudioError(0);
+    // Nobody stopped it (receiving only, or no panel): the dead driver is
+    // released all the same.
+    if (audioRunning.load() && runningAudioSystem.load() == AudioSystemAsio)
+        StopAudio();
 }
 
 bool CLiveLib::CreateWasapi(bool recreate)

@@ -788,6 +788,32 @@ TEST_F(LiveWindowTest, RelayStationWithoutAccountSaysSoOnTransmit)
     EXPECT_FALSE(host->audioRunning.load()) << "no device started for it";
 }
 
+// The host reports a lost input device (its JACK server went away) during
+// a live call: transmit goes off without the Button Guard's question, the
+// audio stops and the panel says the device is disconnected.
+TEST_F(LiveWindowTest, ALostInputDeviceTurnsTransmitOffAndSaysSo)
+{
+    MakeOnLoopback();
+    QObject::connect(host.get(), &CLiveLib::OnAudioError, panel.get(), &LiveBase::OnAudioError);
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(host->transmitting.load());
+    host->state.store(LiveLinkLive);
+    panel->buttonGuard = true;
+    BoxLog boxes;
+    boxes.answer = QMessageBox::No; // a question would keep transmit on
+
+    Q_EMIT host->OnAudioError(1);
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(host->audioRunning.load());
+    EXPECT_EQ(panel->stateFlags & LiveTransmitting, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, "Audio Disconnected");
+    EXPECT_EQ(boxes.boxes[0].text, "The used audio input device is disconnected");
+    EXPECT_TRUE(panel->buttonGuard) << "restored";
+}
+
 TEST_F(LiveWindowTest, PushToTalk)
 {
     MakeOnLoopback(true);
