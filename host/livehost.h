@@ -26,6 +26,7 @@
 #include "engine/livelib.h"
 #include "engine/phonebook/stationprofile.h"
 #include "host/audio/audioslots.h"
+#include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/enginegate.h"
 #include "host/enginetext.h"
@@ -243,6 +244,12 @@ public:
     // Counts the record time, packs a mono recording's left samples in place
     // and hands the block to the recorder; never waits.
     void RecordBlock(int32_t* block, int frames);
+    // One piece of captured frames (two-channel work block) into the engine
+    // and the recorder: silenced while the microphone is off. The input
+    // slot's thread, or the pacer's.
+    void HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
+    // The pacer's sink (its thread).
+    void PacedInput(int32_t* block, int frames);
 
 Q_SIGNALS:
     void SendToRemote(int notice);
@@ -464,6 +471,11 @@ public:
     std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
+    // The toolkit input's blocks, handed to the engine at their pace from
+    // the pacer's thread (PacedInput); frames handed since the start (that
+    // thread only).
+    std::unique_ptr<InputPacer> inputPacer;
+    int64_t pacedFrames = 0;
     // Null, or a test's view of the loop; set before the datagrams it is to
     // see are sent, and cleared before it goes.
     std::atomic<DatagramTap*> datagramTap{nullptr};
