@@ -389,6 +389,14 @@ void LiveBase::CueButtonToggled(bool checked)
 void LiveBase::OnAudioError(int inorout)
 {
     CLiveLib* host = TheLiveLib;
+    // The device is gone: the Button Guard has nothing to ask.
+    const bool guard = buttonGuard;
+    buttonGuard = false;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{buttonGuard, guard};
     if (inorout == 1 && host && host->transmitting.load()) {
         StartStopMic(false);
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),

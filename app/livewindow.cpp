@@ -381,7 +381,13 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
         result = tr("Pincode incorrect");
     if (result.isEmpty())
         result = host->Connect(true);
-    if (result == QLatin1String("MicOff")) {
+    if (!result.isEmpty() && relayStation && host->RelayAccountMissing()) {
+        // The always-connected relay station connects by itself, at start-up
+        // too: without an account it stays off quietly, and the transmit
+        // button says why. Unchecked, the button takes down what the connect
+        // left half made.
+        ui->ConnectButton->setChecked(false);
+    } else if (result == QLatin1String("MicOff")) {
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         stateFlags |= LiveConnected;
         ui->MicButton->setChecked(false);
@@ -670,7 +676,9 @@ void LiveWindow::UpdateCall(QString callername, int state)
 
 void LiveWindow::ReportCallFailure(const QString& callername, int state)
 {
-    enum Release { ReleaseMic, ReleaseConnect };
+    // ReleaseBoth: the link has failed under a running call, transmit goes
+    // off with the connection.
+    enum Release { ReleaseMic, ReleaseConnect, ReleaseBoth };
     // How the box's text is made around the translated part.
     enum Compose { TextOnly, TextThenCaller, TriedToCall };
     struct Report {
@@ -706,13 +714,16 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
          QT_TRANSLATE_NOOP("LiveWindow", "Time out.\nNo input stream anymore.")},
         {CallConnectOff, ReleaseConnect, QMessageBox::NoIcon, TextOnly, nullptr},
         {CallTransmitOff, ReleaseMic, QMessageBox::NoIcon, TextOnly, nullptr},
-        {CallServerNotFound, ReleaseConnect, QMessageBox::Critical, TextOnly,
+        {CallServerNotFound, ReleaseBoth, QMessageBox::Critical, TextOnly,
          QT_TRANSLATE_NOOP("LiveWindow", "SIP Server not known,")},
     };
     for (const Report& report : reports) {
         if (report.state != state)
             continue;
-        (report.release == ReleaseMic ? ui->MicButton : ui->ConnectButton)->setChecked(false);
+        if (report.release != ReleaseConnect)
+            ui->MicButton->setChecked(false);
+        if (report.release != ReleaseMic)
+            ui->ConnectButton->setChecked(false);
         if (!report.text)
             return;
         QString text = tr(report.text);

@@ -27,6 +27,7 @@
 #include "engine/livelib.h"
 #include "engine/phonebook/stationprofile.h"
 #include "host/audio/audioslots.h"
+#include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/enginegate.h"
 #include "host/enginetext.h"
@@ -56,6 +57,7 @@ class AudioInfo;
 class PlayVideo;
 class QAudioInput;
 class QAudioOutput;
+class QTimer;
 class QIODevice;
 class RecordFile;
 class TimerThread;
@@ -155,6 +157,11 @@ public:
     // Starts (on) or ends the link of the station's protocol (links/connect.cpp).
     // Empty on success, else the message for the user.
     QString Connect(bool on);
+    // A relay station with no relay user set: it cannot connect, and says so
+    // only when the user transmits (RelayAccountText), not on every
+    // automatic connect.
+    bool RelayAccountMissing() const;
+    static QString RelayAccountText();
 
     // --- Call control and polling (call/; GUI thread) ------------------------
     // Transmit on or off: empty when done, "SilentOff", "MicOff", "You can
@@ -202,6 +209,10 @@ public:
     int StartAudio();
     // Always 0.
     int StopAudio();
+    // While an ASIO driver runs: a driver that lost its server or device
+    // (JACK gone) is a lost audio device: OnAudioError for the input while
+    // transmitting and for the output while playing, and the audio stops.
+    void CheckAsioDriver();
     bool CreateWasapi(bool recreate);
     // output 0: input devices. perChannel matters for ASIO only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
@@ -236,6 +247,12 @@ public:
     // Counts the record time, packs a mono recording's left samples in place
     // and hands the block to the recorder; never waits.
     void RecordBlock(int32_t* block, int frames);
+    // One piece of captured frames (two-channel work block) into the engine
+    // and the recorder: silenced while the microphone is off. The input
+    // slot's thread, or the pacer's.
+    void HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
+    // The pacer's sink (its thread).
+    void PacedInput(int32_t* block, int frames);
 
 Q_SIGNALS:
     void SendToRemote(int notice);
@@ -324,6 +341,7 @@ public:
     int32_t peerPort = 0;
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     Wasapi* wasapi = nullptr;
+    QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
     VideoDecoder* videoDecoder = nullptr;
     PlayVideo* playVideo = nullptr;
     std::atomic<bool> transmitting{false};
@@ -466,6 +484,11 @@ public:
     std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
+    // The toolkit input's blocks, handed to the engine at their pace from
+    // the pacer's thread (PacedInput); frames handed since the start (that
+    // thread only).
+    std::unique_ptr<InputPacer> inputPacer;
+    int64_t pacedFrames = 0;
     // Null, or a test's view of the loop; set before the datagrams it is to
     // see are sent, and cleared before it goes.
     std::atomic<DatagramTap*> datagramTap{nullptr};

@@ -6,6 +6,7 @@
 #include "host/livehost.h"
 
 #include "host/audio/asiohost.h"
+#include "host/audio/inputpacer.h"
 #include "host/audio/slotblocks.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
@@ -15,6 +16,7 @@
 #include <QAudioInput>
 #include <QAudioOutput>
 #include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +37,8 @@ const char kExclusive[] = "Exclusive";
 // once, the other systems keep about 120 ms queued.
 constexpr int kAsioCursorLatencyMs = 20;
 constexpr int kCursorLatencyMs = 120;
+// How often a running ASIO driver is asked whether its server is still there.
+constexpr int kAsioWatchMs = 250;
 // Device rate when the station's is below CD rate.
 constexpr int kDefaultDeviceRate = 48000;
 // The toolkit output buffer holds 5120 frames (twice that above 48 kHz).
@@ -153,31 +157,55 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
         }
     }
 
-    const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
-    const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
-                           (microphoneOn || playing.load(std::memory_order_relaxed) ||
-                            listening.load(std::memory_order_relaxed) || receiving.load(std::memory_order_relaxed));
     const int64_t blockMs = timestamp != 0 ? timestamp / 1000 : TimeOfDayMs() - int64_t(blockFrames) * 1000 / rate;
+    // Toolkit input goes through the pacer: its blocks may hold seconds.
+    const bool paced = system == AudioSystemToolkit && inputPacer && inputPacer->Running();
 
-    // A block larger than the work block goes to the engine in pieces.
+    // A block larger than the work block goes on in pieces.
     const int pieceFrames = InputPieceBytes(bits, channels) / frameBytes;
     const auto* bytes = reinterpret_cast<const uint8_t*>(buff);
     for (int done = 0; done < blockFrames;) {
         const int frames = std::min(blockFrames - done, pieceFrames);
         const int samples = WidenToWork(bytes + int64_t(done) * frameBytes, frames * frameBytes, bits, inputWork);
-        if (!microphoneOn)
-            std::memset(inputWork, 0, size_t(samples) * sizeof(int32_t));
         if (channels == 1)
             DoubleMono(inputWork, samples);
-        const int64_t pieceMs = blockMs + int64_t(done) * 1000 / rate;
-        lastInputMs.store(pieceMs, std::memory_order_relaxed);
-        int64_t unset = -1;
-        firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
-        int32_t* processed = calls->audioIn(&engine, inputWork, frames, linkSends ? 1 : 0);
-        RecordBlock(processed ? processed : inputWork, frames);
+        if (paced)
+            inputPacer->Push(inputWork, frames);
+        else
+            HandInputPiece(calls, inputWork, frames, blockMs + int64_t(done) * 1000 / rate);
         done += frames;
     }
     return size;
+}
+
+void CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
+{
+    const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
+    const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
+                           (microphoneOn || playing.load(std::memory_order_relaxed) ||
+                            listening.load(std::memory_order_relaxed) || receiving.load(std::memory_order_relaxed));
+    if (!microphoneOn)
+        std::memset(block, 0, size_t(frames) * 2 * sizeof(int32_t));
+    lastInputMs.store(pieceMs, std::memory_order_relaxed);
+    int64_t unset = -1;
+    firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
+    int32_t* processed = calls->audioIn(&engine, block, frames, linkSends ? 1 : 0);
+    RecordBlock(processed ? processed : block, frames);
+}
+
+void CLiveLib::PacedInput(int32_t* block, int frames)
+{
+    EngineGateScope inside(engineGate);
+    if (!inside || !audioRunning.load(std::memory_order_acquire))
+        return; // as a block from the device: dropped while the engine is rebuilt
+    const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
+    if (!calls)
+        calls = &kEngineAudioCalls;
+    const int rate = settings.inputRate > 0 ? settings.inputRate : kDefaultDeviceRate;
+    // The capture time of the frames: the toolkit's clock counts from the start.
+    const int64_t pieceMs = audioStartUs.load(std::memory_order_relaxed) / 1000 + pacedFrames * 1000 / rate;
+    pacedFrames += frames;
+    HandInputPiece(calls, block, frames, pieceMs);
 }
 
 int CLiveLib::AudioInputBuffer(int* buff, int size)
@@ -293,6 +321,14 @@ int CLiveLib::StartAudio()
             return 1;
         }
         audioRunning.store(true, std::memory_order_release);
+        // The driver stops calling the slots when its server goes; nothing
+        // else would tell.
+        if (!asioWatch) {
+            asioWatch = new QTimer(this);
+            asioWatch->setInterval(kAsioWatchMs);
+            connect(asioWatch, &QTimer::timeout, this, &CLiveLib::CheckAsioDriver);
+        }
+        asioWatch->start();
         return 0;
     }
     if (driver.contains(QLatin1String(kWasapi))) {
@@ -335,6 +371,10 @@ int CLiveLib::StartAudio()
 
     TakeUtcOffset();
     toolkitInputFrames.store(0);
+    if (!inputPacer)
+        inputPacer = std::make_unique<InputPacer>();
+    pacedFrames = 0;
+    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames) { PacedInput(block, frames); });
     runningAudioSystem.store(AudioSystemToolkit);
     audioStartUs.store(TimeOfDayMs() * 1000);
     audioRunning.store(true, std::memory_order_release);
@@ -353,6 +393,8 @@ int CLiveLib::StartAudio()
 int CLiveLib::StopAudio()
 {
     audioRunning.store(false, std::memory_order_release);
+    if (asioWatch)
+        asioWatch->stop();
     if (audioInput) {
         audioInput->disconnect(this);
         audioInput->reset();
@@ -367,6 +409,9 @@ int CLiveLib::StopAudio()
         delete audioOutput;
         audioOutput = nullptr;
     }
+    // No block comes in any more: what waits in the pacer is let go.
+    if (inputPacer)
+        inputPacer->Stop();
     if (outputIo) {
         outputIo->close();
         delete outputIo;
@@ -389,6 +434,23 @@ int CLiveLib::StopAudio()
     }
     runningAudioSystem.store(AudioSystemNone);
     return 0;
+}
+
+void CLiveLib::CheckAsioDriver()
+{
+    if (runningAudioSystem.load() != AudioSystemAsio || !audioRunning.load() || !AsioDriverLost())
+        return;
+    asioWatch->stop();
+    // The panel turns transmit (or the player) off, which stops the audio,
+    // and says the device is gone.
+    if (transmitting.load())
+        Q_EMIT OnAudioError(1);
+    if (playing.load())
+        Q_EMIT OnAudioError(0);
+    // Nobody stopped it (receiving only, or no panel): the dead driver is
+    // released all the same.
+    if (audioRunning.load() && runningAudioSystem.load() == AudioSystemAsio)
+        StopAudio();
 }
 
 bool CLiveLib::CreateWasapi(bool recreate)

@@ -357,6 +357,15 @@ void AsioRelease()
     host.asioLoaded = false;
 }
 
+bool AsioDriverLost()
+{
+    if (!host.asioLoaded) {
+        return false;
+    }
+    ASIOSampleRate rate = 0;
+    return ASIOGetSampleRate(&rate) == kAsioServerFailure;
+}
+
 void AsioBufferSwitch(long index, ASIOBool)
 {
     const void* inputs[kUsedChannelRoom] = {};

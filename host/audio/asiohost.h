@@ -77,6 +77,10 @@ int AsioStartAudio(const std::string& driverName, const AsioDeviceChannels& inpu
 int AsioStop();
 // When a driver is open: disposes its buffers, ends and removes it.
 void AsioRelease();
+// GUI thread: whether the open driver has lost its server or device (it
+// answers kAsioServerFailure): the audio no longer runs, though the driver
+// still stops and releases. False when no driver is open.
+bool AsioDriverLost();
 
 // The driver's callbacks.
 void AsioBufferSwitch(long index, ASIOBool directProcess);

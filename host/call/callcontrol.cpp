@@ -145,6 +145,10 @@ QString CLiveLib::SetMicOn(bool on)
     }
     if (linkBusy)
         return tr("A connect is still under way.");
+    // The relay station's automatic connect failed without a word; the
+    // missing account is said here, before any device starts.
+    if (RelayAccountMissing())
+        return RelayAccountText();
 
     // A station that only waits for calls never places one, on the first
     // press either: before the engine's first apply the record does not yet

@@ -193,12 +193,22 @@ QString CLiveLib::Connect(bool on)
     return QString("");
 }
 
+bool CLiveLib::RelayAccountMissing() const
+{
+    return stationProfile.protocol == ProtocolRelay && relayUser.IsEmpty();
+}
+
+QString CLiveLib::RelayAccountText()
+{
+    return tr("No relay account.\nPlease fill in the relay user in the settings.");
+}
+
 QString CLiveLib::ConnectRelay()
 {
     cueMode = false;
     settings.user = relayUser.c_str();
     if (relayUser.IsEmpty())
-        return tr("No relay account.\nPlease fill in the relay user in the settings.");
+        return RelayAccountText();
     const QString host = ReadServiceEndpoints().relayHost;
     const QList<QHostAddress> addresses = host.isEmpty() ? QList<QHostAddress>() : ResolveAddress(host);
     localPort = kRelayPort;

@@ -58,11 +58,13 @@ std::string ReadText(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// A 16-bit mono WAV file of a sine at a quarter of full scale.
-bool WriteToneWav(const std::string& path, int hz, int rate, int seconds)
+// A 16-bit WAV file of a sine at a quarter of full scale, the same in each
+// of its channels.
+bool WriteToneWav(const std::string& path, int hz, int rate, int seconds, int channels)
 {
     const uint32_t frames = uint32_t(rate) * uint32_t(seconds);
-    const uint32_t dataBytes = frames * 2;
+    const uint32_t frameBytes = 2 * uint32_t(channels);
+    const uint32_t dataBytes = frames * frameBytes;
     std::ofstream file(path, std::ios::binary);
     auto put32 = [&](uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
     auto put16 = [&](uint16_t v) { file.write(reinterpret_cast<const char*>(&v), 2); };
@@ -71,15 +73,18 @@ bool WriteToneWav(const std::string& path, int hz, int rate, int seconds)
     file.write("WAVEfmt ", 8);
     put32(16);
     put16(1);
-    put16(1);
+    put16(uint16_t(channels));
     put32(uint32_t(rate));
-    put32(uint32_t(rate) * 2);
-    put16(2);
+    put32(uint32_t(rate) * frameBytes);
+    put16(uint16_t(frameBytes));
     put16(16);
     file.write("data", 4);
     put32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i)
-        put16(uint16_t(int16_t(8192.0 * std::sin(2.0 * M_PI * hz * double(i) / rate))));
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto sample = uint16_t(int16_t(8192.0 * std::sin(2.0 * M_PI * hz * double(i) / rate)));
+        for (int c = 0; c < channels; ++c)
+            put16(sample);
+    }
     return bool(file);
 }
 
@@ -124,7 +129,7 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
     mkdir(folder_.c_str(), 0700);
     mkdir((folder_ + "/recordings").c_str(), 0700);
     const std::string tone = folder_ + "/tone.wav";
-    if (!WriteToneWav(tone, options.toneHz, options.toneRate, 20))
+    if (!WriteToneWav(tone, options.toneHz, options.toneRate, options.toneSeconds, options.toneChannels))
         return false;
     {
         std::ofstream config(folder_ + "/config");
@@ -134,7 +139,7 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
                // Played sound goes nowhere; sndfile records what was decoded.
                << "audio_player aubridge,nowhere\naudio_alert aubridge,nowhere\n"
                << "module_path /usr/lib/baresip/modules\n"
-               << "module g722.so\nmodule l16.so\nmodule aufile.so\nmodule aubridge.so\nmodule sndfile.so\n"
+               << "module g722.so\nmodule opus.so\nmodule l16.so\nmodule aufile.so\nmodule aubridge.so\nmodule sndfile.so\n"
                << "module_app account.so\nmodule_app menu.so\nmodule_app ctrl_tcp.so\n"
                << "ctrl_tcp_listen 127.0.0.1:" << controlPort_ << "\n"
                << "snd_path " << folder_ << "/recordings\n"

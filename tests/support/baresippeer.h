@@ -19,6 +19,8 @@ struct BaresipOptions {
     bool answersByItself = true;             // false: an incoming call rings until "accept" or "hangup"
     int toneHz = 700;                        // the sine it sends
     int toneRate = 48000;
+    int toneSeconds = 20;                    // its length: the call ends when it has played
+    int toneChannels = 1;                    // as many as the codec has (baresip's Opus: 2)
     std::string dial;                        // a SIP URI to call once it is ready; empty: it waits
     int quitAfterSeconds = 120;              // a safety net should the test die without stopping it
 };

@@ -336,6 +336,8 @@ TEST_F(LiveWindowTest, UpdateCallStates)
         {CallTransmitOff, "", true, true, false, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallPlaced, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallServerNotFound, "", false, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},
+        // Not known while transmitting: the call has failed, transmit goes off too.
+        {CallServerNotFound, "", true, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},
         {CallRegistrationKeepsFailing, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallReceivedFormatChanged, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
     };
@@ -855,6 +857,56 @@ TEST_F(LiveWindowTest, StationButtonAndRelayStation)
     Click(panel->ui->Station);
     EXPECT_EQ(choose.size(), 2) << "a relay station may be changed";
     panel->stateFlags = 0;
+}
+
+// A relay station connects by itself as soon as it is chosen (at start-up
+// too, before the main window shows): without a relay account that connect
+// stays off without a box, and the transmit button says why.
+TEST_F(LiveWindowTest, RelayStationWithoutAccountSaysSoOnTransmit)
+{
+    BoxLog log;
+    Make();
+    Choose(hosttest::Station(ProtocolRelay, "studio"));
+    EXPECT_TRUE(log.boxes.empty()) << (log.boxes.empty() ? QString() : log.boxes.front().text).toStdString();
+    EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
+    EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
+    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+
+    Click(panel->ui->MicButton);
+    ASSERT_EQ(log.boxes.size(), 1u);
+    EXPECT_EQ(log.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(log.boxes[0].title, "Mic error");
+    EXPECT_EQ(log.boxes[0].text, CLiveLib::RelayAccountText());
+    EXPECT_EQ(log.boxes[0].text, "No relay account.\nPlease fill in the relay user in the settings.");
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(host->audioRunning.load()) << "no device started for it";
+}
+
+// The host reports a lost input device (its JACK server went away) during
+// a live call: transmit goes off without the Button Guard's question, the
+// audio stops and the panel says the device is disconnected.
+TEST_F(LiveWindowTest, ALostInputDeviceTurnsTransmitOffAndSaysSo)
+{
+    MakeOnLoopback();
+    QObject::connect(host.get(), &CLiveLib::OnAudioError, panel.get(), &LiveBase::OnAudioError);
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(host->transmitting.load());
+    host->state.store(LiveLinkLive);
+    panel->buttonGuard = true;
+    BoxLog boxes;
+    boxes.answer = QMessageBox::No; // a question would keep transmit on
+
+    Q_EMIT host->OnAudioError(1);
+    EXPECT_FALSE(panel->ui->MicButton->isChecked());
+    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(host->audioRunning.load());
+    EXPECT_EQ(panel->stateFlags & LiveTransmitting, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, "Audio Disconnected");
+    EXPECT_EQ(boxes.boxes[0].text, "The used audio input device is disconnected");
+    EXPECT_TRUE(panel->buttonGuard) << "restored";
 }
 
 TEST_F(LiveWindowTest, PushToTalk)

@@ -2,7 +2,8 @@
 // backend): the driver list and both kinds of device list, the formats the
 // choice sets, a ramp from a JACK client through the host's ports, slots and
 // engine stand-in back to the client, stopping and starting again, and a
-// station rate the server cannot do.
+// station rate the server cannot do, and a server that goes away while the
+// audio runs.
 #include "hostfixture.h"
 #include "jackpeer.h"
 #include "jackserver.h"
@@ -10,6 +11,8 @@
 #include "ramp.h"
 
 #include "host/audio/asiohost.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,48 @@ TEST_F(AsioHost, ADriverWhoseServerHasGoneFailsTheStart)
     server.Stop();
     EXPECT_EQ(host.StartAudio(), 1);
     EXPECT_FALSE(host.audioRunning.load());
+}
+
+// The JACK server killed mid-call: the host reports a lost input device
+// while transmitting and a lost output device while playing (the panel then
+// turns them off and says so), and the dead driver is let go in every case.
+TEST_F(AsioHost, AServerThatGoesAwayWhileRunningIsALostAudioDevice)
+{
+    const struct {
+        const char* name;
+        bool transmitting, playing;
+        std::vector<int> reported;
+    } cases[] = {
+        {"transmitting", true, false, {1}},
+        {"playing", false, true, {0}},
+        {"transmitting and playing", true, true, {1, 0}},
+        {"receiving only", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackEngine::Reset();
+        ASSERT_TRUE(server.Start()) << server.log();
+        CLiveLib host;
+        ChoosePairs(host);
+        LoopbackEngine::Install(host);
+        ASSERT_EQ(host.StartAudio(), 0);
+        host.transmitting.store(c.transmitting);
+        host.playing.store(c.playing);
+        QSignalSpy lost(&host, &CLiveLib::OnAudioError);
+        const int64_t before = LoopbackEngine::OutputFrames();
+        ASSERT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() > before; }, kDeadlineMs));
+
+        server.Stop();
+        ASSERT_TRUE(WaitFor([&] { return !host.audioRunning.load(); }, kDeadlineMs));
+        std::vector<int> reported;
+        for (const QList<QVariant>& call : lost)
+            reported.push_back(call.at(0).toInt());
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_FALSE(AsioState().loaded);
+        EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+        host.transmitting.store(false);
+        host.playing.store(false);
+    }
 }
 
 } // namespace

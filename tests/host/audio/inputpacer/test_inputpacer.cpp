@@ -1,0 +1,135 @@
+// The input pacer: blocks of any size go in, every frame comes out in order
+// from the pacer's thread, never ahead of the capture rate since the block
+// arrived, and a run that went dry starts again without a burst.
+#include "host/audio/inputpacer.h"
+#include "tests/support/waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 48000;
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    return testsupport::WaitUntil(condition, 30000, 1);
+}
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Frame k of the test's input: left k, right -k.
+std::vector<int32_t> Frames(int64_t first, int count)
+{
+    std::vector<int32_t> block(size_t(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        block[size_t(i) * 2] = int32_t(first + i);
+        block[size_t(i) * 2 + 1] = -int32_t(first + i);
+    }
+    return block;
+}
+
+// What the sink saw: every frame, and for each call the frames handed so far
+// and when.
+struct Seen {
+    std::mutex mutex;
+    std::vector<int32_t> left;
+    bool rightMatches = true;
+    int largestPiece = 0;
+    std::vector<std::pair<int64_t, int64_t>> calls; // (time, frames handed so far)
+    InputPacer::Sink Sink()
+    {
+        return [this](int32_t* block, int frames) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int i = 0; i < frames; ++i) {
+                left.push_back(block[2 * i]);
+                rightMatches = rightMatches && block[2 * i + 1] == -block[2 * i];
+                block[2 * i] = 0; // the sink owns the block
+            }
+            largestPiece = std::max(largestPiece, frames);
+            calls.emplace_back(NowNs(), int64_t(left.size()));
+        };
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return left.size();
+    }
+};
+
+TEST(InputPacer, BlocksOfAnySizeComeOutWholeInOrderAndNeverAheadOfTheirTime)
+{
+    const struct {
+        const char* name;
+        int blockFrames; // each block the device delivers
+        int blocks;
+    } cases[] = {
+        {"one block of two seconds", 2 * kRate, 1},
+        {"half-second bursts", kRate / 2, 3},
+        {"20 ms blocks", kRate / 50, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen seen;
+        InputPacer pacer;
+        ASSERT_TRUE(pacer.Start(kRate, seen.Sink()));
+        int64_t pushed = 0;
+        int64_t firstPushNs = 0;
+        for (int b = 0; b < c.blocks; ++b) {
+            // The next block comes once the last has gone out, as from a
+            // device that delivers at the rate (or a little late).
+            ASSERT_TRUE(WaitFor([&] { return pacer.Waiting() == 0; }));
+            const std::vector<int32_t> block = Frames(pushed, c.blockFrames);
+            if (b == 0)
+                firstPushNs = NowNs();
+            ASSERT_EQ(pacer.Push(block.data(), c.blockFrames), c.blockFrames);
+            pushed += c.blockFrames;
+        }
+        ASSERT_TRUE(WaitFor([&] { return int64_t(seen.Count()) == pushed; }));
+        pacer.Stop();
+        EXPECT_FALSE(pacer.Running());
+
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        ASSERT_EQ(int64_t(seen.left.size()), pushed);
+        for (int64_t k = 0; k < pushed; ++k)
+            ASSERT_EQ(seen.left[size_t(k)], int32_t(k)) << "frame " << k;
+        EXPECT_TRUE(seen.rightMatches);
+        EXPECT_LE(seen.largestPiece, InputPacer::kPieceFrames);
+        // However slow the machine, the pacer is never early: each hand-over
+        // holds at most what the rate allows since the first block came
+        // (the pacer's clock starts later than the test's, not earlier).
+        for (const auto& [at, handed] : seen.calls)
+            EXPECT_LE(handed, (at - firstPushNs) * kRate / 1000000000 + 1) << "at " << (at - firstPushNs) / 1000000 << " ms";
+    }
+}
+
+TEST(InputPacer, AFullRingTakesWhatFitsAndAStopLetsTheRestGo)
+{
+    Seen seen;
+    InputPacer pacer;
+    ASSERT_TRUE(pacer.Start(kRate, seen.Sink()));
+    // More than the ring holds at once: what fits is taken and said.
+    const int frames = (InputPacer::kRingSeconds + 4) * kRate;
+    const std::vector<int32_t> block = Frames(0, frames);
+    const int taken = pacer.Push(block.data(), frames);
+    EXPECT_GE(taken, InputPacer::kRingSeconds * kRate);
+    EXPECT_LT(taken, frames);
+    pacer.Stop();
+    EXPECT_LT(int64_t(seen.Count()), taken) << "a stop does not wait for the rest";
+    // A new start begins empty.
+    ASSERT_TRUE(pacer.Start(kRate, seen.Sink()));
+    EXPECT_EQ(pacer.Waiting(), 0);
+    EXPECT_FALSE(InputPacer().Start(0, seen.Sink()));
+}
+
+} // namespace

@@ -1,0 +1,392 @@
+// A microphone whose sound server hands its audio over in big blocks, on a
+// 20 s SIP call from a headless host driver to baresip: PulseAudio's sine
+// source (a fixed latency of about two seconds) and a pipe source the test
+// writes in 500 ms bursts, each with G.722 and with Opus. Every captured
+// block reaches the far end: baresip decodes at least 19.5 s of the tone,
+// and once it sounds it never stops for more than 60 ms until the call ends.
+#include "hostdriverprocess.h"
+#include "pulseserver.h"
+#include "tests/support/baresippeer.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <mutex>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using hosttest::Driver;
+using testsupport::BaresipOptions;
+using testsupport::BaresipPeer;
+
+constexpr int kRate = 48000;
+constexpr int kToneHz = 440;
+constexpr double kCallSeconds = 20.0;
+constexpr double kLeastDecodedSeconds = 19.5;
+constexpr double kLongestGapMs = 60.0;
+// Room for the sine source's first block, which comes about 2 s late.
+constexpr double kFirstBlockSeconds = 4.0;
+// A window of 5 ms is sound when its level is above this; the codecs' noise
+// and silence stay far below.
+constexpr double kSoundDb = -45;
+constexpr double kWindowMs = 5;
+
+std::string PipeFolder()
+{
+    static std::string folder = [] {
+        char pattern[] = "/tmp/zuvo-burstmic-XXXXXX";
+        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+    }();
+    return folder;
+}
+
+std::string PipeFile()
+{
+    return PipeFolder() + "/mic.fifo";
+}
+
+// The sine source's latency is fixed (about 2 s); the pipe source hands on
+// what is written as it comes.
+std::string Devices()
+{
+    return "load-module module-null-sink sink_name=burst_speaker rate=48000 "
+           "sink_properties=device.description=BurstSpeaker\n"
+           "load-module module-sine-source source_name=burst_sine rate=48000 frequency=440 "
+           "source_properties=device.description=BurstSine\n"
+           "load-module module-pipe-source source_name=burst_pipe file=" +
+           PipeFile() + " format=s16le rate=48000 channels=1 source_properties=device.description=BurstPipe\n";
+}
+
+// Writes a 440 Hz tone into the pipe source's FIFO, 500 ms at a time every
+// 500 ms, as a device with a deep buffer delivers.
+class BurstWriter {
+public:
+    BurstWriter()
+    {
+        thread_ = std::thread([this] {
+            // The server makes the FIFO as it loads the source.
+            int fd = -1;
+            while (!stop_.load() && (fd = open(PipeFile().c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == ENOENT)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (fd < 0) {
+                error_.store(errno);
+                return;
+            }
+            std::vector<int16_t> burst(kRate / 2);
+            int64_t k = 0;
+            auto next = std::chrono::steady_clock::now();
+            while (!stop_.load()) {
+                for (int16_t& sample : burst)
+                    sample = int16_t(8000 * std::sin(2 * M_PI * kToneHz * double(k++) / kRate));
+                const char* bytes = reinterpret_cast<const char*>(burst.data());
+                size_t left = burst.size() * sizeof(int16_t);
+                while (left > 0 && !stop_.load()) {
+                    const ssize_t n = write(fd, bytes, left);
+                    if (n <= 0) {
+                        error_.store(errno);
+                        break;
+                    }
+                    written_.fetch_add(n);
+                    bytes += n;
+                    left -= size_t(n);
+                }
+                // The device's own clock: the next burst half a second on.
+                next += std::chrono::milliseconds(500);
+                std::this_thread::sleep_until(next);
+            }
+            close(fd);
+        });
+    }
+    ~BurstWriter()
+    {
+        stop_.store(true);
+        thread_.join();
+    }
+
+    // Bytes written so far, and the last error (errno) or 0.
+    int64_t Written() const { return written_.load(); }
+    int Error() const { return error_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int64_t> written_{0};
+    std::atomic<int> error_{0};
+    std::thread thread_;
+};
+
+// The arrival times of the driver's RTP packets on loopback, from the
+// kernel's time stamps (a raw packet socket on "lo"; the test runs with the
+// network privileges the namespace tests need): datagrams from the driver's
+// media port whose payload is RTP (version 2, not RTCP).
+class RtpWatch {
+public:
+    explicit RtpWatch(int sourcePort) : sourcePort_(sourcePort)
+    {
+        fd_ = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_IP));
+        if (fd_ < 0)
+            return;
+        const int on = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        sockaddr_ll where{};
+        where.sll_family = AF_PACKET;
+        where.sll_protocol = htons(ETH_P_IP);
+        where.sll_ifindex = int(if_nametoindex("lo"));
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~RtpWatch()
+    {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    // The pauses between two packets after the first, in ms, longest first.
+    std::vector<double> PausesMs() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<double> pauses;
+        for (size_t i = 1; i < arrivals_.size(); ++i)
+            pauses.push_back(double(arrivals_[i] - arrivals_[i - 1]) / 1e6);
+        std::sort(pauses.begin(), pauses.end(), std::greater<double>());
+        return pauses;
+    }
+
+private:
+    void Run()
+    {
+        uint8_t packet[2048];
+        char control[256];
+        while (!stop_.load()) {
+            pollfd wait{fd_, POLLIN, 0};
+            if (poll(&wait, 1, 50) <= 0)
+                continue;
+            iovec io{packet, sizeof packet};
+            msghdr message{};
+            message.msg_iov = &io;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t n = recvmsg(fd_, &message, 0);
+            // IPv4 (no options assumed beyond IHL), UDP, RTP header.
+            if (n < 20 || (packet[0] >> 4) != 4 || packet[9] != IPPROTO_UDP)
+                continue;
+            const size_t ihl = size_t(packet[0] & 0x0f) * 4;
+            if (size_t(n) < ihl + 8 + 12)
+                continue;
+            const int source = (packet[ihl] << 8) | packet[ihl + 1];
+            const uint8_t* rtp = packet + ihl + 8;
+            const int payloadType = rtp[1] & 0x7f;
+            if (source != sourcePort_ || (rtp[0] >> 6) != 2 || (rtp[1] >= 200 && rtp[1] <= 204) || payloadType > 127)
+                continue;
+            int64_t at = 0;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec stamp{};
+                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                    at = int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+                }
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            arrivals_.push_back(at);
+        }
+    }
+
+    int sourcePort_;
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<int64_t> arrivals_;
+    std::thread thread_;
+};
+
+// What baresip decoded: the seconds that sound, and the longest silence
+// between the first and the last sound.
+struct Decoded {
+    double soundSeconds = 0;
+    double longestGapMs = 0;
+    double fileSeconds = 0;
+};
+
+// The seconds baresip's recording holds while it still writes (its header
+// then gives no sizes yet): from the file's size and its format.
+double RecordedSeconds(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(44);
+    if (header.size() < 44 || !header.startsWith("RIFF"))
+        return 0;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    std::memcpy(&channels, header.constData() + 22, 2);
+    std::memcpy(&rate, header.constData() + 24, 4);
+    if (channels == 0 || rate == 0)
+        return 0;
+    return double(file.size() - 44) / (double(rate) * channels * 2);
+}
+
+Decoded Measure(const std::string& path)
+{
+    Decoded result;
+    int rate = 0;
+    const std::vector<double> samples = testsupport::ReadWavMono(path, &rate);
+    if (rate <= 0)
+        return result;
+    result.fileSeconds = double(samples.size()) / rate;
+    const size_t window = size_t(rate * kWindowMs / 1000);
+    std::vector<bool> sound;
+    for (size_t start = 0; start + window <= samples.size(); start += window) {
+        double power = 0;
+        for (size_t i = start; i < start + window; ++i)
+            power += samples[i] * samples[i];
+        const double db = 10 * std::log10(power / double(window) + 1e-20);
+        sound.push_back(db > kSoundDb);
+    }
+    size_t first = sound.size(), last = 0;
+    for (size_t i = 0; i < sound.size(); ++i) {
+        if (sound[i]) {
+            first = std::min(first, i);
+            last = i;
+            result.soundSeconds += kWindowMs / 1000;
+        }
+    }
+    size_t run = 0;
+    for (size_t i = first; i <= last && i < sound.size(); ++i) {
+        run = sound[i] ? 0 : run + 1;
+        result.longestGapMs = std::max(result.longestGapMs, double(run) * kWindowMs);
+    }
+    return result;
+}
+
+#define DRIVER_LINE(driver, pattern) \
+    ASSERT_TRUE((driver).WaitForLine(pattern, 30000)) << (driver).Lines().toStdString()
+
+TEST(HostDriverBursts, EveryBlockOfABurstyMicrophoneReachesBaresip)
+{
+    testaudio::PulseServer server(Devices());
+    ASSERT_TRUE(server.ok()) << server.logText();
+    testaudio::PulseEnvironment environment(server);
+    BurstWriter writer;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    const struct {
+        const char* name;
+        const char* microphone;
+        const char* codec;        // the station's
+        const char* bitrate;
+        const char* peerCodecs;   // baresip's
+        int peerToneRate;         // its own tone's, at the codec's rate
+        int peerToneChannels;     // and with the codec's channels
+    } cases[] = {
+        {"sine source, G.722", "burst_sine", "G722", "64", "G722/16000/1", 16000, 1},
+        {"sine source, Opus", "burst_sine", "Opus Voice", "64", "opus/48000/2", 48000, 2},
+        {"500 ms bursts, G.722", "burst_pipe", "G722", "64", "G722/16000/1", 16000, 1},
+        {"500 ms bursts, Opus", "burst_pipe", "Opus Voice", "64", "opus/48000/2", 48000, 2},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("case%1").arg(round++);
+        BaresipPeer peer(folder.filePath(name + QStringLiteral("-baresip")).toStdString());
+        BaresipOptions options;
+        options.codecs = c.peerCodecs;
+        options.toneRate = c.peerToneRate;
+        options.toneChannels = c.peerToneChannels;
+        options.toneSeconds = 60; // longer than the call
+        ASSERT_TRUE(peer.Start(options)) << peer.Log();
+        const QString phonebook = folder.filePath(name + QStringLiteral(".csv"));
+        ASSERT_TRUE(hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,%1,,,sip,%2,%3,\n\r")
+                                                            .arg(QString::fromStdString(peer.Address()),
+                                                                 QLatin1String(c.codec), QLatin1String(c.bitrate))));
+        const QString settingsFile = folder.filePath(name + QStringLiteral(".ini"));
+        const int mediaPort = hosttest::FreeTestPort();
+        ASSERT_NE(mediaPort, 0);
+        RtpWatch sent(mediaPort);
+        ASSERT_TRUE(sent.ok()) << "a packet socket on lo";
+        {
+            QSettings settings(settingsFile, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("network/interface"), QStringLiteral("lo"));
+            settings.setValue(QStringLiteral("network/rtpPort"), mediaPort);
+        }
+        Driver reporter(phonebook, QStringLiteral("Studio"), QString(),
+                        QStringList{QStringLiteral("--settings"), settingsFile, QStringLiteral("--input"),
+                                    QLatin1String(c.microphone), QStringLiteral("--output"),
+                                    QStringLiteral("burst_speaker")});
+        ASSERT_TRUE(reporter.Started());
+        reporter.Send("connect");
+        DRIVER_LINE(reporter, QStringLiteral("connect ok"));
+        DRIVER_LINE(reporter, QStringLiteral("State %1").arg(LiveLinkReady));
+        reporter.Send("transmit on");
+        DRIVER_LINE(reporter, QStringLiteral("transmit ok"));
+        ASSERT_TRUE(reporter.WaitForLine(QStringLiteral("State %1").arg(LiveLinkLive), 30000))
+            << reporter.Lines().toStdString() << peer.Log();
+
+        // The call runs until baresip's recording holds the call's length
+        // and the microphone's first block (about two seconds), then the
+        // reporter hangs up.
+        const auto recorded = [&] {
+            const std::string path = peer.DecodedRecording();
+            return !path.empty() && RecordedSeconds(path) >= kCallSeconds + kFirstBlockSeconds;
+        };
+        EXPECT_TRUE(hosttest::WaitFor(recorded, 60000))
+            << reporter.Lines().toStdString() << peer.Log() << "\nwriter: " << writer.Written() << " bytes, error "
+            << writer.Error();
+        reporter.Send("transmit off");
+        DRIVER_LINE(reporter, QStringLiteral("transmit ok"));
+        EXPECT_TRUE(peer.WaitForLog("session closed", 10000)) << peer.Log();
+        peer.Stop();
+
+        const Decoded decoded = Measure(peer.DecodedRecording());
+        std::printf("%s: %.2f s of the tone decoded in %.2f s, longest gap %.0f ms\n", c.name, decoded.soundSeconds,
+                    decoded.fileSeconds, decoded.longestGapMs);
+        // The sender's pace: a burst device sent a burst and then nothing
+        // for the rest of its block. All but the longest hundredth of the
+        // pauses stay within the limit (a machine loaded by other work may
+        // stall a process now and then; a burst device pauses once a block).
+        const std::vector<double> pauses = sent.PausesMs();
+        ASSERT_GT(pauses.size(), size_t(100));
+        const double paceMs = pauses[pauses.size() / 100];
+        std::printf("%s: %zu packets sent, pauses up to %.1f ms (all but a hundredth within %.1f ms)\n", c.name,
+                    pauses.size() + 1, pauses.front(), paceMs);
+        EXPECT_GE(decoded.soundSeconds, kLeastDecodedSeconds) << decoded.fileSeconds << " s recorded";
+        EXPECT_LE(decoded.longestGapMs, kLongestGapMs);
+        EXPECT_LE(paceMs, kLongestGapMs) << "the longest pauses: " << pauses[0] << ", " << pauses[1] << ", "
+                                         << pauses[2] << " ms";
+        if (HasFailure())
+            folder.setAutoRemove(false);
+    }
+}
+
+} // namespace
