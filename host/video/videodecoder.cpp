@@ -150,7 +150,7 @@ void VideoDecoder::SetPreviewStartTime(int64_t time)
         preview_->SetStartTime(time);
 }
 
-void VideoDecoder::PutNal(const uint8_t* data, int length, int64_t time)
+void VideoDecoder::PutNal(const uint8_t* data, int length, int64_t time, bool)
 {
     if (!data || length <= 0)
         return;
@@ -171,7 +171,7 @@ void VideoDecoder::Reset()
     receiveResetPending_.store(true);
 }
 
-void VideoDecoder::ReceivedUnit(void* context, const uint8_t* unit, size_t length, int64_t time)
+void VideoDecoder::ReceivedUnit(void* context, const uint8_t* unit, size_t length, int64_t time, bool)
 {
     static_cast<VideoDecoder*>(context)->PutNal(unit, int(length), time);
 }
