@@ -1,6 +1,7 @@
 #include "host/video/playvideo.h"
 
 #include "host/video/videodecoder.h"
+#include "video/decoder/mfxdecoder.h"
 
 #include <QFileInfo>
 
@@ -19,6 +20,11 @@ constexpr int kLeastStepSleepMs = 10;
 const char kCannotRead[] = "Cannot read mp4v file";
 const char kNoDecoder[] = "VideoDecoder not set";
 const char kCannotStart[] = "Cannot Start mp4v file, wrong format ??";
+
+// The pictures a seek passes to a fresh decoder at most: its ring less the
+// slot of the parameter sets and the one that always stays free. A target
+// further from its IDR picture is shown as the last of these.
+constexpr size_t kSeekPictures = size_t(MfxDecoder::kSlotCount - 2);
 
 bool IsSlice(uint8_t type)
 {
@@ -315,7 +321,8 @@ bool PlayVideo::SeekTo(uint64_t generation)
         }
         if (HasType(sample.units, Mp4File::kNalIdr))
             samples.clear();
-        if (!sample.units.empty())
+        // Only as many as the decoder's slots hold are kept.
+        if (!sample.units.empty() && samples.size() < kSeekPictures)
             samples.push_back(std::move(sample));
         runningTime_ += reader_.FrameDuration();
         if (runningTime_ / kTicksPerMs < seekPositionMs_)

@@ -49,8 +49,10 @@ public:
     // positionMs; off: stops and closes. True when the status text is empty.
     bool Play(bool on, int positionMs);
     // Shows the picture at max(positionMs, 240) ms, decoded from the last
-    // IDR picture before it, on the player's thread; true at once while
-    // playing. True when the status text is empty.
+    // IDR picture before it, on the player's thread (or, when it lies more
+    // pictures past that IDR than the decoder's slots hold, the last picture
+    // they reach); true at once while playing. True when the status text is
+    // empty.
     bool ShowAt(int positionMs);
     void SetDecoder(VideoDecoder* decoder);
     // Takes the decoder host away under the mutex (before it is deleted).
@@ -90,8 +92,9 @@ private:
     void PutSampleLocked(const Sample& sample);
     // One sample into the decoder; the sleep in ms (0: the end, running cleared).
     int Step();
-    // Reads to seekPositionMs_ and passes the pictures since the last IDR;
-    // false when superseded or stopped.
+    // Reads to seekPositionMs_ and passes the pictures since the last IDR
+    // (at most the decoder's slots hold; the last of them is shown when the
+    // target lies further); false when superseded or stopped.
     bool SeekTo(uint64_t generation);
     // Sleep up to ms, or until a time, ending early when stopped.
     void SleepMs(int ms);

@@ -81,6 +81,8 @@ protected:
         ASSERT_TRUE(Make("with sei.mp4", "testsrc2=size=320x240:rate=25", 10, "", false));
         ASSERT_TRUE(Make("slices.mp4", "testsrc2=size=320x240:rate=25", 50,
                          "-g 25 -x264-params slices=8:sliced-threads=0", false));
+        // An IDR picture every 250 pictures (x264's default), 12 s long.
+        ASSERT_TRUE(Make("long gop.mp4", "testsrc2=size=160x120:rate=25", 300, "-g 250"));
         // A recording whose first box claims fewer bytes than its own header.
         QFile whole(folder->filePath(QStringLiteral("take.mp4")));
         ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
@@ -321,6 +323,27 @@ TEST_F(Companions, FilesOfSeveralUnitsPerSamplePlayEveryPictureOnce)
             EXPECT_EQ(under.sink.Times().back(), 37 * 3600);
         }
     }
+}
+
+TEST_F(Companions, ShowAtFurtherFromItsIdrThanTheSlotsReachShowsTheLastPictureTheyReach)
+{
+    PlayerWithSink under(Audio("long gop"));
+    ASSERT_TRUE(under.opened);
+    PlayVideo& player = under.player;
+    TimesSink& sink = under.sink;
+    // 9 s: picture 224 after the IDR at 0; the slots hold pictures 0 to 61.
+    ASSERT_TRUE(player.ShowAt(9000));
+    ASSERT_TRUE(WaitFor([&] { return !player.Busy() && sink.Times().size() == 62; }));
+    const std::vector<qint64> times = sink.Times();
+    EXPECT_EQ(times.front(), 0);
+    EXPECT_EQ(times.back(), 61 * 3600);
+    // The preview starts at the picture before the last one, so it shows.
+    EXPECT_EQ(sink.StartTimes(), std::vector<qint64>{60 * 3600});
+    // Within reach, the target itself: 2 s is picture 50.
+    sink.Clear();
+    ASSERT_TRUE(player.ShowAt(2000));
+    ASSERT_TRUE(WaitFor([&] { return !player.Busy() && !sink.Times().empty() && sink.Times().back() == 49 * 3600; }));
+    EXPECT_EQ(sink.StartTimes(), std::vector<qint64>{48 * 3600});
 }
 
 TEST_F(Companions, PlayFromAPositionAndStopWhilePlaying)
