@@ -85,9 +85,15 @@ int ViewFinder::VideoInputOn(bool on, void* func)
     surface->SetCallback(reinterpret_cast<EncodedVideoCallback>(func));
     const QString driver = Value(kDriverKey, QLatin1String(kSystemDriver)).toString();
     const QString device = Value(kDeviceKey, QString()).toString();
+    // A camera that fails here is not shown as an error box: the answer 1
+    // makes the link say it. Errors while it runs are shown.
+    startingCamera = true;
     SelectCamera(device, driver);
+    startingCamera = false;
     const bool running =
         camera && camera->error() == QCamera::NoError && camera->state() == QCamera::ActiveState;
+    if (!running)
+        DropCamera(); // and with it any error it would still report
     return running ? 0 : 1;
 }
 
@@ -202,6 +208,8 @@ void ViewFinder::updateLockStatus(QCamera::LockStatus, QCamera::LockChangeReason
 
 void ViewFinder::displayCameraError()
 {
+    if (startingCamera)
+        return;
     auto* source = qobject_cast<UniversalCamera*>(sender());
     if (!source)
         source = camera;

@@ -80,6 +80,7 @@ private:
     void DropCamera();
 
     UniversalCamera* camera = nullptr;
+    bool startingCamera = false; // inside VideoInputOn, while the camera starts
     VideoRenderProbe* surface;
     CameraMaker cameraMaker;
 };

@@ -176,7 +176,8 @@ QString CLiveLib::SetMicOn(bool on)
 
     // The audio first: a camera takes seconds to load and start, and the
     // link's audio does not wait for it. Then the camera of a station with
-    // video; one that does not start leaves the audio going.
+    // video; one that does not start leaves the audio going, and the user
+    // is told once.
     if (StartAudio() != 0) {
         StopAudio();
         // A registered SIP link or a running player keeps its engine.
@@ -184,7 +185,8 @@ QString CLiveLib::SetMicOn(bool on)
             StopEngine();
         return AudioErrorText();
     }
-    StartVideo();
+    if (StartVideo() != 0)
+        Q_EMIT VideoInputFailed(tr("Can not start video input, Maybe not connected ?"));
     ResetAvTimes();
     transmitting.store(true);
     if (HasNoDestination())

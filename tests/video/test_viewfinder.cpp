@@ -242,29 +242,26 @@ TEST_F(ViewFinderTest, WithoutACameraForReal)
     host->NewProfile(&station);
     QObject::connect(host.get(), &CLiveLib::VideoInputOn, &viewFinder, &ViewFinder::VideoInputOn,
                      Qt::DirectConnection);
+    // The viewfinder opens no box of its own: the link says it once
+    // ("Can not start video input, Maybe not connected ?").
     const struct {
         const char* name;
         const char* driver;
-        bool told; // the user hears why
     } cases[] = {
-        {"the system's cameras: none here", "System", true},
-        {"an unknown driver", "Blackboard", false},
+        {"the system's cameras: none here", "System"},
+        {"the capture-card driver without a card", "Blackmagic"},
+        {"an unknown driver", "Blackboard"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
         store->setValue("Video/InputDriver", c.driver);
         EXPECT_EQ(viewFinder.VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 1);
+        EXPECT_EQ(viewFinder.currentCamera(), nullptr) << "a camera that did not start is not kept";
         EXPECT_EQ(host->StartVideo(), 1);
         EXPECT_FALSE(host->videoInputOn);
         QCoreApplication::processEvents();
-        if (c.told) {
-            ASSERT_FALSE(boxes.empty());
-            EXPECT_EQ(boxes.back().first, "Camera error");
-            EXPECT_EQ(boxes.back().second, "Camera not set");
-        } else {
-            EXPECT_TRUE(boxes.empty());
-        }
+        EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(host->StopVideo(), 0);
     }
 }

@@ -601,7 +601,7 @@ TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
     EXPECT_EQ(host->engine, nullptr) << "the engine made for the transmit goes again";
 }
 
-TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndDoesNotWaitForIt)
+TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartIsSaidOnce)
 {
     struct Case {
         const char* name;
@@ -634,8 +634,16 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndDoesNotWaitForIt)
                 return on ? c.cameraAnswer : 0;
             },
             Qt::DirectConnection);
+        std::vector<QString> told;
+        QObject::connect(host.get(), &CLiveLib::VideoInputFailed, host.get(),
+                         [&](QString text) { told.push_back(text); }, Qt::DirectConnection);
         const QString problem = host->SetMicOn(true);
         EXPECT_EQ(host->transmitting.load(), c.transmitting);
+        // A camera that does not start is said once, in the link's words.
+        if (c.cameraAnswer != 0)
+            EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
+        else
+            EXPECT_TRUE(told.empty());
         if (c.cameraAsked) {
             EXPECT_EQ(problem, QString("")) << problem.toStdString();
             ASSERT_EQ(cameraCalls, std::vector<bool>{true});
