@@ -124,3 +124,8 @@ QCamera::LockStatus QTCamera::lockStatus() const
 {
     return cameraObject ? cameraObject->lockStatus() : QCamera::Unlocked;
 }
+
+QCamera::Status QTCamera::status() const
+{
+    return cameraObject ? cameraObject->status() : QCamera::UnavailableStatus;
+}

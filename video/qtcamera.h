@@ -33,6 +33,8 @@ public:
     QString errorString() const override;
     QCamera* camera() const override { return cameraObject; }
     bool upsideDown() const override;
+    // QCamera::status (GUI thread); UnavailableStatus without a camera.
+    QCamera::Status status() const override;
 
 public Q_SLOTS:
     void load() override;
