@@ -116,6 +116,9 @@ void LiveBase::InitTimers()
         connect(host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);
         connect(host, &CLiveLib::UpdateStatusLabel, this, &LiveBase::UpdateStatusLabel, Qt::QueuedConnection);
         connect(host, &CLiveLib::RecordDiskFull, this, &LiveBase::RecordDiskFull, Qt::QueuedConnection);
+        // Queued: the box opens after the transmit press is done, with the
+        // audio already going.
+        connect(host, &CLiveLib::VideoInputFailed, this, &LiveBase::OnVideoInputFailed, Qt::QueuedConnection);
     }
     pollTimer = new QTimer(this);
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
@@ -410,6 +413,13 @@ void LiveBase::OnAudioError(int inorout)
         PrepareMessageBox(&box);
         RunMessageBox(&box);
     }
+}
+
+void LiveBase::OnVideoInputFailed(QString text)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Camera error"), text);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
 }
 
 void LiveBase::NewProfile(StationProfile* profile, int)

@@ -135,6 +135,8 @@ public Q_SLOTS:
     void applicationStateChanged(Qt::ApplicationState state);
     virtual void NewPlayName(QString filename);
     virtual void OnAudioError(int inorout);
+    // The camera did not start on transmit: a warning with the link's text.
+    void OnVideoInputFailed(QString text);
     virtual void CueButtonToggled(bool checked);
     virtual void DrawLED(int value) = 0;
     virtual void NewProfile(StationProfile* profile, int presence);

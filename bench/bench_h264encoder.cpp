@@ -1,7 +1,7 @@
 // Speed of the H.264 encoder session at the camera path's settings
-// (ultrafast, zerolatency, no sliced threads, 2000 kbit/s, a keyframe every
-// 500 ms, VBV 2 x bitrate) on synthetic textured NV12 at 720p30 and
-// 1080p30, the process pinned to two cores:
+// (ultrafast, zerolatency, no sliced threads, three frame threads, 2000
+// kbit/s, a keyframe every 500 ms, VBV 2 x bitrate) on synthetic textured
+// NV12 at 720p30 and 1080p30, the process pinned to two cores:
 // - rt_ratio: encode time per second of video (targets: 0.1 at 720p, 0.25
 //   at 1080p);
 // - delay_pictures / delay_ms: pictures libx264's frame threads hold back,
@@ -10,7 +10,9 @@
 //   the same parameters (target at least 0.97), in wall time and
 //   (vs_bare_cpu) in CPU time; each the best of a few runs;
 // - vs_ffmpeg: the session's time against ffmpeg's libx264 at the same
-//   settings on the same two cores (target at most 1.05).
+//   settings (frame threads and keyframe interval included) on the same two
+//   cores (target at most 1.05); ffmpeg's time includes its start and
+//   reading the pictures from a file.
 // ZUVO_BENCH_H264_SECONDS sets the seconds of video (default 4).
 #include "tests/support/runprogram.h"
 #include "testpictures.h"
@@ -79,6 +81,7 @@ double EncodeSession(const std::vector<std::vector<uint8_t>>& pictures, int widt
 {
     EncoderSetPreset("ultrafast", "zerolatency");
     EncoderSetOption("sliced-threads", "0");
+    EncoderSetOption("threads", "3");
     EncoderSetOption("fullrange", "off");
     if (EncoderOpen(kFps, width, height, X264_CSP_NV12, kBitrateKbit, kKeyframeMs, 2 * kBitrateKbit, -1, Discard)
         != 0)
@@ -102,6 +105,7 @@ double EncodeBare(const std::vector<std::vector<uint8_t>>& pictures, int width, 
     x264_param_t p;
     x264_param_default_preset(&p, "ultrafast", "zerolatency");
     x264_param_parse(&p, "sliced-threads", "0");
+    x264_param_parse(&p, "threads", "3");
     x264_param_parse(&p, "fullrange", "off");
     p.i_log_level = -1;
     p.i_fps_num = kFps;
@@ -195,8 +199,8 @@ void BM_Encode(benchmark::State& state)
         const std::vector<std::string> ffmpegCommand = {
             "taskset", "-c", cores, "ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s",
             std::to_string(width) + "x" + std::to_string(height), "-r", std::to_string(kFps), "-i", raw, "-c:v",
-            "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "sliced-threads=0", "-b:v",
-            std::to_string(kBitrateKbit) + "k", "-f", "null", "-"};
+            "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "sliced-threads=0:threads=3", "-b:v",
+            std::to_string(kBitrateKbit) + "k", "-g", std::to_string(kKeyframeMs * kFps / 1000), "-f", "null", "-"};
         for (int run = 0; run < kRuns; ++run) {
             double cpu = CpuSeconds();
             session = std::min(session, EncodeSession(pictures, width, height, frames, &held));

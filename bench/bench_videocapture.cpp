@@ -1,11 +1,14 @@
 // The camera path per 1080p picture:
 // - the conversions into the encoder's layout (RGB32 to NV12, YUYV to NV12,
-//   the NV12 repack of padded rows, YUV420P to NV12) against ffmpeg -threads
-//   1 converting the same raw pictures to NV12, per picture (ffmpeg's time
-//   includes its start and reading the file): vs_ffmpeg, target at most 1.0;
+//   the NV12 repack of padded rows, YUV420P to NV12) against libswscale's
+//   sws_scale in this process converting the same pictures (the same
+//   padded rows) to NV12: vs_swscale, target at most 1.0;
 // - the preview's NV12 to RGB32, whole and decimated to a 320 x 240 window
-//   (factor 6), against ffmpeg's -pix_fmt bgra (scaled by point sampling
-//   for the decimated case): vs_ffmpeg, target at most 1.0;
+//   (factor 6), against sws_scale to BGRA (point sampling for the decimated
+//   case): vs_swscale, target at most 1.0.
+//   Both sides convert the same set of kSetPictures different pictures, one
+//   after the other, per run; the time per picture is the median over the
+//   runs, ours and swscale's runs taking turns;
 // - glass to wire: present() of a picture to its access unit at the hook,
 //   through the capture surface, its queue, its encoder thread and the
 //   session, against the encoder's own delay (EncoderEncodeFrame of the
@@ -27,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 extern "C" {
+#include <libswscale/swscale.h>
 #include <x264.h>
 }
 
@@ -42,78 +46,136 @@ extern "C" {
 
 namespace {
 
-using benchvideo::FfmpegPerPicture;
 using benchvideo::Now;
 
 constexpr int kW = 1920, kH = 1080;
 // The bare run's first time stamp (any nonzero time: 0 marks the parameter sets).
 constexpr int64_t kBarePtsBase = 1000000;
 
+// Different pictures converted per run, so neither side works on a
+// picture still in the caches.
+constexpr int kSetPictures = 10;
+
 struct ConversionCase {
-    const char* ffmpegName;
+    const char* name;
     QVideoFrame::PixelFormat format;
+    AVPixelFormat swsFormat;
 };
 const ConversionCase kConversions[] = {
-    {"bgra", QVideoFrame::Format_RGB32},
-    {"yuyv422", QVideoFrame::Format_YUYV},
-    {"nv12", QVideoFrame::Format_NV12},
-    {"yuv420p", QVideoFrame::Format_YUV420P},
+    {"bgra", QVideoFrame::Format_RGB32, AV_PIX_FMT_BGRA},
+    {"yuyv422", QVideoFrame::Format_YUYV, AV_PIX_FMT_YUYV422},
+    {"nv12", QVideoFrame::Format_NV12, AV_PIX_FMT_NV12},
+    {"yuv420p", QVideoFrame::Format_YUV420P, AV_PIX_FMT_YUV420P},
 };
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs both, the first in even runs, the other in odd ones, so neither
+// always finds the set where the other left the caches.
+template <typename First, typename Second>
+void TakeTurns(size_t run, First first, Second second)
+{
+    if (run % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
+// Seconds per picture of `convert(n)` over the set.
+template <typename Convert>
+double PerPicture(Convert convert)
+{
+    const double start = Now();
+    for (int n = 0; n < kSetPictures; ++n)
+        convert(n);
+    return (Now() - start) / kSetPictures;
+}
 
 void BM_CaptureToNv12(benchmark::State& state)
 {
     const ConversionCase& c = kConversions[state.range(0)];
-    state.SetLabel(c.ffmpegName);
-    const videotest::PlanarPicture picture = videotest::MakePicture(kW, kH, 1);
+    state.SetLabel(c.name);
     // The camera's layout: rows padded by 64 bytes, as GStreamer may deliver them.
     videotest::FrameLayout padded;
     padded.extraStride = 64;
-    const videotest::FrameBytes frame = videotest::LayOut(picture, c.format, padded);
-    PicturePlanes planes;
-    planes.data = frame.bytes.data();
-    planes.size = frame.bytes.size();
-    planes.planeCount = frame.planeCount;
-    for (int p = 0; p < frame.planeCount; ++p) {
-        planes.plane[p] = frame.bytes.data() + frame.offset[p];
-        planes.bytesPerLine[p] = frame.stride[p];
+    std::vector<videotest::FrameBytes> frames;
+    std::vector<PicturePlanes> planes(kSetPictures);
+    for (int n = 0; n < kSetPictures; ++n)
+        frames.push_back(videotest::LayOut(videotest::MakePicture(kW, kH, n + 1), c.format, padded));
+    for (int n = 0; n < kSetPictures; ++n) {
+        const videotest::FrameBytes& frame = frames[size_t(n)];
+        planes[size_t(n)].data = frame.bytes.data();
+        planes[size_t(n)].size = frame.bytes.size();
+        planes[size_t(n)].planeCount = frame.planeCount;
+        for (int p = 0; p < frame.planeCount; ++p) {
+            planes[size_t(n)].plane[p] = frame.bytes.data() + frame.offset[p];
+            planes[size_t(n)].bytesPerLine[p] = frame.stride[p];
+        }
     }
     std::vector<uint8_t> out(size_t(kW) * kH * 2);
-    double ours = 1e9;
-    for (auto _ : state) {
-        const double start = Now();
+    SwsContext* sws = sws_getContext(kW, kH, c.swsFormat, kW, kH, AV_PIX_FMT_NV12, SWS_BICUBIC, nullptr, nullptr,
+                                     nullptr);
+    if (!sws) {
+        state.SkipWithError("sws_getContext failed");
+        return;
+    }
+    uint8_t* const swsOut[4] = {out.data(), out.data() + size_t(kW) * kH, nullptr, nullptr};
+    const int swsOutStride[4] = {kW, kW, 0, 0};
+    // One picture of the set, ours and swscale's.
+    const auto oursOne = [&](int n) {
+        const PicturePlanes& in = planes[size_t(n)];
         size_t bytes = 0;
         switch (c.format) {
         case QVideoFrame::Format_RGB32:
-            bytes = Rgb32ToNv12(planes, kW, kH, out.data(), out.size());
+            bytes = Rgb32ToNv12(in, kW, kH, out.data(), out.size());
             break;
         case QVideoFrame::Format_YUYV:
-            bytes = PackedYuvToNv12(planes, kW, kH, PackedYuvOrder::Yuyv, out.data(), out.size());
+            bytes = PackedYuvToNv12(in, kW, kH, PackedYuvOrder::Yuyv, out.data(), out.size());
             break;
         case QVideoFrame::Format_NV12:
-            bytes = RepackSemiPlanar(planes, kW, kH, out.data(), out.size());
+            bytes = RepackSemiPlanar(in, kW, kH, out.data(), out.size());
             break;
         default:
-            bytes = I420ToNv12(planes, kW, kH, out.data(), out.size());
+            bytes = I420ToNv12(in, kW, kH, out.data(), out.size());
             break;
         }
         benchmark::DoNotOptimize(bytes);
-        ours = std::min(ours, Now() - start);
-    }
-    // ffmpeg reads the same picture without padding.
-    const videotest::FrameBytes tight = videotest::LayOut(picture, c.format, videotest::FrameLayout());
-    const double ffmpeg = FfmpegPerPicture(tight.bytes, c.ffmpegName, "nv12", kW, kH);
-    state.counters["ms"] = ours * 1000;
-    state.counters["ffmpeg_ms"] = ffmpeg * 1000;
-    state.counters["vs_ffmpeg"] = ffmpeg > 0 ? ours / ffmpeg : 0;
+    };
+    const auto swscaleOne = [&](int n) {
+        const PicturePlanes& in = planes[size_t(n)];
+        const uint8_t* src[4] = {in.plane[0], in.plane[1], in.plane[2], nullptr};
+        const int srcStride[4] = {in.bytesPerLine[0], in.bytesPerLine[1], in.bytesPerLine[2], 0};
+        const int rows = sws_scale(sws, src, srcStride, 0, kH, swsOut, swsOutStride);
+        benchmark::DoNotOptimize(rows);
+    };
+    std::vector<double> ours, swscale;
+    for (auto _ : state)
+        TakeTurns(ours.size(), [&] { ours.push_back(PerPicture(oursOne)); },
+                  [&] { swscale.push_back(PerPicture(swscaleOne)); });
+    sws_freeContext(sws);
+    const double mine = Median(ours), theirs = Median(swscale);
+    state.counters["ms"] = mine * 1000;
+    state.counters["swscale_ms"] = theirs * 1000;
+    state.counters["vs_swscale"] = theirs > 0 ? mine / theirs : 0;
 }
-BENCHMARK(BM_CaptureToNv12)->DenseRange(0, 3)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureToNv12)->DenseRange(0, 3)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PreviewNv12ToRgb32(benchmark::State& state)
 {
     const int d = int(state.range(0));
     state.SetLabel(d == 1 ? "whole" : "decimated for 320x240");
-    const std::vector<uint8_t> nv12 =
-        videotest::PackPicture(videotest::MakePicture(kW, kH, 2), X264_CSP_NV12, false);
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int n = 0; n < kSetPictures; ++n)
+        pictures.push_back(videotest::PackPicture(videotest::MakePicture(kW, kH, n + 2), X264_CSP_NV12, false));
     const int columns = DecimatedSide(kW, d), rows = DecimatedSide(kH, d);
     std::vector<uint32_t> pixels(size_t(columns) * rows);
     RgbPicture out;
@@ -121,22 +183,39 @@ void BM_PreviewNv12ToRgb32(benchmark::State& state)
     out.width = columns;
     out.height = rows;
     out.bytesPerLine = columns * 4;
-    double ours = 1e9;
-    for (auto _ : state) {
-        const double start = Now();
-        SemiPlanarToRgb32(nv12.data(), nv12.data() + kW * kH, kW, kW, kH, ChromaOrder::Uv, d, out);
-        benchmark::DoNotOptimize(pixels.data());
-        ours = std::min(ours, Now() - start);
+    // Qt's RGB32 is 0xffRRGGBB: B, G, R, A in memory.
+    SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_NV12, columns, rows, AV_PIX_FMT_BGRA,
+                                     d > 1 ? SWS_POINT : SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!sws) {
+        state.SkipWithError("sws_getContext failed");
+        return;
     }
-    std::vector<std::string> filter;
-    if (d > 1)
-        filter = {"-vf", "scale=" + std::to_string(columns) + ":" + std::to_string(rows) + ":flags=neighbor"};
-    const double ffmpeg = FfmpegPerPicture(nv12, "nv12", "bgra", kW, kH, filter);
-    state.counters["ms"] = ours * 1000;
-    state.counters["ffmpeg_ms"] = ffmpeg * 1000;
-    state.counters["vs_ffmpeg"] = ffmpeg > 0 ? ours / ffmpeg : 0;
+    uint8_t* const swsOut[4] = {out.pixels, nullptr, nullptr, nullptr};
+    const int swsOutStride[4] = {out.bytesPerLine, 0, 0, 0};
+    // One picture of the set, ours and swscale's.
+    const auto oursOne = [&](int n) {
+        const uint8_t* nv12 = pictures[size_t(n)].data();
+        SemiPlanarToRgb32(nv12, nv12 + kW * kH, kW, kW, kH, ChromaOrder::Uv, d, out);
+        benchmark::DoNotOptimize(pixels.data());
+    };
+    const auto swscaleOne = [&](int n) {
+        const uint8_t* nv12 = pictures[size_t(n)].data();
+        const uint8_t* src[4] = {nv12, nv12 + kW * kH, nullptr, nullptr};
+        const int srcStride[4] = {kW, kW, 0, 0};
+        const int made = sws_scale(sws, src, srcStride, 0, kH, swsOut, swsOutStride);
+        benchmark::DoNotOptimize(made);
+    };
+    std::vector<double> ours, swscale;
+    for (auto _ : state)
+        TakeTurns(ours.size(), [&] { ours.push_back(PerPicture(oursOne)); },
+                  [&] { swscale.push_back(PerPicture(swscaleOne)); });
+    sws_freeContext(sws);
+    const double mine = Median(ours), theirs = Median(swscale);
+    state.counters["ms"] = mine * 1000;
+    state.counters["swscale_ms"] = theirs * 1000;
+    state.counters["vs_swscale"] = theirs > 0 ? mine / theirs : 0;
 }
-BENCHMARK(BM_PreviewNv12ToRgb32)->Arg(1)->Arg(6)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewNv12ToRgb32)->Arg(1)->Arg(6)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Glass to wire: the time each picture was presented, by its time stamp,
 // and the time its access unit reached the hook.
@@ -160,14 +239,6 @@ int Hook(const uint8_t*, int length, int64_t pts)
         if (p.first == pts - firstPts)
             latencies.push_back(now - p.second);
     return length;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void BM_GlassToWire(benchmark::State& state)

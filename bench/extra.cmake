@@ -118,11 +118,13 @@ if(TARGET bench_editor)
   endif()
 endif()
 
-# bench_videocapture times the camera path's conversions against ffmpeg and
-# a picture's way from the capture surface to the encoder's hook.
+# bench_videocapture times the camera path's conversions against libswscale
+# in the same process and a picture's way from the capture surface to the
+# encoder's hook.
 if(TARGET bench_videocapture)
-  if(TARGET video_test_camera)
-    target_link_libraries(bench_videocapture PRIVATE video_test_camera)
+  pkg_check_modules(SWSCALE IMPORTED_TARGET libswscale libavutil)
+  if(TARGET video_test_camera AND SWSCALE_FOUND)
+    target_link_libraries(bench_videocapture PRIVATE video_test_camera PkgConfig::SWSCALE)
   else()
     set_target_properties(bench_videocapture PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()

@@ -282,6 +282,10 @@ Q_SIGNALS:
     void GetVideoDelay();
     void ShowVideoPlay(bool shown);
     void OnAudioError(int which);
+    // The camera of a video station did not start on transmit; the audio
+    // goes on. The text is the link's: "Can not start video input, Maybe
+    // not connected ?".
+    void VideoInputFailed(QString text);
     // For the call notifier: 1 an incoming call rings, 2 a ring repeats,
     // 0 the call was taken, refused or ended; protocol 34 (SIP) or 37 (relay).
     void CallNotification(int type, QString caller, int protocol);

@@ -14,7 +14,7 @@ PACKAGES=(
   libopus-dev libfdk-aac-dev libtwolame-dev libmad0-dev libx264-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libmfx-dev
   # compared against by the benchmarks
-  libsoxr-dev
+  libsoxr-dev libswscale-dev
   # signalling, streaming, archives
   libosip2-dev libsofia-sip-ua-dev libshout3-dev libminizip-dev zlib1g-dev
   libssl-dev

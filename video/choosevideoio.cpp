@@ -4,10 +4,13 @@
 
 #include "app/windowplacement.h"
 #include "video/acceptedformats.h"
+#include "video/qtcamera.h"
 #include "video/videosettings.h"
 
 #include <QCamera>
 #include <QCameraInfo>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMap>
 
 #include <cmath>
@@ -31,7 +34,7 @@ QString SizeText(const QSize& size)
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
-class SystemCameras : public VideoCameraQueries {
+class SystemCameras : public LoadingCameraQueries {
 public:
     QStringList Cameras() override
     {
@@ -45,34 +48,55 @@ public:
         const QCameraInfo info = QCameraInfo::defaultCamera();
         return info.isNull() ? QString() : info.description();
     }
-    bool Loads(int index) override
+
+protected:
+    std::unique_ptr<UniversalCamera> MakeCamera(int index) override
     {
         const QList<QCameraInfo> all = QCameraInfo::availableCameras();
         if (index < 0 || index >= all.size())
-            return false;
-        QCamera camera(all.at(index));
-        camera.load();
-        const bool loaded = camera.state() == QCamera::LoadedState;
-        camera.unload();
-        return loaded;
-    }
-    QList<QCameraViewfinderSettings> Settings(int index, const QCameraViewfinderSettings& filter) override
-    {
-        const QList<QCameraInfo> all = QCameraInfo::availableCameras();
-        if (index < 0 || index >= all.size())
-            return {};
-        QCamera camera(all.at(index));
-        camera.load();
-        QList<QCameraViewfinderSettings> settings;
-        if (camera.state() == QCamera::LoadedState) {
-            settings = camera.supportedViewfinderSettings(filter);
-            camera.unload();
-        }
-        return settings;
+            return nullptr;
+        return std::make_unique<QTCamera>(all.at(index));
     }
 };
 
 } // namespace
+
+std::unique_ptr<UniversalCamera> LoadingCameraQueries::LoadedCamera(int index)
+{
+    std::unique_ptr<UniversalCamera> camera = MakeCamera(index);
+    if (!camera)
+        return nullptr;
+    camera->load();
+    QElapsedTimer waited;
+    waited.start();
+    while (camera->error() == QCamera::NoError && camera->status() == QCamera::LoadingStatus &&
+           waited.elapsed() < kLoadWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kLoadPollMs);
+    if (camera->error() != QCamera::NoError || camera->status() != QCamera::LoadedStatus) {
+        camera->unload();
+        return nullptr;
+    }
+    return camera;
+}
+
+bool LoadingCameraQueries::Loads(int index)
+{
+    std::unique_ptr<UniversalCamera> camera = LoadedCamera(index);
+    if (!camera)
+        return false;
+    camera->unload();
+    return true;
+}
+
+QList<QCameraViewfinderSettings> LoadingCameraQueries::Settings(int index, const QCameraViewfinderSettings& filter)
+{
+    std::unique_ptr<UniversalCamera> camera = LoadedCamera(index);
+    if (!camera)
+        return {};
+    QList<QCameraViewfinderSettings> settings = camera->supportedViewfinderSettings(filter);
+    camera->unload();
+    return settings;
+}
 
 std::unique_ptr<VideoCameraQueries> SystemCameraQueries()
 {

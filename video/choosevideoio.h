@@ -9,6 +9,7 @@
 // the dialog waits while it does.
 #pragma once
 #include "video/decklink/decklinkdevices.h"
+#include "video/universalcamera.h"
 
 #include <QCameraViewfinderSettings>
 #include <QDialog>
@@ -42,7 +43,28 @@ public:
     virtual QList<QCameraViewfinderSettings> Settings(int index, const QCameraViewfinderSettings& filter) = 0;
 };
 
-// The real answers: QCameraInfo and a temporary QCamera.
+// Loads and Settings answered by a camera made for the question, asked once
+// it has loaded: the system's cameras load in the background and offer no
+// settings until then. The dialog waits (at most kLoadWaitMs, processing
+// events other than the user's) while one loads.
+class LoadingCameraQueries : public VideoCameraQueries {
+public:
+    bool Loads(int index) override;
+    QList<QCameraViewfinderSettings> Settings(int index, const QCameraViewfinderSettings& filter) override;
+
+    static constexpr int kLoadWaitMs = 10000;
+    static constexpr int kLoadPollMs = 10;
+
+protected:
+    // Camera `index`, not yet loaded; null when there is none.
+    virtual std::unique_ptr<UniversalCamera> MakeCamera(int index) = 0;
+
+private:
+    // Camera `index` once loaded; null when it failed or did not load in time.
+    std::unique_ptr<UniversalCamera> LoadedCamera(int index);
+};
+
+// The real answers: QCameraInfo's cameras, each asked through a QTCamera.
 std::unique_ptr<VideoCameraQueries> SystemCameraQueries();
 
 class choosevideoio : public QDialog {

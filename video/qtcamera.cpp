@@ -16,9 +16,10 @@ QCameraInfo QTCamera::FindCamera(const QString& deviceName)
     return info;
 }
 
-QTCamera::QTCamera(const QString& deviceName, QObject* parent) : UniversalCamera(parent)
+QTCamera::QTCamera(const QString& deviceName, QObject* parent) : QTCamera(FindCamera(deviceName), parent) {}
+
+QTCamera::QTCamera(const QCameraInfo& info, QObject* parent) : UniversalCamera(parent)
 {
-    const QCameraInfo info = FindCamera(deviceName);
     if (info.isNull())
         return;
     cameraObject = new QCamera(info, this);
@@ -123,4 +124,9 @@ QCamera::State QTCamera::state() const
 QCamera::LockStatus QTCamera::lockStatus() const
 {
     return cameraObject ? cameraObject->lockStatus() : QCamera::Unlocked;
+}
+
+QCamera::Status QTCamera::status() const
+{
+    return cameraObject ? cameraObject->status() : QCamera::UnavailableStatus;
 }

@@ -17,6 +17,8 @@ class QTCamera : public UniversalCamera {
 public:
     // The camera whose description is deviceName, else the default camera.
     explicit QTCamera(const QString& deviceName, QObject* parent = nullptr);
+    // The camera info names; none when it is null.
+    explicit QTCamera(const QCameraInfo& info, QObject* parent = nullptr);
     ~QTCamera() override;
 
     // The camera the viewfinder would open for a device name: the default
@@ -33,6 +35,8 @@ public:
     QString errorString() const override;
     QCamera* camera() const override { return cameraObject; }
     bool upsideDown() const override;
+    // QCamera::status (GUI thread); UnavailableStatus without a camera.
+    QCamera::Status status() const override;
 
 public Q_SLOTS:
     void load() override;

@@ -35,6 +35,20 @@ public:
     virtual QCamera* camera() const = 0;
     // True when pictures arrive bottom-up.
     virtual bool upsideDown() const = 0;
+    // Where loading and starting stand. A camera that loads in the
+    // background answers LoadingStatus until its settings can be asked; the
+    // default follows the state at once.
+    virtual QCamera::Status status() const
+    {
+        switch (state()) {
+        case QCamera::ActiveState:
+            return QCamera::ActiveStatus;
+        case QCamera::LoadedState:
+            return QCamera::LoadedStatus;
+        default:
+            return QCamera::UnloadedStatus;
+        }
+    }
 
 public Q_SLOTS:
     virtual void load() = 0;

@@ -21,6 +21,11 @@ constexpr int kMaxSide = 8192;
 constexpr int kDefaultKeyframeMs = 500;
 // A refused picture is traced the first time and then once per this many.
 constexpr int kTraceEvery = 100;
+// libx264's frame threads: each holds a picture back, so their number is
+// the delay plus one. Left to libx264 it grows with the cores (12 threads,
+// 11 pictures, on eight cores); three keep the delay at two pictures on any
+// machine.
+const char kEncoderThreads[] = "3";
 
 // The encoder's layout for a capture format: YV12 and NV21 are encoded as
 // they come, every other format is converted to NV12.
@@ -252,7 +257,7 @@ bool VideoRenderProbe::OpenEncoderLocked(bool open)
         colourSpace |= X264_CSP_VFLIP;
     const int bitrate = bitrateKbit.load(std::memory_order_relaxed);
     const int preset = EncoderSetPreset("ultrafast", "zerolatency");
-    const int threads = EncoderSetOption("sliced-threads", "0");
+    const int threads = EncoderSetOption("sliced-threads", "0") | EncoderSetOption("threads", kEncoderThreads);
     const int range = EncoderSetOption("fullrange", "off");
     const int opened = EncoderOpen(rate, size.width(), size.height(), colourSpace, bitrate,
                                    keyframeMs.load(std::memory_order_relaxed), 2 * bitrate, -1,

@@ -8,6 +8,8 @@
 #include "video/videorenderprobe.h"
 #include "video/videosettings.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -79,15 +81,21 @@ int ViewFinder::VideoInputOn(bool on, void* func)
     Q_EMIT ShowVideoIn(on);
     if (!on) {
         DropCamera();
+        quietCameraErrors = false;
         return 0;
     }
     surface->SetEncoderParams(bitrate, keyInterval);
     surface->SetCallback(reinterpret_cast<EncodedVideoCallback>(func));
     const QString driver = Value(kDriverKey, QLatin1String(kSystemDriver)).toString();
     const QString device = Value(kDeviceKey, QString()).toString();
+    // A camera that fails here is not shown as an error box, now or when
+    // its error comes later: the answer 1 makes the link say it. Errors of
+    // a camera that runs are shown.
+    quietCameraErrors = true;
     SelectCamera(device, driver);
     const bool running =
         camera && camera->error() == QCamera::NoError && camera->state() == QCamera::ActiveState;
+    quietCameraErrors = !running;
     return running ? 0 : 1;
 }
 
@@ -125,8 +133,23 @@ void ViewFinder::SelectCamera(const QString& device, const QString& driver)
     connect(camera, QOverload<QCamera::Error>::of(&UniversalCamera::error), this, &ViewFinder::displayCameraError);
     connect(camera, &UniversalCamera::lockStatusChanged, this, &ViewFinder::updateLockStatus);
     camera->load();
+    // Qt's cameras load in the background: their settings are asked once
+    // loaded (while loading they offer none, and the choice would fall back
+    // to an empty filter).
+    WaitUntilLoaded();
+    if (!camera)
+        return; // turned off meanwhile
     ApplyViewfinderSettings(preferredSize());
     camera->start();
+}
+
+void ViewFinder::WaitUntilLoaded()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (camera && camera->error() == QCamera::NoError && camera->status() == QCamera::LoadingStatus &&
+           waited.elapsed() < kLoadWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kLoadPollMs);
 }
 
 QSize ViewFinder::preferredSize()
@@ -202,6 +225,8 @@ void ViewFinder::updateLockStatus(QCamera::LockStatus, QCamera::LockChangeReason
 
 void ViewFinder::displayCameraError()
 {
+    if (quietCameraErrors)
+        return;
     auto* source = qobject_cast<UniversalCamera*>(sender());
     if (!source)
         source = camera;

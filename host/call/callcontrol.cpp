@@ -178,17 +178,19 @@ QString CLiveLib::SetMicOn(bool on)
         engineMade = true;
     }
 
-    // The camera of a station with video; a camera that does not start
-    // leaves the audio going.
-    StartVideo();
+    // The audio first: a camera takes seconds to load and start, and the
+    // link's audio does not wait for it. Then the camera of a station with
+    // video; one that does not start leaves the audio going, and the user
+    // is told once.
     if (StartAudio() != 0) {
-        StopVideo();
         StopAudio();
         // A registered SIP link or a running player keeps its engine.
         if (engineMade)
             StopEngine();
         return AudioErrorText();
     }
+    if (StartVideo() != 0)
+        Q_EMIT VideoInputFailed(tr("Can not start video input, Maybe not connected ?"));
     ResetAvTimes();
     transmitting.store(true);
     if (HasNoDestination())

@@ -105,7 +105,7 @@ bool Mp4File::ExtractRange(std::string* sourcePath, int64_t startMs, int64_t end
         return false;
     }
     movie_.currentTrack = movie_.videoTrack;
-    if (!output_.OpenRead() || !VideoSamplesBackToBack()) {
+    if (!output_.OpenRead() || !VideoSamplesBackToBack(true)) {
         output_.Close();
         ok_ = false;
         return false;
@@ -224,7 +224,7 @@ bool Mp4File::RemuxInPlace(const std::string& outputPath, const std::string& sou
     movie_.currentTrack = movie_.videoTrack;
     Mp4Stream source;
     source.SetPath(sourcePath);
-    if (!output_.OpenRead() || !VideoSamplesBackToBack() || !source.OpenRead()) {
+    if (!output_.OpenRead() || !VideoSamplesBackToBack(true) || !source.OpenRead()) {
         output_.Close();
         ok_ = false;
         return false;

@@ -54,7 +54,9 @@ void Mp4File::Reset()
     channelCount_ = 0;
     sampleSize_ = 16;
     readBytesLeft_ = 0;
-    nalsRead_ = 0;
+    samplesStarted_ = 0;
+    sampleBytesLeft_ = 0;
+    sampleEnded_ = false;
     cutStartMs_ = -1;
     cutEndMs_ = -1;
 }

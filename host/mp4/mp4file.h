@@ -11,8 +11,9 @@
 // Finish comes after the last access unit.
 //
 // Reading (the companion-video player): Open, OpenRead, then ReadNal until it
-// gives an empty unit, with Sps and Pps at each IDR unit and FrameDuration
-// after each unit; CloseRead. Cutting (the editor's render, the upload):
+// gives an empty unit, with Sps and Pps at each IDR unit, and SampleEnded
+// and FrameDuration after each unit; CloseRead. A sample may hold several
+// units (SEI, several slices, as other encoders write them). Cutting (the editor's render, the upload):
 // SetCutRange, then one CutToFile per object. Files are untrusted: every size
 // and count read is bounded by what holds it, and layouts the reader does not
 // follow are refused (false), never read at wrong offsets.
@@ -81,13 +82,19 @@ public:
     // known brand or is malformed.
     bool Open(const std::string& path);
     // Prepares reading the video samples; false without a video track or
-    // when the samples do not lie back to back, one NAL unit each.
+    // when the samples do not lie back to back, NAL units behind 4-byte
+    // lengths.
     bool OpenRead();
-    // The next NAL unit without its length; empty at the end.
+    // The next NAL unit without its length; empty at the end. A unit never
+    // reaches past the media data; one whose length runs past its sample
+    // ends the sample.
     std::vector<uint8_t> ReadNal();
+    // The last unit read was the last of its sample (of its picture).
+    bool SampleEnded() const { return sampleEnded_; }
     std::vector<uint8_t> Sps() const;
     std::vector<uint8_t> Pps() const;
-    // The duration of the last unit read, in 90 kHz units (0 when unknown).
+    // The duration of the sample of the last unit read, in 90 kHz units (0
+    // when unknown).
     int64_t FrameDuration() const;
     void CloseRead();
     // The offset into the video media data of the sample at `timeMs`.
@@ -152,7 +159,7 @@ private:
     // Reader (mp4reader.cpp).
     int64_t ParseBoxes(uint32_t levelType, int64_t start, int64_t end, int depth);
     void ParseBox(uint32_t parentType, uint32_t type, int64_t position, int64_t size, int depth);
-    bool VideoSamplesBackToBack();
+    bool VideoSamplesBackToBack(bool oneUnitPerSample);
     uint32_t SampleAt(uint32_t timeMs);
     uint64_t OffsetOfSample(uint32_t index) const;
     uint64_t VideoSampleBytes() const;
@@ -250,7 +257,9 @@ private:
 
     // Sample reading.
     uint64_t readBytesLeft_ = 0;
-    uint32_t nalsRead_ = 0;
+    uint32_t samplesStarted_ = 0;   // the sample of the last unit read, from 1
+    uint64_t sampleBytesLeft_ = 0;  // of that sample
+    bool sampleEnded_ = false;
 
     // The last parse: which file, as it was then.
     std::string parsedPath_;

@@ -558,9 +558,10 @@ uint64_t Mp4File::VideoSampleBytes() const
 }
 
 // The layout this reader follows: the video samples back to back from the
-// start of the first media data, in sample order, each one NAL unit behind a
-// 4-byte length, and the movie box after them.
-bool Mp4File::VideoSamplesBackToBack()
+// start of the first media data, in sample order, each one or more NAL
+// units behind 4-byte lengths (one each when `oneUnitPerSample`, as the
+// recorder writes them), and the movie box after them.
+bool Mp4File::VideoSamplesBackToBack(bool oneUnitPerSample)
 {
     auto found = movie_.tracks.find(movie_.videoTrack);
     if (found == movie_.tracks.end() || movie_.mediaData.empty())
@@ -589,11 +590,12 @@ bool Mp4File::VideoSamplesBackToBack()
     }
     if (sample != track.sampleSizes.size() || expected > uint64_t(data.position + data.size))
         return false;
-    // One NAL unit per sample: the first sample's length word says so.
+    // The first sample's first length word: the whole sample when it holds
+    // one unit, within it otherwise.
     uint32_t length = 0;
-    if (!output_.Seek(data.position) || !output_.ReadBe32(&length))
+    if (!output_.Seek(data.position) || !output_.ReadBe32(&length) || track.sampleSizes[0] < 4)
         return false;
-    return track.sampleSizes[0] >= 4 && length == track.sampleSizes[0] - 4;
+    return oneUnitPerSample ? length == track.sampleSizes[0] - 4 : length <= track.sampleSizes[0] - 4;
 }
 
 bool Mp4File::OpenRead()
@@ -602,35 +604,60 @@ bool Mp4File::OpenRead()
         return false;
     if (movie_.videoTrack == 0 || !movie_.tracks.count(movie_.videoTrack) || movie_.mediaData.empty())
         return false;
-    if (!VideoSamplesBackToBack())
+    if (!VideoSamplesBackToBack(false))
         return false;
     movie_.currentTrack = movie_.videoTrack;
     readBytesLeft_ = VideoSampleBytes();
-    nalsRead_ = 0;
+    samplesStarted_ = 0;
+    sampleBytesLeft_ = 0;
+    sampleEnded_ = false;
     return output_.Seek(movie_.mediaData[0].position);
 }
 
 std::vector<uint8_t> Mp4File::ReadNal()
 {
     std::vector<uint8_t> unit;
-    if (readBytesLeft_ <= 4 || !output_.IsOpen())
+    if (!output_.IsOpen())
         return unit;
+    if (sampleBytesLeft_ > 0 && sampleBytesLeft_ <= 4) {
+        // Bytes at a sample's end too few for a unit: passed over.
+        uint8_t rest[4];
+        const size_t skip = size_t(std::min<uint64_t>(sampleBytesLeft_, readBytesLeft_));
+        if (output_.Read(rest, skip) != skip) {
+            readBytesLeft_ = 0;
+            return unit;
+        }
+        readBytesLeft_ -= skip;
+        sampleBytesLeft_ = 0;
+    }
+    if (readBytesLeft_ <= 4)
+        return unit;
+    if (sampleBytesLeft_ == 0) {
+        // The next sample; its size bounds its units (the media data's end
+        // bounds them all).
+        const Mp4Track& track = movie_.tracks[movie_.currentTrack];
+        sampleBytesLeft_ = samplesStarted_ < track.sampleSizes.size() ? track.sampleSizes[samplesStarted_]
+                                                                      : readBytesLeft_;
+        ++samplesStarted_;
+    }
     uint32_t length = 0;
     if (!output_.ReadBe32(&length)) {
         readBytesLeft_ = 0;
         return unit;
     }
     readBytesLeft_ -= 4;
+    sampleBytesLeft_ = sampleBytesLeft_ >= 4 ? sampleBytesLeft_ - 4 : 0;
     if (length <= 1)
         return unit;
-    // Never more than what is left of the media data, whatever the length says.
+    // Never more than what is left of the media data, whatever the length
+    // says; a unit running past its sample ends the sample.
     unit.resize(size_t(std::min<uint64_t>(length, readBytesLeft_)));
     unit.resize(output_.Read(unit.data(), unit.size()));
     readBytesLeft_ -= unit.size();
+    sampleBytesLeft_ = length <= sampleBytesLeft_ ? sampleBytesLeft_ - length : 0;
+    sampleEnded_ = sampleBytesLeft_ <= 4;
     if (unit.empty())
         readBytesLeft_ = 0;
-    else
-        ++nalsRead_;
     return unit;
 }
 
@@ -649,11 +676,11 @@ std::vector<uint8_t> Mp4File::Pps() const
 int64_t Mp4File::FrameDuration() const
 {
     auto found = movie_.tracks.find(movie_.currentTrack);
-    if (found != movie_.tracks.end() && nalsRead_ != 0) {
+    if (found != movie_.tracks.end() && samplesStarted_ != 0) {
         const Mp4Track& track = found->second;
         uint64_t before = 0;
         for (const Mp4TimeToSample& entry : track.timeToSample) {
-            if (nalsRead_ <= before + entry.count) {
+            if (samplesStarted_ <= before + entry.count) {
                 if (track.timescale == kPlayerTimescale)
                     return entry.delta;
                 return track.timescale ? int64_t(uint64_t(entry.delta) * kPlayerTimescale / track.timescale) : 0;

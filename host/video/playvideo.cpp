@@ -1,6 +1,7 @@
 #include "host/video/playvideo.h"
 
 #include "host/video/videodecoder.h"
+#include "video/decoder/mfxdecoder.h"
 
 #include <QFileInfo>
 
@@ -19,6 +20,32 @@ constexpr int kLeastStepSleepMs = 10;
 const char kCannotRead[] = "Cannot read mp4v file";
 const char kNoDecoder[] = "VideoDecoder not set";
 const char kCannotStart[] = "Cannot Start mp4v file, wrong format ??";
+
+// The pictures a seek passes to a fresh decoder at most: its ring less the
+// slot of the parameter sets and the one that always stays free. A target
+// further from its IDR picture is shown as the last of these.
+constexpr size_t kSeekPictures = size_t(MfxDecoder::kSlotCount - 2);
+
+bool IsSlice(uint8_t type)
+{
+    return type >= 1 && type <= Mp4File::kNalIdr;
+}
+
+// The units the decoder is given: slices and parameter sets. SEI,
+// delimiters and the like are left out, as the receive half leaves them.
+bool Passed(uint8_t type)
+{
+    return IsSlice(type) || type == Mp4File::kNalSps || type == Mp4File::kNalPps;
+}
+
+bool HasType(const std::vector<std::vector<uint8_t>>& units, uint8_t type)
+{
+    for (const std::vector<uint8_t>& unit : units) {
+        if ((unit[0] & Mp4File::kNalTypeMask) == type)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -221,26 +248,55 @@ void PlayVideo::run()
     }
 }
 
+bool PlayVideo::ReadSampleLocked(Sample* sample)
+{
+    sample->units.clear();
+    for (;;) {
+        std::vector<uint8_t> nal = reader_.ReadNal();
+        if (nal.empty())
+            return !sample->units.empty();
+        if (Passed(nal[0] & Mp4File::kNalTypeMask))
+            sample->units.push_back(std::move(nal));
+        if (reader_.SampleEnded())
+            return true;
+    }
+}
+
+void PlayVideo::PutSampleLocked(const Sample& sample)
+{
+    if (!decoder_)
+        return;
+    // An IDR picture gets the track's parameter sets in front, unless it
+    // brings its own.
+    if (HasType(sample.units, Mp4File::kNalIdr) && !HasType(sample.units, Mp4File::kNalSps)) {
+        const std::vector<uint8_t> sps = reader_.Sps();
+        const std::vector<uint8_t> pps = reader_.Pps();
+        decoder_->PutNal(sps.data(), int(sps.size()), sample.time);
+        decoder_->PutNal(pps.data(), int(pps.size()), sample.time);
+    }
+    // The sample is one picture: its last slice ends it.
+    size_t lastSlice = sample.units.size();
+    for (size_t k = 0; k < sample.units.size(); ++k) {
+        if (IsSlice(sample.units[k][0] & Mp4File::kNalTypeMask))
+            lastSlice = k;
+    }
+    for (size_t k = 0; k < sample.units.size(); ++k)
+        decoder_->PutNal(sample.units[k].data(), int(sample.units[k].size()), sample.time, k == lastSlice);
+}
+
 int PlayVideo::Step()
 {
     std::unique_lock<std::mutex> locker(mutex_);
     if (!running_.load() || !playing_.load())
         return 0;
-    const std::vector<uint8_t> nal = reader_.ReadNal();
-    if (nal.empty()) {
+    Sample sample;
+    sample.time = runningTime_;
+    if (!ReadSampleLocked(&sample)) {
         // The end of the track: the audio plays on alone.
         playing_.store(false);
         return 0;
     }
-    if (decoder_) {
-        if ((nal[0] & Mp4File::kNalTypeMask) == Mp4File::kNalIdr) {
-            const std::vector<uint8_t> sps = reader_.Sps();
-            const std::vector<uint8_t> pps = reader_.Pps();
-            decoder_->PutNal(sps.data(), int(sps.size()), runningTime_);
-            decoder_->PutNal(pps.data(), int(pps.size()), runningTime_);
-        }
-        decoder_->PutNal(nal.data(), int(nal.size()), runningTime_);
-    }
+    PutSampleLocked(sample);
     const int64_t duration = reader_.FrameDuration();
     runningTime_ += duration;
     lastDuration_ = duration;
@@ -249,37 +305,33 @@ int PlayVideo::Step()
 
 bool PlayVideo::SeekTo(uint64_t generation)
 {
-    std::vector<std::vector<uint8_t>> units;
-    std::vector<int64_t> times;
+    // The pictures from the last IDR picture up to the target.
+    std::vector<Sample> samples;
     for (;;) {
         std::unique_lock<std::mutex> locker(mutex_);
         if (!running_.load() || generation != generation_)
             return false; // superseded: the newer request starts over
-        const std::vector<uint8_t> nal = reader_.ReadNal();
-        if (nal.empty()) {
+        Sample sample;
+        sample.time = runningTime_;
+        if (!ReadSampleLocked(&sample)) {
             // Past the end: nothing to show, and nothing more to play.
             seekPositionMs_ = 0;
             playing_.store(false);
             return false;
         }
-        if ((nal[0] & Mp4File::kNalTypeMask) == Mp4File::kNalIdr) {
-            units.clear();
-            times.clear();
-            units.push_back(reader_.Sps());
-            times.push_back(runningTime_);
-            units.push_back(reader_.Pps());
-            times.push_back(runningTime_);
-        }
-        units.push_back(nal);
-        times.push_back(runningTime_);
+        if (HasType(sample.units, Mp4File::kNalIdr))
+            samples.clear();
+        // Only as many as the decoder's slots hold are kept.
+        if (!sample.units.empty() && samples.size() < kSeekPictures)
+            samples.push_back(std::move(sample));
         runningTime_ += reader_.FrameDuration();
         if (runningTime_ / kTicksPerMs < seekPositionMs_)
             continue;
-        if (decoder_) {
+        if (decoder_ && !samples.empty()) {
             // The preview skips the pictures before the one shown.
-            decoder_->SetPreviewStartTime(times.size() >= 2 ? times[times.size() - 2] : times.back());
-            for (size_t k = 0; k < units.size(); ++k)
-                decoder_->PutNal(units[k].data(), int(units[k].size()), times[k]);
+            decoder_->SetPreviewStartTime(samples.size() >= 2 ? samples[samples.size() - 2].time : samples.back().time);
+            for (const Sample& kept : samples)
+                PutSampleLocked(kept);
         }
         seekPositionMs_ = 0;
         return true;

@@ -8,8 +8,8 @@
 //
 // Threads: Open, Play, ShowAt and SetDecoder on the host's threads (GUI
 // thread, play timer thread); the reading (Step, SeekTo) on the player's own
-// thread, one unit at a time under the mutex, so a caller never waits for
-// more than one unit. ShowAt checks the decoder and the file on the
+// thread, one sample (one picture) at a time under the mutex, so a caller
+// never waits for more than one picture. ShowAt checks the decoder and the file on the
 // caller's thread and leaves the seek to the player's thread; a newer ShowAt
 // or Play supersedes a seek still running. The sleep between units happens
 // outside the mutex and ends early when the player stops.
@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class VideoDecoder;
 
@@ -48,8 +49,10 @@ public:
     // positionMs; off: stops and closes. True when the status text is empty.
     bool Play(bool on, int positionMs);
     // Shows the picture at max(positionMs, 240) ms, decoded from the last
-    // IDR picture before it, on the player's thread; true at once while
-    // playing. True when the status text is empty.
+    // IDR picture before it, on the player's thread (or, when it lies more
+    // pictures past that IDR than the decoder's slots hold, the last picture
+    // they reach); true at once while playing. True when the status text is
+    // empty.
     bool ShowAt(int positionMs);
     void SetDecoder(VideoDecoder* decoder);
     // Takes the decoder host away under the mutex (before it is deleted).
@@ -76,10 +79,22 @@ private:
     // Under mutex_: starts the thread for the pending request unless it runs.
     void StartLocked();
     void Stop();
-    // One unit into the decoder; the sleep in ms (0: the end, running cleared).
+    // The NAL units of one sample (one picture) and its time.
+    struct Sample {
+        std::vector<std::vector<uint8_t>> units;
+        int64_t time = 0;
+    };
+    // Under the mutex: the units of the next sample the decoder is given
+    // (none when it holds no slice or parameter set); false at the end.
+    bool ReadSampleLocked(Sample* sample);
+    // Under the mutex: a sample into the decoder, its last slice ending the
+    // picture.
+    void PutSampleLocked(const Sample& sample);
+    // One sample into the decoder; the sleep in ms (0: the end, running cleared).
     int Step();
-    // Reads to seekPositionMs_ and passes the units since the last IDR;
-    // false when superseded or stopped.
+    // Reads to seekPositionMs_ and passes the pictures since the last IDR
+    // (at most the decoder's slots hold; the last of them is shown when the
+    // target lies further); false when superseded or stopped.
     bool SeekTo(uint64_t generation);
     // Sleep up to ms, or until a time, ending early when stopped.
     void SleepMs(int ms);

@@ -150,13 +150,13 @@ void VideoDecoder::SetPreviewStartTime(int64_t time)
         preview_->SetStartTime(time);
 }
 
-void VideoDecoder::PutNal(const uint8_t* data, int length, int64_t time)
+void VideoDecoder::PutNal(const uint8_t* data, int length, int64_t time, bool pictureEnd)
 {
     if (!data || length <= 0)
         return;
     std::lock_guard<std::mutex> lock(decoderMutex_);
     if (decoder_)
-        decoder_->PutNal(data, length, time);
+        decoder_->PutNal(data, length, time, pictureEnd);
 }
 
 void VideoDecoder::Reset()
@@ -171,9 +171,9 @@ void VideoDecoder::Reset()
     receiveResetPending_.store(true);
 }
 
-void VideoDecoder::ReceivedUnit(void* context, const uint8_t* unit, size_t length, int64_t time)
+void VideoDecoder::ReceivedUnit(void* context, const uint8_t* unit, size_t length, int64_t time, bool pictureEnd)
 {
-    static_cast<VideoDecoder*>(context)->PutNal(unit, int(length), time);
+    static_cast<VideoDecoder*>(context)->PutNal(unit, int(length), time, pictureEnd);
 }
 
 void VideoDecoder::ReceiveRtp(const uint8_t* packet, int length)

@@ -1,9 +1,9 @@
 // VideoDecoder: the video decoder host. It owns the H.264 decoder
 // (MfxDecoder, made anew by every Reset) with its preview sink and DeckLink
 // output, and feeds it NAL units: from the companion-video player
-// (PutNal), or from its receive half, RTP H.264 as our own sender makes it
+// (PutNal), or from its receive half, RTP H.264 in packetization mode 1
 // (a UDP socket read on a thread of its own into an H264RtpReceiver: the
-// reorder store and FU-A reassembly).
+// reorder store, FU-A reassembly and STAP-A split).
 //
 // The receive half runs only with a port of 0 or more; the engine host
 // always makes the decoder host with port -1 (tests start the receive half
@@ -57,8 +57,9 @@ public:
     // called again.
     void SetPreview(DecoderPreviewIF* sink);
     void SetPreviewStartTime(int64_t time);
-    // One NAL unit (no start code) with its 90 kHz time; empty ones are skipped.
-    void PutNal(const uint8_t* data, int length, int64_t time);
+    // One NAL unit (no start code) with its 90 kHz time and whether it ends
+    // its access unit (MfxDecoder::PutNal); empty ones are skipped.
+    void PutNal(const uint8_t* data, int length, int64_t time, bool pictureEnd = true);
     // A fresh decoder (the next parameter sets initialise it again) with the
     // stored delay and sink; the receive half starts over at its next packet.
     void Reset();
@@ -80,7 +81,7 @@ public:
 
 private:
     friend class VideoReceiveThread;
-    static void ReceivedUnit(void* context, const uint8_t* unit, size_t length, int64_t time);
+    static void ReceivedUnit(void* context, const uint8_t* unit, size_t length, int64_t time, bool pictureEnd);
 
     const int port_;
     const QString outputDevice_;

@@ -17,6 +17,7 @@ extern "C" {
 #include <QImage>
 #include <QVideoSurfaceFormat>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace videotest;
@@ -300,4 +301,50 @@ TEST(CaptureEndToEnd, EveryConvertedFormatDecodesToItsPicture)
             EXPECT_GT(Psnr(d.picture.v, source.v), 30.0) << "picture " << number;
         }
     }
+}
+
+namespace {
+
+// On the encoding thread, in the output callback: the most pictures libx264
+// held back at once and the frame threads it runs.
+std::atomic<int> heldPictures{0};
+std::atomic<int> frameThreads{0};
+
+int MeasureDelay(const uint8_t* data, int length, int64_t pts)
+{
+    heldPictures.store(std::max(heldPictures.load(), EncoderDelayedFrames()));
+    x264_param_t parameters;
+    if (EncoderGetParameters(&parameters))
+        frameThreads.store(parameters.i_threads);
+    return HookUnits::Take(data, length, pts);
+}
+
+} // namespace
+
+TEST(CaptureEndToEnd, TheEncoderHoldsBackAtMostTwoPicturesWhateverTheCores)
+{
+    // libx264's frame threads each hold a picture; their number would grow
+    // with the machine's cores.
+    HookUnits::Clear();
+    heldPictures.store(0);
+    frameThreads.store(0);
+    VideoRenderProbe probe(nullptr, nullptr);
+    TestCamera::Options options;
+    options.frameLimit = 30;
+    // Tall enough for libx264 to run a thread per core (it runs at most one
+    // per two rows of macroblocks).
+    TestCamera camera({TestCamera::Offer(640, 480, QVideoFrame::Format_NV12, 50, 50)}, options);
+    probe.SetCallback(MeasureDelay);
+    probe.SetEncoderParams(4000, 1000);
+    probe.SetCamera(&camera, QCamera::BackFace);
+    camera.setViewfinderSettings(camera.supportedViewfinderSettings().first());
+    camera.load();
+    camera.start();
+    ASSERT_TRUE(camera.WaitForPictures(30, 20000));
+    camera.stop();
+    probe.stop();
+    EXPECT_EQ(HookUnits::Copy().size(), 30u);
+    EXPECT_GT(frameThreads.load(), 0);
+    EXPECT_LE(frameThreads.load(), 3);
+    EXPECT_LE(heldPictures.load(), 2);
 }

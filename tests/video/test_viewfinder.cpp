@@ -110,6 +110,41 @@ TEST_F(ViewFinderTest, PreferredSize)
     }
 }
 
+TEST_F(ViewFinderTest, ACameraThatLoadsInTheBackgroundGetsTheStationsSizeAndRate)
+{
+    // As Qt's cameras do: no settings until loaded, some time after load().
+    options.loadMs = 150;
+    const QList<QCameraViewfinderSettings> camera720 = {Offer(640, 480), Offer(1280, 720, QVideoFrame::Format_YUYV, 30, 30),
+                                                        Offer(1280, 720, QVideoFrame::Format_YUYV, 15, 15),
+                                                        Offer(1920, 1080)};
+    const struct {
+        const char* name;
+        int sizeWord;
+        int stationRate;  // frames per 1000 s
+        int settingRate;  // "Video/InputFramerate"
+        QSize size;
+        double rate;
+    } cases[] = {
+        {"1280 x 720 as asked", 1280 << 16 | 720, 0, 0, QSize(1280, 720), 30},
+        {"800 x 600: the nearest larger", 800 << 16 | 600, 0, 0, QSize(1280, 720), 30},
+        {"1280 x 720 at 15 fps", 1280 << 16 | 720, 15000, 0, QSize(1280, 720), 15},
+        {"the chooser's 15 fps", 1280 << 16 | 720, 0, 15000, QSize(1280, 720), 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        offers = camera720;
+        store->setValue("Video/InputDriver", "Test");
+        store->setValue("Video/InputFramerate", c.settingRate);
+        viewFinder.SetVideoParams(c.sizeWord, 500, c.stationRate, 1000);
+        EXPECT_EQ(viewFinder.VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 0);
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(Selected().resolution(), c.size);
+        EXPECT_DOUBLE_EQ(Selected().maximumFrameRate(), c.rate);
+        EXPECT_EQ(viewFinder.preferredSize(), c.size);
+        viewFinder.VideoInputOn(false, nullptr);
+    }
+}
+
 TEST_F(ViewFinderTest, FrameRateAndFormatChoice)
 {
     using F = QVideoFrame;
@@ -247,13 +282,15 @@ TEST_F(ViewFinderTest, WithoutACameraForReal)
     host->NewProfile(&station);
     QObject::connect(host.get(), &CLiveLib::VideoInputOn, &viewFinder, &ViewFinder::VideoInputOn,
                      Qt::DirectConnection);
+    // The viewfinder opens no box of its own: the link says it once
+    // ("Can not start video input, Maybe not connected ?").
     const struct {
         const char* name;
         const char* driver;
-        bool told; // the user hears why
     } cases[] = {
-        {"the system's cameras: none here", "System", true},
-        {"an unknown driver", "Blackboard", false},
+        {"the system's cameras: none here", "System"},
+        {"the capture-card driver without a card", "Blackmagic"},
+        {"an unknown driver", "Blackboard"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,13 +300,7 @@ TEST_F(ViewFinderTest, WithoutACameraForReal)
         EXPECT_EQ(host->StartVideo(), 1);
         EXPECT_FALSE(host->videoInputOn);
         QCoreApplication::processEvents();
-        if (c.told) {
-            ASSERT_FALSE(boxes.empty());
-            EXPECT_EQ(boxes.back().first, "Camera error");
-            EXPECT_EQ(boxes.back().second, "Camera not set");
-        } else {
-            EXPECT_TRUE(boxes.empty());
-        }
+        EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(host->StopVideo(), 0);
     }
 }

@@ -25,6 +25,13 @@ constexpr int kBaseDelayPictures = 7;
 constexpr int kPlayoutRate = 30;
 const char kDeckLinkDriver[] = "Blackmagic";
 
+// first_mb_in_slice is 0 (ue(v) 0: the first bit after the header is 1):
+// the slice begins a new picture.
+bool BeginsPicture(const uint8_t* slice, size_t length)
+{
+    return length > 1 && (slice[1] & 0x80) != 0;
+}
+
 bool ContainsShortStartCode(const uint8_t* data, size_t length)
 {
     for (size_t i = 0; i + 3 <= length; ++i) {
@@ -94,7 +101,7 @@ void MfxDecoder::Stop()
         thread_.join();
 }
 
-bool MfxDecoder::PutNal(const uint8_t* data, int length, int64_t time)
+bool MfxDecoder::PutNal(const uint8_t* data, int length, int64_t time, bool pictureEnd)
 {
     if (!running_.load())
         return false;
@@ -102,9 +109,17 @@ bool MfxDecoder::PutNal(const uint8_t* data, int length, int64_t time)
         return true;
     const uint8_t type = data[0] & kNalTypeMask;
     const size_t size = size_t(length);
+    const bool slice = type == kNalSlice || type == kNalIdr;
     {
         std::lock_guard<std::mutex> lock(ringMutex_);
-        if (type == kNalSps || type == kNalPps) {
+        // Where a new access unit begins, the one before has ended.
+        if (!slice || time != heldTime_ || BeginsPicture(data, size)) {
+            QueueHeldPictureLocked();
+            droppingPicture_ = false;
+        }
+        if (slice && (!pictureEnd || !heldPicture_.empty() || droppingPicture_)) {
+            HoldSliceLocked(data, size, time, pictureEnd);
+        } else if (type == kNalSps || type == kNalPps) {
             // The parameter sets travel as one unit "SPS 00 00 01 PPS"; the
             // RTP sender's parameter-set packet already is one.
             if (type == kNalSps) {
@@ -137,6 +152,39 @@ bool MfxDecoder::PutNal(const uint8_t* data, int length, int64_t time)
     if (type == kNalSlice || type == kNalIdr || type == kNalSps || type == kNalPps)
         wake_.notify_one();
     return true;
+}
+
+void MfxDecoder::HoldSliceLocked(const uint8_t* data, size_t length, int64_t time, bool pictureEnd)
+{
+    if (droppingPicture_) {
+        unitsDropped_.fetch_add(1);
+        if (pictureEnd)
+            droppingPicture_ = false;
+        return;
+    }
+    const size_t joined = heldPicture_.empty() ? length : heldPicture_.size() + kStartCodeBytes + length;
+    if (joined + kStartCodeBytes > kSlotMaxBytes) {
+        TraceLog(1, "video decoder: dropped a picture of more than %zu bytes", joined);
+        unitsDropped_.fetch_add(1);
+        heldPicture_.clear();
+        heldTime_ = time;
+        droppingPicture_ = !pictureEnd;
+        return;
+    }
+    if (!heldPicture_.empty())
+        heldPicture_.insert(heldPicture_.end(), kStartCode, kStartCode + kStartCodeBytes);
+    heldPicture_.insert(heldPicture_.end(), data, data + length);
+    heldTime_ = time;
+    if (pictureEnd)
+        QueueHeldPictureLocked();
+}
+
+void MfxDecoder::QueueHeldPictureLocked()
+{
+    if (heldPicture_.empty())
+        return;
+    QueueLocked(heldPicture_.data(), heldPicture_.size(), heldTime_);
+    heldPicture_.clear();
 }
 
 bool MfxDecoder::QueueLocked(const uint8_t* data, size_t length, int64_t time)

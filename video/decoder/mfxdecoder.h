@@ -4,6 +4,14 @@
 // decodes the rest into packed NV12 pictures, which go to the DeckLink
 // output and to the preview sink.
 //
+// A picture is all the slices of one access unit, and takes one slot: a
+// slice that does not end its picture (PutNal's pictureEnd false) is held,
+// and the slices after it join it, until one ends it. A picture still held
+// also ends where the next access unit begins: at a slice of another time
+// or with first_mb_in_slice 0, or at any other unit (parameter sets, SEI,
+// delimiters), so a lost end mark costs no picture. A picture larger than a
+// slot is dropped whole, with the rest of its slices.
+//
 // Decoding goes through the Media SDK dispatcher when it finds an
 // implementation, else through our own libavcodec layer (decodelayer.h).
 // The "stream header decoded" step (the sink's SetFrameSize, the sink made
@@ -58,9 +66,11 @@ public:
     // Stops and joins the thread, then deletes the decoder. Null is fine.
     static void Destroy(MfxDecoder* decoder);
 
-    // One NAL unit without start code, its time in 90 kHz units. False only
-    // when the decoder is not running; a unit it cannot keep is dropped.
-    bool PutNal(const uint8_t* data, int length, int64_t time);
+    // One NAL unit without start code, its time in 90 kHz units, and
+    // whether it is the last of its access unit (slices only; other units
+    // take a slot of their own). False only when the decoder is not
+    // running; a unit it cannot keep is dropped.
+    bool PutNal(const uint8_t* data, int length, int64_t time, bool pictureEnd = true);
     void SetPreview(DecoderPreviewIF* sink);
     // The delay in effect, in milliseconds.
     int SetDelay(int ms);
@@ -92,6 +102,11 @@ private:
     void StreamHeaderDecoded(int width, int height);
     // Under ringMutex: queues one unit (with its start code); false when dropped.
     bool QueueLocked(const uint8_t* data, size_t length, int64_t time);
+    // Under ringMutex: a slice into the picture being held; queues the
+    // picture when the slice ends it.
+    void HoldSliceLocked(const uint8_t* data, size_t length, int64_t time, bool pictureEnd);
+    // Under ringMutex: queues the held picture, if any.
+    void QueueHeldPictureLocked();
 
     struct NalSlot {
         std::vector<uint8_t> bytes; // 00 00 00 01, then the unit
@@ -117,6 +132,12 @@ private:
     std::vector<uint8_t> heldParameterSets_;
     bool spsSeen_ = false;
     bool ppsSeen_ = false;
+    // The slices of a picture not yet ended, joined by start codes (the
+    // first one's is added when it is queued), and its time.
+    std::vector<uint8_t> heldPicture_;
+    int64_t heldTime_ = 0;
+    // The held picture grew past a slot: its further slices are dropped.
+    bool droppingPicture_ = false;
 
     std::mutex sinkMutex_;
     DecoderPreviewIF* sink_ = nullptr;

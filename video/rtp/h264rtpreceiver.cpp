@@ -18,7 +18,15 @@ constexpr size_t kRtpExtensionHeaderBytes = 4;
 constexpr uint8_t kNalTypeMask = 0x1F;
 constexpr uint8_t kNalRefIdcMask = 0x60;
 constexpr uint8_t kNalSei = 6;
+constexpr uint8_t kNalStapA = 24;
 constexpr uint8_t kNalFuA = 28;
+// The aggregation and fragmentation types of the interleaved mode (STAP-B,
+// MTAP16, MTAP24, FU-B) and the undefined ones: none of them is a NAL unit.
+constexpr uint8_t kNalStapB = 25;
+constexpr uint8_t kNalMtap24 = 27;
+constexpr uint8_t kNalFuB = 29;
+constexpr uint8_t kNalUndefinedHigh = 30;
+constexpr size_t kStapSizeBytes = 2;
 constexpr uint8_t kFuStartBit = 0x80;
 constexpr uint8_t kFuEndBit = 0x40;
 constexpr size_t kFuHeaderBytes = 2;
@@ -177,6 +185,15 @@ void H264RtpReceiver::Process(const uint8_t* packet, size_t length)
     const uint8_t* payload = packet + at;
     const size_t payloadLength = end - at;
     const uint8_t type = payload[0] & kNalTypeMask;
+    const bool marker = lastMarker_;
+    if (type == kNalStapA) {
+        ProcessStapA(payload, payloadLength, marker);
+        return;
+    }
+    if (type == 0 || (type >= kNalStapB && type <= kNalMtap24) || type == kNalFuB || type >= kNalUndefinedHigh) {
+        ++dropped_;
+        return;
+    }
     if (type == kNalSei)
         return;
     if (type != kNalFuA) {
@@ -186,7 +203,7 @@ void H264RtpReceiver::Process(const uint8_t* packet, size_t length)
         }
         unit_.assign(payload, payload + payloadLength);
         assembling_ = false;
-        Complete();
+        Complete(marker);
         return;
     }
     if (payloadLength < kFuHeaderBytes) {
@@ -218,13 +235,52 @@ void H264RtpReceiver::Process(const uint8_t* packet, size_t length)
     unit_.insert(unit_.end(), payload + kFuHeaderBytes, payload + payloadLength);
     if (last) {
         assembling_ = false;
-        Complete();
+        Complete(marker);
     }
 }
 
-void H264RtpReceiver::Complete()
+void H264RtpReceiver::ProcessStapA(const uint8_t* payload, size_t length, bool marker)
+{
+    // The whole aggregate is checked before any unit of it is handed on:
+    // every unit has its two size bytes, a size of at least one and lies
+    // within the payload, and nothing is left over.
+    size_t at = 1;
+    int units = 0;
+    while (at < length) {
+        if (length - at < kStapSizeBytes) {
+            ++dropped_;
+            return;
+        }
+        const size_t size = ReadBe16(payload + at);
+        at += kStapSizeBytes;
+        if (size == 0 || size > length - at) {
+            ++dropped_;
+            return;
+        }
+        at += size;
+        ++units;
+    }
+    if (units == 0) {
+        ++dropped_;
+        return;
+    }
+    // A unit being assembled from fragments is given up, as by a single NAL.
+    assembling_ = false;
+    at = 1;
+    for (int k = 0; k < units; ++k) {
+        const size_t size = ReadBe16(payload + at);
+        const uint8_t* unit = payload + at + kStapSizeBytes;
+        at += kStapSizeBytes + size;
+        if ((unit[0] & kNalTypeMask) == kNalSei)
+            continue; // not passed on, as in a packet of its own
+        unit_.assign(unit, unit + size);
+        Complete(marker && k + 1 == units);
+    }
+}
+
+void H264RtpReceiver::Complete(bool pictureEnd)
 {
     if (!unit_.empty() && sink_)
-        sink_(context_, unit_.data(), unit_.size(), extendedTimestamp_);
+        sink_(context_, unit_.data(), unit_.size(), extendedTimestamp_, pictureEnd);
     unit_.clear();
 }

@@ -164,6 +164,41 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_FALSE(onThePhone.at(1).at(0).toBool());
 }
 
+TEST_F(LiveWindowTest, ACameraThatDoesNotStartIsSaidOnceWhileTheAudioGoesOn)
+{
+    // A video station, and no camera answering: the link says why once,
+    // after the transmit press, and transmits its audio.
+    peer = std::make_unique<hosttest::PeerSocket>();
+    ASSERT_TRUE(peer->ok());
+    Make();
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer->Port()));
+    StationProfile station = hosttest::Station(ProtocolAvRtp, server);
+    station.videoWidth = 640;
+    station.videoHeight = 480;
+    Choose(station);
+    host->audioRunning.store(true);
+    BoxLog boxes;
+    Click(panel->ui->MicButton);
+    EXPECT_TRUE(panel->ui->MicButton->isChecked());
+    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_FALSE(host->videoInputOn);
+    ASSERT_TRUE(hosttest::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return !boxes.boxes.empty();
+    }));
+    // Nothing more comes.
+    for (int k = 0; k < 10; ++k)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Camera error"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Can not start video input, Maybe not connected ?"));
+    EXPECT_TRUE(host->transmitting.load()) << "the audio goes on";
+    Click(panel->ui->MicButton);
+    EXPECT_FALSE(host->transmitting.load());
+}
+
 TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
 {
     struct Case {

@@ -1,7 +1,7 @@
 // Fuzzes what the video decoder host's receive thread does with datagrams
 // (VideoDecoder::ReceiveRtp hands each to its H264RtpReceiver): the reorder
-// store, the header walk (CSRCs, extension, padding) and the FU-A
-// reassembly.
+// store, the header walk (CSRCs, extension, padding), the FU-A
+// reassembly and the STAP-A split.
 //
 // Input: datagrams as [length high, length low, bytes...]; each is copied
 // into a buffer of exactly its length, so a read past it is caught.
@@ -16,11 +16,12 @@ namespace {
 
 size_t unitBytes = 0;
 
-void CountUnit(void*, const uint8_t* unit, size_t length, int64_t)
+void CountUnit(void*, const uint8_t* unit, size_t length, int64_t, bool pictureEnd)
 {
     // Touch every byte handed on.
     for (size_t i = 0; i < length; ++i)
         unitBytes += unit[i];
+    unitBytes += pictureEnd;
 }
 
 } // namespace

@@ -630,6 +630,62 @@ TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
     EXPECT_EQ(host->engine, nullptr) << "the engine made for the transmit goes again";
 }
 
+TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartIsSaidOnce)
+{
+    struct Case {
+        const char* name;
+        bool audioStarts;
+        int cameraAnswer;
+        bool cameraAsked;
+        bool transmitting;
+    } cases[] = {
+        {"audio that cannot start: the camera is never asked", false, 0, false, false},
+        {"the camera runs", true, 0, true, true},
+        {"a camera that does not start leaves the audio going", true, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolAvRtp, "127.0.0.1:5004", false);
+        station.videoWidth = 640;
+        station.videoHeight = 480;
+        host->NewProfile(&station);
+        if (!c.audioStarts) {
+            host->audioRunning.store(false);
+            host->asioDriver = QStringLiteral("Studio ASIO");
+        }
+        std::vector<bool> cameraCalls;
+        std::vector<bool> audioAtCameraCall;
+        QObject::connect(
+            host.get(), &CLiveLib::VideoInputOn, host.get(),
+            [&](bool on, void*) {
+                cameraCalls.push_back(on);
+                audioAtCameraCall.push_back(host->audioRunning.load());
+                return on ? c.cameraAnswer : 0;
+            },
+            Qt::DirectConnection);
+        std::vector<QString> told;
+        QObject::connect(host.get(), &CLiveLib::VideoInputFailed, host.get(),
+                         [&](QString text) { told.push_back(text); }, Qt::DirectConnection);
+        const QString problem = host->SetMicOn(true);
+        EXPECT_EQ(host->transmitting.load(), c.transmitting);
+        // A camera that does not start is said once, in the link's words.
+        if (c.cameraAnswer != 0)
+            EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
+        else
+            EXPECT_TRUE(told.empty());
+        if (c.cameraAsked) {
+            EXPECT_EQ(problem, QString("")) << problem.toStdString();
+            ASSERT_EQ(cameraCalls, std::vector<bool>{true});
+            EXPECT_TRUE(audioAtCameraCall[0]) << "the audio runs before the camera is asked";
+            EXPECT_EQ(host->videoInputOn, c.cameraAnswer == 0);
+        } else {
+            EXPECT_TRUE(problem.startsWith(QStringLiteral("Can not start audio I/O."))) << problem.toStdString();
+            EXPECT_TRUE(cameraCalls.empty()) << "the camera was started and stopped";
+        }
+        host->SetMicOn(false);
+    }
+}
+
 TEST_F(CallControl, RelayTransmitOnByState)
 {
     struct Case {

@@ -1,6 +1,7 @@
 // The video chooser driven as a user would, offscreen: its system cameras
-// are test cameras (their settings answer the chooser's queries). The first
-// start without keys, sizes listed once each in order, the rate texts, a
+// are test cameras, loaded and asked as the system's are (also cameras that
+// load in the background and offer nothing until loaded). The first start
+// without keys, sizes listed once each in order, the rate texts, a
 // stored choice shown again and changed, Cancel, the window's rectangle;
 // "Blackmagic" without a driver for real (an empty list, an empty device
 // stored) and on the virtual card (its modes and rates). Under Xvfb the
@@ -34,10 +35,14 @@ struct FakeCamera {
     QList<QCameraViewfinderSettings> offers;
 };
 
-// The chooser's camera questions answered by test cameras.
-class TestCameraQueries : public VideoCameraQueries {
+// The chooser's camera questions answered by test cameras, loaded and asked
+// as the system's cameras are. A camera that does not load fails.
+class TestCameraQueries : public LoadingCameraQueries {
 public:
-    TestCameraQueries(QList<FakeCamera> cameras, int defaultIndex) : cameras(cameras), defaultIndex(defaultIndex) {}
+    TestCameraQueries(QList<FakeCamera> cameras, int defaultIndex, const int* loadMs)
+        : cameras(cameras), defaultIndex(defaultIndex), loadMs(loadMs)
+    {
+    }
     QStringList Cameras() override
     {
         QStringList names;
@@ -49,26 +54,24 @@ public:
     {
         return defaultIndex >= 0 && defaultIndex < cameras.size() ? cameras[defaultIndex].description : QString();
     }
-    bool Loads(int index) override
+
+protected:
+    std::unique_ptr<UniversalCamera> MakeCamera(int index) override
     {
-        if (index < 0 || index >= cameras.size() || !cameras[index].loads)
-            return false;
-        TestCamera camera(cameras[index].offers);
-        camera.load();
-        return camera.state() == QCamera::LoadedState;
-    }
-    QList<QCameraViewfinderSettings> Settings(int index, const QCameraViewfinderSettings& filter) override
-    {
-        if (!Loads(index))
-            return {};
-        TestCamera camera(cameras[index].offers);
-        camera.load();
-        return camera.supportedViewfinderSettings(filter);
+        if (index < 0 || index >= cameras.size())
+            return nullptr;
+        TestCamera::Options options;
+        options.loadMs = *loadMs;
+        auto camera = std::make_unique<TestCamera>(cameras[index].offers, options);
+        if (!cameras[index].loads)
+            camera->Fail(QCamera::ServiceMissingError, "no such device");
+        return camera;
     }
 
 private:
     QList<FakeCamera> cameras;
     int defaultIndex;
+    const int* loadMs;
 };
 
 QCameraViewfinderSettings Offer(int w, int h, QVideoFrame::PixelFormat format, double fps)
@@ -108,7 +111,7 @@ protected:
     void SetUp() override
     {
         SettingsStore = &store;
-        dialog.SetCameraQueries(std::make_unique<TestCameraQueries>(kCameras, 1));
+        dialog.SetCameraQueries(std::make_unique<TestCameraQueries>(kCameras, 1, &loadMs));
     }
     void TearDown() override
     {
@@ -130,6 +133,7 @@ protected:
     void Click(const char* button) { QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton); }
     QStringList Keys() { return store.allKeys(); }
 
+    int loadMs = 0; // the test cameras' time to load in the background
     QTemporaryDir folder;
     QSettings store{folder.filePath("settings.ini"), QSettings::IniFormat};
     choosevideoio dialog;
@@ -171,6 +175,29 @@ TEST_F(ChooseVideo, FirstStartWithoutKeys)
     EXPECT_EQ(store.value("Video/InputDevice").toString(), "Integrated Camera");
     EXPECT_EQ(store.value("Video/InputResolution").toSize(), QSize(320, 240));
     EXPECT_EQ(store.value("Video/InputFramerate").toInt(), 30000);
+}
+
+TEST_F(ChooseVideo, CamerasThatLoadInTheBackgroundOfferTheirSizesAndRates)
+{
+    // As the system's cameras do: no settings until loaded, some time
+    // after load(); the one that fails is still left out.
+    loadMs = 150;
+    store.setValue("Video/InputResolution", QSize(640, 480));
+    store.setValue("Video/InputFramerate", 29970);
+    Show();
+    EXPECT_EQ(Rows(Child<QTreeWidget>("VideoInput")), QStringList({"Document Camera", "Integrated Camera"}));
+    auto* sizes = Child<QComboBox>("inputresolution");
+    auto* rates = Child<QComboBox>("inputfps");
+    EXPECT_EQ(Texts(sizes), QStringList({"320 x 240", "640 x 480", "1280 x 720"}));
+    EXPECT_EQ(sizes->currentText(), "640 x 480");
+    EXPECT_EQ(Texts(rates), QStringList({"15", "29.97", "30"}));
+    EXPECT_EQ(rates->currentText(), "29.97");
+    sizes->setCurrentText("1280 x 720");
+    EXPECT_EQ(Texts(rates), QStringList({"10"}));
+    Click("OK");
+    EXPECT_EQ(store.value("Video/InputDevice").toString(), "Integrated Camera");
+    EXPECT_EQ(store.value("Video/InputResolution").toSize(), QSize(1280, 720));
+    EXPECT_EQ(store.value("Video/InputFramerate").toInt(), 10000);
 }
 
 TEST_F(ChooseVideo, RatesOfASizeAscendingOnceEachWithTheirTexts)

@@ -120,10 +120,33 @@ int PictureCount(const std::vector<TimedNal>& nals)
     return count;
 }
 
+bool IsSlice(const TimedNal& nal)
+{
+    const int type = nal.bytes[0] & 0x1F;
+    return type == 1 || type == 5;
+}
+
+// How the units say where their picture ends.
+enum class EndMarks {
+    EveryUnit,   // each unit ends its picture (one slice per picture)
+    LastSlice,   // the last slice of each picture, as a marked RTP packet does
+    None,        // no unit: the next access unit ends each picture, and a
+                 // delimiter the last one
+};
+
+// Whether the unit at k is the last slice of its picture.
+bool EndsPicture(const std::vector<TimedNal>& nals, size_t k)
+{
+    if (!IsSlice(nals[k]))
+        return false;
+    return k + 1 == nals.size() || !IsSlice(nals[k + 1]) || (nals[k + 1].bytes[1] & 0x80) != 0;
+}
+
 // Feeds the units one per PutNal, waits for every picture and compares
 // each with ffmpeg's decode of the same stream, byte for byte, and its time
 // with the time of the unit it came from.
-void ExpectDecodesLikeFfmpeg(const std::vector<TimedNal>& nals, int width, int height)
+void ExpectDecodesLikeFfmpeg(const std::vector<TimedNal>& nals, int width, int height,
+                             EndMarks marks = EndMarks::EveryUnit)
 {
     ASSERT_FALSE(nals.empty());
     QTemporaryDir folder;
@@ -141,11 +164,17 @@ void ExpectDecodesLikeFfmpeg(const std::vector<TimedNal>& nals, int width, int h
     ASSERT_TRUE(decoder);
     decoder->SetPreview(&sink);
     std::vector<int64_t> pictureTimes;
-    for (const TimedNal& nal : nals) {
-        EXPECT_TRUE(decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time));
+    for (size_t k = 0; k < nals.size(); ++k) {
+        const TimedNal& nal = nals[k];
+        const bool end = marks == EndMarks::EveryUnit || (marks == EndMarks::LastSlice && EndsPicture(nals, k));
+        EXPECT_TRUE(decoder->PutNal(nal.bytes.data(), int(nal.bytes.size()), nal.time, end));
         const int type = nal.bytes[0] & 0x1F;
         if ((type == 1 || type == 5) && (nal.bytes[1] & 0x80))
             pictureTimes.push_back(nal.time);
+    }
+    if (marks == EndMarks::None) {
+        const uint8_t delimiter[] = {0x09, 0xF0};
+        EXPECT_TRUE(decoder->PutNal(delimiter, int(sizeof delimiter), nals.back().time + 3600));
     }
     ASSERT_TRUE(WaitUntil([&] { return sink.Count() == size_t(pictures); })) << sink.Count() << " of " << pictures;
     EXPECT_EQ(decoder->Width(), width);
@@ -163,11 +192,12 @@ void ExpectDecodesLikeFfmpeg(const std::vector<TimedNal>& nals, int width, int h
     }
 }
 
-bool FfmpegEncode(const std::string& path, const std::string& size, int count)
+bool FfmpegEncode(const std::string& path, const std::string& size, int count, const std::string& x264Params = "")
 {
+    const std::string params = x264Params.empty() ? std::string() : " -x264-params " + x264Params;
     const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" + size +
                                 ":rate=25 -frames:v " + std::to_string(count) +
-                                " -c:v libx264 -bf 0 -g 10 -pix_fmt yuv420p -f h264 '" + path + "'";
+                                " -c:v libx264 -bf 0 -g 10" + params + " -pix_fmt yuv420p -f h264 '" + path + "'";
     return std::system(command.c_str()) == 0;
 }
 
@@ -213,6 +243,96 @@ TEST(DecoderAgainstFfmpeg, FfmpegStreams)
         ASSERT_TRUE(ReadFile(path, &bytes));
         ExpectDecodesLikeFfmpeg(TimeUnits(SplitAnnexB(bytes), 3600), c.width, c.height);
     }
+}
+
+TEST(DecoderAgainstFfmpeg, PicturesOfSeveralSlicesAreOnePictureEach)
+{
+    // x264 as studios and other encoders run it: 8 slices per picture.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("slices.h264")).toStdString();
+    ASSERT_TRUE(FfmpegEncode(path, "320x240", 25, "slices=8:sliced-threads=0"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFile(path, &bytes));
+    const std::vector<TimedNal> nals = TimeUnits(SplitAnnexB(bytes), 3600);
+    const long slices = std::count_if(nals.begin(), nals.end(), IsSlice);
+    ASSERT_EQ(slices, 8 * PictureCount(nals));
+    for (EndMarks marks : {EndMarks::LastSlice, EndMarks::None}) {
+        SCOPED_TRACE(marks == EndMarks::LastSlice ? "end marked on the last slice" : "no end marks");
+        ExpectDecodesLikeFfmpeg(nals, 320, 240, marks);
+    }
+}
+
+TEST(DecoderRing, TheSlicesOfAPictureShareASlot)
+{
+    // Slices: the first of a picture (first_mb_in_slice 0) and later ones.
+    const std::vector<uint8_t> a = {0x65, 0x88, 1}, b = {0x65, 0x40, 2}, c = {0x41, 0x9A, 3}, d = {0x41, 0x20, 4};
+    const std::vector<uint8_t> sei = {0x06, 0x05, 1, 0x80};
+    auto slot = [](std::vector<std::vector<uint8_t>> units) {
+        std::vector<uint8_t> bytes;
+        for (const std::vector<uint8_t>& unit : units) {
+            bytes.insert(bytes.end(), {0, 0, 0, 1});
+            bytes.insert(bytes.end(), unit.begin(), unit.end());
+        }
+        return bytes;
+    };
+    struct Put {
+        std::vector<uint8_t> unit;
+        int64_t time;
+        bool end;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Put> puts;
+        std::vector<std::vector<uint8_t>> waiting;
+    } cases[] = {
+        {"held until the slice that ends it", {{a, 90, false}, {b, 90, true}}, {slot({a, b})}},
+        {"nothing queued before the end", {{a, 90, false}, {b, 90, false}}, {}},
+        {"the next picture's first slice ends it", {{a, 90, false}, {b, 90, false}, {c, 180, true}},
+         {slot({a, b}), slot({c})}},
+        {"a slice of another time ends it", {{c, 90, false}, {d, 180, true}}, {slot({c}), slot({d})}},
+        {"another unit ends it and keeps its own slot", {{a, 90, false}, {b, 90, false}, {sei, 180, true}},
+         {slot({a, b}), slot({sei})}},
+        {"a slice ending its picture with none held goes alone", {{c, 90, true}, {d, 90, true}},
+         {slot({c}), slot({d})}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DecoderPtr decoder = MakeDecoder();
+        ASSERT_TRUE(decoder);
+        decoder->HoldForTests(true);
+        for (const Put& put : k.puts)
+            EXPECT_TRUE(decoder->PutNal(put.unit.data(), int(put.unit.size()), put.time, put.end));
+        for (size_t n = 0; n < k.waiting.size(); ++n)
+            EXPECT_TRUE(decoder->WaitingUnit(int(n)) == k.waiting[n]) << "slot " << n;
+        EXPECT_TRUE(decoder->WaitingUnit(int(k.waiting.size())).empty());
+        EXPECT_EQ(decoder->UnitsDropped(), 0);
+    }
+}
+
+TEST(DecoderRing, APictureLargerThanASlotIsDroppedWithTheRestOfItsSlices)
+{
+    // Two slices fill a slot: the third one would pass it. The picture
+    // after it goes in whole.
+    const size_t part = (MfxDecoder::kSlotMaxBytes - 3 * MfxDecoder::kStartCodeBytes) / 2;
+    std::vector<uint8_t> first(part, 0x11), middle(part, 0x22), last(100, 0x33);
+    first[0] = middle[0] = last[0] = 0x41;
+    first[1] = 0x80;  // first_mb_in_slice 0
+    middle[1] = last[1] = 0x40;
+    std::vector<uint8_t> next = {0x41, 0x80, 7};
+    DecoderPtr decoder = MakeDecoder();
+    ASSERT_TRUE(decoder);
+    decoder->HoldForTests(true);
+    EXPECT_TRUE(decoder->PutNal(first.data(), int(first.size()), 90, false));
+    EXPECT_TRUE(decoder->PutNal(middle.data(), int(middle.size()), 90, false));
+    EXPECT_TRUE(decoder->WaitingUnit(0).empty());
+    EXPECT_TRUE(decoder->PutNal(last.data(), int(last.size()), 90, false));
+    EXPECT_TRUE(decoder->PutNal(last.data(), int(last.size()), 90, true));
+    EXPECT_TRUE(decoder->WaitingUnit(0).empty());
+    EXPECT_EQ(decoder->UnitsDropped(), 2);
+    EXPECT_TRUE(decoder->PutNal(next.data(), int(next.size()), 180, true));
+    EXPECT_TRUE(decoder->WaitingUnit(0) == (std::vector<uint8_t>{0, 0, 0, 1, 0x41, 0x80, 7}));
+    EXPECT_TRUE(decoder->WaitingUnit(1).empty());
 }
 
 TEST(DecoderAgainstFfmpeg, AnIdrSliceAbove256KiB)

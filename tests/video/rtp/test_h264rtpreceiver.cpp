@@ -1,13 +1,16 @@
 // The RTP H.264 receiver: our packetizer's packets reassembled into the
-// units that went in; the reorder store (late, missing, duplicate and
-// wrapped sequence numbers); the 32-bit time carried on; and a table of
-// broken packets, each dropped without reading outside it.
+// units that went in; STAP-A packets split into their units; the reorder
+// store (late, missing, duplicate and wrapped sequence numbers); the 32-bit
+// time carried on; and a table of broken packets, each dropped without
+// reading outside it.
 #include "video/rtp/h264rtppacketizer.h"
 #include "video/rtp/h264rtpreceiver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,11 +20,12 @@ using Bytes = std::vector<uint8_t>;
 struct Unit {
     Bytes bytes;
     int64_t time;
+    bool pictureEnd;
 };
 
-void KeepUnit(void* context, const uint8_t* unit, size_t length, int64_t time)
+void KeepUnit(void* context, const uint8_t* unit, size_t length, int64_t time, bool pictureEnd)
 {
-    static_cast<std::vector<Unit>*>(context)->push_back({Bytes(unit, unit + length), time});
+    static_cast<std::vector<Unit>*>(context)->push_back({Bytes(unit, unit + length), time, pictureEnd});
 }
 
 void KeepPacket(void* context, const uint8_t* packet, size_t length, bool)
@@ -52,6 +56,19 @@ Bytes Packet(uint16_t sequence, uint32_t timestamp, bool marker, const Bytes& pa
 Bytes Numbered(uint16_t sequence)
 {
     return Packet(sequence, 9000u * sequence, true, {0x41, uint8_t(sequence >> 8), uint8_t(sequence)});
+}
+
+// A STAP-A payload of the given units (NRI of the highest).
+Bytes StapA(const std::vector<Bytes>& units)
+{
+    Bytes payload = {0x18};
+    for (const Bytes& unit : units) {
+        payload[0] = uint8_t(std::max<int>(payload[0] & 0x60, unit[0] & 0x60) | 0x18);
+        payload.push_back(uint8_t(unit.size() >> 8));
+        payload.push_back(uint8_t(unit.size()));
+        payload.insert(payload.end(), unit.begin(), unit.end());
+    }
+    return payload;
 }
 
 std::vector<int> UnitNumbers(const std::vector<Unit>& units)
@@ -96,8 +113,11 @@ TEST(H264RtpReceiver, OurPacketizersPacketsGiveBackTheUnits)
     joined.insert(joined.end(), pps.begin(), pps.end());
     const std::vector<Bytes> expected = {joined, nals[2], nals[3], nals[4], nals[6]};
     ASSERT_EQ(units.size(), expected.size());
-    for (size_t k = 0; k < expected.size(); ++k)
+    for (size_t k = 0; k < expected.size(); ++k) {
         EXPECT_TRUE(units[k].bytes == expected[k]) << k;
+        // Our sender marks every slice: each ends its picture.
+        EXPECT_EQ(units[k].pictureEnd, k > 0) << k;
+    }
     EXPECT_EQ(units[1].time, int64_t(H264RtpTimestamp(80000)));
     EXPECT_EQ(receiver.Dropped(), 0);
 }
@@ -163,6 +183,49 @@ TEST(H264RtpReceiver, FragmentsAndCutOffPictures)
     }
 }
 
+TEST(H264RtpReceiver, StapAUnitsComeOutInOrderAndTheLastOfAMarkedPacketEndsThePicture)
+{
+    const Bytes sps = Nal(0x67, 25), pps = Nal(0x68, 4), sei = Nal(0x06, 600), idr = Nal(0x65, 300);
+    const Bytes slice = Nal(0x41, 90), big = Nal(0x41, 1300);
+    struct Expected {
+        Bytes bytes;
+        bool pictureEnd;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Bytes> packets;
+        std::vector<Expected> units;
+    } cases[] = {
+        {"parameter sets, SEI and a slice in one packet, as ffmpeg sends them",
+         {Packet(1, 90, true, StapA({sps, pps, sei, idr}))},
+         {{sps, false}, {pps, false}, {idr, true}}},
+        {"parameter sets aggregated, then the slice on its own",
+         {Packet(1, 90, false, StapA({sps, pps})), Packet(2, 90, true, slice)},
+         {{sps, false}, {pps, false}, {slice, true}}},
+        {"slices of one picture: only the marked packet's last one ends it",
+         {Packet(1, 90, false, StapA({slice, slice})), Packet(2, 90, true, StapA({slice, big}))},
+         {{slice, false}, {slice, false}, {slice, false}, {big, true}}},
+        {"one unit in an aggregate", {Packet(1, 90, true, StapA({slice}))}, {{slice, true}}},
+        {"a STAP-A gives up the unit being assembled from fragments",
+         {Packet(1, 90, false, {0x7C, 0x85, 1}), Packet(2, 90, true, StapA({slice})),
+          Packet(3, 90, true, {0x7C, 0x45, 2})},
+         {{slice, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Unit> units;
+        H264RtpReceiver receiver(KeepUnit, &units);
+        for (const Bytes& packet : c.packets)
+            ReceiveExact(&receiver, packet);
+        ASSERT_EQ(units.size(), c.units.size());
+        for (size_t k = 0; k < units.size(); ++k) {
+            EXPECT_TRUE(units[k].bytes == c.units[k].bytes) << k;
+            EXPECT_EQ(units[k].pictureEnd, c.units[k].pictureEnd) << k;
+            EXPECT_EQ(units[k].time, 90) << k;
+        }
+    }
+}
+
 TEST(H264RtpReceiver, TimesCarryOnPastTheirWrap)
 {
     std::vector<Unit> units;
@@ -198,6 +261,19 @@ TEST(H264RtpReceiver, BrokenPacketsAreDroppedWithoutReadingOutside)
         {"padding longer than the packet", paddingPastEnd},
         {"padding over the whole payload", paddingAll},
         {"an FU-A of one byte", Packet(1, 90, true, {0x7C})},
+        {"a STAP-A of its header alone", Packet(1, 90, true, {0x18})},
+        {"a STAP-A whose size byte is cut off", Packet(1, 90, true, {0x18, 0, 2, 0x41, 1, 0})},
+        {"a STAP-A unit past the end", Packet(1, 90, true, {0x18, 0, 6, 0x41, 1, 2, 3, 4})},
+        {"a STAP-A whose second unit runs past the end",
+         Packet(1, 90, true, {0x18, 0, 2, 0x41, 1, 0, 9, 0x41, 1})},
+        {"a STAP-A with an empty unit", Packet(1, 90, true, {0x18, 0, 0, 0, 2, 0x41, 1})},
+        {"a STAP-A whose size is 0xFFFF", Packet(1, 90, true, {0x18, 0xFF, 0xFF, 0x41})},
+        {"STAP-B", Packet(1, 90, true, {0x19, 0, 1, 0, 2, 0x41, 1})},
+        {"MTAP16", Packet(1, 90, true, {0x1A, 0, 1, 0, 2, 0, 0, 0, 0x41, 1})},
+        {"MTAP24", Packet(1, 90, true, {0x1B, 0, 1, 0, 2, 0, 0, 0, 0, 0x41, 1})},
+        {"FU-B", Packet(1, 90, true, {0x1D, 0x85, 0, 1, 2})},
+        {"NAL type 0", Packet(1, 90, true, {0x00, 1})},
+        {"NAL type 30", Packet(1, 90, true, {0x1E, 1})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "testcamera.h"
 
+#include <QTimer>
+
 #include <QVideoSurfaceFormat>
 
 #include <pthread.h>
@@ -37,6 +39,8 @@ void TestCamera::setViewfinder(QAbstractVideoSurface* surface)
 QList<QCameraViewfinderSettings> TestCamera::supportedViewfinderSettings(const QCameraViewfinderSettings& filter) const
 {
     QList<QCameraViewfinderSettings> matching;
+    if (loading)
+        return matching;
     for (const QCameraViewfinderSettings& offer : offered) {
         if (filter.resolution().isValid() && filter.resolution() != offer.resolution())
             continue;
@@ -90,8 +94,20 @@ void TestCamera::SetState(QCamera::State value)
 
 void TestCamera::load()
 {
-    if (state() == QCamera::UnloadedState)
-        SetState(QCamera::LoadedState);
+    if (state() != QCamera::UnloadedState)
+        return;
+    SetState(QCamera::LoadedState);
+    if (options.loadMs > 0) {
+        loading = true;
+        QTimer::singleShot(options.loadMs, this, [this] { loading = false; });
+    }
+}
+
+QCamera::Status TestCamera::status() const
+{
+    if (loading)
+        return QCamera::LoadingStatus;
+    return UniversalCamera::status();
 }
 
 void TestCamera::unload()

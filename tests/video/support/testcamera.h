@@ -23,6 +23,8 @@ struct TestCameraOptions {
     FrameLayout layout;
     bool upsideDown = false;
     int frameLimit = -1;      // pictures to deliver, -1 without end
+    int loadMs = 0;           // loads in the background for this long, as
+                              // Qt's cameras do (offering no settings meanwhile)
 };
 
 
@@ -66,6 +68,7 @@ public Q_SLOTS:
     void stop() override;
     QCamera::State state() const override { return QCamera::State(stateValue.load()); }
     QCamera::LockStatus lockStatus() const override { return QCamera::Unlocked; }
+    QCamera::Status status() const override;
 
 private:
     void SetState(QCamera::State state);
@@ -81,6 +84,7 @@ private:
     QString errorText;
     std::atomic<int> errorValue{QCamera::NoError};
     std::atomic<int> stateValue{QCamera::UnloadedState};
+    bool loading = false; // GUI thread
 
     std::thread deliverer;
     std::atomic<bool> delivering{false};

@@ -47,6 +47,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return times;
     }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        times.clear();
+        startTimes.clear();
+    }
     std::vector<qint64> StartTimes()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -59,7 +65,7 @@ public:
 };
 
 // MP4 companions made by ffmpeg: one NAL unit per sample (SEI removed), as
-// the recorder writes them.
+// the recorder writes them, and as ffmpeg writes them itself.
 class Companions : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -70,8 +76,13 @@ protected:
         ASSERT_TRUE(Make("take.mp4", "testsrc2=size=320x240:rate=25", 150, "-g 50"));
         // One picture an hour for nine hours.
         ASSERT_TRUE(Make("nine hours.mp4", "testsrc2=size=320x240:rate=1/3600", 9, ""));
-        // Samples of several NAL units (SEI kept): readable, not playable.
+        // Samples of several NAL units, as ffmpeg writes them: SEI kept, and
+        // pictures of eight slices.
         ASSERT_TRUE(Make("with sei.mp4", "testsrc2=size=320x240:rate=25", 10, "", false));
+        ASSERT_TRUE(Make("slices.mp4", "testsrc2=size=320x240:rate=25", 50,
+                         "-g 25 -x264-params slices=8:sliced-threads=0", false));
+        // An IDR picture every 250 pictures (x264's default), 12 s long.
+        ASSERT_TRUE(Make("long gop.mp4", "testsrc2=size=160x120:rate=25", 300, "-g 250"));
         // A recording whose first box claims fewer bytes than its own header.
         QFile whole(folder->filePath(QStringLiteral("take.mp4")));
         ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
@@ -139,8 +150,8 @@ TEST_F(Companions, AnswersAndStatusTexts)
          QStringLiteral("Cannot Start mp4v file, wrong format ??")},
         {"a damaged companion", "damaged", true, false, QStringLiteral("Cannot read mp4v file"), false,
          QStringLiteral("Cannot Start mp4v file, wrong format ??")},
-        {"samples of several units", "with sei", true, true, QString(), false,
-         QStringLiteral("Cannot Start mp4v file, wrong format ??")},
+        {"samples of several units", "with sei", true, true, QString(), true, QString()},
+        {"pictures of several slices", "slices", true, true, QString(), true, QString()},
         {"no decoder", "take", false, true, QString(), false, QStringLiteral("VideoDecoder not set")},
         {"a recording's companion", "take", true, true, QString(), true, QString()},
     };
@@ -282,6 +293,57 @@ TEST_F(Companions, PlaybackWaitsForTheAudioClockThenPlaysEveryPicture)
     ASSERT_TRUE(WaitFor([&] { return !player.Busy(); }));
     EXPECT_FALSE(player.Playing());
     EXPECT_TRUE(player.ErrorText().isEmpty());
+}
+
+TEST_F(Companions, FilesOfSeveralUnitsPerSamplePlayEveryPictureOnce)
+{
+    struct Case {
+        const char* audio;
+        int pictures;
+    } cases[] = {{"with sei", 10}, {"slices", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.audio);
+        std::atomic<int64_t> audioClock{0};
+        PlayerWithSink under(Audio(c.audio), &audioClock);
+        ASSERT_TRUE(under.opened);
+        ASSERT_TRUE(under.player.Play(true, 0));
+        ASSERT_TRUE(WaitFor([&] { return !under.player.Busy(); }, 30000));
+        EXPECT_TRUE(under.player.ErrorText().isEmpty());
+        const std::vector<qint64> times = under.sink.Times();
+        ASSERT_EQ(times.size(), size_t(c.pictures));
+        for (size_t k = 0; k < times.size(); ++k)
+            EXPECT_EQ(times[k], int64_t(k) * 3600) << k;
+        EXPECT_EQ(under.decoder.PicturesDecoded(), c.pictures);
+        // A seek into the second second decodes from its IDR picture.
+        if (c.pictures == 50) {
+            under.sink.Clear();
+            ASSERT_TRUE(under.player.ShowAt(1500));
+            ASSERT_TRUE(WaitFor([&] { return !under.player.Busy() && under.sink.Times().size() == 13; }));
+            EXPECT_EQ(under.sink.Times().front(), 25 * 3600);
+            EXPECT_EQ(under.sink.Times().back(), 37 * 3600);
+        }
+    }
+}
+
+TEST_F(Companions, ShowAtFurtherFromItsIdrThanTheSlotsReachShowsTheLastPictureTheyReach)
+{
+    PlayerWithSink under(Audio("long gop"));
+    ASSERT_TRUE(under.opened);
+    PlayVideo& player = under.player;
+    TimesSink& sink = under.sink;
+    // 9 s: picture 224 after the IDR at 0; the slots hold pictures 0 to 61.
+    ASSERT_TRUE(player.ShowAt(9000));
+    ASSERT_TRUE(WaitFor([&] { return !player.Busy() && sink.Times().size() == 62; }));
+    const std::vector<qint64> times = sink.Times();
+    EXPECT_EQ(times.front(), 0);
+    EXPECT_EQ(times.back(), 61 * 3600);
+    // The preview starts at the picture before the last one, so it shows.
+    EXPECT_EQ(sink.StartTimes(), std::vector<qint64>{60 * 3600});
+    // Within reach, the target itself: 2 s is picture 50.
+    sink.Clear();
+    ASSERT_TRUE(player.ShowAt(2000));
+    ASSERT_TRUE(WaitFor([&] { return !player.Busy() && !sink.Times().empty() && sink.Times().back() == 49 * 3600; }));
+    EXPECT_EQ(sink.StartTimes(), std::vector<qint64>{48 * 3600});
 }
 
 TEST_F(Companions, PlayFromAPositionAndStopWhilePlaying)
