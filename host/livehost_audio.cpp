@@ -510,8 +510,10 @@ QList<ZuvoAudioDevice> CLiveLib::GetAudioDevices(int output, QString system, int
     if (system.contains(QLatin1String(kWasapi))) {
         if (!CreateWasapi(false))
             return devices;
+        const bool exclusive = system.contains(QLatin1String(kExclusive));
         for (const WasapiDeviceInfo& info : output ? wasapi->renderDevices() : wasapi->captureDevices())
-            devices.append(FromWasapiInfo(info));
+            if (!exclusive || info.hasExclusiveMode())
+                devices.append(FromWasapiInfo(info));
         return devices;
     }
     for (const AsioDeviceEntry& entry : AsioDeviceList(system.toStdString(), output != 0, perChannel != 0))

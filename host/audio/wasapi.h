@@ -39,6 +39,9 @@ struct WasapiDeviceInfo {
     QString friendlyName;
     coreaudio::WaveFormat mixFormat;
     coreaudio::WaveFormat exclusiveFormat; // empty when the endpoint has no hardware of its own
+    // Exclusive mode opens only the ALSA hardware paired with the endpoint:
+    // the server's virtual devices have none and are not offered there.
+    bool hasExclusiveMode() const { return exclusiveFormat.channels != 0; }
 };
 
 class Wasapi : public QObject {

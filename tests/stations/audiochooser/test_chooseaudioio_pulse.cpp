@@ -27,16 +27,18 @@ using hosttest::WaitFor;
 
 namespace {
 
-// A sink whose description has blanks and brackets, as USB devices' have.
+// A sink whose description has blanks and brackets, as USB devices' have,
+// paired with hardware as a sound card's endpoints are (exclusive mode lists
+// only those).
 const char kFieldSink[] =
-    R"(load-module module-null-sink sink_name=field_headset rate=48000 "sink_properties=\"device.description='Field Headset (USB)'\"")";
+    R"(load-module module-null-sink sink_name=field_headset rate=48000 "sink_properties=\"device.description='Field Headset (USB)' alsa.card=5 alsa.device=0\"")";
 const char kSpareSink[] =
     R"(load-module module-null-sink sink_name=spare "sink_properties=\"device.description='Spare Speakers'\"")";
 // A microphone at 44100 Hz, beside the standard set-up's 48000 Hz sinks.
 const char kRateBus[] =
     R"(load-module module-null-sink sink_name=rate_bus rate=44100 "sink_properties=\"device.description='Rate Bus'\"")";
 const char kFieldMic[] =
-    R"(load-module module-remap-source source_name=field_mic master=rate_bus.monitor rate=44100 "source_properties=\"device.description='Field Mic'\"")";
+    R"(load-module module-remap-source source_name=field_mic master=rate_bus.monitor rate=44100 "source_properties=\"device.description='Field Mic' alsa.card=5 alsa.device=0\"")";
 
 std::string FirstLine(const std::string& text)
 {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using hosttest::DeviceFormats;
 using hosttest::LoopbackEngine;
 using hosttest::WaitFor;
@@ -57,7 +59,10 @@ TEST_F(WasapiHost, TheListsNameTheServersEndpointsWithBothRates)
     const QList<ZuvoAudioDevice> outputs = host.GetAudioDevices(1, QStringLiteral("Wasapi Exclusive"), 0);
     ASSERT_NE(host.wasapi, nullptr);
     EXPECT_EQ(inputs.size(), host.wasapi->captureDevices().size());
-    EXPECT_EQ(outputs.size(), host.wasapi->renderDevices().size());
+    const auto& render = host.wasapi->renderDevices();
+    EXPECT_EQ(outputs.size(), std::count_if(render.begin(), render.end(), [](const WasapiDeviceInfo& info) {
+                  return info.hasExclusiveMode();
+              }));
     const struct {
         const QList<ZuvoAudioDevice>& list;
         const char* name;
@@ -81,6 +86,47 @@ TEST_F(WasapiHost, TheListsNameTheServersEndpointsWithBothRates)
     }
     EXPECT_EQ(Named(inputs, "System default"), nullptr);
     EXPECT_EQ(Named(outputs, "System default"), nullptr);
+}
+
+// Exclusive mode opens only the ALSA hardware PCM paired with an endpoint, so
+// its lists hold only the paired endpoints; the server's virtual devices (the
+// plain null sinks, the sine source) are listed in shared mode only.
+TEST_F(WasapiHost, ExclusiveModeListsOnlyEndpointsWithHardwareOfTheirOwn)
+{
+    CLiveLib host;
+    const auto names = [&](int output, const char* system) {
+        QStringList list;
+        for (const ZuvoAudioDevice& device : host.GetAudioDevices(output, QLatin1String(system), 0)) {
+            list.append(device.name);
+            // Whatever the exclusive lists hold has a format it takes there.
+            if (QLatin1String(system).contains(QLatin1String("Exclusive")))
+                EXPECT_NE(device.sampleRates.value(1), 0) << device.name.toStdString();
+        }
+        list.sort();
+        return list;
+    };
+    const struct {
+        const char* system;
+        int output;
+        QStringList listed; // exactly these in exclusive mode, at least these in shared mode
+        int moreThan;       // the list's size is above this
+    } cases[] = {
+        {"Wasapi Exclusive Mode", 1, {QStringLiteral("Studio Out")}, 0},
+        {"Wasapi Exclusive Mode", 0, {QStringLiteral("Desk Mic")}, 0},
+        {"Wasapi Shared Mode", 1,
+         {QStringLiteral("Card 5 Hardware Out"), QStringLiteral("Studio Out"), QStringLiteral("Tone Bus")}, 2},
+        {"Wasapi Shared Mode", 0, {QStringLiteral("Desk Mic")}, 1}, // and the sine source
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + (c.output ? " outputs" : " inputs"));
+        const QStringList listed = names(c.output, c.system);
+        EXPECT_GT(listed.size(), c.moreThan) << listed.join(QLatin1String(", ")).toStdString();
+        if (QLatin1String(c.system).contains(QLatin1String("Exclusive")))
+            EXPECT_EQ(listed, c.listed) << listed.join(QLatin1String(", ")).toStdString();
+        else
+            for (const QString& name : c.listed)
+                EXPECT_TRUE(listed.contains(name)) << name.toStdString();
+    }
 }
 
 TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
