@@ -704,6 +704,9 @@ TEST_F(CallControl, RelayTransmitOnByState)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make(ProtocolRelay, "relay");
+        // A relay link in these states has its account (one without is
+        // refused before any of this).
+        host->relayUser.Set("reporter");
         host->state.store(c.state);
         host->cueMode = c.cue;
         EXPECT_EQ(host->SetMicOn(true), QString(""));
