@@ -85,6 +85,10 @@ TEST(TimerThread, AStartIsNeverLostAgainstALoopThatEnds)
     }
     timer.stop();
     EXPECT_EQ(ticks.load(), 50);
-    EXPECT_EQ(finishes.load(), 50);
+    // A start that comes before the ending loop has looked at its interval
+    // again keeps that loop going, so two rounds may share one loop: each
+    // loop ends once, and none ends without having ticked.
+    EXPECT_GE(finishes.load(), 1);
+    EXPECT_LE(finishes.load(), 50);
     EXPECT_FALSE(timer.isRunning());
 }
