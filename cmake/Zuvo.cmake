@@ -139,3 +139,22 @@ function(zuvo_window_library name)
   target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
   target_link_libraries(${name} PUBLIC app_shared Qt5::Widgets Qt5::Network ${ARGN})
 endfunction()
+
+# zuvo_private_mount_test(NAME TARGET [LABELS l1;l2] [TIMEOUT s]): the test
+# program TARGET run by CTest as NAME in a mount namespace of its own, where
+# it may mount small disks (tests/support/smalldisk.h); skipped where no
+# namespace can be made.
+function(zuvo_private_mount_test name target)
+  cmake_parse_arguments(ZM "" "TIMEOUT" "LABELS" ${ARGN})
+  if(NOT ZM_LABELS)
+    set(ZM_LABELS unit)
+  endif()
+  if(NOT ZM_TIMEOUT)
+    set(ZM_TIMEOUT 300)
+  endif()
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${name}
+    COMMAND sh -c "unshare -m --propagation private true 2>/dev/null || exit 77; exec unshare -m --propagation private env QT_QPA_PLATFORM=offscreen ZUVO_PRIVATE_MOUNTS=1 \"$0\""
+            $<TARGET_FILE:${target}>)
+  set_tests_properties(${name} PROPERTIES LABELS "${ZM_LABELS}" TIMEOUT ${ZM_TIMEOUT} SKIP_RETURN_CODE 77)
+endfunction()

@@ -14,6 +14,7 @@
 #include "app/processvalues.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
+#include "support/smalldisk.h"
 #include "wavfiles.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 #include <functional>
@@ -42,15 +42,13 @@ class FullDisk : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (qgetenv("ZUVO_PRIVATE_MOUNTS") != "1")
-            GTEST_SKIP() << "needs a mount namespace of its own (run through ctest)";
         ASSERT_TRUE(scratch.isValid());
         disk = scratch.path() + "/disk";
         otherDisk = scratch.path() + "/other";
         for (const QString& path : {disk, otherDisk}) {
-            ASSERT_TRUE(QDir().mkpath(path));
-            if (mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") != 0)
-                GTEST_SKIP() << "no tmpfs can be mounted here";
+            const std::string notHere = testsupport::MountSmallDisk(path, "size=4m");
+            if (!notHere.empty())
+                GTEST_SKIP() << notHere;
             mounted << path;
         }
         ASSERT_TRUE(QDir().mkpath(disk + "/rec"));
@@ -65,7 +63,7 @@ protected:
         SetMessageBoxRunner({});
         DataDirectory.clear();
         for (const QString& path : mounted)
-            umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+            testsupport::UnmountSmallDisk(path);
     }
 
     void NewEditor()

@@ -14,6 +14,7 @@
 #include "stations/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
+#include "support/smalldisk.h"
 #include "ui_options.h"
 
 #include <QDir>
@@ -27,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,13 +42,11 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qgetenv("ZUVO_PRIVATE_MOUNTS") != "1")
-            GTEST_SKIP() << "needs a mount namespace of its own (run through ctest)";
         ASSERT_TRUE(scratch.isValid());
         disk = scratch.path() + "/disk";
-        ASSERT_TRUE(QDir().mkpath(disk));
-        if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here";
+        const std::string notHere = testsupport::MountSmallDisk(disk, "size=1m");
+        if (!notHere.empty())
+            GTEST_SKIP() << notHere;
         mounted = true;
         MachineKeySource source;
         source.machineId = "78563412785634127856341278563412";
@@ -74,7 +72,7 @@ protected:
         settings.reset();
         DataDirectory.clear();
         if (mounted)
-            umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+            testsupport::UnmountSmallDisk(disk);
     }
 
     // Fills the disk to its last page.

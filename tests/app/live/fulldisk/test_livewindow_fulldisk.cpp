@@ -13,6 +13,7 @@
 #include "host/recorder/recordfile.h"
 #include "hostfixture.h"
 #include "recordreader.h"
+#include "support/smalldisk.h"
 #include "support/waitfor.h"
 #include "ui_livewindow.h"
 
@@ -24,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 #include <memory>
 
@@ -42,13 +42,11 @@ class LiveWindowFullDisk : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (qgetenv("ZUVO_PRIVATE_MOUNTS") != "1")
-            GTEST_SKIP() << "needs a mount namespace of its own (run through ctest)";
         ASSERT_TRUE(scratch.isValid());
         disk = scratch.path() + "/disk";
-        ASSERT_TRUE(QDir().mkpath(disk));
-        if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, kDiskSize) != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here";
+        const std::string notHere = testsupport::MountSmallDisk(disk, kDiskSize);
+        if (!notHere.empty())
+            GTEST_SKIP() << notHere;
         mounted = true;
         store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
         SettingsStore = store.get();
@@ -65,7 +63,7 @@ protected:
         host.reset();
         SettingsStore = nullptr;
         if (mounted)
-            umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+            testsupport::UnmountSmallDisk(disk);
     }
 
     QTemporaryDir scratch;

@@ -4,6 +4,7 @@
 // ("No space left on device") among its lines, one reason a line, and never
 // calls a sound archive corrupt; nothing already on disk is lost.
 #include "stations/backuparchive.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 #include <memory>
 
@@ -57,14 +57,12 @@ class BackupFullDisk : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (qgetenv("ZUVO_PRIVATE_MOUNTS") != "1")
-            GTEST_SKIP() << "needs a mount namespace of its own (run through ctest)";
         ASSERT_TRUE(scratch.isValid());
         disk = scratch.path() + "/disk";
-        ASSERT_TRUE(QDir().mkpath(disk));
         // 64 KiB: less than the phonebook below.
-        if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here";
+        const std::string notHere = testsupport::MountSmallDisk(disk, "size=64k");
+        if (!notHere.empty())
+            GTEST_SKIP() << notHere;
         mounted = true;
         store = std::make_unique<QSettings>(scratch.path() + "/settings.ini", QSettings::IniFormat);
         store->setValue("Options/SipUser", "reporter");
@@ -74,7 +72,7 @@ protected:
     {
         store.reset();
         if (mounted)
-            umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+            testsupport::UnmountSmallDisk(disk);
     }
     std::unique_ptr<BackupArchive> Archive(const QString& data)
     {
