@@ -382,7 +382,7 @@ T("Connecting", "Verbindung wird hergestellt", "Conectando", "Connexion en cours
 T("Uploading: ", "Upload: ", "Subiendo: ", "Envoi : ", "Caricamento: ", "Uploaden: ", "A enviar: ")
 T("Creating the file: ", "Datei wird angelegt: ", "Creando el archivo: ", "Création du fichier : ", "Creazione del file: ", "Bestand aanmaken: ", "A criar o ficheiro: ")
 T("Can not create the file to transfer", "Die zu übertragende Datei kann nicht angelegt werden", "No se puede crear el archivo que transferir", "Impossible de créer le fichier à transférer", "Impossibile creare il file da trasferire", "Kan het over te dragen bestand niet aanmaken", "Não é possível criar o ficheiro a transferir")
-T("The server stopped answering", "Der Server antwortet nicht mehr", "El servidor ha dejado de responder", "Le serveur ne répond plus", "Il server non risponde più", "De server reageert niet meer", "O servidor deixou de responder")
+T("The server stopped answering.", "Der Server antwortet nicht mehr.", "El servidor ha dejado de responder.", "Le serveur ne répond plus.", "Il server non risponde più.", "De server reageert niet meer.", "O servidor deixou de responder.")
 T("FTP error: ", "FTP-Fehler: ", "Error FTP: ", "Erreur FTP : ", "Errore FTP: ", "FTP-fout: ", "Erro FTP: ")
 T("Upload ready: ", "Upload fertig: ", "Subida completada: ", "Envoi terminé : ", "Caricamento completato: ", "Upload klaar: ", "Envio concluído: ")
 T("Error creating Video Audio part", "Fehler beim Erstellen der Audiospur des Videos", "Error al crear la parte de audio del vídeo", "Erreur lors de la création de la partie audio de la vidéo", "Errore nella creazione della parte audio del video", "Fout bij het maken van het audiodeel van de video", "Erro ao criar a parte de áudio do vídeo")
@@ -938,3 +938,144 @@ T("This file is being recorded. It can be renamed or deleted when the recording 
   "Questo file è in registrazione. Potrà essere rinominato o eliminato al termine della registrazione.",
   "Dit bestand wordt opgenomen. Het kan worden hernoemd of verwijderd zodra de opname is beëindigd.",
   "Este ficheiro está a ser gravado. Poderá mudar de nome ou ser eliminado quando a gravação terminar.")
+
+# --- full disks, ports, links, downloads, backup, uploads, certificates -------------
+T("the disk is full", "der Datenträger ist voll", "el disco está lleno", "le disque est plein", "il disco è pieno", "de schijf is vol", "o disco está cheio")
+T("Settings not saved", "Einstellungen nicht gespeichert", "Configuración no guardada", "Paramètres non enregistrés", "Impostazioni non salvate", "Instellingen niet opgeslagen", "Definições não guardadas")
+T("The settings were not saved to %1: %2.\nThey apply until the program ends.",
+  "Die Einstellungen wurden nicht in %1 gespeichert: %2.\nSie gelten bis zum Programmende.",
+  "La configuración no se guardó en %1: %2.\nSe aplica hasta que se cierre el programa.",
+  "Les paramètres n'ont pas été enregistrés dans %1 : %2.\nIls s'appliquent jusqu'à la fermeture du programme.",
+  "Le impostazioni non sono state salvate in %1: %2.\nValgono fino alla chiusura del programma.",
+  "De instellingen zijn niet opgeslagen in %1: %2.\nZe gelden tot het programma wordt afgesloten.",
+  "As definições não foram guardadas em %1: %2.\nAplicam-se até o programa terminar.")
+T("Station not saved", "Station nicht gespeichert", "Estación no guardada", "Station non enregistrée", "Stazione non salvata", "Station niet opgeslagen", "Estação não guardada")
+T("The station \"%1\" was not saved to %2: %3.",
+  "Die Station „%1“ wurde nicht in %2 gespeichert: %3.",
+  "La estación \"%1\" no se guardó en %2: %3.",
+  "La station « %1 » n'a pas été enregistrée dans %2 : %3.",
+  "La stazione \"%1\" non è stata salvata in %2: %3.",
+  "Het station \"%1\" is niet opgeslagen in %2: %3.",
+  "A estação \"%1\" não foi guardada em %2: %3.")
+T("Station not added", "Station nicht hinzugefügt", "Estación no añadida", "Station non ajoutée", "Stazione non aggiunta", "Station niet toegevoegd", "Estação não adicionada")
+T("The link's codec %1 cannot be used: the station \"%2\" is not added.",
+  "Der Codec %1 des Links ist nicht verwendbar: Die Station „%2“ wird nicht hinzugefügt.",
+  "El códec %1 del enlace no se puede usar: la estación \"%2\" no se añade.",
+  "Le codec %1 du lien est inutilisable : la station « %2 » n'est pas ajoutée.",
+  "Il codec %1 del link non è utilizzabile: la stazione \"%2\" non viene aggiunta.",
+  "De codec %1 van de link is niet bruikbaar: het station \"%2\" wordt niet toegevoegd.",
+  "O codec %1 da ligação não pode ser usado: a estação \"%2\" não é adicionada.")
+T("The phonebook download made no progress for %1 seconds: given up.",
+  "Der Telefonbuch-Download kam %1 Sekunden lang nicht voran: abgebrochen.",
+  "La descarga de la agenda no avanzó durante %1 segundos: cancelada.",
+  "Le téléchargement de l'annuaire n'a pas progressé pendant %1 secondes : abandonné.",
+  "Il download della rubrica non è avanzato per %1 secondi: interrotto.",
+  "De download van het telefoonboek kwam %1 seconden niet verder: afgebroken.",
+  "A transferência da agenda não avançou durante %1 segundos: cancelada.")
+T("The phonebook %1 could not be downloaded.",
+  "Das Telefonbuch %1 konnte nicht heruntergeladen werden.",
+  "No se pudo descargar la agenda %1.",
+  "L'annuaire %1 n'a pas pu être téléchargé.",
+  "Impossibile scaricare la rubrica %1.",
+  "Het telefoonboek %1 kon niet worden gedownload.",
+  "Não foi possível transferir a agenda %1.")
+
+# Ports: the station editor names a field's label, the settings a port's name.
+T("The port %1 of %2 cannot be used: a port is a number from 1 to 65535.",
+  "Der Port %1 von %2 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.",
+  "El puerto %1 de %2 no se puede usar: un puerto es un número de 1 a 65535.",
+  "Le port %1 de %2 est inutilisable : un port est un nombre de 1 à 65535.",
+  "La porta %1 di %2 non è utilizzabile: una porta è un numero da 1 a 65535.",
+  "De poort %1 van %2 is niet bruikbaar: een poort is een getal van 1 tot 65535.",
+  "A porta %1 de %2 não pode ser usada: uma porta é um número de 1 a 65535.")
+T("The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.",
+  "Der RTP-Port %1 der Einstellungen ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.",
+  "El puerto RTP %1 de la configuración no se puede usar: un puerto es un número de 1 a 65535.",
+  "Le port RTP %1 des paramètres est inutilisable : un port est un nombre de 1 à 65535.",
+  "La porta RTP %1 delle opzioni non è utilizzabile: una porta è un numero da 1 a 65535.",
+  "De RTP-poort %1 uit de opties is niet bruikbaar: een poort is een getal van 1 tot 65535.",
+  "A porta RTP %1 das opções não pode ser usada: uma porta é um número de 1 a 65535.")
+T("The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.",
+  "Der Port %1 im Feld „%2“ ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.",
+  "El puerto %1 del campo \"%2\" no se puede usar: un puerto es un número de 1 a 65535.",
+  "Le port %1 du champ « %2 » est inutilisable : un port est un nombre de 1 à 65535.",
+  "La porta %1 del campo \"%2\" non è utilizzabile: una porta è un numero da 1 a 65535.",
+  "De poort %1 in het veld \"%2\" is niet bruikbaar: een poort is een getal van 1 tot 65535.",
+  "A porta %1 do campo \"%2\" não pode ser usada: uma porta é um número de 1 a 65535.")
+T("RTP port", "RTP-Port", "Puerto RTP", "Port RTP", "Porta RTP", "RTP-poort", "Porta RTP")
+T("Ember+ port", "Ember+-Port", "Puerto Ember+", "Port Ember+", "Porta Ember+", "Ember+-poort", "Porta Ember+")
+T("The %1 \"%2\" cannot be used: a port is a number from 1 to 65535.",
+  "Der Wert „%2“ für %1 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.",
+  "El valor \"%2\" de %1 no se puede usar: un puerto es un número de 1 a 65535.",
+  "La valeur « %2 » de %1 est inutilisable : un port est un nombre de 1 à 65535.",
+  "Il valore \"%2\" di %1 non è utilizzabile: una porta è un numero da 1 a 65535.",
+  "De waarde \"%2\" voor %1 is niet bruikbaar: een poort is een getal van 1 tot 65535.",
+  "O valor \"%2\" de %1 não pode ser usado: uma porta é um número de 1 a 65535.")
+
+# SIP over TLS: the reason a registrar's certificate is refused.
+T("the server's certificate does not name %1",
+  "das Zertifikat des Servers lautet nicht auf %1",
+  "el certificado del servidor no corresponde a %1",
+  "le certificat du serveur ne désigne pas %1",
+  "il certificato del server non corrisponde a %1",
+  "het certificaat van de server is niet op naam van %1",
+  "o certificado do servidor não corresponde a %1")
+T("the server's certificate has expired", "das Zertifikat des Servers ist abgelaufen", "el certificado del servidor ha caducado", "le certificat du serveur a expiré", "il certificato del server è scaduto", "het certificaat van de server is verlopen", "o certificado do servidor expirou")
+T("the server's certificate is not trusted", "dem Zertifikat des Servers wird nicht vertraut", "el certificado del servidor no es de confianza", "le certificat du serveur n'est pas approuvé", "il certificato del server non è attendibile", "het certificaat van de server wordt niet vertrouwd", "o certificado do servidor não é fidedigno")
+T("Can not start video input, Maybe not connected ?",
+  "Der Videoeingang kann nicht gestartet werden. Vielleicht nicht angeschlossen?",
+  "No se puede iniciar la entrada de vídeo. ¿Quizá no está conectada?",
+  "Impossible de démarrer l'entrée vidéo. Peut-être n'est-elle pas connectée ?",
+  "Impossibile avviare l'ingresso video. Forse non è collegato?",
+  "Kan de video-ingang niet starten. Misschien niet aangesloten?",
+  "Não é possível iniciar a entrada de vídeo. Talvez não esteja ligada?")
+
+# FTP upload
+T("Protocol \"%1\" is unknown", "Protokoll „%1“ ist unbekannt", "El protocolo \"%1\" es desconocido", "Le protocole « %1 » est inconnu", "Il protocollo \"%1\" è sconosciuto", "Protocol \"%1\" is onbekend", "O protocolo \"%1\" é desconhecido")
+T("The server's address is empty", "Die Serveradresse ist leer", "La dirección del servidor está vacía", "L'adresse du serveur est vide", "L'indirizzo del server è vuoto", "Het serveradres is leeg", "O endereço do servidor está vazio")
+T("The file to transfer cannot be read", "Die zu übertragende Datei kann nicht gelesen werden", "No se puede leer el archivo que transferir", "Impossible de lire le fichier à transférer", "Impossibile leggere il file da trasferire", "Kan het over te dragen bestand niet lezen", "Não é possível ler o ficheiro a transferir")
+T("A line break in the name, user or password", "Ein Zeilenumbruch im Namen, Benutzer oder Passwort", "Hay un salto de línea en el nombre, el usuario o la contraseña", "Un saut de ligne dans le nom, l'utilisateur ou le mot de passe", "Un a capo nel nome, nell'utente o nella password", "Een regeleinde in de naam, gebruiker of het wachtwoord", "Uma quebra de linha no nome, utilizador ou palavra-passe")
+T("The server closed the connection.", "Der Server hat die Verbindung geschlossen.", "El servidor cerró la conexión.", "Le serveur a fermé la connexion.", "Il server ha chiuso la connessione.", "De server heeft de verbinding gesloten.", "O servidor fechou a ligação.")
+T("The server closed the data connection.", "Der Server hat die Datenverbindung geschlossen.", "El servidor cerró la conexión de datos.", "Le serveur a fermé la connexion de données.", "Il server ha chiuso la connessione dati.", "De server heeft de dataverbinding gesloten.", "O servidor fechou a ligação de dados.")
+T("The server's answer is not FTP.", "Die Antwort des Servers ist kein FTP.", "La respuesta del servidor no es FTP.", "La réponse du serveur n'est pas du FTP.", "La risposta del server non è FTP.", "Het antwoord van de server is geen FTP.", "A resposta do servidor não é FTP.")
+T("Operation canceled", "Vorgang abgebrochen", "Operación cancelada", "Opération annulée", "Operazione annullata", "Bewerking geannuleerd", "Operação cancelada")
+T("Unknown error", "Unbekannter Fehler", "Error desconocido", "Erreur inconnue", "Errore sconosciuto", "Onbekende fout", "Erro desconhecido")
+
+# Backup: restoring and the credentials a restore cannot carry over.
+T("Cannot write %1: %2", "%1 kann nicht geschrieben werden: %2", "No se puede escribir %1: %2", "Impossible d'écrire %1 : %2", "Impossibile scrivere %1: %2", "Kan %1 niet schrijven: %2", "Não é possível escrever %1: %2")
+T("%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.",
+  "%1 wäre %2 MiB groß, größer als ein Telefonbuch sein kann (16 MiB): nichts wiederhergestellt.",
+  "%1 ocuparía %2 MiB, más de lo que puede ocupar una agenda (16 MiB): no se ha restaurado nada.",
+  "%1 ferait %2 Mio, plus qu'un annuaire ne peut faire (16 Mio) : rien n'a été restauré.",
+  "%1 occuperebbe %2 MiB, più di quanto possa essere una rubrica (16 MiB): nulla è stato ripristinato.",
+  "%1 zou %2 MiB zijn, groter dan een telefoonboek kan zijn (16 MiB): niets hersteld.",
+  "%1 teria %2 MiB, mais do que uma agenda pode ter (16 MiB): nada foi restaurado.")
+T("The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.",
+  "Die Dateien des Archivs würden %1 MiB belegen, mehr als eine Sicherung enthält (%2 MiB): nichts wiederhergestellt.",
+  "Los archivos del archivo comprimido ocuparían %1 MiB, más de lo que contiene una copia de seguridad (%2 MiB): no se ha restaurado nada.",
+  "Les fichiers de l'archive occuperaient %1 Mio, plus que ne contient une sauvegarde (%2 Mio) : rien n'a été restauré.",
+  "I file dell'archivio occuperebbero %1 MiB, più di quanto contenga un backup (%2 MiB): nulla è stato ripristinato.",
+  "De bestanden van het archief zouden %1 MiB innemen, meer dan een back-up bevat (%2 MiB): niets hersteld.",
+  "Os ficheiros do arquivo ocupariam %1 MiB, mais do que uma cópia de segurança contém (%2 MiB): nada foi restaurado.")
+T("Not restored (no part of a backup): %1", "Nicht wiederhergestellt (nicht Teil einer Sicherung): %1", "No restaurado (no forma parte de una copia de seguridad): %1", "Non restauré (ne fait pas partie d'une sauvegarde) : %1", "Non ripristinato (non fa parte di un backup): %1", "Niet hersteld (geen deel van een back-up): %1", "Não restaurado (não faz parte de uma cópia de segurança): %1")
+T("These credentials were stored on another computer and must be entered again: %1",
+  "Diese Zugangsdaten wurden auf einem anderen Computer gespeichert und müssen neu eingegeben werden: %1",
+  "Estas credenciales se guardaron en otro ordenador y deben introducirse de nuevo: %1",
+  "Ces identifiants ont été enregistrés sur un autre ordinateur et doivent être saisis à nouveau : %1",
+  "Queste credenziali sono state salvate su un altro computer e vanno inserite di nuovo: %1",
+  "Deze aanmeldgegevens zijn op een andere computer opgeslagen en moeten opnieuw worden ingevoerd: %1",
+  "Estas credenciais foram guardadas noutro computador e têm de ser introduzidas novamente: %1")
+T("SIP account: user", "SIP-Konto: Benutzer", "Cuenta SIP: usuario", "Compte SIP : utilisateur", "Account SIP: utente", "SIP-account: gebruiker", "Conta SIP: utilizador")
+T("SIP account: password", "SIP-Konto: Passwort", "Cuenta SIP: contraseña", "Compte SIP : mot de passe", "Account SIP: password", "SIP-account: wachtwoord", "Conta SIP: palavra-passe")
+T("Relay account: user", "Relay-Konto: Benutzer", "Cuenta de relé: usuario", "Compte relais : utilisateur", "Account relay: utente", "Relay-account: gebruiker", "Conta de retransmissão: utilizador")
+T("Relay account: password", "Relay-Konto: Passwort", "Cuenta de relé: contraseña", "Compte relais : mot de passe", "Account relay: password", "Relay-account: wachtwoord", "Conta de retransmissão: palavra-passe")
+T("Phonebook account: user", "Telefonbuch-Konto: Benutzer", "Cuenta de la agenda: usuario", "Compte de l'annuaire : utilisateur", "Account rubrica: utente", "Telefoonboekaccount: gebruiker", "Conta da agenda: utilizador")
+T("Phonebook account: password", "Telefonbuch-Konto: Passwort", "Cuenta de la agenda: contraseña", "Compte de l'annuaire : mot de passe", "Account rubrica: password", "Telefoonboekaccount: wachtwoord", "Conta da agenda: palavra-passe")
+T("Upload account: user", "Upload-Konto: Benutzer", "Cuenta de subida: usuario", "Compte d'envoi : utilisateur", "Account di caricamento: utente", "Uploadaccount: gebruiker", "Conta de envio: utilizador")
+T("Upload account: password", "Upload-Konto: Passwort", "Cuenta de subida: contraseña", "Compte d'envoi : mot de passe", "Account di caricamento: password", "Uploadaccount: wachtwoord", "Conta de envio: palavra-passe")
+T("DIRA account: user", "DIRA-Konto: Benutzer", "Cuenta DIRA: usuario", "Compte DIRA : utilisateur", "Account DIRA: utente", "DIRA-account: gebruiker", "Conta DIRA: utilizador")
+T("DIRA account: password", "DIRA-Konto: Passwort", "Cuenta DIRA: contraseña", "Compte DIRA : mot de passe", "Account DIRA: password", "DIRA-account: wachtwoord", "Conta DIRA: palavra-passe")
+T("FTP account: user", "FTP-Konto: Benutzer", "Cuenta FTP: usuario", "Compte FTP : utilisateur", "Account FTP: utente", "FTP-account: gebruiker", "Conta FTP: utilizador")
+T("FTP account: password", "FTP-Konto: Passwort", "Cuenta FTP: contraseña", "Compte FTP : mot de passe", "Account FTP: password", "FTP-account: wachtwoord", "Conta FTP: palavra-passe")
+T("SIP identity %1: user", "SIP-Identität %1: Benutzer", "Identidad SIP %1: usuario", "Identité SIP %1 : utilisateur", "Identità SIP %1: utente", "SIP-identiteit %1: gebruiker", "Identidade SIP %1: utilizador")
+T("SIP identity %1: password", "SIP-Identität %1: Passwort", "Identidad SIP %1: contraseña", "Identité SIP %1 : mot de passe", "Identità SIP %1: password", "SIP-identiteit %1: wachtwoord", "Identidade SIP %1: palavra-passe")

@@ -43,6 +43,82 @@
         <source>Cannot restore settings from %1</source>
         <translation>Einstellungen aus %1 können nicht wiederhergestellt werden</translation>
     </message>
+    <message>
+        <source>SIP account: user</source>
+        <translation>SIP-Konto: Benutzer</translation>
+    </message>
+    <message>
+        <source>SIP account: password</source>
+        <translation>SIP-Konto: Passwort</translation>
+    </message>
+    <message>
+        <source>Relay account: user</source>
+        <translation>Relay-Konto: Benutzer</translation>
+    </message>
+    <message>
+        <source>Relay account: password</source>
+        <translation>Relay-Konto: Passwort</translation>
+    </message>
+    <message>
+        <source>Phonebook account: user</source>
+        <translation>Telefonbuch-Konto: Benutzer</translation>
+    </message>
+    <message>
+        <source>Phonebook account: password</source>
+        <translation>Telefonbuch-Konto: Passwort</translation>
+    </message>
+    <message>
+        <source>Upload account: user</source>
+        <translation>Upload-Konto: Benutzer</translation>
+    </message>
+    <message>
+        <source>Upload account: password</source>
+        <translation>Upload-Konto: Passwort</translation>
+    </message>
+    <message>
+        <source>DIRA account: user</source>
+        <translation>DIRA-Konto: Benutzer</translation>
+    </message>
+    <message>
+        <source>DIRA account: password</source>
+        <translation>DIRA-Konto: Passwort</translation>
+    </message>
+    <message>
+        <source>FTP account: user</source>
+        <translation>FTP-Konto: Benutzer</translation>
+    </message>
+    <message>
+        <source>FTP account: password</source>
+        <translation>FTP-Konto: Passwort</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: user</source>
+        <translation>SIP-Identität %1: Benutzer</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: password</source>
+        <translation>SIP-Identität %1: Passwort</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
+        <translation>%1 wäre %2 MiB groß, größer als ein Telefonbuch sein kann (16 MiB): nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
+        <translation>Die Dateien des Archivs würden %1 MiB belegen, mehr als eine Sicherung enthält (%2 MiB): nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Not restored (no part of a backup): %1</source>
+        <translation>Nicht wiederhergestellt (nicht Teil einer Sicherung): %1</translation>
+    </message>
+    <message>
+        <source>These credentials were stored on another computer and must be entered again: %1</source>
+        <translation>Diese Zugangsdaten wurden auf einem anderen Computer gespeichert und müssen neu eingegeben werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -193,6 +269,30 @@ Benutzername oder Passwort falsch?</translation>
     <message>
         <source>Stereo</source>
         <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>Der Videoeingang kann nicht gestartet werden. Vielleicht nicht angeschlossen?</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>das Zertifikat des Servers lautet nicht auf %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>das Zertifikat des Servers ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>dem Zertifikat des Servers wird nicht vertraut</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Der Port %1 von %2 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Der RTP-Port %1 der Einstellungen ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
     </message>
 </context>
 <context>
@@ -548,6 +648,49 @@ Alle Dateien löschen?</translation>
     </message>
 </context>
 <context>
+    <name>FtpPut</name>
+    <message>
+        <source>The server stopped answering.</source>
+        <translation>Der Server antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>Protokoll „%1“ ist unbekannt</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is empty</source>
+        <translation>Die Serveradresse ist leer</translation>
+    </message>
+    <message>
+        <source>The file to transfer cannot be read</source>
+        <translation>Die zu übertragende Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>A line break in the name, user or password</source>
+        <translation>Ein Zeilenumbruch im Namen, Benutzer oder Passwort</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Der Server hat die Verbindung geschlossen.</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Vorgang abgebrochen</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not FTP.</source>
+        <translation>Die Antwort des Servers ist kein FTP.</translation>
+    </message>
+    <message>
+        <source>The server closed the data connection.</source>
+        <translation>Der Server hat die Datenverbindung geschlossen.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
@@ -610,6 +753,10 @@ Disconnect ?</source>
         <translation>Damit wird der Live-Stream beendet.
 
 Trennen?</translation>
+    </message>
+    <message>
+        <source>Camera error</source>
+        <translation>Kamerafehler</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1732,28 @@ Benutzernamen und Passwörter dürfen nur westeuropäische (Latin-1) Buchstaben,
         <source>No configuration available</source>
         <translation>Keine Konfiguration verfügbar</translation>
     </message>
+    <message>
+        <source>Settings not saved</source>
+        <translation>Einstellungen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The settings were not saved to %1: %2.
+They apply until the program ends.</source>
+        <translation>Die Einstellungen wurden nicht in %1 gespeichert: %2.
+Sie gelten bis zum Programmende.</translation>
+    </message>
+    <message>
+        <source>RTP port</source>
+        <translation>RTP-Port</translation>
+    </message>
+    <message>
+        <source>Ember+ port</source>
+        <translation>Ember+-Port</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Der Wert „%2“ für %1 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -1693,10 +1862,6 @@ Benutzernamen und Passwörter dürfen nur westeuropäische (Latin-1) Buchstaben,
         <translation>Die zu übertragende Datei kann nicht angelegt werden</translation>
     </message>
     <message>
-        <source>The server stopped answering</source>
-        <translation>Der Server antwortet nicht mehr</translation>
-    </message>
-    <message>
         <source>FTP error: </source>
         <translation>FTP-Fehler: </translation>
     </message>
@@ -1722,6 +1887,13 @@ Benutzernamen und Passwörter dürfen nur westeuropäische (Latin-1) Buchstaben,
     <message>
         <source>Camera error</source>
         <translation>Kamerafehler</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
     </message>
 </context>
 <context>
@@ -2048,6 +2220,10 @@ Intervall</translation>
 Store the station anyway?</source>
         <translation>Telefonbuchdateien verlieren Apostrophe; beim Zurücklesen fehlen sie in: %1.
 Station trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Der Port %1 im Feld „%2“ ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2621,30 @@ Bitte benennen Sie es auf Ihrem Webserver um.</translation>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
         <translation>%1 Telefonbücher sind geöffnet: Entfernen Sie eines, um ein weiteres zu laden.</translation>
+    </message>
+    <message>
+        <source>Station not saved</source>
+        <translation>Station nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>Die Station „%1“ wurde nicht in %2 gespeichert: %3.</translation>
+    </message>
+    <message>
+        <source>The phonebook download made no progress for %1 seconds: given up.</source>
+        <translation>Der Telefonbuch-Download kam %1 Sekunden lang nicht voran: abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The phonebook %1 could not be downloaded.</source>
+        <translation>Das Telefonbuch %1 konnte nicht heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>Station not added</source>
+        <translation>Station nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>Der Codec %1 des Links ist nicht verwendbar: Die Station „%2“ wird nicht hinzugefügt.</translation>
     </message>
 </context>
 <context>

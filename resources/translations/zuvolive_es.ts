@@ -43,6 +43,82 @@
         <source>Cannot restore settings from %1</source>
         <translation>No se puede restaurar la configuración desde %1</translation>
     </message>
+    <message>
+        <source>SIP account: user</source>
+        <translation>Cuenta SIP: usuario</translation>
+    </message>
+    <message>
+        <source>SIP account: password</source>
+        <translation>Cuenta SIP: contraseña</translation>
+    </message>
+    <message>
+        <source>Relay account: user</source>
+        <translation>Cuenta de relé: usuario</translation>
+    </message>
+    <message>
+        <source>Relay account: password</source>
+        <translation>Cuenta de relé: contraseña</translation>
+    </message>
+    <message>
+        <source>Phonebook account: user</source>
+        <translation>Cuenta de la agenda: usuario</translation>
+    </message>
+    <message>
+        <source>Phonebook account: password</source>
+        <translation>Cuenta de la agenda: contraseña</translation>
+    </message>
+    <message>
+        <source>Upload account: user</source>
+        <translation>Cuenta de subida: usuario</translation>
+    </message>
+    <message>
+        <source>Upload account: password</source>
+        <translation>Cuenta de subida: contraseña</translation>
+    </message>
+    <message>
+        <source>DIRA account: user</source>
+        <translation>Cuenta DIRA: usuario</translation>
+    </message>
+    <message>
+        <source>DIRA account: password</source>
+        <translation>Cuenta DIRA: contraseña</translation>
+    </message>
+    <message>
+        <source>FTP account: user</source>
+        <translation>Cuenta FTP: usuario</translation>
+    </message>
+    <message>
+        <source>FTP account: password</source>
+        <translation>Cuenta FTP: contraseña</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: user</source>
+        <translation>Identidad SIP %1: usuario</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: password</source>
+        <translation>Identidad SIP %1: contraseña</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>No se puede escribir %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
+        <translation>%1 ocuparía %2 MiB, más de lo que puede ocupar una agenda (16 MiB): no se ha restaurado nada.</translation>
+    </message>
+    <message>
+        <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
+        <translation>Los archivos del archivo comprimido ocuparían %1 MiB, más de lo que contiene una copia de seguridad (%2 MiB): no se ha restaurado nada.</translation>
+    </message>
+    <message>
+        <source>Not restored (no part of a backup): %1</source>
+        <translation>No restaurado (no forma parte de una copia de seguridad): %1</translation>
+    </message>
+    <message>
+        <source>These credentials were stored on another computer and must be entered again: %1</source>
+        <translation>Estas credenciales se guardaron en otro ordenador y deben introducirse de nuevo: %1</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -193,6 +269,30 @@ Username or password wrong ?</source>
     <message>
         <source>Stereo</source>
         <translation>Estéreo</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>No se puede iniciar la entrada de vídeo. ¿Quizá no está conectada?</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>el certificado del servidor no corresponde a %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>el certificado del servidor ha caducado</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>el certificado del servidor no es de confianza</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>El puerto %1 de %2 no se puede usar: un puerto es un número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>El puerto RTP %1 de la configuración no se puede usar: un puerto es un número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -548,6 +648,49 @@ Delete all files ?</source>
     </message>
 </context>
 <context>
+    <name>FtpPut</name>
+    <message>
+        <source>The server stopped answering.</source>
+        <translation>El servidor ha dejado de responder.</translation>
+    </message>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>El protocolo &quot;%1&quot; es desconocido</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is empty</source>
+        <translation>La dirección del servidor está vacía</translation>
+    </message>
+    <message>
+        <source>The file to transfer cannot be read</source>
+        <translation>No se puede leer el archivo que transferir</translation>
+    </message>
+    <message>
+        <source>A line break in the name, user or password</source>
+        <translation>Hay un salto de línea en el nombre, el usuario o la contraseña</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>El servidor cerró la conexión.</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operación cancelada</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not FTP.</source>
+        <translation>La respuesta del servidor no es FTP.</translation>
+    </message>
+    <message>
+        <source>The server closed the data connection.</source>
+        <translation>El servidor cerró la conexión de datos.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Error desconocido</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
@@ -610,6 +753,10 @@ Disconnect ?</source>
         <translation>Esto detendrá la emisión en directo.
 
 ¿Desconectar?</translation>
+    </message>
+    <message>
+        <source>Camera error</source>
+        <translation>Error de cámara</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1732,28 @@ Los nombres de usuario y las contraseñas solo pueden contener letras, cifras y 
         <source>No configuration available</source>
         <translation>No hay configuración disponible</translation>
     </message>
+    <message>
+        <source>Settings not saved</source>
+        <translation>Configuración no guardada</translation>
+    </message>
+    <message>
+        <source>The settings were not saved to %1: %2.
+They apply until the program ends.</source>
+        <translation>La configuración no se guardó en %1: %2.
+Se aplica hasta que se cierre el programa.</translation>
+    </message>
+    <message>
+        <source>RTP port</source>
+        <translation>Puerto RTP</translation>
+    </message>
+    <message>
+        <source>Ember+ port</source>
+        <translation>Puerto Ember+</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>El valor &quot;%2&quot; de %1 no se puede usar: un puerto es un número de 1 a 65535.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -1693,10 +1862,6 @@ Los nombres de usuario y las contraseñas solo pueden contener letras, cifras y 
         <translation>No se puede crear el archivo que transferir</translation>
     </message>
     <message>
-        <source>The server stopped answering</source>
-        <translation>El servidor ha dejado de responder</translation>
-    </message>
-    <message>
         <source>FTP error: </source>
         <translation>Error FTP: </translation>
     </message>
@@ -1722,6 +1887,13 @@ Los nombres de usuario y las contraseñas solo pueden contener letras, cifras y 
     <message>
         <source>Camera error</source>
         <translation>Error de cámara</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
     </message>
 </context>
 <context>
@@ -2048,6 +2220,10 @@ fotograma completo</translation>
 Store the station anyway?</source>
         <translation>Los archivos de agenda pierden los apóstrofos; al volver a leerlos faltarán en: %1.
 ¿Guardar la estación de todos modos?</translation>
+    </message>
+    <message>
+        <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>El puerto %1 del campo &quot;%2&quot; no se puede usar: un puerto es un número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2621,30 @@ Cambie su nombre en su servidor web.</translation>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
         <translation>Hay %1 agendas abiertas: quite una para cargar otra.</translation>
+    </message>
+    <message>
+        <source>Station not saved</source>
+        <translation>Estación no guardada</translation>
+    </message>
+    <message>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>La estación &quot;%1&quot; no se guardó en %2: %3.</translation>
+    </message>
+    <message>
+        <source>The phonebook download made no progress for %1 seconds: given up.</source>
+        <translation>La descarga de la agenda no avanzó durante %1 segundos: cancelada.</translation>
+    </message>
+    <message>
+        <source>The phonebook %1 could not be downloaded.</source>
+        <translation>No se pudo descargar la agenda %1.</translation>
+    </message>
+    <message>
+        <source>Station not added</source>
+        <translation>Estación no añadida</translation>
+    </message>
+    <message>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>El códec %1 del enlace no se puede usar: la estación &quot;%2&quot; no se añade.</translation>
     </message>
 </context>
 <context>

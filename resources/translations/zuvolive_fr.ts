@@ -43,6 +43,82 @@
         <source>Cannot restore settings from %1</source>
         <translation>Impossible de restaurer les paramètres depuis %1</translation>
     </message>
+    <message>
+        <source>SIP account: user</source>
+        <translation>Compte SIP : utilisateur</translation>
+    </message>
+    <message>
+        <source>SIP account: password</source>
+        <translation>Compte SIP : mot de passe</translation>
+    </message>
+    <message>
+        <source>Relay account: user</source>
+        <translation>Compte relais : utilisateur</translation>
+    </message>
+    <message>
+        <source>Relay account: password</source>
+        <translation>Compte relais : mot de passe</translation>
+    </message>
+    <message>
+        <source>Phonebook account: user</source>
+        <translation>Compte de l&apos;annuaire : utilisateur</translation>
+    </message>
+    <message>
+        <source>Phonebook account: password</source>
+        <translation>Compte de l&apos;annuaire : mot de passe</translation>
+    </message>
+    <message>
+        <source>Upload account: user</source>
+        <translation>Compte d&apos;envoi : utilisateur</translation>
+    </message>
+    <message>
+        <source>Upload account: password</source>
+        <translation>Compte d&apos;envoi : mot de passe</translation>
+    </message>
+    <message>
+        <source>DIRA account: user</source>
+        <translation>Compte DIRA : utilisateur</translation>
+    </message>
+    <message>
+        <source>DIRA account: password</source>
+        <translation>Compte DIRA : mot de passe</translation>
+    </message>
+    <message>
+        <source>FTP account: user</source>
+        <translation>Compte FTP : utilisateur</translation>
+    </message>
+    <message>
+        <source>FTP account: password</source>
+        <translation>Compte FTP : mot de passe</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: user</source>
+        <translation>Identité SIP %1 : utilisateur</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: password</source>
+        <translation>Identité SIP %1 : mot de passe</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Impossible d&apos;écrire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
+        <translation>%1 ferait %2 Mio, plus qu&apos;un annuaire ne peut faire (16 Mio) : rien n&apos;a été restauré.</translation>
+    </message>
+    <message>
+        <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
+        <translation>Les fichiers de l&apos;archive occuperaient %1 Mio, plus que ne contient une sauvegarde (%2 Mio) : rien n&apos;a été restauré.</translation>
+    </message>
+    <message>
+        <source>Not restored (no part of a backup): %1</source>
+        <translation>Non restauré (ne fait pas partie d&apos;une sauvegarde) : %1</translation>
+    </message>
+    <message>
+        <source>These credentials were stored on another computer and must be entered again: %1</source>
+        <translation>Ces identifiants ont été enregistrés sur un autre ordinateur et doivent être saisis à nouveau : %1</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -193,6 +269,30 @@ Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
     <message>
         <source>Stereo</source>
         <translation>Stéréo</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>Impossible de démarrer l&apos;entrée vidéo. Peut-être n&apos;est-elle pas connectée ?</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>le certificat du serveur ne désigne pas %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>le certificat du serveur a expiré</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>le certificat du serveur n&apos;est pas approuvé</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Le port %1 de %2 est inutilisable : un port est un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Le port RTP %1 des paramètres est inutilisable : un port est un nombre de 1 à 65535.</translation>
     </message>
 </context>
 <context>
@@ -548,6 +648,49 @@ Supprimer tous les fichiers ?</translation>
     </message>
 </context>
 <context>
+    <name>FtpPut</name>
+    <message>
+        <source>The server stopped answering.</source>
+        <translation>Le serveur ne répond plus.</translation>
+    </message>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>Le protocole « %1 » est inconnu</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is empty</source>
+        <translation>L&apos;adresse du serveur est vide</translation>
+    </message>
+    <message>
+        <source>The file to transfer cannot be read</source>
+        <translation>Impossible de lire le fichier à transférer</translation>
+    </message>
+    <message>
+        <source>A line break in the name, user or password</source>
+        <translation>Un saut de ligne dans le nom, l&apos;utilisateur ou le mot de passe</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Le serveur a fermé la connexion.</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Opération annulée</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not FTP.</source>
+        <translation>La réponse du serveur n&apos;est pas du FTP.</translation>
+    </message>
+    <message>
+        <source>The server closed the data connection.</source>
+        <translation>Le serveur a fermé la connexion de données.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erreur inconnue</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
@@ -610,6 +753,10 @@ Disconnect ?</source>
         <translation>Cela va arrêter le flux en direct.
 
 Déconnecter ?</translation>
+    </message>
+    <message>
+        <source>Camera error</source>
+        <translation>Erreur de caméra</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1732,28 @@ Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres
         <source>No configuration available</source>
         <translation>Aucune configuration disponible</translation>
     </message>
+    <message>
+        <source>Settings not saved</source>
+        <translation>Paramètres non enregistrés</translation>
+    </message>
+    <message>
+        <source>The settings were not saved to %1: %2.
+They apply until the program ends.</source>
+        <translation>Les paramètres n&apos;ont pas été enregistrés dans %1 : %2.
+Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
+    </message>
+    <message>
+        <source>RTP port</source>
+        <translation>Port RTP</translation>
+    </message>
+    <message>
+        <source>Ember+ port</source>
+        <translation>Port Ember+</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>La valeur « %2 » de %1 est inutilisable : un port est un nombre de 1 à 65535.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -1693,10 +1862,6 @@ Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres
         <translation>Impossible de créer le fichier à transférer</translation>
     </message>
     <message>
-        <source>The server stopped answering</source>
-        <translation>Le serveur ne répond plus</translation>
-    </message>
-    <message>
         <source>FTP error: </source>
         <translation>Erreur FTP : </translation>
     </message>
@@ -1722,6 +1887,13 @@ Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres
     <message>
         <source>Camera error</source>
         <translation>Erreur de caméra</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
     </message>
 </context>
 <context>
@@ -2048,6 +2220,10 @@ d&apos;image complète</translation>
 Store the station anyway?</source>
         <translation>Les fichiers d&apos;annuaire perdent les apostrophes ; à la relecture, elles manqueront dans : %1.
 Enregistrer quand même la station ?</translation>
+    </message>
+    <message>
+        <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Le port %1 du champ « %2 » est inutilisable : un port est un nombre de 1 à 65535.</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2621,30 @@ Veuillez le renommer sur votre serveur web.</translation>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
         <translation>%1 annuaires sont ouverts : retirez-en un pour en charger un autre.</translation>
+    </message>
+    <message>
+        <source>Station not saved</source>
+        <translation>Station non enregistrée</translation>
+    </message>
+    <message>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>La station « %1 » n&apos;a pas été enregistrée dans %2 : %3.</translation>
+    </message>
+    <message>
+        <source>The phonebook download made no progress for %1 seconds: given up.</source>
+        <translation>Le téléchargement de l&apos;annuaire n&apos;a pas progressé pendant %1 secondes : abandonné.</translation>
+    </message>
+    <message>
+        <source>The phonebook %1 could not be downloaded.</source>
+        <translation>L&apos;annuaire %1 n&apos;a pas pu être téléchargé.</translation>
+    </message>
+    <message>
+        <source>Station not added</source>
+        <translation>Station non ajoutée</translation>
+    </message>
+    <message>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>Le codec %1 du lien est inutilisable : la station « %2 » n&apos;est pas ajoutée.</translation>
     </message>
 </context>
 <context>

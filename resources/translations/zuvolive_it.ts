@@ -43,6 +43,82 @@
         <source>Cannot restore settings from %1</source>
         <translation>Impossibile ripristinare le impostazioni da %1</translation>
     </message>
+    <message>
+        <source>SIP account: user</source>
+        <translation>Account SIP: utente</translation>
+    </message>
+    <message>
+        <source>SIP account: password</source>
+        <translation>Account SIP: password</translation>
+    </message>
+    <message>
+        <source>Relay account: user</source>
+        <translation>Account relay: utente</translation>
+    </message>
+    <message>
+        <source>Relay account: password</source>
+        <translation>Account relay: password</translation>
+    </message>
+    <message>
+        <source>Phonebook account: user</source>
+        <translation>Account rubrica: utente</translation>
+    </message>
+    <message>
+        <source>Phonebook account: password</source>
+        <translation>Account rubrica: password</translation>
+    </message>
+    <message>
+        <source>Upload account: user</source>
+        <translation>Account di caricamento: utente</translation>
+    </message>
+    <message>
+        <source>Upload account: password</source>
+        <translation>Account di caricamento: password</translation>
+    </message>
+    <message>
+        <source>DIRA account: user</source>
+        <translation>Account DIRA: utente</translation>
+    </message>
+    <message>
+        <source>DIRA account: password</source>
+        <translation>Account DIRA: password</translation>
+    </message>
+    <message>
+        <source>FTP account: user</source>
+        <translation>Account FTP: utente</translation>
+    </message>
+    <message>
+        <source>FTP account: password</source>
+        <translation>Account FTP: password</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: user</source>
+        <translation>Identità SIP %1: utente</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: password</source>
+        <translation>Identità SIP %1: password</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Impossibile scrivere %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
+        <translation>%1 occuperebbe %2 MiB, più di quanto possa essere una rubrica (16 MiB): nulla è stato ripristinato.</translation>
+    </message>
+    <message>
+        <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
+        <translation>I file dell&apos;archivio occuperebbero %1 MiB, più di quanto contenga un backup (%2 MiB): nulla è stato ripristinato.</translation>
+    </message>
+    <message>
+        <source>Not restored (no part of a backup): %1</source>
+        <translation>Non ripristinato (non fa parte di un backup): %1</translation>
+    </message>
+    <message>
+        <source>These credentials were stored on another computer and must be entered again: %1</source>
+        <translation>Queste credenziali sono state salvate su un altro computer e vanno inserite di nuovo: %1</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -193,6 +269,30 @@ Nome utente o password errati?</translation>
     <message>
         <source>Stereo</source>
         <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>Impossibile avviare l&apos;ingresso video. Forse non è collegato?</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>il certificato del server non corrisponde a %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>il certificato del server è scaduto</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>il certificato del server non è attendibile</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>La porta %1 di %2 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>La porta RTP %1 delle opzioni non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -548,6 +648,49 @@ Eliminare tutti i file?</translation>
     </message>
 </context>
 <context>
+    <name>FtpPut</name>
+    <message>
+        <source>The server stopped answering.</source>
+        <translation>Il server non risponde più.</translation>
+    </message>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>Il protocollo &quot;%1&quot; è sconosciuto</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is empty</source>
+        <translation>L&apos;indirizzo del server è vuoto</translation>
+    </message>
+    <message>
+        <source>The file to transfer cannot be read</source>
+        <translation>Impossibile leggere il file da trasferire</translation>
+    </message>
+    <message>
+        <source>A line break in the name, user or password</source>
+        <translation>Un a capo nel nome, nell&apos;utente o nella password</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Il server ha chiuso la connessione.</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operazione annullata</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not FTP.</source>
+        <translation>La risposta del server non è FTP.</translation>
+    </message>
+    <message>
+        <source>The server closed the data connection.</source>
+        <translation>Il server ha chiuso la connessione dati.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Errore sconosciuto</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
@@ -610,6 +753,10 @@ Disconnect ?</source>
         <translation>Questo interromperà lo stream live.
 
 Disconnettere?</translation>
+    </message>
+    <message>
+        <source>Camera error</source>
+        <translation>Errore telecamera</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1732,28 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;E
         <source>No configuration available</source>
         <translation>Nessuna configurazione disponibile</translation>
     </message>
+    <message>
+        <source>Settings not saved</source>
+        <translation>Impostazioni non salvate</translation>
+    </message>
+    <message>
+        <source>The settings were not saved to %1: %2.
+They apply until the program ends.</source>
+        <translation>Le impostazioni non sono state salvate in %1: %2.
+Valgono fino alla chiusura del programma.</translation>
+    </message>
+    <message>
+        <source>RTP port</source>
+        <translation>Porta RTP</translation>
+    </message>
+    <message>
+        <source>Ember+ port</source>
+        <translation>Porta Ember+</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Il valore &quot;%2&quot; di %1 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -1693,10 +1862,6 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;E
         <translation>Impossibile creare il file da trasferire</translation>
     </message>
     <message>
-        <source>The server stopped answering</source>
-        <translation>Il server non risponde più</translation>
-    </message>
-    <message>
         <source>FTP error: </source>
         <translation>Errore FTP: </translation>
     </message>
@@ -1722,6 +1887,13 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;E
     <message>
         <source>Camera error</source>
         <translation>Errore telecamera</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>il disco è pieno</translation>
     </message>
 </context>
 <context>
@@ -2048,6 +2220,10 @@ frame completo</translation>
 Store the station anyway?</source>
         <translation>I file della rubrica perdono gli apostrofi; alla rilettura mancheranno in: %1.
 Salvare comunque la stazione?</translation>
+    </message>
+    <message>
+        <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>La porta %1 del campo &quot;%2&quot; non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2621,30 @@ Rinominala sul tuo server web.</translation>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
         <translation>Sono aperte %1 rubriche: rimuovine una per caricarne un&apos;altra.</translation>
+    </message>
+    <message>
+        <source>Station not saved</source>
+        <translation>Stazione non salvata</translation>
+    </message>
+    <message>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>La stazione &quot;%1&quot; non è stata salvata in %2: %3.</translation>
+    </message>
+    <message>
+        <source>The phonebook download made no progress for %1 seconds: given up.</source>
+        <translation>Il download della rubrica non è avanzato per %1 secondi: interrotto.</translation>
+    </message>
+    <message>
+        <source>The phonebook %1 could not be downloaded.</source>
+        <translation>Impossibile scaricare la rubrica %1.</translation>
+    </message>
+    <message>
+        <source>Station not added</source>
+        <translation>Stazione non aggiunta</translation>
+    </message>
+    <message>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>Il codec %1 del link non è utilizzabile: la stazione &quot;%2&quot; non viene aggiunta.</translation>
     </message>
 </context>
 <context>

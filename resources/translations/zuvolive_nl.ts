@@ -43,6 +43,82 @@
         <source>Cannot restore settings from %1</source>
         <translation>Kan de instellingen niet herstellen uit %1</translation>
     </message>
+    <message>
+        <source>SIP account: user</source>
+        <translation>SIP-account: gebruiker</translation>
+    </message>
+    <message>
+        <source>SIP account: password</source>
+        <translation>SIP-account: wachtwoord</translation>
+    </message>
+    <message>
+        <source>Relay account: user</source>
+        <translation>Relay-account: gebruiker</translation>
+    </message>
+    <message>
+        <source>Relay account: password</source>
+        <translation>Relay-account: wachtwoord</translation>
+    </message>
+    <message>
+        <source>Phonebook account: user</source>
+        <translation>Telefoonboekaccount: gebruiker</translation>
+    </message>
+    <message>
+        <source>Phonebook account: password</source>
+        <translation>Telefoonboekaccount: wachtwoord</translation>
+    </message>
+    <message>
+        <source>Upload account: user</source>
+        <translation>Uploadaccount: gebruiker</translation>
+    </message>
+    <message>
+        <source>Upload account: password</source>
+        <translation>Uploadaccount: wachtwoord</translation>
+    </message>
+    <message>
+        <source>DIRA account: user</source>
+        <translation>DIRA-account: gebruiker</translation>
+    </message>
+    <message>
+        <source>DIRA account: password</source>
+        <translation>DIRA-account: wachtwoord</translation>
+    </message>
+    <message>
+        <source>FTP account: user</source>
+        <translation>FTP-account: gebruiker</translation>
+    </message>
+    <message>
+        <source>FTP account: password</source>
+        <translation>FTP-account: wachtwoord</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: user</source>
+        <translation>SIP-identiteit %1: gebruiker</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: password</source>
+        <translation>SIP-identiteit %1: wachtwoord</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Kan %1 niet schrijven: %2</translation>
+    </message>
+    <message>
+        <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
+        <translation>%1 zou %2 MiB zijn, groter dan een telefoonboek kan zijn (16 MiB): niets hersteld.</translation>
+    </message>
+    <message>
+        <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
+        <translation>De bestanden van het archief zouden %1 MiB innemen, meer dan een back-up bevat (%2 MiB): niets hersteld.</translation>
+    </message>
+    <message>
+        <source>Not restored (no part of a backup): %1</source>
+        <translation>Niet hersteld (geen deel van een back-up): %1</translation>
+    </message>
+    <message>
+        <source>These credentials were stored on another computer and must be entered again: %1</source>
+        <translation>Deze aanmeldgegevens zijn op een andere computer opgeslagen en moeten opnieuw worden ingevoerd: %1</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -193,6 +269,30 @@ Gebruikersnaam of wachtwoord onjuist?</translation>
     <message>
         <source>Stereo</source>
         <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>Kan de video-ingang niet starten. Misschien niet aangesloten?</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>het certificaat van de server is niet op naam van %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>het certificaat van de server is verlopen</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>het certificaat van de server wordt niet vertrouwd</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>De poort %1 van %2 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>De RTP-poort %1 uit de opties is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
     </message>
 </context>
 <context>
@@ -548,6 +648,49 @@ Alle bestanden verwijderen?</translation>
     </message>
 </context>
 <context>
+    <name>FtpPut</name>
+    <message>
+        <source>The server stopped answering.</source>
+        <translation>De server reageert niet meer.</translation>
+    </message>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>Protocol &quot;%1&quot; is onbekend</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is empty</source>
+        <translation>Het serveradres is leeg</translation>
+    </message>
+    <message>
+        <source>The file to transfer cannot be read</source>
+        <translation>Kan het over te dragen bestand niet lezen</translation>
+    </message>
+    <message>
+        <source>A line break in the name, user or password</source>
+        <translation>Een regeleinde in de naam, gebruiker of het wachtwoord</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>De server heeft de verbinding gesloten.</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Bewerking geannuleerd</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not FTP.</source>
+        <translation>Het antwoord van de server is geen FTP.</translation>
+    </message>
+    <message>
+        <source>The server closed the data connection.</source>
+        <translation>De server heeft de dataverbinding gesloten.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Onbekende fout</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
@@ -610,6 +753,10 @@ Disconnect ?</source>
         <translation>Hiermee stopt de livestream.
 
 Verbinding verbreken?</translation>
+    </message>
+    <message>
+        <source>Camera error</source>
+        <translation>Camerafout</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1732,28 @@ Gebruikersnamen en wachtwoorden mogen alleen West-Europese (Latin-1) letters, ci
         <source>No configuration available</source>
         <translation>Geen configuratie beschikbaar</translation>
     </message>
+    <message>
+        <source>Settings not saved</source>
+        <translation>Instellingen niet opgeslagen</translation>
+    </message>
+    <message>
+        <source>The settings were not saved to %1: %2.
+They apply until the program ends.</source>
+        <translation>De instellingen zijn niet opgeslagen in %1: %2.
+Ze gelden tot het programma wordt afgesloten.</translation>
+    </message>
+    <message>
+        <source>RTP port</source>
+        <translation>RTP-poort</translation>
+    </message>
+    <message>
+        <source>Ember+ port</source>
+        <translation>Ember+-poort</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>De waarde &quot;%2&quot; voor %1 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -1693,10 +1862,6 @@ Gebruikersnamen en wachtwoorden mogen alleen West-Europese (Latin-1) letters, ci
         <translation>Kan het over te dragen bestand niet aanmaken</translation>
     </message>
     <message>
-        <source>The server stopped answering</source>
-        <translation>De server reageert niet meer</translation>
-    </message>
-    <message>
         <source>FTP error: </source>
         <translation>FTP-fout: </translation>
     </message>
@@ -1722,6 +1887,13 @@ Gebruikersnamen en wachtwoorden mogen alleen West-Europese (Latin-1) letters, ci
     <message>
         <source>Camera error</source>
         <translation>Camerafout</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>de schijf is vol</translation>
     </message>
 </context>
 <context>
@@ -2048,6 +2220,10 @@ volledig beeld</translation>
 Store the station anyway?</source>
         <translation>Telefoonboekbestanden verliezen apostrofs; bij het teruglezen ontbreken ze in: %1.
 Station toch opslaan?</translation>
+    </message>
+    <message>
+        <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>De poort %1 in het veld &quot;%2&quot; is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2621,30 @@ Geef het een andere naam op uw webserver.</translation>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
         <translation>Er zijn %1 telefoonboeken geopend: verwijder er een om een ander te laden.</translation>
+    </message>
+    <message>
+        <source>Station not saved</source>
+        <translation>Station niet opgeslagen</translation>
+    </message>
+    <message>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>Het station &quot;%1&quot; is niet opgeslagen in %2: %3.</translation>
+    </message>
+    <message>
+        <source>The phonebook download made no progress for %1 seconds: given up.</source>
+        <translation>De download van het telefoonboek kwam %1 seconden niet verder: afgebroken.</translation>
+    </message>
+    <message>
+        <source>The phonebook %1 could not be downloaded.</source>
+        <translation>Het telefoonboek %1 kon niet worden gedownload.</translation>
+    </message>
+    <message>
+        <source>Station not added</source>
+        <translation>Station niet toegevoegd</translation>
+    </message>
+    <message>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>De codec %1 van de link is niet bruikbaar: het station &quot;%2&quot; wordt niet toegevoegd.</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,82 @@
         <source>Cannot restore settings from %1</source>
         <translation>Não é possível restaurar as definições de %1</translation>
     </message>
+    <message>
+        <source>SIP account: user</source>
+        <translation>Conta SIP: utilizador</translation>
+    </message>
+    <message>
+        <source>SIP account: password</source>
+        <translation>Conta SIP: palavra-passe</translation>
+    </message>
+    <message>
+        <source>Relay account: user</source>
+        <translation>Conta de retransmissão: utilizador</translation>
+    </message>
+    <message>
+        <source>Relay account: password</source>
+        <translation>Conta de retransmissão: palavra-passe</translation>
+    </message>
+    <message>
+        <source>Phonebook account: user</source>
+        <translation>Conta da agenda: utilizador</translation>
+    </message>
+    <message>
+        <source>Phonebook account: password</source>
+        <translation>Conta da agenda: palavra-passe</translation>
+    </message>
+    <message>
+        <source>Upload account: user</source>
+        <translation>Conta de envio: utilizador</translation>
+    </message>
+    <message>
+        <source>Upload account: password</source>
+        <translation>Conta de envio: palavra-passe</translation>
+    </message>
+    <message>
+        <source>DIRA account: user</source>
+        <translation>Conta DIRA: utilizador</translation>
+    </message>
+    <message>
+        <source>DIRA account: password</source>
+        <translation>Conta DIRA: palavra-passe</translation>
+    </message>
+    <message>
+        <source>FTP account: user</source>
+        <translation>Conta FTP: utilizador</translation>
+    </message>
+    <message>
+        <source>FTP account: password</source>
+        <translation>Conta FTP: palavra-passe</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: user</source>
+        <translation>Identidade SIP %1: utilizador</translation>
+    </message>
+    <message>
+        <source>SIP identity %1: password</source>
+        <translation>Identidade SIP %1: palavra-passe</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Não é possível escrever %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
+        <translation>%1 teria %2 MiB, mais do que uma agenda pode ter (16 MiB): nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
+        <translation>Os ficheiros do arquivo ocupariam %1 MiB, mais do que uma cópia de segurança contém (%2 MiB): nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>Not restored (no part of a backup): %1</source>
+        <translation>Não restaurado (não faz parte de uma cópia de segurança): %1</translation>
+    </message>
+    <message>
+        <source>These credentials were stored on another computer and must be entered again: %1</source>
+        <translation>Estas credenciais foram guardadas noutro computador e têm de ser introduzidas novamente: %1</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -193,6 +269,30 @@ Nome de utilizador ou palavra-passe incorretos?</translation>
     <message>
         <source>Stereo</source>
         <translation>Estéreo</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>Não é possível iniciar a entrada de vídeo. Talvez não esteja ligada?</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>o certificado do servidor não corresponde a %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>o certificado do servidor expirou</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>o certificado do servidor não é fidedigno</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>A porta %1 de %2 não pode ser usada: uma porta é um número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>A porta RTP %1 das opções não pode ser usada: uma porta é um número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -548,6 +648,49 @@ Eliminar todos os ficheiros?</translation>
     </message>
 </context>
 <context>
+    <name>FtpPut</name>
+    <message>
+        <source>The server stopped answering.</source>
+        <translation>O servidor deixou de responder.</translation>
+    </message>
+    <message>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>O protocolo &quot;%1&quot; é desconhecido</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is empty</source>
+        <translation>O endereço do servidor está vazio</translation>
+    </message>
+    <message>
+        <source>The file to transfer cannot be read</source>
+        <translation>Não é possível ler o ficheiro a transferir</translation>
+    </message>
+    <message>
+        <source>A line break in the name, user or password</source>
+        <translation>Uma quebra de linha no nome, utilizador ou palavra-passe</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>O servidor fechou a ligação.</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operação cancelada</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer is not FTP.</source>
+        <translation>A resposta do servidor não é FTP.</translation>
+    </message>
+    <message>
+        <source>The server closed the data connection.</source>
+        <translation>O servidor fechou a ligação de dados.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erro desconhecido</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
@@ -610,6 +753,10 @@ Disconnect ?</source>
         <translation>Isto vai parar a emissão em direto.
 
 Desligar?</translation>
+    </message>
+    <message>
+        <source>Camera error</source>
+        <translation>Erro da câmara</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1732,28 @@ Os nomes de utilizador e as palavras-passe só podem conter letras, algarismos e
         <source>No configuration available</source>
         <translation>Nenhuma configuração disponível</translation>
     </message>
+    <message>
+        <source>Settings not saved</source>
+        <translation>Definições não guardadas</translation>
+    </message>
+    <message>
+        <source>The settings were not saved to %1: %2.
+They apply until the program ends.</source>
+        <translation>As definições não foram guardadas em %1: %2.
+Aplicam-se até o programa terminar.</translation>
+    </message>
+    <message>
+        <source>RTP port</source>
+        <translation>Porta RTP</translation>
+    </message>
+    <message>
+        <source>Ember+ port</source>
+        <translation>Porta Ember+</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>O valor &quot;%2&quot; de %1 não pode ser usado: uma porta é um número de 1 a 65535.</translation>
+    </message>
 </context>
 <context>
     <name>PreviewWindow</name>
@@ -1693,10 +1862,6 @@ Os nomes de utilizador e as palavras-passe só podem conter letras, algarismos e
         <translation>Não é possível criar o ficheiro a transferir</translation>
     </message>
     <message>
-        <source>The server stopped answering</source>
-        <translation>O servidor deixou de responder</translation>
-    </message>
-    <message>
         <source>FTP error: </source>
         <translation>Erro FTP: </translation>
     </message>
@@ -1722,6 +1887,13 @@ Os nomes de utilizador e as palavras-passe só podem conter letras, algarismos e
     <message>
         <source>Camera error</source>
         <translation>Erro da câmara</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>o disco está cheio</translation>
     </message>
 </context>
 <context>
@@ -2048,6 +2220,10 @@ imagem completa</translation>
 Store the station anyway?</source>
         <translation>Os ficheiros de agenda perdem os apóstrofos; ao reler, faltarão em: %1.
 Guardar a estação mesmo assim?</translation>
+    </message>
+    <message>
+        <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>A porta %1 do campo &quot;%2&quot; não pode ser usada: uma porta é um número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2621,30 @@ Mude-lhe o nome no seu servidor web.</translation>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
         <translation>Estão abertas %1 agendas: remova uma para carregar outra.</translation>
+    </message>
+    <message>
+        <source>Station not saved</source>
+        <translation>Estação não guardada</translation>
+    </message>
+    <message>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>A estação &quot;%1&quot; não foi guardada em %2: %3.</translation>
+    </message>
+    <message>
+        <source>The phonebook download made no progress for %1 seconds: given up.</source>
+        <translation>A transferência da agenda não avançou durante %1 segundos: cancelada.</translation>
+    </message>
+    <message>
+        <source>The phonebook %1 could not be downloaded.</source>
+        <translation>Não foi possível transferir a agenda %1.</translation>
+    </message>
+    <message>
+        <source>Station not added</source>
+        <translation>Estação não adicionada</translation>
+    </message>
+    <message>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>O codec %1 da ligação não pode ser usado: a estação &quot;%2&quot; não é adicionada.</translation>
     </message>
 </context>
 <context>
