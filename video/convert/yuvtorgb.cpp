@@ -55,6 +55,41 @@ void FullRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict uRow, 
         target[columns - 1] = Bt601ToRgb32(lumaRow[columns - 1], uRow[pairs * chromaStep], vRow[pairs * chromaStep]);
 }
 
+// A decimated row: output column c from source column c x step, its chroma
+// from the pair holding that column (U and V at uAt and vAt inside a
+// pair of pairBytes bytes). The samples are gathered first, so that the
+// arithmetic runs as vector code over contiguous arrays.
+void DecimatedRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict chromaRow, int pairBytes, int uAt,
+                  int vAt, int columns, int step, uint32_t* __restrict target)
+{
+    constexpr int kBlock = 256;
+    uint8_t ys[kBlock], us[kBlock], vs[kBlock];
+    for (int first = 0; first < columns; first += kBlock) {
+        const int count = std::min(kBlock, columns - first);
+        for (int i = 0; i < count; ++i) {
+            const int x = (first + i) * step;
+            const uint8_t* pair = chromaRow + (x / 2) * pairBytes;
+            ys[i] = lumaRow[x];
+            us[i] = pair[uAt];
+            vs[i] = pair[vAt];
+        }
+        uint32_t* __restrict block = target + first;
+        for (int i = 0; i < count; ++i) {
+            const int du = us[i] - 128, dv = vs[i] - 128;
+            block[i] = PixelOf(ys[i], 2066 * du, -833 * dv - 400 * du, 1634 * dv);
+        }
+    }
+}
+
+// Asks for the cache lines of bytes [start, start + length) ahead of their
+// use: a decimated row reads a few bytes of each line of rows far apart,
+// which the hardware's own prefetching does not foresee in time.
+void Prefetch(const uint8_t* start, int length)
+{
+    for (int i = 0; i < length; i += 64)
+        __builtin_prefetch(start + i);
+}
+
 } // namespace
 
 int ChooseDecimation(int frameWidth, int frameHeight, int targetWidth, int targetHeight)
@@ -87,16 +122,18 @@ void SemiPlanarToRgb32(const uint8_t* luma, const uint8_t* chroma, int stride, i
         }
         return;
     }
+    // Rows this far ahead are fetched while the current one is converted.
+    constexpr int kAhead = 2;
+    const int lastColumnBytes = (columns - 1) * step + 2;
     for (int r = 0; r < rows; ++r) {
         const int y = r * step;
-        const uint8_t* lumaRow = luma + int64_t(y) * stride;
-        const uint8_t* chromaRow = chroma + int64_t(y / 2) * stride;
-        uint32_t* target = OutputRow(out, r);
-        for (int c = 0; c < columns; ++c) {
-            const int x = c * step;
-            const uint8_t* pair = chromaRow + (x & ~1);
-            target[c] = Bt601ToRgb32(lumaRow[x], pair[uAt], pair[1 - uAt]);
+        if (r + kAhead < rows) {
+            const int64_t ahead = int64_t(y) + int64_t(kAhead) * step;
+            Prefetch(luma + ahead * stride, lastColumnBytes);
+            Prefetch(chroma + (ahead / 2) * stride, lastColumnBytes);
         }
+        DecimatedRow(luma + int64_t(y) * stride, chroma + int64_t(y / 2) * stride, 2, uAt, 1 - uAt, columns, step,
+                     OutputRow(out, r));
     }
 }
 

@@ -134,21 +134,35 @@ TEST(YuvToRgb, ChromaOrdersAndBottomUpRows)
 TEST(YuvToRgb, DecimatedPicturesTakeEveryDthSample)
 {
     const PlanarPicture pic = MakePicture(1920, 1080, 2);
-    const std::vector<uint8_t> nv12 = PackPicture(pic, X264_CSP_NV12, false);
-    const int d = ChooseDecimation(1920, 1080, 640, 480);
-    ASSERT_EQ(d, 3);
-    Output out(DecimatedSide(1920, d), DecimatedSide(1080, d));
-    ASSERT_EQ(out.picture.width, 640);
-    ASSERT_EQ(out.picture.height, 360);
-    SemiPlanarToRgb32(nv12.data(), nv12.data() + 1920 * 1080, 1920, 1920, 1080, ChromaOrder::Uv, d, out.picture);
-    for (int r : {0, 1, 200, 359})
-        for (int c : {0, 1, 2, 333, 639}) {
-            const int x = c * d, y = r * d;
-            EXPECT_EQ(out.At(c, r), Bt601ToRgb32(pic.y[size_t(y) * 1920 + x], pic.u[size_t(y / 2) * 960 + x / 2],
-                                                 pic.v[size_t(y / 2) * 960 + x / 2]))
-                << c << "," << r;
-        }
-    EXPECT_EQ(std::count(out.pixels.begin(), out.pixels.end(), 0xDEADBEEF), 0) << "every output pixel written";
+    ASSERT_EQ(ChooseDecimation(1920, 1080, 640, 480), 3);
+    ASSERT_EQ(ChooseDecimation(1920, 1080, 320, 240), 6);
+    struct Case {
+        int csp;
+        ChromaOrder order;
+        int d;
+    };
+    // Odd and even factors (an odd one reads both columns of chroma pairs),
+    // rows of more and fewer than 256 pixels, both chroma orders.
+    for (const Case& c : {Case{X264_CSP_NV12, ChromaOrder::Uv, 3}, Case{X264_CSP_NV21, ChromaOrder::Vu, 3},
+                          Case{X264_CSP_NV12, ChromaOrder::Uv, 5}, Case{X264_CSP_NV12, ChromaOrder::Uv, 6},
+                          Case{X264_CSP_NV21, ChromaOrder::Vu, 6}}) {
+        const std::vector<uint8_t> frame = PackPicture(pic, c.csp, false);
+        Output out(DecimatedSide(1920, c.d), DecimatedSide(1080, c.d));
+        ASSERT_EQ(out.picture.width, 1920 / c.d);
+        ASSERT_EQ(out.picture.height, 1080 / c.d);
+        SemiPlanarToRgb32(frame.data(), frame.data() + 1920 * 1080, 1920, 1920, 1080, c.order, c.d, out.picture);
+        int wrong = 0;
+        for (int r = 0; r < out.picture.height; ++r)
+            for (int col = 0; col < out.picture.width; ++col) {
+                const int x = col * c.d, y = r * c.d;
+                const uint32_t expected =
+                    Bt601ToRgb32(pic.y[size_t(y) * 1920 + x], pic.u[size_t(y / 2) * 960 + x / 2],
+                                 pic.v[size_t(y / 2) * 960 + x / 2]);
+                if (out.At(col, r) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "factor " << c.d << " pixel " << col << "," << r;
+            }
+        EXPECT_EQ(wrong, 0) << "factor " << c.d;
+    }
 }
 
 TEST(YuvToRgb, OutputNeverLargerThanItsPicture)
