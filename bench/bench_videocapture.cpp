@@ -2,7 +2,9 @@
 // - the conversions into the encoder's layout (RGB32 to NV12, YUYV to NV12,
 //   the NV12 repack of padded rows, YUV420P to NV12) against libswscale's
 //   sws_scale in this process converting the same pictures (the same
-//   padded rows) to NV12: vs_swscale, target at most 1.0;
+//   padded rows) to NV12: vs_swscale, target at most 1.0 (where swscale
+//   leaves NV12's chroma plane uncopied, its side copies it with
+//   av_image_copy_plane);
 // - the preview's NV12 to RGB32, whole and decimated to a 320 x 240 window
 //   (factor 6), against sws_scale to BGRA (point sampling for the decimated
 //   case): vs_swscale, target at most 1.0.
@@ -30,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 #include <x264.h>
 }
@@ -150,11 +153,29 @@ void BM_CaptureToNv12(benchmark::State& state)
         }
         benchmark::DoNotOptimize(bytes);
     };
+    // libswscale 5.1 copies only the luma plane of NV12 to NV12 and leaves
+    // the chroma plane as it was: found here by a marker in the output,
+    // its side then copies the chroma rows with libavutil's plane copy,
+    // so that both sides deliver the whole picture.
+    bool swscaleCopiesChroma = true;
+    if (c.format == QVideoFrame::Format_NV12) {
+        const PicturePlanes& in = planes[0];
+        const int srcStride[4] = {in.bytesPerLine[0], in.bytesPerLine[1], 0, 0};
+        const uint8_t* src[4] = {in.plane[0], in.plane[1], nullptr, nullptr};
+        std::fill(swsOut[1], swsOut[1] + size_t(kW) * kH / 2, uint8_t(0xAB));
+        sws_scale(sws, src, srcStride, 0, kH, swsOut, swsOutStride);
+        for (int y = 0; y < kH / 2 && swscaleCopiesChroma; ++y)
+            swscaleCopiesChroma = std::equal(swsOut[1] + size_t(y) * kW, swsOut[1] + size_t(y + 1) * kW,
+                                             in.plane[1] + size_t(y) * size_t(in.bytesPerLine[1]));
+        state.counters["swscale_copies_chroma"] = swscaleCopiesChroma ? 1 : 0;
+    }
     const auto swscaleOne = [&](int n) {
         const PicturePlanes& in = planes[size_t(n)];
         const uint8_t* src[4] = {in.plane[0], in.plane[1], in.plane[2], nullptr};
         const int srcStride[4] = {in.bytesPerLine[0], in.bytesPerLine[1], in.bytesPerLine[2], 0};
         const int rows = sws_scale(sws, src, srcStride, 0, kH, swsOut, swsOutStride);
+        if (!swscaleCopiesChroma)
+            av_image_copy_plane(swsOut[1], swsOutStride[1], in.plane[1], in.bytesPerLine[1], kW, kH / 2);
         benchmark::DoNotOptimize(rows);
     };
     std::vector<double> ours, swscale;
