@@ -24,14 +24,37 @@ bool PlanesFit(const PicturePlanes& in, int width, int height, int planes)
     return true;
 }
 
+// Padded rows are copied one by one, and the row ends break the
+// hardware's own prefetching of the stream: the rows this far ahead are
+// asked for while the current one is copied.
+constexpr int kRowsAhead = 4;
+
+void Prefetch(const uint8_t* start, int length)
+{
+    for (int i = 0; i < length; i += 64)
+        __builtin_prefetch(start + i);
+}
+
 void CopyRows(const uint8_t* from, int stride, int rowBytes, int rows, uint8_t* to)
 {
     if (stride == rowBytes) {
         std::memcpy(to, from, size_t(rowBytes) * size_t(rows));
         return;
     }
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
+        if (r + kRowsAhead < rows)
+            Prefetch(from + size_t(r + kRowsAhead) * size_t(stride), rowBytes);
         std::memcpy(to + size_t(r) * size_t(rowBytes), from + size_t(r) * size_t(stride), size_t(rowBytes));
+    }
+}
+
+// One NV12 chroma row from a U and a V row of `half` samples each.
+void InterleaveRow(const uint8_t* __restrict u, const uint8_t* __restrict v, int half, uint8_t* __restrict pairs)
+{
+    for (int x = 0; x < half; ++x) {
+        pairs[2 * x] = u[x];
+        pairs[2 * x + 1] = v[x];
+    }
 }
 
 inline uint8_t LumaOf(int b, int g, int r)
@@ -135,13 +158,12 @@ size_t I420ToNv12(const PicturePlanes& in, int width, int height, uint8_t* out, 
     uint8_t* chroma = out + size_t(width) * size_t(height);
     const int half = width / 2;
     for (int y = 0; y < height / 2; ++y) {
-        const uint8_t* u = in.plane[1] + size_t(y) * size_t(in.bytesPerLine[1]);
-        const uint8_t* v = in.plane[2] + size_t(y) * size_t(in.bytesPerLine[2]);
-        uint8_t* pairs = chroma + size_t(y) * size_t(width);
-        for (int x = 0; x < half; ++x) {
-            pairs[2 * x] = u[x];
-            pairs[2 * x + 1] = v[x];
+        if (y + kRowsAhead < height / 2) {
+            Prefetch(in.plane[1] + size_t(y + kRowsAhead) * size_t(in.bytesPerLine[1]), half);
+            Prefetch(in.plane[2] + size_t(y + kRowsAhead) * size_t(in.bytesPerLine[2]), half);
         }
+        InterleaveRow(in.plane[1] + size_t(y) * size_t(in.bytesPerLine[1]),
+                      in.plane[2] + size_t(y) * size_t(in.bytesPerLine[2]), half, chroma + size_t(y) * size_t(width));
     }
     return bytes;
 }
