@@ -56,11 +56,12 @@ void FullRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict uRow, 
 }
 
 // A decimated row: output column c from source column c x step, its chroma
-// from the pair holding that column (U and V at uAt and vAt inside a
-// pair of pairBytes bytes). The samples are gathered first, so that the
-// arithmetic runs as vector code over contiguous arrays.
-void DecimatedRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict chromaRow, int pairBytes, int uAt,
-                  int vAt, int columns, int step, uint32_t* __restrict target)
+// from the pair holding that column, whose U and V lie chromaStep bytes
+// apart from one pair to the next. The samples are gathered first, so that
+// the arithmetic runs as vector code over contiguous arrays.
+template <int chromaStep>
+void DecimatedRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict uRow, const uint8_t* __restrict vRow,
+                  int columns, int step, uint32_t* __restrict target)
 {
     constexpr int kBlock = 256;
     uint8_t ys[kBlock], us[kBlock], vs[kBlock];
@@ -68,10 +69,10 @@ void DecimatedRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict c
         const int count = std::min(kBlock, columns - first);
         for (int i = 0; i < count; ++i) {
             const int x = (first + i) * step;
-            const uint8_t* pair = chromaRow + (x / 2) * pairBytes;
+            const int pair = (x >> 1) * chromaStep;
             ys[i] = lumaRow[x];
-            us[i] = pair[uAt];
-            vs[i] = pair[vAt];
+            us[i] = uRow[pair];
+            vs[i] = vRow[pair];
         }
         uint32_t* __restrict block = target + first;
         for (int i = 0; i < count; ++i) {
@@ -132,8 +133,9 @@ void SemiPlanarToRgb32(const uint8_t* luma, const uint8_t* chroma, int stride, i
             Prefetch(luma + ahead * stride, lastColumnBytes);
             Prefetch(chroma + (ahead / 2) * stride, lastColumnBytes);
         }
-        DecimatedRow(luma + int64_t(y) * stride, chroma + int64_t(y / 2) * stride, 2, uAt, 1 - uAt, columns, step,
-                     OutputRow(out, r));
+        const uint8_t* chromaRow = chroma + int64_t(y / 2) * stride;
+        DecimatedRow<2>(luma + int64_t(y) * stride, chromaRow + uAt, chromaRow + 1 - uAt, columns, step,
+                        OutputRow(out, r));
     }
 }
 
