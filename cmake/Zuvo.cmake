@@ -153,6 +153,10 @@ function(zuvo_private_mount_test name target)
     set(ZM_TIMEOUT 300)
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # A threaded one is built and run by the ThreadSanitizer build too.
+  if("threads" IN_LIST ZM_LABELS)
+    set_property(GLOBAL APPEND PROPERTY ZUVO_THREADS_TESTS ${target})
+  endif()
   add_test(NAME ${name}
     COMMAND sh -c "unshare -m --propagation private true 2>/dev/null || exit 77; exec unshare -m --propagation private env QT_QPA_PLATFORM=offscreen ZUVO_PRIVATE_MOUNTS=1 \"$0\""
             $<TARGET_FILE:${target}>)
