@@ -103,6 +103,21 @@ double PerPicture(Convert convert)
     return (Now() - start) / kSetPictures;
 }
 
+// Times one picture of the set both ways, taking turns over the benchmark's
+// iterations, and reports the medians per picture and their ratio.
+template <typename Ours, typename Theirs>
+void ReportAgainstSwscale(benchmark::State& state, const Ours& oursOne, const Theirs& swscaleOne)
+{
+    std::vector<double> ours, swscale;
+    for (auto _ : state)
+        TakeTurns(ours.size(), [&] { ours.push_back(PerPicture(oursOne)); },
+                  [&] { swscale.push_back(PerPicture(swscaleOne)); });
+    const double mine = Median(ours), theirs = Median(swscale);
+    state.counters["ms"] = mine * 1000;
+    state.counters["swscale_ms"] = theirs * 1000;
+    state.counters["vs_swscale"] = theirs > 0 ? mine / theirs : 0;
+}
+
 void BM_CaptureToNv12(benchmark::State& state)
 {
     const ConversionCase& c = kConversions[state.range(0)];
@@ -178,15 +193,8 @@ void BM_CaptureToNv12(benchmark::State& state)
             av_image_copy_plane(swsOut[1], swsOutStride[1], in.plane[1], in.bytesPerLine[1], kW, kH / 2);
         benchmark::DoNotOptimize(rows);
     };
-    std::vector<double> ours, swscale;
-    for (auto _ : state)
-        TakeTurns(ours.size(), [&] { ours.push_back(PerPicture(oursOne)); },
-                  [&] { swscale.push_back(PerPicture(swscaleOne)); });
+    ReportAgainstSwscale(state, oursOne, swscaleOne);
     sws_freeContext(sws);
-    const double mine = Median(ours), theirs = Median(swscale);
-    state.counters["ms"] = mine * 1000;
-    state.counters["swscale_ms"] = theirs * 1000;
-    state.counters["vs_swscale"] = theirs > 0 ? mine / theirs : 0;
 }
 BENCHMARK(BM_CaptureToNv12)->DenseRange(0, 3)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -226,15 +234,8 @@ void BM_PreviewNv12ToRgb32(benchmark::State& state)
         const int made = sws_scale(sws, src, srcStride, 0, kH, swsOut, swsOutStride);
         benchmark::DoNotOptimize(made);
     };
-    std::vector<double> ours, swscale;
-    for (auto _ : state)
-        TakeTurns(ours.size(), [&] { ours.push_back(PerPicture(oursOne)); },
-                  [&] { swscale.push_back(PerPicture(swscaleOne)); });
+    ReportAgainstSwscale(state, oursOne, swscaleOne);
     sws_freeContext(sws);
-    const double mine = Median(ours), theirs = Median(swscale);
-    state.counters["ms"] = mine * 1000;
-    state.counters["swscale_ms"] = theirs * 1000;
-    state.counters["vs_swscale"] = theirs > 0 ? mine / theirs : 0;
 }
 BENCHMARK(BM_PreviewNv12ToRgb32)->Arg(1)->Arg(6)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
