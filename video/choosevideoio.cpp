@@ -9,8 +9,6 @@
 
 #include <QCamera>
 #include <QCameraInfo>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMap>
 
 #include <cmath>
@@ -67,12 +65,7 @@ std::unique_ptr<UniversalCamera> LoadingCameraQueries::LoadedCamera(int index)
     if (!camera)
         return nullptr;
     camera->load();
-    QElapsedTimer waited;
-    waited.start();
-    while (camera->error() == QCamera::NoError && camera->status() == QCamera::LoadingStatus &&
-           waited.elapsed() < kLoadWaitMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kLoadPollMs);
-    if (camera->error() != QCamera::NoError || camera->status() != QCamera::LoadedStatus) {
+    if (!WaitUntilCameraLoaded(camera.get(), QEventLoop::ExcludeUserInputEvents)) {
         camera->unload();
         return nullptr;
     }

@@ -45,15 +45,12 @@ public:
 
 // Loads and Settings answered by a camera made for the question, asked once
 // it has loaded: the system's cameras load in the background and offer no
-// settings until then. The dialog waits (at most kLoadWaitMs, processing
+// settings until then. The dialog waits (at most kCameraLoadWaitMs, processing
 // events other than the user's) while one loads.
 class LoadingCameraQueries : public VideoCameraQueries {
 public:
     bool Loads(int index) override;
     QList<QCameraViewfinderSettings> Settings(int index, const QCameraViewfinderSettings& filter) override;
-
-    static constexpr int kLoadWaitMs = 10000;
-    static constexpr int kLoadPollMs = 10;
 
 protected:
     // Camera `index`, not yet loaded; null when there is none.

@@ -10,6 +10,7 @@
 #pragma once
 #include <QCamera>
 #include <QCameraViewfinderSettings>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -63,3 +64,12 @@ Q_SIGNALS:
     void error(QCamera::Error value);
     void lockStatusChanged(QCamera::LockStatus status, QCamera::LockChangeReason reason);
 };
+
+// How long a camera may take to load, and how often it is looked at meanwhile.
+constexpr int kCameraLoadWaitMs = 10000;
+constexpr int kCameraLoadPollMs = 10;
+
+// Lets the events of flags run while camera loads in the background, until
+// it has loaded, has failed, is deleted meanwhile or kCameraLoadWaitMs have
+// passed (GUI thread). True when it is there and loaded.
+bool WaitUntilCameraLoaded(UniversalCamera* camera, QEventLoop::ProcessEventsFlags flags);

@@ -8,8 +8,6 @@
 #include "video/videorenderprobe.h"
 #include "video/videosettings.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -136,20 +134,11 @@ void ViewFinder::SelectCamera(const QString& device, const QString& driver)
     // Qt's cameras load in the background: their settings are asked once
     // loaded (while loading they offer none, and the choice would fall back
     // to an empty filter).
-    WaitUntilLoaded();
+    WaitUntilCameraLoaded(camera, QEventLoop::AllEvents);
     if (!camera)
         return; // turned off meanwhile
     ApplyViewfinderSettings(preferredSize());
     camera->start();
-}
-
-void ViewFinder::WaitUntilLoaded()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (camera && camera->error() == QCamera::NoError && camera->status() == QCamera::LoadingStatus &&
-           waited.elapsed() < kLoadWaitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kLoadPollMs);
 }
 
 QSize ViewFinder::preferredSize()

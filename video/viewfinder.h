@@ -78,11 +78,6 @@ private:
     // Stops a running camera before its surface (which encodes what is
     // queued), detaches and deletes it.
     void DropCamera();
-    // Processes events while the camera loads, until it is loaded, fails or
-    // kLoadWaitMs have passed.
-    void WaitUntilLoaded();
-    static constexpr int kLoadWaitMs = 10000;
-    static constexpr int kLoadPollMs = 10;
 
     UniversalCamera* camera = nullptr;
     bool quietCameraErrors = false; // the camera failed to start (or is starting): the link says it
