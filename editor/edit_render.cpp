@@ -4,6 +4,7 @@
 #include "app/messagebox.h"
 #include "editor/choosename.h"
 #include "editor/edit.h"
+#include "editor/filestack.h"
 #include "engine/files/renderer.h"
 #include "host/livehost.h"
 #include "host/mp4/mp4file.h"
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
 #include <unistd.h>
 
@@ -137,8 +137,7 @@ bool Edit::WriteRenderTo(const QString& path, Renderer*& renderer, const uint8_t
     RemoveLeftRenders(QFileInfo(path).absolutePath());
     const QString rendering = RenderingPathFor(path);
     QFile file(rendering);
-    if (WriteRender(file, renderer, header, headerLength, levels) &&
-        std::rename(QFile::encodeName(rendering).constData(), QFile::encodeName(path).constData()) == 0)
+    if (WriteRender(file, renderer, header, headerLength, levels) && MoveFileChecked(rendering, path))
         return true;
     QFile::remove(rendering);
     AskBox(tr("ZUVO EDIT"), tr("The file %1 could not be written (is the disk full?). Nothing was saved.")
