@@ -54,7 +54,7 @@ void FtpPut::Start(const QUrl& url, QIODevice* source)
     controlIn_.clear();
     taken_ = 0;
     total_ = source ? source->size() : 0;
-    storeAccepted_ = dataDone_ = false;
+    dataDone_ = false;
     step_ = Step::Greeting;
     silence_->start();
 
@@ -140,7 +140,6 @@ void FtpPut::Reply(int code, const QByteArray& line)
     const QString said = QString::fromUtf8(line);
     if (code >= 100 && code < 200) {
         if (step_ == Step::Store) {
-            storeAccepted_ = true;
             step_ = Step::Sending;
             SendData();
         }

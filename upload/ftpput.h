@@ -74,6 +74,5 @@ private:
     QString error_;
     qint64 total_ = 0;
     qint64 taken_ = 0;
-    bool storeAccepted_ = false; // the server answered STOR with a 1xx
     bool dataDone_ = false;      // every byte written and the data connection closed
 };
