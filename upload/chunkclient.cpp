@@ -1,7 +1,8 @@
 #include "upload/chunkclient.h"
 
+#include "upload/answerlimit.h"
+
 #include <QSslSocket>
-#include <QTimer>
 
 #include <cstring>
 
@@ -98,25 +99,19 @@ void ChunkReply::Fail(QNetworkReply::NetworkError code, const QString& text)
     setFinished(true);
 }
 
-ChunkClient::ChunkClient(QObject* parent) : QObject(parent), silence(new QTimer(this))
+ChunkClient::ChunkClient(QObject* parent) : QObject(parent)
 {
-    silence->setSingleShot(true);
-    silence->setInterval(kChunkAnswerLimitMs);
-    connect(silence, &QTimer::timeout, this, [this] {
-        if (pending)
-            Broken(QNetworkReply::TimeoutError, QStringLiteral("The server did not answer"));
-    });
+    answerLimit = new AnswerLimit(
+        [this] {
+            if (pending)
+                Broken(QNetworkReply::TimeoutError, QStringLiteral("The server did not answer"));
+        },
+        this);
 }
 
 void ChunkClient::SetAnswerLimit(int ms)
 {
-    silence->setInterval(ms);
-}
-
-void ChunkClient::Progressed()
-{
-    if (pending)
-        silence->start();
+    answerLimit->SetLimit(ms);
 }
 
 ChunkClient::~ChunkClient()
@@ -147,7 +142,7 @@ QNetworkReply* ChunkClient::Post(const QUrl& address, const QList<QPair<QByteArr
 
     auto* reply = new ChunkReply(address, this);
     pending = reply;
-    silence->start();
+    answerLimit->Start();
     pendingAddress = address;
     pendingRequest = request;
     answer.clear();
@@ -192,8 +187,8 @@ void ChunkClient::Connect()
     // The certificate is checked against the process's trusted authorities;
     // an error is never ignored and ends the request.
     connect(socket, &QSslSocket::readyRead, this, &ChunkClient::ReadAnswer);
-    connect(socket, &QAbstractSocket::bytesWritten, this, &ChunkClient::Progressed);
-    connect(socket, &QSslSocket::encryptedBytesWritten, this, &ChunkClient::Progressed);
+    connect(socket, &QAbstractSocket::bytesWritten, answerLimit, &AnswerLimit::Progressed);
+    connect(socket, &QSslSocket::encryptedBytesWritten, answerLimit, &AnswerLimit::Progressed);
     connect(socket, &QAbstractSocket::disconnected, this, [this] {
         if (!pending)
             return;
@@ -240,7 +235,7 @@ void ChunkClient::ReadAnswer()
     answer += socket->readAll();
     if (!pending)
         return;
-    Progressed();
+    answerLimit->Progressed();
     const int headerEnd = answer.indexOf("\r\n\r\n");
     if (headerEnd < 0) {
         if (answer.size() > kChunkAnswerHeaderLimit)
@@ -326,7 +321,7 @@ void ChunkClient::ReadAnswer()
     }
     ChunkReply* reply = pending;
     pending = nullptr;
-    silence->stop();
+    answerLimit->Stop();
     answer.clear();
     if (closeAfter)
         DropSocket();
@@ -345,7 +340,7 @@ void ChunkClient::Broken(QNetworkReply::NetworkError code, const QString& text)
 {
     ChunkReply* reply = pending;
     pending = nullptr;
-    silence->stop();
+    answerLimit->Stop();
     answer.clear();
     // The connection's state is unknown after a broken answer.
     DropSocket();

@@ -30,14 +30,12 @@
 #include <QUrl>
 
 class ChunkClient;
+class AnswerLimit;
 class QSslSocket;
-class QTimer;
 
 // The most header bytes and body bytes an answer may have.
 constexpr int kChunkAnswerHeaderLimit = 16 * 1024;
 constexpr int kChunkAnswerBodyLimit = 1024 * 1024;
-// How long a request may go without the server reading or answering.
-constexpr int kChunkAnswerLimitMs = 30000;
 
 class ChunkReply : public QNetworkReply {
     Q_OBJECT
@@ -84,8 +82,6 @@ private:
     void Broken(QNetworkReply::NetworkError code, const QString& text);
     void Done();
     void DropSocket();
-    // The server read or answered: the answer limit starts again.
-    void Progressed();
 
     QNetworkProxy proxy_{QNetworkProxy::DefaultProxy};
     QSslSocket* socket = nullptr;
@@ -98,5 +94,5 @@ private:
     QByteArray pendingRequest;
     QByteArray answer;
     bool retried = false;
-    QTimer* silence = nullptr;
+    AnswerLimit* answerLimit = nullptr; // child
 };

@@ -1,10 +1,11 @@
 #include "upload/ftpput.h"
 
+#include "upload/answerlimit.h"
+
 #include <QHostAddress>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 
@@ -22,11 +23,9 @@ bool HasLineBreak(const QByteArray& text)
 
 } // namespace
 
-FtpPut::FtpPut(QObject* parent) : QObject(parent), silence_(new QTimer(this))
+FtpPut::FtpPut(QObject* parent)
+    : QObject(parent), answerLimit_(new AnswerLimit([this] { Fail(tr("The server stopped answering.")); }, this))
 {
-    silence_->setSingleShot(true);
-    silence_->setInterval(kAnswerLimitMs);
-    connect(silence_, &QTimer::timeout, this, [this] { Fail(tr("The server stopped answering.")); });
 }
 
 FtpPut::~FtpPut()
@@ -41,7 +40,7 @@ FtpPut::~FtpPut()
 
 void FtpPut::SetAnswerLimit(int ms)
 {
-    silence_->setInterval(ms);
+    answerLimit_->SetLimit(ms);
 }
 
 void FtpPut::Start(const QUrl& url, QIODevice* source)
@@ -56,7 +55,7 @@ void FtpPut::Start(const QUrl& url, QIODevice* source)
     total_ = source ? source->size() : 0;
     dataDone_ = false;
     step_ = Step::Greeting;
-    silence_->start();
+    answerLimit_->Start();
 
     QString refused;
     const QString scheme = url.scheme();
@@ -79,7 +78,7 @@ void FtpPut::Start(const QUrl& url, QIODevice* source)
 
     control_ = new QTcpSocket(this);
     connect(control_, &QTcpSocket::readyRead, this, &FtpPut::ReadControl);
-    connect(control_, &QTcpSocket::bytesWritten, this, &FtpPut::Progressed);
+    connect(control_, &QTcpSocket::bytesWritten, answerLimit_, &AnswerLimit::Progressed);
     connect(control_, &QTcpSocket::disconnected, this, [this] {
         ReadControl();
         Fail(tr("The server closed the connection."));
@@ -96,12 +95,6 @@ void FtpPut::Abort()
     Fail(tr("Operation canceled"));
 }
 
-void FtpPut::Progressed()
-{
-    if (step_ != Step::Idle)
-        silence_->start();
-}
-
 void FtpPut::Command(const QByteArray& line)
 {
     if (control_)
@@ -113,7 +106,7 @@ void FtpPut::ReadControl()
     if (!control_ || step_ == Step::Idle)
         return;
     controlIn_ += control_->readAll();
-    Progressed();
+    answerLimit_->Progressed();
     for (;;) {
         const int end = controlIn_.indexOf('\n');
         if (end < 0) {
@@ -258,7 +251,7 @@ void FtpPut::SendData()
 void FtpPut::DataSent(qint64 bytes)
 {
     taken_ += bytes;
-    Progressed();
+    answerLimit_->Progressed();
     Q_EMIT progress(taken_, total_);
     SendData();
 }
@@ -283,7 +276,7 @@ void FtpPut::Succeed()
 void FtpPut::End()
 {
     step_ = Step::Idle;
-    silence_->stop();
+    answerLimit_->Stop();
     if (data_) {
         data_->disconnect(this);
         data_->abort();

@@ -23,15 +23,13 @@
 #include <QString>
 #include <QUrl>
 
+class AnswerLimit;
 class QIODevice;
 class QTcpSocket;
-class QTimer;
 
 class FtpPut : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kAnswerLimitMs = 30000;
-
     explicit FtpPut(QObject* parent = nullptr);
     ~FtpPut() override;
 
@@ -62,12 +60,11 @@ private:
     void Fail(const QString& text);
     void Succeed();
     void End();
-    void Progressed();
 
     Step step_ = Step::Idle;
     QTcpSocket* control_ = nullptr;
     QTcpSocket* data_ = nullptr;
-    QTimer* silence_ = nullptr;
+    AnswerLimit* answerLimit_ = nullptr; // child
     QIODevice* source_ = nullptr;
     QUrl url_;
     QByteArray controlIn_;
