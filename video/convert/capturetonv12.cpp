@@ -1,5 +1,7 @@
 #include "video/convert/capturetonv12.h"
 
+#include "video/convert/prefetch.h"
+
 #include <cstring>
 
 namespace {
@@ -29,12 +31,6 @@ bool PlanesFit(const PicturePlanes& in, int width, int height, int planes)
 // asked for while the current one is copied.
 constexpr int kRowsAhead = 4;
 
-void Prefetch(const uint8_t* start, int length)
-{
-    for (int i = 0; i < length; i += 64)
-        __builtin_prefetch(start + i);
-}
-
 void CopyRows(const uint8_t* from, int stride, int rowBytes, int rows, uint8_t* to)
 {
     if (stride == rowBytes) {
@@ -43,7 +39,7 @@ void CopyRows(const uint8_t* from, int stride, int rowBytes, int rows, uint8_t* 
     }
     for (int r = 0; r < rows; ++r) {
         if (r + kRowsAhead < rows)
-            Prefetch(from + size_t(r + kRowsAhead) * size_t(stride), rowBytes);
+            PrefetchBytes(from + size_t(r + kRowsAhead) * size_t(stride), rowBytes);
         std::memcpy(to + size_t(r) * size_t(rowBytes), from + size_t(r) * size_t(stride), size_t(rowBytes));
     }
 }
@@ -159,8 +155,8 @@ size_t I420ToNv12(const PicturePlanes& in, int width, int height, uint8_t* out, 
     const int half = width / 2;
     for (int y = 0; y < height / 2; ++y) {
         if (y + kRowsAhead < height / 2) {
-            Prefetch(in.plane[1] + size_t(y + kRowsAhead) * size_t(in.bytesPerLine[1]), half);
-            Prefetch(in.plane[2] + size_t(y + kRowsAhead) * size_t(in.bytesPerLine[2]), half);
+            PrefetchBytes(in.plane[1] + size_t(y + kRowsAhead) * size_t(in.bytesPerLine[1]), half);
+            PrefetchBytes(in.plane[2] + size_t(y + kRowsAhead) * size_t(in.bytesPerLine[2]), half);
         }
         InterleaveRow(in.plane[1] + size_t(y) * size_t(in.bytesPerLine[1]),
                       in.plane[2] + size_t(y) * size_t(in.bytesPerLine[2]), half, chroma + size_t(y) * size_t(width));

@@ -1,5 +1,7 @@
 #include "video/convert/yuvtorgb.h"
 
+#include "video/convert/prefetch.h"
+
 #include <algorithm>
 
 namespace {
@@ -82,15 +84,6 @@ void DecimatedRow(const uint8_t* __restrict lumaRow, const uint8_t* __restrict u
     }
 }
 
-// Asks for the cache lines of bytes [start, start + length) ahead of their
-// use: a decimated row reads a few bytes of each line of rows far apart,
-// which the hardware's own prefetching does not foresee in time.
-void Prefetch(const uint8_t* start, int length)
-{
-    for (int i = 0; i < length; i += 64)
-        __builtin_prefetch(start + i);
-}
-
 } // namespace
 
 int ChooseDecimation(int frameWidth, int frameHeight, int targetWidth, int targetHeight)
@@ -130,8 +123,8 @@ void SemiPlanarToRgb32(const uint8_t* luma, const uint8_t* chroma, int stride, i
         const int y = r * step;
         if (r + kAhead < rows) {
             const int64_t ahead = int64_t(y) + int64_t(kAhead) * step;
-            Prefetch(luma + ahead * stride, lastColumnBytes);
-            Prefetch(chroma + (ahead / 2) * stride, lastColumnBytes);
+            PrefetchBytes(luma + ahead * stride, lastColumnBytes);
+            PrefetchBytes(chroma + (ahead / 2) * stride, lastColumnBytes);
         }
         const uint8_t* chromaRow = chroma + int64_t(y / 2) * stride;
         DecimatedRow<2>(luma + int64_t(y) * stride, chromaRow + uAt, chromaRow + 1 - uAt, columns, step,
