@@ -187,8 +187,8 @@ void ChunkClient::Connect()
     // The certificate is checked against the process's trusted authorities;
     // an error is never ignored and ends the request.
     connect(socket, &QSslSocket::readyRead, this, &ChunkClient::ReadAnswer);
-    connect(socket, &QAbstractSocket::bytesWritten, answerLimit, &AnswerLimit::Progressed);
-    connect(socket, &QSslSocket::encryptedBytesWritten, answerLimit, &AnswerLimit::Progressed);
+    connect(socket, &QAbstractSocket::bytesWritten, this, [this] { answerLimit->Progressed(); });
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this] { answerLimit->Progressed(); });
     connect(socket, &QAbstractSocket::disconnected, this, [this] {
         if (!pending)
             return;

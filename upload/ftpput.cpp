@@ -78,7 +78,7 @@ void FtpPut::Start(const QUrl& url, QIODevice* source)
 
     control_ = new QTcpSocket(this);
     connect(control_, &QTcpSocket::readyRead, this, &FtpPut::ReadControl);
-    connect(control_, &QTcpSocket::bytesWritten, answerLimit_, &AnswerLimit::Progressed);
+    connect(control_, &QTcpSocket::bytesWritten, this, [this] { answerLimit_->Progressed(); });
     connect(control_, &QTcpSocket::disconnected, this, [this] {
         ReadControl();
         Fail(tr("The server closed the connection."));
