@@ -52,8 +52,11 @@ bool SipNameInHostsFile(const std::string& name, const char* hostsPath)
         const size_t length = std::strlen(line);
         const bool whole = length > 0 && line[length - 1] == '\n';
         if (skipping || !whole) {
+            // The rest of an overlong line is skipped, its last piece too
+            // (also when the file ends without a newline).
+            const bool rest = skipping;
             skipping = !whole;
-            if (!std::feof(file))
+            if (rest || !std::feof(file))
                 continue;
         }
         if (char* comment = std::strchr(line, '#'))
