@@ -1,5 +1,7 @@
 #include "engine/signalling/sipsystemroute.h"
 
+#include "engine/signalling/sipporttls.h"
+
 #include <sofia-sip/sip_header.h>
 #include <sofia-sip/su_alloc.h>
 #include <sofia-sip/url.h>
@@ -19,14 +21,6 @@ constexpr const char kHostsFile[] = "/etc/hosts";
 constexpr int kHostsLineLimit = 4096;
 constexpr int kSipPort = 5060;
 constexpr int kSipsPort = 5061;
-
-bool IsAddressLiteral(const char* host)
-{
-    unsigned char address[sizeof(in6_addr)];
-    if (host[0] == '[')
-        return true;
-    return inet_pton(AF_INET, host, address) == 1 || inet_pton(AF_INET6, host, address) == 1;
-}
 
 bool SameName(const char* a, size_t aLength, const std::string& b)
 {
@@ -52,8 +46,11 @@ bool SipNameInHostsFile(const std::string& name, const char* hostsPath)
         const size_t length = std::strlen(line);
         const bool whole = length > 0 && line[length - 1] == '\n';
         if (skipping || !whole) {
+            // The rest of an overlong line is skipped, its last piece too
+            // (also when the file ends without a newline).
+            const bool rest = skipping;
             skipping = !whole;
-            if (!std::feof(file))
+            if (rest || !std::feof(file))
                 continue;
         }
         if (char* comment = std::strchr(line, '#'))
@@ -90,8 +87,9 @@ std::string SipSystemRoute(const char* destination, bool dnsSrv, bool ipv6)
     const url_t* url = to ? to->a_url : nullptr;
     const bool sips = url && url->url_type == url_sips;
     const char* host = url ? url->url_host : nullptr;
-    if (host && host[0] && (url->url_type == url_sip || sips) && !IsAddressLiteral(host) &&
-        !url_has_param(url, "maddr")) {
+    // An address (IPv6 in brackets, as the URI gives it) needs no resolver.
+    const bool address = host && (host[0] == '[' || SipTlsHostIsAddress(host));
+    if (host && host[0] && (url->url_type == url_sip || sips) && !address && !url_has_param(url, "maddr")) {
         const bool portGiven = url->url_port && url->url_port[0];
         if (!dnsSrv || portGiven || SipNameInHostsFile(host, kHostsFile)) {
             addrinfo hints{};

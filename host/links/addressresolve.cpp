@@ -14,8 +14,6 @@
 namespace {
 
 const QString kServicePrefix = QStringLiteral("SRV:");
-// A UDP or TCP port is 16 bits; 0 names no port.
-constexpr int kHighestPort = 65535;
 
 // Resolver timing for a service-record look-up: 2 s for the first try and
 // 4 s for the second, a bound close to the five seconds a user waits at most.
@@ -69,11 +67,18 @@ void TakePort(const QString& text, int* port)
         return;
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    if (ok && value >= 1 && value <= kHighestPort)
+    if (ok && IsPortNumber(value))
         *port = value;
 }
 
 } // namespace
+
+bool IsPortNumber(int value)
+{
+    // 16 bits; 0 names no port.
+    constexpr int kHighestPort = 65535;
+    return value >= 1 && value <= kHighestPort;
+}
 
 ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, uint16_t* port)
 {
@@ -199,5 +204,5 @@ QString UnusablePortText(const QString& text)
     }
     bool number = false;
     const int value = port.toInt(&number, 10);
-    return number && value >= 1 && value <= kHighestPort ? QString() : port;
+    return number && IsPortNumber(value) ? QString() : port;
 }

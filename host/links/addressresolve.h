@@ -18,6 +18,9 @@
 // one (1 to 65535) and is left as it is otherwise.
 QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
 
+// A UDP or TCP port number: 1 to 65535 (0 names no port).
+bool IsPortNumber(int value);
+
 // The port text a destination names when it is not a port (a number from 1
 // to 65535): ResolveAddress passes over such a port, which would send to the
 // default port instead. Empty when the text names a usable port or none.

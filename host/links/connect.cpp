@@ -37,8 +37,6 @@ constexpr int kVideoSendBufferBytes = 131072;
 constexpr uint8_t kTransmitsOnConnectMode = CompComrex;
 // SIP countdown while registering.
 constexpr int32_t kRegisterCountdownMs = 10000;
-// A UDP port is 16 bits; 0 names no port.
-constexpr int kHighestPortNumber = 65535;
 
 // A destination whose port is no port: said, rather than sent to the
 // default port or to nowhere.
@@ -353,7 +351,7 @@ QString CLiveLib::ConnectSip()
 {
     // The media port search starts at the option: one outside the port range
     // would bind nothing and no call could start.
-    if (rtpPortOption < 1 || rtpPortOption > kHighestPortNumber)
+    if (!IsPortNumber(rtpPortOption))
         return tr("The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.")
             .arg(rtpPortOption);
     if (autoAnswer) {

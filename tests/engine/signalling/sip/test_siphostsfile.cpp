@@ -136,6 +136,15 @@ TEST(SipSystemResolver, HostsFileNamesAreFoundAndOverlongLinesSkipped)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SipNameInHostsFile(c.name, path), c.found) << c.name;
+    // An overlong line that is also the last, without its newline: its tail
+    // is no line of its own.
+    {
+        std::ofstream file(path, std::ios::trunc);
+        file << "127.0.0.1 localhost\n"
+             << "10.0.0.5 " << std::string(5000, 'y') << " tail";
+    }
+    EXPECT_TRUE(SipNameInHostsFile("localhost", path));
+    EXPECT_FALSE(SipNameInHostsFile("tail", path));
     EXPECT_FALSE(SipNameInHostsFile("localhost", "/nonexistent/hosts"));
     unlink(path);
 }
