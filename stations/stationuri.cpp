@@ -8,6 +8,7 @@
 
 #include "app/messagebox.h"
 #include "engine/base/codectable.h"
+#include "host/links/addressresolve.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -120,7 +121,7 @@ bool choosestation::AddStationFromURI(QString uri)
     // An IPv6 address keeps its brackets: its own colons would read as a port.
     if (server.contains(QLatin1Char(':')))
         server = QLatin1Char('[') + server + QLatin1Char(']');
-    if (url.port() > 0)
+    if (IsPortNumber(url.port()))
         server += QLatin1Char(':') + QString::number(url.port());
     if (!item("Host").isEmpty())
         server = item("Host");

@@ -14,8 +14,6 @@
 namespace {
 
 const QString kServicePrefix = QStringLiteral("SRV:");
-// A UDP or TCP port is 16 bits; 0 names no port.
-constexpr int kHighestPort = 65535;
 
 // Resolver timing for a service-record look-up: 2 s for the first try and
 // 4 s for the second, a bound close to the five seconds a user waits at most.
@@ -65,11 +63,8 @@ QList<QHostAddress> LookUpName(const QString& name)
 
 void TakePort(const QString& text, int* port)
 {
-    if (!port)
-        return;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (ok && value >= 1 && value <= kHighestPort)
+    const int value = PortFromText(text);
+    if (port && value != 0)
         *port = value;
 }
 
@@ -197,7 +192,12 @@ QString UnusablePortText(const QString& text)
             return QString();
         port = parts.at(1);
     }
+    return PortFromText(port) != 0 ? QString() : port;
+}
+
+int PortFromText(const QString& text)
+{
     bool number = false;
-    const int value = port.toInt(&number, 10);
-    return number && value >= 1 && value <= kHighestPort ? QString() : port;
+    const int value = text.toInt(&number, 10);
+    return number && IsPortNumber(value) ? value : 0;
 }
