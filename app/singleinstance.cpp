@@ -1,5 +1,7 @@
 #include "app/singleinstance.h"
 
+#include "engine/base/privatefolder.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,9 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <sys/types.h>
+#include <cstdlib>
 #include <unistd.h>
 
 QString InstanceKey(const QString& basePath)
@@ -27,22 +27,6 @@ namespace {
 // How many names the fallback folder tries before it makes one of a random
 // name (a second start then finds no instance to hand over to).
 constexpr int kFallbackFolderNames = 8;
-constexpr mode_t kPrivateFolderMode = 0700;
-
-// A folder this user may trust with the socket: made now, or a real folder
-// (no link) that is the user's own and open to nobody else.
-bool TakePrivateFolder(const QByteArray& path)
-{
-    if (mkdir(path.constData(), kPrivateFolderMode) == 0) {
-        // The process's umask may have taken bits: set them as meant.
-        return chmod(path.constData(), kPrivateFolderMode) == 0;
-    }
-    if (errno != EEXIST)
-        return false;
-    struct stat info {};
-    return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 07777) == kPrivateFolderMode;
-}
 
 } // namespace
 
@@ -59,7 +43,7 @@ QString InstanceFolder()
     const QString base = QDir::tempPath() + QStringLiteral("/zuvolive-") + QString::number(getuid());
     for (int i = 0; i < kFallbackFolderNames; ++i) {
         const QString folder = i == 0 ? base : base + QLatin1Char('-') + QString::number(i);
-        if (TakePrivateFolder(QFile::encodeName(folder)))
+        if (TakePrivateFolder(QFile::encodeName(folder).constData()))
             return folder;
     }
     QByteArray made = QFile::encodeName(base) + "-XXXXXX";

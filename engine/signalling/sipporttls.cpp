@@ -1,6 +1,7 @@
 #include "engine/signalling/sipporttls.h"
 
 #include "engine/base/clock.h"
+#include "engine/base/privatefolder.h"
 #include "engine/base/trace.h"
 
 #include <openssl/ec.h>
@@ -69,28 +70,18 @@ namespace {
 
 constexpr const char kFolderPrefix[] = "zuvo-sip-tls-";
 
-// A folder only this user can enter: a real directory (no link), owned by
-// the user, with no rights for anyone else.
-bool PrivateFolder(const std::string& path)
-{
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 077) == 0;
-}
-
 // The user's runtime folder (XDG_RUNTIME_DIR), or, when that is not set or
 // not private, a folder of the user's own in the temporary folder, made
 // owner-only. Empty when neither is private.
 std::string RuntimeFolder()
 {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && PrivateFolder(runtime))
+    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime))
         return runtime;
     const char* tmp = getenv("TMPDIR");
     const std::string own =
         std::string(tmp && tmp[0] ? tmp : "/tmp") + "/zuvolive-" + std::to_string(static_cast<unsigned long>(getuid()));
-    mkdir(own.c_str(), 0700);
-    return PrivateFolder(own) ? own : std::string();
+    return TakePrivateFolder(own.c_str()) ? own : std::string();
 }
 
 // Removes the folders of runs whose process is gone (killed, or crashed):
