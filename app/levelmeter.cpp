@@ -101,13 +101,14 @@ void LevelMeter::Wake()
 
 bool LevelMeter::Band::operator==(const Band& other) const
 {
-    return quality == other.quality && std::equal(level, level + 2, other.level)
+    return send == other.send && quality == other.quality && std::equal(level, level + 2, other.level)
         && std::equal(peak, peak + 2, other.peak) && std::equal(overload, overload + 2, other.overload);
 }
 
 LevelMeter::Band LevelMeter::Shown(bool sendBand) const
 {
     Band band;
+    band.send = sendBand;
     band.quality = std::max(sendBand ? qualityOut : qualityIn, 0);
     for (int c = 0; c < 2; ++c) {
         band.level[c] = bars[c * 4 + (sendBand ? 1 : 0)];
@@ -161,9 +162,9 @@ void LevelMeter::myTimer()
             bars[c * 4 + place] = BarFromIndex(channel[c][place]);
     }
     const int h = BandHeight(height());
-    if (!(Shown(true) == sendBefore))
+    if (Shown(true) != sendBefore)
         repaint(0, 0, width(), h);
-    if (!(Shown(false) == receiveBefore))
+    if (Shown(false) != receiveBefore)
         repaint(0, height() - h, width(), h);
     // This poll read what there was to read at the end (the bands dark):
     // nothing changes until the source wakes the meter again.
@@ -215,23 +216,19 @@ void LevelMeter::paintEvent(QPaintEvent* event)
         }
     }
     painter.setPen(Qt::NoPen);
-    if (area.top() < h) {
-        const int levels[2] = {bars[1], bars[5]};
-        const int peaks[2] = {bars[3], bars[7]};
-        PaintBand(painter, qualityOut, levels, peaks, true);
-    }
+    if (area.top() < h)
+        PaintBand(painter, Shown(true));
     if (area.bottom() > H - h) {
         painter.translate(0, H - h);
-        const int levels[2] = {bars[0], bars[4]};
-        const int peaks[2] = {bars[2], bars[6]};
-        PaintBand(painter, qualityIn, levels, peaks, false);
+        PaintBand(painter, Shown(false));
     }
 }
 
-void LevelMeter::PaintBand(QPainter& painter, int quality, const int* levels, const int* peaks, bool sendBand)
+void LevelMeter::PaintBand(QPainter& painter, const Band& band)
 {
     const int pitch = width() / kLaidOut;
     const int h = BandHeight(height());
+    const int quality = band.quality;
     if (quality > 0) {
         const int step = h / kQualitySteps;
         const int columnWidth = 2 * pitch - 1;
@@ -248,16 +245,16 @@ void LevelMeter::PaintBand(QPainter& painter, int quality, const int* levels, co
     }
     const QRect* rows[2] = {firstRow, secondRow};
     for (int row = 0; row < 2; ++row) {
-        const int bar = levels[row];
+        const int bar = band.level[row];
         painter.setBrush(kUnlit);
         painter.drawRects(rows[row] + bar, kSegments - bar);
         painter.setBrush(kLit);
         painter.drawRects(rows[row], bar);
-        const int peak = peaks[row];
+        const int peak = band.peak[row];
         if (peak >= 2) {
-            if (sendBand && overload[row])
+            if (band.overload[row])
                 painter.setBrush(kOverload);
-            else if (sendBand && peak == kSegments)
+            else if (band.send && peak == kSegments)
                 painter.setBrush(kFullScalePeak);
             painter.drawRects(rows[row] + peak - 2, 2);
         }

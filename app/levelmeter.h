@@ -85,15 +85,18 @@ protected:
 private:
     // The shown values of the send (upper) or receive (lower) band.
     struct Band {
-        int quality = 0; // 0 draws no column
+        bool send = false; // the send band marks overloads and full-scale peaks
+        int quality = 0;   // 0 draws no column
         int level[2] = {};
         int peak[2] = {};
         bool overload[2] = {};
         bool operator==(const Band& other) const;
+        bool operator!=(const Band& other) const { return !(*this == other); }
     };
     Band Shown(bool sendBand) const;
     void LayOut(int width, int height);
-    void PaintBand(QPainter& painter, int quality, const int* levels, const int* peaks, bool sendBand);
+    // Paints a band with its top at the painter's origin.
+    void PaintBand(QPainter& painter, const Band& band);
 
     QRect firstRow[kRectangles];
     QRect secondRow[kRectangles];

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTimer>
 
@@ -393,13 +394,7 @@ void LiveBase::OnAudioError(int inorout)
 {
     CLiveLib* host = TheLiveLib;
     // The device is gone: the Button Guard has nothing to ask.
-    const bool guard = buttonGuard;
-    buttonGuard = false;
-    struct Restore {
-        bool& flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{buttonGuard, guard};
+    const QScopedValueRollback<bool> noGuard(buttonGuard, false);
     if (inorout == 1 && host && host->transmitting.load()) {
         StartStopMic(false);
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),

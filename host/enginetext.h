@@ -10,19 +10,23 @@
 
 #include <cstring>
 
+// Copies bytes into a station text field, the rest of the field zeroed: at
+// most 255 bytes are kept, a longer text is cut before the last whole UTF-8
+// character that fits.
+inline void SetCutStationText(char (&field)[kStationTextSize], const QByteArray& bytes)
+{
+    int length = bytes.size() < kStationTextSize - 1 ? bytes.size() : kStationTextSize - 1;
+    if (length < bytes.size())
+        while (length > 0 && (uchar(bytes.at(length)) & 0xC0) == 0x80)
+            --length;
+    memcpy(field, bytes.constData(), size_t(length));
+    memset(field + length, 0, sizeof field - size_t(length));
+}
+
 class EngineText {
 public:
-    // At most 255 bytes are kept (the station texts' size); a longer text is
-    // cut before the last whole UTF-8 character that fits.
-    void Set(const QByteArray& bytes)
-    {
-        int length = bytes.size() < kStationTextSize - 1 ? bytes.size() : kStationTextSize - 1;
-        if (length < bytes.size())
-            while (length > 0 && (uchar(bytes.at(length)) & 0xC0) == 0x80)
-                --length;
-        memcpy(text_, bytes.constData(), size_t(length));
-        text_[length] = '\0';
-    }
+    // As SetCutStationText keeps it.
+    void Set(const QByteArray& bytes) { SetCutStationText(text_, bytes); }
     const char* c_str() const { return text_; }
     QByteArray Bytes() const { return QByteArray(text_); }
     bool IsEmpty() const { return text_[0] == '\0'; }

@@ -371,11 +371,8 @@ bool BackupArchive::Restore(QString file)
     int step = unzGoToFirstFile(archive);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
         Entry entry;
-        unz_file_info64 info{};
-        if (!UnzCurrentEntryName(archive, &entry.name) ||
-            unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (!UnzCurrentEntryName(archive, &entry.name, &entry.size))
             break;
-        entry.size = info.uncompressed_size;
         entries << entry;
     }
     if (step != UNZ_END_OF_LIST_OF_FILE)

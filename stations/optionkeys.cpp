@@ -1,5 +1,6 @@
 #include "stations/optionkeys.h"
 
+#include "host/links/addressresolve.h"
 #include "stations/credentials/credentials.h"
 
 #include <QSettings>
@@ -325,15 +326,14 @@ void ReadShownOptionKeys(QSettings& store, OptionValues& values, bool firstShow)
 
 int RtpPortFromField(const QString& field)
 {
-    bool number = false;
-    const int port = field.trimmed().toInt(&number);
-    return number && port >= 1 && port <= 65535 ? port : kDefaultRtpPort;
+    const int port = PortFromText(field.trimmed());
+    return port != 0 ? port : kDefaultRtpPort;
 }
 
 OptionValues ApplyOkRules(OptionValues edited, const OptionValues& previous, const QString& rtpPortField)
 {
     edited.rtpPort = RtpPortFromField(rtpPortField);
-    if (edited.emberPort < 1 || edited.emberPort > 65535)
+    if (!IsPortNumber(edited.emberPort))
         edited.emberPort = previous.emberPort;
     edited.uploadFT = edited.uploadFT && !edited.ftCredential.isEmpty();
     // Values without a field go back as they were.

@@ -4,6 +4,7 @@
 #include "app/processvalues.h"
 #include "app/windowplacement.h"
 #include "engine/base/codectable.h"
+#include "host/links/addressresolve.h"
 #include "stations/credentials/credentials.h"
 #include "stations/optionkeys.h"
 #include "stations/writefailure.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr char kGeometryKey[] = "Geometry/Options";
-// A UDP or TCP port is 16 bits; 0 names no port.
-constexpr int kHighestPort = 65535;
 // The protocol list the station editor and this dialog offer.
 constexpr int32_t kOfferedProtocolsContext = 31;
 constexpr int32_t kProtocolSip = 34;
@@ -523,9 +522,7 @@ bool Options::RefuseUnusablePorts()
         if (page < 0)
             continue;
         const QString text = field.edit->text().trimmed();
-        bool number = false;
-        const int port = text.toInt(&number, 10);
-        if ((text.isEmpty() && field.emptyMeansDefault) || (number && port >= 1 && port <= kHighestPort))
+        if ((text.isEmpty() && field.emptyMeansDefault) || PortFromText(text) != 0)
             continue;
         QMessageBox box(QMessageBox::Warning, tr("Options"),
                         tr("The %1 \"%2\" cannot be used: a port is a number from 1 to 65535.").arg(field.name, text));

@@ -8,6 +8,8 @@
 
 #include "app/messagebox.h"
 #include "engine/base/codectable.h"
+#include "host/enginetext.h"
+#include "host/links/addressresolve.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -36,22 +38,6 @@ void SetLinkField(char (&field)[kStationTextSize], const QString& text, int limi
     std::memset(field, 0, sizeof field);
     if (bytes.size() < limit)
         std::memcpy(field, bytes.constData(), size_t(bytes.size()));
-}
-
-// Copies text into a field, cut at the last whole UTF-8 character that fits.
-void SetCutLinkField(char (&field)[kStationTextSize], const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() >= kStationTextSize) {
-        int end = kStationTextSize - 1;
-        // bytes[end] is the first byte left out: when it continues a
-        // character, that character goes too.
-        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
-            --end;
-        bytes.truncate(end);
-    }
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
 }
 
 // Link values go into CSV rows and onto the station list: control
@@ -120,7 +106,7 @@ bool choosestation::AddStationFromURI(QString uri)
     // An IPv6 address keeps its brackets: its own colons would read as a port.
     if (server.contains(QLatin1Char(':')))
         server = QLatin1Char('[') + server + QLatin1Char(']');
-    if (url.port() > 0)
+    if (IsPortNumber(url.port()))
         server += QLatin1Char(':') + QString::number(url.port());
     if (!item("Host").isEmpty())
         server = item("Host");
@@ -143,7 +129,7 @@ bool choosestation::AddStationFromURI(QString uri)
         profile.sampleRate = kLinkOtherRate;
     std::memcpy(profile.name, profile.server, sizeof profile.name);
     if (!item("Name").isEmpty())
-        SetCutLinkField(profile.name, item("Name"));
+        SetCutStationText(profile.name, item("Name").toUtf8());
     if (!item("Codec").isEmpty()) {
         const int64_t codec = LinkNumber(item("Codec"), INT32_MIN, INT32_MAX, -1);
         if (!UsableLinkCodec(codec)) {

@@ -104,7 +104,7 @@ unzFile UnzOpenPath(const QString& path)
     return unzOpen64(name.constData());
 }
 
-bool UnzCurrentEntryName(unzFile archive, QString* name)
+bool UnzCurrentEntryName(unzFile archive, QString* name, quint64* size)
 {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -115,6 +115,8 @@ bool UnzCurrentEntryName(unzFile archive, QString* name)
         return false;
     const QByteArray raw(bytes.data(), int(info.size_filename));
     *name = (info.flag & kUtf8NameFlag) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+    if (size)
+        *size = info.uncompressed_size;
     return true;
 }
 

@@ -25,9 +25,11 @@ int ZipAddFile(zipFile archive, const QString& path, const QString& entryName);
 // An archive opened for reading; nullptr when it is no ZIP archive.
 unzFile UnzOpenPath(const QString& path);
 
-// The name of the archive's current entry; false when its header cannot be
-// read. Names flagged UTF-8 are read as UTF-8, others as Latin-1.
-bool UnzCurrentEntryName(unzFile archive, QString* name);
+// The name of the archive's current entry, and (when size is given) its
+// size once extracted as the archive's directory gives it; false when its
+// header cannot be read. Names flagged UTF-8 are read as UTF-8, others as
+// Latin-1.
+bool UnzCurrentEntryName(unzFile archive, QString* name, quint64* size = nullptr);
 
 // Writes the current entry's content to target. False when the entry cannot
 // be read, its data is damaged (the CRC does not match) or target refuses

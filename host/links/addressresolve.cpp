@@ -63,22 +63,12 @@ QList<QHostAddress> LookUpName(const QString& name)
 
 void TakePort(const QString& text, int* port)
 {
-    if (!port)
-        return;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (ok && IsPortNumber(value))
+    const int value = PortFromText(text);
+    if (port && value != 0)
         *port = value;
 }
 
 } // namespace
-
-bool IsPortNumber(int value)
-{
-    // 16 bits; 0 names no port.
-    constexpr int kHighestPort = 65535;
-    return value >= 1 && value <= kHighestPort;
-}
 
 ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, uint16_t* port)
 {
@@ -202,7 +192,12 @@ QString UnusablePortText(const QString& text)
             return QString();
         port = parts.at(1);
     }
+    return PortFromText(port) != 0 ? QString() : port;
+}
+
+int PortFromText(const QString& text)
+{
     bool number = false;
-    const int value = port.toInt(&number, 10);
-    return number && IsPortNumber(value) ? QString() : port;
+    const int value = text.toInt(&number, 10);
+    return number && IsPortNumber(value) ? value : 0;
 }

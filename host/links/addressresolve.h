@@ -18,8 +18,15 @@
 // one (1 to 65535) and is left as it is otherwise.
 QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
 
-// A UDP or TCP port number: 1 to 65535 (0 names no port).
-bool IsPortNumber(int value);
+// A UDP or TCP port is 16 bits; 0 names no port.
+constexpr bool IsPortNumber(int value)
+{
+    return value >= 1 && value <= 65535;
+}
+
+// The port a text holds (a decimal number from 1 to 65535), 0 when it holds
+// none. Every port a user or a link types is read by this one rule.
+int PortFromText(const QString& text);
 
 // The port text a destination names when it is not a port (a number from 1
 // to 65535): ResolveAddress passes over such a port, which would send to the

@@ -2,62 +2,19 @@
 // too long for its field is cut at a character boundary, an IPv6 address
 // keeps its brackets, every number is held to its field's range, and a codec
 // nothing can send with refuses the link with a box that names it.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
-#include "engine/phonebook/phonebookcsv.h"
 #include "stations/choosestation.h"
+#include "stations/stationlistfixture.h"
 
-#include <QFile>
-#include <QLocale>
-#include <QMessageBox>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
-class StationLinks : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(data.isValid());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        DataDirectory = data.path() + "/";
-        settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
-        SettingsStore = settings.get();
-        SetMessageBoxRunner([this](QMessageBox* box) {
-            boxes << box->text();
-            return int(QMessageBox::Ok);
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageBoxRunner({});
-        SettingsStore = nullptr;
-        DataDirectory.clear();
-    }
-    // The link phonebook's stations as the engine's reader sees its file.
-    QList<StationProfile> Stored() const
-    {
-        QFile file(data.path() + "/Phonebooks/URI.csv");
-        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        int32_t count = 0;
-        StationProfile** table = LoadPhonebookCsv(text.constData(), int32_t(text.size()), &count, 0, 0);
-        QList<StationProfile> stations;
-        for (int32_t i = 0; table && i < count; ++i)
-            stations << *table[i];
-        return stations;
-    }
-
-    QTemporaryDir data;
-    std::unique_ptr<QSettings> settings;
-    QStringList boxes;
-};
+// The station list's fixture; its boxes are kept as "title: text".
+class StationLinks : public stationtest::StationList {};
 
 QString Repeat(const char* utf8, int times)
 {
@@ -108,17 +65,17 @@ TEST_F(StationLinks, HostileLinksAreCleanedOrRefused)
         {"negative bitrate", "zuvo:b2.test?Name=B2&Bitrate=-64000", "B2", "b2.test", 3, 100, 1, nullptr},
         {"a usable codec", "zuvo:k1.test?Name=K1&Codec=10", "K1", "k1.test", 10, 100, 32000, nullptr},
         {"codec 200", "zuvo:k2.test?Name=K2&Codec=200", QString(), QString(), 0, 0, 0,
-         "The link's codec 200 cannot be used: the station \"K2\" is not added."},
+         "Station not added: The link's codec 200 cannot be used: the station \"K2\" is not added."},
         {"codec 266 (would wrap to 10)", "zuvo:k3.test?Name=K3&Codec=266", QString(), QString(), 0, 0, 0,
-         "The link's codec 266 cannot be used: the station \"K3\" is not added."},
+         "Station not added: The link's codec 266 cannot be used: the station \"K3\" is not added."},
         {"a codec kept in files only", "zuvo:k4.test?Name=K4&Codec=1", QString(), QString(), 0, 0, 0,
-         "The link's codec 1 cannot be used: the station \"K4\" is not added."},
+         "Station not added: The link's codec 1 cannot be used: the station \"K4\" is not added."},
         {"no encoding", "zuvo:k5.test?Name=K5&Codec=27", QString(), QString(), 0, 0, 0,
-         "The link's codec 27 cannot be used: the station \"K5\" is not added."},
+         "Station not added: The link's codec 27 cannot be used: the station \"K5\" is not added."},
         {"a negative codec", "zuvo:k6.test?Name=K6&Codec=-1", QString(), QString(), 0, 0, 0,
-         "The link's codec -1 cannot be used: the station \"K6\" is not added."},
+         "Station not added: The link's codec -1 cannot be used: the station \"K6\" is not added."},
         {"a codec that is no number", "zuvo:k7.test?Name=K7&Codec=aac", QString(), QString(), 0, 0, 0,
-         "The link's codec aac cannot be used: the station \"K7\" is not added."},
+         "Station not added: The link's codec aac cannot be used: the station \"K7\" is not added."},
     };
     int added = 0;
     for (const Case& c : cases) {
@@ -146,7 +103,7 @@ TEST_F(StationLinks, HostileLinksAreCleanedOrRefused)
         EXPECT_EQ(asked.last().at(0).toString(), c.name);
     }
     // What the file holds reads back as the list shows it.
-    const QList<StationProfile> stored = Stored();
+    const QList<StationProfile> stored = ReadBack("URI.csv");
     ASSERT_EQ(stored.size(), added);
     for (int i = 0; i < added; ++i) {
         EXPECT_STREQ(stored[i].name, list.Station(kLinkPhonebook, i)->name);
