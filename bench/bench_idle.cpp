@@ -1,6 +1,7 @@
 // The idle cost of the program, measured from outside: the built program is
-// started on a virtual X display of its own (Xvfb, its number read through
-// -displayfd) with a scratch HOME and XDG folders, as a new user's, with no
+// started on a virtual X display of its own (the benchmark runs itself again
+// under tests/support/xdisplay.sh, which starts Xvfb on a display number it
+// picks itself) with a scratch HOME and XDG folders, as a new user's, with no
 // audio server and no call. Once its main window is mapped and a settling
 // time has passed, the process's CPU time (user + system, from
 // /proc/<pid>/stat, and the nanoseconds on CPU of all its threads from
@@ -22,19 +23,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -43,6 +38,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSettleSeconds = 5;
 constexpr int kMeasureSeconds = 20;
 constexpr int kWindowWaitSeconds = 60;
+// Set for the run under xdisplay.sh, whose DISPLAY is then this benchmark's own.
+constexpr const char* kOwnDisplay = "ZUVO_IDLE_OWN_DISPLAY";
 
 bool OnPath(const char* name)
 {
@@ -54,52 +51,6 @@ bool OnPath(const char* name)
             return true;
     return false;
 }
-
-// Xvfb on a display it picks itself; stopped by its pid.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x900x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        char c;
-        // Xvfb writes the number and a newline once it accepts clients.
-        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // A scratch HOME with XDG folders, removed at the end.
 class ScratchHome {
@@ -208,21 +159,21 @@ void BM_IdleMainWindow(benchmark::State& state, const std::string& program)
         state.SkipWithError("Xvfb or xwininfo is missing");
         return;
     }
-    VirtualDisplay display;
-    if (display.Name().empty()) {
-        state.SkipWithError("Xvfb did not start");
+    const char* display = std::getenv("DISPLAY");
+    if (!std::getenv(kOwnDisplay) || !display || !*display) {
+        state.SkipWithError("no virtual X display of its own");
         return;
     }
     ScratchHome home;
     testsupport::ChildProcess child;
-    if (!child.Start({program}, home.Path() + "/program.log", home.Environment(display.Name()))) {
+    if (!child.Start({program}, home.Path() + "/program.log", home.Environment(display))) {
         state.SkipWithError("the program did not start");
         return;
     }
     const auto windowDeadline = Clock::now() + std::chrono::seconds(kWindowWaitSeconds);
-    while (!MainWindowMapped(display.Name()) && Clock::now() < windowDeadline)
+    while (!MainWindowMapped(display) && Clock::now() < windowDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!MainWindowMapped(display.Name())) {
+    if (!MainWindowMapped(display)) {
         state.SkipWithError("the main window never showed");
         return;
     }
@@ -258,6 +209,17 @@ void BM_IdleMainWindow(benchmark::State& state, const std::string& program)
 
 int main(int argc, char** argv)
 {
+    // Once more on a virtual X display of its own, with the same arguments.
+    if (!std::getenv(kOwnDisplay) && OnPath("Xvfb")) {
+        const std::string self = testsupport::ThisProgram();
+        std::vector<const char*> again = {"bash", ZUVO_XDISPLAY_SCRIPT, "1280x900x24", self.c_str()};
+        again.insert(again.end(), argv + 1, argv + argc);
+        again.push_back(nullptr);
+        setenv(kOwnDisplay, "1", 1);
+        execvp("bash", const_cast<char* const*>(again.data()));
+        std::perror("bash");
+        return 1;
+    }
     std::vector<std::string> programs;
     const char* listed = std::getenv("ZUVO_IDLE_PROGRAMS");
     std::stringstream list(listed ? listed : "");

@@ -162,12 +162,13 @@ if(TARGET bench_videoplayback)
   endif()
 endif()
 
-# bench_idle starts the built program on its own virtual X display and reads
-# its CPU time and wake-ups from outside.
+# bench_idle starts the built program on its own virtual X display (the tests'
+# xdisplay.sh) and reads its CPU time and wake-ups from outside.
 if(TARGET bench_idle)
   if(TARGET zuvolive AND TARGET test_support)
     target_link_libraries(bench_idle PRIVATE test_support)
-    target_compile_definitions(bench_idle PRIVATE ZUVO_PROGRAM="$<TARGET_FILE:zuvolive>")
+    target_compile_definitions(bench_idle PRIVATE ZUVO_PROGRAM="$<TARGET_FILE:zuvolive>"
+      ZUVO_XDISPLAY_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/xdisplay.sh")
     add_dependencies(bench_idle zuvolive)
   else()
     set_target_properties(bench_idle PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -113,7 +113,9 @@ public:
             close(stranger_);
     }
     uint16_t port() const { return port_; }
-    int requests() const { return requests_; }
+    // The Binding Requests received for one test (the first byte of the
+    // transaction id names it), on any of the four sockets.
+    int requests(int test) const { return test >= 0 && test < kTests ? requests_[test].load() : 0; }
 
 private:
     // index: bit 1 = alternate IP, bit 0 = alternate port
@@ -139,7 +141,8 @@ private:
         ssize_t n = recvfrom(sockets_[index], in, sizeof in, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (n < 20 || in[0] != 0 || in[1] != 1)
             return;
-        ++requests_;
+        if (in[8] < kTests)
+            ++requests_[in[8]];
         uint32_t change = 0;
         for (ssize_t at = 20; at + 8 <= n;) {
             uint16_t type = uint16_t(in[at] << 8 | in[at + 1]);
@@ -192,7 +195,8 @@ private:
     int stranger_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<int> requests_{0};
+    static constexpr int kTests = 16;
+    std::atomic<int> requests_[kTests] = {};
     std::thread thread_;
 };
 

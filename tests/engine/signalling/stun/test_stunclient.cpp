@@ -19,13 +19,14 @@ StunAddress ServerOf(const Responder& responder) { return StunAddress{responder.
 
 // The responder answers from a thread of this process: on a loaded machine
 // it may answer seconds late. Where an answer must come, the client is given
-// far longer than that (it stops waiting as soon as the answers are in);
-// where it never comes, the program's own waits apply.
+// far longer than that (it stops waiting as soon as the answers are in): a
+// NAT test that waited out a round no answer needed would outlast the test's
+// time-out. Where an answer never comes, the program's own waits apply.
 StunWaits AnswersCome()
 {
     StunWaits waits;
-    waits.answerMs = 20000;
-    waits.testMs = 120000;
+    waits.answerMs = 300000;
+    waits.testMs = 600000;
     waits.mappingMs = 60000;
     return waits;
 }
@@ -81,7 +82,8 @@ TEST(StunMapAddressTest, UsesTheGivenLocalPort)
     EXPECT_EQ(mapped.port, port);
 }
 
-// A silent server: the mapping gives up after its second (and only then).
+// A silent server: the mapping gives up after its second (and only then),
+// having asked once.
 TEST(StunMapAddressTest, SilentServerFailsAfterASecond)
 {
     ResponderConfig silent;
@@ -90,9 +92,8 @@ TEST(StunMapAddressTest, SilentServerFailsAfterASecond)
     StunAddress local, mapped, changed;
     const int64_t start = MonotonicMs();
     EXPECT_EQ(StunMapAddress(ServerOf(responder), 1, &local, &mapped, &changed), -1);
-    const int64_t took = MonotonicMs() - start;
-    EXPECT_GE(took, StunWaits().mappingMs - 10);
-    EXPECT_LT(took, StunWaits().mappingMs + 30000); // not waiting on and on; a loaded machine may be slow
+    EXPECT_GE(MonotonicMs() - start, StunWaits().mappingMs - 10);
+    EXPECT_EQ(responder.requests(1), 1);
 }
 
 // A port whose next port is free too (the NAT test binds both, on any
@@ -152,16 +153,20 @@ TEST(StunDetectNatTypeTest, VerdictsOnLoopback)
         StunAddress local{0, 0};
         const uint16_t port = FreePortPair();
         ASSERT_NE(port, 0);
-        const int64_t start = MonotonicMs();
         const NatType verdict = StunDetectNatType(ServerOf(responder), &preservePort, &hairpin, port, &local, c.waits);
-        const int64_t took = MonotonicMs() - start;
         EXPECT_EQ(verdict, c.verdict) << c.name;
-        // The test ends once every probe is answered, or after its rounds:
-        // never at the end of a round that no answer needed.
-        if (c.waits.answerMs == AnswersCome().answerMs) {
-            EXPECT_LT(took, c.waits.answerMs) << c.name;
+        // Where every answer comes, no round runs out: each probe goes out
+        // once. Otherwise the unanswered probes go out again after each round
+        // without an answer, and no more once the rounds are over (counted
+        // from the start, and again from the mapping).
+        for (int test : {1, 2, 3, 10}) {
+            if (c.waits.answerMs == AnswersCome().answerMs) {
+                EXPECT_EQ(responder.requests(test), 1) << c.name << ", test " << test;
+            } else if (test != 10) {
+                EXPECT_GE(responder.requests(test), 1) << c.name << ", test " << test;
+                EXPECT_LE(responder.requests(test), 2 * c.waits.emptyRounds) << c.name << ", test " << test;
+            }
         }
-        EXPECT_LT(took, c.waits.testMs + 30000) << c.name;
         if (verdict == NatOpenInternet || verdict == NatSymmetricFirewall) {
             EXPECT_TRUE(preservePort) << c.name;
             EXPECT_EQ(local.address, kPrimaryIp) << c.name;
