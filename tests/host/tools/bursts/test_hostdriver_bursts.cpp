@@ -4,6 +4,9 @@
 // writes in 500 ms bursts, each with G.722 and with Opus. Every captured
 // block reaches the far end: baresip decodes at least 19.5 s of the tone,
 // and once it sounds it never stops for more than 60 ms until the call ends.
+// What is judged is the sound baresip decoded, never the machine's timing;
+// that the pacer hands audio on at the capture rate and never ahead of it is
+// the pacer's own test (tests/host/audio/inputpacer).
 #include "hostdriverprocess.h"
 #include "pulseserver.h"
 #include "tests/support/baresippeer.h"
@@ -22,15 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/if_ether.h>
-#include <linux/if_packet.h>
-#include <mutex>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -134,98 +129,6 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int64_t> written_{0};
     std::atomic<int> error_{0};
-    std::thread thread_;
-};
-
-// The arrival times of the driver's RTP packets on loopback, from the
-// kernel's time stamps (a raw packet socket on "lo"; the test runs with the
-// network privileges the namespace tests need): datagrams from the driver's
-// media port whose payload is RTP (version 2, not RTCP).
-class RtpWatch {
-public:
-    explicit RtpWatch(int sourcePort) : sourcePort_(sourcePort)
-    {
-        fd_ = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_IP));
-        if (fd_ < 0)
-            return;
-        const int on = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-        sockaddr_ll where{};
-        where.sll_family = AF_PACKET;
-        where.sll_protocol = htons(ETH_P_IP);
-        where.sll_ifindex = int(if_nametoindex("lo"));
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
-            close(fd_);
-            fd_ = -1;
-            return;
-        }
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~RtpWatch()
-    {
-        stop_.store(true);
-        if (thread_.joinable())
-            thread_.join();
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    // The pauses between two packets after the first, in ms, longest first.
-    std::vector<double> PausesMs() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<double> pauses;
-        for (size_t i = 1; i < arrivals_.size(); ++i)
-            pauses.push_back(double(arrivals_[i] - arrivals_[i - 1]) / 1e6);
-        std::sort(pauses.begin(), pauses.end(), std::greater<double>());
-        return pauses;
-    }
-
-private:
-    void Run()
-    {
-        uint8_t packet[2048];
-        char control[256];
-        while (!stop_.load()) {
-            pollfd wait{fd_, POLLIN, 0};
-            if (poll(&wait, 1, 50) <= 0)
-                continue;
-            iovec io{packet, sizeof packet};
-            msghdr message{};
-            message.msg_iov = &io;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t n = recvmsg(fd_, &message, 0);
-            // IPv4 (no options assumed beyond IHL), UDP, RTP header.
-            if (n < 20 || (packet[0] >> 4) != 4 || packet[9] != IPPROTO_UDP)
-                continue;
-            const size_t ihl = size_t(packet[0] & 0x0f) * 4;
-            if (size_t(n) < ihl + 8 + 12)
-                continue;
-            const int source = (packet[ihl] << 8) | packet[ihl + 1];
-            const uint8_t* rtp = packet + ihl + 8;
-            const int payloadType = rtp[1] & 0x7f;
-            if (source != sourcePort_ || (rtp[0] >> 6) != 2 || (rtp[1] >= 200 && rtp[1] <= 204) || payloadType > 127)
-                continue;
-            int64_t at = 0;
-            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                    timespec stamp{};
-                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
-                    at = int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
-                }
-            }
-            std::lock_guard<std::mutex> lock(mutex_);
-            arrivals_.push_back(at);
-        }
-    }
-
-    int sourcePort_;
-    int fd_ = -1;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::vector<int64_t> arrivals_;
     std::thread thread_;
 };
 
@@ -333,8 +236,6 @@ TEST(HostDriverBursts, EveryBlockOfABurstyMicrophoneReachesBaresip)
         const QString settingsFile = folder.filePath(name + QStringLiteral(".ini"));
         const int mediaPort = hosttest::FreeTestPort();
         ASSERT_NE(mediaPort, 0);
-        RtpWatch sent(mediaPort);
-        ASSERT_TRUE(sent.ok()) << "a packet socket on lo";
         {
             QSettings settings(settingsFile, QSettings::IniFormat);
             settings.setValue(QStringLiteral("network/interface"), QStringLiteral("lo"));
@@ -371,19 +272,8 @@ TEST(HostDriverBursts, EveryBlockOfABurstyMicrophoneReachesBaresip)
         const Decoded decoded = Measure(peer.DecodedRecording());
         std::printf("%s: %.2f s of the tone decoded in %.2f s, longest gap %.0f ms\n", c.name, decoded.soundSeconds,
                     decoded.fileSeconds, decoded.longestGapMs);
-        // The sender's pace: a burst device sent a burst and then nothing
-        // for the rest of its block. All but the longest hundredth of the
-        // pauses stay within the limit (a machine loaded by other work may
-        // stall a process now and then; a burst device pauses once a block).
-        const std::vector<double> pauses = sent.PausesMs();
-        ASSERT_GT(pauses.size(), size_t(100));
-        const double paceMs = pauses[pauses.size() / 100];
-        std::printf("%s: %zu packets sent, pauses up to %.1f ms (all but a hundredth within %.1f ms)\n", c.name,
-                    pauses.size() + 1, pauses.front(), paceMs);
         EXPECT_GE(decoded.soundSeconds, kLeastDecodedSeconds) << decoded.fileSeconds << " s recorded";
         EXPECT_LE(decoded.longestGapMs, kLongestGapMs);
-        EXPECT_LE(paceMs, kLongestGapMs) << "the longest pauses: " << pauses[0] << ", " << pauses[1] << ", "
-                                         << pauses[2] << " ms";
         if (HasFailure())
             folder.setAutoRemove(false);
     }
