@@ -41,10 +41,27 @@ passed=0
 failed=0
 status=0
 
-# Each stage's wall time, printed with the summary.
+# Each stage's wall time and the CPU its programs used, printed with the
+# summary, and the name of every test that failed, so that the last lines of
+# a long run say what went wrong.
 stages=""
+failures=""
+cpu_file=$(mktemp)
+trap 'rm -f "$cpu_file"' EXIT
+children_cpu() { # sets cpu to the user and system seconds of every finished child so far
+  times >"$cpu_file"  # a builtin with a redirection: no subshell, so the shell's own children
+  cpu=$(awk 'END { split($1, u, "m"); split($2, s, "m");
+                   printf "%d %d", u[1] * 60 + u[2], s[1] * 60 + s[2] }' "$cpu_file")
+}
+children_cpu
+stage_cpu=$cpu
 stage_done() { # what, start seconds
-  stages+="  $1: $(( $(date +%s) - $2 )) s"$'\n'
+  local user sys user0 sys0
+  children_cpu
+  read -r user sys <<<"$cpu"
+  read -r user0 sys0 <<<"$stage_cpu"
+  stage_cpu=$cpu
+  stages+="  $1: $(( $(date +%s) - $2 )) s ($((user - user0)) s user, $((sys - sys0)) s system CPU)"$'\n'
 }
 
 build() { # dir, cmake options...  (BUILD_TARGET, when set, builds that target or list of targets only)
@@ -77,6 +94,10 @@ run_ctest() { # dir, ctest options...
     passed=$((passed + total - fail))
     failed=$((failed + fail))
     [ "$fail" -eq 0 ] || status=1
+    local names
+    names=$(sed -n '/The following tests FAILED:/,/^$/p' "$log" \
+              | grep -E '^[[:space:]]+[0-9]+ - ' | sed "s|^[[:space:]]*|  $dir: |")
+    [ -z "$names" ] || failures+="$names"$'\n'
   elif grep -q "Errors while running CTest" "$log"; then
     status=1
   fi
@@ -140,5 +161,9 @@ echo
 echo "stages:"
 printf "%s" "$stages"
 echo "test command: $((elapsed / 60)) min $((elapsed % 60)) s on $JOBS cores"
+if [ -n "$failures" ]; then
+  echo "failed:"
+  printf "%s" "$failures"
+fi
 echo "tests: $passed passed, $failed failed"
 exit $status
