@@ -7,6 +7,8 @@
 #   build-tsan/  every threaded test program (label "threads": engine, audio
 #                layers, host, windows) under ThreadSanitizer, built alone
 #   build-fuzz/  the libFuzzer targets, run for a bounded time as a whole
+# The sanitizer and fuzz builds run at the lowest priority beside the plain
+# build's tests (their output in sanitizer-builds.log); their tests follow.
 # The test builds carry no debug information beyond the line tables the
 # sanitizers' reports need: it is most of the compile time and no test reads it.
 # Sized for a 2-core machine: `taskset -c 0,1 ./scripts/test.sh` from a fresh
@@ -103,57 +105,89 @@ run_ctest() { # dir, ctest options...
   fi
 }
 
+fuzz_targets=$(find "$ROOT/tests/fuzz" -name 'fuzz_*.cpp' | wc -l)
+fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
+[ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
+[ "$fuzz_seconds" -le 60 ] || fuzz_seconds=60
+
+# The sanitizer and fuzz builds, one after the other. Each build that
+# succeeds leaves DIR.built; their stage lines go to sanitizer-builds.stages.
+sanitizer_builds() {
+  stages=""
+  children_cpu
+  stage_cpu=$cpu
+  rm -f "$ROOT"/build-*.built
+  build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+      -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=address \
+    && touch "$ROOT/build-asan.built"
+  # The windows' tests (every test program under tests/app, tests/stations
+  # and tests/editor) under ASan + UBSan: only their test programs are built,
+  # and with the same flags as build-asan, so the engine's objects come from
+  # ccache. The window peer tests are built too (a test program that is not
+  # built counts as a failed test) but run only in the plain build.
+  BUILD_TARGET=window_tests build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+      -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF \
+    && touch "$ROOT/build-asan-app.built"
+  # The whole tree is configured, but only the threaded test programs are built.
+  BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DZUVO_ENGINE_ONLY=OFF -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF \
+    && touch "$ROOT/build-tsan.built"
+  build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON -DZUVO_FUZZ_SECONDS="$fuzz_seconds" \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    && touch "$ROOT/build-fuzz.built"
+  printf "%s" "$stages" >"$ROOT/sanitizer-builds.stages"
+}
+
+# A sanitizer build whose test programs did not build counts as a failed test.
+built() { # dir
+  [ -f "$ROOT/$1.built" ] && return 0
+  echo "build of $1 failed (see sanitizer-builds.log)"
+  status=1; failed=$((failed + 1))
+  return 1
+}
+
 mkdir -p "$ROOT"
-if build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"; then
+plain_built=0
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  && plain_built=1
+# The plain build's tests spend most of their time waiting on real time
+# (audio paced by a clock, peers, timers): the sanitizer builds run beside
+# them at the lowest priority and take the cores the tests leave idle (the
+# tests must pass on a loaded machine anyway).
+(renice -n 19 -p "$BASHPID" >/dev/null; sanitizer_builds >"$ROOT/sanitizer-builds.log" 2>&1) &
+sanitizer_pid=$!
+if [ "$plain_built" -eq 1 ]; then
   run_ctest build -j "$UNIT_JOBS" -LE "peer|fuzz"
   run_ctest build -L peer
 else
   status=1; failed=$((failed + 1))
 fi
+waited=$(date +%s)
+wait "$sanitizer_pid"
+stages+=$(cat "$ROOT/sanitizer-builds.stages" 2>/dev/null)$'\n'
+stages+="  (the sanitizer builds ran beside the plain build's tests; left to wait for after them: $(( $(date +%s) - waited )) s)"$'\n'
+children_cpu  # their CPU is in their own stage lines
+stage_cpu=$cpu
+grep -E "^(FAILED: |build of .* failed)" "$ROOT/sanitizer-builds.log" | head -n 20
 
-if build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-     -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=address; then
+if built build-asan; then
   run_ctest build-asan -j "$JOBS" -LE "peer|fuzz|slow"
-else
-  status=1; failed=$((failed + 1))
 fi
-
-# The windows' tests (every test program under tests/app, tests/stations and
-# tests/editor) under ASan + UBSan: only their test programs are built, and
-# with the same flags as build-asan, so the engine's objects come from ccache.
-# The window peer tests are built too (a test program that is not built
-# counts as a failed test) but run only in the plain build.
-if BUILD_TARGET=window_tests build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
-     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-     -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF; then
+if built build-asan-app; then
   for tests in app stations editor; do
     run_ctest "build-asan-app/tests/$tests" -j "$JOBS" -LE peer
   done
-else
-  status=1; failed=$((failed + 1))
 fi
-
-# The whole tree is configured, but only the threaded test programs are built.
-if BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-     -DZUVO_ENGINE_ONLY=OFF -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF; then
+if built build-tsan; then
   run_ctest build-tsan -j "$JOBS" -L threads
-else
-  status=1; failed=$((failed + 1))
 fi
-
-fuzz_targets=$(find "$ROOT/tests/fuzz" -name 'fuzz_*.cpp' | wc -l)
-fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
-[ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
-[ "$fuzz_seconds" -le 60 ] || fuzz_seconds=60
-if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-     -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON -DZUVO_FUZZ_SECONDS="$fuzz_seconds" \
-     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
+if built build-fuzz; then
   run_ctest build-fuzz -j "$JOBS" -L fuzz
-else
-  status=1; failed=$((failed + 1))
 fi
 
 elapsed=$(( $(date +%s) - START ))
