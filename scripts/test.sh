@@ -152,8 +152,11 @@ built() { # dir
 
 mkdir -p "$ROOT"
 plain_built=0
+# The tests' own code at -O1 (the program's code keeps -O2): test files
+# are most of this build and compile in two thirds of the time at -O1.
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DZUVO_TEST_CODE_FLAGS=-O1 \
   && plain_built=1
 # The plain build's tests spend most of their time waiting on real time
 # (audio paced by a clock, peers, timers): the sanitizer builds run beside
