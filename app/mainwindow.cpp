@@ -1082,6 +1082,8 @@ void MainWindow::CheckVideoInUpdate()
                  SLOT(VideoInputOn(bool, void*)), Qt::DirectConnection);
             Wire(viewFinderWindow->viewFinder(), SIGNAL(ShowVideoIn(bool)), this, SLOT(ShowVideoIn(bool)),
                  Qt::DirectConnection);
+            // A camera that fails while it runs is said by the link.
+            Wire(viewFinderWindow->viewFinder(), SIGNAL(CameraFailed()), TheLiveLib, SLOT(VideoInputLost()));
             if (TheLiveLib)
                 viewFinderWindow->viewFinder()->SetTimeMarks(&TheLiveLib->videoClockMs, &TheLiveLib->firstVideoMs);
         }

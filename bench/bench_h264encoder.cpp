@@ -7,8 +7,10 @@
 // - delay_pictures / delay_ms: pictures libx264's frame threads hold back,
 //   at two cores and (all_cores_*) at every core this process may use;
 // - vs_bare: the session's throughput against bare x264_encoder_encode with
-//   the same parameters (target at least 0.97), in wall time and
-//   (vs_bare_cpu) in CPU time; each the best of a few runs;
+//   the same parameters and the same loop (both ask for the pictures held
+//   back after each one; target at least 1.0), in wall time and
+//   (vs_bare_cpu) in CPU time; each the best of a few runs, the two taking
+//   turns at going first;
 // - vs_ffmpeg: the session's time against ffmpeg's libx264 at the same
 //   settings (frame threads and keyframe interval included) on the same two
 //   cores (target at most 1.05); ffmpeg's time includes its start and
@@ -134,6 +136,7 @@ double EncodeBare(const std::vector<std::vector<uint8_t>>& pictures, int width, 
     in.img.i_stride[1] = width;
     x264_nal_t* nals;
     int count;
+    int held = 0;
     double start = Now();
     for (int n = 0; n < frames; ++n) {
         uint8_t* picture = const_cast<uint8_t*>(pictures[n % pictures.size()].data());
@@ -141,6 +144,8 @@ double EncodeBare(const std::vector<std::vector<uint8_t>>& pictures, int width, 
         in.img.plane[1] = picture + width * height;
         in.i_pts = int64_t(n) * 1000000 / kFps;
         x264_encoder_encode(encoder, &nals, &count, &in, &out);
+        // As the session's loop, which asks for the pictures held back.
+        held = std::max(held, x264_encoder_delayed_frames(encoder));
     }
     while (x264_encoder_delayed_frames(encoder) > 0)
         if (x264_encoder_encode(encoder, &nals, &count, nullptr, &out) < 0)
@@ -148,6 +153,7 @@ double EncodeBare(const std::vector<std::vector<uint8_t>>& pictures, int width, 
     x264_encoder_close(encoder);
     double seconds = Now() - start;
     x264_param_cleanup(&p);
+    benchmark::DoNotOptimize(held);
     return seconds;
 }
 
@@ -202,12 +208,26 @@ void BM_Encode(benchmark::State& state)
             "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "sliced-threads=0:threads=3", "-b:v",
             std::to_string(kBitrateKbit) + "k", "-g", std::to_string(kKeyframeMs * kFps / 1000), "-f", "null", "-"};
         for (int run = 0; run < kRuns; ++run) {
-            double cpu = CpuSeconds();
-            session = std::min(session, EncodeSession(pictures, width, height, frames, &held));
-            sessionCpu = std::min(sessionCpu, CpuSeconds() - cpu);
-            cpu = CpuSeconds();
-            bare = std::min(bare, EncodeBare(pictures, width, height, frames));
-            bareCpu = std::min(bareCpu, CpuSeconds() - cpu);
+            // Each goes first in every other run: the encode right after
+            // ffmpeg's process (which read the raw file through the same
+            // cores) starts on cold caches.
+            auto runSession = [&] {
+                const double cpu = CpuSeconds();
+                session = std::min(session, EncodeSession(pictures, width, height, frames, &held));
+                sessionCpu = std::min(sessionCpu, CpuSeconds() - cpu);
+            };
+            auto runBare = [&] {
+                const double cpu = CpuSeconds();
+                bare = std::min(bare, EncodeBare(pictures, width, height, frames));
+                bareCpu = std::min(bareCpu, CpuSeconds() - cpu);
+            };
+            if (run % 2 == 0) {
+                runSession();
+                runBare();
+            } else {
+                runBare();
+                runSession();
+            }
             // ffmpeg's time includes its start and reading the raw file.
             double start = Now();
             if (testsupport::RunProgram(ffmpegCommand).status != 0)

@@ -189,6 +189,8 @@ public:
     // when no viewfinder listens).
     int StartVideo();
     int StopVideo();
+    // What VideoInputFailed says.
+    QString VideoInputFailedText() const;
     // The encoder's output hook, on the encoder's thread: one access unit of
     // length-prefixed H.264 NAL units, recorded while recording and sent on a
     // live video link. 0 only when it is dropped because audio is not
@@ -282,9 +284,9 @@ Q_SIGNALS:
     void GetVideoDelay();
     void ShowVideoPlay(bool shown);
     void OnAudioError(int which);
-    // The camera of a video station did not start on transmit; the audio
-    // goes on. The text is the link's: "Can not start video input, Maybe
-    // not connected ?".
+    // The camera of a video station did not start on transmit, or stopped
+    // with an error while it ran; the audio goes on. The text is the link's:
+    // "Can not start video input, Maybe not connected ?".
     void VideoInputFailed(QString text);
     // For the call notifier: 1 an incoming call rings, 2 a ring repeats,
     // 0 the call was taken, refused or ended; protocol 34 (SIP) or 37 (relay).
@@ -319,6 +321,9 @@ public Q_SLOTS:
                     int wlatency);
     void OutStateChanged(QAudio::State state);
     void InStateChanged(QAudio::State state);
+    // The viewfinder's camera stopped with an error while it ran (GUI
+    // thread): said once with VideoInputFailed, while the camera was on.
+    void VideoInputLost();
 
 public:
     // --- Fields, in the order the windows and the later parts know them -----

@@ -60,6 +60,21 @@ int CLiveLib::StopVideo()
     return answer;
 }
 
+void CLiveLib::VideoInputLost()
+{
+    // Once: the camera is off for the link from here until video is turned
+    // on again.
+    if (!videoInputOn)
+        return;
+    videoInputOn = false;
+    Q_EMIT VideoInputFailed(VideoInputFailedText());
+}
+
+QString CLiveLib::VideoInputFailedText() const
+{
+    return tr("Can not start video input, Maybe not connected ?");
+}
+
 int CLiveLib::VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds)
 {
     EngineGateScope inside(engineGate);

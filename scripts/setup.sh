@@ -41,6 +41,8 @@ PACKAGES=(
   python3 unzip zip
   # Qt's camera on Linux: v4l2src (plugins-good) inside camerabin (plugins-bad)
   gstreamer1.0-plugins-bad
+  # the camera tests' GStreamer camera, made inside the test process
+  libgstreamer1.0-dev
   # the FTP upload tests' server
   python3-pyftpdlib
 )

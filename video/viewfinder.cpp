@@ -9,6 +9,7 @@
 #include "video/videosettings.h"
 
 #include <QMessageBox>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +217,13 @@ void ViewFinder::displayCameraError()
 {
     if (quietCameraErrors)
         return;
+    if (isSignalConnected(QMetaMethod::fromSignal(&ViewFinder::CameraFailed))) {
+        // A running camera that fails (a stream it offered and cannot
+        // deliver, a camera unplugged) is said once, by the receiver.
+        quietCameraErrors = true;
+        Q_EMIT CameraFailed();
+        return;
+    }
     auto* source = qobject_cast<UniversalCamera*>(sender());
     if (!source)
         source = camera;

@@ -5,7 +5,8 @@
 // previews the pictures in this view and encodes them.
 //
 // The host switches it with VideoInputOn (a direct connection from the
-// host's signal of the same name); it answers 0 when the camera runs.
+// host's signal of the same name); it answers 0 when the camera runs, and
+// tells it with CameraFailed when that camera fails later.
 //
 // Threads: GUI thread. Pictures flow on other threads inside the camera and
 // the capture surface.
@@ -64,6 +65,11 @@ public:
 Q_SIGNALS:
     void ShowVideoIn(bool on);
     void SceneClicked();
+    // The camera that VideoInputOn started stopped with an error while it
+    // ran. With a receiver (the host, which says it in the link's words)
+    // the viewfinder opens no box of its own; without one it shows the
+    // camera's error text.
+    void CameraFailed();
 
 public Q_SLOTS:
     // 0 when the camera runs without error, else 1. func: the encoder's

@@ -190,7 +190,7 @@ QString CLiveLib::SetMicOn(bool on)
         return AudioErrorText();
     }
     if (StartVideo() != 0)
-        Q_EMIT VideoInputFailed(tr("Can not start video input, Maybe not connected ?"));
+        Q_EMIT VideoInputFailed(VideoInputFailedText());
     ResetAvTimes();
     transmitting.store(true);
     if (HasNoDestination())

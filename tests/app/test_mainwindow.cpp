@@ -19,6 +19,7 @@
 #include "upload/upload.h"
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
+#include "video/viewfinder.h"
 
 #include <QAction>
 #include <QFile>
@@ -492,6 +493,24 @@ TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)
     EXPECT_EQ(settings.value("Geometry/ShowViewFinder").toRect().topLeft(), QPoint(40, 50));
     EXPECT_EQ(settings.value("Geometry/VideoPreview").toRect().topLeft(), QPoint(60, 70));
     EXPECT_TRUE(settings.contains("Geometry/MainWindow"));
+}
+
+TEST_F(MainWindowTest, ACameraThatFailsWhileItRunsReachesTheLink)
+{
+    auto window = Make();
+    StationProfile& station = window->stationList->station;
+    SetStationVideoSizeWord(station, (1280u << 16) | 720u);
+    window->ActivateMe();
+    ASSERT_NE(window->viewFinderWindow, nullptr);
+    std::vector<QString> told;
+    QObject::connect(TheLiveLib, &CLiveLib::VideoInputFailed, window.get(), [&](QString text) { told.push_back(text); },
+                     Qt::DirectConnection);
+    // The camera runs for the link, then fails: the link says it, once.
+    TheLiveLib->videoInputOn = true;
+    Q_EMIT window->viewFinderWindow->viewFinder()->CameraFailed();
+    Q_EMIT window->viewFinderWindow->viewFinder()->CameraFailed();
+    EXPECT_FALSE(TheLiveLib->videoInputOn);
+    EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
 }
 
 TEST_F(MainWindowTest, LanguageChangeReappliesTheForm)

@@ -630,24 +630,30 @@ TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
     EXPECT_EQ(host->engine, nullptr) << "the engine made for the transmit goes again";
 }
 
-TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartIsSaidOnce)
+TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRunIsSaidOnce)
 {
+    const QString said = QStringLiteral("Can not start video input, Maybe not connected ?");
     struct Case {
         const char* name;
+        bool video;         // a station with video
         bool audioStarts;
         int cameraAnswer;
+        int failuresReported; // the viewfinder's reports of a running camera that failed
         bool cameraAsked;
         bool transmitting;
+        int told;           // how often the link says it
     } cases[] = {
-        {"audio that cannot start: the camera is never asked", false, 0, false, false},
-        {"the camera runs", true, 0, true, true},
-        {"a camera that does not start leaves the audio going", true, 1, true, true},
+        {"audio that cannot start: the camera is never asked", true, false, 0, 0, false, false, 0},
+        {"the camera runs", true, true, 0, 0, true, true, 0},
+        {"a camera that does not start leaves the audio going", true, true, 1, 1, true, true, 1},
+        {"a camera that fails while it runs leaves the audio going", true, true, 0, 2, true, true, 1},
+        {"an audio-only station never asks for a camera", false, true, 0, 0, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Make(ProtocolAvRtp, "127.0.0.1:5004", false);
-        station.videoWidth = 640;
-        station.videoHeight = 480;
+        Make(c.video ? ProtocolAvRtp : ProtocolRtp, "127.0.0.1:5004", false);
+        station.videoWidth = c.video ? 640 : 0;
+        station.videoHeight = c.video ? 480 : 0;
         host->NewProfile(&station);
         if (!c.audioStarts) {
             host->audioRunning.store(false);
@@ -667,17 +673,21 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartIsSai
         QObject::connect(host.get(), &CLiveLib::VideoInputFailed, host.get(),
                          [&](QString text) { told.push_back(text); }, Qt::DirectConnection);
         const QString problem = host->SetMicOn(true);
+        for (int k = 0; k < c.failuresReported; ++k)
+            host->VideoInputLost();
         EXPECT_EQ(host->transmitting.load(), c.transmitting);
-        // A camera that does not start is said once, in the link's words.
-        if (c.cameraAnswer != 0)
-            EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
-        else
-            EXPECT_TRUE(told.empty());
+        EXPECT_TRUE(host->audioRunning.load() || !c.audioStarts) << "the audio goes on";
+        // A camera that does not start, or stops while it runs, is said
+        // once, in the link's words.
+        EXPECT_EQ(told, std::vector<QString>(size_t(c.told), said));
         if (c.cameraAsked) {
             EXPECT_EQ(problem, QString("")) << problem.toStdString();
             ASSERT_EQ(cameraCalls, std::vector<bool>{true});
             EXPECT_TRUE(audioAtCameraCall[0]) << "the audio runs before the camera is asked";
-            EXPECT_EQ(host->videoInputOn, c.cameraAnswer == 0);
+            EXPECT_EQ(host->videoInputOn, c.cameraAnswer == 0 && c.failuresReported == 0);
+        } else if (c.audioStarts) {
+            EXPECT_EQ(problem, QString("")) << problem.toStdString();
+            EXPECT_TRUE(cameraCalls.empty()) << "no camera on the transmit path";
         } else {
             EXPECT_TRUE(problem.startsWith(QStringLiteral("Can not start audio I/O."))) << problem.toStdString();
             EXPECT_TRUE(cameraCalls.empty()) << "the camera was started and stopped";
