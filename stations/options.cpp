@@ -182,7 +182,7 @@ QString InterfaceKindSuffix(QNetworkInterface::InterfaceType type)
 
 bool ListHolds(const ProtocolMenuRow* table, int32_t protocol)
 {
-    for (const ProtocolMenuRow* row = table; row && row->protocol != -1; ++row)
+    for (const ProtocolMenuRow* row = table; row && row->protocol != kProtocolMenuEnd; ++row)
         if (row->protocol == protocol)
             return true;
     return false;
