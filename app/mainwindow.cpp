@@ -60,13 +60,6 @@ const char kProxyQueryAddress[] = "http://www.morvansquellith.com/";
 // The shared arrow-key shortcuts of the live panel (Up, Down, Left, Right).
 QShortcut* LiveShortcuts[4] = {nullptr, nullptr, nullptr, nullptr};
 
-// Own presence values the engine's SIP agent publishes.
-constexpr int kPresenceOffline = 0;
-constexpr int kPresenceAvailable = 1;
-constexpr int kPresenceBusy = 2;
-constexpr int kPresenceAway = 4;
-constexpr int kPresenceOnThePhone = 5;
-
 QString ObjectLabel(const QObject* object)
 {
     if (!object)
@@ -845,45 +838,45 @@ void CheckOnly(QAction* chosen, const QList<QAction*>& all)
 void MainWindow::on_actionAvailable_triggered()
 {
     CheckOnly(ui->actionAvailable, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceAvailable);
+    SetOwnPresence(OwnAvailable);
 }
 
 void MainWindow::on_actionBusy_triggered()
 {
     CheckOnly(ui->actionBusy, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceBusy);
+    SetOwnPresence(OwnBusy);
 }
 
 void MainWindow::on_actionAway_triggered()
 {
     CheckOnly(ui->actionAway, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceAway);
+    SetOwnPresence(OwnAway);
 }
 
 void MainWindow::on_actionOn_the_phone_triggered()
 {
     CheckOnly(ui->actionOn_the_phone, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceOnThePhone);
+    SetOwnPresence(OwnOnThePhone);
 }
 
 void MainWindow::on_actionOffline_triggered()
 {
     CheckOnly(ui->actionOffline, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceOffline);
+    SetOwnPresence(OwnOffline);
 }
 
 void MainWindow::SetOnThePhone(bool on)
 {
     ui->menuPresence->setEnabled(!on);
     if (on) {
-        SetOwnPresence(kPresenceOnThePhone);
+        SetOwnPresence(OwnOnThePhone);
         return;
     }
-    const std::pair<QAction*, int> order[] = {{ui->actionAvailable, kPresenceAvailable},
-                                              {ui->actionAway, kPresenceAway},
-                                              {ui->actionBusy, kPresenceBusy},
-                                              {ui->actionOffline, kPresenceOffline},
-                                              {ui->actionOn_the_phone, kPresenceOnThePhone}};
+    const std::pair<QAction*, int> order[] = {{ui->actionAvailable, OwnAvailable},
+                                              {ui->actionAway, OwnAway},
+                                              {ui->actionBusy, OwnBusy},
+                                              {ui->actionOffline, OwnOffline},
+                                              {ui->actionOn_the_phone, OwnOnThePhone}};
     for (const auto& entry : order) {
         if (entry.first->isChecked()) {
             SetOwnPresence(entry.second);
