@@ -394,7 +394,7 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
         // button says why. Unchecked, the button takes down what the connect
         // left half made.
         ui->ConnectButton->setChecked(false);
-    } else if (result == QLatin1String("MicOff")) {
+    } else if (result == QLatin1String(kMicOff)) {
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         stateFlags |= LiveConnected;
         ui->MicButton->setChecked(false);
@@ -447,12 +447,12 @@ void LiveWindow::on_MicButton_toggled(bool checked)
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
         ui->MicButton->setChecked(false);
-        if (result == QLatin1String("MicOff")) {
+        if (result == QLatin1String(kMicOff)) {
             QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
                             tr("There is no codec destination set.\nWaiting for a call..."));
             PrepareMessageBox(&box);
             RunMessageBox(&box);
-        } else if (result != QLatin1String("SilentOff")) {
+        } else if (result != QLatin1String(kSilentOff)) {
             QMessageBox box(QMessageBox::Critical, tr("Mic error"), result);
             box.setTextFormat(Qt::PlainText);
             PrepareMessageBox(&box);
