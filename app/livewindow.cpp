@@ -32,6 +32,13 @@ constexpr double kMutedDb = -100.0;
 constexpr int kSilentDb = -60;
 // The slider's drag action (QAbstractSlider::SliderMove).
 constexpr int kSliderDrag = 7;
+// The station list passes the current station's PresenceShown. The values
+// past its last state up to kLastAnsweredPresence are no state the engine
+// sets; the panel answers them as it always has: these two leave the icon
+// as it is, the others show offline. Anything beyond hides the icon.
+constexpr unsigned kPresenceKeepsIcon = 6;
+constexpr unsigned kPresenceKeepsIconToo = 8;
+constexpr unsigned kLastAnsweredPresence = 10;
 
 constexpr char kMicLevelKey[] = "Buttons/MicLevel";
 constexpr char kHPLevelKey[] = "Buttons/HPLevel";
@@ -387,7 +394,7 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
         // button says why. Unchecked, the button takes down what the connect
         // left half made.
         ui->ConnectButton->setChecked(false);
-    } else if (result == QLatin1String("MicOff")) {
+    } else if (result == QLatin1String(kMicOff)) {
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         stateFlags |= LiveConnected;
         ui->MicButton->setChecked(false);
@@ -440,12 +447,12 @@ void LiveWindow::on_MicButton_toggled(bool checked)
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
         ui->MicButton->setChecked(false);
-        if (result == QLatin1String("MicOff")) {
+        if (result == QLatin1String(kMicOff)) {
             QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
                             tr("There is no codec destination set.\nWaiting for a call..."));
             PrepareMessageBox(&box);
             RunMessageBox(&box);
-        } else if (result != QLatin1String("SilentOff")) {
+        } else if (result != QLatin1String(kSilentOff)) {
             QMessageBox box(QMessageBox::Critical, tr("Mic error"), result);
             box.setTextFormat(Qt::PlainText);
             PrepareMessageBox(&box);
@@ -744,34 +751,35 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
 
 void LiveWindow::setPresenceLiveWindow(int state)
 {
+    // Read as unsigned, a negative state is past the last answered one too.
     const unsigned presence = unsigned(state);
     const char* icon = nullptr;
     switch (presence) {
-    case 1:
+    case PresenceAvailable:
         icon = ":/PresenceAvailable";
         break;
-    case 2:
+    case PresenceBusy:
         icon = ":/PresenceBusy";
         break;
-    case 3:
-    case 4:
+    case PresenceAway:
+    case PresenceAwayOther:
         icon = ":/PresenceAway";
         break;
-    case 5:
+    case PresenceOnThePhone:
         icon = ":/PresenceOnthephone";
         break;
-    case 0:
-    case 7:
-    case 9:
-    case 10:
+    case PresenceOffline:
         icon = ":/PresenceOffline";
         break;
-    case 6:
-    case 8:
-        return;
     default:
-        ui->stationPresence->hide();
-        return;
+        if (presence > kLastAnsweredPresence) {
+            ui->stationPresence->hide();
+            return;
+        }
+        if (presence == kPresenceKeepsIcon || presence == kPresenceKeepsIconToo)
+            return;
+        icon = ":/PresenceOffline";
+        break;
     }
     ui->stationPresence->setIcon(QIcon(QLatin1String(icon)));
     ui->stationPresence->setProperty("presenceIcon", QLatin1String(icon));

@@ -60,13 +60,6 @@ const char kProxyQueryAddress[] = "http://www.morvansquellith.com/";
 // The shared arrow-key shortcuts of the live panel (Up, Down, Left, Right).
 QShortcut* LiveShortcuts[4] = {nullptr, nullptr, nullptr, nullptr};
 
-// Own presence values the engine's SIP agent publishes.
-constexpr int kPresenceOffline = 0;
-constexpr int kPresenceAvailable = 1;
-constexpr int kPresenceBusy = 2;
-constexpr int kPresenceAway = 4;
-constexpr int kPresenceOnThePhone = 5;
-
 QString ObjectLabel(const QObject* object)
 {
     if (!object)
@@ -80,32 +73,32 @@ QString ObjectLabel(const QObject* object)
 
 MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWindow(parent), start_(start)
 {
-    // 1-2: the form record, then the engine host before any other window.
+    // The form record, then the engine host before any other window.
     ui = new Ui::MainWindow;
     // The per-machine key first: the host decodes its stored echo-test
     // password with it, the settings dialog every stored credential.
     MachineIdentifier();
     new CLiveLib(this);
 
-    // 3
     if (QScreen* screen = QGuiApplication::primaryScreen())
         Wire(screen, SIGNAL(availableGeometryChanged(QRect)), this, SLOT(availableGeometryChanged(QRect)));
 
-    // 4
     UserAgent = ProgramUserAgent();
 
-    // 5: a failure to listen is not shown; second starts then start on their own
-    // once this instance has ended.
+    // Second starts hand their arguments over to this instance. A failure to
+    // listen is not shown; second starts then start on their own once this
+    // instance has ended.
     localServer = new QLocalServer(this);
     Wire(localServer, SIGNAL(newConnection()), this, SLOT(receiveICPMessage()));
     if (!start_.serverName.isEmpty() && !ListenForHandOver(localServer, start_.serverName))
         qWarning("Second starts cannot hand over: %s", qPrintable(localServer->errorString()));
 
-    // 6
+    // The built-in English until the settings name another language.
     language = kEnglish;
     translator = nullptr;
 
-    // 7
+    // The install mode's settings store: an INI file in a portable or
+    // removable-drive install, else the per-user store.
     if (RemovableDriveMode || PortableMode) {
         InstallMode mode;
         mode.kind = RemovableDriveMode ? InstallKind::RemovableDrive : InstallKind::Portable;
@@ -117,7 +110,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
         DataDirectory = DataDirectoryForMode(InstallMode{});
     }
 
-    // 8
+    // The form, and its menu entries wired to what they open.
     ui->setupUi(this);
     Wire(ui->actionOpen_file_for_playing, SIGNAL(triggered()), this, SLOT(FileForPlaying()));
     Wire(ui->actionChoose_file_for_recording, SIGNAL(triggered()), this, SLOT(FileForRecording()));
@@ -137,7 +130,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(ui->actionOptions, SIGNAL(triggered()), this, SLOT(ShowOptions()));
     Wire(ui->actionAbout, SIGNAL(triggered()), this, SLOT(ShowAboutWindow()));
 
-    // 9: "Neo Sans" is drawn by a free family of like shape; Arial's metrics
+    // "Neo Sans" is drawn by a free family of like shape; Arial's metrics
     // come from Liberation Sans through the system's font configuration.
     QFont::insertSubstitutions(QStringLiteral("Neo Sans"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -146,24 +139,20 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     font.setPixelSize(int(ApplicationFontPixelSize));
     QApplication::setFont(font);
 
-    // 10
     setWindowTitle(QLatin1String(kWindowTitle));
 
-    // 11
+    // The system's proxies, asked once for every HTTP client of the program.
     SystemProxyList =
         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QLatin1String(kProxyQueryAddress))));
 
-    // 12
     aboutBox = new about(nullptr);
     Wire(aboutBox, SIGNAL(SwitchToLive()), this, SLOT(ShowLiveWindow()));
 
-    // 13
+    // The audio and video device choosers.
     audioChooser = new chooseaudioio(this, TheLiveLib);
     videoChooser = new choosevideoio(this);
 
-    // 14: the per-machine key was made before the host (above).
-
-    // 15
+    // The settings dialog, filled from the store; it hands back what it accepts.
     options = new Options(this);
     Wire(options, SIGNAL(NewOptions()), this, SLOT(NewOptions()));
     Wire(options, SIGNAL(hideme()), this, SLOT(HideOptions()), Qt::QueuedConnection);
@@ -171,24 +160,24 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(options, SIGNAL(signalRestoreData(QString)), this, SLOT(doRestoreData(QString)), Qt::QueuedConnection);
     Wire(options, SIGNAL(NewPbURL(QString)), this, SLOT(NewPhonebookURL(QString)), Qt::QueuedConnection);
 
-    // 16
+    // The settings reach the host now; the windows made below take theirs
+    // from the later calls.
     ApplyOptions();
 
-    // 17
+    // The audio editor's entry is held off; presence and the uploads follow
+    // the settings.
     ui->actionAudio_Editor->setVisible(false);
     ui->menuPresence->menuAction()->setVisible(options->presence);
     ui->actionAFT->setVisible(options->uploadAFT);
     ApplyUploadMenus();
 
-    // 18
+    // The upload entries' names and keys.
     ui->actionAFT->setText(QStringLiteral("DigaMailbox"));
     ui->actionAFT->setShortcut(QKeySequence(Qt::Key_D));
     ui->actionDIRA->setShortcut(QKeySequence(Qt::Key_I));
     ui->actionFTP->setShortcut(QKeySequence(Qt::Key_F));
 
-    // 19: no older installation of another platform can exist here.
-
-    // 20
+    // The station list, wired to the settings, the engine host and this window.
     stationList = new choosestation(this);
     Wire(stationList, SIGNAL(PhonebookFromInternet(QString)), this, SLOT(PhonebookFromInternet(QString)));
     Wire(stationList, SIGNAL(AskToCall(QString)), this, SLOT(AskToCall(QString)));
@@ -216,26 +205,25 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
          Qt::DirectConnection);
     ApplyOptions();
 
-    // 21: a stored rectangle from a screen that is gone is brought back.
+    // A stored rectangle from a screen that is gone is brought back.
     windowRect = SettingsStore->value(QLatin1String(kGeometryKey), frameGeometry()).toRect();
     if (windowRect != frameGeometry())
         FitRectToScreen(this, windowRect);
 
-    // 22
+    // The page stack in the window's middle; the live panel is its first page.
     stack = new QStackedWidget(nullptr);
     stack->setStyleSheet(QStringLiteral("QStackedWidget{background-color: #202020;}"));
     setCentralWidget(stack);
 
-    // 23
     CreateLiveWindow();
 
-    // 24
+    // The update check, which runs at start when the settings ask for it.
     updateWindow = new swupdate(this, options->autoCheckUpdates);
     Wire(updateWindow, SIGNAL(hideme()), this, SLOT(HideSWUpdate()), Qt::QueuedConnection);
     Wire(updateWindow, SIGNAL(quitmain()), this, SLOT(close()));
     Wire(options, SIGNAL(CheckForUpdates()), updateWindow, SLOT(CheckForUpdates()));
 
-    // 25
+    // The desktop's call notifier opens this window, dismisses or picks up a call.
     if (start_.notifier) {
         Wire(start_.notifier, SIGNAL(Open()), this, SLOT(ActivateMainWindow()));
         Wire(start_.notifier, SIGNAL(Dismiss()), TheLiveLib, SLOT(CallDismiss()));
@@ -245,16 +233,15 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
                 [notifier](int type, QString caller, int protocol) { notifier->ShowNotification(type, caller, protocol); });
     }
 
-    // 26
     stack->show();
 
-    // 27: a "zuvo:" link on the first start adds its station now.
+    // A "zuvo:" link on the first start adds its station now.
     CheckCommandLine(start_.argumentMessage);
 
-    // 28
+    // Once more, for the live panel made above.
     ApplyOptions();
 
-    // 29
+    // The play and record file entries are held off.
     ui->actionOpen_file_for_playing->setVisible(false);
     ui->actionChoose_file_for_recording->setVisible(false);
 
@@ -845,45 +832,45 @@ void CheckOnly(QAction* chosen, const QList<QAction*>& all)
 void MainWindow::on_actionAvailable_triggered()
 {
     CheckOnly(ui->actionAvailable, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceAvailable);
+    SetOwnPresence(OwnAvailable);
 }
 
 void MainWindow::on_actionBusy_triggered()
 {
     CheckOnly(ui->actionBusy, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceBusy);
+    SetOwnPresence(OwnBusy);
 }
 
 void MainWindow::on_actionAway_triggered()
 {
     CheckOnly(ui->actionAway, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceAway);
+    SetOwnPresence(OwnAway);
 }
 
 void MainWindow::on_actionOn_the_phone_triggered()
 {
     CheckOnly(ui->actionOn_the_phone, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceOnThePhone);
+    SetOwnPresence(OwnOnThePhone);
 }
 
 void MainWindow::on_actionOffline_triggered()
 {
     CheckOnly(ui->actionOffline, ui->menuPresence->actions());
-    SetOwnPresence(kPresenceOffline);
+    SetOwnPresence(OwnOffline);
 }
 
 void MainWindow::SetOnThePhone(bool on)
 {
     ui->menuPresence->setEnabled(!on);
     if (on) {
-        SetOwnPresence(kPresenceOnThePhone);
+        SetOwnPresence(OwnOnThePhone);
         return;
     }
-    const std::pair<QAction*, int> order[] = {{ui->actionAvailable, kPresenceAvailable},
-                                              {ui->actionAway, kPresenceAway},
-                                              {ui->actionBusy, kPresenceBusy},
-                                              {ui->actionOffline, kPresenceOffline},
-                                              {ui->actionOn_the_phone, kPresenceOnThePhone}};
+    const std::pair<QAction*, int> order[] = {{ui->actionAvailable, OwnAvailable},
+                                              {ui->actionAway, OwnAway},
+                                              {ui->actionBusy, OwnBusy},
+                                              {ui->actionOffline, OwnOffline},
+                                              {ui->actionOn_the_phone, OwnOnThePhone}};
     for (const auto& entry : order) {
         if (entry.first->isChecked()) {
             SetOwnPresence(entry.second);

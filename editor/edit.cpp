@@ -52,7 +52,7 @@ qint64 Edit::lastShownMs = 0;
 
 Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost)
 {
-    // 1: the stacks start empty (their members), nothing is loaded.
+    // The undo and redo stacks start empty (their members); nothing is loaded.
     ui = new Ui::Edit;
     ui->setupUi(this);
     env = ui->env;
@@ -61,7 +61,7 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
                    Qt::WindowCloseButtonHint);
     windowRect = ReadSetting(kGeometryKey, kDefaultRect).toRect();
 
-    // 3: every opening of the editor starts with an empty work folder: the
+    // Every opening of the editor starts with an empty work folder: the
     // history of the last one ended with it.
     QString data = DataDirectory;
     if (data.isEmpty())
@@ -73,23 +73,25 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
     copy.Init(workFolder, QStringLiteral("copy.wav"));
     temp.Init(workFolder, QStringLiteral("temp.wav"));
 
-    // 4
+    // The actions, the menus that hold them and the file actions' wiring.
     BuildWindowActions();
     BuildEditActions();
     BuildMenus();
     ConnectFileActions();
     currentPath = QStringLiteral(".");
 
-    // 5
+    // The file browser over WAV, BWF and playlist files, without its size and
+    // type columns.
     SetupFileView();
     ui->fileView->setColumnWidth(0, kNameColumnWidth);
     ui->fileView->setColumnHidden(kSizeColumn, true);
     ui->fileView->setColumnHidden(kTypeColumn, true);
 
-    // 6: the program gives the playlist view no model.
+    // The program gives the playlist view no model.
     ui->Playlistview->hide();
 
-    // 7
+    // The waveform's clicks, time and zoom, and the wind timer of the fast
+    // forward and rewind buttons.
     connect(env, &Envelope::Clicked, this, &Edit::Envelope_clicked);
     connect(env, &Envelope::NewTime, this, &Edit::Envelope_NewTime);
     connect(env, &Envelope::NewLength, this, &Edit::Envelope_NewLength);
@@ -99,7 +101,8 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
     connect(windTimer, &QTimer::timeout, this, &Edit::myfasttimer);
     windDirection = 0;
 
-    // 8
+    // The splitters as last left; the video preview's place above the
+    // waveform stays hidden until a file with video is loaded.
     ui->Csplitter->restoreState(ReadSetting(kCSplitterKey, QByteArray()).toByteArray());
     previewPlace = new QWidget(this);
     previewPlace->setObjectName(QStringLiteral("preview"));

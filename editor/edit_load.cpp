@@ -158,15 +158,15 @@ void Edit::newfileselected(QString path, int index)
     // Nothing the Envelope reports while the items change is the user's.
     const QScopedValueRollback<bool> quiet(loading, true);
     loadWaiting = false;
-    // 1
+    // The new file's place; the video flag waits for what the file holds.
     hasVideo = false;
     currentIndex = index;
     currentPath = path;
     const QFileInfo info(path);
-    // 2
+    // The browser follows a file from another folder.
     if (browsePath.isEmpty() || (info.exists() && CleanFolder(info.absolutePath()) != browsePath))
         SetBrowsePath(path);
-    // 3: the Envelope and the edits let go of the items before they go, so
+    // The Envelope and the edits let go of the items before they go, so
     // that nothing run by the events processed below reaches freed items.
     delete playlistFile;
     playlistFile = nullptr;
@@ -177,7 +177,8 @@ void Edit::newfileselected(QString path, int index)
 
     bool loaded = false;
     if (info.isFile() && HasSuffix(path, {".lpl"})) {
-        // 4
+        // A playlist: its items with their parts, listed in the playlist view
+        // when there is one.
         ui->createplaylist->hide();
         createPlaylistAction->setVisible(false);
         createPlaylistAction->setEnabled(false);
@@ -218,7 +219,8 @@ void Edit::newfileselected(QString path, int index)
             playlistFile = nullptr;
         }
     } else if (info.isFile() && HasSuffix(path, {".wav", ".bwf"})) {
-        // 5
+        // A single WAV or BWF file, which can become a new playlist; PathFits
+        // refuses a path too long for an item.
         ui->createplaylist->show();
         createPlaylistAction->setEnabled(true);
         ui->filename->setText(info.completeBaseName());
@@ -237,7 +239,7 @@ void Edit::newfileselected(QString path, int index)
         }
     }
 
-    // 6: repaints and queued signals run; clicks and keys wait for the end.
+    // Repaints and queued signals run; clicks and keys wait for the end.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (loaded) {
         for (QAction* action : {renderAction, renameAction, ftpAction, aftAction, diraAction, trashcanAction})
@@ -267,22 +269,20 @@ void Edit::newfileselected(QString path, int index)
         ui->fileView->setCurrentIndex(QModelIndex());
         focusList = -1;
     }
-    // 7
+    // The chosen item within the loaded ones.
     if (currentIndex >= itemCount)
         currentIndex = std::max(itemCount - 1, 0);
     if (currentIndex < 0)
         currentIndex = 0;
-    // 8
     LoadCurrentItem();
     playing = false;
     CheckKickColor();
-    // 9
+    // A playlist's view marks the current item and takes the keys.
     if (itemCount > 1 && playlistModel) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ui->Playlistview->setCurrentIndex(playlistModel->index(currentIndex, 0));
         focusList = 1;
     }
-    // 10
     previewPlace->setVisible(hasVideo);
 }
 

@@ -49,7 +49,7 @@ constexpr double kMutedDb = -100.0;
 
 // The relay service plays one format whatever the station says.
 constexpr uint16_t kRelayJitterMs = 100;
-constexpr uint8_t kRelayCodec = 3;
+constexpr uint8_t kRelayCodec = CodecAacHe;
 constexpr int32_t kRelayRate = 48000;
 
 const char kDefaultUserName[] = "Default user";

@@ -73,6 +73,12 @@ enum RecordResult : int32_t {
     RecordEndedWithProblems = 3,  // stopped and kept, but audio was lost or a write failed
 };
 
+// SetMicOn's two answers that are no message for the user. A station that
+// waits for calls has nothing to transmit to yet: the panel says nothing.
+constexpr char kSilentOff[] = "SilentOff";
+// No destination set: the panel says it waits for a call.
+constexpr char kMicOff[] = "MicOff";
+
 // What StartEngine does.
 enum EngineStartMode : int {
     EngineStartMake = 0,          // make the engine, or restart a running one
@@ -164,7 +170,7 @@ public:
     static QString RelayAccountText();
 
     // --- Call control and polling (call/; GUI thread) ------------------------
-    // Transmit on or off: empty when done, "SilentOff", "MicOff", "You can
+    // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can
     // not call yourself" or a message for the user.
     QString SetMicOn(bool on);
     // Starts an outgoing SIP call: 0 or the engine's code.

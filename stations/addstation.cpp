@@ -162,7 +162,7 @@ addstation::addstation(QWidget* parent) : QDialog(parent), ui(new Ui::addstation
 
     {
         const QSignalBlocker blocker(ui->Protocol);
-        for (const ProtocolMenuRow* row = GetProtocolTable(kEditorProtocolContext); row->protocol != -1; ++row)
+        for (const ProtocolMenuRow* row = GetProtocolTable(kEditorProtocolContext); row->protocol != kProtocolMenuEnd; ++row)
             ui->Protocol->addItem(QString::fromLatin1(row->name, int(strnlen(row->name, sizeof row->name))),
                                   row->protocol);
         ui->Protocol->setCurrentIndex(0);

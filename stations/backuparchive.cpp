@@ -171,28 +171,28 @@ bool BackupArchive::Matches(const QString& fileName) const
 bool BackupArchive::Backup(QString file)
 {
     errorText.clear();
-    // 1: the archive is written beside its place under a hidden name, made
+    // The archive is written beside its place under a hidden name, made
     // for the user alone, and takes the place of an older one only when it
     // is complete, so a failed backup leaves the previous one as it was.
     const QFileInfo target(file);
     QDir().mkpath(target.absolutePath());
     QTemporaryFile written(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
 
-    // 2
     zipFile archive = written.open() ? ZipCreateOnDescriptor(written.handle()) : nullptr;
     if (!archive) {
         errorText = tr("Cannot create archive %1").arg(file);
         return false;
     }
 
-    // 3: each reason a line of its own.
+    // The data folder's files, then the settings copy; each reason a line of
+    // its own.
     QStringList reasons;
     base_ = DataDirectory;
     bool archiveSound = AddFolder(DataDirectory, archive);
     if (!archiveSound)
         reasons << errorText << tr("Cannot backup settings to %1").arg(file);
 
-    // 4, 5: the settings copy holds every key, credentials among them, so it
+    // The settings copy holds every key, credentials among them, so it
     // is written in a folder of this process's own, never under a known name
     // in the shared temporary folder. An archive that could not take a file
     // takes no more.
@@ -212,7 +212,6 @@ bool BackupArchive::Backup(QString file)
         QFile::remove(settingsCopy);
     }
 
-    // 6
     errno = 0;
     if (zipClose(archive, nullptr) != ZIP_OK) {
         const int closeError = errno;
@@ -221,7 +220,7 @@ bool BackupArchive::Backup(QString file)
     }
     errorText = reasons.join(QLatin1Char('\n'));
 
-    // 7
+    // Only a complete archive, on the disk, takes the older one's place.
     if (!errorText.isEmpty())
         return false;
     if (::fsync(written.handle()) != 0 ||
@@ -235,15 +234,15 @@ bool BackupArchive::Backup(QString file)
 
 bool BackupArchive::AddFolder(const QString& folder, zipFile archive)
 {
-    // 1
     const QDir dir(folder);
     if (!dir.exists())
         return true;
-    // 2: hidden folders and files are left out (QDir::Hidden not asked for).
+    // The subfolders first; hidden folders and files are left out
+    // (QDir::Hidden not asked for).
     for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         if (!AddFolder(folder + sub + QLatin1Char('/'), archive))
             return false;
-    // 3
+    // Then the folder's own files whose names a backup holds.
     const QDir base(base_);
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         if (!Matches(name))
@@ -347,11 +346,9 @@ bool BackupArchive::Restore(QString file)
 {
     errorText.clear();
     noticeText.clear();
-    // 1
     base_ = DataDirectory;
     unzFile archive = UnzOpenPath(file);
 
-    // 2
     unz_global_info64 global{};
     if (!archive || unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
         errorText += tr("No Files in the archive !?");
@@ -360,7 +357,7 @@ bool BackupArchive::Restore(QString file)
         return false;
     }
 
-    // 3: the names and sizes, up to the first entry that cannot be read.
+    // The names and sizes, up to the first entry that cannot be read.
     struct Entry {
         QString name;
         quint64 size = 0;
@@ -430,7 +427,7 @@ bool BackupArchive::Restore(QString file)
         return false;
     }
 
-    // 4: each reason a line of its own.
+    // The entries into the data folder; each reason a line of its own.
     QStringList reasons;
     MakePrivatePath(base_);
     bool settingsExtracted = false;
@@ -453,10 +450,9 @@ bool BackupArchive::Restore(QString file)
     if (damaged)
         reasons.prepend(tr("Corrupt zip archive"));
 
-    // 5
     unzClose(archive);
 
-    // 6: the store is cleared only for a copy that holds keys, so a missing
+    // The store is cleared only for a copy that holds keys, so a missing
     // or empty copy never leaves the program without settings.
     const QString settingsCopy = base_ + QLatin1String(kSettingsEntry);
     bool settingsRestored = false;
@@ -471,10 +467,8 @@ bool BackupArchive::Restore(QString file)
     if (!settingsRestored)
         reasons << tr("Cannot restore settings from %1").arg(base_);
 
-    // 7
     QFile::remove(settingsCopy);
 
-    // 8
     errorText = reasons.join(QLatin1Char('\n'));
     QStringList notices;
     if (!skipped.isEmpty())

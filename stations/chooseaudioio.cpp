@@ -97,7 +97,7 @@ QString FirstChannelName(const ZuvoAudioDevice& device)
     return device.channels.isEmpty() ? QString() : device.channels.first().name;
 }
 
-// Step 3 of listing: the channels a side keeps for its mode.
+// While listing devices: the channels a side keeps for its mode.
 void FitChannels(ZuvoAudioDevice* device, bool asio, int mode)
 {
     const AudioChannel placeholder{-1, QString()};

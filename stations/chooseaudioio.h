@@ -122,7 +122,7 @@ private:
     };
     void ReadStoredChoice();
     void BuildForm();
-    // Steps 3 to 9 of showing: the interface list and the mono radios.
+    // On showing: the interface list and the mono radios.
     void FillInterfaces();
     void Refresh();
     void FilterRightChannel(QTreeWidget* left, QTreeWidget* right);

@@ -182,7 +182,7 @@ QString InterfaceKindSuffix(QNetworkInterface::InterfaceType type)
 
 bool ListHolds(const ProtocolMenuRow* table, int32_t protocol)
 {
-    for (const ProtocolMenuRow* row = table; row && row->protocol != -1; ++row)
+    for (const ProtocolMenuRow* row = table; row && row->protocol != kProtocolMenuEnd; ++row)
         if (row->protocol == protocol)
             return true;
     return false;
@@ -201,7 +201,7 @@ Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(pa
         KeepSettingsPrivate(*SettingsStore);
     }
 
-    // 1
+    // The form, without the tabs of link kinds that are not offered.
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
     emberPage_ = ui->tab_ember;
@@ -211,12 +211,13 @@ Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(pa
     if (!ListHolds(offered, kProtocolSip))
         ui->tabWidget->removeTab(ui->tabWidget->indexOf(ui->tab_SIP));
 
-    // 2: the relay service needs neither a password nor a server here.
+    // The relay service needs neither a password nor a server here.
     for (QWidget* w : {static_cast<QWidget*>(ui->zuvo_password), static_cast<QWidget*>(ui->zuvo_password_label),
                        static_cast<QWidget*>(ui->zuvo_server), static_cast<QWidget*>(ui->zuvo_server_label)})
         w->hide();
 
-    // 3
+    // The stored rectangle, else one centred on the main window; its top no
+    // higher than kLowestTop.
     windowRect_ = frameGeometry();
     if (parentWidget())
         windowRect_.moveCenter(parentWidget()->frameGeometry().center());
@@ -225,7 +226,7 @@ Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(pa
     if (windowRect_.top() < kLowestTop)
         windowRect_.setTop(kLowestTop);
 
-    // 4
+    // Passwords show only while they are edited.
     for (QLineEdit* password : {ui->pbpassword, ui->Password, ui->extra_id_Password, ui->FTP_uploadPassword,
                                 ui->uploadPassword, ui->DIRA_password})
         password->setEchoMode(QLineEdit::PasswordEchoOnEdit);
@@ -233,16 +234,12 @@ Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(pa
 
     ApplyEdition();
 
-    // 6
     ui->presencemax->addItem(tr("Last 5 Connected"));
     ui->presencemax->addItem(tr("All"));
     ui->presence->setChecked(presence);
     on_DIRA_on_toggled(uploadDIRA);
 
-    // 7
     FillLanguages();
-
-    // 8
     grabGesture(Qt::TapAndHoldGesture);
 
     // An FTP server or identity entry is five fields joined by ",": a comma
@@ -352,17 +349,14 @@ void Options::ShowTab(int tab)
 
 void Options::showEvent(QShowEvent* event)
 {
-    // 1, 2
+    // The lists are filled afresh on each showing, then the values.
     FillInterfaces();
     ShowEmberPage();
-    // 3
     ui->extra_id_on->setChecked(extraIdentitiesOn != 0);
     ui->extra_ids_frame->setVisible(extraIdentitiesOn != 0);
     FillIdentityEditor();
     FillServers();
-    // 4 to 7, 9
     ShowValues();
-    // 8
     setFocus();
     FitRectToScreen(this, windowRect_);
     QDialog::showEvent(event);
@@ -456,12 +450,12 @@ void Options::on_OK_clicked()
     if (RefuseUnusablePorts())
         return;
 
-    // 2: the shown entries first; the "Default" server's fields go into the
+    // The shown entries first; the "Default" server's fields go into the
     // option values themselves.
     CommitShownServer();
     CommitShownIdentity();
 
-    // 1, 3
+    // The form's values over the ones held.
     OptionValues edited = *this;
     edited.extraIdentitiesOn = ui->extra_id_on->isChecked() ? 1 : 0;
     edited.presence = ui->presence->isChecked();
@@ -489,7 +483,6 @@ void Options::on_OK_clicked()
     if (ui->LanguageSet->currentData().isValid())
         edited.languageSet = ui->LanguageSet->currentData().toInt();
 
-    // 4, 5
     const int notSaved = CommitOk(edited, ui->rtpportedit->text());
     if (notSaved != 0) {
         // The values apply until the program ends; the dialog stays open so

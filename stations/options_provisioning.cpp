@@ -180,13 +180,13 @@ void Options::RefillListsIfVisible()
 
 void Options::updateWithJSON(QJsonObject config)
 {
-    // 1
+    // An empty object changes nothing and says so.
     if (config.isEmpty()) {
         RefuseEmptyConfig();
         return;
     }
 
-    // 2
+    // The upload service: address, account, author and organisation.
     TakeText(config, kAftUrl, aftURL);
     TakeCredential(config, kAftUser, aftUser);
     TakeCredential(config, kAftPassword, aftPassword);
@@ -202,12 +202,12 @@ void Options::updateWithJSON(QJsonObject config)
     WriteKeys({"Upload/URL", "Upload/euser", "Upload/epassword", "Options/AFT", "Options/Reporter",
                "Options/Organisation"});
 
-    // 3
+    // The file transfer service is held off, whatever the object says.
     uploadFT = false;
     ftCredential.clear();
     ui->FT->setChecked(false);
 
-    // 4
+    // The SIP account, IPv6 and automatic answer.
     TakeSipAccount(config, false);
     TakeNumber(config, kSipIPv6, enableIPv6);
     TakeFlag(config, kSipAutoAnswer, autoAnswer);
@@ -215,7 +215,7 @@ void Options::updateWithJSON(QJsonObject config)
     ui->autoanswer->setChecked(autoAnswer);
     WriteKeys({"Options/EnableIPV6", "Options/AutoAnswer"});
 
-    // 5
+    // The phonebook download.
     TakeText(config, kPhonebookUrl, pbURL);
     TakeCredential(config, kPhonebookUser, pbUser);
     TakeCredential(config, kPhonebookPassword, pbPassword);
@@ -224,22 +224,20 @@ void Options::updateWithJSON(QJsonObject config)
     ui->pbpassword->setText(pbPassword);
     WriteKeys({"Options/pbURL", "Options/epbUser", "Options/epbPassword"});
 
-    // 6
     TakeRecordingFolder(config);
 
-    // 7
     TakeFlag(config, kShowJitter, showConnectionQuality);
     ui->connectionquality->setChecked(showConnectionQuality);
     WriteKeys({"Options/ShowConnectionQuality"});
 
-    // 8
+    // The recording of the return audio.
     TakeNumber(config, kReturnStreamRecording, returnStreamRecording);
     const int recordItem = ui->comboRecord->findData(returnStreamRecording);
     if (recordItem >= 0)
         ui->comboRecord->setCurrentIndex(recordItem);
     WriteKeys({"Options/ReturnStreamRecording"});
 
-    // 9
+    // Call forwarding.
     TakeFlag(config, kCallForwardOn, autoCallForward);
     TakeText(config, kCallForwardNumber, cfNumber);
     TakeText(config, kCallForwardNumberOff, cfNumberOff);
@@ -249,29 +247,28 @@ void Options::updateWithJSON(QJsonObject config)
     on_AutoCallForward_toggled(autoCallForward);
     WriteKeys({"Options/AutoCallForward", "Options/CFNumber", "Options/CFNumberOff"});
 
-    // 10
+    // The upload service's own keys, stored as they come.
     if (SettingsStore)
         for (const auto& key : kAftUploaderKeys)
             if (Provided(config, key.json))
                 SettingsStore->setValue(QLatin1String(key.store), ProvisionedText(config, key.json));
 
-    // 11, 12
     StampProvisioning();
     Q_EMIT NewOptions();
 }
 
 void Options::updateWithJSON_Kwel(QJsonObject config)
 {
-    // 1
+    // An empty object changes nothing and says so.
     if (config.isEmpty()) {
         RefuseEmptyConfig();
         return;
     }
 
-    // 2
+    // The SIP account with its display name.
     TakeSipAccount(config, true);
 
-    // 3: the phonebook logs on with the SIP account.
+    // The phonebook logs on with the SIP account.
     TakeText(config, kPhonebookUrl, pbURL);
     pbUser = defaultUser;
     pbPassword = defaultPassword;
@@ -280,7 +277,8 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
     ui->pbpassword->setText(pbPassword);
     WriteKeys({"Options/pbURL", "Options/epbUser", "Options/epbPassword"});
 
-    // 4
+    // What the live panel shows, and loading a finished recording (which
+    // excludes playing a file at once).
     TakeFlag(config, kShowJitter, showConnectionQuality);
     ui->connectionquality->setChecked(showConnectionQuality);
     TakeFlag(config, kAutoLoadRecording, autoLoadRecording);
@@ -291,7 +289,7 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
     }
     WriteKeys({"Options/ShowConnectionQuality", "Options/AutoLoadRecording"});
 
-    // 5
+    // Network: DSCP marks, RTP time-out, SIP transport and session timer.
     TakeNumber(config, kSipDscp, sipDscp);
     TakeNumber(config, kRtpDscp, rtpDscp);
     TakeNumber(config, kRtpTimeOut, rtpTimeOut);
@@ -300,19 +298,19 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
     WriteKeys({"Options/SipDscp", "Options/RtpDscp", "Options/RtpTimeOut", "Options/SipTransport",
                "Options/SipSessiontimer"});
 
-    // 6
+    // The FTP upload: departments and reporter.
     TakeText(config, kDepartments, departments);
     TakeText(config, kDefaultDepartment, defaultDepartment);
     TakeText(config, kFtpReporter, ftpReporter);
     ui->FTP_reporter->setText(ftpReporter);
     WriteKeys({"Upload/FTP/Departments", "Upload/FTP/Department", "Upload/FTP/Reporter"});
 
-    // 7
+    // The FTP account.
     TakeText(config, kFtpUrl, ftpURL);
     TakeCredential(config, kFtpUser, ftpUser);
     TakeCredential(config, kFtpPassword, ftpPassword);
 
-    // 8: a fixed list of the broadcaster's servers.
+    // A fixed list of the broadcaster's servers.
     const QJsonArray servers = config.value(QLatin1String(kFtpServers)).toArray();
     if (SettingsStore && !servers.isEmpty()) {
         // The readers take no more than the first kMaxOptionListEntries.
@@ -334,24 +332,18 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
         ftpServers.clear();
     }
 
-    // 9
     WriteKeys({"Upload/FTP/User", "Upload/FTP/Password", "Upload/FTP/Directory", "Upload/FTP/URL"});
-
-    // 10
     RefillListsIfVisible();
-
-    // 11
     StampProvisioning();
     Q_EMIT NewOptions();
 }
 
 void Options::updateWithJSON_GlobalData(QJsonObject config)
 {
-    // 1
     if (config.isEmpty())
         return;
 
-    // 2
+    // The default SIP server and user.
     const QJsonObject sip = config.value(QLatin1String(kGlobalSip)).toObject();
     if (!sip.isEmpty()) {
         TakeText(sip, "Server", defaultSipServer);
@@ -361,7 +353,7 @@ void Options::updateWithJSON_GlobalData(QJsonObject config)
     ui->sipserveredit->setText(defaultSipServer);
     WriteKeys({"Options/eDefaultUser", "Options/DefaultSipServer"});
 
-    // 3: the last element that names a value wins.
+    // The FTP account; the last element that names a value wins.
     const QJsonArray ftp = config.value(QLatin1String(kGlobalFtp)).toArray();
     for (const QJsonValue& element : ftp) {
         const QJsonObject server = element.toObject();
@@ -371,12 +363,11 @@ void Options::updateWithJSON_GlobalData(QJsonObject config)
     }
     WriteKeys({"Upload/FTP/User", "Upload/FTP/Directory", "Upload/FTP/URL"});
 
-    // 4
+    // The recording length.
     if (SettingsStore)
         SettingsStore->setValue(QStringLiteral("Options/recordLength"),
                                 ProvisionedNumber(config, kGlobalRecordLength, kDefaultRecordLength));
 
-    // 5
     RefillListsIfVisible();
     Q_EMIT NewOptions();
 }

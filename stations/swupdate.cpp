@@ -51,14 +51,13 @@ bool IsHttpsUrl(const QUrl& url)
 
 swupdate::swupdate(QWidget* parent, bool check) : QDialog(parent), ui(new Ui::swupdate)
 {
-    // 1
     ui->setupUi(this);
     manager = new QNetworkAccessManager(this);
     ApplySystemProxy(manager);
     connect(manager, &QNetworkAccessManager::finished, this, &swupdate::replyFinished);
     connect(manager, &QNetworkAccessManager::sslErrors, this, &swupdate::sslErrors);
 
-    // 2
+    // What the last check brought; a first start counts as checked today.
     QDate last = SettingsStore->value(QLatin1String(kLastKey)).toDate();
     latest = StoredText(kLastVersionKey);
     download = StoredText(kLastDownloadKey);
@@ -71,16 +70,16 @@ swupdate::swupdate(QWidget* parent, bool check) : QDialog(parent), ui(new Ui::sw
         SettingsStore->setValue(QLatin1String(kLastKey), last);
     }
 
-    // 3
     const qint64 days = last.daysTo(today);
     running = QStringLiteral(ZUVO_VERSION);
 
-    // 4
     timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &swupdate::myTimer);
 
-    // 5: as an unsigned count, a last check in the future is due as well.
+    // A notice the last check left is shown; a new check is due when the last
+    // one is more than a day old. As an unsigned count, a last check in the
+    // future is due as well.
     if (check) {
         TestAndShow();
         if (static_cast<uint32_t>(days) > 1)
@@ -122,18 +121,17 @@ QUrl swupdate::DownloadUrl() const
 
 void swupdate::CheckForUpdates()
 {
-    // 1
     SettingsStore->setValue(QLatin1String(kLastKey), QDate::currentDate());
     requestSentMs = monotonicClock();
 
-    // 2: the aborted reply reaches replyFinished, which lets it go.
+    // A request still under way gives way; the aborted reply reaches
+    // replyFinished, which lets it go.
     if (request) {
         QNetworkReply* old = request;
         request = nullptr;
         old->abort();
     }
 
-    // 3
     QNetworkRequest get(VersionsUrl());
     get.setRawHeader("User-Agent", UserAgent);
     request = manager->get(get);
@@ -150,19 +148,18 @@ void swupdate::sslErrors(QNetworkReply*, QList<QSslError>) {}
 
 void swupdate::replyFinished(QNetworkReply* reply)
 {
-    // 7
+    // Only the current request's reply counts; every reply goes.
     reply->deleteLater();
     if (reply != request)
         return;
     request = nullptr;
 
-    // 1: a redirect also finishes without an error; its page is no
+    // A redirect also finishes without an error; its page is no
     // versions file and must not replace what an earlier reply stored.
     if (reply->error() != QNetworkReply::NoError ||
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != kHttpOk)
         return;
 
-    // 2-4
     const VersionsFile file = ReadVersionsFile(reply->readAll(), running);
     if (file.hasVersion)
         latest = file.version;
@@ -172,26 +169,25 @@ void swupdate::replyFinished(QNetworkReply* reply)
         file.hasInstructions ? file.instructions : tr("After downloading, just install the new version over the old one.");
     history = file.history;
 
-    // 5
+    // Kept for the next start, which shows what a late reply did not.
     SettingsStore->setValue(QLatin1String(kLastVersionKey), latest);
     SettingsStore->setValue(QLatin1String(kLastDownloadKey), download);
     SettingsStore->setValue(QLatin1String(kLastHistoryKey), history);
     SettingsStore->setValue(QLatin1String(kLastInstructionsKey), instructions);
 
-    // 6
     if (monotonicClock() - requestSentMs < kShowAtOnceMs)
         TestAndShow();
 }
 
 bool swupdate::TestAndShow()
 {
-    // 1, 2
+    // Nothing to show for the version the user skipped, nor for one no newer
+    // than this one.
     if (compareversion(latest, skipversion) == 0)
         return false;
     if (compareversion(latest, running) <= 0)
         return false;
 
-    // 3
     const QString product = QLatin1String(kProductName);
     if (!instructions.isEmpty())
         ui->label->setText(tr("A newer version of %1 is available: %2\n%3\nVersion history since your version %4:")
@@ -200,7 +196,7 @@ bool swupdate::TestAndShow()
         ui->label->setText(
             tr("A newer version of %1 is available: %2\nVersion history since your version %3:").arg(product, latest, running));
 
-    // 4: the history comes from the network, so it is never read as markup.
+    // The history comes from the network, so it is never read as markup.
     ui->historyText->setPlainText(history);
     show();
     return true;

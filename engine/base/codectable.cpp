@@ -1,5 +1,7 @@
 #include "engine/base/codectable.h"
 
+#include "engine/base/protocolcode.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -40,16 +42,16 @@ const CodecTableRow codecTable[kCodecCount] = {
 };
 
 const ProtocolMenuRow protocolTable[] = {
-    {32, "RTP"},
-    {38, "SC-RTP"},
-    {34, "SIP"},
-    {40, "Audio/Video via RTP"},
-    {41, "Audio/Video via SC-RTP"},
-    {35, "RTP Multicast receiver"},
-    {36, "RTP Multicast source"},
-    {2, "SHOUTcast"},
-    {0, "Icecast"},
-    {-1, ""},
+    {ProtocolRtp, "RTP"},
+    {ProtocolScRtp, "SC-RTP"},
+    {ProtocolSip, "SIP"},
+    {ProtocolAvRtp, "Audio/Video via RTP"},
+    {ProtocolScAvRtp, "Audio/Video via SC-RTP"},
+    {ProtocolMcReceive, "RTP Multicast receiver"},
+    {ProtocolMcSend, "RTP Multicast source"},
+    {ProtocolShoutcast, "SHOUTcast"},
+    {ProtocolIcecast, "Icecast"},
+    {kProtocolMenuEnd, ""},
 };
 
 constexpr int kListSlots = 16;

@@ -44,8 +44,11 @@ struct CodecTableRow {
     char menuName[32];         // "NI" = not offered
 };
 
+// The protocol of the row that ends the protocol menu.
+constexpr int32_t kProtocolMenuEnd = -1;
+
 struct ProtocolMenuRow {
-    int32_t protocol; // ProtocolCode; -1 ends the table
+    int32_t protocol; // ProtocolCode; kProtocolMenuEnd ends the table
     char name[64];
 };
 
@@ -58,8 +61,8 @@ const CodecTableRow* GetCodecInfo(int32_t codec, int32_t context);
 // call overwrites. Codecs without a list give the single entry -1.
 int32_t* GetBitrateList(int32_t codec, int32_t channels, int32_t sampleRate);
 
-// The protocol menu: link kinds in menu order, ended by a row with code -1.
-// Never null; every context gives the same table.
+// The protocol menu: link kinds in menu order, ended by a row with code
+// kProtocolMenuEnd. Never null; every context gives the same table.
 const ProtocolMenuRow* GetProtocolTable(int32_t context);
 
 // Whether a codec's row offers a channel count / sample rate.

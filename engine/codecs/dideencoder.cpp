@@ -21,7 +21,7 @@ inline int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo :
 void EncodeChannel(int32_t member, const DideMemberInfo& info, const int32_t* x, int32_t n,
                    DideChannelState& state, int32_t channel, DideBlockFields& out)
 {
-    // 1-2: emphasis decision from the block's peak and largest difference.
+    // The emphasis decision from the block's peak and largest difference.
     int64_t peak = 0;
     int64_t difference = 0;
     for (int32_t i = 0; i + 1 < n; ++i) {
@@ -42,7 +42,7 @@ void EncodeChannel(int32_t member, const DideMemberInfo& info, const int32_t* x,
     }
     int32_t mode = emphasisOff ? kModeOff : kModeOn;
 
-    // 3-4: pre-emphasis; the carried error goes into the first value.
+    // Pre-emphasis; the carried error goes into the first value.
     int64_t y[kDideSBlockSamples];
     int64_t previous = state.previousInput;
     for (int32_t i = 0; i < n; ++i) {
@@ -53,7 +53,7 @@ void EncodeChannel(int32_t member, const DideMemberInfo& info, const int32_t* x,
     y[0] += state.carriedError;
     int64_t err = 0;
 
-    // 5-6: step from the largest pre-emphasised difference.
+    // The step from the largest pre-emphasised difference.
     int64_t dy = 0;
     for (int32_t i = 0; i + 1 < n; ++i) {
         int64_t d = Abs64(y[i + 1] - y[i]);
@@ -70,7 +70,7 @@ void EncodeChannel(int32_t member, const DideMemberInfo& info, const int32_t* x,
     int64_t q = step + 1;
     int64_t half = q >> 1;
 
-    // 7: the first value must fit its field. A value that would overflow
+    // The first value must fit its field. A value that would overflow
     // (full-scale high-frequency input) is clamped, and the reconstruction
     // starts from the clamped value exactly as every decoder will.
     int64_t fieldMax = (int64_t(1) << (info.firstValueBits - 1)) - 1;
@@ -79,7 +79,7 @@ void EncodeChannel(int32_t member, const DideMemberInfo& info, const int32_t* x,
     out.stepCode[channel] = int32_t(step);
     out.mode[channel] = mode;
 
-    // 8: noise-feedback quantisation; the carried error enters with weight 1.5.
+    // Noise-feedback quantisation; the carried error enters with weight 1.5.
     int64_t r = first;
     for (int32_t i = 1; i < n; ++i) {
         int64_t c = (err + (err >> 1) + y[i] + half - r) / q;

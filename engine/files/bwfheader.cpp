@@ -8,7 +8,8 @@
 
 namespace {
 
-// Offsets inside the bext chunk data (after its ID and size).
+// Offsets inside the bext chunk data (after its ID and size); beside each
+// text field, its length in bytes.
 constexpr int kBextDescription = 0;       // 256
 constexpr int kBextOriginator = 256;      // 32
 constexpr int kBextOriginatorRef = 288;   // 32

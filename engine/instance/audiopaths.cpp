@@ -66,7 +66,7 @@ int32_t OutputChannels(const LiveLib* lib)
     return lib->settings->outputChannels == 2 ? 2 : 1;
 }
 
-// Input path step 2: counting frames transmitted while the receiver waits.
+// Input path: counting frames transmitted while the receiver waits.
 void DetectNoReturn(LiveLib* lib, int32_t frames, int32_t transmit)
 {
     const int32_t seconds = lib->noReturnSeconds.load(std::memory_order_relaxed);
@@ -84,7 +84,7 @@ void DetectNoReturn(LiveLib* lib, int32_t frames, int32_t transmit)
         ReceiverSetLinkState(lib->receiver, LinkNoReturn);
 }
 
-// Input path step 6: the network block into the monitor ring.
+// Input path: the network block into the monitor ring.
 void WriteMonitor(LiveLib* lib, const int32_t* block, int32_t frames, int32_t channels)
 {
     int32_t write = lib->monitorWrite.load(std::memory_order_relaxed);
@@ -95,7 +95,7 @@ void WriteMonitor(LiveLib* lib, const int32_t* block, int32_t frames, int32_t ch
     lib->monitorWrite.store((write + frames) & kRingMask, std::memory_order_release);
 }
 
-// Input path step 7: the send delay line (ParamSendDelayFrames).
+// Input path: the send delay line (ParamSendDelayFrames).
 void DelaySend(LiveLib* lib, int32_t* block, int32_t frames, int32_t channels)
 {
     const int32_t delayFrames = lib->avDelayFrames.load(std::memory_order_relaxed);
@@ -113,7 +113,7 @@ void DelaySend(LiveLib* lib, int32_t* block, int32_t frames, int32_t channels)
     lib->avDelayWrite = write;
 }
 
-// Input path step 8: received audio into the recording block.
+// Input path: received audio into the recording block.
 void MixRecording(LiveLib* lib, int32_t* recording, int32_t frames, int32_t recordChannels)
 {
     const int32_t mode = lib->recordMix.load(std::memory_order_relaxed);
@@ -159,7 +159,7 @@ void MixRecording(LiveLib* lib, int32_t* recording, int32_t frames, int32_t reco
     lib->returnRead.store(read, std::memory_order_release);
 }
 
-// Output path step 2: the local monitor into block (outChannels); false
+// Output path: the local monitor into block (outChannels); false
 // when the block is silence.
 bool ReadMonitor(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
 {

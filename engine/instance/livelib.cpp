@@ -187,7 +187,7 @@ void FreeSip(LiveLib* lib)
         lib->settings->remoteAddress[0] = '\0';
 }
 
-// Apply step 2: the station's fields into the record.
+// While settings apply: the station's fields into the record.
 void CopyProfile(EngineSettings* s)
 {
     const StationProfile* p = s->profile;

@@ -156,13 +156,13 @@ QString CLiveLib::SetMicOn(bool on)
     // would place a call to the word "waitforcall".
     if (!engine && stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
         WaitsForCalls(stationProfile.server))
-        return QString("SilentOff");
+        return QString(kSilentOff);
     bool engineMade = false;
     if (protocol == ProtocolSip) {
         EndCallNotification();
         if (engine) {
             if (state.load() < LiveLinkRinging && WaitsForCalls(settings.server))
-                return QString("SilentOff");
+                return QString(kSilentOff);
             if (state.load() == LiveLinkReady) {
                 EngineGateClosed<LiveLib> closed(engineGate, engine);
                 settings.codec = int8_t(stationProfile.codec);
@@ -194,7 +194,7 @@ QString CLiveLib::SetMicOn(bool on)
     ResetAvTimes();
     transmitting.store(true);
     if (HasNoDestination())
-        return QString("MicOff");
+        return QString(kMicOff);
 
     const int32_t now = state.load();
     if (protocol == ProtocolRelay) {

@@ -463,16 +463,25 @@ TEST_F(LiveWindowTest, LedPresenceAndStatus)
     }
     const std::pair<int, const char*> presences[] = {
         {1, ":/PresenceAvailable"}, {2, ":/PresenceBusy"}, {3, ":/PresenceAway"}, {4, ":/PresenceAway"},
-        {5, ":/PresenceOnthephone"}, {0, ":/PresenceOffline"}, {7, ":/PresenceOffline"}, {10, ":/PresenceOffline"}};
+        {5, ":/PresenceOnthephone"}, {0, ":/PresenceOffline"}, {7, ":/PresenceOffline"}, {9, ":/PresenceOffline"},
+        {10, ":/PresenceOffline"}};
     for (auto [state, icon] : presences) {
         panel->setPresenceLiveWindow(state);
         EXPECT_TRUE(panel->ui->stationPresence->isVisible()) << state;
         EXPECT_EQ(panel->ui->stationPresence->property("presenceIcon").toString(), QLatin1String(icon)) << state;
     }
-    panel->setPresenceLiveWindow(6);
-    EXPECT_EQ(panel->ui->stationPresence->property("presenceIcon").toString(), ":/PresenceOffline");
-    panel->setPresenceLiveWindow(-1);
-    EXPECT_FALSE(panel->ui->stationPresence->isVisible());
+    // 6 and 8 leave the icon as it was.
+    panel->setPresenceLiveWindow(1);
+    for (int keeps : {6, 8}) {
+        panel->setPresenceLiveWindow(keeps);
+        EXPECT_EQ(panel->ui->stationPresence->property("presenceIcon").toString(), ":/PresenceAvailable") << keeps;
+    }
+    // Past 10, negative values included, the icon goes.
+    for (int hides : {11, -1}) {
+        panel->setPresenceLiveWindow(1);
+        panel->setPresenceLiveWindow(hides);
+        EXPECT_FALSE(panel->ui->stationPresence->isVisible()) << hides;
+    }
 
     // An event text from the network is never read as markup.
     Q_EMIT host->UpdateStatusLabel(QStringLiteral("<b>peer</b>"));

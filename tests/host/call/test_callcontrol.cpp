@@ -556,11 +556,11 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         LiveLinkState after;
     };
     const Case cases[] = {
-        {"waits for calls", "WaitForCall", "bob", "", LiveLinkReady, "SilentOff", 0, 0, false, LiveLinkReady},
-        {"answers automatically", "autoanswer", "bob", "", LiveLinkReady, "SilentOff", 0, 0, false, LiveLinkReady},
+        {"waits for calls", "WaitForCall", "bob", "", LiveLinkReady, kSilentOff, 0, 0, false, LiveLinkReady},
+        {"answers automatically", "autoanswer", "bob", "", LiveLinkReady, kSilentOff, 0, 0, false, LiveLinkReady},
         {"calls itself", "bob@127.0.0.1", "bob", "", LiveLinkReady, "You can not call yourself", 0, 0, true,
          LiveLinkReady},
-        {"no destination", "carol", "", "sip.example.test", LiveLinkReady, "MicOff", 0, 0, true, LiveLinkReady},
+        {"no destination", "carol", "", "sip.example.test", LiveLinkReady, kMicOff, 0, 0, true, LiveLinkReady},
         {"places the call", "carol@127.0.0.1", "bob", "", LiveLinkReady, "", 1, 0, true, LiveLinkCalling},
         {"answers the ringing call", "carol@127.0.0.1", "bob", "", LiveLinkRinging, "", 0, 1, true, LiveLinkRinging},
         {"not registered yet", "carol@127.0.0.1", "bob", "", LiveLinkRegistering, "", 0, 0, true,
@@ -597,7 +597,7 @@ TEST_F(CallControl, AStationThatWaitsForCallsPlacesNoneBeforeItsEngineRuns)
     for (const char* server : {"WaitForCall", "AUTOANSWER"}) {
         SCOPED_TRACE(server);
         Make(ProtocolSip, server, false);
-        EXPECT_EQ(host->SetMicOn(true), QString("SilentOff"));
+        EXPECT_EQ(host->SetMicOn(true), QString(kSilentOff));
         EXPECT_EQ(host->engine, nullptr) << "no engine is made for it";
         EXPECT_FALSE(host->transmitting.load());
         EXPECT_EQ(host->state.load(), LiveLinkIdle);
