@@ -464,6 +464,27 @@ TEST(AudioPaths, AFileGoesOnThroughTheOutputWhileTheInputHandsOverNothing)
     EXPECT_EQ(FilePlayerPosition(engine.lib->player), int64_t(order.size()));
 }
 
+// A microphone that never started: the file is heard from the output alone,
+// from its first frame on.
+TEST(AudioPaths, AFileIsHeardWhenTheInputNeverRan)
+{
+    constexpr int32_t kBlock = 480;
+    Engine engine({2, 2, 20, 0});
+    ASSERT_NE(engine.lib, nullptr);
+    PlayingFile file(engine, "noinput.wav", 48000);
+    std::vector<int32_t> out(2 * kBlock), heard;
+    for (int b = 0; b < 60; ++b) {
+        LiveLibPlayTimer(&engine.lib);
+        LiveLibAudioOut(&engine.lib, out.data(), kBlock);
+        for (int32_t i = 0; i < kBlock; ++i)
+            heard.push_back(RampValue(out[size_t(2 * i)]));
+    }
+    const auto first = std::find_if(heard.begin(), heard.end(), [](int32_t v) { return v != 0; });
+    ASSERT_NE(first, heard.end());
+    EXPECT_EQ(*first, 1);
+    EXPECT_EQ(heard.back(), int32_t((heard.end() - first - 1) % kRampPeriod + 1)) << "every frame once, in order";
+}
+
 TEST(AudioPaths, WithoutAnEngineNothingHappens)
 {
     LiveLib* none = nullptr;
