@@ -189,14 +189,18 @@ TEST_P(EditorPlaybackHeard, PlayIsHeardOnTheOutput)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !host->playing.load(); }, 10000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, EditorPlaybackHeard,
-                         testing::Combine(testing::Values("Standard Windows", "Wasapi"), testing::Bool(),
-                                          testing::Values(-1, int(ProtocolRtp), int(ProtocolSip)),
-                                          testing::Values(Microphone::Running)));
+// The silent microphone's cases come first: within one process the
+// toolkit's output stays silent once the shared-mode client has played
+// (whichever way the engine's paths run), and these cases use the toolkit.
 INSTANTIATE_TEST_SUITE_P(
     MicrophoneSilent, EditorPlaybackHeard,
     testing::Values(std::make_tuple("Standard Windows", true, -1, Microphone::SuspendedWhilePlaying),
                     std::make_tuple("Standard Windows", false, int(ProtocolRtp), Microphone::SuspendedWhilePlaying)));
+
+INSTANTIATE_TEST_SUITE_P(Systems, EditorPlaybackHeard,
+                         testing::Combine(testing::Values("Standard Windows", "Wasapi"), testing::Bool(),
+                                          testing::Values(-1, int(ProtocolRtp), int(ProtocolSip)),
+                                          testing::Values(Microphone::Running)));
 
 TEST_F(EditorPlayback, FastForwardWindsThroughTheFileAndStops)
 {
