@@ -2,14 +2,15 @@
 // the microphone. The engine instance makes one (FilePlayerCreate at the
 // first play), hands it each play request (FilePlayerInit), lets the host's
 // play timer keep blocks queued (FilePlayerTimer) and calls PlayerRead from
-// the capture thread while playing.
+// the capture thread while playing (from the output thread while the
+// capture hands over nothing; the engine lets one of them in at a time).
 //
 // Threads: FilePlayerInit, FilePlayerInfo, FilePlayerSetPlaying and
 // FilePlayerDestroy run on the GUI thread; FilePlayerTimer on the host's play
-// timer thread; PlayerRead on the capture thread. The timer thread hands
-// rendered blocks to the capture thread through a single-producer
-// single-consumer ring of block pointers; the capture thread gives each
-// block back by clearing its in-use flag. Init and destroy first stop both
+// timer thread; PlayerRead on the capture thread (the reader). The timer
+// thread hands rendered blocks to the reader through a single-producer
+// single-consumer ring of block pointers; the reader gives each block back
+// by clearing its in-use flag. Init and destroy first stop both
 // other threads' use of the player (clear the playing flag and wait until
 // PlayerRead and FilePlayerTimer are out), so the renderer and its blocks are
 // never freed while read.

@@ -10,6 +10,11 @@
 //   returnRead for the recording mixes.
 // Each side moves only its own position, except a reader that resynchronises
 // itself to the writer.
+//
+// The file player is read by the input path (its audio replaces the
+// microphone's and reaches the output through the monitor ring), or by the
+// output path while the input has handed over nothing for kInputStallMs: the
+// file is heard all the same, and nothing of it goes on air meanwhile.
 #include "engine/instance/audiopaths.h"
 
 #include "engine/base/engineparam.h"
@@ -30,7 +35,11 @@
 namespace {
 
 constexpr int32_t kAheadFrames = 8192; // a reader this far "behind" has overtaken its writer
-constexpr int32_t kOutputChunkFrames = 4096;
+// An input silent this long while the output runs has stalled: well beyond
+// the gaps of a running input (its blocks of 20 ms, the output's of up to
+// 110 ms), so a file that plays through a running microphone is never read
+// by the output.
+constexpr int32_t kInputStallMs = 400;
 // Collections inside one chunk when its blocks run out (each brings at least
 // one block, or ends the chunk's search).
 constexpr int32_t kMaxRefills = 4;
@@ -213,10 +222,49 @@ inline int32_t NextPosition(int32_t position)
     return int32_t(uint32_t(position) + 1u);
 }
 
+// Output path step 1: whether the input path has not run for kInputStallMs
+// of output frames, counting this chunk's.
+bool InputStalled(LiveLib* lib, int32_t frames)
+{
+    const uint32_t pieces = lib->inputPieces.load(std::memory_order_relaxed);
+    if (pieces != lib->seenInputPieces) {
+        lib->seenInputPieces = pieces;
+        lib->framesWithoutInput = 0;
+        return false;
+    }
+    const int32_t limit = int32_t(int64_t(lib->settings->outputRate) * kInputStallMs / 1000);
+    if (limit <= 0)
+        return false;
+    if (lib->framesWithoutInput < limit)
+        lib->framesWithoutInput += frames;
+    return lib->framesWithoutInput >= limit;
+}
+
+// Output path step 2 while a file plays and the input has stalled: the
+// player's audio into block (outChannels) in the monitor's place; false
+// when the input path reads the player at this moment.
+bool ReadPlayerDirect(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
+{
+    int32_t none = PlayerReaderNone;
+    if (!lib->playerReader.compare_exchange_strong(none, PlayerReaderOutput, std::memory_order_acquire,
+                                                   std::memory_order_relaxed))
+        return false;
+    const int32_t channels = NetworkChannels(lib);
+    memset(lib->localPlayBlock, 0, sizeof(int32_t) * size_t(frames) * size_t(channels));
+    PlayerRead(lib->player, lib->localPlayBlock, frames);
+    lib->playerReader.store(PlayerReaderNone, std::memory_order_release);
+    ConvertChannels(block, outChannels, lib->localPlayBlock, channels, frames);
+    return true;
+}
+
 // One chunk of the output path (frames <= kOutputChunkFrames).
 void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
 {
+    const bool filePlaying = lib->player && lib->playing.load(std::memory_order_relaxed);
+    const bool inputStalled = InputStalled(lib, frames);
     bool monitor = ReadMonitor(lib, block, frames, outChannels);
+    if (!monitor && filePlaying && inputStalled)
+        monitor = ReadPlayerDirect(lib, block, frames, outChannels);
     if (!monitor)
         memset(block, 0, sizeof(int32_t) * size_t(frames) * size_t(outChannels));
 
@@ -225,7 +273,6 @@ void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChanne
     const int32_t outputGain = lib->outputGain.load(std::memory_order_relaxed);
     const int32_t headLeft = lib->headphoneGainLeft.load(std::memory_order_relaxed);
     const int32_t headRight = lib->headphoneGainRight.load(std::memory_order_relaxed);
-    const bool filePlaying = lib->player && lib->playing.load(std::memory_order_relaxed);
     const bool headphones = filePlaying || outputGain == kOutputGainHeadphones;
     const int32_t monitorLeft = headphones ? headLeft : outputGain;
     const int32_t monitorRight = headphones ? headRight : outputGain;
@@ -366,6 +413,7 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
         return lib->processedBlock;
     if (frames > kMaxAudioBlockFrames)
         frames = kMaxAudioBlockFrames;
+    lib->inputPieces.fetch_add(1, std::memory_order_relaxed);
     EngineSettings* settings = lib->settings;
     const int32_t channels = NetworkChannels(lib);
     // The captured block has two channels when a mono stream picks its input.
@@ -386,8 +434,18 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
             ConvertChannels(block, channels, lib->processedBlock, captureChannels, frames);
     }
 
-    if (lib->player && lib->playing.load(std::memory_order_relaxed))
-        PlayerRead(lib->player, block, frames);
+    if (lib->player && lib->playing.load(std::memory_order_relaxed)) {
+        int32_t none = PlayerReaderNone;
+        if (lib->playerReader.compare_exchange_strong(none, PlayerReaderInput, std::memory_order_acquire,
+                                                      std::memory_order_relaxed)) {
+            PlayerRead(lib->player, block, frames);
+            lib->playerReader.store(PlayerReaderNone, std::memory_order_release);
+        } else {
+            // The output reads the file this moment (the input had stalled
+            // and comes back): silence in the file's place for this block.
+            memset(block, 0, sizeof(int32_t) * size_t(frames) * size_t(channels));
+        }
+    }
 
     MeterSendBlock(&lib->sendMeter, block, frames, channels);
     WriteMonitor(lib, block, frames, channels);

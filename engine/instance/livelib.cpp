@@ -247,6 +247,7 @@ void FreeInstance(LiveLib* lib)
     delete[] lib->monitorRing;
     delete[] lib->processedBlock;
     delete[] lib->returnRing;
+    delete[] lib->localPlayBlock;
     DecodedPoolDestroy(lib->decodedPool);
     delete lib;
 }
@@ -343,7 +344,9 @@ LiveLib** LiveLibStart(LiveLib** cell)
     lib->monitorRing = new (std::nothrow) int32_t[kRingSamples]();
     lib->processedBlock = new (std::nothrow) int32_t[kRingSamples]();
     lib->returnRing = new (std::nothrow) int32_t[kRingSamples]();
-    if (!lib->decodedPool || !lib->avDelayRing || !lib->monitorRing || !lib->processedBlock || !lib->returnRing) {
+    lib->localPlayBlock = new (std::nothrow) int32_t[2 * kOutputChunkFrames]();
+    if (!lib->decodedPool || !lib->avDelayRing || !lib->monitorRing || !lib->processedBlock || !lib->returnRing ||
+        !lib->localPlayBlock) {
         TraceLog(1, "Start livelib: out of memory");
         FreeInstance(lib);
         return cell;

@@ -12,6 +12,8 @@
 // - Output device thread: LiveLibAudioOut (monitor ring reader, blockRing,
 //   return ring writer, TakeDecodedBlocks); the only consumer of the receiver
 //   unless decoding is handed over to the SendAudio thread.
+// - The file player is read by the input path, or by the output path while
+//   the input hands over nothing (playerReader lets one in at a time).
 // - Datagram thread: LiveLibReceiveDatagram, LiveLibReceiveVideoRtp,
 //   LiveLibResetReceiver.
 // Every entry point of a device, datagram or SendAudio thread opens an
@@ -41,6 +43,10 @@ constexpr int32_t kBlockRingSize = 16;            // decoded blocks waiting for 
 constexpr int32_t kMaxMonitorDelayFrames = 6144;  // stays clear of the output path's "ahead" test at 8192
 constexpr int32_t kQ24One = 1 << 24;
 constexpr int32_t kOutputGainHeadphones = -1;     // outputGain: the headphone gains apply to the monitor
+constexpr int32_t kOutputChunkFrames = 4096;      // the output path's pieces
+
+// Who reads the file player (playerReader).
+enum PlayerReader : int32_t { PlayerReaderNone, PlayerReaderInput, PlayerReaderOutput };
 
 struct LiveLib {
     Receiver* receiver;
@@ -85,6 +91,20 @@ struct LiveLib {
     std::atomic<int32_t> returnWrite;  // -1 = not started
     std::atomic<int32_t> returnRead;
     int32_t returnDelay;
+
+    // A file plays through the input path, in the microphone's place, and
+    // the monitor ring carries it to the output. While the input hands over
+    // nothing (a microphone that never started, is suspended or has
+    // stalled), the output path reads the player itself so the file is
+    // still heard; nothing of it goes on air then. playerReader: whoever
+    // moves it from PlayerReaderNone to its own value reads the player, then
+    // sets it back; the other side never waits. inputPieces: the input
+    // path's calls (input thread writes, output thread reads).
+    std::atomic<int32_t> playerReader;
+    std::atomic<uint32_t> inputPieces;
+    uint32_t seenInputPieces;          // output thread: inputPieces at its last look
+    int32_t framesWithoutInput;        // output thread: output frames since inputPieces moved
+    int32_t* localPlayBlock;           // output thread: kOutputChunkFrames of the player's audio
 
     // Stored sender parameters, replayed into every new sender.
     int32_t senderOpusOptions;         // ParamOpusOptions

@@ -1,4 +1,5 @@
 #include "enginefixture.h"
+#include "playfixture.h"
 
 #include "engine/instance/audiopaths.h"
 #include "engine/dsp/meters.h"
@@ -403,6 +404,85 @@ TEST(AudioPaths, ReceiveMeterFollowsStoredBlocks)
     LiveLibGetReceiveLevels(&engine.lib, hold, peak);
     EXPECT_LT(peak[0], 79);
     EXPECT_EQ(peak[1], 79);
+}
+
+// A file plays through the input path in the microphone's place. While the
+// input runs, the file goes into the network block frame after frame and the
+// output only hears it through the monitor; while the input hands over
+// nothing, the output reads on in the file itself (after 400 ms of output
+// without input); when the input is back, it goes on where the output left
+// off: no frame lost, none twice.
+TEST(AudioPaths, AFileGoesOnThroughTheOutputWhileTheInputHandsOverNothing)
+{
+    constexpr int32_t kBlock = 480;
+    Engine engine({2, 2, 0, 0});
+    ASSERT_NE(engine.lib, nullptr);
+    PlayingFile file(engine, "stall.wav", 10 * 48000);
+    std::vector<int32_t> in(2 * kBlock), out(2 * kBlock);
+    std::vector<int32_t> sent;   // the file's values in the network blocks
+    std::vector<int32_t> heard;  // the output's values while the input is silent
+    const auto runInput = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            LiveLibPlayTimer(&engine.lib);
+            std::fill(in.begin(), in.end(), 0x00010000 * 7777); // the microphone: never a ramp value
+            LiveLibAudioIn(&engine.lib, in.data(), kBlock, 0);
+            LiveLibAudioOut(&engine.lib, out.data(), kBlock);
+            for (int32_t i = 0; i < kBlock; ++i)
+                sent.push_back(RampValue(in[size_t(2 * i)]));
+        }
+    };
+    runInput(20);
+    const size_t sentBefore = sent.size();
+    const int64_t readByInput = FilePlayerPosition(engine.lib->player);
+    EXPECT_EQ(readByInput, int64_t(sentBefore)) << "only the input reads the file while it runs";
+
+    // 800 ms of output without input.
+    for (int b = 0; b < 80; ++b) {
+        LiveLibPlayTimer(&engine.lib);
+        LiveLibAudioOut(&engine.lib, out.data(), kBlock);
+        for (int32_t i = 0; i < kBlock; ++i)
+            heard.push_back(RampValue(out[size_t(2 * i)]));
+    }
+    const auto firstHeard = std::find_if(heard.begin(), heard.end(), [](int32_t v) { return v != 0; });
+    ASSERT_NE(firstHeard, heard.end()) << "the file is heard while the input is silent";
+    EXPECT_LE(firstHeard - heard.begin(), 48000 * 400 / 1000 + kBlock) << "after the input's 400 ms of silence";
+    std::vector<int32_t> fileHeard(firstHeard, heard.end());
+
+    runInput(20);
+    std::vector<int32_t> sentAfter(sent.begin() + long(sentBefore), sent.end());
+
+    // The file's frames in order: the input's, the output's, the input's again.
+    std::vector<int32_t> order(sent.begin(), sent.begin() + long(sentBefore));
+    order.insert(order.end(), fileHeard.begin(), fileHeard.end());
+    order.insert(order.end(), sentAfter.begin(), sentAfter.end());
+    EXPECT_EQ(order.front(), 1);
+    int32_t breaks = 0;
+    for (size_t i = 1; i < order.size(); ++i)
+        if (order[i] != NextRampValue(order[i - 1]) && breaks++ < 5)
+            ADD_FAILURE() << "frame " << i << ": " << order[i - 1] << " then " << order[i];
+    EXPECT_EQ(breaks, 0);
+    EXPECT_EQ(FilePlayerPosition(engine.lib->player), int64_t(order.size()));
+}
+
+// A microphone that never started: the file is heard from the output alone,
+// from its first frame on.
+TEST(AudioPaths, AFileIsHeardWhenTheInputNeverRan)
+{
+    constexpr int32_t kBlock = 480;
+    Engine engine({2, 2, 20, 0});
+    ASSERT_NE(engine.lib, nullptr);
+    PlayingFile file(engine, "noinput.wav", 48000);
+    std::vector<int32_t> out(2 * kBlock), heard;
+    for (int b = 0; b < 60; ++b) {
+        LiveLibPlayTimer(&engine.lib);
+        LiveLibAudioOut(&engine.lib, out.data(), kBlock);
+        for (int32_t i = 0; i < kBlock; ++i)
+            heard.push_back(RampValue(out[size_t(2 * i)]));
+    }
+    const auto first = std::find_if(heard.begin(), heard.end(), [](int32_t v) { return v != 0; });
+    ASSERT_NE(first, heard.end());
+    EXPECT_EQ(*first, 1);
+    EXPECT_EQ(heard.back(), int32_t((heard.end() - first - 1) % kRampPeriod + 1)) << "every frame once, in order";
 }
 
 TEST(AudioPaths, WithoutAnEngineNothingHappens)

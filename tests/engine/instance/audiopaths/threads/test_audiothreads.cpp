@@ -1,4 +1,5 @@
 #include "../enginefixture.h"
+#include "../playfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,73 @@ TEST(AudioThreads, InputOutputAndMeterReadersRunTogether)
     input.join();
     output.join();
     EXPECT_GT(heard.load(), 0);
+}
+
+// A file plays while the input stops and starts again and the play timer
+// tops the player up: the player's reader passes between the input and the
+// output thread without a data race, the file is heard on the output while
+// the input is silent, and no file value is torn.
+TEST(AudioThreads, AFilePlaysOnWhileTheInputStopsAndStarts)
+{
+    Engine engine({2, 2, 20, 0});
+    ASSERT_NE(engine.lib, nullptr);
+    PlayingFile file(engine, "stall_thr.wav", 60 * 48000);
+    std::atomic<bool> done{false};
+    std::atomic<bool> inputSilent{false};
+    std::atomic<int64_t> heardWhileSilent{0};
+    std::atomic<int64_t> badValues{0};
+
+    std::thread timer([&] {
+        while (!done.load()) {
+            LiveLibPlayTimer(&engine.lib);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    // Three rounds of running and silence; each silence lasts until the
+    // output has heard the file (the deadline is for a stuck thread).
+    std::thread input([&] {
+        std::vector<int32_t> in(2 * 240);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 200; ++i) {
+                std::fill(in.begin(), in.end(), 0);
+                LiveLibAudioIn(&engine.lib, in.data(), 240, 1);
+                for (int32_t v : in)
+                    if (RampValue(v) < 0 || RampValue(v) > kRampPeriod)
+                        badValues.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            const int64_t heard = heardWhileSilent.load();
+            inputSilent.store(true);
+            while (heardWhileSilent.load() == heard && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            inputSilent.store(false);
+        }
+        done.store(true);
+    });
+    // What the monitor still held when the input fell silent (50 ms) is
+    // played out within the first 100 ms of output: only what comes later
+    // counts as heard while silent.
+    std::thread output([&] {
+        std::vector<int32_t> out(2 * 240);
+        int32_t silentFrames = 0;
+        while (!done.load()) {
+            silentFrames = inputSilent.load() ? silentFrames + 240 : 0;
+            LiveLibAudioOut(&engine.lib, out.data(), 240);
+            for (int32_t v : out) {
+                if (RampValue(v) < 0 || RampValue(v) > kRampPeriod)
+                    badValues.fetch_add(1);
+                else if (v != 0 && silentFrames > 4800)
+                    heardWhileSilent.fetch_add(1);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    input.join();
+    output.join();
+    timer.join();
+    EXPECT_GT(heardWhileSilent.load(), 0);
+    EXPECT_EQ(badValues.load(), 0);
 }
 
 } // namespace
