@@ -78,29 +78,19 @@ void ServiceDialog::MakeCommonParts(int historyColumns)
     tabWidget = new QTabWidget(this);
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     outer->addWidget(tabWidget);
-    filename = new QLineEdit;
-    filename->setObjectName(QStringLiteral("filename"));
-    bwf = new QCheckBox;
-    bwf->setObjectName(QStringLiteral("bwf"));
-    codec = new QComboBox;
-    codec->setObjectName(QStringLiteral("codec"));
+    filename = NamedWidget<QLineEdit>("filename");
+    bwf = NamedWidget<QCheckBox>("bwf");
+    codec = NamedWidget<QComboBox>("codec");
     for (const char* text : {"AAC-HE", "MP2", "WAVE"})
         codec->addItem(QLatin1String(text));
-    bitrate = new QComboBox;
-    bitrate->setObjectName(QStringLiteral("bitrate"));
-    progress = new QProgressBar;
-    progress->setObjectName(QStringLiteral("progressBar"));
-    status = new QLabel;
-    status->setObjectName(QStringLiteral("status"));
-    Exit = new QPushButton;
-    Exit->setObjectName(QStringLiteral("Exit"));
-    Send = new QPushButton;
-    Send->setObjectName(QStringLiteral("Send"));
-    Stop = new QPushButton;
-    Stop->setObjectName(QStringLiteral("Stop"));
+    bitrate = NamedWidget<QComboBox>("bitrate");
+    progress = NamedWidget<QProgressBar>("progressBar");
+    status = NamedWidget<QLabel>("status");
+    Exit = NamedWidget<QPushButton>("Exit");
+    Send = NamedWidget<QPushButton>("Send");
+    Stop = NamedWidget<QPushButton>("Stop");
     Stop->setEnabled(false);
-    history = new QTreeWidget;
-    history->setObjectName(QStringLiteral("history"));
+    history = NamedWidget<QTreeWidget>("history");
     history->setColumnCount(historyColumns);
 }
 

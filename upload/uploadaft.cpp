@@ -9,12 +9,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,13 +21,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <climits>
 
@@ -113,26 +106,22 @@ void uploadAFT::BuildForm()
     MakeCommonParts(4);
     auto* sendPage = new QWidget;
     auto* grid = new QGridLayout(sendPage);
-    auto named = [](QWidget* widget, const char* name) {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    };
-    tables = static_cast<QComboBox*>(named(new QComboBox, "tables"));
-    title = static_cast<QLineEdit*>(named(new QLineEdit, "title"));
-    types = static_cast<QComboBox*>(named(new QComboBox, "types"));
-    themes = static_cast<QComboBox*>(named(new QComboBox, "themes"));
-    sourceField = static_cast<QLineEdit*>(named(new QLineEdit, "source"));
-    informat = static_cast<QLineEdit*>(named(new QLineEdit, "informat"));
-    city = static_cast<QLineEdit*>(named(new QLineEdit, "city"));
-    language = static_cast<QComboBox*>(named(new QComboBox, "language"));
-    priority = static_cast<QComboBox*>(named(new QComboBox, "priority"));
-    department = static_cast<QComboBox*>(named(new QComboBox, "department"));
-    editorField = static_cast<QLineEdit*>(named(new QLineEdit, "editor"));
-    ownerField = static_cast<QLineEdit*>(named(new QLineEdit, "owner"));
-    descriptionField = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit, "description"));
+    tables = NamedWidget<QComboBox>("tables");
+    title = NamedWidget<QLineEdit>("title");
+    types = NamedWidget<QComboBox>("types");
+    themes = NamedWidget<QComboBox>("themes");
+    sourceField = NamedWidget<QLineEdit>("source");
+    informat = NamedWidget<QLineEdit>("informat");
+    city = NamedWidget<QLineEdit>("city");
+    language = NamedWidget<QComboBox>("language");
+    priority = NamedWidget<QComboBox>("priority");
+    department = NamedWidget<QComboBox>("department");
+    editorField = NamedWidget<QLineEdit>("editor");
+    ownerField = NamedWidget<QLineEdit>("owner");
+    descriptionField = NamedWidget<QPlainTextEdit>("description");
     descriptionField->setMaximumHeight(70);
-    vsatBox = static_cast<QCheckBox*>(named(new QCheckBox, "vsat"));
-    replicators = static_cast<QTreeWidget*>(named(new QTreeWidget, "replicators"));
+    vsatBox = NamedWidget<QCheckBox>("vsat");
+    replicators = NamedWidget<QTreeWidget>("replicators");
     replicators->setColumnCount(1);
     replicators->setHeaderHidden(true);
     replicators->setRootIsDecorated(false);

@@ -10,11 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,13 +21,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <climits>
 
@@ -102,19 +96,13 @@ void uploadDIRA::BuildForm()
     MakeCommonParts(3);
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    version = new QLabel;
-    version->setObjectName(QStringLiteral("version"));
-    boxes = new QComboBox;
-    boxes->setObjectName(QStringLiteral("boxes"));
-    title = new QLineEdit;
-    title->setObjectName(QStringLiteral("title"));
-    description = new QPlainTextEdit;
-    description->setObjectName(QStringLiteral("description"));
+    version = NamedWidget<QLabel>("version");
+    boxes = NamedWidget<QComboBox>("boxes");
+    title = NamedWidget<QLineEdit>("title");
+    description = NamedWidget<QPlainTextEdit>("description");
     description->setMaximumHeight(70);
-    remarks = new QLineEdit;
-    remarks->setObjectName(QStringLiteral("remarks"));
-    destinations = new QTreeWidget;
-    destinations->setObjectName(QStringLiteral("destinations"));
+    remarks = NamedWidget<QLineEdit>("remarks");
+    destinations = NamedWidget<QTreeWidget>("destinations");
     destinations->setColumnCount(1);
     destinations->setSelectionMode(QAbstractItemView::MultiSelection);
     destinations->setRootIsDecorated(false);
