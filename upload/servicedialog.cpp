@@ -32,8 +32,7 @@ constexpr int kSendPauseMs = 40;
 
 } // namespace
 
-ServiceDialog::ServiceDialog(const QString& folderPrefix, qint64 chunkBytes, bool stoppableRender, QWidget* parent)
-    : QDialog(parent), chunkBytes_(chunkBytes), stoppableRender_(stoppableRender)
+ServiceDialog::ServiceDialog(const ServiceFlow& flow, QWidget* parent) : QDialog(parent), flow_(flow)
 {
     network_ = std::make_unique<QNetworkAccessManager>();
     ApplySystemProxy(network_.get());
@@ -41,7 +40,7 @@ ServiceDialog::ServiceDialog(const QString& folderPrefix, qint64 chunkBytes, boo
     chunkClient_ = std::make_unique<ChunkClient>();
     chunkClient_->SetProxy(network_->proxy());
     connect(chunkClient_.get(), &ChunkClient::finished, this, &ServiceDialog::replyFinished);
-    privateFolder_ = MakeTransferFolder(folderPrefix);
+    privateFolder_ = MakeTransferFolder(QLatin1String(flow_.folderPrefix));
     // Without it, rendering fails with its own status: the file cannot be created.
     transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
 }
@@ -124,7 +123,7 @@ void ServiceDialog::ShowHandling()
     UpdateSendButton();
     if (!loginExpiry_.isEmpty() || loginReply_)
         return;
-    service_ = ReadServiceAddress(SettingValue(AddressKey()).toString());
+    service_ = ReadServiceAddress(SettingValue(flow_.addressKey).toString());
     if (!service_.Usable()) {
         status->setText(Text("Can not log in"));
         return;
@@ -183,7 +182,7 @@ void ServiceDialog::on_Send_clicked()
     state_ = Rendering;
     progress->setValue(0);
     Send->setEnabled(false);
-    if (stoppableRender_)
+    if (flow_.stoppableRender)
         Stop->setEnabled(true);
     Send->repaint();
     QThread::msleep(kSendPauseMs);
@@ -212,10 +211,10 @@ bool ServiceDialog::RenderTransfer(TransferFormat format)
     hooks.progress = [this](int64_t done, int64_t total) {
         progress->setRange(0, int(qMin<int64_t>(total, INT_MAX)));
         progress->setValue(int(qMin<int64_t>(done, INT_MAX)));
-        if (stoppableRender_)
+        if (flow_.stoppableRender)
             QCoreApplication::processEvents();
     };
-    if (stoppableRender_)
+    if (flow_.stoppableRender)
         hooks.stopRequested = [this] { return state_ != Rendering; };
     const TransferFile made = RenderTransferFile(source_.request, format, transferFolder_, fileName_, hooks);
     if (made.result == TransferFile::CannotCreate) {
@@ -267,7 +266,7 @@ bool ServiceDialog::StartUpload()
 void ServiceDialog::SendChunk()
 {
     const qint64 offset = transferFile_.pos();
-    const QByteArray chunk = transferFile_.read(qMin<qint64>(transferFile_.size() - offset, chunkBytes_));
+    const QByteArray chunk = transferFile_.read(qMin<qint64>(transferFile_.size() - offset, flow_.chunkBytes));
     const QNetworkRequest request = ChunkRequest(offset);
     // The client writes the length itself.
     QList<QPair<QByteArray, QByteArray>> headers;

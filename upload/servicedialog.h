@@ -45,6 +45,16 @@ class QTemporaryDir;
 class QTreeWidget;
 struct TransferFormat;
 
+// What sets one service's flow apart besides its steps.
+struct ServiceFlow {
+    const char* folderPrefix; // names the private transfer folder
+    const char* addressKey;   // the setting that holds the service's address
+    qint64 chunkBytes;
+    // Events run after each rendered block, so Stop stays live; otherwise
+    // the window waits while the file is made.
+    bool stoppableRender;
+};
+
 class ServiceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -77,10 +87,7 @@ public Q_SLOTS:
     void replyFinished(QNetworkReply* reply);
 
 protected:
-    // folderPrefix names the private transfer folder; chunkBytes is the
-    // service's chunk size; a stoppable render lets events run after each
-    // block (Stop stays live), otherwise the window waits for the file.
-    ServiceDialog(const QString& folderPrefix, qint64 chunkBytes, bool stoppableRender, QWidget* parent);
+    ServiceDialog(const ServiceFlow& flow, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
 
@@ -118,8 +125,6 @@ protected:
     bool LoadSource(const QString& path);
 
     // What the service adds.
-    // The setting that holds the service's address.
-    virtual const char* AddressKey() const = 0;
     virtual void SendLogin(const QString& user, const QString& password) = 0;
     virtual void LoggedIn() = 0;
     virtual void UpdateSendButton() = 0;
@@ -183,8 +188,7 @@ private:
     // (the status says which).
     bool RenderTransfer(TransferFormat format);
 
-    const qint64 chunkBytes_;
-    const bool stoppableRender_;
+    const ServiceFlow flow_;
     std::unique_ptr<QTemporaryDir> privateFolder_;
     QString transferFolder_;
     std::function<void(const QString&)> afterRender_;

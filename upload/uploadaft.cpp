@@ -79,7 +79,7 @@ void SetAccessible(QWidget* widget, const QString& name)
 } // namespace
 
 uploadAFT::uploadAFT(QWidget* parent)
-    : ServiceDialog(QStringLiteral("zuvo-aft"), kAftChunkBytes, true, parent)
+    : ServiceDialog(ServiceFlow{"zuvo-aft", kUrlKey, kAftChunkBytes, true}, parent)
 {
     setObjectName(QStringLiteral("uploadAFT"));
     BuildForm();
@@ -215,11 +215,6 @@ void uploadAFT::FillFromSettings()
     on_bwf_toggled(savedBwf);
     bwf->setChecked(savedBwf);
     on_codec_activated(-1);
-}
-
-const char* uploadAFT::AddressKey() const
-{
-    return kUrlKey;
 }
 
 void uploadAFT::SendLogin(const QString& user, const QString& password)

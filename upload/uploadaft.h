@@ -61,7 +61,6 @@ private:
     QString Setting(const char* key) const;
 
     // The flow's steps of the AFT service.
-    const char* AddressKey() const override;
     void SendLogin(const QString& user, const QString& password) override;
     void LoggedIn() override;
     void UpdateSendButton() override;

@@ -55,7 +55,7 @@ int32_t CodecOfIndex(int index)
 } // namespace
 
 uploadDIRA::uploadDIRA(QWidget* parent)
-    : ServiceDialog(QStringLiteral("zuvo-dira"), kDiraChunkBytes, false, parent)
+    : ServiceDialog(ServiceFlow{"zuvo-dira", kUrlKey, kDiraChunkBytes, false}, parent)
 {
     setObjectName(QStringLiteral("uploadDIRA"));
     BuildForm();
@@ -132,11 +132,6 @@ void uploadDIRA::Retranslate()
         labels_[i]->setText(texts[i]);
     destinations->setHeaderLabels({tr("Destinations")});
     history->setHeaderLabels({tr("Name"), tr("Last change"), tr("Upload status")});
-}
-
-const char* uploadDIRA::AddressKey() const
-{
-    return kUrlKey;
 }
 
 void uploadDIRA::SendLogin(const QString& user, const QString& password)

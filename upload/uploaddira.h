@@ -57,7 +57,6 @@ private:
     void HandleVersion(QNetworkReply* reply);
 
     // The flow's steps of the DIRA service.
-    const char* AddressKey() const override;
     void SendLogin(const QString& user, const QString& password) override;
     void LoggedIn() override;
     void UpdateSendButton() override;
