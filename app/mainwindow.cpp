@@ -28,6 +28,7 @@
 #include "stations/options.h"
 #include "stations/provisioningrequester.h"
 #include "stations/swupdate.h"
+#include "stations/uploadservices.h"
 #include "ui_mainwindow.h"
 #include "upload/upload.h"
 #include "video/choosevideoio.h"
@@ -51,6 +52,10 @@
 #include <QTranslator>
 
 namespace {
+
+// What SIGNAL() and SLOT() put before a signature.
+constexpr char kSignalCode = '2';
+constexpr char kSlotCode = '1';
 
 constexpr int kEnglish = QLocale::English; // 31, the language built into the program
 const char kWindowTitle[] = "ZUVO LIVE SE";
@@ -119,11 +124,8 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(ui->actionAdd_Station, SIGNAL(triggered()), this, SLOT(AddStation()));
     Wire(ui->actionExit, SIGNAL(triggered()), this, SLOT(close()));
     Wire(ui->actionAudio_Editor, SIGNAL(triggered()), this, SLOT(AddEditor()));
-    Wire(ui->actionAFT, SIGNAL(triggered()), this, SLOT(ShowAFT()));
-    Wire(ui->actionFTP, SIGNAL(triggered()), this, SLOT(ShowFTP()));
-    Wire(ui->actionFT, SIGNAL(triggered()), this, SLOT(ShowFT()));
-    Wire(ui->actionDIRA, SIGNAL(triggered()), this, SLOT(ShowDIRA()));
-    Wire(ui->actionSTORY, SIGNAL(triggered()), this, SLOT(ShowSTORY()));
+    for (const UploadService& service : kUploadServices)
+        Wire(ToolsAction(service), SIGNAL(triggered()), this, UploadMember(kSlotCode, "Show", service, "()"));
     Wire(ui->actionSelect_a_station, SIGNAL(triggered()), this, SLOT(ChooseStations()));
     Wire(ui->actionSelect_audio_I_O, SIGNAL(triggered()), this, SLOT(SelectAudioIO()));
     Wire(ui->actionSelect_video_I_O, SIGNAL(triggered()), this, SLOT(SelectVideoIO()));
@@ -168,14 +170,16 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     // the settings.
     ui->actionAudio_Editor->setVisible(false);
     ui->menuPresence->menuAction()->setVisible(options->presence);
-    ui->actionAFT->setVisible(options->uploadAFT);
-    ApplyUploadMenus();
+    for (const UploadService& service : kUploadServices)
+        ToolsAction(service)->setVisible(options->*service.on);
 
     // The upload entries' names and keys.
-    ui->actionAFT->setText(QStringLiteral("DigaMailbox"));
-    ui->actionAFT->setShortcut(QKeySequence(Qt::Key_D));
-    ui->actionDIRA->setShortcut(QKeySequence(Qt::Key_I));
-    ui->actionFTP->setShortcut(QKeySequence(Qt::Key_F));
+    for (const UploadService& service : kUploadServices) {
+        if (service.shownName)
+            ToolsAction(service)->setText(QLatin1String(service.shownName));
+        if (service.toolsShortcut)
+            ToolsAction(service)->setShortcut(QKeySequence(QLatin1String(service.toolsShortcut)));
+    }
 
     // The station list, wired to the settings, the engine host and this window.
     stationList = new choosestation(this);
@@ -347,11 +351,9 @@ void MainWindow::CreateLiveWindow()
     Wire(live, SIGNAL(SwitchToABout()), this, SLOT(ShowAboutWindow()));
     Wire(live, SIGNAL(ChooseStations()), this, SLOT(ChooseStations()));
     Wire(live, SIGNAL(AudioEditor()), this, SLOT(AddEditor()));
-    Wire(live, SIGNAL(ShowFTPUpload()), this, SLOT(ShowFTP()));
-    Wire(live, SIGNAL(ShowAFTUpload()), this, SLOT(ShowAFT()));
-    Wire(live, SIGNAL(ShowDIRAUpload()), this, SLOT(ShowDIRA()));
-    Wire(live, SIGNAL(ShowFTUpload()), this, SLOT(ShowFT()));
-    Wire(live, SIGNAL(ShowSTORYUpload()), this, SLOT(ShowSTORY()));
+    for (const UploadService& service : kUploadServices)
+        Wire(live, UploadMember(kSignalCode, "Show", service, "Upload()"), this,
+             UploadMember(kSlotCode, "Show", service, "()"));
     Wire(live, SIGNAL(ActivateMainWindow()), this, SLOT(ActivateMainWindow()));
     Wire(live, SIGNAL(SettingsClicked(QRect)), this, SLOT(SettingsClicked(QRect)));
     Wire(live, SIGNAL(CheckStationPinCode(QString, QString)), this, SLOT(CheckStationPinCode(QString, QString)),
@@ -505,12 +507,26 @@ void MainWindow::LoadTranslation(int newLanguage)
     translator = nullptr;
 }
 
+QAction* MainWindow::ToolsAction(const UploadService& service) const
+{
+    return findChild<QAction*>(QLatin1String("action") + QLatin1String(service.name));
+}
+
+QByteArray MainWindow::UploadMember(char code, const char* prefix, const UploadService& service, const char* suffix)
+{
+    return QByteArray(1, code) + prefix + service.name + suffix;
+}
+
 void MainWindow::ApplyUploadMenus()
 {
-    ui->actionFTP->setVisible(options->uploadFTP);
-    ui->actionDIRA->setVisible(options->uploadDIRA);
-    ui->actionFT->setVisible(options->uploadFT);
-    ui->actionSTORY->setVisible(options->uploadSTORY);
+    for (const UploadService& service : kUploadServices)
+        if (service.toolsFollowSettings)
+            ToolsAction(service)->setVisible(options->*service.on);
+    if (!editor)
+        return;
+    for (const UploadService& service : kUploadServices)
+        if (service.editorButton && service.editorFollowsSettings)
+            editor->SetUploadVisible(service, options->*service.on);
 }
 
 // ---- hand-over from a second start ----
@@ -804,10 +820,6 @@ void MainWindow::NewOptions()
     ApplyOptions();
     ui->menuPresence->menuAction()->setVisible(options->presence);
     ApplyUploadMenus();
-    if (editor) {
-        editor->SetDIRAVisible(options->uploadDIRA);
-        editor->SetFTPVisible(options->uploadFTP);
-    }
 }
 
 // ---- presence ----
@@ -897,9 +909,10 @@ void MainWindow::AddEditor()
     Wire(liveWindow, SIGNAL(DisableEditWindow()), editor, SLOT(DisableEditWindow()));
     Wire(editor, SIGNAL(NewPlaylistStart(int)), TheLiveLib, SLOT(NewPlaylistStart(int)), Qt::DirectConnection);
     Wire(editor, SIGNAL(NewPlayFile(QString)), liveWindow, SLOT(NewPlayName(QString)), Qt::QueuedConnection);
-    Wire(editor, SIGNAL(OpenDIRA(QString, int)), this, SLOT(OpenDIRA(QString, int)));
-    Wire(editor, SIGNAL(OpenFTP(QString, int)), this, SLOT(OpenFTP(QString, int)));
-    Wire(editor, SIGNAL(OpenAFT(QString, int)), this, SLOT(OpenAFT(QString, int)));
+    for (const UploadService& service : kUploadServices)
+        if (service.editorButton)
+            Wire(editor, UploadMember(kSignalCode, "Open", service, "(QString,int)"), this,
+                 UploadMember(kSlotCode, "Open", service, "(QString,int)"));
     Wire(TheLiveLib, SIGNAL(newPlayingSample(int)), editor, SLOT(newPlayingSample(int)));
     Wire(editor, SIGNAL(ChooseNewFile()), this, SLOT(FileForPlaying()));
     Wire(editor, SIGNAL(ChooseFile(const QObject*, const char*, QString, QString, QString, int)), this,
@@ -916,9 +929,9 @@ void MainWindow::AddEditor()
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
     editor->newfileselected(TheLiveLib->playFile, TheLiveLib->playIndex);
-    editor->SetAFTVisible(options->uploadAFT);
-    editor->SetDIRAVisible(options->uploadDIRA);
-    editor->SetFTPVisible(options->uploadFTP);
+    for (const UploadService& service : kUploadServices)
+        if (service.editorButton)
+            editor->SetUploadVisible(service, options->*service.on);
     editor->show();
     editor->raise();
 }

@@ -29,6 +29,7 @@ class QStackedWidget;
 class QTranslator;
 class ShowViewFinder;
 class Upload;
+struct UploadService;
 class about;
 class addstation;
 class asktocall;
@@ -193,7 +194,13 @@ private:
     void CreateLiveWindow();
     void ApplyOptions();
     void LoadTranslation(int newLanguage);
+    // Shows the upload services' Tools entries and editor buttons that follow
+    // the settings.
     void ApplyUploadMenus();
+    // The Tools entry of a listed upload service.
+    QAction* ToolsAction(const UploadService& service) const;
+    // code (as SIGNAL or SLOT writes it), then prefix, the service's name and suffix.
+    static QByteArray UploadMember(char code, const char* prefix, const UploadService& service, const char* suffix);
     void SetOwnPresence(int value);
     void HandOverFinished(QByteArray message);
     bool Wire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot,

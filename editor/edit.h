@@ -23,6 +23,7 @@
 #pragma once
 #include "editor/filestack.h"
 #include "engine/files/playlistitem.h"
+#include "stations/uploadservices.h"
 
 #include <QDialog>
 #include <QItemSelection>
@@ -45,6 +46,7 @@ class QFile;
 class QMenu;
 class QObject;
 class QStandardItem;
+class QToolButton;
 class QStandardItemModel;
 class QTimer;
 class fileview;
@@ -79,9 +81,8 @@ public:
     Ui::Edit* ui = nullptr;
 
     void SetBrowsePath(QString path);
-    void SetAFTVisible(bool on);
-    void SetDIRAVisible(bool on);
-    void SetFTPVisible(bool on);
+    // Shows or hides a listed upload service's button with its action.
+    void SetUploadVisible(const UploadService& service, bool on);
     void Retranslate();
 
     // Renders the request (items and fades set by the caller) as a 16-bit
@@ -131,7 +132,6 @@ public:
     bool loading = false;
     // The last position that moved the time display (one for the program).
     static qint64 lastShownMs;
-    bool aftVisible = false, diraVisible = false, ftpVisible = false;
 
     Envelope* env = nullptr;
     slideback* sliderBack = nullptr;
@@ -178,9 +178,9 @@ public:
     QAction* trashcanAction = nullptr;
     QAction* doneAction = nullptr;
     QAction* renderAction = nullptr;
-    QAction* ftpAction = nullptr;
-    QAction* aftAction = nullptr;
-    QAction* diraAction = nullptr;
+    // One a listed upload service the editor offers, in the list's order;
+    // nullptr for the others.
+    QAction* uploadActions[kUploadServiceCount] = {};
     QAction* shareAction = nullptr;
     QMenu* fileMenu = nullptr;
     QMenu* editMenu = nullptr;
@@ -328,6 +328,13 @@ public:
     std::function<void(QString, QString)> shareHook;
     // The one name dialog: a new question replaces an unanswered one.
     ChooseName* nameDialog = nullptr;
+
+    // Emits the service's Open<name> signal with the current file.
+    void OpenUpload(const UploadService& service);
+    // The editor's button of a listed service, nullptr when it offers none.
+    QToolButton* UploadButton(const UploadService& service) const;
+    // The actions that need a loaded file: render, rename, delete and the uploads.
+    QList<QAction*> FileActions() const;
 
 public Q_SLOTS:
     void on_RenderAction();

@@ -365,6 +365,13 @@ void Edit::on_UploadDiraAction()
     Q_EMIT OpenDIRA(currentPath, 0);
 }
 
+void Edit::OpenUpload(const UploadService& service)
+{
+    const QByteArray signal = QByteArray("Open") + service.name;
+    QMetaObject::invokeMethod(this, signal.constData(), Qt::DirectConnection, Q_ARG(QString, currentPath),
+                              Q_ARG(int, 0));
+}
+
 void Edit::on_AddAction()
 {
     QString root;
@@ -431,11 +438,14 @@ void Edit::ConnectFileActions()
     } rows[] = {
         {renderAction, &Edit::on_RenderAction},       {createPlaylistAction, &Edit::on_CreateplaylistAction},
         {renameAction, &Edit::on_RenameAction},       {trashcanAction, &Edit::on_TrashcanAction},
-        {shareAction, &Edit::on_ShareAction},         {ftpAction, &Edit::on_UploadFTPAction},
-        {aftAction, &Edit::on_UploadAFTAction},       {diraAction, &Edit::on_UploadDiraAction},
-        {addAction_, &Edit::on_AddAction},            {browseAction, &Edit::on_BrowseAction},
+        {shareAction, &Edit::on_ShareAction},         {addAction_, &Edit::on_AddAction},
+        {browseAction, &Edit::on_BrowseAction},
     };
     for (const auto& row : rows)
         connect(row.action, &QAction::triggered, this, row.slot);
+    // A service's action emits its Open<name> signal with the current file.
+    for (int i = 0; i < kUploadServiceCount; ++i)
+        if (uploadActions[i])
+            connect(uploadActions[i], &QAction::triggered, this, [this, i] { OpenUpload(kUploadServices[i]); });
     connect(ui->Playlistview, &DropList::filesdropped, this, &Edit::filesdropped);
 }

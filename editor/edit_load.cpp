@@ -242,7 +242,7 @@ void Edit::newfileselected(QString path, int index)
     // Repaints and queued signals run; clicks and keys wait for the end.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (loaded) {
-        for (QAction* action : {renderAction, renameAction, ftpAction, aftAction, diraAction, trashcanAction})
+        for (QAction* action : FileActions())
             action->setEnabled(true);
         const QHeaderView* header = ui->fileView->header();
         ui->fileView->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -257,7 +257,7 @@ void Edit::newfileselected(QString path, int index)
         ui->createplaylist->show();
         createPlaylistAction->setVisible(true);
         createPlaylistAction->setEnabled(false);
-        for (QAction* action : {renderAction, renameAction, ftpAction, aftAction, diraAction, trashcanAction})
+        for (QAction* action : FileActions())
             action->setEnabled(false);
         ui->filename->clear();
         FreeItems();

@@ -120,12 +120,15 @@ void Edit::BuildWindowActions()
     ui->Trashcan->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ui->Trashcan->setIconSize(QSize(20, 20));
     // Render and the uploads come after the edit actions in the menus.
-    for (QAction** action : {&renderAction, &ftpAction, &aftAction, &diraAction, &shareAction})
+    for (QAction** action : {&renderAction, &shareAction})
         *action = new QAction(this);
+    for (int i = 0; i < kUploadServiceCount; ++i)
+        if (kUploadServices[i].editorButton)
+            uploadActions[i] = new QAction(this);
     ui->Render->setDefaultAction(renderAction);
-    ui->UploadFTP->setDefaultAction(ftpAction);
-    ui->UploadAFT->setDefaultAction(aftAction);
-    ui->UploadDIRA->setDefaultAction(diraAction);
+    for (int i = 0; i < kUploadServiceCount; ++i)
+        if (uploadActions[i])
+            UploadButton(kUploadServices[i])->setDefaultAction(uploadActions[i]);
     ui->Share->setDefaultAction(shareAction);
     browseAction->setVisible(false);
     createPlaylistAction->setVisible(false);
@@ -135,13 +138,13 @@ void Edit::BuildWindowActions()
     ui->Browse->hide();
     ui->Share->hide();
     ui->createplaylist->hide();
-    ui->UploadFTP->hide();
-    ui->UploadAFT->hide();
-    ui->UploadDIRA->hide();
+    for (const UploadService& service : kUploadServices)
+        if (service.editorButton)
+            UploadButton(service)->hide();
     // Nothing is loaded yet.
-    for (QAction* action : {renderAction, renameAction, ftpAction, aftAction, diraAction, trashcanAction,
-                            createPlaylistAction})
+    for (QAction* action : FileActions())
         action->setEnabled(false);
+    createPlaylistAction->setEnabled(false);
 }
 
 void Edit::BuildMenus()
@@ -160,7 +163,9 @@ void Edit::BuildMenus()
     editMenu->addSeparator();
     editMenu->addAction(revertAction);
     publishMenu = new QMenu(this);
-    publishMenu->addActions({ftpAction, aftAction, diraAction});
+    for (QAction* action : uploadActions)
+        if (action)
+            publishMenu->addAction(action);
     publishMenu->addSeparator();
     publishMenu->addActions({shareAction, renderAction});
     publishMenu->addSeparator();
@@ -182,9 +187,9 @@ void Edit::RetranslateWindowActions()
     trashcanAction->setText(tr("Delete file"));
     doneAction->setText(tr("Done"));
     renderAction->setText(tr("Render"));
-    ftpAction->setText(tr("FTP"));
-    aftAction->setText(tr("AFT"));
-    diraAction->setText(tr("Scotty"));
+    for (int i = 0; i < kUploadServiceCount; ++i)
+        if (uploadActions[i])
+            uploadActions[i]->setText(tr(kUploadServices[i].editorText));
     shareAction->setText(tr("Share"));
     fileMenu->setTitle(tr("File"));
     editMenu->setTitle(tr("Edit"));
@@ -202,22 +207,24 @@ void Edit::Retranslate()
     UpdateActions();
 }
 
-void Edit::SetAFTVisible(bool on)
+void Edit::SetUploadVisible(const UploadService& service, bool on)
 {
-    aftVisible = on;
-    ui->UploadAFT->setVisible(on);
+    if (QToolButton* button = UploadButton(service))
+        button->setVisible(on);
 }
 
-void Edit::SetDIRAVisible(bool on)
+QToolButton* Edit::UploadButton(const UploadService& service) const
 {
-    diraVisible = on;
-    ui->UploadDIRA->setVisible(on);
+    return service.editorButton ? findChild<QToolButton*>(QLatin1String(service.editorButton)) : nullptr;
 }
 
-void Edit::SetFTPVisible(bool on)
+QList<QAction*> Edit::FileActions() const
 {
-    ftpVisible = on;
-    ui->UploadFTP->setVisible(on);
+    QList<QAction*> actions{renderAction, renameAction, trashcanAction};
+    for (QAction* action : uploadActions)
+        if (action)
+            actions << action;
+    return actions;
 }
 
 // ---- counters, slider background and the Envelope's reports ----

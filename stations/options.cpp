@@ -7,6 +7,7 @@
 #include "host/links/addressresolve.h"
 #include "stations/credentials/credentials.h"
 #include "stations/optionkeys.h"
+#include "stations/uploadservices.h"
 #include "stations/writefailure.h"
 #include "ui_options.h"
 
@@ -108,19 +109,19 @@ std::vector<TextField> TextFields(Ui::Options* ui)
     };
 }
 
-std::vector<FlagField> FlagFields(Ui::Options* ui)
+std::vector<FlagField> FlagFields(Ui::Options* ui, const QWidget* dialog)
 {
     using V = OptionValues;
-    return {
+    std::vector<FlagField> fields = {
         {ui->AutoLoadPhonebook, &V::pbAutoLoad},
         {ui->autoanswer, &V::autoAnswer},
         {ui->sipTlsAnyCertificate, &V::sipTlsAnyCertificate},
         {ui->presence, &V::presence},
-        {ui->FTP, &V::uploadFTP},
-        {ui->AFT, &V::uploadAFT},
-        {ui->DIRA_on, &V::uploadDIRA},
-        {ui->FT, &V::uploadFT},
-        {ui->STORY_on, &V::uploadSTORY},
+    };
+    // The upload services' switches, one a listed service.
+    for (const UploadService& service : kUploadServices)
+        fields.push_back({dialog->findChild<QCheckBox*>(QLatin1String(service.settingsBox)), service.on});
+    const std::vector<FlagField> rest = {
         {ui->AutoUpdateCheck, &V::autoCheckUpdates},
         {ui->AutoConnectAtStartup, &V::autoConnect},
         {ui->AutoCallForward, &V::autoCallForward},
@@ -136,6 +137,8 @@ std::vector<FlagField> FlagFields(Ui::Options* ui)
         {ui->emberastag, &V::emberNameAsTag},
         {ui->emberastitle, &V::emberNameAsTitle},
     };
+    fields.insert(fields.end(), rest.begin(), rest.end());
+    return fields;
 }
 
 std::vector<IndexField> IndexFields(Ui::Options* ui)
@@ -230,7 +233,9 @@ Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(pa
     for (QLineEdit* password : {ui->pbpassword, ui->Password, ui->extra_id_Password, ui->FTP_uploadPassword,
                                 ui->uploadPassword, ui->DIRA_password})
         password->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-    ui->AFT->setText(QStringLiteral("DigaMailbox"));
+    for (const UploadService& service : kUploadServices)
+        if (service.shownName)
+            findChild<QCheckBox*>(QLatin1String(service.settingsBox))->setText(QLatin1String(service.shownName));
 
     ApplyEdition();
 
@@ -366,7 +371,7 @@ void Options::ShowValues()
 {
     for (const TextField& field : TextFields(ui.get()))
         field.edit->setText(this->*field.value);
-    for (const FlagField& field : FlagFields(ui.get()))
+    for (const FlagField& field : FlagFields(ui.get(), this))
         field.box->setChecked(this->*field.value);
     for (const IndexField& field : IndexFields(ui.get()))
         field.combo->setCurrentIndex(this->*field.value);
@@ -468,7 +473,7 @@ void Options::on_OK_clicked()
         edited.identities << ui->extra_ids->itemData(i).toString();
     for (const TextField& field : TextFields(ui.get()))
         edited.*field.value = field.edit->text();
-    for (const FlagField& field : FlagFields(ui.get()))
+    for (const FlagField& field : FlagFields(ui.get(), this))
         edited.*field.value = field.box->isChecked();
     for (const IndexField& field : IndexFields(ui.get()))
         edited.*field.value = field.combo->currentIndex();

@@ -22,6 +22,16 @@ void FillBitrateBox(QComboBox* box, int32_t codec, int32_t channels, int32_t sto
 // Makes current the entry equal to value ignoring case, else the first.
 void SelectIgnoringCase(QComboBox* box, const QString& value);
 
+// A new widget of type T, without a parent until it is laid out, named so
+// that the connections by name and the tests find it.
+template <typename T>
+T* NamedWidget(const char* name)
+{
+    auto* widget = new T;
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
 class QLabel;
 class QNetworkReply;
 class QProgressBar;

@@ -2,7 +2,6 @@
 
 #include "app/processvalues.h"
 #include "engine/base/codectable.h"
-#include "upload/chunkclient.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
@@ -10,12 +9,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,19 +21,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <climits>
 
 namespace {
 
-constexpr int kSendPauseMs = 40;
 constexpr int32_t kTransferRate = 48000;
 
 // The settings the dialog keeps between sessions.
@@ -87,20 +78,12 @@ void SetAccessible(QWidget* widget, const QString& name)
 
 } // namespace
 
-uploadAFT::uploadAFT(QWidget* parent) : QDialog(parent)
+uploadAFT::uploadAFT(QWidget* parent)
+    : ServiceDialog(ServiceFlow{"zuvo-aft", kUrlKey, kAftChunkBytes, true}, parent)
 {
     setObjectName(QStringLiteral("uploadAFT"));
     BuildForm();
-    network_ = std::make_unique<QNetworkAccessManager>();
-    ApplySystemProxy(network_.get());
-    connect(network_.get(), &QNetworkAccessManager::finished, this, &uploadAFT::replyFinished);
     connect(network_.get(), &QNetworkAccessManager::sslErrors, this, &uploadAFT::sslErrors);
-    chunkClient_ = std::make_unique<ChunkClient>();
-    chunkClient_->SetProxy(network_->proxy());
-    connect(chunkClient_.get(), &ChunkClient::finished, this, &uploadAFT::replyFinished);
-    privateFolder_ = MakeTransferFolder(QStringLiteral("zuvo-aft"));
-    // Without it, rendering fails with its own status: the file cannot be created.
-    transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
     FillFromSettings();
     QMetaObject::connectSlotsByName(this);
     // Every field the Send button depends on recomputes it.
@@ -114,66 +97,35 @@ uploadAFT::uploadAFT(QWidget* parent) : QDialog(parent)
 
 uploadAFT::~uploadAFT()
 {
-    // No reply may come back into a dialog being taken apart.
-    network_->disconnect(this);
-    chunkClient_->disconnect(this);
-    DropReplies({versionReply_, loginReply_, historyReply_, transactionReply_, chunkReply_,
-                                 registrationReply_, definitionsReply_});
-    network_.reset();
-    chunkClient_.reset();
-    RemoveTransferFile();
-}
-
-void uploadAFT::SetAnswerLimit(int ms)
-{
-    chunkClient_->SetAnswerLimit(ms);
+    StopListening();
+    DropReplies({transactionReply_, registrationReply_, definitionsReply_});
 }
 
 void uploadAFT::BuildForm()
 {
-    auto* outer = new QVBoxLayout(this);
-    tabWidget = new QTabWidget(this);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    outer->addWidget(tabWidget);
-
+    MakeCommonParts(4);
     auto* sendPage = new QWidget;
     auto* grid = new QGridLayout(sendPage);
-    auto named = [](QWidget* widget, const char* name) {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    };
-    filename = static_cast<QLineEdit*>(named(new QLineEdit, "filename"));
-    tables = static_cast<QComboBox*>(named(new QComboBox, "tables"));
-    title = static_cast<QLineEdit*>(named(new QLineEdit, "title"));
-    types = static_cast<QComboBox*>(named(new QComboBox, "types"));
-    themes = static_cast<QComboBox*>(named(new QComboBox, "themes"));
-    sourceField = static_cast<QLineEdit*>(named(new QLineEdit, "source"));
-    informat = static_cast<QLineEdit*>(named(new QLineEdit, "informat"));
-    city = static_cast<QLineEdit*>(named(new QLineEdit, "city"));
-    language = static_cast<QComboBox*>(named(new QComboBox, "language"));
-    priority = static_cast<QComboBox*>(named(new QComboBox, "priority"));
-    department = static_cast<QComboBox*>(named(new QComboBox, "department"));
-    editorField = static_cast<QLineEdit*>(named(new QLineEdit, "editor"));
-    ownerField = static_cast<QLineEdit*>(named(new QLineEdit, "owner"));
-    descriptionField = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit, "description"));
+    tables = NamedWidget<QComboBox>("tables");
+    title = NamedWidget<QLineEdit>("title");
+    types = NamedWidget<QComboBox>("types");
+    themes = NamedWidget<QComboBox>("themes");
+    sourceField = NamedWidget<QLineEdit>("source");
+    informat = NamedWidget<QLineEdit>("informat");
+    city = NamedWidget<QLineEdit>("city");
+    language = NamedWidget<QComboBox>("language");
+    priority = NamedWidget<QComboBox>("priority");
+    department = NamedWidget<QComboBox>("department");
+    editorField = NamedWidget<QLineEdit>("editor");
+    ownerField = NamedWidget<QLineEdit>("owner");
+    descriptionField = NamedWidget<QPlainTextEdit>("description");
     descriptionField->setMaximumHeight(70);
-    bwf = static_cast<QCheckBox*>(named(new QCheckBox, "bwf"));
-    vsatBox = static_cast<QCheckBox*>(named(new QCheckBox, "vsat"));
-    codec = static_cast<QComboBox*>(named(new QComboBox, "codec"));
-    bitrate = static_cast<QComboBox*>(named(new QComboBox, "bitrate"));
-    replicators = static_cast<QTreeWidget*>(named(new QTreeWidget, "replicators"));
+    vsatBox = NamedWidget<QCheckBox>("vsat");
+    replicators = NamedWidget<QTreeWidget>("replicators");
     replicators->setColumnCount(1);
     replicators->setHeaderHidden(true);
     replicators->setRootIsDecorated(false);
     replicators->setSelectionMode(QAbstractItemView::MultiSelection);
-    progress = static_cast<QProgressBar*>(named(new QProgressBar, "progressBar"));
-    status = static_cast<QLabel*>(named(new QLabel, "status"));
-    Exit = static_cast<QPushButton*>(named(new QPushButton, "Exit"));
-    Send = static_cast<QPushButton*>(named(new QPushButton, "Send"));
-    Stop = static_cast<QPushButton*>(named(new QPushButton, "Stop"));
-    Stop->setEnabled(false);
-    for (const char* text : {"AAC-HE", "MP2", "WAVE"})
-        codec->addItem(QLatin1String(text));
 
     const QList<QWidget*> fields = {filename, tables,   title,      types,       themes,
                                     sourceField, informat, city,     language,    priority,
@@ -193,20 +145,13 @@ void uploadAFT::BuildForm()
     checks->addStretch();
     grid->addLayout(checks, fields.size(), 1);
     grid->addWidget(replicators, 0, 2, fields.size() + 1, 1);
-    tabWidget->addTab(sendPage, QString());
-
-    history = static_cast<QTreeWidget*>(named(new QTreeWidget, "history"));
-    history->setColumnCount(4);
-    tabWidget->addTab(history, QString());
-
-    AddDialogFoot(outer, progress, status, Exit, Stop, Send);
+    FinishForm(sendPage);
 }
 
 void uploadAFT::Retranslate()
 {
     setWindowTitle(tr("Dialog"));
-    tabWidget->setTabText(0, tr("Send"));
-    tabWidget->setTabText(1, tr("History"));
+    RetranslateCommonParts();
     const QStringList texts = {Required(tr("File name")), tr("RA-Zieltabelle"), Required(tr("Titel")),
                                Required(tr("Beitragstyp")), Required(tr("Themenkennung")), Required(tr("Quelle")),
                                Required(tr("Informat")), Required(tr("Aufnahmeort")), tr("Sprache"),
@@ -224,11 +169,7 @@ void uploadAFT::Retranslate()
     SetAccessible(descriptionField, tr("kommentar"));
     SetAccessible(replicators, tr("replicators"));
     SetAccessible(history, tr("History"));
-    bwf->setText(tr("BWF file"));
     vsatBox->setText(tr("VSat"));
-    Exit->setText(tr("Done"));
-    Send->setText(tr("Send"));
-    Stop->setText(tr("Stop"));
     history->setHeaderLabels({tr("Title"), tr("Date"), tr("Time"), tr("Status")});
 }
 
@@ -276,39 +217,18 @@ void uploadAFT::FillFromSettings()
     on_codec_activated(-1);
 }
 
-void uploadAFT::showEvent(QShowEvent* event)
+void uploadAFT::SendLogin(const QString& user, const QString& password)
 {
-    if (event)
-        QDialog::showEvent(event);
-    ShowHandling();
-}
-
-// Logs in when no login is known: reLogIn and updateWithJSON clear the expiry
-// to force a new one.
-void uploadAFT::ShowHandling()
-{
-    UpdateSendButton();
-    if (!loginExpiry_.isEmpty() || loginReply_)
-        return;
-    service_ = ReadServiceAddress(Setting(kUrlKey));
-    if (!service_.Usable()) {
-        status->setText(tr("Can not log in"));
-        return;
-    }
-    QString user, password;
-    Q_EMIT GetUploadCredentials(&user, &password);
     sslErrorList_.clear();
-    accountId_.clear();
     const QString document = QStringLiteral("<Login xmlns=\"%1\"><User>%2</User><Password>%3</Password></Login>")
                                  .arg(QLatin1String(kAftNamespace), XmlText(user), XmlText(password));
     QNetworkRequest request = ServiceRequest(service_.base, QStringLiteral("Login"), "application/xml");
     request.setRawHeader("Accept", "application/xml");
     QApplication::setOverrideCursor(Qt::BusyCursor);
     loginReply_ = network_->post(request, document.toUtf8());
-    if (service_.plain)
-        status->setText(tr("Warning: plain HTTP sends the user name and password without encryption"));
 }
 
+// reLogIn and updateWithJSON clear the expiry to force a new login.
 void uploadAFT::reLogIn()
 {
     loginExpiry_.clear();
@@ -323,12 +243,6 @@ void uploadAFT::UpdateSendButton()
                      !reporter_.isEmpty() && !filename->text().isEmpty() && !title->text().isEmpty() &&
                      !sourceField->text().isEmpty() && !informat->text().isEmpty() &&
                      !themes->currentText().isEmpty() && !city->text().isEmpty() && !types->currentText().isEmpty());
-}
-
-void uploadAFT::SetIdle()
-{
-    state_ = Idle;
-    UpdateSendButton();
 }
 
 void uploadAFT::on_bwf_toggled(bool on)
@@ -361,22 +275,10 @@ void uploadAFT::on_codec_activated(int index)
     FillBitrateBox(bitrate, codec_, source_.Channels(), bitrate_);
 }
 
-void uploadAFT::on_Exit_clicked()
-{
-    Q_EMIT hideme();
-}
-
 void uploadAFT::init(QString path)
 {
-    if (state_ != Idle)
+    if (!LoadSource(path))
         return;
-    if (path.isEmpty()) {
-        filename->clear();
-        Send->setEnabled(false);
-        return;
-    }
-    source_.Load(path);
-    fileName_ = source_.BaseName();
     filename->setText(fileName_);
     UpdateSendButton();
     dateOfRecording_ = QFileInfo(path).birthTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm.ss"));
@@ -440,60 +342,19 @@ void uploadAFT::Save()
     Write(kVsatKey, vsat_);
 }
 
-void uploadAFT::on_Send_clicked()
+bool uploadAFT::DescribeTransfer(TransferFormat* format)
 {
-    if (state_ != Idle || source_.ItemCount() < 1)
-        return;
-    state_ = Rendering;
-    progress->setValue(0);
-    Send->setEnabled(false);
-    Stop->setEnabled(true);
-    Send->repaint();
-    QThread::msleep(kSendPauseMs);
-    QCoreApplication::processEvents();
-    Save();
     country_ = Setting(kCountryKey);
+    format->outputRate = kTransferRate;
+    format->originator = reporter_;
+    format->description = description_;
+    format->country = country_;
+    format->organisation = organisation_;
+    return true;
+}
 
-    TransferFormat format;
-    format.codec = codec_;
-    format.bitrate = bitrate_;
-    format.bwf = bwf_;
-    format.outputRate = kTransferRate;
-    format.originator = reporter_;
-    format.description = description_;
-    format.country = country_;
-    format.organisation = organisation_;
-    format.origination = QDateTime::currentDateTime();
-    TransferHooks hooks;
-    hooks.started = [this](const QString& remoteName) {
-        uploadFileName_ = remoteName;
-        status->setText(tr("Creating the file: ") + remoteName);
-    };
-    hooks.progress = [this](int64_t done, int64_t total) {
-        progress->setRange(0, int(qMin<int64_t>(total, INT_MAX)));
-        progress->setValue(int(qMin<int64_t>(done, INT_MAX)));
-        QCoreApplication::processEvents();
-    };
-    hooks.stopRequested = [this] { return state_ != Rendering; };
-    const TransferFile made = RenderTransferFile(source_.request, format, transferFolder_, fileName_, hooks);
-    if (made.result == TransferFile::CannotCreate) {
-        status->setText(tr("Can not create the file to transfer"));
-        Stop->setEnabled(false);
-        SetIdle();
-        return;
-    }
-    if (made.result == TransferFile::Stopped || state_ != Rendering) {
-        QFile::remove(made.localPath);
-        status->setText(tr("Stopped"));
-        progress->setValue(0);
-        Stop->setEnabled(false);
-        SetIdle();
-        return;
-    }
-    uploadFileName_ = made.remoteName;
-    transferFile_.setFileName(made.localPath);
-    if (afterRender_)
-        afterRender_(made.localPath);
+void uploadAFT::Rendered()
+{
     if (accountId_.isEmpty() || !service_.Usable()) {
         // Nothing can take the file: it does not wait for a Stop.
         RemoveTransferFile();
@@ -525,43 +386,15 @@ void uploadAFT::on_Stop_clicked()
         registrationReply_->abort();
 }
 
-void uploadAFT::RemoveTransferFile()
+QNetworkRequest uploadAFT::ChunkRequest(qint64 offset) const
 {
-    transferFile_.close();
-    if (!transferFile_.fileName().isEmpty())
-        QFile::remove(transferFile_.fileName());
-    transferFile_.setFileName(QString());
-}
-
-void uploadAFT::StartUpload()
-{
-    if (!transferFile_.open(QIODevice::ReadOnly))
-        return;
-    state_ = Uploading;
-    Stop->setEnabled(true);
-    QThread::msleep(kSendPauseMs);
-    QCoreApplication::processEvents();
-    status->setText(tr("Connecting"));
-    progress->setRange(0, int(qMin<qint64>(transferFile_.size(), INT_MAX)));
-    SendChunk(true);
-    status->setText(tr("Uploading"));
-}
-
-void uploadAFT::SendChunk(bool first)
-{
-    const qint64 offset = transferFile_.pos();
-    const QByteArray chunk = transferFile_.read(qMin<qint64>(transferFile_.size() - offset, kAftChunkBytes));
     QNetworkRequest request = ServiceRequest(
         service_.base, QStringLiteral("Upload/") + PathSegment(accountId_) + QLatin1Char('/') + PathSegment(transactionId_),
         "application/octet-stream");
     request.setRawHeader("mbFilename", uploadFileName_.toUtf8());
     request.setRawHeader("mbOffset", QByteArray::number(offset));
-    request.setRawHeader("mbMode", first ? "0" : "1");
-    // The client writes the length itself.
-    QList<QPair<QByteArray, QByteArray>> headers;
-    for (const QByteArray& name : request.rawHeaderList())
-        headers.append({name, request.rawHeader(name)});
-    chunkReply_ = chunkClient_->Post(request.url(), headers, chunk);
+    request.setRawHeader("mbMode", chunkIndex_ == 0 ? "0" : "1");
+    return request;
 }
 
 QByteArray uploadAFT::UploadDataDocument() const
@@ -611,9 +444,8 @@ void uploadAFT::sslErrors(QNetworkReply*, const QList<QSslError>& errors)
                          QLatin1Char('\n');
 }
 
-void uploadAFT::replyFinished(QNetworkReply* reply)
+void uploadAFT::RouteReply(QNetworkReply* reply)
 {
-    reply->deleteLater();
     bool chained = false;
     if (reply == loginReply_) {
         loginReply_ = nullptr;
@@ -652,19 +484,15 @@ void uploadAFT::HandleLogin(QNetworkReply* reply)
             status->setText(tr("Can not log in"));
         return;
     }
-    ReadXmlReply(reply->readAll(), {QStringLiteral("Id"), QStringLiteral("ValidUntil")}, {},
-                 [this](const QString& name, const QString& text) {
-                     if (name == QLatin1String("ValidUntil")) {
-                         loginExpiry_ = text;
-                         return;
-                     }
-                     accountId_ = text;
-                     UpdateSendButton();
-                     if (!definitionsReply_)
-                         RequestDefinitions(QStringLiteral("Table"));
-                     if (!service_.plain)
-                         status->setText(tr("Logged in"));
-                 });
+    TakeLogin(reply->readAll());
+}
+
+void uploadAFT::LoggedIn()
+{
+    if (!definitionsReply_)
+        RequestDefinitions(QStringLiteral("Table"));
+    if (!service_.plain)
+        status->setText(tr("Logged in"));
 }
 
 void uploadAFT::RequestDefinitions(const QString& list, const QString& selector)
@@ -738,23 +566,13 @@ void uploadAFT::HandleTransaction(QNetworkReply* reply)
     SetIdle();
 }
 
-void uploadAFT::HandleChunk(QNetworkReply* reply)
+void uploadAFT::ChunkTaken()
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        const int httpStatus = HttpStatus(reply);
-        status->setText(WithFailureReason(
-            tr("Error at upload:%1, status:%2").arg(int(reply->error())).arg(httpStatus), reply));
-        Stop->setEnabled(false);
-        RemoveTransferFile();
-        SetIdle();
-        return;
-    }
-    if (!transferFile_.atEnd()) {
-        progress->setValue(int(qMin<qint64>(transferFile_.pos(), INT_MAX)));
-        SendChunk(false);
-        return;
-    }
-    progress->setValue(progress->maximum());
+    progress->setValue(int(qMin<qint64>(transferFile_.pos(), INT_MAX)));
+}
+
+void uploadAFT::ChunksSent()
+{
     status->setText(tr("Registering upload"));
     state_ = Registering;
     RemoveTransferFile();

@@ -2,7 +2,6 @@
 
 #include "app/processvalues.h"
 #include "engine/base/codectable.h"
-#include "upload/chunkclient.h"
 #include "upload/dirareply.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
@@ -11,11 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,19 +21,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <climits>
 
 namespace {
 
-constexpr int kSendPauseMs = 40;
 constexpr int kProgressMs = 200;
 
 constexpr char kDestinationsKey[] = "Upload/DIRA/destinations";
@@ -62,21 +54,14 @@ int32_t CodecOfIndex(int index)
 
 } // namespace
 
-uploadDIRA::uploadDIRA(QWidget* parent) : QDialog(parent)
+uploadDIRA::uploadDIRA(QWidget* parent)
+    : ServiceDialog(ServiceFlow{"zuvo-dira", kUrlKey, kDiraChunkBytes, false}, parent)
 {
     setObjectName(QStringLiteral("uploadDIRA"));
     BuildForm();
-    network_ = std::make_unique<QNetworkAccessManager>();
-    ApplySystemProxy(network_.get());
-    connect(network_.get(), &QNetworkAccessManager::finished, this, &uploadDIRA::replyFinished);
-    chunkClient_ = std::make_unique<ChunkClient>();
-    chunkClient_->SetProxy(network_->proxy());
-    connect(chunkClient_.get(), &ChunkClient::finished, this, &uploadDIRA::replyFinished);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(kProgressMs);
     connect(progressTimer_, &QTimer::timeout, this, &uploadDIRA::progressCallback);
-    privateFolder_ = MakeTransferFolder(QStringLiteral("zuvo-dira"));
-    transferFolder_ = privateFolder_->isValid() ? privateFolder_->path() : QString();
 
     fileName_ = SettingValue(kFileNameKey).toString();
     box_ = SettingValue(kBoxKey).toString();
@@ -102,67 +87,25 @@ uploadDIRA::uploadDIRA(QWidget* parent) : QDialog(parent)
 
 uploadDIRA::~uploadDIRA()
 {
-    network_->disconnect(this);
-    chunkClient_->disconnect(this);
-    DropReplies({versionReply_, loginReply_, historyReply_, boxReply_, chunkReply_, fileReply_,
-                                 boxListReply_, destinationsReply_, finishReply_});
-    network_.reset();
-    chunkClient_.reset();
-    transferFile_.close();
-    if (!transferFile_.fileName().isEmpty())
-        QFile::remove(transferFile_.fileName());
-}
-
-void uploadDIRA::SetAnswerLimit(int ms)
-{
-    chunkClient_->SetAnswerLimit(ms);
+    StopListening();
+    DropReplies({boxReply_, fileReply_, boxListReply_, destinationsReply_, finishReply_});
 }
 
 void uploadDIRA::BuildForm()
 {
-    auto* outer = new QVBoxLayout(this);
-    tabWidget = new QTabWidget(this);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    outer->addWidget(tabWidget);
+    MakeCommonParts(3);
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    version = new QLabel;
-    version->setObjectName(QStringLiteral("version"));
-    filename = new QLineEdit;
-    filename->setObjectName(QStringLiteral("filename"));
-    boxes = new QComboBox;
-    boxes->setObjectName(QStringLiteral("boxes"));
-    title = new QLineEdit;
-    title->setObjectName(QStringLiteral("title"));
-    description = new QPlainTextEdit;
-    description->setObjectName(QStringLiteral("description"));
+    version = NamedWidget<QLabel>("version");
+    boxes = NamedWidget<QComboBox>("boxes");
+    title = NamedWidget<QLineEdit>("title");
+    description = NamedWidget<QPlainTextEdit>("description");
     description->setMaximumHeight(70);
-    remarks = new QLineEdit;
-    remarks->setObjectName(QStringLiteral("remarks"));
-    bwf = new QCheckBox;
-    bwf->setObjectName(QStringLiteral("bwf"));
-    codec = new QComboBox;
-    codec->setObjectName(QStringLiteral("codec"));
-    for (const char* text : {"AAC-HE", "MP2", "WAVE"})
-        codec->addItem(QLatin1String(text));
-    bitrate = new QComboBox;
-    bitrate->setObjectName(QStringLiteral("bitrate"));
-    destinations = new QTreeWidget;
-    destinations->setObjectName(QStringLiteral("destinations"));
+    remarks = NamedWidget<QLineEdit>("remarks");
+    destinations = NamedWidget<QTreeWidget>("destinations");
     destinations->setColumnCount(1);
     destinations->setSelectionMode(QAbstractItemView::MultiSelection);
     destinations->setRootIsDecorated(false);
-    progress = new QProgressBar;
-    progress->setObjectName(QStringLiteral("progressBar"));
-    status = new QLabel;
-    status->setObjectName(QStringLiteral("status"));
-    Exit = new QPushButton;
-    Exit->setObjectName(QStringLiteral("Exit"));
-    Send = new QPushButton;
-    Send->setObjectName(QStringLiteral("Send"));
-    Stop = new QPushButton;
-    Stop->setObjectName(QStringLiteral("Stop"));
-    Stop->setEnabled(false);
 
     const QList<QWidget*> fields = {filename, boxes, title, description, remarks, bwf, codec, bitrate};
     grid->addWidget(version, 0, 0, 1, 2);
@@ -176,58 +119,28 @@ void uploadDIRA::BuildForm()
     bwfLabel = labels_[5];
     bitrateLabel = labels_[7];
     grid->addWidget(destinations, 0, 2, fields.size() + 1, 1);
-    tabWidget->addTab(page, QString());
-    history = new QTreeWidget;
-    history->setObjectName(QStringLiteral("history"));
-    history->setColumnCount(3);
-    tabWidget->addTab(history, QString());
-    AddDialogFoot(outer, progress, status, Exit, Stop, Send);
+    FinishForm(page);
 }
 
 void uploadDIRA::Retranslate()
 {
     setWindowTitle(tr("DIRA upload"));
-    tabWidget->setTabText(0, tr("Send"));
-    tabWidget->setTabText(1, tr("History"));
+    RetranslateCommonParts();
     const QStringList texts = {tr("File name"), tr("Box"),   tr("Title"), tr("Description"),
                                tr("Remarks"),   tr("BWF"),   tr("Codec"), tr("Bitrate")};
     for (int i = 0; i < labels_.size() && i < texts.size(); ++i)
         labels_[i]->setText(texts[i]);
-    bwf->setText(tr("BWF file"));
     destinations->setHeaderLabels({tr("Destinations")});
     history->setHeaderLabels({tr("Name"), tr("Last change"), tr("Upload status")});
-    Exit->setText(tr("Done"));
-    Send->setText(tr("Send"));
-    Stop->setText(tr("Stop"));
 }
 
-void uploadDIRA::showEvent(QShowEvent* event)
+void uploadDIRA::SendLogin(const QString& user, const QString& password)
 {
-    if (event)
-        QDialog::showEvent(event);
-    ShowHandling();
-}
-
-void uploadDIRA::ShowHandling()
-{
-    UpdateSendButton();
-    if (!loginExpiry_.isEmpty() || loginReply_)
-        return;
-    service_ = ReadServiceAddress(SettingValue(kUrlKey).toString());
-    if (!service_.Usable()) {
-        status->setText(tr("Can not log in"));
-        return;
-    }
-    QString user, password;
-    Q_EMIT GetUploadCredentials(&user, &password);
     authorization_ = BasicAuthorization(user, password);
-    accountId_.clear();
     versionReply_ = network_->get(ServiceRequest(service_.base, QStringLiteral("Version"), "application/xml"));
     loginReply_ = network_->get(Authorized(QStringLiteral("Login"), "application/xml"));
     if (!destinationsReply_)
         destinationsReply_ = network_->get(Authorized(QStringLiteral("destinations"), "application/json"));
-    if (service_.plain)
-        status->setText(tr("Warning: plain HTTP sends the user name and password without encryption"));
 }
 
 QNetworkRequest uploadDIRA::Authorized(const QString& path, const QByteArray& contentType) const
@@ -281,11 +194,6 @@ void uploadDIRA::on_codec_activated(int index)
     raise();
 }
 
-void uploadDIRA::on_Exit_clicked()
-{
-    Q_EMIT hideme();
-}
-
 void uploadDIRA::on_Stop_clicked()
 {
     if (chunkReply_)
@@ -296,17 +204,10 @@ void uploadDIRA::on_Stop_clicked()
 
 void uploadDIRA::init(QString path)
 {
-    if (state_ != Idle)
+    if (!LoadSource(path))
         return;
-    if (path.isEmpty()) {
-        filename->clear();
-        Send->setEnabled(false);
-        return;
-    }
-    source_.Load(path);
     const RenderRequest& request = source_.request;
     sourceRate_ = request.itemCount > 0 && request.items ? request.items[0].sampleRate : 48000;
-    fileName_ = source_.BaseName();
     on_codec_activated(-1);
     filename->setText(fileName_);
     UpdateSendButton();
@@ -341,71 +242,29 @@ void uploadDIRA::Save()
     SetSettingValue(kTitleKey, title_);
 }
 
-void uploadDIRA::Fail(const QString& message)
+bool uploadDIRA::DescribeTransfer(TransferFormat* format)
 {
-    status->setText(message);
-    Stop->setEnabled(false);
-    state_ = Idle;
-    UpdateSendButton();
-}
-
-void uploadDIRA::on_Send_clicked()
-{
-    if (state_ != Idle || source_.ItemCount() < 1)
-        return;
-    state_ = Rendering;
-    progress->setValue(0);
-    Send->setEnabled(false);
-    Send->repaint();
-    QThread::msleep(kSendPauseMs);
-    QCoreApplication::processEvents();
-    Save();
     author_ = SettingValue(kAuthorKey).toString();
     organisation_ = SettingValue(kOrganisationKey).toString();
-    if (TransferFileName(fileName_).isEmpty()) {
-        state_ = Idle;
-        UpdateSendButton();
-        return;
-    }
-    TransferFormat format;
-    format.codec = codec_;
-    format.bitrate = bitrate_;
-    format.bwf = bwf_;
-    format.originator = author_;
-    format.description = description_;
-    format.country = country_;
-    format.organisation = organisation_;
-    format.origination = QDateTime::currentDateTime();
-    TransferHooks hooks;
-    hooks.started = [this](const QString& remoteName) { status->setText(tr("Creating the file: ") + remoteName); };
-    // The window waits while the file is made: no events run here.
-    hooks.progress = [this](int64_t done, int64_t total) {
-        progress->setRange(0, int(qMin<int64_t>(total, INT_MAX)));
-        progress->setValue(int(qMin<int64_t>(done, INT_MAX)));
-    };
-    const TransferFile made = RenderTransferFile(source_.request, format, transferFolder_, fileName_, hooks);
-    if (made.result != TransferFile::Made) {
-        Fail(tr("Can not create the file to transfer"));
-        return;
-    }
-    transferFile_.setFileName(made.localPath);
-    if (afterRender_)
-        afterRender_(made.localPath);
+    if (TransferFileName(fileName_).isEmpty())
+        return false;
+    format->originator = author_;
+    format->description = description_;
+    format->country = country_;
+    format->organisation = organisation_;
+    return true;
+}
+
+void uploadDIRA::Rendered()
+{
     DiraTexts texts{author_, description_, title_, remarks_};
     boxReply_ = PostJson(QStringLiteral("boxes"),
                          DiraBoxDocument(texts, destinations_.split(QLatin1Char(';')), QDateTime::currentDateTimeUtc()));
     status->setText(tr("Creating box..."));
 }
 
-QString uploadDIRA::NetworkFailure(QNetworkReply* reply)
+void uploadDIRA::RouteReply(QNetworkReply* reply)
 {
-    return WithFailureReason(tr("Error at upload:%1, status:%2").arg(int(reply->error())).arg(HttpStatus(reply)),
-                             reply);
-}
-
-void uploadDIRA::replyFinished(QNetworkReply* reply)
-{
-    reply->deleteLater();
     struct Route {
         QNetworkReply** slot;
         void (uploadDIRA::*handle)(QNetworkReply*);
@@ -427,17 +286,21 @@ void uploadDIRA::replyFinished(QNetworkReply* reply)
         }
 }
 
+void uploadDIRA::FailDelivery(const QString& message)
+{
+    EndChunks(true);
+    status->setText(message);
+}
+
 void uploadDIRA::HandleBox(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
-        EndChunks(true);
-        Fail(NetworkFailure(reply));
+        FailDelivery(NetworkFailure(reply));
         return;
     }
     boxId_ = DiraReplyId(reply->readAll());
     if (boxId_.isEmpty()) {
-        EndChunks(true);
-        Fail(tr("Error at creating box"));
+        FailDelivery(tr("Error at creating box"));
         return;
     }
     DiraTexts texts{author_, description_, title_, remarks_};
@@ -450,86 +313,47 @@ void uploadDIRA::HandleBox(QNetworkReply* reply)
 void uploadDIRA::HandleFile(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
-        EndChunks(true);
-        Fail(NetworkFailure(reply));
+        FailDelivery(NetworkFailure(reply));
         return;
     }
     fileId_ = DiraReplyId(reply->readAll());
     if (fileId_.isEmpty()) {
-        EndChunks(true);
-        Fail(tr("Error at post file metadata"));
+        FailDelivery(tr("Error at post file metadata"));
         return;
     }
-    StartUpload();
+    if (!StartUpload())
+        EndChunks(true);
 }
 
-void uploadDIRA::StartUpload()
+void uploadDIRA::ChunksStarted()
 {
-    if (!transferFile_.open(QIODevice::ReadOnly)) {
-        EndChunks(true);
-        return;
-    }
-    state_ = Uploading;
-    Stop->setEnabled(true);
-    QThread::msleep(kSendPauseMs);
-    QCoreApplication::processEvents();
-    status->setText(tr("Connecting"));
-    progress->setRange(0, int(qMin<qint64>(transferFile_.size(), INT_MAX)));
-    chunkIndex_ = 0;
     const qint64 size = transferFile_.size();
     chunkCount_ = size > kDiraChunkBytes ? int((size + kDiraChunkBytes - 1) / kDiraChunkBytes) : 0;
-    SendChunk();
-    status->setText(tr("Uploading"));
     progressTimer_->start();
 }
 
-void uploadDIRA::SendChunk()
+QNetworkRequest uploadDIRA::ChunkRequest(qint64) const
 {
-    const QByteArray chunk = transferFile_.read(qMin<qint64>(transferFile_.size() - transferFile_.pos(), kDiraChunkBytes));
     QNetworkRequest request = Authorized(QStringLiteral("boxes/") + PathSegment(boxId_) + QStringLiteral("/files/") +
                                              PathSegment(fileId_),
                                          "application/octet-stream");
     if (chunkCount_ > 0)
         request.setRawHeader("Content-Range", QByteArray::number(chunkIndex_) + '/' + QByteArray::number(chunkCount_));
-    // The client writes the length itself.
-    QList<QPair<QByteArray, QByteArray>> headers;
-    for (const QByteArray& name : request.rawHeaderList())
-        headers.append({name, request.rawHeader(name)});
-    chunkReply_ = chunkClient_->Post(request.url(), headers, chunk);
+    return request;
 }
 
-// The chunk phase is over: the transfer file goes.
-void uploadDIRA::EndChunks(bool failed)
+QString uploadDIRA::ChunkRefusal(QNetworkReply* reply) const
+{
+    return DiraReplyResult(reply->readAll()) ? QString() : tr("Error at uploading");
+}
+
+void uploadDIRA::ChunksStopped()
 {
     progressTimer_->stop();
-    transferFile_.close();
-    if (!transferFile_.fileName().isEmpty())
-        QFile::remove(transferFile_.fileName());
-    transferFile_.setFileName(QString());
-    state_ = Idle;
-    if (failed)
-        Stop->setEnabled(false);
-    UpdateSendButton();
 }
 
-void uploadDIRA::HandleChunk(QNetworkReply* reply)
+void uploadDIRA::ChunksSent()
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        status->setText(NetworkFailure(reply));
-        EndChunks(true);
-        return;
-    }
-    if (!DiraReplyResult(reply->readAll())) {
-        status->setText(tr("Error at uploading"));
-        EndChunks(true);
-        return;
-    }
-    if (!transferFile_.atEnd()) {
-        ++chunkIndex_;
-        SendChunk();
-        return;
-    }
-    progress->setValue(progress->maximum());
     finishReply_ = PostJson(QStringLiteral("boxes/") + PathSegment(boxId_), DiraFinishDocument(title_), true);
     status->setText(tr("Finishing upload..."));
     EndChunks(false);
@@ -611,20 +435,15 @@ void uploadDIRA::HandleLogin(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError)
         return;
-    ReadXmlReply(reply->readAll(), {QStringLiteral("Id"), QStringLiteral("ValidUntil")}, {},
-                 [this](const QString& name, const QString& text) {
-                     if (name == QLatin1String("ValidUntil")) {
-                         loginExpiry_ = text;
-                         return;
-                     }
-                     accountId_ = text;
-                     UpdateSendButton();
-                     if (!boxListReply_)
-                         boxListReply_ = network_->get(ServiceRequest(
-                             service_.base, QStringLiteral("Definitions/") + PathSegment(accountId_) +
-                                                QStringLiteral("/?field=box"),
-                             "application/xml"));
-                 });
+    TakeLogin(reply->readAll());
+}
+
+void uploadDIRA::LoggedIn()
+{
+    if (!boxListReply_)
+        boxListReply_ = network_->get(ServiceRequest(
+            service_.base, QStringLiteral("Definitions/") + PathSegment(accountId_) + QStringLiteral("/?field=box"),
+            "application/xml"));
 }
 
 void uploadDIRA::HandleBoxList(QNetworkReply* reply)

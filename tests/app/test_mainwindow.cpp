@@ -11,10 +11,12 @@
 #include "app/mainwindow.h"
 #include "app/processvalues.h"
 #include "app/xplatform.h"
+#include "editor/edit.h"
 #include "host/livehost.h"
 #include "stations/choosestation.h"
 #include "stations/options.h"
 #include "stations/provisioningrequester.h"
+#include "stations/uploadservices.h"
 #include "ui_mainwindow.h"
 #include "upload/upload.h"
 #include "video/previewwindow.h"
@@ -22,6 +24,9 @@
 #include "video/viewfinder.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -753,4 +758,86 @@ TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
     EXPECT_TRUE(upload->isVisible());
     EXPECT_EQ(fileName->text(), QStringLiteral("playing"));
     TheLiveLib->playFile.clear();
+}
+
+// Every listed upload service, end to end: its switch in the settings
+// dialog, checked and confirmed with OK, shows its Tools entry (where the
+// entry follows the settings) and its editor button; the entry and the live
+// panel's request reach the main window's Show slot; the editor offers the
+// services it lists in its Publish menu, each asking for the service with
+// the current file, and nothing else.
+TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
+{
+    QStringList shown;
+    SetMessageBoxRunner([&shown](QMessageBox* box) {
+        shown << box->text();
+        return int(QMessageBox::Ok);
+    });
+    auto window = Make();
+    Ui::MainWindow* ui = window->ui;
+    Options* options = window->options;
+    ui->menuTools->setEnabled(true);
+    window->AddEditor();
+    Edit* editor = window->editor;
+    ASSERT_NE(editor, nullptr);
+    const auto wired = [&](const QByteArray& signal, const QByteArray& slot) {
+        int count = 0;
+        for (const WiredConnection& made : window->Connections())
+            count += made.signal == signal && made.slot == slot;
+        return count;
+    };
+
+    QList<QAction*> offered;
+    for (const UploadService& service : kUploadServices) {
+        SCOPED_TRACE(service.name);
+        const QByteArray name(service.name);
+        QAction* entry = window->findChild<QAction*>(QLatin1String("action" + name));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(ui->menuTools->actions().contains(entry));
+        EXPECT_FALSE(entry->isVisible());
+        EXPECT_EQ(wired("triggered()", "Show" + name + "()"), 1);
+        EXPECT_EQ(wired("Show" + name + "Upload()", "Show" + name + "()"), 1);
+        auto* box = options->findChild<QCheckBox*>(QLatin1String(service.settingsBox));
+        ASSERT_NE(box, nullptr);
+        box->setChecked(true);
+        if (!service.editorButton)
+            continue;
+        EXPECT_EQ(wired("Open" + name + "(QString,int)", "Open" + name + "(QString,int)"), 1);
+        auto* button = editor->findChild<QToolButton*>(QLatin1String(service.editorButton));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isHidden());
+        QAction* action = button->defaultAction();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), service.editorText);
+        offered << action;
+        QSignalSpy opened(editor, ("2Open" + name + "(QString,int)").constData());
+        ASSERT_TRUE(opened.isValid());
+        editor->currentPath = QStringLiteral("/recordings/take.wav");
+        action->setEnabled(true);
+        action->trigger();
+        ASSERT_EQ(opened.count(), 1);
+        EXPECT_EQ(opened[0][0].toString(), QStringLiteral("/recordings/take.wav"));
+        EXPECT_EQ(opened[0][1].toInt(), 0);
+    }
+    QList<QAction*> publish = editor->publishMenu->actions();
+    publish.erase(std::remove_if(publish.begin(), publish.end(),
+                                 [&](QAction* action) { return !offered.contains(action); }),
+                  publish.end());
+    EXPECT_EQ(publish, offered);
+
+    options->ftCredential = QStringLiteral("a key");  // FT is offered only with one
+    auto* ok = options->findChild<QPushButton*>(QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(";").toStdString();
+    for (const UploadService& service : kUploadServices) {
+        SCOPED_TRACE(service.name);
+        EXPECT_TRUE(options->*service.on);
+        EXPECT_EQ(window->findChild<QAction*>(QLatin1String("action") + service.name)->isVisible(),
+                  service.toolsFollowSettings);
+        if (service.editorButton)
+            EXPECT_EQ(!editor->findChild<QToolButton*>(QLatin1String(service.editorButton))->isHidden(),
+                      service.editorFollowsSettings);
+    }
+    SetMessageBoxRunner(nullptr);
 }
