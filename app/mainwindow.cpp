@@ -80,12 +80,15 @@ QString ObjectLabel(const QObject* object)
 
 MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWindow(parent), start_(start)
 {
-    // 1-2: the form record, then the engine host before any other window.
+    // 1-2: the form record, then the engine host before any other window,
+    // both on the store main() made for the install mode.
     ui = new Ui::MainWindow;
+    SettingsStore = start_.settings;
+    DataDirectory = DataDirectoryForMode(start_.installMode);
     // The per-machine key first: the host decodes its stored echo-test
     // password with it, the settings dialog every stored credential.
     MachineIdentifier();
-    new CLiveLib(this);
+    new CLiveLib(start_.settings, this);
 
     // 3
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -105,17 +108,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     language = kEnglish;
     translator = nullptr;
 
-    // 7
-    if (RemovableDriveMode || PortableMode) {
-        InstallMode mode;
-        mode.kind = RemovableDriveMode ? InstallKind::RemovableDrive : InstallKind::Portable;
-        mode.basePath = InstallBasePath;
-        DataDirectory = DataDirectoryForMode(mode);
-        SettingsStore = new QSettings(DataDirectory + QLatin1String(kPortableSettingsFile), QSettings::IniFormat);
-    } else {
-        SettingsStore = new QSettings(QLatin1String(kOrganisationName), QLatin1String(kApplicationName));
-        DataDirectory = DataDirectoryForMode(InstallMode{});
-    }
+    // 7: the settings store and the data folder were taken first (above).
 
     // 8
     ui->setupUi(this);
@@ -300,11 +293,11 @@ MainWindow::~MainWindow()
     viewFinderWindow = nullptr;
     videoPlayWindow = nullptr;
     videoChooser = nullptr;
-    // Deleting the store writes it out; it holds credentials, so its file is
-    // its owner's alone (a first start may only now make the file).
+    // Every window that may write settings is gone: the store is written out
+    // now; it holds credentials, so its file is its owner's alone (a first
+    // start may only now make the file). main() deletes it after the window.
     if (SettingsStore)
         KeepSettingsPrivate(*SettingsStore);
-    delete SettingsStore;
     SettingsStore = nullptr;
     delete ui;
 }
