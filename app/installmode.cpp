@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -70,7 +71,7 @@ InstallMode CurrentInstallMode(const QString& sysfsRoot)
     return DecideInstallMode(folder, storage.rootPath(), QString::fromLocal8Bit(storage.device()), sysfsRoot);
 }
 
-bool DetectPortableInstall(const QString& sysfsRoot)
+InstallMode DetectPortableInstall(const QString& sysfsRoot)
 {
     const InstallMode mode = CurrentInstallMode(sysfsRoot);
     PortableMode = mode.kind == InstallKind::Portable;
@@ -78,7 +79,7 @@ bool DetectPortableInstall(const QString& sysfsRoot)
     InstallBasePath = mode.basePath;
     if (RemovableDriveMode)
         RegisterUrlProtocol(RunningProgramPath());
-    return mode.kind != InstallKind::Installed;
+    return mode;
 }
 
 QString DataDirectoryForMode(const InstallMode& mode)
@@ -96,4 +97,12 @@ QString DataDirectoryForMode(const InstallMode& mode)
         break;
     }
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/');
+}
+
+std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode)
+{
+    if (mode.kind == InstallKind::Installed)
+        return std::make_unique<QSettings>(QLatin1String(kOrganisationName), QLatin1String(kApplicationName));
+    return std::make_unique<QSettings>(DataDirectoryForMode(mode) + QLatin1String(kPortableSettingsFile),
+                                       QSettings::IniFormat);
 }

@@ -11,6 +11,10 @@
 #pragma once
 #include <QString>
 
+#include <memory>
+
+class QSettings;
+
 constexpr char kPortableMarkerFile[] = "vindoportableinstall";
 constexpr char kRemovableDataFolder[] = "Windows/";
 constexpr char kPortableSettingsFile[] = "ZuvoLiveSettings.ini";
@@ -36,15 +40,20 @@ InstallMode DecideInstallMode(const QString& programFolder, const QString& mount
 // the application object exists.
 InstallMode CurrentInstallMode(const QString& sysfsRoot = QStringLiteral("/sys"));
 
-// The mode of the running program.
+// The mode of the running program, decided once by main().
 // Sets PortableMode, RemovableDriveMode and InstallBasePath; in removable-drive
-// mode registers the "zuvo:" URL scheme for this program. Returns true in
-// portable and removable-drive modes.
-bool DetectPortableInstall(const QString& sysfsRoot = QStringLiteral("/sys"));
+// mode registers the "zuvo:" URL scheme for this program.
+InstallMode DetectPortableInstall(const QString& sysfsRoot = QStringLiteral("/sys"));
 
 // The running program's absolute path, without needing the application object.
 QString RunningProgramPath();
 
-// The settings store and data folder of the decided mode (see
-// processvalues.h); the folder ends with "/".
+// The data folder of the decided mode (see processvalues.h); it ends with "/".
 QString DataDirectoryForMode(const InstallMode& mode);
+
+// The program's one settings store for the decided mode: the native per-user
+// store when installed, ZuvoLiveSettings.ini in the data folder in portable
+// and removable-drive modes. main() makes it and hands it to the main window,
+// which hands it to the host and the windows; it is the only place the
+// program opens its store.
+std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode);

@@ -7,6 +7,7 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/enginesettings.h"
 #include "host/livehost.h"
+#include "host/settings/settingkeys.h"
 #include "host/timerthread.h"
 
 #include <QAbstractButton>
@@ -48,26 +49,12 @@ constexpr double kFaderEpsilon = 1e-9;
 // A level pop-up at or below this shows "-oo dB".
 constexpr int kSilentDb = -60;
 
-constexpr char kPlayKey[] = "Files/Play";
-constexpr char kRecordKey[] = "Files/Record";
-constexpr char kRecordNrKey[] = "Files/RecordNr";
 constexpr char kFixedCueKey[] = "Buttons/FixedCue";
 constexpr char kRecordTemplate[] = "%b_%n";
 
 // Both faders' value pop-ups share one timer; every label shown through it
 // hides when it runs out.
 QTimer* LevelPopupTimer = nullptr;
-
-void StoreSetting(const char* key, const QVariant& value)
-{
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(key), value);
-}
-
-QVariant ReadSetting(const char* key, const QVariant& fallback)
-{
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
-}
 
 } // namespace
 
@@ -203,7 +190,7 @@ void LiveBase::NewPlayName(QString filename)
     if (!filename.isEmpty()) {
         if (host->LoadPlayFile(filename) == 0) {
             SetPlayName(PlayDisplayName());
-            StoreSetting(kPlayKey, filename);
+            StoreSetting(SettingsStore, Row(FileKey::Play), filename);
             redrawPlay();
             Q_EMIT UpdateUploadFile(filename);
             Q_EMIT ActivateMainWindow();
@@ -212,7 +199,7 @@ void LiveBase::NewPlayName(QString filename)
         }
         host->LoadPlayFile(QString());
         SetPlayName(QStringLiteral("Play from... press me"));
-        StoreSetting(kPlayKey, QString());
+        StoreSetting(SettingsStore, Row(FileKey::Play), QString());
         redrawPlay();
         Q_EMIT UpdateUploadFile(QString());
         QString title;
@@ -234,7 +221,7 @@ void LiveBase::NewPlayName(QString filename)
     if (host->LoadPlayFile(QString()) != 0) {
         Q_EMIT UpdateUploadFile(QString());
         SetPlayName(tr("Play from... press me"));
-        StoreSetting(kPlayKey, QString());
+        StoreSetting(SettingsStore, Row(FileKey::Play), QString());
         redrawPlay();
     } else {
         SetPlayName(PlayDisplayName());
@@ -250,7 +237,7 @@ void LiveBase::PlayListFileNrUpdated(int)
     if (!host)
         return;
     SetPlayName(PlayDisplayName());
-    StoreSetting(kPlayKey, host->playFile);
+    StoreSetting(SettingsStore, Row(FileKey::Play), host->playFile);
     redrawPlay();
     Q_EMIT UpdateUploadFile(host->playFile);
 }
@@ -305,8 +292,8 @@ void LiveBase::NewRecordName(QString name, QString)
         return;
     }
     SetRecordName(RecordDisplayName());
-    StoreSetting(kRecordKey, name);
-    StoreSetting(kRecordNrKey, host->recordNumber);
+    StoreSetting(SettingsStore, Row(FileKey::Record), name);
+    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host->recordNumber);
     NewPlayName(QString());
 }
 
@@ -314,12 +301,12 @@ void LiveBase::RecordFileIncremented(int i)
 {
     CLiveLib* host = TheLiveLib;
     SetRecordName(RecordDisplayName());
-    StoreSetting(kRecordNrKey, i);
+    StoreSetting(SettingsStore, Row(FileKey::RecordNr), i);
     const QString playName = PlayDisplayName();
     if (!playName.isEmpty() && host) {
         SetPlayName(playName);
         redrawPlay();
-        StoreSetting(kPlayKey, host->playFile);
+        StoreSetting(SettingsStore, Row(FileKey::Play), host->playFile);
     }
 }
 
@@ -334,14 +321,14 @@ void LiveBase::SetRecordFolder(QString folder)
     CLiveLib* host = TheLiveLib;
     if (!host || host->recordBaseName.isEmpty() || oldFolder.isEmpty())
         return;
-    const QString name = ReadSetting(kRecordKey, QStringLiteral("Recording")).toString();
+    const QString name = StoredSetting(SettingsStore, Row(FileKey::Record)).toString();
     host->OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
     SetRecordName(RecordDisplayName());
-    StoreSetting(kRecordNrKey, host->recordNumber);
+    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host->recordNumber);
     NewPlayName(QString());
     Q_EMIT UpdateUploadFile(QString());
     SetPlayName(tr("Play from... press me"));
-    StoreSetting(kPlayKey, QString());
+    StoreSetting(SettingsStore, Row(FileKey::Play), QString());
     // The editor drops its file when told of one that does not exist.
     Q_EMIT host->NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
     host->playFile.clear();
@@ -358,7 +345,7 @@ void LiveBase::on_Cue(bool cue)
         on_Mute(false);
         return;
     }
-    const bool fixed = ReadSetting(kFixedCueKey, false).toBool();
+    const bool fixed = StoredSetting(SettingsStore, kFixedCueKey, false).toBool();
     host->outputGainDb = !cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb;
     if (host->engine)
         LiveLibSetOutputGain(&host->engine, host->outputGainDb);

@@ -6,6 +6,7 @@
 #include "app/processvalues.h"
 #include "editor/choosename.h"
 #include "host/livehost.h"
+#include "host/settings/settingkeys.h"
 #include "ui_livewindow.h"
 
 #include <QDateTime>
@@ -47,11 +48,6 @@ constexpr char kFaderAsLevelKey[] = "Options/MicFaderAsLevel";
 // UpdateCall's alternating texts and images, shared by every panel.
 int IncomingCallReports = 0;
 bool AntennaBlink = false;
-
-QVariant ReadSetting(const char* key, const QVariant& fallback)
-{
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
-}
 
 QString PlayTime(int minutes, int seconds)
 {
@@ -113,9 +109,9 @@ void LiveWindow::InitControls()
     ui->MicButton->move(width() / 2 - ui->MicButton->width() / 2, ui->MicButton->y());
     ui->playcounter->setText(QString());
     ui->recordcounter->setText(QString());
-    SetMicFaderAsLevel(ReadSetting(kFaderAsLevelKey, false).toBool());
-    const int micPosition = ReadSetting(kMicLevelKey, kFaderMiddle).toInt();
-    const int hpPosition = ReadSetting(kHPLevelKey, kFaderMiddle).toInt();
+    SetMicFaderAsLevel(StoredSetting(SettingsStore, kFaderAsLevelKey, false).toBool());
+    const int micPosition = StoredSetting(SettingsStore, kMicLevelKey, kFaderMiddle).toInt();
+    const int hpPosition = StoredSetting(SettingsStore, kHPLevelKey, kFaderMiddle).toInt();
     ui->MicLevel->setValue(micPosition);
     ui->HeadPhoneLevel->setValue(hpPosition);
     CLiveLib* host = TheLiveLib;

@@ -14,9 +14,11 @@
 #include "video/decklink/decklinkplayout.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -54,7 +56,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QLatin1String(kApplicationName));
     application.setStyleSheet(ApplicationStyleSheet(application.devicePixelRatio()));
 
-    DetectPortableInstall();
+    const InstallMode installMode = DetectPortableInstall();
+    // The one settings store, kept until every window that may write it is gone.
+    const std::unique_ptr<QSettings> settings = OpenSettingsStore(installMode);
     InstallHostQuestionBoxes();
     // Decoded video may play out on a capture card's output.
     InstallDeckLinkPlayout();
@@ -63,6 +67,8 @@ int main(int argc, char* argv[])
     start.argumentMessage = argumentMessage;
     start.serverName = guard.ServerName();
     start.notifier = &notifier;
+    start.installMode = installMode;
+    start.settings = settings.get();
     auto* window = new MainWindow(start);
     window->show();
     TerminationSignals termination;

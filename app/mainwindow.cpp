@@ -78,12 +78,15 @@ QString ObjectLabel(const QObject* object)
 
 MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWindow(parent), start_(start)
 {
-    // The form record, then the engine host before any other window.
+    // The form record, then the engine host before any other window,
+    // both on the store main() made for the install mode.
     ui = new Ui::MainWindow;
+    SettingsStore = start_.settings;
+    DataDirectory = DataDirectoryForMode(start_.installMode);
     // The per-machine key first: the host decodes its stored echo-test
     // password with it, the settings dialog every stored credential.
     MachineIdentifier();
-    new CLiveLib(this);
+    new CLiveLib(start_.settings, this);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         Wire(screen, SIGNAL(availableGeometryChanged(QRect)), this, SLOT(availableGeometryChanged(QRect)));
@@ -101,19 +104,6 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     // The built-in English until the settings name another language.
     language = kEnglish;
     translator = nullptr;
-
-    // The install mode's settings store: an INI file in a portable or
-    // removable-drive install, else the per-user store.
-    if (RemovableDriveMode || PortableMode) {
-        InstallMode mode;
-        mode.kind = RemovableDriveMode ? InstallKind::RemovableDrive : InstallKind::Portable;
-        mode.basePath = InstallBasePath;
-        DataDirectory = DataDirectoryForMode(mode);
-        SettingsStore = new QSettings(DataDirectory + QLatin1String(kPortableSettingsFile), QSettings::IniFormat);
-    } else {
-        SettingsStore = new QSettings(QLatin1String(kOrganisationName), QLatin1String(kApplicationName));
-        DataDirectory = DataDirectoryForMode(InstallMode{});
-    }
 
     // The form, and its menu entries wired to what they open.
     ui->setupUi(this);
@@ -291,11 +281,11 @@ MainWindow::~MainWindow()
     viewFinderWindow = nullptr;
     videoPlayWindow = nullptr;
     videoChooser = nullptr;
-    // Deleting the store writes it out; it holds credentials, so its file is
-    // its owner's alone (a first start may only now make the file).
+    // Every window that may write settings is gone: the store is written out
+    // now; it holds credentials, so its file is its owner's alone (a first
+    // start may only now make the file). main() deletes it after the window.
     if (SettingsStore)
         KeepSettingsPrivate(*SettingsStore);
-    delete SettingsStore;
     SettingsStore = nullptr;
     delete ui;
 }

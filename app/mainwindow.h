@@ -6,6 +6,7 @@
 // every window that may still write settings before the settings store.
 // GUI thread only.
 #pragma once
+#include "app/installmode.h"
 #include "engine/phonebook/stationprofile.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ class Options;
 class PreviewWindow;
 class ProvisioningRequester;
 class QLocalServer;
+class QSettings;
 class QShortcut;
 class QStackedWidget;
 class QTranslator;
@@ -44,11 +46,16 @@ class MainWindow;
 }
 
 // What main() hands the main window: the process's own ArgumentMessage, the
-// name of the hand-over server whose guard main() holds, and the notifier.
+// name of the hand-over server whose guard main() holds, the notifier, the
+// install mode main() decided and the settings store it made for that mode
+// (OpenSettingsStore), never null. The store outlives the window; the window
+// hands it to the host and, as SettingsStore, to every other window.
 struct MainWindowStart {
     QByteArray argumentMessage;
     QString serverName;
     xplatform* notifier = nullptr;
+    InstallMode installMode;
+    QSettings* settings = nullptr;
 };
 
 // One connection the window made, as a test or a trace may list it.

@@ -1,7 +1,8 @@
 // The values the whole program shares, made once at start and kept until
 // exit: the install mode, the settings store, the data folder, the user-agent
 // bytes, the system proxy and the application font size. main() decides the
-// install mode; the main window's constructor makes the others. Every window
+// install mode and makes the settings store; the main window's constructor
+// sets the store and the data folder first and makes the others. Every window
 // reads them on the GUI thread; nothing writes them after start-up.
 #pragma once
 #include <QByteArray>
@@ -17,9 +18,12 @@ constexpr char kOrganisationDomain[] = "morvansquellith.com";
 constexpr char kApplicationName[] = "ZuvoLive-SE";
 class QSettings;
 
-// The settings store: the native per-user store when installed, an INI file
-// in the data folder in portable and removable-drive modes. The main window
-// deletes it after every window that may still write settings.
+// The settings store main() made for the install mode (OpenSettingsStore in
+// installmode.h): the native per-user store when installed, an INI file in
+// the data folder in portable and removable-drive modes. The main window sets
+// it before making any other window and clears it after deleting every window
+// that may still write settings; main() deletes the store. Read and written
+// through settingkeys.h (StoredSetting, StoreSetting).
 extern QSettings* SettingsStore;
 // Where phonebooks, the editor's work folder and backups live; ends with "/".
 extern QString DataDirectory;

@@ -6,6 +6,7 @@
 #include "editor/slideback.h"
 #include "engine/files/renderer.h"
 #include "host/playback/playlistfile.h"
+#include "host/settings/settingkeys.h"
 #include "ui_edit.h"
 
 #include <QAction>
@@ -35,17 +36,6 @@ constexpr int kPreviewHeight = 200;
 constexpr int kWaveformHeight = 100;
 constexpr int kWindTickMs = 500;
 
-QVariant ReadSetting(const char* key, const QVariant& fallback)
-{
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
-}
-
-void WriteSetting(const char* key, const QVariant& value)
-{
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(key), value);
-}
-
 } // namespace
 
 qint64 Edit::lastShownMs = 0;
@@ -59,7 +49,7 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
     sliderBack = ui->sliderback;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    windowRect = ReadSetting(kGeometryKey, kDefaultRect).toRect();
+    windowRect = StoredSetting(SettingsStore, kGeometryKey, kDefaultRect).toRect();
 
     // Every opening of the editor starts with an empty work folder: the
     // history of the last one ended with it.
@@ -103,12 +93,12 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
 
     // The splitters as last left; the video preview's place above the
     // waveform stays hidden until a file with video is loaded.
-    ui->Csplitter->restoreState(ReadSetting(kCSplitterKey, QByteArray()).toByteArray());
+    ui->Csplitter->restoreState(StoredSetting(SettingsStore, kCSplitterKey, QByteArray()).toByteArray());
     previewPlace = new QWidget(this);
     previewPlace->setObjectName(QStringLiteral("preview"));
     previewPlace->setWindowFlags(previewPlace->windowFlags() | Qt::FramelessWindowHint);
     ui->AVsplitter->insertWidget(0, previewPlace);
-    const QByteArray avState = ReadSetting(kAVSplitterKey, QByteArray()).toByteArray();
+    const QByteArray avState = StoredSetting(SettingsStore, kAVSplitterKey, QByteArray()).toByteArray();
     if (avState.isEmpty() || !ui->AVsplitter->restoreState(avState))
         ui->AVsplitter->setSizes({kPreviewHeight, kWaveformHeight});
     previewPlace->hide();
@@ -133,9 +123,9 @@ void Edit::StoreGeometry()
     if (isMaximized())
         return;
     windowRect = frameGeometry();
-    WriteSetting(kGeometryKey, windowRect);
-    WriteSetting(kCSplitterKey, ui->Csplitter->saveState());
-    WriteSetting(kAVSplitterKey, ui->AVsplitter->saveState());
+    StoreSetting(SettingsStore, kGeometryKey, windowRect);
+    StoreSetting(SettingsStore, kCSplitterKey, ui->Csplitter->saveState());
+    StoreSetting(SettingsStore, kAVSplitterKey, ui->AVsplitter->saveState());
 }
 
 QString Edit::VideoFileFor(const QString& path)

@@ -67,7 +67,7 @@ bool IsDefaultUser(const char* user)
 
 } // namespace
 
-CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
+CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent), settingsStore(settingsStore)
 {
     audioParams.bandFrequency[2] = kThirdBandFrequency;
     audioParams.bandGain[2] = kThirdBandGain;
@@ -91,7 +91,7 @@ CLiveLib::CLiveLib(QObject* parent) : QObject(parent)
     settings.sendCallback = LiveLibSendCallback;
 
     // The echo-test account until a station is applied.
-    const ServiceEndpoints services = ReadServiceEndpoints();
+    const ServiceEndpoints services = ReadServiceEndpoints(settingsStore);
     echoServer.Set(services.echoTestServer);
     echoUser.Set(services.echoTestUser);
     echoPassword.Set(services.echoTestPassword);

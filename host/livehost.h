@@ -59,6 +59,7 @@ class QAudioInput;
 class QAudioOutput;
 class QTimer;
 class QIODevice;
+class QSettings;
 class RecordFile;
 class TimerThread;
 class VideoDecoder;
@@ -121,7 +122,11 @@ struct EngineAudioCalls {
 class CLiveLib : public QObject, public AudioSlots {
     Q_OBJECT
 public:
-    explicit CLiveLib(QObject* parent = nullptr);
+    // settingsStore: the program's one settings store, which main() made for
+    // the install mode and which outlives the host; the service endpoints and
+    // the video keys are read from it (settings/settingkeys.h). Null: every
+    // key's default.
+    explicit CLiveLib(QSettings* settingsStore = nullptr, QObject* parent = nullptr);
     ~CLiveLib() override;
 
     // --- Engine lifecycle and options (GUI thread) -------------------------
@@ -333,6 +338,8 @@ public Q_SLOTS:
 
 public:
     // --- Fields, in the order the windows and the later parts know them -----
+    // The program's settings store (not owned; see the constructor).
+    QSettings* const settingsStore;
     LiveLib* engine = nullptr;
     AudioInfo* inputIo = nullptr;
     AudioInfo* outputIo = nullptr;

@@ -11,9 +11,8 @@
 
 #include "host/audio/slotblocks.h"
 #include "host/recorder/recordfile.h"
-#include "host/serviceendpoints.h"
+#include "host/settings/settingkeys.h"
 
-#include <QSettings>
 #include <QSize>
 
 namespace {
@@ -27,7 +26,8 @@ constexpr int32_t kRecordMixOwnAndReturn = 4;
 constexpr uint32_t kVideoSizeFromSettings = 0x10001;
 constexpr uint32_t kVideoTimescale = 90000;
 
-RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& station, int32_t recordMix)
+RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& station, int32_t recordMix,
+                       const QSettings* store)
 {
     RecordFormat format;
     format.channels = (recordMix == kRecordMixOwnAndReturn || settings.channels == 2) ? 2 : 1;
@@ -36,14 +36,13 @@ RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& sta
     if (sizeWord != 0) {
         format.videoWidth = station.videoWidth;
         format.videoHeight = station.videoHeight;
-        QSettings stored(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
         if (sizeWord == kVideoSizeFromSettings) {
-            const QSize size = stored.value(QStringLiteral("Video/InputResolution")).toSize();
+            const QSize size = StoredSetting(store, Row(VideoKey::InputResolution)).toSize();
             format.videoWidth = uint16_t(qBound(0, size.width(), 0xFFFF));
             format.videoHeight = uint16_t(qBound(0, size.height(), 0xFFFF));
         }
-        const int rate =
-            station.videoFrameRate != 0 ? station.videoFrameRate : stored.value(QStringLiteral("Video/InputFramerate"), 0).toInt();
+        const int rate = station.videoFrameRate != 0 ? station.videoFrameRate
+                                                     : StoredSetting(store, Row(VideoKey::InputFramerate)).toInt();
         format.videoRate = uint32_t(qMax(rate, 0));
     }
     return format;
@@ -89,7 +88,7 @@ int CLiveLib::StartStopRecord(bool on)
         if (!engine)
             StartEngine(EngineStartMake);
         const StationProfile& station = settings.profile ? *settings.profile : stationProfile;
-        const RecordFormat format = FormatFor(settings, station, returnStreamRecording);
+        const RecordFormat format = FormatFor(settings, station, returnStreamRecording, settingsStore);
         videoSending.store(StationVideoSizeWord(station) != 0);
         bool started;
         {

@@ -1,9 +1,29 @@
 #include "host/serviceendpoints.h"
 
+#include "host/settings/settingkeys.h"
 #include "stations/credentials/credentials.h"
 
 #include <QHostAddress>
 #include <QSettings>
+
+namespace {
+
+QByteArray Text(QSettings* store, ServiceKey key)
+{
+    return StoredSetting(store, Row(key)).toString().toUtf8();
+}
+
+QByteArray Credential(QSettings* store, ServiceKey key)
+{
+    const SettingKey& row = Row(key);
+    if (!store)
+        return DefaultValue(row).toString().toUtf8();
+    return ReadScrambledKey(*store, QLatin1String(row.key), QLatin1String(row.olderPlainKey),
+                            DefaultValue(row).toString())
+        .toUtf8();
+}
+
+} // namespace
 
 QByteArray HostWithPort(const QString& host, uint16_t port)
 {
@@ -16,27 +36,18 @@ QByteArray HostWithPort(const QString& host, uint16_t port)
     return (name + QLatin1Char(':') + QString::number(port)).toUtf8();
 }
 
-ServiceEndpoints ReadServiceEndpoints()
+ServiceEndpoints ReadServiceEndpoints(QSettings* store)
 {
-    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-    store.beginGroup(QStringLiteral("Services"));
-    auto text = [&store](const char* key, const char* fallback) {
-        return store.value(QLatin1String(key), QString::fromUtf8(fallback)).toString().toUtf8();
-    };
     ServiceEndpoints endpoints;
-    endpoints.echoTestServer = HostWithPort(store.value(QStringLiteral("EchoTestHost")).toString(), kEchoTestPort);
-    endpoints.echoTestUser =
-        ReadScrambledKey(store, QStringLiteral("eEchoTestUser"), QStringLiteral("EchoTestUser"), QStringLiteral("tamsu"))
-            .toUtf8();
-    endpoints.echoTestPassword = ReadScrambledKey(store, QStringLiteral("eEchoTestPassword"),
-                                                  QStringLiteral("EchoTestPassword"), QStringLiteral("tirvaku"))
-                                     .toUtf8();
-    endpoints.echoTestMount = text("EchoTestMount", "tirvaku");
-    endpoints.echoTestDescription = text("EchoTestDescription", "Pelvu3");
-    endpoints.echoTestStreamTitle = text("EchoTestStreamTitle", "hello PC");
+    endpoints.echoTestServer =
+        HostWithPort(StoredSetting(store, Row(ServiceKey::EchoTestHost)).toString(), kEchoTestPort);
+    endpoints.echoTestUser = Credential(store, ServiceKey::EchoTestUser);
+    endpoints.echoTestPassword = Credential(store, ServiceKey::EchoTestPassword);
+    endpoints.echoTestMount = Text(store, ServiceKey::EchoTestMount);
+    endpoints.echoTestDescription = Text(store, ServiceKey::EchoTestDescription);
+    endpoints.echoTestStreamTitle = Text(store, ServiceKey::EchoTestStreamTitle);
     endpoints.officeCodecServer =
-        HostWithPort(store.value(QStringLiteral("OfficeCodecHost")).toString(), kOfficeCodecPort);
-    endpoints.relayHost = store.value(QStringLiteral("RelayHost")).toString().trimmed();
-    store.endGroup();
+        HostWithPort(StoredSetting(store, Row(ServiceKey::OfficeCodecHost)).toString(), kOfficeCodecPort);
+    endpoints.relayHost = StoredSetting(store, Row(ServiceKey::RelayHost)).toString();
     return endpoints;
 }

@@ -5,6 +5,7 @@
 #include "app/windowplacement.h"
 #include "engine/base/codectable.h"
 #include "host/links/addressresolve.h"
+#include "host/settings/settingkeys.h"
 #include "ui_addstation.h"
 
 #include <QMessageBox>
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr char kGeometryKey[] = "Geometry/EditStation";
-constexpr char kVideoResolutionKey[] = "Video/InputResolution";
-constexpr char kVideoFramerateKey[] = "Video/InputFramerate";
 // The user text of a station that logs on with the account the host holds.
 constexpr char kDefaultUser[] = "Default user";
 
@@ -509,7 +508,7 @@ void addstation::FillVideoResolutions()
         ui->checkVideoOn->setChecked(video);
     }
     ShowVideoFields(video);
-    const QSize camera = SettingsStore ? SettingsStore->value(QLatin1String(kVideoResolutionKey)).toSize() : QSize();
+    const QSize camera = StoredSetting(SettingsStore, Row(VideoKey::InputResolution)).toSize();
     const QSignalBlocker blocker(ui->videoResolution);
     ui->videoResolution->clear();
     ui->videoResolution->addItem(camera.isValid() && !camera.isEmpty()
@@ -563,7 +562,7 @@ void addstation::FillFullFrameIntervals()
 
 void addstation::FillVideoFramerates()
 {
-    const int camera = SettingsStore ? SettingsStore->value(QLatin1String(kVideoFramerateKey), 0).toInt() : 0;
+    const int camera = StoredSetting(SettingsStore, Row(VideoKey::InputFramerate)).toInt();
     const QSignalBlocker blocker(ui->videoFramerate);
     ui->videoFramerate->clear();
     // Frame rates are counted per 1000 s; "29.97" is shown as such.

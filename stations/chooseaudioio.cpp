@@ -5,6 +5,7 @@
 #include "app/windowplacement.h"
 #include "host/audio/audiodevicenotifications.h"
 #include "host/livehost.h"
+#include "host/settings/settingkeys.h"
 #include "ui_chooseaudioio.h"
 
 #include <QHideEvent>
@@ -50,16 +51,6 @@ QString ChannelKey(bool output, int channel, bool name)
     return QStringLiteral("Audio/%1Chn%2%3")
         .arg(QLatin1String(output ? "Output" : "Input"), channel > 0 ? QString::number(channel) : QString(),
              QLatin1String(name ? "Name" : ""));
-}
-
-QVariant Stored(const QString& key, const QVariant& fallback)
-{
-    return SettingsStore ? SettingsStore->value(key, fallback) : fallback;
-}
-
-bool IsStored(const QString& key)
-{
-    return SettingsStore && SettingsStore->contains(key);
 }
 
 QStringList DefaultProgramFolders(const QString& productFolder)
@@ -155,17 +146,18 @@ void chooseaudioio::ReadStoredChoice()
     Interface = QLatin1String(kAudioOff);
     Input = ZuvoAudioDevice(true);
     Output = ZuvoAudioDevice(true);
-    Interface = Stored(QLatin1String(kInterfaceKey), Stored(QLatin1String(kAsioDriverKey), Interface)).toString();
-    MonoInput = Stored(QLatin1String(kMonoInputKey), 0).toInt();
-    MonoOutput = Stored(QLatin1String(kMonoOutputKey), 0).toInt();
-    const QString storedInput = Stored(QLatin1String(kInputKey), Input.name).toString();
-    const QString storedOutput = Stored(QLatin1String(kOutputKey), Output.name).toString();
+    const QVariant asioDriver = StoredSetting(SettingsStore, kAsioDriverKey, Interface);
+    Interface = StoredSetting(SettingsStore, kInterfaceKey, asioDriver).toString();
+    MonoInput = StoredSetting(SettingsStore, kMonoInputKey, 0).toInt();
+    MonoOutput = StoredSetting(SettingsStore, kMonoOutputKey, 0).toInt();
+    const QString storedInput = StoredSetting(SettingsStore, kInputKey, Input.name).toString();
+    const QString storedOutput = StoredSetting(SettingsStore, kOutputKey, Output.name).toString();
     if (!storedInput.contains(QLatin1String(kPrimaryWord)))
         Input.name = storedInput;
     if (!storedOutput.contains(QLatin1String(kPrimaryWord)))
         Output.name = storedOutput;
-    UseInputsMode = Stored(QLatin1String(kUseInputsModeKey), 0).toInt();
-    UseOutputsMode = Stored(QLatin1String(kUseOutputsModeKey), 0).toInt();
+    UseInputsMode = StoredSetting(SettingsStore, kUseInputsModeKey, 0).toInt();
+    UseOutputsMode = StoredSetting(SettingsStore, kUseOutputsModeKey, 0).toInt();
 
     // Channel names stored as the words "Left" and "Right" (in the language
     // of the time) are the toolkit's "L" and "R".
@@ -178,19 +170,20 @@ void chooseaudioio::ReadStoredChoice()
     };
     for (bool output : {false, true}) {
         ZuvoAudioDevice& device = output ? Output : Input;
-        if (IsStored(ChannelKey(output, 1, false))) {
-            int single = Stored(ChannelKey(output, 0, false), 0).toInt();
+        if (SettingsStore && SettingsStore->contains(ChannelKey(output, 1, false))) {
+            int single = StoredSetting(SettingsStore, ChannelKey(output, 0, false), 0).toInt();
             if (single == -1)
                 single = 0;
-            const int first = Stored(ChannelKey(output, 1, false), single).toInt();
+            const int first = StoredSetting(SettingsStore, ChannelKey(output, 1, false), single).toInt();
             // The output's name keys fall back on the channel number as text.
-            const QString firstName =
-                Stored(ChannelKey(output, 1, true), output ? QString::number(single) : QString()).toString();
+            const QString firstNumber = output ? QString::number(single) : QString();
+            const QString firstName = StoredSetting(SettingsStore, ChannelKey(output, 1, true), firstNumber).toString();
             device.channels[0] = AudioChannel{first, channelName(firstName)};
-            if (IsStored(ChannelKey(output, 2, true))) {
-                const int second = Stored(ChannelKey(output, 2, false), single + 1).toInt();
+            if (SettingsStore && SettingsStore->contains(ChannelKey(output, 2, true))) {
+                const int second = StoredSetting(SettingsStore, ChannelKey(output, 2, false), single + 1).toInt();
+                const QString secondNumber = output ? QString::number(single + 1) : QString();
                 const QString secondName =
-                    Stored(ChannelKey(output, 2, true), output ? QString::number(single + 1) : QString()).toString();
+                    StoredSetting(SettingsStore, ChannelKey(output, 2, true), secondNumber).toString();
                 device.channels[1] = AudioChannel{second, channelName(secondName)};
             } else {
                 device.channels.removeLast();
@@ -203,7 +196,7 @@ void chooseaudioio::ReadStoredChoice()
             device.name = Interface;
         }
     }
-    WasapiLatency = Stored(QLatin1String(kWasapiLatencyKey), kDefaultWasapiLatency).toInt();
+    WasapiLatency = StoredSetting(SettingsStore, kWasapiLatencyKey, kDefaultWasapiLatency).toInt();
 }
 
 void chooseaudioio::HandToHost()
@@ -225,7 +218,7 @@ void chooseaudioio::BuildForm()
     ui->tavi_frame->hide();
     (WasapiLatency > 0 ? ui->radioButtonCustom : ui->radioButtonDefault)->setChecked(true);
     ui->valueLatency->setText(QString::number(std::abs(WasapiLatency)));
-    windowRect_ = Stored(QLatin1String(kGeometryKey), frameGeometry()).toRect();
+    windowRect_ = StoredSetting(SettingsStore, kGeometryKey, frameGeometry()).toRect();
     for (QRadioButton* radio : {ui->radioButtonDefault, ui->radioButtonCustom, ui->mono, ui->left, ui->right, ui->mix,
                                 ui->left_out, ui->right_out, ui->both_out})
         connect(radio, &QRadioButton::clicked, this, &chooseaudioio::on_RadioButtonToggled);

@@ -16,6 +16,7 @@
 #include "engine/phonebook/discoveryxml.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfilters.h"
+#include "host/settings/settingkeys.h"
 #include "stations/phonebookaddress.h"
 
 #include <QEventLoop>
@@ -58,11 +59,6 @@ constexpr char kPbAutoLoadKey[] = "Options/pbAutoLoad";
 constexpr char kDefaultSipServerKey[] = "Options/DefaultSipServer";
 constexpr char kLastPhonebookKey[] = "Stations/lastphonebook";
 constexpr char kLastStationKey[] = "Stations/laststation";
-
-QString Setting(const char* key)
-{
-    return SettingsStore ? SettingsStore->value(QLatin1String(key)).toString() : QString();
-}
 
 int CountStations(const QByteArray& bytes, const QString& fileName)
 {
@@ -299,7 +295,8 @@ int choosestation::StoreReceivedPhonebook(const QByteArray& bytes, const QString
             SettingsStore->setValue(QStringLiteral("Phonebooks/") + fileName, source);
     }
     if (replaced >= 0)
-        SelectByName(Setting(kLastPhonebookKey), Setting(kLastStationKey));
+        SelectByName(StoredSetting(SettingsStore, kLastPhonebookKey).toString(),
+                     StoredSetting(SettingsStore, kLastStationKey).toString());
     FillStationList(true);
     return loaded > 0 ? loaded : -1;
 }
@@ -387,7 +384,7 @@ void choosestation::reloadDefaultUrl()
 {
     if (!SettingsStore || !SettingsStore->value(QLatin1String(kPbAutoLoadKey), false).toBool())
         return;
-    const QString address = Setting(kPbUrlKey);
+    const QString address = StoredSetting(SettingsStore, kPbUrlKey).toString();
     if (!address.isEmpty())
         DownloadPhonebook(address);
 }
@@ -409,7 +406,7 @@ void choosestation::AddPhonebookFromKwelDiscovery()
         DownloadError(tr("A phonebook download is still running: try again when it has ended."));
         return;
     }
-    const QString settingsAddress = Setting(kPbUrlKey).trimmed();
+    const QString settingsAddress = StoredSetting(SettingsStore, kPbUrlKey).toString().trimmed();
     const QString ownAddress = settingsAddress.isEmpty() ? QString() : NormalizedPhonebookAddress(settingsAddress);
     // Before any download the phonebook address of the settings is the base.
     const QString base = lastAddress_.isEmpty() ? ownAddress : lastAddress_;
@@ -427,7 +424,8 @@ void choosestation::AddPhonebookFromKwelDiscovery()
     // The account goes only encrypted, and only to the server of the
     // phonebook address it belongs to.
     const bool mayLogIn = filtersUrl.scheme() == QLatin1String("https") && SameOrigin(base, ownAddress);
-    const QString login = mayLogIn ? user + QLatin1Char('@') + Setting(kDefaultSipServerKey) : QString();
+    const QString sipServer = StoredSetting(SettingsStore, kDefaultSipServerKey).toString();
+    const QString login = mayLogIn ? user + QLatin1Char('@') + sipServer : QString();
     discoveryLogin_ = "username=" + login.toUtf8().toPercentEncoding() + "&pwdhash=" +
                       (mayLogIn ? password : QString()).toUtf8().toPercentEncoding();
     discoveryUrl_ = QUrl(base + QLatin1String("/useragents"), QUrl::TolerantMode);

@@ -104,7 +104,7 @@ Phonebook* choosestation::NewPhonebook(const QString& source, const QString& fil
 
 void choosestation::AddBuiltInStations(Phonebook* local)
 {
-    const ServiceEndpoints services = ReadServiceEndpoints();
+    const ServiceEndpoints services = ReadServiceEndpoints(SettingsStore);
     StationProfile echo{};
     SetField(echo.name, "Echo server");
     echo.protocol = ProtocolRtp;

@@ -1,6 +1,7 @@
 #include "stations/swupdate.h"
 
 #include "app/processvalues.h"
+#include "host/settings/settingkeys.h"
 #include "stations/versionsfile.h"
 #include "ui_swupdate.h"
 
@@ -37,11 +38,6 @@ const char kProductName[] = "ZUVO LIVE Streaming Essentials";
 constexpr int64_t kShowAtOnceMs = 1000;
 constexpr int kHttpOk = 200;
 
-QString StoredText(const char* key)
-{
-    return SettingsStore->value(QLatin1String(key), QLatin1String(kNothingStored)).toString();
-}
-
 bool IsHttpsUrl(const QUrl& url)
 {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
@@ -59,11 +55,11 @@ swupdate::swupdate(QWidget* parent, bool check) : QDialog(parent), ui(new Ui::sw
 
     // What the last check brought; a first start counts as checked today.
     QDate last = SettingsStore->value(QLatin1String(kLastKey)).toDate();
-    latest = StoredText(kLastVersionKey);
-    download = StoredText(kLastDownloadKey);
-    history = StoredText(kLastHistoryKey);
-    instructions = StoredText(kLastInstructionsKey);
-    skipversion = StoredText(kSkipVersionKey);
+    latest = StoredSetting(SettingsStore, kLastVersionKey, QLatin1String(kNothingStored)).toString();
+    download = StoredSetting(SettingsStore, kLastDownloadKey, QLatin1String(kNothingStored)).toString();
+    history = StoredSetting(SettingsStore, kLastHistoryKey, QLatin1String(kNothingStored)).toString();
+    instructions = StoredSetting(SettingsStore, kLastInstructionsKey, QLatin1String(kNothingStored)).toString();
+    skipversion = StoredSetting(SettingsStore, kSkipVersionKey, QLatin1String(kNothingStored)).toString();
     const QDate today = QDate::currentDate();
     if (!last.isValid()) {
         last = today;

@@ -2,6 +2,7 @@
 
 #include "app/processvalues.h"
 #include "engine/base/codectable.h"
+#include "host/settings/settingkeys.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,13 +18,12 @@
 
 QVariant SettingValue(const char* key, const QVariant& fallback)
 {
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
+    return StoredSetting(SettingsStore, key, fallback);
 }
 
 void SetSettingValue(const char* key, const QVariant& value)
 {
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(key), value);
+    StoreSetting(SettingsStore, key, value);
 }
 
 void FillBitrateBox(QComboBox* box, int32_t codec, int32_t channels, int32_t stored)

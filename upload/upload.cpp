@@ -4,6 +4,7 @@
 #include "app/windowplacement.h"
 #include "engine/base/codectable.h"
 #include "host/mp4/mp4file.h"
+#include "host/settings/settingkeys.h"
 #include "stations/optionkeys.h"
 #include "upload/ftpput.h"
 #include "upload/puturl.h"
@@ -65,11 +66,6 @@ QString EntryField(const QString& entry, FtpServerField field)
     return entry.section(QLatin1Char(','), field, field);
 }
 
-QVariant Stored(const char* key, const QVariant& fallback)
-{
-    return SettingsStore ? SettingsStore->value(QLatin1String(key), fallback) : fallback;
-}
-
 int32_t LeadingNumber(const QString& text)
 {
     int digits = 0;
@@ -94,13 +90,13 @@ Upload::Upload(QWidget* parent) : QDialog(parent), ui(new Ui::Upload)
     QRect centred = frameGeometry();
     if (parent)
         centred.moveCenter(parent->frameGeometry().center());
-    windowRect_ = Stored(kGeometryKey, centred).toRect();
-    fileName_ = Stored(kFileNameKey, QString()).toString();
-    serverUrl_ = Stored(kUrlKey, QString()).toString();
-    description_ = Stored(kDescriptionKey, QString()).toString();
-    bwf_ = Stored(kBwfKey, false).toBool();
-    codec_ = Stored(kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = Stored(kBitrateKey, 64000).toInt();
+    windowRect_ = StoredSetting(SettingsStore, kGeometryKey, centred).toRect();
+    fileName_ = StoredSetting(SettingsStore, kFileNameKey, QString()).toString();
+    serverUrl_ = StoredSetting(SettingsStore, kUrlKey, QString()).toString();
+    description_ = StoredSetting(SettingsStore, kDescriptionKey, QString()).toString();
+    bwf_ = StoredSetting(SettingsStore, kBwfKey, false).toBool();
+    codec_ = StoredSetting(SettingsStore, kCodecKey, int(CodecAacHe)).toInt();
+    bitrate_ = StoredSetting(SettingsStore, kBitrateKey, 64000).toInt();
 
     ui->progressBar->reset();
     put_ = new FtpPut(this);
@@ -165,9 +161,9 @@ void Upload::showEvent(QShowEvent* event)
     ui->description->setPlainText(description_);
     ui->bwf->setChecked(bwf_);
     ui->codec->setCurrentIndex(CodecRowOf(codec_));
-    country_ = Stored(kCountryKey, QString()).toString();
-    reporter_ = Stored(kReporterKey, QString()).toString();
-    organisation_ = Stored(kOrganisationKey, QString()).toString();
+    country_ = StoredSetting(SettingsStore, kCountryKey, QString()).toString();
+    reporter_ = StoredSetting(SettingsStore, kReporterKey, QString()).toString();
+    organisation_ = StoredSetting(SettingsStore, kOrganisationKey, QString()).toString();
     ui->country->setText(country_);
     ui->reporter->setText(reporter_);
     ui->organisation->setText(organisation_);
@@ -190,15 +186,15 @@ void Upload::RebuildServerBox()
 {
     const int previous = ui->server->currentIndex();
     ui->server->clear();
-    const QString defaultEntry = QStringLiteral("Default,") + Stored(kUrlKey, QString()).toString() +
-                                 QLatin1Char(',') + Stored(kDirectoryKey, QString()).toString() +
-                                 QLatin1Char(',') + Stored(kUserKey, QString()).toString() + QLatin1Char(',') +
-                                 Stored(kPasswordKey, QString()).toString();
+    QStringList defaultFields{QStringLiteral("Default")};
+    for (const char* key : {kUrlKey, kDirectoryKey, kUserKey, kPasswordKey})
+        defaultFields << StoredSetting(SettingsStore, key, QString()).toString();
+    const QString defaultEntry = defaultFields.join(QLatin1Char(','));
     ui->server->addItem(EntryField(defaultEntry, FieldName), defaultEntry);
-    const int count = std::clamp(Stored(kFtpServerCountKey, 0).toInt(), 0, kMaxOptionListEntries);
+    const int count = std::clamp(StoredSetting(SettingsStore, kFtpServerCountKey, 0).toInt(), 0, kMaxOptionListEntries);
     for (int i = 0; i < count; ++i) {
-        const QString entry = Stored(QString::fromLatin1(kFtpServerKey).arg(i).toLatin1().constData(), QString())
-                                  .toString();
+        const QString key = QString::fromLatin1(kFtpServerKey).arg(i);
+        const QString entry = StoredSetting(SettingsStore, key, QString()).toString();
         ui->server->addItem(EntryField(entry, FieldName), entry);
     }
     ui->server->setCurrentIndex(previous >= 0 && previous < ui->server->count() ? previous : 0);

@@ -2,10 +2,11 @@
 
 #include "ui_choosevideoio.h"
 
+#include "app/processvalues.h"
 #include "app/windowplacement.h"
+#include "host/settings/settingkeys.h"
 #include "video/acceptedformats.h"
 #include "video/qtcamera.h"
-#include "video/videosettings.h"
 
 #include <QCamera>
 #include <QCameraInfo>
@@ -14,8 +15,6 @@
 #include <cmath>
 
 namespace {
-
-using namespace videosettings;
 
 const char kGeometryKey[] = "Geometry/ChooseVideoIO";
 // Between width and height in a resolution entry.
@@ -100,7 +99,7 @@ choosevideoio::choosevideoio(QWidget* parent)
     : QDialog(parent), ui(new Ui::choosevideoio), cameras(SystemCameraQueries())
 {
     ui->setupUi(this);
-    windowRect = Value(kGeometryKey, frameGeometry()).toRect();
+    windowRect = StoredSetting(SettingsStore, kGeometryKey, frameGeometry()).toRect();
     ui->driver_o_frame->hide();
     ui->VideoOutput->hide();
 }
@@ -140,7 +139,7 @@ void choosevideoio::showEvent(QShowEvent* event)
 void choosevideoio::hideEvent(QHideEvent* event)
 {
     windowRect = frameGeometry();
-    SetValue(kGeometryKey, windowRect);
+    StoreSetting(SettingsStore, kGeometryKey, windowRect);
     QDialog::hideEvent(event);
 }
 
@@ -149,14 +148,14 @@ void choosevideoio::LoadSettings()
     {
         const QSignalBlocker blocker(ui->inputdriver);
         ui->inputdriver->clear();
-        ui->inputdriver->addItem(tr("System"), QLatin1String(kSystemDriver));
-        ui->inputdriver->addItem(tr("Blackmagic"), QLatin1String(kCardDriver));
-        device = Value(kDeviceKey, QString()).toString();
-        storedResolution = Value(kResolutionKey, QSize()).toSize();
-        storedRate = Value(kFrameRateKey, 0).toInt();
+        ui->inputdriver->addItem(tr("System"), QLatin1String(kVideoSystemDriver));
+        ui->inputdriver->addItem(tr("Blackmagic"), QLatin1String(kVideoCardDriver));
+        device = StoredSetting(SettingsStore, Row(VideoKey::InputDevice)).toString();
+        storedResolution = StoredSetting(SettingsStore, Row(VideoKey::InputResolution)).toSize();
+        storedRate = StoredSetting(SettingsStore, Row(VideoKey::InputFramerate)).toInt();
         if (device.isEmpty())
             device = cameras->DefaultCamera();
-        driver = Value(kDriverKey, QLatin1String(kSystemDriver)).toString();
+        driver = StoredSetting(SettingsStore, Row(VideoKey::InputDriver)).toString();
         const int entry = ui->inputdriver->findData(driver);
         if (entry >= 0)
             ui->inputdriver->setCurrentIndex(entry);
@@ -170,7 +169,7 @@ void choosevideoio::FillInputList()
     ui->VideoInput->clear();
     cardInputs.clear();
     QTreeWidgetItem* current = nullptr;
-    if (driver == QLatin1String(kSystemDriver)) {
+    if (driver == QLatin1String(kVideoSystemDriver)) {
         const QStringList names = cameras->Cameras();
         for (int k = 0; k < names.size(); ++k) {
             if (!cameras->Loads(k))
@@ -179,7 +178,7 @@ void choosevideoio::FillInputList()
             if (!current && names[k] == device)
                 current = row;
         }
-    } else if (driver == QLatin1String(kCardDriver)) {
+    } else if (driver == QLatin1String(kVideoCardDriver)) {
         cardInputs = GetDeckLinkDevices(kDeckLinkInputs);
         for (int i = 0; i < cardInputs.size(); ++i) {
             auto* row = new QTreeWidgetItem(ui->VideoInput, QStringList(cardInputs[i].displayName), i);
@@ -209,7 +208,7 @@ void choosevideoio::on_VideoInput_currentItemChanged(QTreeWidgetItem* current, Q
         return;
     ui->inputresolution->clear();
     const int index = current->type();
-    if (driver == QLatin1String(kSystemDriver)) {
+    if (driver == QLatin1String(kVideoSystemDriver)) {
         if (index < 0 || index >= cameras->Cameras().size())
             return;
         // Ordered by width, then height, each size once.
@@ -223,7 +222,7 @@ void choosevideoio::on_VideoInput_currentItemChanged(QTreeWidgetItem* current, Q
             }
         for (const QSize& size : sizes)
             ui->inputresolution->addItem(SizeText(size));
-    } else if (driver == QLatin1String(kCardDriver)) {
+    } else if (driver == QLatin1String(kVideoCardDriver)) {
         if (index < 0 || index >= cardInputs.size())
             return;
         const QList<DeckLinkMode>& modes = cardInputs[index].modes;
@@ -243,7 +242,7 @@ void choosevideoio::on_inputresolution_currentIndexChanged(const QString& text)
         return;
     const QSize size = SizeOfText(text);
     QList<int> rates;
-    if (driver == QLatin1String(kSystemDriver)) {
+    if (driver == QLatin1String(kVideoSystemDriver)) {
         if (index >= cameras->Cameras().size())
             return;
         QCameraViewfinderSettings filter;
@@ -256,7 +255,7 @@ void choosevideoio::on_inputresolution_currentIndexChanged(const QString& text)
                     rates.append(rate);
             }
         std::sort(rates.begin(), rates.end());
-    } else if (driver == QLatin1String(kCardDriver)) {
+    } else if (driver == QLatin1String(kVideoCardDriver)) {
         if (index >= cardInputs.size())
             return;
         for (const DeckLinkMode& mode : cardInputs[index].modes)
@@ -282,22 +281,22 @@ void choosevideoio::on_inputdriver_currentIndexChanged(const QString&)
 
 void choosevideoio::SaveSettings()
 {
-    SetValue(kDriverKey, driver);
+    StoreSetting(SettingsStore, Row(VideoKey::InputDriver), driver);
     QString chosen;
     const int index = CurrentDeviceIndex();
     if (index >= 0) {
-        if (driver == QLatin1String(kSystemDriver)) {
+        if (driver == QLatin1String(kVideoSystemDriver)) {
             const QStringList names = cameras->Cameras();
             chosen = index < names.size() ? names[index] : cameras->DefaultCamera();
-        } else if (driver == QLatin1String(kCardDriver) && index < cardInputs.size()) {
+        } else if (driver == QLatin1String(kVideoCardDriver) && index < cardInputs.size()) {
             chosen = cardInputs[index].displayName;
         }
     }
-    SetValue(kDeviceKey, chosen);
+    StoreSetting(SettingsStore, Row(VideoKey::InputDevice), chosen);
     if (ui->inputresolution->currentIndex() >= 0)
-        SetValue(kResolutionKey, SizeOfText(ui->inputresolution->currentText()));
+        StoreSetting(SettingsStore, Row(VideoKey::InputResolution), SizeOfText(ui->inputresolution->currentText()));
     if (ui->inputfps->currentIndex() >= 0)
-        SetValue(kFrameRateKey, ui->inputfps->currentData().toInt());
+        StoreSetting(SettingsStore, Row(VideoKey::InputFramerate), ui->inputfps->currentData().toInt());
 }
 
 void choosevideoio::on_OK_clicked()

@@ -1,12 +1,13 @@
 #include "video/viewfinder.h"
 
 #include "app/messagebox.h"
+#include "app/processvalues.h"
+#include "host/settings/settingkeys.h"
 #include "video/acceptedformats.h"
 #include "video/decklink/bmcamera.h"
 #include "video/qtcamera.h"
 #include "video/universalcamera.h"
 #include "video/videorenderprobe.h"
-#include "video/videosettings.h"
 
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -15,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-using namespace videosettings;
 
 // Frame rates closer than this (frames per second) count as equal.
 constexpr double kRateTolerance = 0.001;
@@ -85,8 +84,8 @@ int ViewFinder::VideoInputOn(bool on, void* func)
     }
     surface->SetEncoderParams(bitrate, keyInterval);
     surface->SetCallback(reinterpret_cast<EncodedVideoCallback>(func));
-    const QString driver = Value(kDriverKey, QLatin1String(kSystemDriver)).toString();
-    const QString device = Value(kDeviceKey, QString()).toString();
+    const QString driver = StoredSetting(SettingsStore, Row(VideoKey::InputDriver)).toString();
+    const QString device = StoredSetting(SettingsStore, Row(VideoKey::InputDevice)).toString();
     // A camera that fails here is not shown as an error box, now or when
     // its error comes later: the answer 1 makes the link say it. Errors of
     // a camera that runs are shown.
@@ -118,10 +117,10 @@ void ViewFinder::SelectCamera(const QString& device, const QString& driver)
     DropCamera();
     QCamera::Position position = QCamera::BackFace;
     UniversalCamera* made = cameraMaker ? cameraMaker(driver, device, &position) : nullptr;
-    if (!made && driver == QLatin1String(kSystemDriver)) {
+    if (!made && driver == QLatin1String(kVideoSystemDriver)) {
         position = QTCamera::FindCamera(device).position();
         made = new QTCamera(device, this);
-    } else if (!made && driver == QLatin1String(kCardDriver)) {
+    } else if (!made && driver == QLatin1String(kVideoCardDriver)) {
         made = new BMCamera(device, this);
     }
     if (!made)
@@ -145,7 +144,7 @@ void ViewFinder::SelectCamera(const QString& device, const QString& driver)
 QSize ViewFinder::preferredSize()
 {
     QSize requested = resolution == kSizeFromSettings
-                          ? Value(kResolutionKey, QSize()).toSize()
+                          ? StoredSetting(SettingsStore, Row(VideoKey::InputResolution)).toSize()
                           : QSize(int(uint32_t(resolution) >> 16), resolution & 0xFFFF);
     if (!camera)
         return requested.isEmpty() ? QSize(320, 240) : requested;
@@ -174,7 +173,7 @@ void ViewFinder::ApplyViewfinderSettings(const QSize& preferred)
         return;
     int rate = frameRate;
     if (rate == 0)
-        rate = Value(kFrameRateKey, 0).toInt();
+        rate = StoredSetting(SettingsStore, Row(VideoKey::InputFramerate)).toInt();
     const float framesPerSecond = float((rate + 0.0005) / 1000);
     QCameraViewfinderSettings filter;
     if (preferred.isValid())

@@ -133,7 +133,7 @@ QString CLiveLib::Connect(bool on)
     receiving.store(false);
     CloseSockets();
     if (!settings.profile) {
-        officeCodecServer.Set(ReadServiceEndpoints().officeCodecServer);
+        officeCodecServer.Set(ReadServiceEndpoints(settingsStore).officeCodecServer);
         settings.server = officeCodecServer.c_str();
         settings.codec = 0;
         if (officeCodecServer.IsEmpty())
@@ -207,7 +207,7 @@ QString CLiveLib::ConnectRelay()
     settings.user = relayUser.c_str();
     if (relayUser.IsEmpty())
         return RelayAccountText();
-    const QString host = ReadServiceEndpoints().relayHost;
+    const QString host = ReadServiceEndpoints(settingsStore).relayHost;
     const QList<QHostAddress> addresses = host.isEmpty() ? QList<QHostAddress>() : ResolveAddress(host);
     localPort = kRelayPort;
     const QHostAddress first = addresses.isEmpty() ? QHostAddress() : addresses.first();

@@ -4,14 +4,13 @@
 #include "host/livehost.h"
 
 #include "host/playback/playlistfile.h"
-#include "host/serviceendpoints.h"
+#include "host/settings/settingkeys.h"
 #include "host/userquestion.h"
 #include "host/video/playvideo.h"
 #include "host/video/videodecoder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <algorithm>
 #include <cstring>
@@ -260,11 +259,7 @@ void CLiveLib::StartVideoPlayback()
     const int index = playIndex >= 0 && playIndex < playRequest.itemCount ? playIndex : 0;
     if (!playVideo->Open(QString::fromLocal8Bit(playRequest.items[index].path)) || videoDecoder)
         return;
-    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-    const QString systemDefault = QStringLiteral("System default");
-    const QString outputDriver = store.value(QStringLiteral("Video/OutputDriver"), systemDefault).toString();
-    const QString output = store.value(QStringLiteral("Video/Output"), systemDefault).toString();
-    videoDecoder = new VideoDecoder(-1, outputDriver + QLatin1Char('@') + output);
+    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(settingsStore));
     int decodeDelayMs = 0;
     videoDecoder->Control(0, &decodeDelayMs);
     int stored = 1;

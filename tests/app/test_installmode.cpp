@@ -1,17 +1,27 @@
-// Install modes over a fake sysfs tree and the marker file, the instance key
-// per mode, and the "zuvo:" desktop entry checked by the desktop tools.
+// Install modes over a fake sysfs tree and the marker file, the settings store
+// of each mode as the host reads it, the instance key per mode, and the
+// "zuvo:" desktop entry checked by the desktop tools.
+#include "hostfixture.h"
 #include "app/installmode.h"
+#include "app/processvalues.h"
 #include "app/singleinstance.h"
 #include "app/urlscheme.h"
+#include "host/recorder/recordfile.h"
+#include "host/serviceendpoints.h"
+#include "host/settings/settingkeys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +112,87 @@ TEST_F(FakeSysfs, ModeAndDataFolder)
     // A drive mounted at the root gets "/Windows/" once.
     InstallMode rootMount{InstallKind::RemovableDrive, "/"};
     EXPECT_EQ(DataDirectoryForMode(rootMount), "/Windows/");
+}
+
+// The one store main() makes for the mode is the one the host reads: in a
+// portable or removable-drive install the echo, office and relay hosts, the
+// playback video output and the recorded video's size and rate come from
+// ZuvoLiveSettings.ini, not from the per-user store (which here holds other
+// values, as a machine's installed copy may).
+TEST_F(FakeSysfs, TheModesSettingsFileReachesTheHost)
+{
+    QTemporaryDir programs;
+    const QString portableFolder = programs.path() + "/portable";
+    const QString plainFolder = programs.path() + "/plain";
+    const QString stick = programs.path() + "/stick";
+    WriteFile(portableFolder + "/" + kPortableMarkerFile, "");
+    QDir().mkpath(plainFolder);
+    QDir().mkpath(stick);
+    {
+        QSettings installed(kOrganisationName, kApplicationName);
+        installed.setValue("Services/EchoTestHost", "echo.installed.test");
+        installed.setValue("Services/OfficeCodecHost", "office.installed.test");
+        installed.setValue("Services/RelayHost", "relay.installed.test");
+        installed.setValue("Video/InputResolution", QSize(1920, 1080));
+        installed.setValue("Video/InputFramerate", 50000);
+        installed.setValue("Video/OutputDriver", "InstalledDriver");
+        installed.setValue("Video/Output", "InstalledOutput");
+    }
+    const QByteArray settingsFile = "[Services]\n"
+                                    "EchoTestHost=echo.portable.test\n"
+                                    "OfficeCodecHost=office.portable.test\n"
+                                    "RelayHost=relay.portable.test\n"
+                                    "[Video]\n"
+                                    "InputResolution=@Size(640 360)\n"
+                                    "InputFramerate=30000\n"
+                                    "OutputDriver=PortableDriver\n"
+                                    "Output=PortableOutput\n";
+    struct Case {
+        const char* what;
+        QString folder;
+        QString device;
+        InstallKind kind;
+        QString settingsPath;
+    } cases[] = {
+        {"portable", portableFolder, "/dev/sda1", InstallKind::Portable,
+         portableFolder + "/" + kPortableSettingsFile},
+        {"removable drive", plainFolder, "/dev/sdb1", InstallKind::RemovableDrive,
+         stick + "/" + kRemovableDataFolder + kPortableSettingsFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.settingsPath, settingsFile);
+        const InstallMode mode = DecideInstallMode(c.folder, stick, c.device, root);
+        ASSERT_EQ(int(mode.kind), int(c.kind));
+        const std::unique_ptr<QSettings> store = OpenSettingsStore(mode);
+        EXPECT_EQ(store->fileName().toStdString(), c.settingsPath.toStdString());
+
+        auto host = std::make_unique<CLiveLib>(store.get());
+        EXPECT_STREQ(host->settings.server, "echo.portable.test:5042");
+        const ServiceEndpoints services = ReadServiceEndpoints(host->settingsStore);
+        EXPECT_EQ(services.officeCodecServer.toStdString(), "office.portable.test:5010");
+        EXPECT_EQ(services.relayHost.toStdString(), "relay.portable.test");
+        EXPECT_EQ(PlaybackVideoOutput(host->settingsStore).toStdString(), "PortableDriver@PortableOutput");
+
+        // A station whose picture is the camera's own size and rate.
+        QTemporaryDir recordings;
+        StationProfile station = hosttest::Station(ProtocolRtp);
+        station.videoWidth = 1;
+        station.videoHeight = 1;
+        station.videoFrameRate = 0;
+        host->NewProfile(&station);
+        ASSERT_EQ(host->OpenRecorder(recordings.path(), "camera", 1, "%b_%n"), 0);
+        ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+        const Mp4Movie& movie = host->recorder->Video().Movie();
+        ASSERT_EQ(movie.tracks.count(movie.videoTrack), 1u);
+        EXPECT_EQ(movie.tracks.at(movie.videoTrack).width >> 16, 640u);
+        EXPECT_EQ(movie.tracks.at(movie.videoTrack).height >> 16, 360u);
+        EXPECT_EQ(host->recorder->Video().RateValue(), 30000u);
+        ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+        host.reset();
+        QFile::remove(c.settingsPath);
+    }
+    QSettings(kOrganisationName, kApplicationName).clear();
 }
 
 TEST(InstanceKey, PerInstallFolder)

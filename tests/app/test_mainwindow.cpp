@@ -8,6 +8,7 @@
 #include "host/livehost.h"
 #include "ui_livewindow.h"
 #include "app/messagebox.h"
+#include "app/installmode.h"
 #include "app/mainwindow.h"
 #include "app/processvalues.h"
 #include "app/xplatform.h"
@@ -71,9 +72,12 @@ protected:
         MainWindowStart start;
         start.argumentMessage = message;
         start.notifier = &notifier;
+        start.settings = settings.get();
         return std::make_unique<MainWindow>(start);
     }
     xplatform notifier;
+    // The installed mode's store, as main() makes it; it outlives each window.
+    const std::unique_ptr<QSettings> settings = OpenSettingsStore(InstallMode{});
 };
 
 QStringList Titles(const QList<QAction*>& actions)
@@ -302,8 +306,10 @@ TEST_F(MainWindowTest, SystemProxyForEveryManager)
 TEST(StyleSheet, MainWindowSetsTheApplicationFont)
 {
     xplatform notifier;
+    const std::unique_ptr<QSettings> settings = OpenSettingsStore(InstallMode{});
     MainWindowStart start;
     start.notifier = &notifier;
+    start.settings = settings.get();
     const bool scaled = qApp->devicePixelRatio() > 1.0;
     {
         MainWindow window(start);

@@ -4,6 +4,7 @@
 // restore runs in a child run of this program, because it ends by starting
 // the program anew; the restarted copy reports itself through a marker file.
 #include "app/argumentmessage.h"
+#include "app/installmode.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/processvalues.h"
@@ -45,6 +46,7 @@ protected:
         MainWindowStart start;
         start.argumentMessage = BuildArgumentMessage({"/p"});
         start.notifier = &notifier;
+        start.settings = settings.get();
         return std::make_unique<MainWindow>(start);
     }
     // Every box as "title|text", each answered by answer(title).
@@ -58,6 +60,8 @@ protected:
     void TearDown() override { SetMessageBoxRunner(nullptr); }
 
     xplatform notifier;
+    // The installed mode's store, as main() makes it; it outlives each window.
+    const std::unique_ptr<QSettings> settings = OpenSettingsStore(InstallMode{});
     QStringList boxes;
 };
 

@@ -13,6 +13,7 @@
 
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,12 @@ namespace {
 
 class HostLifecycle : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // The settings store is the test program's scratch one; each test
-        // starts from an empty group.
-        QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-        store.remove(QStringLiteral("Services"));
-        store.sync();
-    }
     LiveLib* Engine() const { return host ? host->engine : nullptr; }
-    std::unique_ptr<CLiveLib> host = std::make_unique<CLiveLib>();
+    // The host reads the program's settings store it is handed: here an
+    // empty scratch file of each test's own.
+    QTemporaryDir scratch;
+    QSettings store{scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    std::unique_ptr<CLiveLib> host = std::make_unique<CLiveLib>(&store);
 };
 
 TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
@@ -92,19 +89,15 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
 TEST_F(HostLifecycle, TheEchoTestAccountComesFromItsSettingsKeys)
 {
     host.reset();
-    {
-        QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-        store.setValue(QStringLiteral("Services/EchoTestHost"), QStringLiteral("echo.example.test"));
-        store.setValue(QStringLiteral("Services/EchoTestUser"), QStringLiteral("probe"));
-        store.setValue(QStringLiteral("Services/OfficeCodecHost"), QStringLiteral("2001:db8::10"));
-        store.setValue(QStringLiteral("Services/RelayHost"), QStringLiteral("relay.example.test"));
-        store.sync();
-    }
-    host = std::make_unique<CLiveLib>();
+    store.setValue(QStringLiteral("Services/EchoTestHost"), QStringLiteral("echo.example.test"));
+    store.setValue(QStringLiteral("Services/EchoTestUser"), QStringLiteral("probe"));
+    store.setValue(QStringLiteral("Services/OfficeCodecHost"), QStringLiteral("2001:db8::10"));
+    store.setValue(QStringLiteral("Services/RelayHost"), QStringLiteral(" relay.example.test "));
+    host = std::make_unique<CLiveLib>(&store);
     EXPECT_STREQ(host->settings.server, "echo.example.test:5042");
     EXPECT_STREQ(host->settings.user, "probe");
     EXPECT_STREQ(host->settings.password, "tirvaku");
-    const ServiceEndpoints services = ReadServiceEndpoints();
+    const ServiceEndpoints services = ReadServiceEndpoints(host->settingsStore);
     EXPECT_EQ(services.officeCodecServer, QByteArray("[2001:db8::10]:5010"));
     EXPECT_EQ(services.relayHost, QStringLiteral("relay.example.test"));
 }
@@ -118,13 +111,12 @@ TEST_F(HostLifecycle, AnOlderPlainEchoTestAccountIsStoredScrambledOnce)
         {"Services/EchoTestPassword", "Services/eEchoTestPassword", "plain-pw"},
     };
     host.reset();
-    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
     for (const auto& key : keys)
         store.setValue(QLatin1String(key.oldKey), QLatin1String(key.plain));
     store.sync();
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        host = std::make_unique<CLiveLib>();
+        host = std::make_unique<CLiveLib>(&store);
         EXPECT_STREQ(host->settings.user, "plain-user");
         EXPECT_STREQ(host->settings.password, "plain-pw");
         host.reset();
@@ -137,7 +129,7 @@ TEST_F(HostLifecycle, AnOlderPlainEchoTestAccountIsStoredScrambledOnce)
     for (const auto& key : keys)
         store.remove(QLatin1String(key.newKey));
     store.sync();
-    host = std::make_unique<CLiveLib>();
+    host = std::make_unique<CLiveLib>(&store);
 }
 
 // --- StartEngine mode 0 without an engine: the record and the parameters ----

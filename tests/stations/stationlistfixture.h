@@ -7,7 +7,6 @@
 #include "app/processvalues.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
-#include "host/serviceendpoints.h"
 #include "stations/choosestation.h"
 
 #include <QDir>
@@ -35,10 +34,8 @@ protected:
         DataDirectory = data.path() + "/";
         settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
         SettingsStore = settings.get();
-        QSettings services(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-        services.setValue("Services/EchoTestHost", "echo.test");
-        services.setValue("Services/OfficeCodecHost", "office.test");
-        services.sync();
+        settings->setValue("Services/EchoTestHost", "echo.test");
+        settings->setValue("Services/OfficeCodecHost", "office.test");
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->windowTitle() + ": " + box->text();
             return int(boxAnswer);

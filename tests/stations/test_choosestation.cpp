@@ -7,7 +7,6 @@
 #include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
-#include "host/serviceendpoints.h"
 #include "stations/choosestation.h"
 #include "stations/stationlistfixture.h"
 #include "stations/stationtestdata.h"

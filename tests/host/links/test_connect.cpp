@@ -8,6 +8,7 @@
 #include "host/serviceendpoints.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,12 @@ const QHostAddress kLoopback(QHostAddress::LocalHost);
 // host searching past them.
 constexpr int kSearchFrom = 21000;
 
-void SetServiceKey(const char* key, const QString& value)
-{
-    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-    store.setValue(QStringLiteral("Services/") + QLatin1String(key), value);
-    store.sync();
-}
-
 class Connect : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(privateNetwork.ok()) << "no network namespace of the test's own"; }
     void Make(int32_t protocol, const QString& server)
     {
-        host = std::make_unique<CLiveLib>();
+        host = std::make_unique<CLiveLib>(&store);
         serverBytes = server.toUtf8();
         station = hosttest::Station(protocol, serverBytes.constData());
         host->NewProfile(&station);
@@ -55,8 +49,6 @@ protected:
         if (host)
             host->audioRunning.store(false);
         host.reset();
-        SetServiceKey("RelayHost", QString());
-        SetServiceKey("OfficeCodecHost", QString());
     }
     size_t Sockets()
     {
@@ -69,6 +61,14 @@ protected:
         return host->socketSet.empty() ? 0 : host->socketSet.front()->LocalPort();
     }
 
+    // The service keys the host reads at each connect (a scratch store of each test's own).
+    void SetServiceKey(const char* key, const QString& value)
+    {
+        store.setValue(QStringLiteral("Services/") + QLatin1String(key), value);
+    }
+
+    QTemporaryDir scratch;
+    QSettings store{scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     // First in, last out: the host's sockets close before the namespace is left.
     hosttest::PrivateNetwork privateNetwork;
     QByteArray serverBytes;
@@ -248,7 +248,7 @@ TEST_F(Connect, ASipCallWithAnRtpPortOptionOutsideTheRangeSaysSo)
 
 TEST_F(Connect, WithoutAStationTheOfficeCodecIsCalled)
 {
-    host = std::make_unique<CLiveLib>();
+    host = std::make_unique<CLiveLib>(&store);
     link = std::make_unique<ScriptedLink>(*host);
     EXPECT_EQ(host->Connect(true), QStringLiteral("Can not find server: \nTyping error maybe ?"));
     SetServiceKey("OfficeCodecHost", QStringLiteral("127.0.0.1"));

@@ -6,7 +6,6 @@
 // The host first: the engine's records use Qt's keywords as names.
 #include "hostfixture.h"
 #include "host/recorder/recordfile.h"
-#include "host/serviceendpoints.h"
 #include "recordreader.h"
 #include "x264units.h"
 
@@ -66,8 +65,10 @@ protected:
     }
 
     QTemporaryDir dir;
+    // The program's settings store the host is handed (the video keys).
+    QSettings store{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     StationProfile station{};
-    std::unique_ptr<CLiveLib> host = std::make_unique<CLiveLib>();
+    std::unique_ptr<CLiveLib> host = std::make_unique<CLiveLib>(&store);
     std::vector<std::pair<int, int>> timerCalls;
     std::vector<int> incremented;
     uint32_t counter = 1;
@@ -289,13 +290,11 @@ TEST_F(HostRecord, TheVideoFormatComesFromTheStationOrTheCameraSettings)
     int number = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.stationRate);
-        QSettings stored(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-        stored.remove(QStringLiteral("Video"));
+        store.remove(QStringLiteral("Video"));
         if (c.storedSize.isValid())
-            stored.setValue(QStringLiteral("Video/InputResolution"), c.storedSize);
+            store.setValue(QStringLiteral("Video/InputResolution"), c.storedSize);
         if (c.storedRate >= 0)
-            stored.setValue(QStringLiteral("Video/InputFramerate"), c.storedRate);
-        stored.sync();
+            store.setValue(QStringLiteral("Video/InputFramerate"), c.storedRate);
         station.videoWidth = c.width;
         station.videoHeight = c.height;
         station.videoFrameRate = c.stationRate;

@@ -8,7 +8,6 @@
 #include "app/messagebox.h"
 #include "app/processvalues.h"
 #include "engine/phonebook/phonebookcsv.h"
-#include "host/serviceendpoints.h"
 #include "stations/choosestation.h"
 #include "stations/credentials/credentials.h"
 #include "stations/credentials/machinekey.h"
@@ -56,10 +55,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(DataDirectory));
         settings = std::make_unique<QSettings>(disk + "/settings.ini", QSettings::IniFormat);
         SettingsStore = settings.get();
-        QSettings services(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-        services.setValue("Services/EchoTestHost", "echo.test");
-        services.setValue("Services/OfficeCodecHost", "office.test");
-        services.sync();
+        settings->setValue("Services/EchoTestHost", "echo.test");
+        settings->setValue("Services/OfficeCodecHost", "office.test");
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->text();
             return int(QMessageBox::Ok);

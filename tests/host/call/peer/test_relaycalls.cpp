@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -44,12 +45,18 @@ std::string FileText(const std::string& path)
     return text.str();
 }
 
-// A relay account and station, the relay service on loopback.
+// The settings store the relay hosts are handed: the relay service on loopback.
+QSettings* RelayServiceStore()
+{
+    static QTemporaryDir scratch;
+    static QSettings store(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    store.setValue(QStringLiteral("Services/RelayHost"), QStringLiteral("127.0.0.1"));
+    return &store;
+}
+
+// A relay account and station.
 void MakeRelayHost(CLiveLib& host, StationProfile& station, const char* number, const char* callee)
 {
-    QSettings store(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
-    store.setValue(QStringLiteral("Services/RelayHost"), QStringLiteral("127.0.0.1"));
-    store.sync();
     host.SetRelayUser(QString::fromLatin1(number), QStringLiteral("relay-pw"), QString::fromLatin1(number));
     const QByteArray server = QByteArray(callee) + "@relay";
     station = hosttest::Station(ProtocolRelay, server.constData());
@@ -103,7 +110,7 @@ int StoredFrom(const TapRecorder& tap)
 // The caller: runs in the child process.
 TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
 {
-    CLiveLib host;
+    CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCallerNumber, kCalleeNumber);
     TapRecorder tap;
@@ -166,7 +173,7 @@ protected:
 // The callee: runs in the child process.
 TEST(RelayCallee, DISABLED_RingsAnswersAndHearsTheCaller)
 {
-    CLiveLib host;
+    CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCalleeNumber, kCallerNumber);
     TapRecorder tap;
@@ -198,7 +205,7 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
         [&] { return FileText(relayLog).find(std::string("client ") + kCalleeNumber) != std::string::npos; }, 20000))
         << FileText(calleeLog) << FileText(relayLog);
 
-    CLiveLib host;
+    CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCallerNumber, kCalleeNumber);
     TapRecorder tap;
@@ -225,7 +232,7 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
 TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
 {
 
-    CLiveLib host;
+    CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCalleeNumber, kCallerNumber);
     TapRecorder tap;
