@@ -49,7 +49,21 @@ status=0
 stages=""
 failures=""
 cpu_file=$(mktemp)
-trap 'rm -f "$cpu_file"' EXIT
+sanitizer_pid=""
+# An interrupted run takes the background builds with it.
+kill_tree() { # pid: the process and every process below it
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    kill_tree "$child"
+  done
+  kill "$1" 2>/dev/null
+}
+stop_background() {
+  [ -z "$sanitizer_pid" ] || kill_tree "$sanitizer_pid"
+  rm -f "$cpu_file"
+}
+trap stop_background EXIT
+trap 'exit 130' INT TERM
 children_cpu() { # sets cpu to the user and system seconds of every finished child so far
   times >"$cpu_file"  # a builtin with a redirection: no subshell, so the shell's own children
   cpu=$(awk 'END { split($1, u, "m"); split($2, s, "m");
@@ -114,6 +128,8 @@ fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
 # succeeds leaves DIR.built; their stage lines go to sanitizer-builds.stages.
 sanitizer_builds() {
   stages=""
+  cpu_file=$(mktemp)  # its own: the main shell reads its children's times beside it
+  trap 'rm -f "$cpu_file"' EXIT
   children_cpu
   stage_cpu=$cpu
   rm -f "$ROOT"/build-*.built
@@ -172,6 +188,7 @@ else
 fi
 waited=$(date +%s)
 wait "$sanitizer_pid"
+sanitizer_pid=""
 stages+=$(cat "$ROOT/sanitizer-builds.stages" 2>/dev/null)$'\n'
 stages+="  (the sanitizer builds ran beside the plain build's tests; left to wait for after them: $(( $(date +%s) - waited )) s)"$'\n'
 children_cpu  # their CPU is in their own stage lines

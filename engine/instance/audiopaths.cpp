@@ -222,8 +222,8 @@ inline int32_t NextPosition(int32_t position)
     return int32_t(uint32_t(position) + 1u);
 }
 
-// Output path step 1: whether the input path has not run for kInputStallMs
-// of output frames, counting this chunk's.
+// Whether the input path has not run for kInputStallMs of output frames,
+// counting this chunk's (the output thread's measure of a stalled input).
 bool InputStalled(LiveLib* lib, int32_t frames)
 {
     const uint32_t pieces = lib->inputPieces.load(std::memory_order_relaxed);
@@ -240,15 +240,22 @@ bool InputStalled(LiveLib* lib, int32_t frames)
     return lib->framesWithoutInput >= limit;
 }
 
-// Output path step 2 while a file plays and the input has stalled: the
-// player's audio into block (outChannels) in the monitor's place; false
-// when the input path reads the player at this moment.
+// While a file plays and the input has stalled: the player's audio into
+// block (outChannels) in the monitor's place; false when the input path
+// reads the player at this moment or has run again since the output last
+// looked (the file then goes on through the input, on air).
 bool ReadPlayerDirect(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
 {
     int32_t none = PlayerReaderNone;
     if (!lib->playerReader.compare_exchange_strong(none, PlayerReaderOutput, std::memory_order_acquire,
                                                    std::memory_order_relaxed))
         return false;
+    // The claim's acquire pairs with the input's release of it, so a piece
+    // the input handed over before that release shows here.
+    if (lib->inputPieces.load(std::memory_order_relaxed) != lib->seenInputPieces) {
+        lib->playerReader.store(PlayerReaderNone, std::memory_order_release);
+        return false;
+    }
     const int32_t channels = NetworkChannels(lib);
     memset(lib->localPlayBlock, 0, sizeof(int32_t) * size_t(frames) * size_t(channels));
     PlayerRead(lib->player, lib->localPlayBlock, frames);
