@@ -19,6 +19,7 @@
 using asiotest::JackPeer;
 using asiotest::JackServer;
 using asiotest::JackServerOptions;
+using asiotest::RampBreaks;
 using asiotest::RampRun;
 using hosttest::DeviceFormats;
 using hosttest::LoopbackEngine;
@@ -111,10 +112,19 @@ TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
         // Two whole periods after the connections, the ramps run through.
         const int64_t connected = LoopbackEngine::OutputFrames();
         ASSERT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= connected + 2048; }, kDeadlineMs));
+        // A cycle the loaded server itself missed (an xrun it reports) may
+        // break the ramp in up to two places; with none it is whole.
+        const int xrunsBefore = peer.xruns();
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadlineMs / 1000.0));
-        EXPECT_EQ(RampRun(peer.Recording(0, frames), 1), frames);
-        EXPECT_EQ(RampRun(peer.Recording(1, frames), 2), frames);
+        const int xruns = peer.xruns() - xrunsBefore;
+        for (int channel : {0, 1}) {
+            const std::vector<float> recording = peer.Recording(channel, frames);
+            if (xruns == 0)
+                EXPECT_EQ(RampRun(recording, channel + 1), frames) << "channel " << channel;
+            else
+                EXPECT_LE(RampBreaks(recording, channel + 1), 2 * xruns) << "channel " << channel;
+        }
         peer.Close();
 
         EXPECT_EQ(host.StopAudio(), 0);

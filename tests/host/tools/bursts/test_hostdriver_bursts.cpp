@@ -27,6 +27,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -90,6 +91,9 @@ public:
                 error_.store(errno);
                 return;
             }
+            // Never blocked for good: a suspended source stops reading the
+            // FIFO, and the writer must still end when told to.
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
             std::vector<int16_t> burst(kRate / 2);
             int64_t k = 0;
             auto next = std::chrono::steady_clock::now();
@@ -100,6 +104,11 @@ public:
                 size_t left = burst.size() * sizeof(int16_t);
                 while (left > 0 && !stop_.load()) {
                     const ssize_t n = write(fd, bytes, left);
+                    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                        pollfd writable{fd, POLLOUT, 0};
+                        poll(&writable, 1, 50);
+                        continue;
+                    }
                     if (n <= 0) {
                         error_.store(errno);
                         break;
@@ -197,6 +206,8 @@ Decoded Measure(const std::string& path)
 
 TEST(HostDriverBursts, EveryBlockOfABurstyMicrophoneReachesBaresip)
 {
+    // Each case's line shows at once, also when the run is ended by a time limit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     testaudio::PulseServer server(Devices());
     ASSERT_TRUE(server.ok()) << server.logText();
     testaudio::PulseEnvironment environment(server);

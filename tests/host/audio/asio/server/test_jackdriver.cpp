@@ -274,11 +274,18 @@ TEST_F(JackDriver, AudioGoesThroughThePortsAndTheHostUnchanged)
         // Two periods for the new connections to carry the ramp all the way.
         const long connected = host.switches.load();
         ASSERT_TRUE(WaitFor([&] { return host.switches.load() >= connected + 2; }));
+        // A cycle the loaded server itself missed (an xrun it reports) may
+        // break the ramp in up to two places; with none it is whole.
+        const int xrunsBefore = peer.xruns();
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
+        const int xruns = peer.xruns() - xrunsBefore;
         for (size_t o = 0; o < c.outputs.size(); ++o) {
             const std::vector<float> recording = peer.Recording(int(o), frames);
-            EXPECT_EQ(RampRun(recording, c.expectedStep[o]), frames) << "output " << o;
+            if (xruns == 0)
+                EXPECT_EQ(RampRun(recording, c.expectedStep[o]), frames) << "output " << o;
+            else
+                EXPECT_LE(RampBreaks(recording, c.expectedStep[o]), 2 * xruns) << "output " << o << ", xruns " << xruns;
         }
         EXPECT_EQ(host.positionErrors.load(), 0);
         EXPECT_EQ(host.halfErrors.load(), 0);

@@ -34,4 +34,23 @@ inline size_t RampRun(const std::vector<float>& signal, int step)
     return signal.size();
 }
 
+// How many separate places break the ramp of `step` (a run of frames that do
+// not continue it counts once). A cycle the server itself missed (an xrun it
+// reports) may break a recording in up to two places: where the period was
+// lost, skipped or repeated, and where the ramp picks up again.
+inline int RampBreaks(const std::vector<float>& signal, int step)
+{
+    int breaks = 0;
+    bool inBreak = false;
+    for (size_t i = 1; i < signal.size(); ++i) {
+        const int64_t previous = std::lround(double(signal[i - 1]) * 2 * kRampSteps);
+        const int64_t current = std::lround(double(signal[i]) * 2 * kRampSteps);
+        const bool continues = ((current - previous) % kRampSteps + kRampSteps) % kRampSteps == step;
+        if (!continues && !inBreak)
+            ++breaks;
+        inBreak = !continues;
+    }
+    return breaks;
+}
+
 } // namespace asiotest

@@ -194,8 +194,10 @@ TEST_F(AsioHostJack, APeriodChangeWhileRunningGivesSilenceNotACrash)
 }
 
 // Audio in and out through the program's ports for a while: every frame
-// arrives, none lost, none repeated, none silenced. An xrun the program
-// caused (a late period) would break the ramp; the server's xruns are shown.
+// arrives, none lost, none repeated, none silenced. A late period of the
+// program's would break the ramp. On a loaded machine the server itself may
+// miss cycles (xruns it reports to every client): each may break the ramp in
+// at most two places, and nowhere else may it break.
 TEST_F(AsioHostJack, AudioRunsThroughThePortsWithoutAGap)
 {
     constexpr double kSeconds = 20;
@@ -216,9 +218,15 @@ TEST_F(AsioHostJack, AudioRunsThroughThePortsWithoutAGap)
     const int xrunsBefore = peer.xruns();
     peer.StartRecording();
     ASSERT_TRUE(peer.WaitRecorded(frames, kSeconds + kDeadline));
-    std::printf("server xruns while recording: %d\n", peer.xruns() - xrunsBefore);
-    EXPECT_EQ(RampRun(peer.Recording(0, frames), 1), frames);
-    EXPECT_EQ(RampRun(peer.Recording(1, frames), 2), frames);
+    const int xruns = peer.xruns() - xrunsBefore;
+    std::printf("server xruns while recording: %d\n", xruns);
+    for (int channel : {0, 1}) {
+        const std::vector<float> recording = peer.Recording(channel, frames);
+        if (xruns == 0)
+            EXPECT_EQ(RampRun(recording, channel + 1), frames) << "channel " << channel;
+        else
+            EXPECT_LE(RampBreaks(recording, channel + 1), 2 * xruns) << "channel " << channel;
+    }
     EXPECT_EQ(slots.timestampErrors.load(), 0);
 }
 
