@@ -19,8 +19,7 @@
 using asiotest::JackPeer;
 using asiotest::JackServer;
 using asiotest::JackServerOptions;
-using asiotest::RampBreaks;
-using asiotest::RampRun;
+using asiotest::RampCarried;
 using hosttest::DeviceFormats;
 using hosttest::LoopbackEngine;
 using hosttest::WaitFor;
@@ -118,13 +117,9 @@ TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadlineMs / 1000.0));
         const int xruns = peer.xruns() - xrunsBefore;
-        for (int channel : {0, 1}) {
-            const std::vector<float> recording = peer.Recording(channel, frames);
-            if (xruns == 0)
-                EXPECT_EQ(RampRun(recording, channel + 1), frames) << "channel " << channel;
-            else
-                EXPECT_LE(RampBreaks(recording, channel + 1), 2 * xruns) << "channel " << channel;
-        }
+        for (int channel : {0, 1})
+            EXPECT_TRUE(RampCarried(peer.Recording(channel, frames), frames, channel + 1, xruns))
+                << "channel " << channel;
         peer.Close();
 
         EXPECT_EQ(host.StopAudio(), 0);

@@ -280,13 +280,8 @@ TEST_F(JackDriver, AudioGoesThroughThePortsAndTheHostUnchanged)
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
         const int xruns = peer.xruns() - xrunsBefore;
-        for (size_t o = 0; o < c.outputs.size(); ++o) {
-            const std::vector<float> recording = peer.Recording(int(o), frames);
-            if (xruns == 0)
-                EXPECT_EQ(RampRun(recording, c.expectedStep[o]), frames) << "output " << o;
-            else
-                EXPECT_LE(RampBreaks(recording, c.expectedStep[o]), 2 * xruns) << "output " << o << ", xruns " << xruns;
-        }
+        for (size_t o = 0; o < c.outputs.size(); ++o)
+            EXPECT_TRUE(RampCarried(peer.Recording(int(o), frames), frames, c.expectedStep[o], xruns)) << "output " << o;
         EXPECT_EQ(host.positionErrors.load(), 0);
         EXPECT_EQ(host.halfErrors.load(), 0);
         peer.Close();

@@ -5,6 +5,8 @@
 // of its step: a lost, repeated or silenced frame, or a channel from the
 // wrong source, breaks it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +53,25 @@ inline int RampBreaks(const std::vector<float>& signal, int step)
         inBreak = !continues;
     }
     return breaks;
+}
+
+// Whether a recording of `frames` frames carries the ramp of `step` as far
+// as a server that reported `xruns` missed cycles while it was made lets it:
+// whole with none, broken in at most two places per xrun otherwise.
+inline ::testing::AssertionResult RampCarried(const std::vector<float>& recording, size_t frames, int step, int xruns)
+{
+    if (recording.size() != frames)
+        return ::testing::AssertionFailure() << recording.size() << " frames recorded, not " << frames;
+    if (xruns == 0) {
+        const size_t run = RampRun(recording, step);
+        if (run == frames)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the ramp breaks at frame " << run << " with no server xrun";
+    }
+    const int breaks = RampBreaks(recording, step);
+    if (breaks <= 2 * xruns)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << breaks << " breaks in the ramp for " << xruns << " server xruns";
 }
 
 } // namespace asiotest

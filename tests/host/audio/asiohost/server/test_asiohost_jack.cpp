@@ -220,13 +220,8 @@ TEST_F(AsioHostJack, AudioRunsThroughThePortsWithoutAGap)
     ASSERT_TRUE(peer.WaitRecorded(frames, kSeconds + kDeadline));
     const int xruns = peer.xruns() - xrunsBefore;
     std::printf("server xruns while recording: %d\n", xruns);
-    for (int channel : {0, 1}) {
-        const std::vector<float> recording = peer.Recording(channel, frames);
-        if (xruns == 0)
-            EXPECT_EQ(RampRun(recording, channel + 1), frames) << "channel " << channel;
-        else
-            EXPECT_LE(RampBreaks(recording, channel + 1), 2 * xruns) << "channel " << channel;
-    }
+    for (int channel : {0, 1})
+        EXPECT_TRUE(RampCarried(peer.Recording(channel, frames), frames, channel + 1, xruns)) << "channel " << channel;
     EXPECT_EQ(slots.timestampErrors.load(), 0);
 }
 
