@@ -21,6 +21,40 @@ if(ZUVO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Which test programs a build makes and CTest lists: "all" of them, "unit"
+# (every program that needs no peer) or "peer" (the programs that talk to
+# real peers, and the end-to-end ones). The test command builds the unit
+# programs once, under the sanitizers, and the peer programs plain; a program
+# left out is still a target (others may name it) but outside "all".
+set(ZUVO_TEST_PROGRAMS "all" CACHE STRING "Test programs to build: all, unit or peer")
+set_property(CACHE ZUVO_TEST_PROGRAMS PROPERTY STRINGS all unit peer)
+if(NOT ZUVO_TEST_PROGRAMS MATCHES "^(all|unit|peer)$")
+  message(FATAL_ERROR "ZUVO_TEST_PROGRAMS must be all, unit or peer")
+endif()
+# zuvo_test_program_wanted(OUT TARGET LABELS): whether this build makes the
+# test program TARGET whose tests carry LABELS; one it does not make leaves "all".
+function(zuvo_test_program_wanted out target labels)
+  set(_peer FALSE)
+  if("peer" IN_LIST labels OR "e2e" IN_LIST labels)
+    set(_peer TRUE)
+  endif()
+  if(ZUVO_TEST_PROGRAMS STREQUAL "all"
+     OR (ZUVO_TEST_PROGRAMS STREQUAL "peer" AND _peer)
+     OR (ZUVO_TEST_PROGRAMS STREQUAL "unit" AND NOT _peer))
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Tests that draw on an X display: the X platform's system libraries leak,
+# so the address sanitizer's leak check is off for them (its other checks stay).
+set(ZUVO_X_TEST_ENV "")
+if(ZUVO_SANITIZE STREQUAL "address")
+  set(ZUVO_X_TEST_ENV ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
+endif()
+
 # zuvo_engine_area(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
 # New source files are picked up at the next build without editing CMake.
 #
@@ -83,6 +117,12 @@ function(zuvo_gtest name dir)
   endif()
   if(NOT ZT_LABELS)
     set(ZT_LABELS unit)
+  endif()
+  # A folder may add labels to every program in it (the end-to-end tests: "e2e").
+  list(APPEND ZT_LABELS ${ZUVO_GTEST_EXTRA_LABELS})
+  zuvo_test_program_wanted(_wanted ${name} "${ZT_LABELS}")
+  if(NOT _wanted)
+    return()
   endif()
   # Threaded tests are also built into the target threads_tests, which the
   # ThreadSanitizer build builds alone.
@@ -153,6 +193,10 @@ function(zuvo_private_mount_test name target)
     set(ZM_TIMEOUT 300)
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  zuvo_test_program_wanted(_wanted ${target} "${ZM_LABELS}")
+  if(NOT _wanted)
+    return()
+  endif()
   # A threaded one is built and run by the ThreadSanitizer build too.
   if("threads" IN_LIST ZM_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZUVO_THREADS_TESTS ${target})

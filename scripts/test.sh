@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test:
-#   build/       the whole program with all tests, the peer tests and the
-#                benchmarks (built, not run)
-#   build-asan/  the engine and its tests under AddressSanitizer + UBSan
-#   build-asan-app/  the start-up and main-window tests under the same sanitizers
+# Installs what is missing, builds, and runs every test. Each test program is
+# built once:
+#   build-asan/  every test program that needs no peer, and the program they
+#                start, under AddressSanitizer + UndefinedBehaviorSanitizer
+#                (clang: about half of gcc's compile time with the sanitizers)
+#   build/       the program, the benchmarks (built, not run), and the test
+#                programs that talk to real peers and the end-to-end ones,
+#                plain (gcc, as the program ships)
 #   build-tsan/  every threaded test program (label "threads": engine, audio
 #                layers, host, windows) under ThreadSanitizer, built alone
 #   build-fuzz/  the libFuzzer targets, run for a bounded time as a whole
-# The sanitizer and fuzz builds run at the lowest priority beside the plain
-# build's tests (their output in sanitizer-builds.log); their tests follow.
+# The unit tests run beside the plain, ThreadSanitizer and fuzz builds, which
+# run at the lowest priority (their output in background-builds.log); the
+# peer tests follow, one at a time, beside what is left of them.
 # The test builds carry no debug information beyond the line tables the
 # sanitizers' reports need: it is most of the compile time and no test reads it.
 # Sized for a 2-core machine: `taskset -c 0,1 ./scripts/test.sh` from a fresh
@@ -22,11 +26,11 @@ bash scripts/setup.sh || { echo "set-up failed"; exit 1; }
 
 JOBS=$(nproc)
 START=$(date +%s)
-# Most of the plain build's unit tests wait on real time (audio paced by a
-# clock, peers, timers) and keep a core busy for about a quarter of their
-# time, so a few more run at once than there are cores; the sanitized tests
-# and the peer tests keep to the cores (the peer tests one at a time: three
-# at a time, the JACK and sound-server tests disturbed each other).
+# Most unit tests wait on real time (audio paced by a clock, peers, timers)
+# for much of their run, so a few more run at once than there are cores; the
+# ThreadSanitizer and fuzz tests keep to the cores, the peer tests run one at
+# a time (three at a time, the JACK and sound-server tests disturbed each
+# other).
 UNIT_JOBS=$(( JOBS < 4 ? JOBS * 2 : JOBS + 2 ))
 # The libFuzzer targets share one time budget (seconds of wall time on JOBS
 # cores), so more targets never lengthen the run; each gets 5 to 60 s.
@@ -49,7 +53,7 @@ status=0
 stages=""
 failures=""
 cpu_file=$(mktemp)
-sanitizer_pid=""
+background_pid=""
 # An interrupted run takes the background builds with it.
 kill_tree() { # pid: the process and every process below it
   local child
@@ -59,7 +63,7 @@ kill_tree() { # pid: the process and every process below it
   kill "$1" 2>/dev/null
 }
 stop_background() {
-  [ -z "$sanitizer_pid" ] || kill_tree "$sanitizer_pid"
+  [ -z "$background_pid" ] || kill_tree "$background_pid"
   rm -f "$cpu_file"
 }
 trap stop_background EXIT
@@ -124,85 +128,86 @@ fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
 [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
 [ "$fuzz_seconds" -le 60 ] || fuzz_seconds=60
 
-# The sanitizer and fuzz builds, one after the other. Each build that
-# succeeds leaves DIR.built; their stage lines go to sanitizer-builds.stages.
-sanitizer_builds() {
+# The plain, ThreadSanitizer and fuzz builds, one after the other. Each
+# build that succeeds leaves DIR.built; their stage lines go to
+# background-builds.stages.
+background_builds() {
   stages=""
   cpu_file=$(mktemp)  # its own: the main shell reads its children's times beside it
   trap 'rm -f "$cpu_file"' EXIT
   children_cpu
   stage_cpu=$cpu
-  rm -f "$ROOT"/build-*.built
-  build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-      -DZUVO_ENGINE_ONLY=ON -DZUVO_SANITIZE=address \
-    && touch "$ROOT/build-asan.built"
-  # The windows' tests (every test program under tests/app, tests/stations
-  # and tests/editor) under ASan + UBSan: only their test programs are built,
-  # and with the same flags as build-asan, so the engine's objects come from
-  # ccache. The window peer tests are built too (a test program that is not
-  # built counts as a failed test) but run only in the plain build.
-  BUILD_TARGET=window_tests build build-asan-app -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-      -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF \
-    && touch "$ROOT/build-asan-app.built"
+  # The tests' own code at -O1 (the program's code keeps -O2): test files
+  # compile in two thirds of the time at -O1.
+  build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+      -DZUVO_TEST_CODE_FLAGS=-O1 -DZUVO_TEST_PROGRAMS=peer \
+    && touch "$ROOT/build.built"
   # The whole tree is configured, but only the threaded test programs are built.
   BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DZUVO_ENGINE_ONLY=OFF -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF \
+      -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     && touch "$ROOT/build-tsan.built"
   build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON -DZUVO_FUZZ_SECONDS="$fuzz_seconds" \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     && touch "$ROOT/build-fuzz.built"
-  printf "%s" "$stages" >"$ROOT/sanitizer-builds.stages"
+  printf "%s" "$stages" >"$ROOT/background-builds.stages"
 }
 
-# A sanitizer build whose test programs did not build counts as a failed test.
+# A background build that did not finish counts as a failed test.
 built() { # dir
   [ -f "$ROOT/$1.built" ] && return 0
-  echo "build of $1 failed (see sanitizer-builds.log)"
+  echo "build of $1 failed (see background-builds.log)"
   status=1; failed=$((failed + 1))
   return 1
 }
+background_waited=0
+wait_background() { # collects the background builds once they are done
+  [ -n "$background_pid" ] || return 0
+  local began
+  began=$(date +%s)
+  wait "$background_pid"
+  background_pid=""
+  background_waited=$(( $(date +%s) - began ))
+  stages+=$(cat "$ROOT/background-builds.stages" 2>/dev/null)$'\n'
+  children_cpu  # their CPU is in their own stage lines
+  stage_cpu=$cpu
+  grep -E "^(FAILED: |build of .* failed)" "$ROOT/background-builds.log" | head -n 20
+}
 
 mkdir -p "$ROOT"
-plain_built=0
-# The tests' own code at -O1 (the program's code keeps -O2): test files
-# are most of this build and compile in two thirds of the time at -O1.
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DZUVO_TEST_CODE_FLAGS=-O1 \
-  && plain_built=1
-# The plain build's tests spend most of their time waiting on real time
-# (audio paced by a clock, peers, timers): the sanitizer builds run beside
-# them at the lowest priority and take the cores the tests leave idle (the
-# tests must pass on a loaded machine anyway).
-(renice -n 19 -p "$BASHPID" >/dev/null; sanitizer_builds >"$ROOT/sanitizer-builds.log" 2>&1) &
-sanitizer_pid=$!
-if [ "$plain_built" -eq 1 ]; then
-  run_ctest build -j "$UNIT_JOBS" -LE "peer|fuzz"
-  run_ctest build -L peer
+rm -f "$ROOT"/build*.built
+asan_built=0
+build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF -DZUVO_TEST_PROGRAMS=unit \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  && asan_built=1
+# The unit tests spend much of their time waiting on real time (audio paced
+# by a clock, peers, timers): the other builds run beside them at the lowest
+# priority and take the cores the tests leave idle (the tests must pass on a
+# loaded machine anyway).
+(renice -n 19 -p "$BASHPID" >/dev/null; background_builds >"$ROOT/background-builds.log" 2>&1) &
+background_pid=$!
+if [ "$asan_built" -eq 1 ]; then
+  run_ctest build-asan -j "$UNIT_JOBS" -LE "peer|fuzz"
 else
   status=1; failed=$((failed + 1))
 fi
-waited=$(date +%s)
-wait "$sanitizer_pid"
-sanitizer_pid=""
-stages+=$(cat "$ROOT/sanitizer-builds.stages" 2>/dev/null)$'\n'
-stages+="  (the sanitizer builds ran beside the plain build's tests; left to wait for after them: $(( $(date +%s) - waited )) s)"$'\n'
-children_cpu  # their CPU is in their own stage lines
-stage_cpu=$cpu
-grep -E "^(FAILED: |build of .* failed)" "$ROOT/sanitizer-builds.log" | head -n 20
-
-if built build-asan; then
-  run_ctest build-asan -j "$JOBS" -LE "peer|fuzz|slow"
+# The peer tests one at a time once the plain build is there (the ThreadSanitizer
+# and fuzz builds go on beside them).
+while [ -n "$background_pid" ] && [ ! -f "$ROOT/build.built" ] && kill -0 "$background_pid" 2>/dev/null; do
+  sleep 2
+done
+[ -f "$ROOT/build.built" ] || wait_background
+if built build; then
+  run_ctest build -L peer
+  run_ctest build -j "$JOBS" -L e2e -LE peer
 fi
-if built build-asan-app; then
-  for tests in app stations editor; do
-    run_ctest "build-asan-app/tests/$tests" -j "$JOBS" -LE peer
-  done
-fi
+wait_background
+stages+="  (left to wait for the background builds after the peer tests: $background_waited s)"$'\n'
 if built build-tsan; then
   run_ctest build-tsan -j "$JOBS" -L threads
 fi

@@ -45,7 +45,7 @@ protected:
         }
         socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, VideoDecoder::kReceiveBufferBytes);
         bound_.set_value(int(socket.localPort()));
-        std::vector<uint8_t> datagram(size_t(VideoDecoder::kDatagramBytes));
+        std::vector<uint8_t> datagram(static_cast<size_t>(VideoDecoder::kDatagramBytes));
         while (running_.load()) {
             socket.waitForReadyRead(kReceivePollMs);
             while (running_.load() && socket.hasPendingDatagrams()) {

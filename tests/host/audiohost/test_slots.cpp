@@ -35,11 +35,18 @@ int32_t* RecordIn(LiveLib**, int32_t* block, int32_t frames, int32_t transmit)
     return block;
 }
 
+// The engine's n-th output sample: a distinct value in every byte above the
+// lowest, wrapping (in unsigned arithmetic) past the 32-bit range.
+int32_t EngineSample(int32_t n)
+{
+    return int32_t(uint32_t(n) * 0x01010100u);
+}
+
 void RecordOut(LiveLib**, int32_t* block, int32_t frames)
 {
     record.outputFrames.push_back(frames);
     for (int32_t i = 0; i < frames * record.outputChannels; ++i)
-        block[i] = (record.nextOutput++) * 0x01010100;
+        block[i] = EngineSample(record.nextOutput++);
 }
 
 void RecordParam(LiveLib**, int32_t code, int32_t value)
@@ -202,7 +209,7 @@ TEST_P(OutputSlot, FillsTheDeviceBlockFromTheEngine)
         frames += n;
     const int sampleBytes = c.bits / 8;
     for (int i = 0; i < frames * c.channels; ++i) {
-        int32_t engineSample = (i + 1) * 0x01010100;
+        int32_t engineSample = EngineSample(i + 1);
         const int channel = i % c.channels;
         if (c.channels == 2 && ((c.monoOutput == 1 && channel == 1) || (c.monoOutput == 2 && channel == 0)))
             engineSample = 0;

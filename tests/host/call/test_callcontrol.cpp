@@ -49,6 +49,9 @@ class CallControl : public ::testing::Test {
 protected:
     void Make(int32_t protocol, const char* server, bool withEngine = true)
     {
+        // A second host in one test: the link and the log of the first go first.
+        log.reset();
+        link.reset();
         host = std::make_unique<CLiveLib>();
         station = hosttest::Station(protocol, server);
         host->NewProfile(&station);

@@ -15,6 +15,14 @@
 
 #include <cstdlib>
 
+// The application lives to the end of the process (see below), and with it
+// Qt's font database and the fontconfig state it holds: not the program's
+// allocations, so the sanitizer build leaves them out of its leak report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 QApplication* Application()
