@@ -7,9 +7,8 @@
 //
 // Threads: Start, Stop and the destructor on the thread that opens and
 // closes the encoder; Reserve, Commit and Enqueue on the one thread that
-// delivers pictures
-// (the queue's only producer); run on the encoder thread (its only
-// consumer). StatusText and Waiting on any thread.
+// delivers pictures (the queue's only producer); run on the encoder thread
+// (its only consumer). StatusText and Waiting on any thread.
 #pragma once
 #include <QString>
 
