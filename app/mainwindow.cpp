@@ -1091,9 +1091,10 @@ void MainWindow::ShowVideoIn(bool on)
     if (!viewFinderWindow)
         return;
     viewFinderWindow->setVisible(on);
+    if (!on)
+        return; // also from inside a failing camera's error signal: nothing else runs here
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (on)
-        ActivateMe();
+    ActivateMe();
 }
 
 void MainWindow::ShowVideoPlay(bool on)
