@@ -128,8 +128,9 @@ function(zuvo_fuzz name source)
 endfunction()
 
 # zuvo_window_library(NAME [LIBS...]): a Qt Widgets library of every .cpp and .h
-# in the calling folder (a window subsystem), linked with the shared window
-# helpers. New sources are picked up at the next build without editing CMake.
+# in the calling folder (a window subsystem), linked with the window helpers
+# (windowbase). New sources are picked up at the next build without editing
+# CMake.
 function(zuvo_window_library name)
   find_package(Qt5 5.12 REQUIRED COMPONENTS Core Gui Widgets Network)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -137,7 +138,7 @@ function(zuvo_window_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
-  target_link_libraries(${name} PUBLIC app_shared Qt5::Widgets Qt5::Network ${ARGN})
+  target_link_libraries(${name} PUBLIC windowbase Qt5::Widgets Qt5::Network ${ARGN})
 endfunction()
 
 # zuvo_private_mount_test(NAME TARGET [LABELS l1;l2] [TIMEOUT s]): the test

@@ -7,10 +7,8 @@
 #include "app/livewindow.h"
 #include "host/livehost.h"
 #include "ui_livewindow.h"
-#include "app/messagebox.h"
 #include "app/installmode.h"
 #include "app/mainwindow.h"
-#include "app/processvalues.h"
 #include "app/xplatform.h"
 #include "editor/edit.h"
 #include "host/livehost.h"
@@ -23,6 +21,8 @@
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QAction>
 #include <QCheckBox>

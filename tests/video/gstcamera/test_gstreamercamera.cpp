@@ -7,10 +7,10 @@
 // runs without a word.
 #include "../capturefixture.h"
 
-#include "app/messagebox.h"
 #include "gstreamercamera.h"
 #include "hostfixture.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
 
 #include <QCameraInfo>
 #include <QMessageBox>

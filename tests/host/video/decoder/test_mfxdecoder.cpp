@@ -2,9 +2,9 @@
 // stream, the ring's handling of parameter sets, delays and limits, the
 // sink's rules and the DeckLink output step.
 #include "h264streams.h"
+#include "host/video/decoder/decoderpreview.h"
+#include "host/video/decoder/mfxdecoder.h"
 #include "testpictures.h"
-#include "video/decoder/mfxdecoder.h"
-#include "video/decoderpreview.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "app/processvalues.h"
+#include "windowbase/processvalues.h"
 
 #include <QNetworkAccessManager>
 

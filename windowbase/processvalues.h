@@ -38,6 +38,9 @@ extern bool RemovableDriveMode;
 // Portable: the program's folder with "/" appended; removable drive: the
 // drive's mount point; installed: empty.
 extern QString InstallBasePath;
+// The data folder on a removable drive, below InstallBasePath: the stick
+// carries the settings and data from machine to machine.
+constexpr char kRemovableDataFolder[] = "Windows/";
 
 // Gives manager the first system proxy unless there is none or it is the
 // no-proxy kind. Every network access manager of the program goes through this.

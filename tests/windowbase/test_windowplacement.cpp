@@ -1,5 +1,5 @@
 // FitRectToScreen: stored rectangles brought back onto the screen.
-#include "app/windowplacement.h"
+#include "windowbase/windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

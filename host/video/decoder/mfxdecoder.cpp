@@ -1,7 +1,7 @@
-#include "video/decoder/mfxdecoder.h"
+#include "host/video/decoder/mfxdecoder.h"
 
 #include "engine/base/trace.h"
-#include "video/decoderpreview.h"
+#include "host/video/decoder/decoderpreview.h"
 
 #include <chrono>
 #include <cstring>

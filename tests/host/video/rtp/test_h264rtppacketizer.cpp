@@ -1,6 +1,6 @@
 // The RTP H.264 packetizer: the packets of each kind of NAL unit, read
 // back field by field and reassembled into the units that went in.
-#include "video/rtp/h264rtppacketizer.h"
+#include "host/video/rtp/h264rtppacketizer.h"
 
 #include "engine/base/rtppayloadtypes.h"
 

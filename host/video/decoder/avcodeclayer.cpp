@@ -9,7 +9,7 @@
 // program: its dependencies (GLib's object and I/O libraries among them)
 // made the program abort now and then at exit, in GLib's thread keys,
 // although no video was ever played.
-#include "video/decoder/decodelayer.h"
+#include "host/video/decoder/decodelayer.h"
 
 #include "engine/base/trace.h"
 

@@ -1,4 +1,4 @@
-#include "video/decoder/playoutoutput.h"
+#include "host/video/decoder/playoutoutput.h"
 
 #include <atomic>
 

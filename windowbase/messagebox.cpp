@@ -1,4 +1,4 @@
-#include "app/messagebox.h"
+#include "windowbase/messagebox.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "video/rtp/h264rtppacketizer.h"
+#include "host/video/rtp/h264rtppacketizer.h"
 
 #include "engine/base/rtppayloadtypes.h"
 

@@ -1,6 +1,6 @@
-#include "stations/credentials/credentials.h"
+#include "host/credentials/credentials.h"
 
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/machinekey.h"
 
 #include <QFile>
 #include <QSettings>

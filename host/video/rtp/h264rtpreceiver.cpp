@@ -1,6 +1,6 @@
-#include "video/rtp/h264rtpreceiver.h"
+#include "host/video/rtp/h264rtpreceiver.h"
 
-#include "video/rtp/h264rtppacketizer.h"
+#include "host/video/rtp/h264rtppacketizer.h"
 
 #include <cstring>
 

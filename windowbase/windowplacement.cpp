@@ -1,6 +1,6 @@
-#include "app/windowplacement.h"
+#include "windowbase/windowplacement.h"
 
-#include "app/processvalues.h"
+#include "windowbase/processvalues.h"
 
 #include <QSettings>
 

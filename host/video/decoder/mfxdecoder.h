@@ -29,8 +29,8 @@
 // SetPreview also takes: once SetPreview(null) returns, no picture reaches
 // the old sink.
 #pragma once
-#include "video/decoder/decodelayer.h"
-#include "video/decoder/playoutoutput.h"
+#include "host/video/decoder/decodelayer.h"
+#include "host/video/decoder/playoutoutput.h"
 
 #include <atomic>
 #include <condition_variable>

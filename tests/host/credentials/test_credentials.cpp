@@ -2,8 +2,8 @@
 // algorithm, its round trips and refusals, and the sources of the per-machine
 // key: a machine id, a key file made once in the configuration folder, the
 // key file on a removable drive.
-#include "stations/credentials/credentials.h"
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/credentials.h"
+#include "host/credentials/machinekey.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // width). It needs an implementation the dispatcher can load (an Intel GPU
 // driver or the SDK's software library); without one MFXInit fails and the
 // decoder takes the libavcodec layer.
-#include "video/decoder/decodelayer.h"
+#include "host/video/decoder/decodelayer.h"
 
 #include "engine/base/trace.h"
 

@@ -3,8 +3,8 @@
 // store (late, missing, duplicate and wrapped sequence numbers); the 32-bit
 // time carried on; and a table of broken packets, each dropped without
 // reading outside it.
-#include "video/rtp/h264rtppacketizer.h"
-#include "video/rtp/h264rtpreceiver.h"
+#include "host/video/rtp/h264rtppacketizer.h"
+#include "host/video/rtp/h264rtpreceiver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/machinekey.h"
 
 #include <QDir>
 #include <QFile>
