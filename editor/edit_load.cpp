@@ -1,13 +1,13 @@
 // The editor's loading: the browser's file model and folder, the load of a
 // file the host hands back after loading it for playing, the item shown in
 // the waveform, the browser's events and the playlist view's handlers.
-#include "app/messagebox.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "engine/files/renderer.h"
 #include "host/playback/playlistfile.h"
 #include "ui_edit.h"
+#include "windowbase/messagebox.h"
 
 #include <QAction>
 #include <QCoreApplication>

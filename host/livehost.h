@@ -34,7 +34,7 @@
 #include "host/linkstate.h"
 #include "host/links/linksetlock.h"
 #include "host/links/linksocket.h"
-#include "video/rtp/h264rtppacketizer.h"
+#include "host/video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
 #include <QAudio>

@@ -1,12 +1,12 @@
 #include "stations/addstation.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "engine/base/codectable.h"
 #include "host/links/addressresolve.h"
 #include "host/settings/settingkeys.h"
 #include "ui_addstation.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QMessageBox>
 #include <QSettings>

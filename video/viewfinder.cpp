@@ -1,13 +1,13 @@
 #include "video/viewfinder.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "host/settings/settingkeys.h"
 #include "video/acceptedformats.h"
 #include "video/decklink/bmcamera.h"
 #include "video/qtcamera.h"
 #include "video/universalcamera.h"
 #include "video/videorenderprobe.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QMessageBox>
 #include <QMetaMethod>

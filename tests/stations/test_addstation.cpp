@@ -3,13 +3,13 @@
 // stores (and refuses), the video lists, and an edit whose station the list
 // lost meanwhile. Settings live in a temporary folder; boxes are answered by
 // the test's runner.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "app/stylesheet.h"
 #include "engine/base/codectable.h"
 #include "stations/addstation.h"
 #include "stations/choosestation.h"
 #include "stations/chooseurl.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 #include "capturefixture.h"
 #include "video/videoitem.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "hostfixture.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QCameraInfo>
 #include <QMessageBox>

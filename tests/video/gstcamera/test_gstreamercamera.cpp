@@ -7,10 +7,10 @@
 // rate it delivers runs without a word, its window shown.
 #include "../capturefixture.h"
 
-#include "app/messagebox.h"
 #include "gstreamercamera.h"
 #include "hostfixture.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
 
 #include <QCameraInfo>
 #include <QMessageBox>
