@@ -594,6 +594,45 @@ TEST_F(StationEditor, TheDefaultUserIsStoredByItsNameAndShownAsTheAccount)
     EXPECT_EQ(Line("User")->text(), shown);
 }
 
+TEST_F(StationEditor, LinkSwitchesAreShownAsStoredAndAHiddenOneIsStoredOff)
+{
+    struct Case {
+        const char* protocol;
+        int32_t protocolCode;
+        uint8_t cloning, clearMode, pushToTalk; // stored after OK with every switch on
+    };
+    const Case cases[] = {
+        {"SIP", ProtocolSip, 1, 1, 1},
+        {"RTP", ProtocolRtp, 0, 0, 1},
+        {"Icecast", ProtocolIcecast, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        StationProfile start = Template();
+        start.protocol = c.protocolCode;
+        start.streamCloning = 1;
+        start.clearMode = 1;
+        start.pushToTalk = 1;
+        editor->EditStation(&start, 0, 1);
+        for (const char* name : {"StreamCloning", "ClearMode", "pushtotalk"})
+            EXPECT_TRUE(Check(name)->isChecked()) << name;
+        stored.clear();
+        Type("Name", "Station");
+        ClickOk();
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].streamCloning, c.cloning);
+        EXPECT_EQ(stored[0].clearMode, c.clearMode);
+        EXPECT_EQ(stored[0].pushToTalk, c.pushToTalk);
+
+        start.streamCloning = 0;
+        start.clearMode = 0;
+        start.pushToTalk = 0;
+        editor->EditStation(&start, 0, 1);
+        for (const char* name : {"StreamCloning", "ClearMode", "pushtotalk"})
+            EXPECT_FALSE(Check(name)->isChecked()) << name;
+    }
+}
+
 TEST_F(StationEditor, VideoListsPreselectTheNearestItem)
 {
     settings->setValue("Video/InputResolution", QSize(1280, 720));
