@@ -93,8 +93,8 @@ void CLiveLib::CallDismiss()
 
 QString CLiveLib::SetMicOn(bool on)
 {
-    // The protocol as the record has it now: a transmit that makes the
-    // engine goes on by the link it began with.
+    // Read once, at the press: making the engine below rewrites the record,
+    // and every step goes by what it held before.
     const int32_t protocol = settings.protocol;
     return on ? TransmitOn(protocol) : TransmitOff(protocol);
 }
