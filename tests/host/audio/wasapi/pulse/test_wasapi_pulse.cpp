@@ -6,7 +6,7 @@
 #include "host/audio/wasapi.h"
 #include "host/audio/wasapi/support/monitorloop.h"
 #include "pulseserver.h"
-#include "sourcerecorder.h"
+#include "tests/support/childprocess.h"
 #include "tonemeasure.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -87,6 +88,44 @@ struct ReturnTone : AudioSlots {
     double phase = 0;
 };
 
+// A sink's monitor recorded by parec, a program of its own: a second
+// PulseAudio connection inside this process would share libpulse's packet
+// pool with the client's, which the race detector cannot follow. The first
+// channel of 32-bit stereo at kRate.
+class MonitorRecording {
+public:
+    MonitorRecording(const PulseServer& server, const std::string& source)
+        : path_(server.dir() + "/" + source + ".raw")
+    {
+        started_ = parec_.Start({"parec", "--device=" + source, "--raw", "--format=s32le", "--rate=48000",
+                                 "--channels=2", "--latency-msec=10"},
+                                path_);
+    }
+    bool started() const { return started_; }
+    // Frames recorded so far.
+    size_t Size() const
+    {
+        std::ifstream f(path_, std::ios::binary | std::ios::ate);
+        return f ? size_t(f.tellg()) / (4 * kChannels) : 0;
+    }
+    std::vector<int32_t> Window(size_t from, size_t count) const
+    {
+        std::vector<int32_t> frames(count * kChannels), mono;
+        std::ifstream f(path_, std::ios::binary);
+        f.seekg(std::streamoff(from * 4 * kChannels));
+        f.read(reinterpret_cast<char*>(frames.data()), std::streamsize(frames.size() * 4));
+        const size_t got = size_t(f.gcount()) / (4 * kChannels);
+        for (size_t i = 0; i < got; ++i)
+            mono.push_back(frames[i * kChannels]);
+        return mono;
+    }
+
+private:
+    std::string path_;
+    testsupport::ChildProcess parec_;
+    bool started_ = false;
+};
+
 bool SourceSuspended(const PulseServer& server, const std::string& name)
 {
     std::string out;
@@ -117,8 +156,8 @@ TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileTheMicrophoneHandsOverNothing)
     wasapi.setFormats(&input, &output);
     wasapi.getDeviceInfo();
     ASSERT_TRUE(wasapi.initDevices("Desk Mic", "Studio Out", 100, false)) << wasapi.error().toStdString();
-    testaudio::SourceRecorder speaker("studio_out.monitor", kRate);
-    ASSERT_TRUE(WaitFor([&] { return speaker.Running(); }));
+    MonitorRecording speaker(server_, "studio_out.monitor");
+    ASSERT_TRUE(speaker.started());
     ASSERT_TRUE(wasapi.StartWasapi()) << wasapi.error().toStdString();
     ASSERT_TRUE(WaitFor([&] { return engine.inputBlocks.load() > 10; })) << "the microphone runs";
 
