@@ -1,7 +1,7 @@
 #include "app/hostquestions.h"
 
-#include "app/messagebox.h"
 #include "host/userquestion.h"
+#include "windowbase/messagebox.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "app/installmode.h"
 
-#include "app/processvalues.h"
 #include "app/urlscheme.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFile>

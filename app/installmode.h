@@ -16,8 +16,9 @@
 class QSettings;
 
 constexpr char kPortableMarkerFile[] = "vindoportableinstall";
-constexpr char kRemovableDataFolder[] = "Windows/";
 constexpr char kPortableSettingsFile[] = "ZuvoLiveSettings.ini";
+// The removable drive's data folder (kRemovableDataFolder) is named in
+// windowbase/processvalues.h, beside InstallBasePath: the windows read it too.
 
 enum class InstallKind { Installed, Portable, RemovableDrive };
 

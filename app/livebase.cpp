@@ -1,14 +1,14 @@
 #include "app/livebase.h"
 
-#include "app/messagebox.h"
 #include "app/micpopup.h"
-#include "app/processvalues.h"
 #include "editor/choosename.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/enginesettings.h"
 #include "host/livehost.h"
 #include "host/settings/settingkeys.h"
 #include "host/timerthread.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

@@ -1,13 +1,13 @@
 #include "app/livewindow.h"
 
 #include "app/levelmeter.h"
-#include "app/messagebox.h"
 #include "app/micpopup.h"
-#include "app/processvalues.h"
 #include "editor/choosename.h"
 #include "host/livehost.h"
 #include "host/settings/settingkeys.h"
 #include "ui_livewindow.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QDateTime>
 #include <QFileDialog>

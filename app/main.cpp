@@ -4,7 +4,6 @@
 #include "app/hostquestions.h"
 #include "app/installmode.h"
 #include "app/mainwindow.h"
-#include "app/processvalues.h"
 #include "app/restart.h"
 #include "app/singleinstance.h"
 #include "app/stylesheet.h"
@@ -12,6 +11,7 @@
 #include "app/xplatform.h"
 #include "resources/resources.h"
 #include "video/decklink/decklinkplayout.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QSettings>

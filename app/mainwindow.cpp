@@ -7,14 +7,12 @@
 #include "app/installmode.h"
 #include "app/livebase.h"
 #include "app/livewindow.h"
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "app/singleinstance.h"
 #include "app/stylesheet.h"
-#include "app/windowplacement.h"
 #include "app/restart.h"
 #include "app/xplatform.h"
 #include "editor/edit.h"
+#include "host/credentials/credentials.h"
 #include "host/livehost.h"
 #include "host/useragent.h"
 #include "host/video/videodecoder.h"
@@ -23,7 +21,6 @@
 #include "stations/chooseaudioio.h"
 #include "stations/choosestation.h"
 #include "stations/chooseurl.h"
-#include "stations/credentials/credentials.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
 #include "stations/provisioningrequester.h"
@@ -35,6 +32,9 @@
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -1091,9 +1091,10 @@ void MainWindow::ShowVideoIn(bool on)
     if (!viewFinderWindow)
         return;
     viewFinderWindow->setVisible(on);
+    if (!on)
+        return; // also from inside a failing camera's error signal: nothing else runs here
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (on)
-        ActivateMe();
+    ActivateMe();
 }
 
 void MainWindow::ShowVideoPlay(bool on)

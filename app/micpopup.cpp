@@ -1,9 +1,9 @@
 #include "app/micpopup.h"
 
-#include "app/processvalues.h"
 #include "engine/livelib.h"
 #include "host/livehost.h"
 #include "ui_micpopup.h"
+#include "windowbase/processvalues.h"
 
 #include <QKeyEvent>
 #include <QSettings>

@@ -1,7 +1,7 @@
 #include "app/xplatform.h"
 
 #include "app/callwarning.h"
-#include "app/processvalues.h"
+#include "windowbase/processvalues.h"
 
 #include <QCoreApplication>
 #include <QDir>

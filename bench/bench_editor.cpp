@@ -13,9 +13,9 @@
 // BM_TenHourTimeline: SetItems on a 10-hour 48 kHz item (1.8 million steps
 // from its level data) and one full paint of the timeline on a 1300-pixel
 // drawing (bands, curve built anew, cursor), each against a 16 ms frame.
-#include "app/processvalues.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,12 +8,12 @@
 // runs from its start to the server's answer. Counters: both put rates in
 // MB/s, their ratio (ours / curl; the target is 1 or more) and user_s.
 // ZUVO_BENCH_FTP_MB sets another size.
-#include "app/processvalues.h"
 #include "tests/editor/wavfiles.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/loopbackports.h"
 #include "tests/support/runprogram.h"
 #include "upload/upload.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,13 +9,17 @@
 // - vs_bare: the session's throughput against bare x264_encoder_encode with
 //   the same parameters and the same loop (both ask for the pictures held
 //   back after each one; target at least 1.0), in wall time and
-//   (vs_bare_cpu) in CPU time; each the best of a few runs, the two taking
-//   turns at going first;
+//   (vs_bare_cpu) in CPU time: the median of the ratios of many pairs of
+//   runs, the two taking turns at going first, with the smallest and
+//   largest pair (_min, _max) for the spread a loaded machine gives; a best
+//   of a few runs each moved with the load by more than the gap it judged;
+// - session_ms, bare_ms: the median time per picture of each side;
 // - vs_ffmpeg: the session's time against ffmpeg's libx264 at the same
 //   settings (frame threads and keyframe interval included) on the same two
 //   cores (target at most 1.05); ffmpeg's time includes its start and
 //   reading the pictures from a file.
-// ZUVO_BENCH_H264_SECONDS sets the seconds of video (default 4).
+// ZUVO_BENCH_H264_SECONDS sets the seconds of video (default 4),
+// ZUVO_BENCH_H264_PAIRS the pairs of session and bare runs (default 15).
 #include "tests/support/runprogram.h"
 #include "testpictures.h"
 #include "video/encoder/h264session.h"
@@ -54,13 +58,31 @@ constexpr int kKeyframeMs = 500;
 // Distinct pictures, repeated: enough motion for real work without
 // holding seconds of 1080p in memory.
 constexpr int kDistinctPictures = 30;
+// ffmpeg's runs (the best counts: its process start and file read vary).
 constexpr int kRuns = 5;
+
+int PositiveFromEnvironment(const char* name, int fallback)
+{
+    const char* text = getenv(name);
+    int value = text ? atoi(text) : 0;
+    return value > 0 ? value : fallback;
+}
 
 int Seconds()
 {
-    const char* text = getenv("ZUVO_BENCH_H264_SECONDS");
-    int seconds = text ? atoi(text) : 0;
-    return seconds > 0 ? seconds : 4;
+    return PositiveFromEnvironment("ZUVO_BENCH_H264_SECONDS", 4);
+}
+
+int Pairs()
+{
+    return PositiveFromEnvironment("ZUVO_BENCH_H264_PAIRS", 15);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::vector<std::vector<uint8_t>> Pictures(int width, int height)
@@ -195,39 +217,54 @@ void BM_Encode(benchmark::State& state)
         fwrite(pictures[n % pictures.size()].data(), 1, pictures[0].size(), file);
     fclose(file);
 
-    double session = 0, bare = 0, ffmpeg = 0, allCores = 0;
-    double sessionCpu = 1e9, bareCpu = 1e9;
+    double session = 1e9, ffmpeg = 1e9, allCores = 0;
+    // Per pair: bare's time over the session's, in wall and CPU time.
+    std::vector<double> wallRatios, cpuRatios, sessionTimes, bareTimes;
     int held = 0, allHeld = 0;
     for (auto _ : state) {
         sched_setaffinity(0, sizeof two, &two);
-        // Best of a few alternating runs: the machine may be shared.
-        session = bare = ffmpeg = 1e9;
-        const std::vector<std::string> ffmpegCommand = {
-            "taskset", "-c", cores, "ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s",
-            std::to_string(width) + "x" + std::to_string(height), "-r", std::to_string(kFps), "-i", raw, "-c:v",
-            "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "sliced-threads=0:threads=3", "-b:v",
-            std::to_string(kBitrateKbit) + "k", "-g", std::to_string(kKeyframeMs * kFps / 1000), "-f", "null", "-"};
-        for (int run = 0; run < kRuns; ++run) {
-            // Each goes first in every other run: the encode right after
-            // ffmpeg's process (which read the raw file through the same
-            // cores) starts on cold caches.
+        wallRatios.clear();
+        cpuRatios.clear();
+        for (int pair = 0; pair < Pairs(); ++pair) {
+            // Each goes first in every other pair: the second of a pair
+            // starts on caches the first warmed.
+            double sessionWall = 0, sessionCpu = 0, bareWall = 0, bareCpu = 0;
             auto runSession = [&] {
                 const double cpu = CpuSeconds();
-                session = std::min(session, EncodeSession(pictures, width, height, frames, &held));
-                sessionCpu = std::min(sessionCpu, CpuSeconds() - cpu);
+                sessionWall = EncodeSession(pictures, width, height, frames, &held);
+                sessionCpu = CpuSeconds() - cpu;
             };
             auto runBare = [&] {
                 const double cpu = CpuSeconds();
-                bare = std::min(bare, EncodeBare(pictures, width, height, frames));
-                bareCpu = std::min(bareCpu, CpuSeconds() - cpu);
+                bareWall = EncodeBare(pictures, width, height, frames);
+                bareCpu = CpuSeconds() - cpu;
             };
-            if (run % 2 == 0) {
+            if (pair % 2 == 0) {
                 runSession();
                 runBare();
             } else {
                 runBare();
                 runSession();
             }
+            if (sessionWall <= 0 || bareWall <= 0)
+                break;
+            session = std::min(session, sessionWall);
+            sessionTimes.push_back(sessionWall);
+            bareTimes.push_back(bareWall);
+            wallRatios.push_back(bareWall / sessionWall);
+            if (sessionCpu > 0)
+                cpuRatios.push_back(bareCpu / sessionCpu);
+        }
+        if (wallRatios.size() < size_t(Pairs())) {
+            state.SkipWithError("libx264 did not open");
+            break;
+        }
+        const std::vector<std::string> ffmpegCommand = {
+            "taskset", "-c", cores, "ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s",
+            std::to_string(width) + "x" + std::to_string(height), "-r", std::to_string(kFps), "-i", raw, "-c:v",
+            "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "sliced-threads=0:threads=3", "-b:v",
+            std::to_string(kBitrateKbit) + "k", "-g", std::to_string(kKeyframeMs * kFps / 1000), "-f", "null", "-"};
+        for (int run = 0; run < kRuns; ++run) {
             // ffmpeg's time includes its start and reading the raw file.
             double start = Now();
             if (testsupport::RunProgram(ffmpegCommand).status != 0)
@@ -238,15 +275,21 @@ void BM_Encode(benchmark::State& state)
         allCores = EncodeSession(pictures, width, height, frames, &allHeld);
     }
     unlink(raw.c_str());
-    if (session <= 0 || bare <= 0) {
-        state.SkipWithError("libx264 did not open");
+    if (wallRatios.size() < size_t(Pairs()))
         return;
-    }
     const double videoSeconds = double(frames) / kFps;
     state.counters["rt_ratio"] = session / videoSeconds;
-    state.counters["vs_bare"] = bare / session;
+    state.counters["vs_bare"] = Median(wallRatios);
+    state.counters["vs_bare_min"] = *std::min_element(wallRatios.begin(), wallRatios.end());
+    state.counters["vs_bare_max"] = *std::max_element(wallRatios.begin(), wallRatios.end());
     // The same in CPU time, which other programs on a shared machine disturb less.
-    state.counters["vs_bare_cpu"] = sessionCpu > 0 ? bareCpu / sessionCpu : 0;
+    state.counters["vs_bare_cpu"] = Median(cpuRatios);
+    if (!cpuRatios.empty()) {
+        state.counters["vs_bare_cpu_min"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+        state.counters["vs_bare_cpu_max"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
+    }
+    state.counters["session_ms"] = Median(sessionTimes) * 1000 / frames;
+    state.counters["bare_ms"] = Median(bareTimes) * 1000 / frames;
     state.counters["vs_ffmpeg"] = ffmpeg > 0 ? session / ffmpeg : 0;
     state.counters["delay_pictures"] = held;
     state.counters["delay_ms"] = held * 1000.0 / kFps;

@@ -3,9 +3,9 @@
 // stations, against 100 ms (a response that still feels instant); and the
 // load of one 1000-row phonebook file (read, parse, copy into the table).
 // Offscreen, with the data folder and the settings in a temporary folder.
-#include "app/processvalues.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "stations/choosestation.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QFile>

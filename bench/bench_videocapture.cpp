@@ -17,7 +17,10 @@
 //   same pictures at the same pace to their access units at the hook):
 //   extra_ms = median glass to wire - median encoder delay, target at most
 //   12 ms. Without sliced threads libx264 holds pictures in its frame
-//   threads, so the encoder's delay grows with the machine's cores.
+//   threads, so the encoder's delay grows with the machine's cores;
+//   present_ms and present_cpu_ms: the median time present() takes on the
+//   picture's thread (the conversion into the encode queue), in wall and
+//   in that thread's CPU time.
 #include "bench/ffmpegpictures.h"
 #include "testcamera.h"
 #include "testframes.h"
@@ -41,6 +44,7 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -247,6 +251,13 @@ std::vector<double> latencies;
 
 int64_t firstPts = -1;
 
+double ThreadCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 int Hook(const uint8_t*, int length, int64_t pts)
 {
     const double now = Now();
@@ -271,6 +282,7 @@ void BM_GlassToWire(benchmark::State& state)
     for (int n = 0; n < 10; ++n)
         frames.push_back(videotest::MakeFrame(QVideoFrame::Format_NV12, width, height, n, -1));
     double glass = 0, bare = 0;
+    std::vector<double> presentWall, presentCpu;
     for (auto _ : state) {
         presented.clear();
         latencies.clear();
@@ -294,7 +306,10 @@ void BM_GlassToWire(benchmark::State& state)
                 std::lock_guard<std::mutex> lock(timesMutex);
                 presented.emplace_back(startUs, Now());
             }
+            const double wall = Now(), cpu = ThreadCpuSeconds();
             probe.present(frame);
+            presentCpu.push_back(ThreadCpuSeconds() - cpu);
+            presentWall.push_back(Now() - wall);
             std::this_thread::sleep_for(std::chrono::microseconds(kPeriodUs));
         }
         camera.stop();
@@ -339,6 +354,8 @@ void BM_GlassToWire(benchmark::State& state)
     state.counters["glass_to_wire_ms"] = glass * 1000;
     state.counters["encoder_delay_ms"] = bare * 1000;
     state.counters["extra_ms"] = (glass - bare) * 1000;
+    state.counters["present_ms"] = Median(presentWall) * 1000;
+    state.counters["present_cpu_ms"] = Median(presentCpu) * 1000;
 }
 BENCHMARK(BM_GlassToWire)->Args({1280, 720})->Args({1920, 1080})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,11 +10,11 @@
 // - showat_ms: the time PlayVideo::ShowAt near the end of a one-hour
 //   companion takes to return to its caller; target at most 5 ms.
 #include "h264streams.h"
+#include "host/video/decoder/decoderpreview.h"
+#include "host/video/decoder/mfxdecoder.h"
 #include "host/video/playvideo.h"
 #include "host/video/videodecoder.h"
 #include "tests/support/runprogram.h"
-#include "video/decoder/mfxdecoder.h"
-#include "video/decoderpreview.h"
 
 #include <benchmark/benchmark.h>
 

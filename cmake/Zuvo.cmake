@@ -55,49 +55,124 @@ if(ZUVO_SANITIZE STREQUAL "address")
   set(ZUVO_X_TEST_ENV ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endif()
 
-# zuvo_engine_area(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
-# New source files are picked up at the next build without editing CMake.
-#
-# The area order: an area's files may include the headers of its own folder
-# and of the engine areas it links (directly or through them), nothing else.
-# Every include path is the project root, so a wrong include would compile
-# (a header of types or inline code) and could even link; the build checks
-# each area's includes instead, whenever one of its files changes.
+# The area order. An area is a library and the folders its files lie in
+# (engine/base, host/mp4, stations...). Its files may include the headers of
+# its own folders and of the areas it links (directly or through them),
+# nothing else. Every include path is the project root, so a wrong include
+# would compile (a header of types or inline code) and could even link; the
+# build checks each area's includes instead, whenever one of its files
+# changes. An area may link only areas declared before it, so the order in
+# which the folders declare their areas is the area order, from the engine up
+# to the main window, and no two areas can use each other.
 set(ZUVO_AREA_ORDER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZuvoAreaOrder.cmake)
-function(zuvo_engine_area name dir)
-  set(_allowed ${dir})
-  foreach(dep ${ARGN})
+# The project's top folders: an include whose path starts with one of them is
+# one of ours and is checked; any other (a library's, a generated form's) is not.
+file(GLOB _zuvo_top RELATIVE ${PROJECT_SOURCE_DIR} LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/*)
+set(ZUVO_AREA_ROOTS)
+foreach(_top IN LISTS _zuvo_top)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${_top} AND NOT _top MATCHES "^(\\.|build)")
+    list(APPEND ZUVO_AREA_ROOTS ${_top})
+  endif()
+endforeach()
+
+# zuvo_area(TARGET FOLDER...): declares the library TARGET, made of the files
+# of FOLDER... (paths from the project root), an area, once its sources and
+# links are all given. What it may include is its folders and the areas it
+# links; the build checks its sources, and the header beside each source.
+function(zuvo_area target)
+  set(_folders ${ARGN})
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(_links ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(_links ${target} LINK_LIBRARIES)
+  endif()
+  set(_allowed ${_folders})
+  foreach(dep IN LISTS _links)
+    if(NOT TARGET ${dep})
+      continue()
+    endif()
+    get_target_property(_imported ${dep} IMPORTED)
+    if(_imported)
+      continue()
+    endif()
+    get_property(_declared GLOBAL PROPERTY ZUVO_AREA_ALLOWED_${dep} SET)
+    if(NOT _declared)
+      message(FATAL_ERROR "${target} links ${dep}, which is not an area declared before it: "
+        "the areas below ${target} are declared first (zuvo_area)")
+    endif()
     get_property(_dep_allowed GLOBAL PROPERTY ZUVO_AREA_ALLOWED_${dep})
     list(APPEND _allowed ${_dep_allowed})
   endforeach()
   list(REMOVE_DUPLICATES _allowed)
-  set_property(GLOBAL PROPERTY ZUVO_AREA_ALLOWED_${name} ${_allowed})
+  set_property(GLOBAL PROPERTY ZUVO_AREA_ALLOWED_${target} ${_allowed})
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
 
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  set(_files)
+  foreach(source IN LISTS _sources)
+    if(NOT source MATCHES "\\.(cpp|c|h)$")
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${_source_dir})
+    # Generated sources (resources, forms) are not the area's own.
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${source} _generated)
+    if(_generated OR NOT EXISTS ${source})
+      continue()
+    endif()
+    file(RELATIVE_PATH _relative ${PROJECT_SOURCE_DIR} ${source})
+    get_filename_component(_folder ${_relative} DIRECTORY)
+    if(NOT _folder IN_LIST _folders)
+      message(FATAL_ERROR "${target} builds ${_relative}, outside its folders ${_folders}")
+    endif()
+    list(APPEND _files ${source})
+    string(REGEX REPLACE "\\.(cpp|c)$" ".h" _header ${source})
+    if(EXISTS ${_header})
+      list(APPEND _files ${_header})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _files)
+  if(NOT _files)
+    return()
+  endif()
+  string(REPLACE ";" ", " _name "${_folders}")
+  set(_config ${CMAKE_CURRENT_BINARY_DIR}/${target}_order.cmake)
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_order.stamp)
+  file(CONFIGURE OUTPUT ${_config} CONTENT
+    "set(AREA \"${_name}\")\nset(ALLOWED \"${_allowed}\")\nset(ROOTS \"${ZUVO_AREA_ROOTS}\")\nset(FILES \"${_files}\")\n")
+  add_custom_command(OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${ZUVO_AREA_ORDER_SCRIPT}
+    DEPENDS ${_files} ${_config} ${ZUVO_AREA_ORDER_SCRIPT}
+    COMMENT "Checking the includes of ${_name} against the area order"
+    VERBATIM)
+  add_custom_target(${target}_order DEPENDS ${_stamp})
+  add_dependencies(${target} ${target}_order)
+endfunction()
+
+# zuvo_engine_area(NAME DIR [DEPS ...]): a static library of every .cpp in
+# engine/DIR, an area of the engine (see zuvo_area). New source files are
+# picked up at the next build without editing CMake.
+function(zuvo_engine_area name dir)
   file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   if(NOT _sources)
     # Not written yet: an empty target that still carries its dependencies.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
+    zuvo_area(${name} engine/${dir})
     return()
   endif()
-  add_library(${name} STATIC ${_sources})
+  # The headers join the sources so that those without a source of their own
+  # (records, inline helpers) are checked too.
+  file(GLOB _headers CONFIGURE_DEPENDS ${dir}/*.h)
+  add_library(${name} STATIC ${_sources} ${_headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARGN})
-
-  file(GLOB _headers CONFIGURE_DEPENDS ${dir}/*.h)
-  set(_config ${CMAKE_CURRENT_BINARY_DIR}/${name}_order.cmake)
-  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_order.stamp)
-  file(CONFIGURE OUTPUT ${_config} CONTENT
-    "set(AREA \"${dir}\")\nset(ALLOWED \"${_allowed}\")\nset(FILES \"${_sources};${_headers}\")\n")
-  add_custom_command(OUTPUT ${_stamp}
-    COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${ZUVO_AREA_ORDER_SCRIPT}
-    DEPENDS ${_sources} ${_headers} ${_config} ${ZUVO_AREA_ORDER_SCRIPT}
-    COMMENT "Checking the includes of engine/${dir} against the area order"
-    VERBATIM)
-  add_custom_target(${name}_order DEPENDS ${_stamp})
-  add_dependencies(${name} ${name}_order)
+  zuvo_area(${name} engine/${dir})
 endfunction()
 
 # zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2]): one GoogleTest executable of every
@@ -168,8 +243,9 @@ function(zuvo_fuzz name source)
 endfunction()
 
 # zuvo_window_library(NAME [LIBS...]): a Qt Widgets library of every .cpp and .h
-# in the calling folder (a window subsystem), linked with the shared window
-# helpers. New sources are picked up at the next build without editing CMake.
+# in the calling folder (a window subsystem), linked with the window helpers
+# (windowbase). New sources are picked up at the next build without editing
+# CMake. The caller declares it an area (zuvo_area) once its sources are all given.
 function(zuvo_window_library name)
   find_package(Qt5 5.12 REQUIRED COMPONENTS Core Gui Widgets Network)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -177,7 +253,7 @@ function(zuvo_window_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZUVO_WARNINGS})
-  target_link_libraries(${name} PUBLIC app_shared Qt5::Widgets Qt5::Network ${ARGN})
+  target_link_libraries(${name} PUBLIC windowbase Qt5::Widgets Qt5::Network ${ARGN})
 endfunction()
 
 # zuvo_private_mount_test(NAME TARGET [LABELS l1;l2] [TIMEOUT s]): the test

@@ -1,24 +1,27 @@
-# Build-time check of one engine area's includes (see zuvo_engine_area):
-# every #include "engine/<folder>/<file>" must name the area's own folder or
-# one of the folders it may use. Run with -DCONFIG=<area file> -DSTAMP=<file>.
+# Build-time check of one area's includes (see zuvo_area in Zuvo.cmake):
+# every #include "<folder>/<file>" whose path starts with one of the project's
+# top folders (ROOTS) must name one of the folders the area may use (ALLOWED).
+# Includes of a file beside the includer, of a generated form or of another
+# library are not ours to check. Run with -DCONFIG=<area file> -DSTAMP=<file>.
 cmake_minimum_required(VERSION 3.25)
 include(${CONFIG})
 set(_wrong "")
 foreach(file IN LISTS FILES)
-  file(STRINGS ${file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"engine/")
+  file(STRINGS ${file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
   foreach(line IN LISTS _lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"engine/([^\"]*)\".*" "\\1" _path "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _path "${line}")
+    string(REGEX REPLACE "/.*" "" _root "${_path}")
+    if(NOT _root IN_LIST ROOTS)
+      continue()
+    endif()
     get_filename_component(_folder "${_path}" DIRECTORY)
     if(NOT _folder IN_LIST ALLOWED)
-      if(_folder STREQUAL "")
-        set(_folder "engine/ (the instance's face)")
-      endif()
-      string(APPEND _wrong "\n  ${file}: includes engine/${_path} (${_folder})")
+      string(APPEND _wrong "\n  ${file}: includes ${_path} (${_folder})")
     endif()
   endforeach()
 endforeach()
 if(_wrong)
   string(REPLACE ";" ", " _may "${ALLOWED}")
-  message(FATAL_ERROR "engine/${AREA} reaches past the area order; it may include only ${_may}:${_wrong}")
+  message(FATAL_ERROR "${AREA} reaches past the area order; it may include only ${_may}:${_wrong}")
 endif()
 file(TOUCH ${STAMP})

@@ -1,9 +1,9 @@
 #include "editor/choosefile.h"
 
-#include "app/messagebox.h"
 #include "host/playback/playlistfile.h"
 #include "host/recorder/recordfile.h"
 #include "ui_choosefile.h"
+#include "windowbase/messagebox.h"
 
 #include <QApplication>
 #include <QFileInfo>

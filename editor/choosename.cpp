@@ -1,8 +1,8 @@
 #include "editor/choosename.h"
 
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "ui_choosename.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QKeyEvent>
 #include <QRegularExpression>

@@ -1,6 +1,5 @@
 #include "editor/edit.h"
 
-#include "app/processvalues.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "editor/slideback.h"
@@ -8,6 +7,7 @@
 #include "host/playback/playlistfile.h"
 #include "host/settings/settingkeys.h"
 #include "ui_edit.h"
+#include "windowbase/processvalues.h"
 
 #include <QAction>
 #include <QDir>

@@ -43,6 +43,7 @@ class PlaylistFile;
 class PreviewWindow;
 class QAction;
 class QFile;
+class QFileInfo;
 class QMenu;
 class QObject;
 class QStandardItem;
@@ -276,6 +277,20 @@ private:
     void EmptyPlaylistView();
     // Refuses a path that does not fit an item record, telling the user.
     bool PathFits(const QString& path);
+    // The load's steps. Its items: the old ones let go, then a playlist's,
+    // probed (false when the list cannot be read), or a recording's path
+    // (probed by the caller; it fits an item).
+    void ReleaseItems();
+    bool ReadPlaylist(const QString& path);
+    void TakeRecording(const QString& path);
+    // What the window shows of it.
+    void ShowPlaylistView(bool shown);
+    void ShowPlaylistChosen(const QFileInfo& info);
+    void ShowRecordingChosen(const QFileInfo& info);
+    void ListPlaylistRows();
+    void ShowLoaded(const QString& path);
+    void ShowNothingLoaded();
+    void ShowCurrentItem();
     // Plays from ms and disables the controls; the wind direction given.
     void PlayFrom(qint64 ms, int direction);
     // The shape every changing edit shares: render the items (and fades)

@@ -1,13 +1,13 @@
 // The editor's loading: the browser's file model and folder, the load of a
 // file the host hands back after loading it for playing, the item shown in
 // the waveform, the browser's events and the playlist view's handlers.
-#include "app/messagebox.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "engine/files/renderer.h"
 #include "host/playback/playlistfile.h"
 #include "ui_edit.h"
+#include "windowbase/messagebox.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -166,73 +166,20 @@ void Edit::newfileselected(QString path, int index)
     // The browser follows a file from another folder.
     if (browsePath.isEmpty() || (info.exists() && CleanFolder(info.absolutePath()) != browsePath))
         SetBrowsePath(path);
-    // The Envelope and the edits let go of the items before they go, so
-    // that nothing run by the events processed below reaches freed items.
-    delete playlistFile;
-    playlistFile = nullptr;
-    env->SetItems(nullptr, 0, -1);
-    FreeItems();
-    PlaylistItemClear(&emptyItem);
-    currentItem = &emptyItem;
+    ReleaseItems();
 
     bool loaded = false;
     if (info.isFile() && HasSuffix(path, {".lpl"})) {
-        // A playlist: its items with their parts, listed in the playlist view
-        // when there is one.
-        ui->createplaylist->hide();
-        createPlaylistAction->setVisible(false);
-        createPlaylistAction->setEnabled(false);
-        ui->filename->setText(info.completeBaseName());
-        if (playlistModel) {
-            ui->Playlistview->show();
-            EmptyPlaylistView();
-        }
-        playlistFile = new PlaylistFile;
-        const int count = playlistFile->Read(path, false);
-        if (count > 0 && playlistFile->items) {
-            items = new PlaylistItem[size_t(count)];
-            itemCount = count;
-            for (int i = 0; i < count; ++i) {
-                std::memcpy(items[i].path, playlistFile->items[i].path, sizeof items[i].path);
-                std::memcpy(items[i].friendlyName, playlistFile->items[i].friendlyName, sizeof items[i].friendlyName);
-            }
-            ProbeItems();
-            // The list's own parts win over those in the files.
-            for (int i = 0; i < count; ++i)
-                if (playlistFile->items[i].partCount > 0)
-                    CopyParts(items[i], playlistFile->items[i]);
-            if (playlistModel) {
-                int widest = 0;
-                const QFontMetrics metrics(ui->Playlistview->font());
-                for (int i = 0; i < count; ++i) {
-                    auto* row = new QStandardItem(DisplayNameOf(items[i]));
-                    row->setData(QFile::decodeName(items[i].path), kPathRole);
-                    row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
-                    playlistModel->appendRow(row);
-                    widest = std::max(widest, metrics.horizontalAdvance(row->text()));
-                }
-                ui->Playlistview->setMaximumWidth(widest * kPlaylistWidthNumerator / kPlaylistWidthDenominator);
-            }
-            loaded = true;
-        } else {
-            delete playlistFile;
-            playlistFile = nullptr;
-        }
+        ShowPlaylistChosen(info);
+        loaded = ReadPlaylist(path);
+        if (loaded)
+            ListPlaylistRows();
     } else if (info.isFile() && HasSuffix(path, {".wav", ".bwf"})) {
-        // A single WAV or BWF file, which can become a new playlist; PathFits
-        // refuses a path too long for an item.
-        ui->createplaylist->show();
-        createPlaylistAction->setEnabled(true);
-        ui->filename->setText(info.completeBaseName());
+        ShowRecordingChosen(info);
+        // PathFits refuses a path too long for an item.
         if (PathFits(path)) {
-            const QByteArray local = QFile::encodeName(path);
-            items = new PlaylistItem[1];
-            itemCount = 1;
-            std::memcpy(items[0].path, local.constData(), size_t(local.size()));
-            if (playlistModel) {
-                ui->Playlistview->hide();
-                EmptyPlaylistView();
-            }
+            TakeRecording(path);
+            ShowPlaylistView(false);
             ProbeItems();
             hasVideo = QFileInfo::exists(VideoFileFor(path));
             loaded = true;
@@ -242,32 +189,11 @@ void Edit::newfileselected(QString path, int index)
     // Repaints and queued signals run; clicks and keys wait for the end.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (loaded) {
-        for (QAction* action : FileActions())
-            action->setEnabled(true);
-        const QHeaderView* header = ui->fileView->header();
-        ui->fileView->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const QModelIndex row = fileModel->index(path);
-        if (row.isValid() && row.parent() == ui->fileView->rootIndex()) {
-            ui->fileView->setCurrentIndex(row);
-            ui->fileView->scrollTo(row);
-        }
-        focusList = 0;
+        ShowLoaded(path);
     } else {
-        ui->createplaylist->show();
-        createPlaylistAction->setVisible(true);
-        createPlaylistAction->setEnabled(false);
-        for (QAction* action : FileActions())
-            action->setEnabled(false);
-        ui->filename->clear();
         FreeItems();
         items = new PlaylistItem[0];
-        if (playlistModel) {
-            ui->Playlistview->hide();
-            EmptyPlaylistView();
-        }
-        ui->fileView->setCurrentIndex(QModelIndex());
-        focusList = -1;
+        ShowNothingLoaded();
     }
     // The chosen item within the loaded ones.
     if (currentIndex >= itemCount)
@@ -276,6 +202,128 @@ void Edit::newfileselected(QString path, int index)
         currentIndex = 0;
     LoadCurrentItem();
     playing = false;
+    ShowCurrentItem();
+}
+
+// ---- the load's items ----
+
+void Edit::ReleaseItems()
+{
+    // The Envelope and the edits let go of the items before they go, so
+    // that nothing run by the events the load processes reaches freed items.
+    delete playlistFile;
+    playlistFile = nullptr;
+    env->SetItems(nullptr, 0, -1);
+    FreeItems();
+    PlaylistItemClear(&emptyItem);
+    currentItem = &emptyItem;
+}
+
+bool Edit::ReadPlaylist(const QString& path)
+{
+    playlistFile = new PlaylistFile;
+    const int count = playlistFile->Read(path, false);
+    if (count <= 0 || !playlistFile->items) {
+        delete playlistFile;
+        playlistFile = nullptr;
+        return false;
+    }
+    items = new PlaylistItem[size_t(count)];
+    itemCount = count;
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(items[i].path, playlistFile->items[i].path, sizeof items[i].path);
+        std::memcpy(items[i].friendlyName, playlistFile->items[i].friendlyName, sizeof items[i].friendlyName);
+    }
+    ProbeItems();
+    // The list's own parts win over those in the files.
+    for (int i = 0; i < count; ++i)
+        if (playlistFile->items[i].partCount > 0)
+            CopyParts(items[i], playlistFile->items[i]);
+    return true;
+}
+
+void Edit::TakeRecording(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    items = new PlaylistItem[1];
+    itemCount = 1;
+    std::memcpy(items[0].path, local.constData(), size_t(local.size()));
+}
+
+// ---- what the load shows ----
+
+void Edit::ShowPlaylistView(bool shown)
+{
+    if (!playlistModel)
+        return;
+    ui->Playlistview->setVisible(shown);
+    EmptyPlaylistView();
+}
+
+void Edit::ShowPlaylistChosen(const QFileInfo& info)
+{
+    // A playlist is one already: nothing to create from it.
+    ui->createplaylist->hide();
+    createPlaylistAction->setVisible(false);
+    createPlaylistAction->setEnabled(false);
+    ui->filename->setText(info.completeBaseName());
+    ShowPlaylistView(true);
+}
+
+void Edit::ShowRecordingChosen(const QFileInfo& info)
+{
+    // A single recording can become a new playlist.
+    ui->createplaylist->show();
+    createPlaylistAction->setEnabled(true);
+    ui->filename->setText(info.completeBaseName());
+}
+
+void Edit::ListPlaylistRows()
+{
+    if (!playlistModel)
+        return;
+    int widest = 0;
+    const QFontMetrics metrics(ui->Playlistview->font());
+    for (int i = 0; i < itemCount; ++i) {
+        auto* row = new QStandardItem(DisplayNameOf(items[i]));
+        row->setData(QFile::decodeName(items[i].path), kPathRole);
+        row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+        playlistModel->appendRow(row);
+        widest = std::max(widest, metrics.horizontalAdvance(row->text()));
+    }
+    ui->Playlistview->setMaximumWidth(widest * kPlaylistWidthNumerator / kPlaylistWidthDenominator);
+}
+
+void Edit::ShowLoaded(const QString& path)
+{
+    for (QAction* action : FileActions())
+        action->setEnabled(true);
+    const QHeaderView* header = ui->fileView->header();
+    ui->fileView->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QModelIndex row = fileModel->index(path);
+    if (row.isValid() && row.parent() == ui->fileView->rootIndex()) {
+        ui->fileView->setCurrentIndex(row);
+        ui->fileView->scrollTo(row);
+    }
+    focusList = 0;
+}
+
+void Edit::ShowNothingLoaded()
+{
+    ui->createplaylist->show();
+    createPlaylistAction->setVisible(true);
+    createPlaylistAction->setEnabled(false);
+    for (QAction* action : FileActions())
+        action->setEnabled(false);
+    ui->filename->clear();
+    ShowPlaylistView(false);
+    ui->fileView->setCurrentIndex(QModelIndex());
+    focusList = -1;
+}
+
+void Edit::ShowCurrentItem()
+{
     CheckKickColor();
     // A playlist's view marks the current item and takes the keys.
     if (itemCount > 1 && playlistModel) {

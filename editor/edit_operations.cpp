@@ -1,12 +1,12 @@
 // The editor's edit operations: rendering an edit into a work file, and the
 // ten operations of the Edit menu with their exact stack steps.
-#include "app/messagebox.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/slideback.h"
 #include "engine/files/renderer.h"
 #include "host/livehost.h"
 #include "host/recorder/recordfile.h"
+#include "windowbase/messagebox.h"
 
 #include <QAction>
 #include <QCoreApplication>

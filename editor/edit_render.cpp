@@ -1,13 +1,13 @@
 // The editor's renders into new files: the Render action (the selection or
 // the whole playlist into a new WAV beside the recordings), the playlist
 // render Share uses, and the companion video cut to the selection.
-#include "app/messagebox.h"
 #include "editor/choosename.h"
 #include "editor/edit.h"
 #include "editor/filestack.h"
 #include "engine/files/renderer.h"
 #include "host/livehost.h"
 #include "host/mp4/mp4file.h"
+#include "windowbase/messagebox.h"
 
 #include <QDir>
 #include <QFile>

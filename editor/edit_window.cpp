@@ -1,7 +1,6 @@
 // The editor window: its actions and menus, the time counters, the slider
 // background, the selection buttons, zoom and scrolling, the transport and
 // the window's show and hide.
-#include "app/windowplacement.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
@@ -9,6 +8,7 @@
 #include "engine/files/renderer.h"
 #include "host/playback/playlistfile.h"
 #include "ui_edit.h"
+#include "windowbase/windowplacement.h"
 
 #include <QAction>
 #include <QCloseEvent>

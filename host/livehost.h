@@ -34,7 +34,7 @@
 #include "host/linkstate.h"
 #include "host/links/linksetlock.h"
 #include "host/links/linksocket.h"
-#include "video/rtp/h264rtppacketizer.h"
+#include "host/video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
 #include <QAudio>
@@ -550,6 +550,23 @@ private:
     // After an SDP negotiation: the sender rebuilt from the negotiated format.
     void ApplyNegotiatedFormat();
     void EndCallNotification();
+    // SetMicOn's steps (call/callcontrol.cpp). `protocol` is the record's at
+    // the press, `now` the link state once the devices run.
+    QString TransmitOff(int32_t protocol);
+    QString TransmitOn(int32_t protocol);
+    // The compatibility mode whose link stays up: transmit only mutes.
+    bool MutesInsteadOfEnding() const;
+    void MuteMic(bool muted);
+    void EndRelayTransmit();
+    // Hangs up the call; the registration stays.
+    void HangUpSipCall();
+    // After transmit off: the camera, the audio and the engine, each unless
+    // a playing file or the link still needs it.
+    void StopWhatNothingElseNeeds();
+    // A SIP transmit's sender, in the station's format on a ready link.
+    void RebuildSipSender();
+    QString RelayTransmitOn(int32_t now);
+    QString SipTransmitOn(int32_t now);
 
     // The output slot's play position, remaining time and cursor.
     void AdvancePlayPosition(int frames);

@@ -1,7 +1,7 @@
 #include "host/serviceendpoints.h"
 
+#include "host/credentials/credentials.h"
 #include "host/settings/settingkeys.h"
-#include "stations/credentials/credentials.h"
 
 #include <QHostAddress>
 #include <QSettings>

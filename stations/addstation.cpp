@@ -1,12 +1,12 @@
 #include "stations/addstation.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "engine/base/codectable.h"
 #include "host/links/addressresolve.h"
 #include "host/settings/settingkeys.h"
 #include "ui_addstation.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QMessageBox>
 #include <QSettings>
@@ -125,6 +125,64 @@ bool IsLatin1(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
+// How a text is stored: the texts sent at log-on as Latin-1 (one byte a
+// character, and only what Latin-1 holds), the others as UTF-8.
+enum class TextEncoding { Utf8, Latin1 };
+
+// The station's texts, one row each: the line that edits it, the label that
+// names it in a box, its field in the profile, how it is stored, whether it
+// is a destination whose port OK checks, and whether it is the account the
+// "Default" switch can stand in for. Rows in the order OK checks them.
+struct TextField {
+    QLineEdit* Ui_addstation::*line;
+    QLabel* Ui_addstation::*label;
+    char (StationProfile::*text)[kStationTextSize];
+    TextEncoding encoding;
+    bool namesPort;
+    bool account;
+};
+const TextField kTextFields[] = {
+    {&Ui_addstation::Name, &Ui_addstation::label_10, &StationProfile::name, TextEncoding::Utf8, false, false},
+    {&Ui_addstation::Server, &Ui_addstation::label_2, &StationProfile::server, TextEncoding::Latin1, true, false},
+    {&Ui_addstation::Stun, &Ui_addstation::label_stun, &StationProfile::stunServer, TextEncoding::Latin1, true, false},
+    {&Ui_addstation::Title, &Ui_addstation::label_title, &StationProfile::streamTitle, TextEncoding::Utf8, false,
+     false},
+    {&Ui_addstation::Description, &Ui_addstation::label_description, &StationProfile::description,
+     TextEncoding::Utf8, false, false},
+    {&Ui_addstation::Mount, &Ui_addstation::label_mount, &StationProfile::mount, TextEncoding::Utf8, false, false},
+    {&Ui_addstation::Password, &Ui_addstation::label_password, &StationProfile::password, TextEncoding::Latin1, false,
+     false},
+    {&Ui_addstation::User, &Ui_addstation::label_user, &StationProfile::user, TextEncoding::Latin1, false, true},
+};
+
+// The link's switches, one row each: the box and its field in the profile.
+// A switch the protocol hides is stored off.
+struct SwitchField {
+    QCheckBox* Ui_addstation::*box;
+    uint8_t StationProfile::*value;
+};
+const SwitchField kLinkSwitches[] = {
+    {&Ui_addstation::StreamCloning, &StationProfile::streamCloning},
+    {&Ui_addstation::ClearMode, &StationProfile::clearMode},
+    {&Ui_addstation::pushtotalk, &StationProfile::pushToTalk},
+};
+
+QString StoredText(const char (&field)[kStationTextSize], TextEncoding encoding)
+{
+    return encoding == TextEncoding::Latin1 ? Latin1Text(field) : Utf8Text(field);
+}
+
+QByteArray TextToStore(const QString& text, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Latin1 ? text.toLatin1() : text.toUtf8();
+}
+
+// A field's label as a box names it ("destination", not "destination\n").
+QString FieldName(const QLabel* label)
+{
+    return label->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 } // namespace
 
 int NearestVideoItem(const QComboBox* list, int value, bool byWidth)
@@ -186,11 +244,11 @@ addstation::addstation(QWidget* parent) : QDialog(parent), ui(new Ui::addstation
 
     // Texts stored as Latin-1 take one byte a character; the others are
     // measured in UTF-8 bytes.
-    for (QLineEdit* field : {ui->Server, ui->Stun, ui->Password, ui->User})
-        field->setMaxLength(kMaxTextBytes);
-    for (QLineEdit* field : {ui->Name, ui->Title, ui->Description, ui->Mount}) {
-        field->setMaxLength(kMaxTextBytes);
-        field->setValidator(new Utf8LengthValidator(field));
+    for (const TextField& field : kTextFields) {
+        QLineEdit* line = ui->*field.line;
+        line->setMaxLength(kMaxTextBytes);
+        if (field.encoding == TextEncoding::Utf8)
+            line->setValidator(new Utf8LengthValidator(line));
     }
 
     FillSampleRates();
@@ -249,19 +307,13 @@ void addstation::FillForm(bool full)
             ShowCodecInFormat();
         }
         SetStereo(profile_.channels != 1);
-        ui->StreamCloning->setChecked(profile_.streamCloning != 0);
-        ui->ClearMode->setChecked(profile_.clearMode != 0);
-        const QSignalBlocker nameBlocker(ui->Name);
-        const QSignalBlocker serverBlocker(ui->Server);
-        ui->Name->setText(Utf8Text(profile_.name));
-        // The fields sent at log-on are stored as Latin-1 and read back so.
-        ui->Server->setText(Latin1Text(profile_.server));
-        ui->Stun->setText(Latin1Text(profile_.stunServer));
-        ui->Title->setText(Utf8Text(profile_.streamTitle));
-        ui->Description->setText(Utf8Text(profile_.description));
-        ui->Mount->setText(Utf8Text(profile_.mount));
-        ui->Password->setText(Latin1Text(profile_.password));
-        ui->User->setText(Latin1Text(profile_.user));
+        for (const SwitchField& field : kLinkSwitches)
+            (ui->*field.box)->setChecked(profile_.*field.value != 0);
+        for (const TextField& field : kTextFields) {
+            QLineEdit* line = ui->*field.line;
+            const QSignalBlocker blocker(line);
+            line->setText(StoredText(profile_.*field.text, field.encoding));
+        }
         EnableOk();
         ui->AnswerFormat->setCurrentIndex(profile_.answerMode == kStationAnswerOwnFormat ? 0 : 1);
         const bool defaultUser =
@@ -283,7 +335,6 @@ void addstation::FillForm(bool full)
             }
             on_Protocol_currentIndexChanged(ui->Protocol->currentText());
         }
-        ui->pushtotalk->setChecked(profile_.pushToTalk != 0);
     }
     FillFramesCombo();
     UpdateFieldVisibility();
@@ -718,35 +769,27 @@ void addstation::on_Cancel_clicked()
 
 bool addstation::TextsAreStorable()
 {
-    struct Field {
-        QLineEdit* edit;
-        QLabel* label;
-        bool latin1; // sent at log-on: Latin-1 only
-    };
-    QList<Field> fields{{ui->Name, ui->label_10, false},         {ui->Server, ui->label_2, true},
-                        {ui->Stun, ui->label_stun, true},        {ui->Title, ui->label_title, false},
-                        {ui->Description, ui->label_description, false},
-                        {ui->Mount, ui->label_mount, false},      {ui->Password, ui->label_password, true}};
-    if (!defaultUser_)
-        fields.append({ui->User, ui->label_user, true});
     QStringList withApostrophe;
-    for (const Field& field : fields) {
-        const QString text = field.edit->text();
-        const QString name = field.label->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const TextField& field : kTextFields) {
+        if (field.account && defaultUser_)
+            continue;
+        QLineEdit* line = ui->*field.line;
+        const QString text = line->text();
+        const QString name = FieldName(ui->*field.label);
         QString refusal;
         // A phonebook row ends at a line end and quotes its texts with the
         // double quote: neither can be stored inside a text.
         if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0)) ||
             text.contains(QLatin1Char('"')))
             refusal = tr("The %1 may not hold line ends or the double quote (\").").arg(name);
-        else if (field.latin1 && !IsLatin1(text))
+        else if (field.encoding == TextEncoding::Latin1 && !IsLatin1(text))
             refusal = tr("The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.")
                           .arg(name);
         if (!refusal.isEmpty()) {
             QMessageBox box(QMessageBox::Critical, tr("Station not stored"), refusal, QMessageBox::Ok, this);
             PrepareMessageBox(&box);
             RunMessageBox(&box);
-            field.edit->setFocus();
+            line->setFocus();
             return false;
         }
         if (text.contains(QLatin1Char('\'')))
@@ -765,19 +808,22 @@ bool addstation::TextsAreStorable()
 
 bool addstation::PortsAreUsable()
 {
-    for (const auto& field : {std::make_pair(ui->Server, ui->label_2), std::make_pair(ui->Stun, ui->label_stun)}) {
+    for (const TextField& field : kTextFields) {
+        if (!field.namesPort)
+            continue;
+        QLineEdit* line = ui->*field.line;
         // A SIP address names its port after the host: "user@host:port".
-        const QString destination = field.first->text().trimmed().section(QLatin1Char('@'), -1);
+        const QString destination = line->text().trimmed().section(QLatin1Char('@'), -1);
         const QString port = UnusablePortText(destination);
         if (port.isEmpty())
             continue;
-        const QString name = field.second->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString name = FieldName(ui->*field.label);
         QMessageBox box(QMessageBox::Critical, tr("Station not stored"),
                         tr("The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.").arg(port, name),
                         QMessageBox::Ok, this);
         PrepareMessageBox(&box);
         RunMessageBox(&box);
-        field.first->setFocus();
+        line->setFocus();
         return false;
     }
     return true;
@@ -788,14 +834,12 @@ void addstation::on_OK_clicked()
     if (!ui->Name->text().isEmpty() && !ui->Server->text().isEmpty()) {
         if (!PortsAreUsable() || !TextsAreStorable())
             return;
-        SetText(profile_.name, ui->Name->text().toUtf8());
-        SetText(profile_.streamTitle, ui->Title->text().toUtf8());
-        SetText(profile_.description, ui->Description->text().toUtf8());
-        SetText(profile_.mount, ui->Mount->text().toUtf8());
-        SetText(profile_.server, ui->Server->text().toLatin1());
-        SetText(profile_.stunServer, ui->Stun->text().toLatin1());
-        SetText(profile_.password, ui->Password->text().toLatin1());
-        SetText(profile_.user, defaultUser_ ? QByteArray(kDefaultUser) : ui->User->text().toLatin1());
+        for (const TextField& field : kTextFields) {
+            const QByteArray text = field.account && defaultUser_
+                                        ? QByteArray(kDefaultUser)
+                                        : TextToStore((ui->*field.line)->text(), field.encoding);
+            SetText(profile_.*field.text, text);
+        }
 
         bool ok = false;
         const int jitter = ui->Jitterbuffer->text().toInt(&ok);
@@ -807,8 +851,10 @@ void addstation::on_OK_clicked()
         if (ok && dynamic >= 0 && dynamic <= kMaxJitterMs)
             profile_.dynamicJitter = uint16_t(dynamic);
 
-        profile_.streamCloning = ui->StreamCloning->isChecked() && !ui->StreamCloning->isHidden() ? 1 : 0;
-        profile_.clearMode = ui->ClearMode->isChecked() && !ui->ClearMode->isHidden() ? 1 : 0;
+        for (const SwitchField& field : kLinkSwitches) {
+            const QCheckBox* box = ui->*field.box;
+            profile_.*field.value = box->isChecked() && !box->isHidden() ? 1 : 0;
+        }
 
         // A hidden list (a multicast receiver's) keeps the values it has.
         const int bitrate = LeadingNumber(ui->Bitrate->currentText(), &ok);
@@ -823,7 +869,6 @@ void addstation::on_OK_clicked()
                                   : kStationAnswerSymmetric;
         profile_.autoRecord = ui->autorecord->isChecked() ? 1 : 0;
         profile_.frames = uint8_t(std::clamp(ui->frames->currentIndex() + 1, 1, 4));
-        profile_.pushToTalk = ui->pushtotalk->isChecked() && !ui->pushtotalk->isHidden() ? 1 : 0;
 
         if (ui->videoBitrate->currentIndex() >= 0)
             profile_.videoBitrate = ui->videoBitrate->currentData().toInt();

@@ -1,6 +1,6 @@
 #include "stations/backuparchive.h"
 
-#include "stations/credentials/credentials.h"
+#include "host/credentials/credentials.h"
 #include "stations/optionkeys.h"
 #include "stations/zipentries.h"
 

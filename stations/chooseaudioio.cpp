@@ -1,12 +1,12 @@
 #include "stations/chooseaudioio.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "host/audio/audiodevicenotifications.h"
 #include "host/livehost.h"
 #include "host/settings/settingkeys.h"
 #include "ui_chooseaudioio.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QHideEvent>
 #include <QMessageBox>

@@ -1,13 +1,13 @@
 #include "stations/choosestation.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
 #include "stations/writefailure.h"
 #include "ui_choosestation.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QDateTime>
 #include <QFile>

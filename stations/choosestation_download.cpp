@@ -11,13 +11,13 @@
 // can be.
 #include "stations/choosestation.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "engine/phonebook/discoveryxml.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfilters.h"
 #include "host/settings/settingkeys.h"
 #include "stations/phonebookaddress.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QEventLoop>
 #include <QFile>

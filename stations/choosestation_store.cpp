@@ -2,11 +2,11 @@
 // more phonebooks, removing and saving them.
 #include "stations/choosestation.h"
 
-#include "app/processvalues.h"
 #include "engine/phonebook/discoveryxml.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
 #include "host/serviceendpoints.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFile>

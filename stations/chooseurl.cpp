@@ -1,10 +1,10 @@
 #include "stations/chooseurl.h"
 
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "stations/optionkeys.h"
 #include "stations/phonebookaddress.h"
 #include "ui_chooseurl.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QSettings>
 

@@ -1,8 +1,7 @@
 #include "stations/machineidentifier.h"
 
-#include "app/installmode.h"
-#include "app/processvalues.h"
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/machinekey.h"
+#include "windowbase/processvalues.h"
 
 QByteArray MachineIdentifier()
 {

@@ -1,7 +1,7 @@
 #include "stations/optionkeys.h"
 
+#include "host/credentials/credentials.h"
 #include "host/links/addressresolve.h"
-#include "stations/credentials/credentials.h"
 
 #include <QSettings>
 

@@ -1,15 +1,15 @@
 #include "stations/options.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "engine/base/codectable.h"
+#include "host/credentials/credentials.h"
 #include "host/links/addressresolve.h"
-#include "stations/credentials/credentials.h"
 #include "stations/optionkeys.h"
 #include "stations/uploadservices.h"
 #include "stations/writefailure.h"
 #include "ui_options.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

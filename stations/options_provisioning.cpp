@@ -1,12 +1,12 @@
 // The settings dialog's provisioning slots: a broadcaster's JSON object sets
 // accounts, servers, phonebook access, upload targets and a few behaviour
 // options at once, shown or hidden, without OK.
-#include "app/processvalues.h"
-#include "stations/credentials/credentials.h"
+#include "host/credentials/credentials.h"
 #include "stations/optionkeys.h"
 #include "stations/options.h"
 #include "stations/provisioningjson.h"
 #include "ui_options.h"
+#include "windowbase/processvalues.h"
 
 #include <QDateTime>
 #include <QDir>

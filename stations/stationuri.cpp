@@ -6,10 +6,10 @@
 // with a box.
 #include "stations/choosestation.h"
 
-#include "app/messagebox.h"
 #include "engine/base/codectable.h"
 #include "host/enginetext.h"
 #include "host/links/addressresolve.h"
+#include "windowbase/messagebox.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>

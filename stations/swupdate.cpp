@@ -1,9 +1,9 @@
 #include "stations/swupdate.h"
 
-#include "app/processvalues.h"
 #include "host/settings/settingkeys.h"
 #include "stations/versionsfile.h"
 #include "ui_swupdate.h"
+#include "windowbase/processvalues.h"
 
 #include <QDate>
 #include <QDesktopServices>

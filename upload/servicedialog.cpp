@@ -1,10 +1,10 @@
 #include "upload/servicedialog.h"
 
-#include "app/processvalues.h"
 #include "upload/chunkclient.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
+#include "windowbase/processvalues.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "upload/serviceform.h"
 
-#include "app/processvalues.h"
 #include "engine/base/codectable.h"
 #include "host/settings/settingkeys.h"
+#include "windowbase/processvalues.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "upload/servicewire.h"
 
-#include "app/processvalues.h"
 #include "host/useragent.h"
+#include "windowbase/processvalues.h"
 
 ServiceAddress ReadServiceAddress(const QString& setting)
 {

@@ -1,7 +1,5 @@
 #include "upload/upload.h"
 
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "engine/base/codectable.h"
 #include "host/mp4/mp4file.h"
 #include "host/settings/settingkeys.h"
@@ -10,6 +8,8 @@
 #include "upload/puturl.h"
 #include "upload/transferfile.h"
 #include "ui_upload.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

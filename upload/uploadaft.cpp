@@ -1,10 +1,10 @@
 #include "upload/uploadaft.h"
 
-#include "app/processvalues.h"
 #include "engine/base/codectable.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QCheckBox>

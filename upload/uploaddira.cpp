@@ -1,11 +1,11 @@
 #include "upload/uploaddira.h"
 
-#include "app/processvalues.h"
 #include "engine/base/codectable.h"
 #include "upload/dirareply.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "ui_choosevideoio.h"
 
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "host/settings/settingkeys.h"
 #include "video/acceptedformats.h"
 #include "video/qtcamera.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QCamera>
 #include <QCameraInfo>

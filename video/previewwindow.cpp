@@ -1,8 +1,8 @@
 #include "video/previewwindow.h"
 
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "video/videoview.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QSettings>
 #include <QVBoxLayout>

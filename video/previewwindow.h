@@ -8,7 +8,7 @@
 // and pictures go straight to the view, whose item locks its picture.
 // Everything else on the GUI thread.
 #pragma once
-#include "video/decoderpreview.h"
+#include "host/video/decoder/decoderpreview.h"
 
 #include <QDialog>
 #include <QRect>

@@ -1,8 +1,8 @@
 #include "video/showviewfinder.h"
 
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "video/viewfinder.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QSettings>
 #include <QVBoxLayout>

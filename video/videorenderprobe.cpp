@@ -11,6 +11,7 @@
 #include <QVideoSurfaceFormat>
 #include <QtDebug>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -267,13 +268,6 @@ bool VideoRenderProbe::OpenEncoderLocked(bool open)
             EncoderClose();
         return false;
     }
-    conversionSize = size_t(size.width()) * size_t(size.height()) * 2;
-    conversion.reset(new (std::nothrow) uint8_t[conversionSize]);
-    if (!conversion) {
-        conversionSize = 0;
-        EncoderClose();
-        return false;
-    }
     encoderOpen = true;
     encoderWidth = size.width();
     encoderHeight = size.height();
@@ -290,8 +284,6 @@ void VideoRenderProbe::CloseEncoderLocked()
     encoder.Stop();
     if (encoderOpen)
         EncoderClose();
-    conversion.reset();
-    conversionSize = 0;
     encoderOpen = false;
 }
 
@@ -352,29 +344,38 @@ void VideoRenderProbe::QueuePicture(const QVideoFrame& mapped, int64_t timeUs)
         Refuse("its layout differs from the encoder's", mapped);
         return;
     }
+    // Converted straight into the encode queue's next slot, where the
+    // encoder reads it: no copy of the picture in between.
+    const size_t capacity = Yuv420Bytes(width, height);
+    if (capacity == 0 || capacity > size_t(INT32_MAX)) {
+        Refuse("its size cannot be encoded", mapped);
+        return;
+    }
+    uint8_t* out = encoder.Reserve(int(capacity));
+    if (!out)
+        return; // dropped: the queue's status says why
     const PicturePlanes planes = PlanesOf(mapped);
-    uint8_t* out = conversion.get();
     size_t bytes;
     switch (format) {
     case QVideoFrame::Format_RGB32:
     case QVideoFrame::Format_ARGB32:
-        bytes = Rgb32ToNv12(planes, width, height, out, conversionSize);
+        bytes = Rgb32ToNv12(planes, width, height, out, capacity);
         break;
     case QVideoFrame::Format_YUYV:
     case QVideoFrame::Format_UYVY:
         bytes = PackedYuvToNv12(planes, width, height,
                                 format == QVideoFrame::Format_YUYV ? PackedYuvOrder::Yuyv : PackedYuvOrder::Uyvy, out,
-                                conversionSize);
+                                capacity);
         break;
     case QVideoFrame::Format_NV12:
     case QVideoFrame::Format_NV21:
-        bytes = RepackSemiPlanar(planes, width, height, out, conversionSize);
+        bytes = RepackSemiPlanar(planes, width, height, out, capacity);
         break;
     case QVideoFrame::Format_YV12:
-        bytes = RepackPlanar(planes, width, height, out, conversionSize);
+        bytes = RepackPlanar(planes, width, height, out, capacity);
         break;
     case QVideoFrame::Format_YUV420P:
-        bytes = I420ToNv12(planes, width, height, out, conversionSize);
+        bytes = I420ToNv12(planes, width, height, out, capacity);
         break;
     default:
         return; // nothing encodes it (Jpeg among others)
@@ -383,7 +384,7 @@ void VideoRenderProbe::QueuePicture(const QVideoFrame& mapped, int64_t timeUs)
         Refuse("its planes do not fit its memory", mapped);
         return;
     }
-    encoder.Enqueue(out, int(bytes), timeUs);
+    encoder.Commit(int(bytes), timeUs);
 }
 
 void VideoRenderProbe::Refuse(const char* why, const QVideoFrame& frame)

@@ -11,7 +11,7 @@
 // Threads: construction, SetCamera, SetEncoderParams, SetCallback,
 // SetTimeMarks, start and stop on the GUI thread; processFrame (through
 // present or the probe) on the thread that delivers pictures. The encoder
-// state (session, conversion buffer, encoder thread) is guarded by
+// state (session, encoder thread and its queue's producer side) is guarded by
 // encoderMutex: the GUI thread takes it, the picture thread only tries it
 // and, while the GUI thread holds it, previews the picture without
 // encoding it.
@@ -85,8 +85,8 @@ public Q_SLOTS:
 private:
     bool OpenEncoderLocked(bool open);
     void CloseEncoderLocked();
-    // Converts or repacks the mapped picture into the conversion buffer and
-    // queues it; encoderMutex held, encoder open.
+    // Converts or repacks the mapped picture into the encode queue's next
+    // slot and queues it; encoderMutex held, encoder open.
     void QueuePicture(const QVideoFrame& mapped, int64_t timeUs);
     void PublishClock(int64_t timeUs);
     void Refuse(const char* why, const QVideoFrame& frame);
@@ -113,8 +113,6 @@ private:
     bool encoderOpen = false;
     int encoderWidth = 0, encoderHeight = 0;
     QVideoFrame::PixelFormat encoderFormat = QVideoFrame::Format_Invalid;
-    std::unique_ptr<uint8_t[]> conversion; // 2 x width x height bytes
-    size_t conversionSize = 0;
     // The format the camera started the surface with (invalid while stopped).
     QSize startedSize;
     QVideoFrame::PixelFormat startedFormat = QVideoFrame::Format_Invalid;

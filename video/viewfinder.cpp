@@ -1,13 +1,13 @@
 #include "video/viewfinder.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "host/settings/settingkeys.h"
 #include "video/acceptedformats.h"
 #include "video/decklink/bmcamera.h"
 #include "video/qtcamera.h"
 #include "video/universalcamera.h"
 #include "video/videorenderprobe.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -94,6 +94,9 @@ int ViewFinder::VideoInputOn(bool on, void* func)
     const bool running =
         camera && camera->error() == QCamera::NoError && camera->state() == QCamera::ActiveState;
     quietCameraErrors = !running;
+    // A camera that did not start shows nothing: its window goes again.
+    if (!running)
+        Q_EMIT ShowVideoIn(false);
     return running ? 0 : 1;
 }
 
@@ -216,6 +219,9 @@ void ViewFinder::displayCameraError()
 {
     if (quietCameraErrors)
         return;
+    // The failed camera shows nothing more: its window goes until the
+    // camera is turned on again.
+    Q_EMIT ShowVideoIn(false);
     if (isSignalConnected(QMetaMethod::fromSignal(&ViewFinder::CameraFailed))) {
         // A running camera that fails (a stream it offered and cannot
         // deliver, a camera unplugged) is said once, by the receiver.

@@ -63,6 +63,8 @@ public:
     int keyInterval = 0; // ms
 
 Q_SIGNALS:
+    // The camera window's visibility: shown when the camera is turned on,
+    // hidden when it is turned off, does not start or fails.
     void ShowVideoIn(bool on);
     void SceneClicked();
     // The camera that VideoInputOn started stopped with an error while it

@@ -67,34 +67,55 @@ int x264thread::Waiting() const
     return int((tail.load(std::memory_order_acquire) + kSlots - head.load(std::memory_order_acquire)) % kSlots);
 }
 
-bool x264thread::Enqueue(const uint8_t* data, int length, int64_t time)
+uint8_t* x264thread::Reserve(int length)
 {
-    if (!data || length <= 0)
-        return false;
+    if (length <= 0)
+        return nullptr;
     const uint32_t at = tail.load(std::memory_order_relaxed);
     const int waiting = int((at - head.load(std::memory_order_acquire) + kSlots) % kSlots);
     if (waiting >= kMaxWaiting) {
         status.store(StatusQueueFull, std::memory_order_relaxed);
-        return false;
+        return nullptr;
     }
     if (waiting >= 2) {
         statusCount.store(waiting, std::memory_order_relaxed);
         status.store(StatusEnqueued, std::memory_order_relaxed);
     }
+    // The slot at the tail is the producer's until it is committed: the
+    // consumer reads only the slots before it.
     EncodeQueueItem& item = queue[at];
     if (item.capacity < size_t(length)) {
         item.bytes.reset(new (std::nothrow) uint8_t[size_t(length)]);
         item.capacity = item.bytes ? size_t(length) : 0;
         if (!item.bytes) {
             status.store(StatusNoMemory, std::memory_order_relaxed);
-            return false;
+            return nullptr;
         }
     }
-    std::memcpy(item.bytes.get(), data, size_t(length));
+    return item.bytes.get();
+}
+
+void x264thread::Commit(int length, int64_t time)
+{
+    const uint32_t at = tail.load(std::memory_order_relaxed);
+    EncodeQueueItem& item = queue[at];
+    if (length <= 0 || size_t(length) > item.capacity)
+        return;
     item.length = length;
     item.time = time;
     tail.store((at + 1) % kSlots, std::memory_order_release);
     wake.notify_one();
+}
+
+bool x264thread::Enqueue(const uint8_t* data, int length, int64_t time)
+{
+    if (!data)
+        return false;
+    uint8_t* slot = Reserve(length);
+    if (!slot)
+        return false;
+    std::memcpy(slot, data, size_t(length));
+    Commit(length, time);
     return true;
 }
 

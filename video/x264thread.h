@@ -1,13 +1,14 @@
 // x264thread: the encoder thread of the camera path and its queue. The
-// capture surface copies each converted picture into the queue (Enqueue)
-// and the thread hands the pictures, oldest first, to the encoder session.
+// capture surface converts each picture straight into the queue's next slot
+// (Reserve, then Commit) and the thread hands the pictures, oldest first,
+// to the encoder session, which reads them where they lie.
 // The queue bounds the delay: at most 11 pictures wait; a picture beyond
 // that is dropped at the source rather than delaying the stream.
 //
 // Threads: Start, Stop and the destructor on the thread that opens and
-// closes the encoder; Enqueue on the one thread that delivers pictures
-// (the queue's only producer); run on the encoder thread (its only
-// consumer). StatusText and Waiting on any thread.
+// closes the encoder; Reserve, Commit and Enqueue on the one thread that
+// delivers pictures (the queue's only producer); run on the encoder thread
+// (its only consumer). StatusText and Waiting on any thread.
 #pragma once
 #include <QString>
 
@@ -45,8 +46,17 @@ public:
     void Stop();
     bool IsRunning() const;
 
-    // Copies one picture into the queue; false when it was dropped (the
-    // queue full, or no memory for the copy), the reason in the status text.
+    // The next free slot, with room for length bytes, for the producer to
+    // write a picture into; null when the picture is dropped (the queue
+    // full, or no memory for the slot), the reason in the status text. The
+    // slot is the consumer's only after Commit; a slot not committed is
+    // handed out again by the next Reserve.
+    uint8_t* Reserve(int length);
+    // Queues the reserved slot's first length bytes (at most the length
+    // reserved) as one picture.
+    void Commit(int length, int64_t time);
+    // Copies one picture into the queue (Reserve, copy, Commit); false when
+    // it was dropped.
     bool Enqueue(const uint8_t* data, int length, int64_t time);
     int Waiting() const;
     // The last reason left by Enqueue, translated (context "x264thread");

@@ -13,8 +13,9 @@
 //
 // The file player is read by the input path (its audio replaces the
 // microphone's and reaches the output through the monitor ring), or by the
-// output path while the input has handed over nothing for kInputStallMs: the
-// file is heard all the same, and nothing of it goes on air meanwhile.
+// output path while the input has handed over nothing for kInputStallMs and
+// both run at one rate: the file is heard all the same, and nothing of it
+// goes on air meanwhile.
 #include "engine/instance/audiopaths.h"
 
 #include "engine/base/engineparam.h"
@@ -270,7 +271,11 @@ void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChanne
     const bool filePlaying = lib->player && lib->playing.load(std::memory_order_relaxed);
     const bool inputStalled = InputStalled(lib, frames);
     bool monitor = ReadMonitor(lib, block, frames, outChannels);
-    if (!monitor && filePlaying && inputStalled)
+    // The player runs at the input's rate: its frames are the output's only
+    // when both run at one rate (nothing here converts rates). Otherwise the
+    // output leaves the player alone and the file waits for the input.
+    const bool playerAtOutputRate = lib->settings->inputRate == lib->settings->outputRate;
+    if (!monitor && filePlaying && inputStalled && playerAtOutputRate)
         monitor = ReadPlayerDirect(lib, block, frames, outChannels);
     if (!monitor)
         memset(block, 0, sizeof(int32_t) * size_t(frames) * size_t(outChannels));

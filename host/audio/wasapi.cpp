@@ -3,6 +3,7 @@
 #include "host/audio/coreaudio/realtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <pthread.h>
 
@@ -10,9 +11,11 @@ using namespace coreaudio;
 
 namespace {
 
-// How long the loop waits for a capture packet before it restarts the
+// How long the loop goes without a capture packet before it restarts the
 // capture stream.
 constexpr int kCaptureEventTimeoutMs = 3000;
+// Render passes per render buffer when no capture packet wakes the loop.
+constexpr uint32_t kRenderPassesPerBuffer = 4;
 
 // The exclusive-mode probe: rates from the highest down, and for each the
 // (valid, container) bit pairs. 8-bit samples are left out: the buffer slots
@@ -491,85 +494,103 @@ void Wasapi::run()
     pthread_setname_np(pthread_self(), "Wasapi");
     realtime_.store(schedulingRequest_ && schedulingRequest_(), std::memory_order_release);
     const uint32_t captureAlign = captureWave_.blockAlign;
-    const uint32_t renderAlign = renderWave_.blockAlign;
     const uint64_t rate = captureWave_.rate ? captureWave_.rate : 1;
-    uint32_t renderOwed = 0; // frames captured but not yet rendered
+    // The render stream runs on its own clock: each pass tops it up by what
+    // the output has played since the last one, whether or not a packet was
+    // captured. A pass comes with every capture wake and, when none comes,
+    // at least every quarter of the render buffer, so a microphone that
+    // hands over nothing (suspended, unplugged, stalled) leaves the output
+    // playing the studio's return and local playback.
+    const uint64_t renderRate = renderWave_.rate ? renderWave_.rate : 1;
+    const int renderPassMs =
+        std::max(1, int(uint64_t(renderFrames_) * 1000 / renderRate / kRenderPassesPerBuffer));
+    using Clock = std::chrono::steady_clock;
+    auto lastPacket = Clock::now();
 
     while (running_.load(std::memory_order_acquire)) {
-        const Event::Wait woke = captureEvent_.wait(kCaptureEventTimeoutMs, &stopEvent_);
+        const Event::Wait woke = captureEvent_.wait(renderPassMs, &stopEvent_);
         if (woke == Event::Wait::Stopped)
             break;
-        if (woke != Event::Wait::Signalled) {
+        if (woke == Event::Wait::Signalled) {
+            uint32_t next = 0;
+            if (captureService_->getNextPacketSize(&next) != Status::Ok) {
+                setRunFault(RunFault::CaptureGetBuffer, 0);
+                return;
+            }
+            while (next != 0) {
+                uint8_t* data = nullptr;
+                uint32_t frames = 0, flags = 0;
+                uint64_t position = 0;
+                if (captureService_->getBuffer(&data, &frames, &flags, &position) != Status::Ok) {
+                    setRunFault(RunFault::CaptureGetBuffer, frames);
+                    captureService_->releaseBuffer(frames);
+                    return;
+                }
+                const int bytes = int(captureAlign * frames);
+                const int64_t timestamp = int64_t(position * 1000000u / rate);
+                if (slots_->AudioInputBuffer(reinterpret_cast<int*>(data), bytes, timestamp) < bytes)
+                    setRunFault(RunFault::CaptureUnderrun, frames);
+                if (captureService_->releaseBuffer(frames) != Status::Ok) {
+                    setRunFault(RunFault::CaptureRelease, frames);
+                    return;
+                }
+                lastPacket = Clock::now();
+                if (captureService_->getNextPacketSize(&next) != Status::Ok)
+                    next = 0;
+            }
+        }
+        if (Clock::now() - lastPacket >= std::chrono::milliseconds(kCaptureEventTimeoutMs)) {
             // No packet for too long: the capture stream is started afresh.
             captureClient_->stop();
             captureClient_->reset();
             captureClient_->start();
-            continue;
+            lastPacket = Clock::now();
         }
-        uint32_t captured = 0;
-        uint32_t next = 0;
-        if (captureService_->getNextPacketSize(&next) != Status::Ok) {
-            setRunFault(RunFault::CaptureGetBuffer, 0);
+        if (!renderPass())
             return;
-        }
-        while (next != 0) {
-            uint8_t* data = nullptr;
-            uint32_t frames = 0, flags = 0;
-            uint64_t position = 0;
-            if (captureService_->getBuffer(&data, &frames, &flags, &position) != Status::Ok) {
-                setRunFault(RunFault::CaptureGetBuffer, frames);
-                captureService_->releaseBuffer(frames);
-                return;
-            }
-            const int bytes = int(captureAlign * frames);
-            const int64_t timestamp = int64_t(position * 1000000u / rate);
-            if (slots_->AudioInputBuffer(reinterpret_cast<int*>(data), bytes, timestamp) < bytes)
-                setRunFault(RunFault::CaptureUnderrun, frames);
-            if (captureService_->releaseBuffer(frames) != Status::Ok) {
-                setRunFault(RunFault::CaptureRelease, frames);
-                return;
-            }
-            captured += frames;
-            if (captureService_->getNextPacketSize(&next) != Status::Ok)
-                next = 0;
-        }
-
-        // The render stream owes what was captured. What the padding held
-        // back in one pass is carried to the next: dropped, it would leave
-        // the render stream short for good, so it ran dry on the server
-        // (shared) or fell ever further behind its capture (exclusive). The
-        // debt is bounded by one buffer: past that the devices' clocks
-        // differ or the loop stalled. A wake without a packet owes nothing
-        // new: the capture event is only set for packets, so such a wake is
-        // a set that raced the loop taking the packet, and a whole buffer
-        // taken then would put a buffer of silence (or of the output slot's
-        // reserve) into the stream.
-        renderOwed = std::min(renderOwed + captured, renderFrames_);
-        uint32_t padding = 0;
-        renderClient_->getCurrentPadding(&padding);
-        const uint32_t room = padding < renderFrames_ ? renderFrames_ - padding : 0;
-        const uint32_t amount = std::min(renderOwed, room);
-        renderOwed -= amount;
-        uint8_t* out = nullptr;
-        if (renderService_->getBuffer(amount, &out) != Status::Ok) {
-            setRunFault(RunFault::RenderGetBuffer, amount);
-            renderService_->releaseBuffer(0, 0);
-            return;
-        }
-        const int bytes = int(renderAlign * amount);
-        const int filled = amount ? slots_->AudioOutputBuffer(reinterpret_cast<int*>(out), bytes) : 0;
-        if (filled < bytes) {
-            setRunFault(RunFault::RenderUnderrun, amount);
-            // What the slot left unfilled plays as silence, not as old samples.
-            std::memset(out + (filled > 0 ? filled : 0), 0, size_t(bytes - (filled > 0 ? filled : 0)));
-        }
-        if (renderService_->releaseBuffer(amount, 0) != Status::Ok) {
-            setRunFault(RunFault::RenderRelease, amount);
-            return;
-        }
     }
     // Ended by stopThread: all is well.
     runFault_.store(static_cast<int>(RunFault::None), std::memory_order_release);
+}
+
+bool Wasapi::renderPass()
+{
+    const uint32_t renderAlign = renderWave_.blockAlign;
+    uint32_t padding = 0;
+    renderClient_->getCurrentPadding(&padding);
+    const uint32_t room = padding < renderFrames_ ? renderFrames_ - padding : 0;
+    if (room == 0)
+        return true;
+    uint8_t* out = nullptr;
+    if (renderService_->getBuffer(room, &out) != Status::Ok) {
+        setRunFault(RunFault::RenderGetBuffer, room);
+        renderService_->releaseBuffer(0, 0);
+        return false;
+    }
+    const int bytes = int(renderAlign * room);
+    // The slot may fill less than asked at a time (the host bounds one block
+    // by its monitor latency): it is asked again for the rest, in whole
+    // frames, until it has nothing more to give.
+    int filled = 0;
+    while (filled < bytes) {
+        int got = std::min(slots_->AudioOutputBuffer(reinterpret_cast<int*>(out + filled), bytes - filled),
+                           bytes - filled);
+        if (got > 0)
+            got -= got % int(renderAlign);
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    if (filled < bytes) {
+        setRunFault(RunFault::RenderUnderrun, room);
+        // What the slot left unfilled plays as silence, not as old samples.
+        std::memset(out + filled, 0, size_t(bytes - filled));
+    }
+    if (renderService_->releaseBuffer(room, 0) != Status::Ok) {
+        setRunFault(RunFault::RenderRelease, room);
+        return false;
+    }
+    return true;
 }
 
 void Wasapi::stopThread()

@@ -3,8 +3,10 @@
 // each takes in exclusive mode, opens one capture and one render endpoint by
 // friendly name, and runs a thread that waits on the capture stream's event,
 // hands every captured packet to the input slot with a timestamp from the
-// device clock and then fills the render stream from the output slot. Every
-// failure leaves a text named after the failing step.
+// device clock and tops the render stream up from the output slot by what
+// the output has played. The render side keeps its own clock: without
+// capture packets the thread still wakes often enough to keep it playing.
+// Every failure leaves a text named after the failing step.
 //
 // Threads
 // - GUI thread: every operation; it owns the device lists, the clients and
@@ -99,6 +101,9 @@ public Q_SLOTS:
 private:
     // The thread body.
     void run();
+    // Fills what the render stream has played since the last pass; false
+    // after a failure that ends the thread.
+    bool renderPass();
     void joinThread();
 
     enum class RunFault : int {

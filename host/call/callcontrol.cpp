@@ -15,12 +15,15 @@ constexpr double kMutedMicDb = -100.0;
 // transmit switches the microphone instead.
 constexpr uint8_t kMuteOnlyMode = CompComrex;
 
-// SIP destinations of a station that only waits for calls.
+// The SIP destinations of a station that only waits for calls (any case).
+constexpr char kWaitForCallServer[] = "waitforcall";
+constexpr char kAutoAnswerServer[] = "autoanswer";
+
 bool WaitsForCalls(const char* server)
 {
     const QString text = QString::fromUtf8(server ? server : "");
-    return text.compare(QLatin1String("waitforcall"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("autoanswer"), Qt::CaseInsensitive) == 0;
+    return text.compare(QLatin1String(kWaitForCallServer), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String(kAutoAnswerServer), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -90,55 +93,91 @@ void CLiveLib::CallDismiss()
 
 QString CLiveLib::SetMicOn(bool on)
 {
+    // Read once, at the press: making the engine below rewrites the record,
+    // and every step goes by what it held before.
     const int32_t protocol = settings.protocol;
-    if (!on) {
-        if (settings.compMode == kMuteOnlyMode && state.load() != LiveLinkIdle && transmitting.load()) {
-            micMuted = true;
-            if (engine)
-                LiveLibSetMicGain(&engine, kMutedMicDb, kMutedMicDb);
-            return QString("");
-        }
-        if (protocol == ProtocolRelay) {
-            Q_EMIT LiveActive(false);
-            if (state.load() > LiveLinkReady) {
-                state.store(LiveLinkReady);
-                EndCallNotification();
-                if (engine)
-                    Link().hangUp(&engine);
-            }
-        }
-        if (protocol == ProtocolSip && state.load() > LiveLinkRegistering) {
-            state.store(LiveLinkRegistering);
-            if (engine)
-                Link().hangUp(&engine);
-            RemoveQosFlow();
-            CloseSockets();
-            state.store(LiveLinkReady);
-            Q_EMIT UpdateCall(tr("Mic off"), CallIdle);
-            EndCallNotification();
-            if (!autoAnswer)
-                StopAudio();
-        }
-        const bool idle = state.load() == LiveLinkIdle;
-        if (!playing.load()) {
-            StopVideo();
-            if (idle || !(receiving.load() || listening.load() || autoAnswer))
-                StopAudio();
-        }
-        if (idle && !playing.load())
-            StopEngine();
-        transmitting.store(false);
-        micMuted = false;
-        if (engine)
-            LiveLibSetMicGain(&engine, micGainDb, micGainDb);
+    return on ? TransmitOn(protocol) : TransmitOff(protocol);
+}
+
+bool CLiveLib::MutesInsteadOfEnding() const
+{
+    return settings.compMode == kMuteOnlyMode && state.load() != LiveLinkIdle;
+}
+
+void CLiveLib::MuteMic(bool muted)
+{
+    micMuted = muted;
+    if (engine) {
+        const double gainDb = muted ? kMutedMicDb : micGainDb;
+        LiveLibSetMicGain(&engine, gainDb, gainDb);
+    }
+}
+
+// --- Transmit off ------------------------------------------------------------
+
+QString CLiveLib::TransmitOff(int32_t protocol)
+{
+    if (MutesInsteadOfEnding() && transmitting.load()) {
+        MuteMic(true);
         return QString("");
     }
+    if (protocol == ProtocolRelay)
+        EndRelayTransmit();
+    if (protocol == ProtocolSip && state.load() > LiveLinkRegistering)
+        HangUpSipCall();
+    StopWhatNothingElseNeeds();
+    transmitting.store(false);
+    MuteMic(false);
+    return QString("");
+}
 
+void CLiveLib::EndRelayTransmit()
+{
+    Q_EMIT LiveActive(false);
+    if (state.load() <= LiveLinkReady)
+        return;
+    state.store(LiveLinkReady);
+    EndCallNotification();
+    if (engine)
+        Link().hangUp(&engine);
+}
+
+void CLiveLib::HangUpSipCall()
+{
+    state.store(LiveLinkRegistering);
+    if (engine)
+        Link().hangUp(&engine);
+    RemoveQosFlow();
+    CloseSockets();
+    // The registration stays: the link is ready for the next call.
+    state.store(LiveLinkReady);
+    Q_EMIT UpdateCall(tr("Mic off"), CallIdle);
+    EndCallNotification();
+    if (!autoAnswer)
+        StopAudio();
+}
+
+void CLiveLib::StopWhatNothingElseNeeds()
+{
+    // A playing file keeps the audio, the engine and the camera; a link
+    // keeps the audio while it receives, listens or answers by itself.
+    const bool idle = state.load() == LiveLinkIdle;
+    if (playing.load())
+        return;
+    StopVideo();
+    if (idle || !(receiving.load() || listening.load() || autoAnswer))
+        StopAudio();
+    if (idle)
+        StopEngine();
+}
+
+// --- Transmit on -------------------------------------------------------------
+
+QString CLiveLib::TransmitOn(int32_t protocol)
+{
     if (transmitting.load()) {
-        if (settings.compMode == kMuteOnlyMode && state.load() != LiveLinkIdle) {
-            micMuted = false;
-            if (engine)
-                LiveLibSetMicGain(&engine, micGainDb, micGainDb);
+        if (MutesInsteadOfEnding()) {
+            MuteMic(false);
             Q_EMIT UpdateCall(QString(""), CallTransmitting);
         }
         return QString("");
@@ -157,38 +196,23 @@ QString CLiveLib::SetMicOn(bool on)
     if (!engine && stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
         WaitsForCalls(stationProfile.server))
         return QString(kSilentOff);
-    bool engineMade = false;
     if (protocol == ProtocolSip) {
         EndCallNotification();
-        if (engine) {
-            if (state.load() < LiveLinkRinging && WaitsForCalls(settings.server))
-                return QString(kSilentOff);
-            if (state.load() == LiveLinkReady) {
-                EngineGateClosed<LiveLib> closed(engineGate, engine);
-                settings.codec = int8_t(stationProfile.codec);
-                settings.channels = int8_t(stationProfile.channels);
-                settings.sampleRate.store(stationProfile.sampleRate);
-                settings.bitrate = stationProfile.bitrate;
-            }
-            StartEngine(EngineStartRebuildSender);
-        }
+        if (engine && state.load() < LiveLinkRinging && WaitsForCalls(settings.server))
+            return QString(kSilentOff);
+        RebuildSipSender();
     }
-    if (!engine) {
+    const bool engineMade = !engine;
+    if (engineMade)
         StartEngine(EngineStartMake);
-        engineMade = true;
-    }
 
     // The audio first: a camera takes seconds to load and start, and the
     // link's audio does not wait for it. Then the camera of a station with
     // video; one that does not start leaves the audio going, and the user
     // is told once.
-    if (StartAudio() != 0) {
-        StopAudio();
-        // A registered SIP link or a running player keeps its engine.
-        if (engineMade)
-            StopEngine();
-        return AudioErrorText();
-    }
+    const QString audioProblem = StartLinkAudio(engineMade);
+    if (!audioProblem.isEmpty())
+        return audioProblem;
     if (StartVideo() != 0)
         Q_EMIT VideoInputFailed(VideoInputFailedText());
     ResetAvTimes();
@@ -197,39 +221,64 @@ QString CLiveLib::SetMicOn(bool on)
         return QString(kMicOff);
 
     const int32_t now = state.load();
-    if (protocol == ProtocolRelay) {
-        Q_EMIT LiveActive(true);
-        if (now < LiveLinkReady || cueMode) {
-            Q_EMIT UpdateCall(QString(""), CallTransmitting);
-        } else if (now == LiveLinkRinging) {
-            GoLive();
-            EndCallNotification();
-            Q_EMIT UpdateCall(QString(""), CallTransmitting);
-        } else {
-            settings.remoteAddress[0] = '\0';
-            state.store(LiveLinkCalling);
-            relayRingPolls = 0;
-        }
-        if (engine)
-            StartEngine(EngineStartMake);
-        return QString("");
-    }
-    if (protocol == ProtocolSip && now > LiveLinkRegistering) {
-        int32_t code = kConnectSipFailed;
-        if (now == LiveLinkRinging) {
-            code = Link().takeCall(&engine);
-            if (code == kConnectOk)
-                ApplyNegotiatedFormat();
-        } else if (now == LiveLinkReady) {
-            const QString callee = QString::fromUtf8(settings.server ? settings.server : "").section('@', 0, 0);
-            if (callee == QString::fromUtf8(settings.user ? settings.user : ""))
-                return tr("You can not call yourself");
-            code = PlaceCall();
-        }
-        if (code != kConnectOk)
-            return ErrorText(code, serverText);
-        return QString("");
-    }
+    if (protocol == ProtocolRelay)
+        return RelayTransmitOn(now);
+    if (protocol == ProtocolSip && now > LiveLinkRegistering)
+        return SipTransmitOn(now);
     Q_EMIT UpdateCall(QString(""), CallTransmitting);
+    return QString("");
+}
+
+void CLiveLib::RebuildSipSender()
+{
+    if (!engine)
+        return;
+    // Between calls the record may still hold the format a received call
+    // negotiated: a call of our own goes out in the station's.
+    if (state.load() == LiveLinkReady) {
+        EngineGateClosed<LiveLib> closed(engineGate, engine);
+        settings.codec = int8_t(stationProfile.codec);
+        settings.channels = int8_t(stationProfile.channels);
+        settings.sampleRate.store(stationProfile.sampleRate);
+        settings.bitrate = stationProfile.bitrate;
+    }
+    StartEngine(EngineStartRebuildSender);
+}
+
+QString CLiveLib::RelayTransmitOn(int32_t now)
+{
+    Q_EMIT LiveActive(true);
+    if (now < LiveLinkReady || cueMode) {
+        Q_EMIT UpdateCall(QString(""), CallTransmitting);
+    } else if (now == LiveLinkRinging) {
+        GoLive();
+        EndCallNotification();
+        Q_EMIT UpdateCall(QString(""), CallTransmitting);
+    } else {
+        // The relay's poll sends the call request from here on.
+        settings.remoteAddress[0] = '\0';
+        state.store(LiveLinkCalling);
+        relayRingPolls = 0;
+    }
+    if (engine)
+        StartEngine(EngineStartMake);
+    return QString("");
+}
+
+QString CLiveLib::SipTransmitOn(int32_t now)
+{
+    int32_t code = kConnectSipFailed;
+    if (now == LiveLinkRinging) {
+        code = Link().takeCall(&engine);
+        if (code == kConnectOk)
+            ApplyNegotiatedFormat();
+    } else if (now == LiveLinkReady) {
+        const QString callee = QString::fromUtf8(settings.server ? settings.server : "").section('@', 0, 0);
+        if (callee == QString::fromUtf8(settings.user ? settings.user : ""))
+            return tr("You can not call yourself");
+        code = PlaceCall();
+    }
+    if (code != kConnectOk)
+        return ErrorText(code, serverText);
     return QString("");
 }

@@ -16,7 +16,7 @@ class QSettings;
 
 enum class SettingType {
     Text,
-    Scrambled, // a credential, scrambled with the per-machine key (stations/credentials)
+    Scrambled, // a credential, scrambled with the per-machine key (host/credentials)
     HostName,  // a host name or address literal, trimmed; the port is the service's own
     Number,
     Size,      // a QSize; invalid when unset

@@ -1,7 +1,7 @@
 #include "host/video/playvideo.h"
 
+#include "host/video/decoder/mfxdecoder.h"
 #include "host/video/videodecoder.h"
-#include "video/decoder/mfxdecoder.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "host/video/videodecoder.h"
 
 #include "host/livehost.h"
-#include "video/decoder/mfxdecoder.h"
-#include "video/decoderpreview.h"
+#include "host/video/decoder/decoderpreview.h"
+#include "host/video/decoder/mfxdecoder.h"
 
 #include <QThread>
 #include <QUdpSocket>

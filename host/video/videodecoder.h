@@ -18,8 +18,8 @@
 // sink is never called again. The receive thread is the only caller of
 // LiveLibReceiveVideoRtp (the engine's measurement allows one caller).
 #pragma once
-#include "video/decoder/playoutoutput.h"
-#include "video/rtp/h264rtpreceiver.h"
+#include "host/video/decoder/playoutoutput.h"
+#include "host/video/rtp/h264rtpreceiver.h"
 
 #include <QHostAddress>
 #include <QString>

@@ -3,12 +3,12 @@
 // "zuvo:" desktop entry checked by the desktop tools.
 #include "hostfixture.h"
 #include "app/installmode.h"
-#include "app/processvalues.h"
 #include "app/singleinstance.h"
 #include "app/urlscheme.h"
 #include "host/recorder/recordfile.h"
 #include "host/serviceendpoints.h"
 #include "host/settings/settingkeys.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,10 +7,8 @@
 #include "app/livewindow.h"
 #include "host/livehost.h"
 #include "ui_livewindow.h"
-#include "app/messagebox.h"
 #include "app/installmode.h"
 #include "app/mainwindow.h"
-#include "app/processvalues.h"
 #include "app/xplatform.h"
 #include "editor/edit.h"
 #include "host/livehost.h"
@@ -23,9 +21,14 @@
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
+#include "hostfixture.h"
+#include "testcamera.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QFile>
@@ -506,22 +509,74 @@ TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)
     EXPECT_TRUE(settings.contains("Geometry/MainWindow"));
 }
 
-TEST_F(MainWindowTest, ACameraThatFailsWhileItRunsReachesTheLink)
+// The camera window opens when the link turns the camera on and goes when
+// the camera does not start (the capture-card driver without a card) or
+// fails while it runs; a camera that fails is said by the link, once.
+TEST_F(MainWindowTest, ACameraThatDoesNotStartOrFailsTakesItsWindowAndReachesTheLink)
 {
     auto window = Make();
+    window->show();
     StationProfile& station = window->stationList->station;
-    SetStationVideoSizeWord(station, (1280u << 16) | 720u);
+    SetStationVideoSizeWord(station, (160u << 16) | 96u);
     window->ActivateMe();
     ASSERT_NE(window->viewFinderWindow, nullptr);
+    ShowViewFinder* cameraWindow = window->viewFinderWindow;
+    QPointer<videotest::TestCamera> camera;
+    cameraWindow->viewFinder()->SetCameraMaker([&](const QString& driver, const QString&, QCamera::Position*) {
+        if (driver != QLatin1String("Test"))
+            return static_cast<videotest::TestCamera*>(nullptr);
+        videotest::TestCamera::Options options;
+        options.frameLimit = 0;
+        camera = new videotest::TestCamera(
+            {videotest::TestCamera::Offer(160, 96, QVideoFrame::Format_YUYV, 30, 30)}, options);
+        return camera.data();
+    });
+    StationProfile linkStation = hosttest::Station(ProtocolAvRtp);
+    SetStationVideoSizeWord(linkStation, (160u << 16) | 96u);
+    TheLiveLib->NewProfile(&linkStation);
     std::vector<QString> told;
     QObject::connect(TheLiveLib, &CLiveLib::VideoInputFailed, window.get(), [&](QString text) { told.push_back(text); },
                      Qt::DirectConnection);
-    // The camera runs for the link, then fails: the link says it, once.
-    TheLiveLib->videoInputOn = true;
-    Q_EMIT window->viewFinderWindow->viewFinder()->CameraFailed();
-    Q_EMIT window->viewFinderWindow->viewFinder()->CameraFailed();
-    EXPECT_FALSE(TheLiveLib->videoInputOn);
-    EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
+    QStringList boxes;
+    SetMessageBoxRunner([&](QMessageBox* box) {
+        boxes << box->windowTitle() + "|" + box->text();
+        return int(QMessageBox::Ok);
+    });
+    QSignalSpy shown(cameraWindow->viewFinder(), &ViewFinder::ShowVideoIn);
+
+    const struct {
+        const char* name;
+        const char* driver;
+        bool starts;
+    } cases[] = {
+        {"the capture-card driver without a card", "Blackmagic", false},
+        {"a camera that runs and then fails", "Test", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        shown.clear();
+        SettingsStore->setValue("Video/InputDriver", c.driver);
+        EXPECT_EQ(TheLiveLib->StartVideo(), c.starts ? 0 : 1);
+        ASSERT_GE(shown.count(), 1);
+        EXPECT_TRUE(shown[0][0].toBool()) << "the window opens with the camera";
+        if (c.starts) {
+            EXPECT_TRUE(cameraWindow->isVisible());
+            EXPECT_TRUE(TheLiveLib->videoInputOn);
+            ASSERT_FALSE(camera.isNull());
+            camera->Fail(QCamera::CameraError, "The camera was unplugged");
+            camera->Fail(QCamera::CameraError, "The camera was unplugged");
+            EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
+        }
+        EXPECT_FALSE(TheLiveLib->videoInputOn);
+        EXPECT_FALSE(cameraWindow->isVisible()) << "the window of a camera that shows nothing goes";
+        EXPECT_EQ(window->viewFinderWindow, cameraWindow) << "kept for the next start";
+        EXPECT_EQ(TheLiveLib->StopVideo(), 0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes, QStringList{"Camera error|Can not start video input, Maybe not connected ?"})
+        << "the link's box for the failed camera, none of the camera's own";
+    SetMessageBoxRunner(nullptr);
 }
 
 TEST_F(MainWindowTest, LanguageChangeReappliesTheForm)

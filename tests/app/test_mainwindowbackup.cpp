@@ -6,13 +6,13 @@
 #include "app/argumentmessage.h"
 #include "app/installmode.h"
 #include "app/mainwindow.h"
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "app/restart.h"
 #include "app/xplatform.h"
 #include "stations/backuparchive.h"
 #include "stations/options.h"
 #include "tests/support/childprocess.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,13 +3,13 @@
 // first check box muting or cueing), its placement at the panel's corner,
 // the stored fixed-cue choice and the consumed key releases.
 #include "app/micpopup.h"
-#include "app/processvalues.h"
 #include "engine/instance/livelib_internal.h"
 #include "host/livehost.h"
 #include "hostfixture.h"
 #include "livepanelsupport.h"
 #include "ui_livewindow.h"
 #include "ui_micpopup.h"
+#include "windowbase/processvalues.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 // a ring starts it, repeats leave it, an end (or a second ring) silences it;
 // the incoming-call dialog and the reporter's answers that go with it.
 #include "app/callwarning.h"
-#include "app/processvalues.h"
 #include "app/xplatform.h"
+#include "windowbase/processvalues.h"
 
 #include <QCoreApplication>
 #include <QDir>

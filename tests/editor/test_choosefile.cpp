@@ -1,10 +1,10 @@
 // The file chooser: what OK answers in each mode, and what the trash deletes
 // (companion videos, referring playlists after one question), what it keeps
 // (folders, the recorder's file).
-#include "app/messagebox.h"
 #include "editor/choosefile.h"
 #include "host/playback/playlistfile.h"
 #include "host/recorder/recordfile.h"
+#include "windowbase/messagebox.h"
 
 #include <QAbstractButton>
 #include <QFile>

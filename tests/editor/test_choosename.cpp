@@ -1,7 +1,7 @@
 // The name entry dialog: what OK and Cancel hand back, OK's enabled state,
 // Escape, and where it opens.
-#include "app/processvalues.h"
 #include "editor/choosename.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -6,13 +6,13 @@
 // NewPlayFile back to newfileselected, as the host answers.
 // The host first: the engine's records use Qt's keywords as names.
 #include "hostfixture.h"
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/slideback.h"
 #include "host/recorder/recordfile.h"
 #include "wavfiles.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QAction>
 #include <QApplication>

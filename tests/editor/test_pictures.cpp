@@ -1,8 +1,8 @@
 // The name dialog and the file chooser as a user sees them, on a virtual X
 // display; the pictures go with the change for review.
-#include "app/processvalues.h"
 #include "editor/choosefile.h"
 #include "editor/choosename.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QDir>

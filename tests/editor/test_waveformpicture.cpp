@@ -1,10 +1,10 @@
 // The editor's waveform as a user sees it on a virtual X display: a
 // recording of speech-like bursts, zoomed in twice around the cursor, with a
 // selection; the picture goes with the change for review.
-#include "app/processvalues.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "wavfiles.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QDir>

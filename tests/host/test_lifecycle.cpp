@@ -7,8 +7,8 @@
 
 #include "hostfixture.h"
 #include "engine/base/codectable.h"
+#include "host/credentials/credentials.h"
 #include "host/serviceendpoints.h"
-#include "stations/credentials/credentials.h"
 #include "host/timerthread.h"
 
 #include <QSettings>

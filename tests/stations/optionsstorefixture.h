@@ -2,9 +2,9 @@
 // file in a scratch folder and the per-machine key is fixed, so scrambled
 // keys are known texts.
 #pragma once
-#include "app/processvalues.h"
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
+#include "windowbase/processvalues.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // set, a real engine host, and message boxes answered with boxAnswer and
 // kept as "title: text".
 #pragma once
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
 #include "stations/choosestation.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // stores (and refuses), the video lists, and an edit whose station the list
 // lost meanwhile. Settings live in a temporary folder; boxes are answered by
 // the test's runner.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "app/stylesheet.h"
 #include "engine/base/codectable.h"
 #include "stations/addstation.h"
 #include "stations/choosestation.h"
 #include "stations/chooseurl.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -518,6 +518,119 @@ TEST_F(StationEditor, TextFieldsTakeAtMost255Bytes)
     ClickOk();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(strnlen(stored[0].server, kStationTextSize), 255u);
+}
+
+TEST_F(StationEditor, EachTextIsStoredAndShownAgainInItsEncoding)
+{
+    using Text = char (StationProfile::*)[kStationTextSize];
+    struct Case {
+        const char* field;
+        Text text;
+        QString typed;
+        bool latin1;  // sent at log-on: stored as Latin-1, limited in characters
+    };
+    const Case cases[] = {
+        {"Name", &StationProfile::name, "Gr\u00fc\u00dfe \u65e5\u672c", false},
+        {"Title", &StationProfile::streamTitle, "Morning \u65e5\u672c", false},
+        {"Description", &StationProfile::description, "K\u00f6ln \u2014 Studio", false},
+        {"Mount", &StationProfile::mount, "/live\u00e9", false},
+        {"Server", &StationProfile::server, "s\u00e9rver.test:5060", true},
+        {"Stun", &StationProfile::stunServer, "st\u00fcn.test", true},
+        {"Password", &StationProfile::password, "p\u00e4ss", true},
+        {"User", &StationProfile::user, "r\u00ebporter", true},
+    };
+    const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        StationProfile start = Template();
+        start.protocol = ProtocolSip;
+        editor->NewStation(&start);
+        stored.clear();
+        Type("Name", "Station");
+        Type("Server", "studio.test");
+        Type(c.field, c.typed);
+        ClickOk();
+        ASSERT_EQ(stored.size(), 1);
+        const QByteArray bytes = c.latin1 ? c.typed.toLatin1() : c.typed.toUtf8();
+        EXPECT_EQ(QByteArray(stored[0].*c.text), bytes);
+
+        StationProfile again = stored[0];
+        editor->EditStation(&again, 0, 1);
+        EXPECT_EQ(Line(c.field)->text(), c.typed) << "shown again as typed";
+
+        // At most the record's 255 bytes: a Latin-1 text counts characters,
+        // the others their UTF-8 bytes.
+        QLineEdit* line = Line(c.field);
+        line->clear();
+        line->insert(QString(300, 'a'));
+        EXPECT_EQ(line->text().size(), 255);
+        if (!c.latin1) {
+            line->clear();
+            for (int i = 0; i < 70; ++i)
+                line->insert(clef);
+            EXPECT_EQ(line->text().toUtf8().size(), 63 * 4);
+        }
+    }
+}
+
+TEST_F(StationEditor, TheDefaultUserIsStoredByItsNameAndShownAsTheAccount)
+{
+    StationProfile start = Template();
+    start.protocol = ProtocolSip;
+    std::snprintf(start.user, sizeof start.user, "default USER");
+    editor->EditStation(&start, 0, 2);
+    EXPECT_TRUE(Check("UseDefaultUser")->isChecked());
+    EXPECT_FALSE(Line("User")->isEnabled());
+    const QString shown = Line("User")->text();
+    // Not a text of the station: never checked, never stored as shown.
+    Line("User")->setText("\u65e5\u672c");
+    Type("Name", "Station");
+    ClickOk();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_STREQ(stored[0].user, "Default user");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    StationProfile again = stored[0];
+    editor->EditStation(&again, 0, 2);
+    EXPECT_EQ(Line("User")->text(), shown);
+}
+
+TEST_F(StationEditor, LinkSwitchesAreShownAsStoredAndAHiddenOneIsStoredOff)
+{
+    struct Case {
+        const char* protocol;
+        int32_t protocolCode;
+        uint8_t cloning, clearMode, pushToTalk; // stored after OK with every switch on
+    };
+    const Case cases[] = {
+        {"SIP", ProtocolSip, 1, 1, 1},
+        {"RTP", ProtocolRtp, 0, 0, 1},
+        {"Icecast", ProtocolIcecast, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        StationProfile start = Template();
+        start.protocol = c.protocolCode;
+        start.streamCloning = 1;
+        start.clearMode = 1;
+        start.pushToTalk = 1;
+        editor->EditStation(&start, 0, 1);
+        for (const char* name : {"StreamCloning", "ClearMode", "pushtotalk"})
+            EXPECT_TRUE(Check(name)->isChecked()) << name;
+        stored.clear();
+        Type("Name", "Station");
+        ClickOk();
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].streamCloning, c.cloning);
+        EXPECT_EQ(stored[0].clearMode, c.clearMode);
+        EXPECT_EQ(stored[0].pushToTalk, c.pushToTalk);
+
+        start.streamCloning = 0;
+        start.clearMode = 0;
+        start.pushToTalk = 0;
+        editor->EditStation(&start, 0, 1);
+        for (const char* name : {"StreamCloning", "ClearMode", "pushtotalk"})
+            EXPECT_FALSE(Check(name)->isChecked()) << name;
+    }
 }
 
 TEST_F(StationEditor, VideoListsPreselectTheNearestItem)

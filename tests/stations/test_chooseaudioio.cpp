@@ -3,10 +3,10 @@
 // show (the interfaces offered, the texts users and screen readers meet),
 // and the device-state box from the notifications' device changes,
 // answered through the message-box runner.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "host/livehost.h"
 #include "stations/chooseaudioio.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,14 +2,14 @@
 // its filter and sort, stations made current for a real engine host, "zuvo:"
 // links, last-used stamps and presence subscriptions. Settings and the data
 // folder live in temporary folders; the locale is fixed.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
 #include "stations/choosestation.h"
 #include "stations/stationlistfixture.h"
 #include "stations/stationtestdata.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // The phonebook address dialog: the address it starts with, what OK, Cancel,
 // Escape and Finish do, and its stored window rectangle. Settings live in a
 // temporary folder.
-#include "app/processvalues.h"
 #include "stations/chooseurl.h"
+#include "windowbase/processvalues.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,13 +3,13 @@
 // now", the getter slots, and the store file's mode. The store is an INI file
 // in a scratch folder; the per-machine key is fixed so scrambled keys are
 // known texts.
-#include "app/processvalues.h"
-#include "stations/credentials/credentials.h"
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/credentials.h"
+#include "host/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
 #include "stations/optionkeys.h"
 #include "stations/options.h"
 #include "stations/optionsstorefixture.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFile>

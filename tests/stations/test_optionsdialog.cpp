@@ -4,17 +4,17 @@
 // stored), the buttons with their file dialogs, and provisioning objects with
 // their reading rules. The store is an INI file in a scratch folder; boxes
 // are answered through the message-box hook.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "engine/base/codectable.h"
-#include "stations/credentials/credentials.h"
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/credentials.h"
+#include "host/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
 #include "stations/optionkeys.h"
 #include "stations/options.h"
 #include "stations/optionsstorefixture.h"
 #include "stations/provisioningjson.h"
 #include "ui_options.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QCheckBox>

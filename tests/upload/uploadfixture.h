@@ -4,15 +4,15 @@
 // account question as the main window wires it, recordings with parts, and
 // driving the form's boxes as a user does.
 #pragma once
-#include "app/processvalues.h"
 #include "engine/files/renderer.h"
+#include "host/credentials/credentials.h"
+#include "host/credentials/machinekey.h"
 #include "host/playback/playlistfile.h"
-#include "stations/credentials/credentials.h"
-#include "stations/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
 #include "tests/editor/wavfiles.h"
 #include "upload/upload.h"
+#include "windowbase/processvalues.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "video/videorenderprobe.h"
 #include "video/videoview.h"
 
-#include "app/processvalues.h"
+#include "windowbase/processvalues.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

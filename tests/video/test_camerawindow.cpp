@@ -4,11 +4,11 @@
 // an X server draws it in video.CameraWindowPictureX11).
 #include "capturefixture.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "video/showviewfinder.h"
 #include "video/videoitem.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QScreen>

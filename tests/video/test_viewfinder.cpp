@@ -6,10 +6,10 @@
 #include "capturefixture.h"
 #include "video/videoitem.h"
 
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "hostfixture.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QCameraInfo>
 #include <QMessageBox>
@@ -263,12 +263,17 @@ TEST_F(ViewFinderTest, VideoOffWhileRunningStopsTheCameraFirstAndDrainsTheQueue)
 TEST_F(ViewFinderTest, ACameraErrorIsShown)
 {
     offers = {Offer(160, 96)};
+    QSignalSpy shown(&viewFinder, &ViewFinder::ShowVideoIn);
     EXPECT_EQ(viewFinder.VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 0);
     ASSERT_NE(camera, nullptr);
     camera->Fail(QCamera::CameraError, "The camera was unplugged");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, "Camera error");
     EXPECT_EQ(boxes[0].second, "The camera was unplugged");
+    // Its window goes: the failed camera shows nothing more.
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_TRUE(shown[0][0].toBool());
+    EXPECT_FALSE(shown[1][0].toBool());
 }
 
 TEST_F(ViewFinderTest, WithoutACameraForReal)
@@ -296,7 +301,11 @@ TEST_F(ViewFinderTest, WithoutACameraForReal)
         SCOPED_TRACE(c.name);
         boxes.clear();
         store->setValue("Video/InputDriver", c.driver);
+        QSignalSpy shown(&viewFinder, &ViewFinder::ShowVideoIn);
         EXPECT_EQ(viewFinder.VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 1);
+        // The window opened for the camera goes again.
+        ASSERT_EQ(shown.count(), 2);
+        EXPECT_FALSE(shown[1][0].toBool());
         EXPECT_EQ(host->StartVideo(), 1);
         EXPECT_FALSE(host->videoInputOn);
         QCoreApplication::processEvents();

@@ -109,3 +109,44 @@ TEST(X264Thread, PicturesQueuedBeforeAStartAreEncodedInOrder)
     for (int n = 0; n < 5; ++n)
         EXPECT_EQ(encoded.pictures[size_t(n)].first, 10 + n);
 }
+
+// The producer writes a picture into its slot and the encoder reads it
+// there: the address reserved is the address encoded, with the length
+// committed. A slot reserved and not committed (a picture the conversion
+// refused) reaches nobody and is handed out again; a full queue reserves
+// nothing.
+TEST(X264Thread, APictureIsEncodedWhereItWasWritten)
+{
+    x264thread queue;
+    struct Seen {
+        std::vector<std::pair<const uint8_t*, int>> pictures;
+        static int Record(void* context, const uint8_t* picture, int length, int64_t)
+        {
+            static_cast<Seen*>(context)->pictures.emplace_back(picture, length);
+            return 0;
+        }
+    } seen;
+    queue.SetEncodeFunction(Seen::Record, &seen);
+    EXPECT_EQ(queue.Reserve(0), nullptr);
+    uint8_t* refused = queue.Reserve(64);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(queue.Reserve(64), refused) << "not committed: the same slot again";
+    std::vector<const uint8_t*> written;
+    for (int n = 0; n < x264thread::kMaxWaiting; ++n) {
+        uint8_t* slot = queue.Reserve(64);
+        ASSERT_NE(slot, nullptr) << n;
+        slot[0] = uint8_t(n);
+        written.push_back(slot);
+        queue.Commit(48, n);
+    }
+    EXPECT_EQ(queue.Reserve(64), nullptr) << "the queue is full";
+    EXPECT_EQ(queue.StatusText().toStdString(), "Queue to large to catchup");
+    queue.Start();
+    queue.Stop();
+    ASSERT_EQ(seen.pictures.size(), written.size());
+    for (size_t n = 0; n < written.size(); ++n) {
+        EXPECT_EQ(seen.pictures[n].first, written[n]) << n;
+        EXPECT_EQ(seen.pictures[n].second, 48) << n;
+        EXPECT_EQ(seen.pictures[n].first[0], n) << n;
+    }
+}

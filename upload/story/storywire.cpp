@@ -1,6 +1,6 @@
 #include "upload/story/storywire.h"
 
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/machinekey.h"
 
 #include <QCryptographicHash>
 #include <QNetworkRequest>

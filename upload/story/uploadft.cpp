@@ -1,10 +1,10 @@
 #include "upload/story/uploadft.h"
 
-#include "app/processvalues.h"
-#include "app/windowplacement.h"
 #include "host/livehost.h"
 #include "host/recorder/recordfile.h"
 #include "upload/chunkclient.h"
+#include "windowbase/processvalues.h"
+#include "windowbase/windowplacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

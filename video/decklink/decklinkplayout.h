@@ -3,7 +3,7 @@
 // decoder made afterwards plays out through DeckLinkOpenOutput,
 // DeckLinkPutFrame and DeckLinkCloseOutput.
 #pragma once
-#include "video/decoder/playoutoutput.h"
+#include "host/video/decoder/playoutoutput.h"
 
 extern const PlayoutOutput kDeckLinkPlayout;
 void InstallDeckLinkPlayout();

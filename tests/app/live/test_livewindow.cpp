@@ -5,15 +5,15 @@
 // a second click inside the first one's wait, and pictures of the panel.
 #include "app/levelmeter.h"
 #include "app/livewindow.h"
-#include "app/messagebox.h"
 #include "app/micpopup.h"
-#include "app/processvalues.h"
 #include "editor/choosename.h"
 #include "host/livehost.h"
 #include "host/timerthread.h"
 #include "hostfixture.h"
 #include "scriptedlink.h"
 #include "ui_livewindow.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,13 +5,13 @@
 // disconnects and ends audio.
 #include "app/levelmeter.h"
 #include "app/livewindow.h"
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "host/livehost.h"
 #include "hostfixture.h"
 #include "livepanelsupport.h"
 #include "pulseserver.h"
 #include "ui_livewindow.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QMessageBox>
 #include <QSettings>

@@ -10,12 +10,12 @@
 // byte as it was, the stacks as they were, no work or half-written file
 // behind, and says so; a successful one gives the samples of the same edit
 // with room to spare.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "support/smalldisk.h"
 #include "wavfiles.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QDir>

@@ -189,7 +189,7 @@ TEST_P(EditorPlaybackHeard, PlayIsHeardOnTheOutput)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !host->playing.load(); }, 10000));
 }
 
-// The silent microphone's cases come first: within one process the
+// The toolkit's silent microphone cases come first: within one process the
 // toolkit's output stays silent once the shared-mode client has played
 // (whichever way the engine's paths run), and these cases use the toolkit.
 INSTANTIATE_TEST_SUITE_P(
@@ -201,6 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Systems, EditorPlaybackHeard,
                          testing::Combine(testing::Values("Standard Windows", "Wasapi"), testing::Bool(),
                                           testing::Values(-1, int(ProtocolRtp), int(ProtocolSip)),
                                           testing::Values(Microphone::Running)));
+
+// The shared-mode system's silent microphone, after every toolkit case.
+INSTANTIATE_TEST_SUITE_P(
+    MicrophoneSilentShared, EditorPlaybackHeard,
+    testing::Values(std::make_tuple("Wasapi", true, -1, Microphone::SuspendedWhilePlaying),
+                    std::make_tuple("Wasapi", false, int(ProtocolSip), Microphone::SuspendedWhilePlaying)));
 
 TEST_F(EditorPlayback, FastForwardWindsThroughTheFileAndStops)
 {

@@ -6,14 +6,14 @@
 // The host first: the engine's records use Qt's keywords as names.
 #include "host/livehost.h"
 #include "app/livewindow.h"
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "engine/files/renderer.h"
 #include "ui_edit.h"
 #include "../wavfiles.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QMessageBox>
 #include <QSettings>

@@ -337,6 +337,66 @@ TEST_F(EditorWindow, AClickDuringALoadWaitsForItsEnd)
     EXPECT_LE(editor->currentItem->parts[0].end, 96000);
 }
 
+TEST_F(EditorWindow, EachLoadShowsWhatItLoaded)
+{
+    Wav("a.wav", 1);
+    Wav("b.wav", 2);
+    Wav("c.wav", 3);
+    {
+        QSettings lpl(Path("show.lpl"), QSettings::IniFormat);
+        lpl.setValue(QStringLiteral("size/size"), 3);
+        for (int i = 0; i < 3; ++i)
+            lpl.setValue(QStringLiteral("item_%1/name").arg(i), QStringLiteral("%1.wav").arg(QChar('a' + i)));
+    }
+    QFile notes(Path("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not audio");
+    notes.close();
+    Open();
+    struct Case {
+        const char* name;
+        QString path;
+        int index;
+        int items;
+        int current;
+        int samples;         // of the item shown
+        QString filename;
+        bool createShown;    // the create-playlist button
+        bool createEnabled;  // its menu entry
+        bool fileActions;
+        int focusList;
+    };
+    const Case cases[] = {
+        {"a recording", Path("b.wav"), 0, 1, 0, 96000, "b", true, true, true, 0},
+        {"a recording past its only item", Path("c.wav"), 4, 1, 0, 144000, "c", true, true, true, 0},
+        {"a file of another kind", Path("notes.txt"), 0, 0, 0, 0, "", true, false, false, -1},
+        {"a playlist at its second item", Path("show.lpl"), 1, 3, 1, 96000, "show", false, false, true, 0},
+        {"a playlist past its last item", Path("show.lpl"), 7, 3, 2, 144000, "show", false, false, true, 0},
+        {"a playlist before its first item", Path("show.lpl"), -2, 3, 0, 48000, "show", false, false, true, 0},
+        {"a file that is not there", Path("gone.wav"), 0, 0, 0, 0, "", true, false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->newfileselected(c.path, c.index);
+        EXPECT_EQ(editor->currentPath, c.path);
+        EXPECT_EQ(editor->itemCount, c.items);
+        EXPECT_EQ(editor->currentIndex, c.current);
+        ASSERT_NE(editor->currentItem, nullptr);
+        EXPECT_EQ(editor->currentItem->totalSamples, c.samples);
+        EXPECT_EQ(editor->ui->filename->text(), c.filename);
+        EXPECT_EQ(editor->ui->createplaylist->isVisible(), c.createShown);
+        EXPECT_EQ(editor->createPlaylistAction->isEnabled(), c.createEnabled);
+        EXPECT_EQ(editor->ui->Rename->isEnabled(), c.fileActions);
+        EXPECT_EQ(editor->focusList, c.focusList);
+        EXPECT_FALSE(editor->previewPlace->isVisible());
+        if (c.items > 0)
+            EXPECT_EQ(editor->ui->fileView->currentIndex(), Row(c.path));
+        else
+            EXPECT_FALSE(editor->ui->fileView->currentIndex().isValid());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
 // ---- the playlist view with a model of the test's own ----
 
 class EditorPlaylistView : public EditorWindow {

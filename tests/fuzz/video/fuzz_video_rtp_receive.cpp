@@ -5,7 +5,7 @@
 //
 // Input: datagrams as [length high, length low, bytes...]; each is copied
 // into a buffer of exactly its length, so a read past it is caught.
-#include "video/rtp/h264rtpreceiver.h"
+#include "host/video/rtp/h264rtpreceiver.h"
 
 #include <cstddef>
 #include <cstdint>

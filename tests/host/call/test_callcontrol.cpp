@@ -764,6 +764,153 @@ TEST_F(CallControl, CompatibilityModeThreeMutesInsteadOfEndingTheLink)
     EXPECT_EQ(log->States(), std::vector<int>{CallTransmitting});
 }
 
+TEST_F(CallControl, TransmitOffStopsWhatNothingElseNeeds)
+{
+    struct Case {
+        const char* name;
+        int32_t protocol;
+        LiveLinkState state;
+        bool playing;
+        bool receiving;
+        bool listening;
+        bool autoAnswer;
+        bool audioStays;
+        bool engineStays;
+        LiveLinkState after;
+        int hangUps;
+        std::vector<int> states;       // UpdateCall states, in order
+        std::vector<bool> liveActive;  // LiveActive, in order
+    };
+    const Case cases[] = {
+        {"a live stream link alone", ProtocolRtp, LiveLinkLive, false, false, false, false, false, true, LiveLinkLive,
+         0, {}, {}},
+        {"a stream link that still receives", ProtocolRtp, LiveLinkLive, false, true, false, false, true, true,
+         LiveLinkLive, 0, {}, {}},
+        {"a stream link that still listens", ProtocolRtp, LiveLinkWaiting, false, false, true, false, true, true,
+         LiveLinkWaiting, 0, {}, {}},
+        {"a stream link while a file plays", ProtocolRtp, LiveLinkLive, true, false, false, false, true, true,
+         LiveLinkLive, 0, {}, {}},
+        // The engine's end says the link is no longer active.
+        {"no link", ProtocolRtp, LiveLinkIdle, false, false, false, false, false, false, LiveLinkIdle, 0, {}, {false}},
+        {"no link, receiving", ProtocolRtp, LiveLinkIdle, false, true, false, false, false, false, LiveLinkIdle, 0, {},
+         {false}},
+        {"no link while a file plays", ProtocolRtp, LiveLinkIdle, true, false, false, false, true, true, LiveLinkIdle,
+         0, {}, {}},
+        {"a SIP call", ProtocolSip, LiveLinkLive, false, false, false, false, false, true, LiveLinkReady, 1,
+         {CallIdle}, {}},
+        {"a SIP call while a file plays", ProtocolSip, LiveLinkLive, true, false, false, false, false, true,
+         LiveLinkReady, 1, {CallIdle}, {}},
+        {"a SIP call that answers automatically", ProtocolSip, LiveLinkLive, false, false, false, true, true, true,
+         LiveLinkReady, 1, {CallIdle}, {}},
+        {"SIP still registering", ProtocolSip, LiveLinkRegistering, false, false, false, false, false, true,
+         LiveLinkRegistering, 0, {}, {}},
+        {"a relay call", ProtocolRelay, LiveLinkLive, false, false, false, false, false, true, LiveLinkReady, 1, {},
+         {false}},
+        {"a relay link without a call", ProtocolRelay, LiveLinkReady, false, false, false, false, false, true,
+         LiveLinkReady, 0, {}, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.protocol, c.protocol == ProtocolSip ? "carol@127.0.0.1" : "127.0.0.1:5004");
+        std::vector<bool> liveActive;
+        QObject::connect(host.get(), &CLiveLib::LiveActive, host.get(),
+                         [&](bool active) { liveActive.push_back(active); }, Qt::DirectConnection);
+        host->state.store(c.state);
+        host->transmitting.store(true);
+        host->playing.store(c.playing);
+        host->receiving.store(c.receiving);
+        host->listening.store(c.listening);
+        host->autoAnswer = c.autoAnswer;
+        EXPECT_EQ(host->SetMicOn(false), QString(""));
+        EXPECT_FALSE(host->transmitting.load());
+        EXPECT_FALSE(host->micMuted);
+        EXPECT_EQ(host->audioRunning.load(), c.audioStays);
+        EXPECT_EQ(host->engine != nullptr, c.engineStays);
+        EXPECT_EQ(host->state.load(), c.after);
+        EXPECT_EQ(link->hangUps, c.hangUps);
+        EXPECT_EQ(log->States(), c.states);
+        EXPECT_EQ(liveActive, c.liveActive);
+        host->playing.store(false);
+        TearDown();
+    }
+}
+
+TEST_F(CallControl, TransmitOnRefusesOrFailsWithTheLinksWords)
+{
+    struct Case {
+        const char* name;
+        int32_t protocol;
+        const char* server;
+        LiveLinkState state;
+        bool transmitting;
+        bool linkBusy;
+        const char* relayUser;
+        int32_t linkCode;  // what the engine answers a call placed or taken
+        bool withEngine;
+        bool errorText;    // the answer is the link's error text for linkCode
+        const char* result;
+        bool transmittingAfter;
+        bool engineAfter;
+        LiveLinkState after;
+        std::vector<int> states;
+    };
+    const Case cases[] = {
+        {"already transmitting", ProtocolRtp, "127.0.0.1:5004", LiveLinkIdle, true, false, "", 0, false, false, "",
+         true, false, LiveLinkIdle, {}},
+        {"a connect still under way", ProtocolRtp, "127.0.0.1:5004", LiveLinkConnecting, false, true, "", 0, false,
+         false, "A connect is still under way.", false, false, LiveLinkConnecting, {}},
+        {"a relay station without an account", ProtocolRelay, "relay", LiveLinkIdle, false, false, "", 0, false, false,
+         "No relay account.\nPlease fill in the relay user in the settings.", false, false, LiveLinkIdle, {}},
+        {"a stream link transmits", ProtocolRtp, "127.0.0.1:5004", LiveLinkIdle, false, false, "", 0, false, false, "",
+         true, true, LiveLinkIdle, {CallTransmitting}},
+        {"a relay link transmits", ProtocolRelay, "relay", LiveLinkIdle, false, false, "reporter", 0, false, false,
+         "", true, true, LiveLinkIdle, {CallTransmitting}},
+        {"a call the engine cannot place", ProtocolSip, "carol@127.0.0.1", LiveLinkReady, false, false, "",
+         kConnectSipFailed, true, true, "", true, true, LiveLinkReady, {CallPlaced}},
+        {"a ringing call the engine cannot take", ProtocolSip, "carol@127.0.0.1", LiveLinkRinging, false, false, "",
+         kConnectSipFailed, true, true, "", true, true, LiveLinkRinging, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.protocol, c.server, c.withEngine);
+        host->relayUser.Set(c.relayUser);
+        host->state.store(c.state);
+        host->transmitting.store(c.transmitting);
+        host->linkBusy = c.linkBusy;
+        link->connectCode = c.linkCode;
+        link->takeCode = c.linkCode;
+        const QString expected = c.errorText ? host->ErrorText(c.linkCode, host->serverText) : QString(c.result);
+        EXPECT_EQ(host->SetMicOn(true), expected);
+        EXPECT_EQ(host->transmitting.load(), c.transmittingAfter);
+        EXPECT_EQ(host->engine != nullptr, c.engineAfter);
+        EXPECT_EQ(host->state.load(), c.after);
+        EXPECT_EQ(log->States(), c.states);
+        host->linkBusy = false;
+        host->SetMicOn(false);
+        TearDown();
+    }
+}
+
+TEST_F(CallControl, ASipTransmitOnAReadyLinkSendsInTheStationsFormat)
+{
+    Make(ProtocolSip, "carol@127.0.0.1");
+    host->state.store(LiveLinkReady);
+    // The station's format changed since the record was last written (a
+    // call received in another format left its own there).
+    host->settings.codec = int8_t(CodecG711A);
+    host->settings.channels = 1;
+    host->settings.sampleRate.store(8000);
+    host->settings.bitrate = 64000;
+    host->stationProfile.channels = 2;
+    host->stationProfile.bitrate = 1536000;
+    EXPECT_EQ(host->SetMicOn(true), QString(""));
+    EXPECT_EQ(host->settings.codec, int8_t(CodecL16));
+    EXPECT_EQ(host->settings.channels, 2);
+    EXPECT_EQ(host->settings.sampleRate.load(), 48000);
+    EXPECT_EQ(host->settings.bitrate, 1536000);
+    EXPECT_EQ(link->connectOns, 1);
+}
+
 // --- Read-outs ------------------------------------------------------------------------
 
 TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)

@@ -2,7 +2,9 @@
 // slot hands over comes out of the output slot again, frame for frame, so a
 // signal fed to the device's input can be checked at its output. Both calls
 // run on the one device thread (input, then output), which alone touches the
-// ring; the counters are read by the test.
+// ring; the counters are read by the test. An output that runs on a clock of
+// its own (not in step with the input) is given a cushion, as the engine's
+// monitor has: it plays silence until the ring holds that much.
 #pragma once
 #include "host/livehost.h"
 
@@ -39,6 +41,15 @@ public:
         inputFrames().store(0);
         outputFrames().store(0);
         silentFrames().store(0);
+        cushionFrames() = 0;
+        playing() = false;
+    }
+    // The output waits for `frames` in the ring from here on (also after a
+    // stop); only while no device runs.
+    static void SetCushion(int64_t frames)
+    {
+        cushionFrames() = frames;
+        playing() = false;
     }
     // Starts the host's engine with this stand-in in its place and the
     // microphone on.
@@ -50,7 +61,8 @@ public:
     }
     static int64_t InputFrames() { return inputFrames().load(); }
     static int64_t OutputFrames() { return outputFrames().load(); }
-    // Output frames for which nothing had come in yet.
+    // Output frames for which nothing had come in yet, once the cushion was
+    // reached.
     static int64_t SilentFrames() { return silentFrames().load(); }
 
 private:
@@ -73,6 +85,13 @@ private:
     static void AudioOut(LiveLib**, int32_t* block, int32_t frames)
     {
         const std::vector<int32_t>& ring = Ring();
+        if (!playing() && writeFrame() - readFrame() >= cushionFrames())
+            playing() = true;
+        if (!playing()) {
+            std::fill(block, block + 2 * int64_t(frames), 0);
+            outputFrames().fetch_add(frames);
+            return;
+        }
         int64_t silent = 0;
         for (int32_t i = 0; i < frames; ++i) {
             if (readFrame() < writeFrame()) {
@@ -102,6 +121,16 @@ private:
     {
         static int64_t frame = 0;
         return frame;
+    }
+    static int64_t& cushionFrames()
+    {
+        static int64_t frames = 0;
+        return frames;
+    }
+    static bool& playing()
+    {
+        static bool started = false;
+        return started;
     }
     static std::atomic<int64_t>& inputFrames()
     {

@@ -4,12 +4,12 @@
 // and the chooser's widgets driven as a user drives them.
 #pragma once
 #include "app/livewindow.h"
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "host/livehost.h"
 #include "hostfixture.h"
 #include "pulseserver.h"
 #include "stations/chooseaudioio.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QComboBox>
 #include <QLabel>

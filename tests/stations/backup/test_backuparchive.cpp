@@ -3,9 +3,9 @@
 // what other ZIP programs read); refused and hostile archives are made with
 // python's zipfile. Data folders and settings stores live in scratch
 // folders.
+#include "host/credentials/credentials.h"
+#include "host/credentials/machinekey.h"
 #include "stations/backuparchive.h"
-#include "stations/credentials/credentials.h"
-#include "stations/credentials/machinekey.h"
 
 #include <QCryptographicHash>
 #include <QDir>

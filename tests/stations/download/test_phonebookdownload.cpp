@@ -3,8 +3,6 @@
 // certificate of a CA made here and trusted by this process only, and HTTPS
 // with a certificate nobody vouches for). The server logs every request;
 // boxes are answered by the test's runner; proxies are cleared.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "stations/choosestation.h"
 #include "stations/chooseurl.h"
@@ -12,6 +10,8 @@
 #include "support/childprocess.h"
 #include "support/jsonlines.h"
 #include "support/loopbackports.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -5,16 +5,16 @@
 // reason, and is never reported as done: no offer to call a link's station,
 // the list and the file as they were, the settings dialog left open. With
 // room again the same change goes through.
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "engine/phonebook/phonebookcsv.h"
+#include "host/credentials/credentials.h"
+#include "host/credentials/machinekey.h"
 #include "stations/choosestation.h"
-#include "stations/credentials/credentials.h"
-#include "stations/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
 #include "support/smalldisk.h"
 #include "ui_options.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 // address the versions file is fetched from. The settings store is an INI
 // file in a scratch folder; the desktop's URL opener is replaced by a
 // recorder, so nothing is ever opened.
-#include "app/processvalues.h"
 #include "app/stylesheet.h"
 #include "stations/swupdate.h"
 #include "ui_swupdate.h"
+#include "windowbase/processvalues.h"
 
 #include <QApplication>
 #include <QDate>

@@ -4,9 +4,8 @@
 // fixed per-machine key, the settings dialog answering the account questions
 // as a caller wires it, and recordings to send.
 #pragma once
-#include "app/processvalues.h"
-#include "stations/credentials/credentials.h"
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/credentials.h"
+#include "host/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
 #include "tests/support/childprocess.h"
@@ -14,6 +13,7 @@
 #include "tests/support/testca.h"
 #include "tests/support/waitfor.h"
 #include "tests/editor/wavfiles.h"
+#include "windowbase/processvalues.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

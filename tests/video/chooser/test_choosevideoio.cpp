@@ -9,8 +9,8 @@
 #include "testcamera.h"
 
 #include "video/decklink/virtualcard.h"
-#include "app/processvalues.h"
 #include "video/choosevideoio.h"
+#include "windowbase/processvalues.h"
 
 #include <QComboBox>
 #include <QDir>

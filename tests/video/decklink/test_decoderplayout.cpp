@@ -5,8 +5,8 @@
 #include "virtualcard.h"
 
 #include "h264streams.h"
+#include "host/video/decoder/mfxdecoder.h"
 #include "video/decklink/decklinkplayout.h"
-#include "video/decoder/mfxdecoder.h"
 
 #include <gtest/gtest.h>
 

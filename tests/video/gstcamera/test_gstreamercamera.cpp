@@ -3,14 +3,14 @@
 // wired to the host as the main window wires them. A camera that starts
 // and then fails while it runs (a frame rate it offers and cannot deliver:
 // GStreamer's "Internal data stream error.") is said once, in the link's
-// words, and the viewfinder opens no box of its own; a rate it delivers
-// runs without a word.
+// words, the viewfinder opens no box of its own and its window goes; a
+// rate it delivers runs without a word, its window shown.
 #include "../capturefixture.h"
 
-#include "app/messagebox.h"
 #include "gstreamercamera.h"
 #include "hostfixture.h"
 #include "video/viewfinder.h"
+#include "windowbase/messagebox.h"
 
 #include <QCameraInfo>
 #include <QMessageBox>
@@ -39,6 +39,9 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
     QObject::connect(&viewFinder, SIGNAL(CameraFailed()), host.get(), SLOT(VideoInputLost()));
     std::vector<QString> told;
     QObject::connect(host.get(), &CLiveLib::VideoInputFailed, host.get(), [&](QString text) { told.push_back(text); });
+    // The camera window's visibility, as the main window sets it.
+    bool shown = false;
+    QObject::connect(&viewFinder, &ViewFinder::ShowVideoIn, host.get(), [&](bool on) { shown = on; });
 
     const struct {
         const char* name;
@@ -65,6 +68,7 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
         ASSERT_NE(viewFinder.currentCamera(), nullptr);
         EXPECT_EQ(viewFinder.currentCamera()->viewfinderSettings().resolution(), QSize(1280, 720));
         EXPECT_DOUBLE_EQ(viewFinder.currentCamera()->viewfinderSettings().maximumFrameRate(), c.frameRate / 1000.0);
+        EXPECT_TRUE(shown) << "the camera window opens";
         if (c.runs) {
             EXPECT_TRUE(WaitUntil([&] { return host->videoClockMs.load() >= 0; })) << "pictures arrive";
             EXPECT_TRUE(host->videoInputOn);
@@ -73,6 +77,7 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
             EXPECT_FALSE(host->videoInputOn);
             EXPECT_LT(host->videoClockMs.load(), 0) << "no picture came";
         }
+        EXPECT_EQ(shown, c.runs) << "the window of a failed camera goes";
         // Nothing more comes, from the link or from the viewfinder.
         for (int k = 0; k < 20; ++k)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

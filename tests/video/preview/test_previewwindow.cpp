@@ -4,12 +4,12 @@
 // video.PreviewWindowPictureX11).
 #include "video/capturefixture.h"
 
-#include "app/processvalues.h"
 #include "h264streams.h"
-#include "video/decoder/mfxdecoder.h"
+#include "host/video/decoder/mfxdecoder.h"
 #include "video/previewwindow.h"
 #include "video/videoitem.h"
 #include "video/videoview.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QScreen>

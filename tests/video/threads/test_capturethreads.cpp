@@ -3,10 +3,10 @@
 // through the real encoder into the hook (run under ThreadSanitizer too).
 #include "../capturefixture.h"
 
-#include "app/processvalues.h"
 #include "video/showviewfinder.h"
 #include "video/videoitem.h"
 #include "video/viewfinder.h"
+#include "windowbase/processvalues.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

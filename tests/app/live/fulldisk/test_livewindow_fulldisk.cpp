@@ -6,8 +6,6 @@
 // the audio that reached the disk, with sizes that say so, and is read by
 // the program's own reader.
 #include "app/livewindow.h"
-#include "app/messagebox.h"
-#include "app/processvalues.h"
 #include "engine/files/chunkfile.h"
 #include "host/livehost.h"
 #include "host/recorder/recordfile.h"
@@ -16,6 +14,8 @@
 #include "support/smalldisk.h"
 #include "support/waitfor.h"
 #include "ui_livewindow.h"
+#include "windowbase/messagebox.h"
+#include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 // flush in progress ends whole, and no tick runs after the panel is gone.
 // Run under ThreadSanitizer too.
 #include "app/livewindow.h"
-#include "app/processvalues.h"
 #include "host/livehost.h"
 #include "host/timerthread.h"
 #include "hostfixture.h"
 #include "ui_livewindow.h"
+#include "windowbase/processvalues.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

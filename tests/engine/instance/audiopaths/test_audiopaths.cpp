@@ -485,6 +485,44 @@ TEST(AudioPaths, AFileIsHeardWhenTheInputNeverRan)
     EXPECT_EQ(heard.back(), int32_t((heard.end() - first - 1) % kRampPeriod + 1)) << "every frame once, in order";
 }
 
+// The player runs at the input's rate: the output reads it in the input's
+// place only when it runs at that rate too; otherwise it leaves the file
+// where it is (silence) rather than play it at the wrong speed, and the
+// input takes the file up from its start when it runs.
+TEST(AudioPaths, TheOutputReadsTheFileOnlyAtTheInputsRate)
+{
+    constexpr int32_t kBlock = 480;
+    struct Rates {
+        int32_t input, output;
+        bool heard;
+    } cases[] = {{48000, 48000, true}, {44100, 48000, false}, {48000, 44100, false}};
+    for (const Rates& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.input << " Hz in, " << c.output << " Hz out");
+        // The input's first block after `outputBlocks` of output alone; the
+        // samples the output heard in *heard.
+        const auto firstInputBlock = [&](int outputBlocks, int64_t* heard) {
+            Engine engine({2, 2, 20, 0});
+            engine.settings.inputRate = c.input;
+            engine.settings.outputRate = c.output;
+            PlayingFile file(engine, "rates.wav", 48000);
+            std::vector<int32_t> out(2 * kBlock), in(2 * kBlock, 0);
+            for (int b = 0; b < outputBlocks; ++b) {
+                LiveLibPlayTimer(&engine.lib);
+                LiveLibAudioOut(&engine.lib, out.data(), kBlock);
+                *heard += std::count_if(out.begin(), out.end(), [](int32_t v) { return v != 0; });
+            }
+            LiveLibPlayTimer(&engine.lib);
+            LiveLibAudioIn(&engine.lib, in.data(), kBlock, 1);
+            return in;
+        };
+        int64_t heard = 0, none = 0;
+        const std::vector<int32_t> after = firstInputBlock(60, &heard);
+        EXPECT_EQ(heard > 0, c.heard) << heard << " samples heard";
+        if (!c.heard)
+            EXPECT_EQ(after, firstInputBlock(0, &none)) << "the input takes the file up from its start";
+    }
+}
+
 TEST(AudioPaths, WithoutAnEngineNothingHappens)
 {
     LiveLib* none = nullptr;

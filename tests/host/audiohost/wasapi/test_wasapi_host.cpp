@@ -147,12 +147,15 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
             SCOPED_TRACE(round);
             const int64_t before = LoopbackEngine::InputFrames();
             const int64_t played = LoopbackEngine::OutputFrames();
+            // The output runs on its own clock: a cushion of 100 ms, as the
+            // engine's monitor keeps one.
+            LoopbackEngine::SetCushion(kRate / 10);
             ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
             EXPECT_TRUE(host.audioRunning.load());
             EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
             EXPECT_TRUE(host.wasapi->isRunning());
-            // Half a second each way; everything the output asked for came
-            // from the microphone.
+            // Half a second each way; once the stand-in held its cushion,
+            // everything the output asked for came from the microphone.
             EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
             EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= played + kRate / 2; }, kDeadlineMs))
                 << LoopbackEngine::OutputFrames() - played << " frames played";

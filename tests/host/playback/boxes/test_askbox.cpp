@@ -2,10 +2,10 @@
 // read and answered through the program's message-box runner, as every box
 // is; prepared boxes get their OK button and growing buttons.
 #include "app/hostquestions.h"
-#include "app/messagebox.h"
 #include "host/audio/wasapi.h"
 #include "host/livehost.h"
 #include "host/userquestion.h"
+#include "windowbase/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

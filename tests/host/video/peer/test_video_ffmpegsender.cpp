@@ -6,9 +6,9 @@
 #include "hostfixture.h"
 
 #include "h264streams.h"
+#include "host/video/decoder/decoderpreview.h"
 #include "host/video/videodecoder.h"
 #include "support/childprocess.h"
-#include "video/decoderpreview.h"
 
 #include <QTemporaryDir>
 

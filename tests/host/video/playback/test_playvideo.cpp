@@ -4,9 +4,9 @@
 // one of them nine hours long so the 90 kHz time passes 2^31.
 #include "hostfixture.h"
 
+#include "host/video/decoder/decoderpreview.h"
 #include "host/video/playvideo.h"
 #include "host/video/videodecoder.h"
-#include "video/decoderpreview.h"
 
 #include <QDir>
 #include <QFile>

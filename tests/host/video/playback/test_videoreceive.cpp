@@ -6,9 +6,9 @@
 #include "hostfixture.h"
 
 #include "h264streams.h"
+#include "host/video/decoder/decoderpreview.h"
+#include "host/video/rtp/h264rtppacketizer.h"
 #include "host/video/videodecoder.h"
-#include "video/decoderpreview.h"
-#include "video/rtp/h264rtppacketizer.h"
 
 #include <QTemporaryDir>
 

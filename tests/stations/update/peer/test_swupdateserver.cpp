@@ -4,12 +4,12 @@
 // first is trusted by this test process alone (Qt's default SSL
 // configuration), the second by no one. The reply time is measured on a
 // clock the test holds still, except where a reply is made late on purpose.
-#include "app/processvalues.h"
 #include "stations/swupdate.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/jsonlines.h"
 #include "tests/support/testca.h"
 #include "tests/support/waitfor.h"
+#include "windowbase/processvalues.h"
 
 #include <QDate>
 #include <QDir>

@@ -3,12 +3,12 @@
 // retry countdown and the stop after five retries, a failed completion,
 // cancel, the history and its retrieval. No secret ever reaches the status
 // line or a trace.
-#include "app/processvalues.h"
-#include "stations/credentials/machinekey.h"
+#include "host/credentials/machinekey.h"
 #include "stations/options.h"
 #include "storyfixture.h"
 #include "storyserver.h"
 #include "upload/story/uploadft.h"
+#include "windowbase/processvalues.h"
 
 #include <QCheckBox>
 #include <QLabel>

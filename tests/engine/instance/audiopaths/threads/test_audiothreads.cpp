@@ -60,16 +60,18 @@ TEST(AudioThreads, InputOutputAndMeterReadersRunTogether)
 
 // A file plays while the input stops and starts again and the play timer
 // tops the player up: the player's reader passes between the input and the
-// output thread without a data race, the file is heard on the output while
-// the input is silent, and no file value is torn.
+// output thread without a data race, the file is heard on the output in
+// every one of the input's silences, and no file value is torn.
 TEST(AudioThreads, AFilePlaysOnWhileTheInputStopsAndStarts)
 {
+    constexpr int kSilences = 3;
     Engine engine({2, 2, 20, 0});
     ASSERT_NE(engine.lib, nullptr);
     PlayingFile file(engine, "stall_thr.wav", 60 * 48000);
     std::atomic<bool> done{false};
-    std::atomic<bool> inputSilent{false};
-    std::atomic<int64_t> heardWhileSilent{0};
+    // The silence the input is in, or -1 while it runs.
+    std::atomic<int> silence{-1};
+    std::atomic<int64_t> heardIn[kSilences] = {};
     std::atomic<int64_t> badValues{0};
 
     std::thread timer([&] {
@@ -78,12 +80,11 @@ TEST(AudioThreads, AFilePlaysOnWhileTheInputStopsAndStarts)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
-    // Three rounds of running and silence; each silence lasts until the
-    // output has heard the file (the deadline is for a stuck thread).
+    // Rounds of running and silence; each silence lasts until the output
+    // has heard the file in it (the deadline is for a stuck thread).
     std::thread input([&] {
         std::vector<int32_t> in(2 * 240);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < kSilences; ++round) {
             for (int i = 0; i < 200; ++i) {
                 std::fill(in.begin(), in.end(), 0);
                 LiveLibAudioIn(&engine.lib, in.data(), 240, 1);
@@ -92,28 +93,31 @@ TEST(AudioThreads, AFilePlaysOnWhileTheInputStopsAndStarts)
                         badValues.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            const int64_t heard = heardWhileSilent.load();
-            inputSilent.store(true);
-            while (heardWhileSilent.load() == heard && std::chrono::steady_clock::now() < deadline)
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            silence.store(round);
+            while (heardIn[round].load() == 0 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            inputSilent.store(false);
+            silence.store(-1);
         }
         done.store(true);
     });
     // What the monitor still held when the input fell silent (50 ms) is
     // played out within the first 100 ms of output: only what comes later
-    // counts as heard while silent.
+    // in a silence counts as heard in it.
     std::thread output([&] {
         std::vector<int32_t> out(2 * 240);
         int32_t silentFrames = 0;
+        int lastSilence = -1;
         while (!done.load()) {
-            silentFrames = inputSilent.load() ? silentFrames + 240 : 0;
+            const int now = silence.load();
+            silentFrames = now >= 0 && now == lastSilence ? silentFrames + 240 : 0;
+            lastSilence = now;
             LiveLibAudioOut(&engine.lib, out.data(), 240);
             for (int32_t v : out) {
                 if (RampValue(v) < 0 || RampValue(v) > kRampPeriod)
                     badValues.fetch_add(1);
                 else if (v != 0 && silentFrames > 4800)
-                    heardWhileSilent.fetch_add(1);
+                    heardIn[now].fetch_add(1);
             }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
@@ -121,7 +125,8 @@ TEST(AudioThreads, AFilePlaysOnWhileTheInputStopsAndStarts)
     input.join();
     output.join();
     timer.join();
-    EXPECT_GT(heardWhileSilent.load(), 0);
+    for (int round = 0; round < kSilences; ++round)
+        EXPECT_GT(heardIn[round].load(), 0) << "silence " << round;
     EXPECT_EQ(badValues.load(), 0);
 }
 

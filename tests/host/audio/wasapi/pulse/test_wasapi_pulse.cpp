@@ -1,10 +1,13 @@
 // The Wasapi client against a private PulseAudio server: stop and start in a
-// loop while audio runs, and the server's device changes reaching
-// DeviceChanged. (The tone through the loop is in tone/, run alone.)
+// loop while audio runs, the output playing on while the microphone hands
+// over nothing, and the server's device changes reaching DeviceChanged. (The
+// tone through the loop is in tone/, run alone.)
 #include "host/audio/audiodevicenotifications.h"
 #include "host/audio/wasapi.h"
 #include "host/audio/wasapi/support/monitorloop.h"
 #include "pulseserver.h"
+#include "tests/support/childprocess.h"
+#include "tonemeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -53,6 +57,150 @@ TEST_F(WasapiOnPulse, StopAndStartInALoopWhileAudioRuns)
         EXPECT_FALSE(wasapi.isRunning()) << round;
         EXPECT_TRUE(wasapi.error().isEmpty()) << round << ": " << wasapi.error().toStdString();
     }
+    wasapi.releaseClients();
+}
+
+namespace {
+
+// The engine's place when the output plays what does not come from the
+// microphone (the studio's return, a file): a tone of its own on every
+// channel, a quarter of full scale; the microphone's blocks are only
+// counted. Called on the Wasapi thread only.
+struct ReturnTone : AudioSlots {
+    static constexpr double kHz = 2750;
+    int AudioInputBuffer(int*, int size, long long) override
+    {
+        inputBlocks.fetch_add(1, std::memory_order_relaxed);
+        return size;
+    }
+    int AudioOutputBuffer(int* buff, int size) override
+    {
+        const int frames = size / (4 * kChannels);
+        for (int i = 0; i < frames; ++i) {
+            const auto value = int32_t(std::lround(0.25 * 2147483647.0 * std::sin(phase)));
+            phase = std::fmod(phase + 2 * M_PI * kHz / kRate, 2 * M_PI);
+            for (int c = 0; c < kChannels; ++c)
+                buff[i * kChannels + c] = value;
+        }
+        return size;
+    }
+    std::atomic<int> inputBlocks{0};
+    double phase = 0;
+};
+
+// A sink's monitor recorded by parec, a program of its own: a second
+// PulseAudio connection inside this process would share libpulse's packet
+// pool with the client's, which the race detector cannot follow. The first
+// channel of 32-bit stereo at kRate.
+class MonitorRecording {
+public:
+    MonitorRecording(const PulseServer& server, const std::string& source)
+        : path_(server.dir() + "/" + source + ".raw")
+    {
+        started_ = parec_.Start({"parec", "--device=" + source, "--raw", "--format=s32le", "--rate=48000",
+                                 "--channels=2", "--latency-msec=10"},
+                                path_);
+    }
+    bool started() const { return started_; }
+    // Frames recorded so far.
+    size_t Size() const
+    {
+        std::ifstream f(path_, std::ios::binary | std::ios::ate);
+        return f ? size_t(f.tellg()) / (4 * kChannels) : 0;
+    }
+    std::vector<int32_t> Window(size_t from, size_t count) const
+    {
+        std::vector<int32_t> frames(count * kChannels), mono;
+        std::ifstream f(path_, std::ios::binary);
+        f.seekg(std::streamoff(from * 4 * kChannels));
+        f.read(reinterpret_cast<char*>(frames.data()), std::streamsize(frames.size() * 4));
+        const size_t got = size_t(f.gcount()) / (4 * kChannels);
+        for (size_t i = 0; i < got; ++i)
+            mono.push_back(frames[i * kChannels]);
+        return mono;
+    }
+
+private:
+    std::string path_;
+    testsupport::ChildProcess parec_;
+    bool started_ = false;
+};
+
+bool SourceSuspended(const PulseServer& server, const std::string& name)
+{
+    std::string out;
+    if (!server.pactl("list short sources", &out))
+        return false;
+    for (size_t at = 0, end; at < out.size(); at = end + 1) {
+        end = out.find('\n', at);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(at, end - at);
+        if (line.find("\t" + name + "\t") != std::string::npos)
+            return line.find("SUSPENDED") != std::string::npos;
+    }
+    return false;
+}
+
+} // namespace
+
+// The output runs on its own clock: with the microphone's source suspended
+// (no packet at all, past the loop's capture restarts) the return tone goes
+// on playing at its frequency and level, and the microphone is taken up
+// again once its source runs.
+TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileTheMicrophoneHandsOverNothing)
+{
+    ReturnTone engine;
+    QAudioFormat input = HostFormat(), output = HostFormat();
+    Wasapi wasapi(&engine);
+    wasapi.setFormats(&input, &output);
+    wasapi.getDeviceInfo();
+    ASSERT_TRUE(wasapi.initDevices("Desk Mic", "Studio Out", 100, false)) << wasapi.error().toStdString();
+    MonitorRecording speaker(server_, "studio_out.monitor");
+    ASSERT_TRUE(speaker.started());
+    ASSERT_TRUE(wasapi.StartWasapi()) << wasapi.error().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return engine.inputBlocks.load() > 10; })) << "the microphone runs";
+
+    // The tone over `seconds` of the output from the moment asked on.
+    const auto heardFromNow = [&](double seconds) {
+        const size_t from = speaker.Size();
+        const size_t count = size_t(seconds * kRate);
+        if (!WaitFor([&] { return speaker.Size() >= from + count; }))
+            return testaudio::Tone{};
+        return testaudio::MeasureTone(speaker.Window(from, count), kRate);
+    };
+    const double expectedDb = 20 * std::log10(0.25 / std::sqrt(2.0));
+    // The start's silence (the render buffer's first fill, parec's own
+    // start) is over once the last 100 ms recorded hold the tone.
+    ASSERT_TRUE(WaitFor([&] {
+        const size_t size = speaker.Size();
+        if (size < size_t(kRate / 10))
+            return false;
+        const testaudio::Tone last = testaudio::MeasureTone(speaker.Window(size - kRate / 10, kRate / 10), kRate);
+        return std::fabs(last.rmsDb - expectedDb) < 1 && std::fabs(last.hz - ReturnTone::kHz) < 5;
+    })) << "the return tone is heard";
+    const testaudio::Tone running = heardFromNow(0.5);
+    EXPECT_NEAR(running.hz, ReturnTone::kHz, 5);
+    EXPECT_NEAR(running.rmsDb, expectedDb, 1) << "with the microphone running";
+
+    ASSERT_TRUE(server_.pactl("suspend-source desk_mic 1"));
+    ASSERT_TRUE(WaitFor([&] { return SourceSuspended(server_, "desk_mic"); }));
+    // What the source had handed over before is through after a second.
+    heardFromNow(1.0);
+    const int blocksBefore = engine.inputBlocks.load();
+    // Four seconds: past the loop's restart of a capture that sends nothing.
+    const testaudio::Tone suspended = heardFromNow(4.0);
+    EXPECT_EQ(engine.inputBlocks.load(), blocksBefore) << "the microphone handed over nothing";
+    EXPECT_NEAR(suspended.hz, ReturnTone::kHz, 5);
+    EXPECT_NEAR(suspended.rmsDb, expectedDb, 1) << "the output plays on without the microphone";
+    EXPECT_TRUE(wasapi.isRunning());
+
+    ASSERT_TRUE(server_.pactl("suspend-source desk_mic 0"));
+    const int blocksSuspended = engine.inputBlocks.load();
+    EXPECT_TRUE(WaitFor([&] { return engine.inputBlocks.load() > blocksSuspended + 10; }))
+        << "the microphone is taken up again";
+    wasapi.stopThread();
+    EXPECT_TRUE(wasapi.error().isEmpty()) << wasapi.error().toStdString();
     wasapi.releaseClients();
 }
 

@@ -18,10 +18,15 @@ namespace wasapitest {
 constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 
-// The engine's place in the loop: what comes in goes out again, one pass
-// later; the first channel of the input is kept for measuring. Called on the
-// Wasapi thread only; read by the test after the thread was joined.
+// The engine's place in the loop: what comes in goes out again, as the
+// engine's local monitor does: the output runs on its own clock, so the loop
+// plays silence until it holds a cushion of captured audio and then plays
+// from it. The first channel of the input is kept for measuring. Called on
+// the Wasapi thread only; read by the test after the thread was joined.
 struct MonitorLoop : AudioSlots {
+    // Enough for the capture's bursts on a loaded machine (the tests' render
+    // buffers are 100 ms as well).
+    static constexpr size_t kCushionSamples = size_t(kRate) * kChannels * 100 / 1000;
     MonitorLoop() { kept.reserve(size_t(kRate) * 60); }
     int AudioInputBuffer(int* buff, int size, long long) override
     {
@@ -37,17 +42,21 @@ struct MonitorLoop : AudioSlots {
     int AudioOutputBuffer(int* buff, int size) override
     {
         const size_t n = size_t(size) / 4;
-        const size_t take = std::min(n, pending.size());
+        if (!playing && pending.size() >= kCushionSamples + n)
+            playing = true;
+        const size_t take = playing ? std::min(n, pending.size()) : 0;
         std::copy(pending.begin(), pending.begin() + long(take), buff);
         std::fill(buff + take, buff + n, 0);
-        padded += n - take;
+        if (playing)
+            padded += n - take;
         pending.erase(pending.begin(), pending.begin() + long(take));
         return size;
     }
     std::vector<int32_t> kept;
     std::vector<int32_t> pending;
     std::atomic<int> blocks{0};
-    size_t padded = 0; // samples the loop asked for beyond what it had captured
+    bool playing = false;
+    size_t padded = 0; // samples the output asked for beyond what was captured, once playing
 };
 
 inline QAudioFormat HostFormat()

@@ -111,7 +111,7 @@ void PlayToneThroughTheLoop(const ToneCase& c)
     EXPECT_NEAR(out.hz, c.toneHz, 2);
     EXPECT_GT(in.rmsDb, -40) << "a tone, not silence";
     EXPECT_NEAR(out.rmsDb, in.rmsDb, 0.5) << "the loop neither loses nor adds level";
-    EXPECT_EQ(loop.padded, 0u) << "the render stream asked only for what was captured";
+    EXPECT_EQ(loop.padded, 0u) << "the output never ran past what was captured";
     EXPECT_LT(LongestSilence(heard, kRate / 2), size_t(kRate / 1000)) << "no gap is heard";
 }
 

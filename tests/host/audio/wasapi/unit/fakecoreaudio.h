@@ -1,11 +1,13 @@
 // A scripted core-audio layer for the Wasapi client's tests: endpoints with
 // names and mix formats, exclusive capabilities as an ALSA hardware would
 // state them (the layer's own format mapping decides against them), a
-// not-aligned refusal on demand, and capture packets the test feeds.
+// not-aligned refusal on demand, capture packets the test feeds and a render
+// buffer the test plays from.
 #pragma once
 #include "host/audio/coreaudio/alsaformat.h"
 #include "host/audio/coreaudio/coreaudio.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -74,16 +76,19 @@ public:
     }
 };
 
+// A render buffer that the "device" plays from only when the test says so:
+// what is written is queued (the padding) until play() takes it.
 class FakeRender : public RenderClient {
 public:
     uint32_t buffer = 960;
     uint32_t align = 8;
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data; // the block handed out (the loop's thread only)
     std::atomic<uint64_t> written{0};
+    std::atomic<uint32_t> queued{0};
     std::atomic<int> releases{0};
     Status getBuffer(uint32_t frames, uint8_t** out) override
     {
-        if (frames > buffer)
+        if (frames > buffer - queued.load())
             return Status::BufferTooLarge;
         data.assign(size_t(buffer) * align, 0);
         *out = data.data();
@@ -91,9 +96,17 @@ public:
     }
     Status releaseBuffer(uint32_t frames, uint32_t) override
     {
+        queued.fetch_add(frames);
         written.fetch_add(frames);
-        releases.fetch_add(1); // once per pass of the loop, and once at the start
+        releases.fetch_add(1);
         return Status::Ok;
+    }
+    // The device plays `frames` of what is queued.
+    void play(uint32_t frames)
+    {
+        uint32_t q = queued.load();
+        while (!queued.compare_exchange_weak(q, q - std::min(q, frames))) {
+        }
     }
 };
 
@@ -163,7 +176,7 @@ public:
     }
     Status getCurrentPadding(uint32_t* frames) override
     {
-        *frames = padding.load();
+        *frames = direction_ == Direction::Render ? render.queued.load() : 0;
         return Status::Ok;
     }
     Status start() override
@@ -192,7 +205,6 @@ public:
     FakeCapture capture;
     FakeRender render;
     Event* event = nullptr;
-    std::atomic<uint32_t> padding{0}; // what the render side reports as queued
 
 private:
     Script script_;

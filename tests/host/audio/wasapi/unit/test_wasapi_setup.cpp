@@ -1,7 +1,7 @@
 // The Wasapi client's set-up and thread against a scripted core-audio layer:
 // the exclusive probe with the ALSA format mapping, format conversions,
 // buffer durations, the error texts of the set-up steps, the not-aligned
-// retry, and the thread's stop and scheduling.
+// retry, the thread's stop and scheduling, and the render side's own clock.
 #include "fakecoreaudio.h"
 #include "host/audio/wasapi.h"
 
@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace fakeaudio;
@@ -19,7 +21,9 @@ namespace {
 struct CountingSlots : AudioSlots {
     std::atomic<int> inputBlocks{0};
     std::atomic<int> outputBlocks{0};
+    std::atomic<int64_t> outputBytes{0}; // filled in all
     std::atomic<bool> refuse{false};
+    std::atomic<int> mostPerCall{0}; // fills at most this many bytes a call (0: all)
     int AudioInputBuffer(int*, int size, long long) override
     {
         inputBlocks.fetch_add(1);
@@ -28,8 +32,13 @@ struct CountingSlots : AudioSlots {
     int AudioOutputBuffer(int* buff, int size) override
     {
         outputBlocks.fetch_add(1);
-        std::memset(buff, 0, size_t(size));
-        return refuse ? 0 : size;
+        if (refuse)
+            return 0;
+        const int most = mostPerCall.load();
+        const int filled = most > 0 ? std::min(size, most) : size;
+        std::memset(buff, 0, size_t(filled));
+        outputBytes.fetch_add(filled);
+        return filled;
     }
 };
 
@@ -329,11 +338,14 @@ TEST(WasapiThread, RunsWithOrWithoutRealtimeScheduling)
         ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
         ASSERT_TRUE(rig.wasapi->StartWasapi());
         FakeClient* capture = rig.enumerator->lastCapture;
-        ASSERT_TRUE(capture);
+        FakeClient* render = rig.enumerator->lastRender;
+        ASSERT_TRUE(capture && render);
         for (int i = 0; i < 5; ++i) {
             capture->feed();
-            ASSERT_TRUE(WaitFor([&] { return rig.audio.outputBlocks.load() > i; })) << granted;
+            ASSERT_TRUE(WaitFor([&] { return rig.audio.inputBlocks.load() > i; })) << granted;
         }
+        render->render.play(480);
+        ASSERT_TRUE(WaitFor([&] { return rig.audio.outputBlocks.load() > 0; })) << granted;
         EXPECT_EQ(rig.audio.inputBlocks.load(), 5);
         EXPECT_EQ(rig.wasapi->realtimeScheduled(), granted);
         EXPECT_TRUE(rig.wasapi->error().isEmpty()) << granted;
@@ -347,23 +359,34 @@ TEST(WasapiThread, SlotsTakingLessSetTheUnderrunTextsAndTheLoopGoesOn)
     ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
     ASSERT_TRUE(rig.wasapi->StartWasapi());
     FakeClient* capture = rig.enumerator->lastCapture;
+    FakeClient* render = rig.enumerator->lastRender;
+    ASSERT_TRUE(capture && render);
     rig.audio.refuse = true;
     capture->feed();
+    ASSERT_TRUE(WaitFor([&] { return rig.audio.inputBlocks.load() >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !rig.wasapi->error().isEmpty(); }));
+    EXPECT_EQ(rig.wasapi->error(), "Wasapi::run: Capture Buffer handling UnderrunError");
+    const uint64_t before = render->render.written.load();
+    render->render.play(480);
     ASSERT_TRUE(WaitFor([&] { return rig.audio.outputBlocks.load() >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return render->render.written.load() == before + 480; }))
+        << "the unfilled block is played as silence";
     EXPECT_EQ(rig.wasapi->error(), "Wasapi::run: Render Buffer handling UnderrunError");
     rig.audio.refuse = false;
-    capture->feed();
-    ASSERT_TRUE(WaitFor([&] { return rig.audio.outputBlocks.load() >= 2; })) << "the loop went on";
+    render->render.play(480);
+    ASSERT_TRUE(WaitFor([&] { return rig.audio.outputBytes.load() == 480 * int64_t(render->render.align); }))
+        << "the loop went on";
     EXPECT_TRUE(rig.wasapi->isRunning());
     rig.wasapi->stopThread();
     EXPECT_TRUE(rig.wasapi->error().isEmpty()) << "a stop clears the text";
 }
 
-// The render side owes what was captured: what the padding holds back in one
-// pass is rendered in a later one, and a wake without a packet renders
-// nothing (in the table: the padding before each wake, whether a packet
-// comes with it, and the frames rendered in all once the pass is done).
-TEST(WasapiThread, RenderFollowsTheCaptureAcrossHeldBackPasses)
+// The render side runs on the output's clock: whatever the output has
+// played is filled again from the output slot, with or without a capture
+// packet, and only that (in the table: the frames the output plays before
+// the step, whether a packet comes with it, and the slot's limit on one
+// call; the slot is asked again for what one call left).
+TEST(WasapiThread, TheOutputIsFilledAsItPlaysWithOrWithoutCapture)
 {
     Rig rig(Named("Mic"), Named("Speakers"));
     ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
@@ -371,32 +394,42 @@ TEST(WasapiThread, RenderFollowsTheCaptureAcrossHeldBackPasses)
     FakeClient* capture = rig.enumerator->lastCapture;
     FakeClient* render = rig.enumerator->lastRender;
     ASSERT_TRUE(capture && render);
-    const uint32_t packet = capture->capture.period;         // 480
-    const uint32_t buffer = render->render.buffer;           // 960
-    const uint64_t prefill = render->render.written.load(); // the start's silence
+    const uint32_t buffer = render->render.buffer; // 960
+    const uint32_t align = render->render.align;
+    ASSERT_EQ(align, 4u) << "the mix format's 16-bit stereo";
+    // The start fills the buffer with silence.
+    ASSERT_TRUE(WaitFor([&] { return render->render.queued.load() == buffer; }));
+    const uint64_t prefill = render->render.written.load();
     struct Step {
-        uint32_t padding;
+        uint32_t played;
         bool packet;
-        uint64_t renderedAfter;
+        int mostPerCall; // bytes
+        int calls;       // of the output slot
     } steps[] = {
-        {buffer - 100, true, 100},             // room for 100 of 480: 380 owed
-        {0, true, 100 + 480 + 380},            // the debt and the new packet
-        {0, false, 960},                       // no packet: nothing to render
-        {buffer, true, 960},                   // no room: 480 owed
-        {buffer - packet, true, 960 + 480},    // room for one packet of two owed
-        {0, false, 960 + 960},                 // no packet, but the debt
+        {100, false, 0, 1},          // no microphone at all
+        {buffer, false, 0, 1},       // the output ran dry
+        {480, true, 0, 1},           // with a packet: what was played, not what was captured
+        {0, true, 0, 0},             // a packet, nothing played: nothing to fill
+        {buffer, false, 160 * 4, 6}, // a slot that gives 160 frames a call is asked for the rest
+        {700, false, 300 * 4, 3},    // 300, 300 and 100
     };
-    int passes = render->render.releases.load();
+    uint64_t played = 0;
+    int packets = 0;
     for (const Step& s : steps) {
-        render->padding = s.padding;
-        if (s.packet)
+        rig.audio.mostPerCall = s.mostPerCall;
+        const int callsBefore = rig.audio.outputBlocks.load();
+        played += s.played;
+        render->render.play(s.played);
+        if (s.packet) {
             capture->feed();
-        else
-            capture->event->set();
-        // Each wake is one pass, which ends with the render release.
-        ++passes;
-        ASSERT_TRUE(WaitFor([&] { return render->render.releases.load() == passes; })) << passes;
-        EXPECT_EQ(render->render.written.load() - prefill, s.renderedAfter) << "pass " << passes;
+            ++packets;
+            ASSERT_TRUE(WaitFor([&] { return rig.audio.inputBlocks.load() == packets; }));
+        }
+        ASSERT_TRUE(WaitFor([&] { return render->render.written.load() - prefill == played; }))
+            << "played " << played << ", filled " << render->render.written.load() - prefill;
+        EXPECT_EQ(render->render.queued.load(), buffer);
+        EXPECT_EQ(uint64_t(rig.audio.outputBytes.load()), played * align) << "every frame from the slot, once";
+        EXPECT_EQ(rig.audio.outputBlocks.load() - callsBefore, s.calls) << "played " << played;
     }
     rig.wasapi->stopThread();
     EXPECT_TRUE(rig.wasapi->error().isEmpty()) << rig.wasapi->error().toStdString();

@@ -1,0 +1,75 @@
+# The area order's check on small fixture trees (areaorder/): what an area's
+# files may include at build time, and the declaration order at configure
+# time. Run by CTest with -DSCRIPT=<the check> -DZUVO_CMAKE=<Zuvo.cmake>
+# -DFIXTURES=<areaorder folder> -DWORK=<scratch folder>.
+cmake_minimum_required(VERSION 3.25)
+set(_failures "")
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ROOTS "lower;upper;side")
+
+# One case: its name, the files checked, the folders allowed, "pass" or the
+# text the failure must show.
+function(check_case name files allowed expected)
+  set(_config ${WORK}/${name}.cmake)
+  set(_stamp ${WORK}/${name}.stamp)
+  list(TRANSFORM files PREPEND ${FIXTURES}/)
+  file(WRITE ${_config} "set(AREA \"${name}\")\nset(ALLOWED \"${allowed}\")\nset(ROOTS \"${ROOTS}\")\nset(FILES \"${files}\")\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${SCRIPT}
+    RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  # CMake wraps a message's lines: compare with single spaces.
+  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
+  if(expected STREQUAL "pass")
+    if(NOT _result EQUAL 0 OR NOT EXISTS ${_stamp})
+      set(_failures "${_failures}\n${name}: expected to pass, got ${_result}: ${_err}" PARENT_SCOPE)
+    endif()
+  else()
+    string(FIND "${_err}" "${expected}" _at)
+    if(_result EQUAL 0 OR EXISTS ${_stamp} OR _at LESS 0)
+      set(_failures "${_failures}\n${name}: expected to fail with \"${expected}\", got ${_result}: ${_err}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+# Its own folder, a header beside it, a generated form, another library's
+# header and a system header: nothing to object to.
+check_case(own "lower/lower.h" "lower" pass)
+# A lower area including a higher one (with spaces around the #).
+check_case(lowerincludeshigher "lower/wrong.cpp" "lower"
+  "lower/wrong.cpp: includes upper/upper.h (upper)")
+# The higher area including the lower one it links.
+check_case(higherincludeslower "upper/upper.h" "upper;lower" pass)
+# Siblings: neither may include the other.
+check_case(sibling "upper/sibling.cpp" "upper;lower" "upper/sibling.cpp: includes side/side.h (side)")
+# Every file is read, not only the first.
+check_case(secondfile "lower/lower.h;upper/sibling.cpp" "upper;lower"
+  "upper/sibling.cpp: includes side/side.h (side)")
+# A folder that is allowed as the face of an area does not allow its own
+# subfolders, and the message names what the area may include.
+check_case(subfolder "upper/upper.h" "upper;lower/records"
+  "may include only upper, lower/records:")
+
+# Declared bottom up, the upper area may include the lower one's folder;
+# declared top down, configuring stops.
+foreach(case bottomup topdown)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${FIXTURES}/project -B ${WORK}/project-${case}
+    -DZUVO_CMAKE=${ZUVO_CMAKE} -DCASE=${case}
+    RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
+  if(case STREQUAL "bottomup")
+    string(FIND "${_out}" "upper may include: upper;lower" _at)
+    if(NOT _result EQUAL 0 OR _at LESS 0)
+      string(APPEND _failures "\n${case}: expected to configure with upper over lower, got ${_result}: ${_out}${_err}")
+    endif()
+  else()
+    string(FIND "${_err}" "upper links lower, which is not an area declared before it" _at)
+    if(_result EQUAL 0 OR _at LESS 0)
+      string(APPEND _failures "\n${case}: expected to stop on the order, got ${_result}: ${_out}${_err}")
+    endif()
+  endif()
+endforeach()
+
+if(_failures)
+  message(FATAL_ERROR "area order check:${_failures}")
+endif()
+message(STATUS "area order check: every case as expected")
