@@ -18,7 +18,8 @@
 // and connections) past the end of main: Qt's own allocations, not the
 // program's. The sanitizer build leaves them out of the leak report, of this
 // test program and, through LSAN_OPTIONS, of the programs it starts. Qt 5's
-// QVideoProbe never frees its private part when it is deleted.
+// QVideoProbe never frees its private part when it is deleted. GStreamer,
+// under Qt's camera, keeps what it allocated through GLib to the end.
 const char kQtLeakSuppressions[] = "leak:libqoffscreen.so\n"
                                    "leak:QScreen::QScreen\n"
                                    "leak:QPlatformScreen::QPlatformScreen\n"
@@ -26,7 +27,8 @@ const char kQtLeakSuppressions[] = "leak:libqoffscreen.so\n"
                                    "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
                                    "leak:QObjectPrivate::addConnection\n"
                                    "leak:QObject::QObject\n"
-                                   "leak:QVideoProbe::QVideoProbe\n";
+                                   "leak:QVideoProbe::QVideoProbe\n"
+                                   "leak:libglib-2.0.so\n";
 
 extern "C" const char* __lsan_default_suppressions()
 {

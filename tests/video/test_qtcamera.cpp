@@ -54,7 +54,7 @@ TEST(AcceptedFormats, TheMaskOfCaptureFormats)
         {F::Format_ARGB32_Premultiplied, false}, {F::Format_RGB24, false}, {F::Format_YV12, false},
         {F::Format_IMC1, false},    {F::Format_Y16, false},    {F::Format_CameraRaw, false},
         {F::Format_AdobeDng, false}, {F::Format_ABGR32, false}, {F::Format_User, false},
-        {QVideoFrame::PixelFormat(-1), false},
+        {QVideoFrame::PixelFormat(31), false}, // past the mask, within the type
     };
     for (const auto& c : cases)
         EXPECT_EQ(isAcceptedPixelFormat(c.format), c.accepted) << int(c.format);
