@@ -18,6 +18,8 @@
 
 namespace {
 
+// The frame of a number outside the codec table.
+constexpr int32_t kDefaultFrameSamples = 1024;
 constexpr int32_t kMaxFrameSamples = 2048 * 2; // the largest codec frame: HE-AAC, two channels
 // A frame whose size follows the bitrate (MP2, AAC) must fit a packet with
 // the largest header, extension and payload header in front of it: the RFC
@@ -64,22 +66,12 @@ void SenderCodecsDestroy(SenderCodecs* codecs)
 
 int32_t CodecFrameSize(int32_t codec, int32_t protocol, int32_t sampleRate, int32_t ptimeMs)
 {
-    const bool sip = IsSipProtocol(protocol);
-    switch (codec) {
-    case CodecMp2: return kMpegFrameSamples;
-    case CodecAacHe: case CodecAacHeV2: return 2048;
-    case CodecG711A: case CodecG711U: case CodecG722: return 960;
-    case CodecDide: case CodecDide24: return 512;
-    case CodecDideS: return 960;
-    case CodecOpusLowDelay: case CodecOpusVoice: case CodecOpusAudio:
-        if (ptimeMs > 0)
-            return sampleRate * ptimeMs / 1000;
-        return codec == CodecOpusAudio ? 960 : 480;
-    case CodecAacLc: return 1024;
-    case CodecAacLd: case CodecAacEld: return sip ? 480 : 512;
-    case CodecAacEldV2: return 512;
-    default: return 1024;
-    }
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    if (!row)
+        return kDefaultFrameSamples;
+    if ((row->flags & CodecFlagPacketTimeFrame) && ptimeMs > 0)
+        return sampleRate * ptimeMs / 1000;
+    return IsSipProtocol(protocol) ? row->sipFrameSamples : row->frameSamples;
 }
 
 namespace {
