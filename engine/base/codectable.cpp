@@ -182,6 +182,22 @@ bool CodecPacketTimeFits(int32_t codec, int32_t ptimeMs)
     return ptimeMs == 5 || ptimeMs == 10 || ptimeMs == 20 || ptimeMs == 40 || ptimeMs == 60;
 }
 
+int32_t CodecOfStaticPayloadType(int32_t payloadType, int32_t* channels)
+{
+    for (int32_t codec = 0; codec < kCodecCount; ++codec) {
+        const CodecTableRow& row = codecTable[codec];
+        if ((row.flags & CodecFlagTelephony) && row.sdpPayloadType == payloadType) {
+            *channels = 1;
+            return codec;
+        }
+        if (row.staticPayloadRate > 0 && (row.payloadType == payloadType || row.stereoPayloadType == payloadType)) {
+            *channels = row.stereoPayloadType == payloadType ? 2 : 1;
+            return codec;
+        }
+    }
+    return -1;
+}
+
 int32_t CodecReceivingSdpName(const char* encodingName)
 {
     if (!encodingName || !encodingName[0])

@@ -152,6 +152,11 @@ bool CodecHasFlag(int32_t codec, uint32_t flag);
 // (false for every other codec: a packet time cannot change its frame).
 bool CodecPacketTimeFits(int32_t codec, int32_t ptimeMs);
 
+// The codec of an RFC 3551 static payload type the table has (the telephony
+// codecs, L16 at its static rate), with the channels the type stands for;
+// -1 for any other type.
+int32_t CodecOfStaticPayloadType(int32_t payloadType, int32_t* channels);
+
 // The row that receives an SDP encoding name (case-insensitive), or -1. The
 // AAC family shares "mpeg4-generic" and is told apart by its fmtp.
 int32_t CodecReceivingSdpName(const char* encodingName);

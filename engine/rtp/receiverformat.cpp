@@ -106,6 +106,26 @@ bool DetectFrameHeader(const uint8_t* b, int32_t bytes, ReceiveStreamFormat* for
     return false;
 }
 
+// An RFC 3551 static payload type of a codec of the table: the telephony
+// codecs at their fixed rate, L16 at the rate its types are defined at.
+bool DetectStaticType(int32_t payloadType, ReceiveStreamFormat* format)
+{
+    // Per channel, as the static L16 types are reported (44100 x 16 bit/s,
+    // in whole kbit/s).
+    constexpr int32_t kStaticPcmBitratePerChannel = 705000;
+    constexpr int32_t kTelephonyBitrate = 64000;
+    int32_t channels = 0;
+    const int32_t codec = CodecOfStaticPayloadType(payloadType, &channels);
+    if (codec < 0)
+        return false;
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    format->codec = codec;
+    format->channels = channels;
+    format->rate = row->wireRate > 0 ? row->wireRate : row->staticPayloadRate;
+    format->bitrate = (row->flags & CodecFlagTelephony) ? kTelephonyBitrate : channels * kStaticPcmBitratePerChannel;
+    return true;
+}
+
 bool DetectFormatByte(uint8_t b0, ReceiveStreamFormat* format)
 {
     if ((b0 & 0xC0) == 0xC0)
@@ -276,28 +296,8 @@ bool DetectFormat(const FormatContext* context, int32_t payloadType, const uint8
         format->channels = OpusChannels(payload + format->headerBytes, bytes - format->headerBytes);
         TraceLog(1, "detected opus, %d channels, %d bitrate", format->channels, format->bitrate / 1000);
         return true;
-    case PayloadL16Mono:
-    case PayloadL16Stereo:
-        format->codec = CodecL16;
-        format->channels = payloadType == PayloadL16Mono ? 1 : 2;
-        format->rate = 44100;
-        format->bitrate = format->channels * 705000;
-        return true;
-    case PayloadPcmu:
-    case PayloadPcma:
-        format->codec = payloadType == PayloadPcmu ? CodecG711U : CodecG711A;
-        format->channels = 1;
-        format->rate = 8000;
-        format->bitrate = 64000;
-        return true;
-    case PayloadG722:
-        format->codec = CodecG722;
-        format->channels = 1;
-        format->rate = 16000;
-        format->bitrate = 64000;
-        return true;
     default:
-        return false;
+        return DetectStaticType(payloadType, format);
     }
 }
 

@@ -49,19 +49,16 @@ void SetStatic(NegotiatedPayload* p, const char* name, int32_t rate, int32_t cha
 // false for any other type.
 bool SetStaticType(NegotiatedPayload* p)
 {
-    for (int32_t codec = 0; codec < kCodecCount; ++codec) {
-        const CodecTableRow* row = GetCodecInfo(codec, 0);
-        if ((row->flags & CodecFlagTelephony) && row->sdpPayloadType == p->payloadType) {
-            SetStatic(p, row->sdpName, row->sdpClock, 1, "64000");
-            return true;
-        }
-        const bool stereo = row->stereoPayloadType == p->payloadType;
-        if (row->staticPayloadRate > 0 && (row->payloadType == p->payloadType || stereo)) {
-            SetStatic(p, row->sdpName, row->staticPayloadRate, stereo ? 2 : 1, "");
-            return true;
-        }
-    }
-    return false;
+    int32_t channels = 0;
+    const int32_t codec = CodecOfStaticPayloadType(p->payloadType, &channels);
+    if (codec < 0)
+        return false;
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    if (row->flags & CodecFlagTelephony)
+        SetStatic(p, row->sdpName, row->sdpClock, channels, "64000");
+    else
+        SetStatic(p, row->sdpName, row->staticPayloadRate, channels, "");
+    return true;
 }
 
 bool BeginsWithF8(const char* config) { return strncasecmp(config, "F8", 2) == 0; }

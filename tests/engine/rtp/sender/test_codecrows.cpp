@@ -379,3 +379,60 @@ TEST(CodecRows, EveryEncodingNameMapsToItsCodec)
     }
 }
 
+
+// The RFC 3551 static payload types: what the receive side takes a stream of
+// that type for, and what the negotiation fills an offered entry with.
+struct StaticCase {
+    int32_t payloadType;
+    bool known;
+    int32_t codec, channels, rate, bitrate;
+    const char* name;
+    int32_t clock;
+    const char* bitrateText;
+};
+
+TEST(CodecRows, EveryStaticPayloadTypeKeepsItsFormat)
+{
+    const StaticCase cases[] = {
+        {0, true, CodecG711U, 1, 8000, 64000, "PCMU", 8000, "64000"},
+        {8, true, CodecG711A, 1, 8000, 64000, "PCMA", 8000, "64000"},
+        {9, true, CodecG722, 1, 16000, 64000, "G722", 8000, "64000"},
+        {10, true, CodecL16, 2, 44100, 1410000, "L16", 44100, ""},
+        {11, true, CodecL16, 1, 44100, 705000, "L16", 44100, ""},
+        {3, false, -1, 0, 0, 0, "", 0, ""},
+        {18, false, -1, 0, 0, 0, "", 0, ""},
+    };
+    for (const StaticCase& c : cases) {
+        SCOPED_TRACE(c.payloadType);
+        FormatContext context;
+        context.protocol = ProtocolRtp;
+        ReceiveStreamFormat format;
+        bool takeType = false;
+        const uint8_t payload[4] = {};
+        ASSERT_EQ(DetectFormat(&context, c.payloadType, payload, sizeof payload, &format, &takeType), c.known);
+        if (c.known) {
+            EXPECT_EQ(format.codec, c.codec);
+            EXPECT_EQ(format.channels, c.channels);
+            EXPECT_EQ(format.rate, c.rate);
+            EXPECT_EQ(format.bitrate, c.bitrate);
+        }
+
+        SdpNegotiation negotiation;
+        SdpNegotiationInit(&negotiation);
+        negotiation.offeredPayloads[0].payloadType = c.payloadType;
+        negotiation.offeredPayloads[1].payloadType = kPayloadEnd;
+        EXPECT_EQ(RovadPickPayload(&negotiation), 0);
+        const NegotiatedPayload& picked = negotiation.offeredPayloads[0];
+        if (c.known) {
+            EXPECT_EQ(picked.payloadType, c.payloadType);
+            EXPECT_STREQ(picked.encodingName, c.name);
+            EXPECT_EQ(picked.clockRate, c.clock);
+            EXPECT_EQ(picked.channels, c.channels);
+            EXPECT_STREQ(picked.bitrate, c.bitrateText);
+        } else {
+            // Nothing usable: the call falls back to G.722.
+            EXPECT_EQ(picked.payloadType, 9);
+            EXPECT_STREQ(picked.encodingName, "G722");
+        }
+    }
+}
