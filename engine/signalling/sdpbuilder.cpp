@@ -156,7 +156,8 @@ int32_t OpusFrameMs(const EngineSettings* s, int32_t codec)
     // The encoder is not set up yet: the frame it will use.
     if (SdpPtimeFitsCodec(codec, s->ptime))
         return s->ptime;
-    return codec == CodecOpusAudio ? 20 : 10;
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    return row && row->wireRate > 0 ? int32_t(int64_t(row->frameSamples) * 1000 / row->wireRate) : 20;
 }
 
 // The audio one packet carries: `frames` Opus frames travel joined in one

@@ -230,14 +230,15 @@ void RovadSetSendCodec(SdpNegotiation* n, EngineSettings* s)
         return;
     }
     s->codec = codec;
-    switch (codec) {
-    case CodecOpusAudio:
-    case CodecDide:
-    case CodecDideS:
-    case CodecDide24:
+    // The bitrate of the peer's fmtp: the formats that code at a bitrate
+    // always take it (64 kbit/s when it gives none); MPEG audio takes it
+    // when given; linear PCM has none.
+    switch (GetCodecInfo(codec, 0)->sdpFmtp) {
+    case SdpFmtpBitrate:
+    case SdpFmtpOpusStereo:
         s->bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, kDefaultBitrate);
         break;
-    case CodecMp2:
+    case SdpFmtpMpegAudio:
         if (p->bitrate[0])
             s->bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, s->bitrate);
         break;
@@ -268,9 +269,10 @@ void FillNetInputWithCodec(SdpNegotiation* n, EngineSettings* s)
             s->netInputCodec = codec;
             s->netInputChannels = p->channels;
             s->netInputRate = p->clockRate;
-            if (codec == CodecOpusAudio)
+            const int32_t fmtp = GetCodecInfo(codec, 0)->sdpFmtp;
+            if (fmtp == SdpFmtpOpusStereo)
                 s->netInputBitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, kDefaultBitrate);
-            else if (p->bitrate[0] && GetCodecInfo(codec, 0)->sdpFmtp != SdpFmtpNone)
+            else if (p->bitrate[0] && fmtp != SdpFmtpNone)
                 s->netInputBitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, s->netInputBitrate);
         }
     }
