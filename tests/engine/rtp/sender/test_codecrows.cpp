@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -71,7 +72,8 @@ void Open(int32_t codec, int32_t channels, int32_t rate, int32_t protocol, int32
     settings.channels = channels;
     settings.sampleRate = rate;
     settings.protocol = protocol;
-    settings.bitrate = GetBitrateList(codec, channels, rate)[0] > 0 ? GetBitrateList(codec, channels, rate)[0] : 64000;
+    const int32_t firstBitrate = GetBitrateList(codec, channels, rate)[0];
+    settings.bitrate = firstBitrate > 0 ? firstBitrate : 64000;
     settings.ascText = ascText;
     *frame = SenderCodecsOpen(codecs, &settings, 0);
     *openRate = settings.sampleRate;
