@@ -21,13 +21,6 @@
 
 namespace {
 
-// Opus frames the library accepts within a slot: 2.5 to 60 ms (whole
-// milliseconds only, as SDP gives them).
-bool LegalOpusPtime(int32_t ptimeMs)
-{
-    return ptimeMs == 5 || ptimeMs == 10 || ptimeMs == 20 || ptimeMs == 40 || ptimeMs == 60;
-}
-
 bool IsOpus(int32_t codec)
 {
     return codec == CodecOpusLowDelay || codec == CodecOpusVoice || codec == CodecOpusAudio;
@@ -305,13 +298,7 @@ void AggregateOpus(Sender* sender, EngineSettings* settings, const PayloadChoice
 
 bool CodecUsesEncoderThread(int32_t codec)
 {
-    switch (codec) {
-    case CodecMp2: case CodecAacOld: case CodecAacHe: case CodecAacHeV2: case CodecG722:
-    case CodecOpusLowDelay: case CodecOpusVoice: case CodecOpusAudio:
-        return true;
-    default:
-        return codec >= CodecAacLc && codec <= CodecNoEncoding;
-    }
+    return CodecHasFlag(codec, CodecFlagEncoderThread);
 }
 
 Sender* SenderCreate()
@@ -404,7 +391,8 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     } else if (settings->channels < 1 || settings->channels > 2) {
         settings->channels = 1;
     }
-    if (IsOpus(codec) && settings->ptime != 0 && !LegalOpusPtime(settings->ptime)) {
+    if (CodecHasFlag(codec, CodecFlagPacketTimeFrame) && settings->ptime != 0 &&
+        !CodecPacketTimeFits(codec, settings->ptime)) {
         TraceLog(1, "ptime %d gives no Opus frame, using the default", settings->ptime.load());
         settings->ptime = 0;
     }
