@@ -545,12 +545,12 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames)
 
 // --- Decode hand-over -------------------------------------------------------------
 
-int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out)
+int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, PumpKind kind)
 {
     if (!lib->receiver)
         return 0;
     if (!lib->handOverOn.load(std::memory_order_acquire)) {
-        const int32_t count = DecodePump(lib->receiver, out);
+        const int32_t count = DecodePump(lib->receiver, out, kind);
         TraceLog(3, "SendAudio,size=%d", count);
         return count;
     }
@@ -567,10 +567,10 @@ int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out)
     return count;
 }
 
-void ServiceReceiver(LiveLib* lib)
+void ServiceReceiver(LiveLib* lib, int32_t drawFrames, int32_t heldFrames)
 {
     if (lib->receiver && !lib->handOverOn.load(std::memory_order_acquire))
-        ReceiverService(lib->receiver);
+        ReceiverService(lib->receiver, drawFrames, heldFrames);
 }
 
 // Parameter 10 (from livelib_control.cpp): hands decoding to the SendAudio

@@ -69,6 +69,63 @@ TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn
     }
 }
 
+// The delay of a clean link in simulated time, from a click train in packets
+// of `frames` frames that arrive on their own clock while the device plays
+// 10 ms periods: the output frame of each click less its input frame, one
+// value for every click (-1 when they differ or a click is missing).
+int64_t CleanLinkDelay(int32_t frames, int32_t base)
+{
+    ReceiverOnDevice link(kRate, 1, base, 0);
+    const double packetMs = frames * 1000.0 / kRate;
+    const int32_t packets = int32_t(4000 / packetMs);
+    const int64_t startMs = SimulatedMs().load();
+    std::vector<int32_t> out;
+    int32_t sent = 0;
+    for (int64_t ms = 0; ms < 4500; ++ms) {
+        SimulatedMs() = startMs + ms;
+        // A packet leaves once its last frame is in: the click train's frame
+        // f goes out with the packet that ends after it.
+        while (sent < packets && (sent + 1) * packetMs <= double(ms)) {
+            std::vector<uint8_t> payload(size_t(2 * frames), 0);
+            for (int32_t f = 0; f < frames; ++f)
+                if ((int64_t(sent) * frames + f) % kClickSpacing == 0)
+                    WriteBe16(&payload[size_t(2 * f)], 0x7FFF);
+            Store(link.receiver, Rtp(3000 + sent++, payload));
+        }
+        if (ms % 10 == 9)
+            link.device.Pull(kPeriodFrames, &out);
+    }
+    std::vector<int64_t> clicks;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] == 0x7FFF * 65536)
+            clicks.push_back(int64_t(i));
+    const size_t sentClicks = size_t((int64_t(packets) * frames + kClickSpacing - 1) / kClickSpacing);
+    if (clicks.size() != sentClicks)
+        return -1;
+    for (size_t k = 0; k < clicks.size(); ++k)
+        if (clicks[k] - int64_t(k) * kClickSpacing != clicks[0])
+            return -1;
+    return clicks[0];
+}
+
+// Mouth to ear on a clean link: a click waits for its packet to fill, then
+// for at most the base and one output period more, with 5.8 ms packets (two
+// to an output period) and 20 ms packets (one to two periods) alike. The
+// output draws a period at a time, so the buffer keeps that and the packets
+// of the base, and no whole decoded blocks beyond them.
+TEST(ReceiverPlayout, ACleanLinkDelaysAClickByItsPacketTheBaseAndAnOutputPeriod)
+{
+    for (const int32_t frames : {256, 882}) {
+        for (const int32_t base : {0, 20}) {
+            SCOPED_TRACE(std::to_string(frames) + "-frame packets, base " + std::to_string(base) + " ms");
+            const int64_t delay = CleanLinkDelay(frames, base);
+            ASSERT_GE(delay, 0) << "a click is missing or the delay moved";
+            const double packetMs = frames * 1000.0 / kRate;
+            EXPECT_LE(double(delay) * 1000 / kRate, packetMs + base + 10);
+        }
+    }
+}
+
 struct Arrival {
     double ms;
     int32_t packet;
