@@ -526,8 +526,20 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames)
     TraceLog(3, "enter receive audio,size=%d", frames);
     if (!lib->sender || lib->inputBlockSamples <= 0 || frames <= 0)
         return 0;
-    int32_t remaining = frames * lib->inputChannels;
     int32_t total = 0;
+    if (!lib->encoderThreadUsed && lib->sender->resamplerOn) {
+        // The converter takes the input as it comes, a codec frame at most
+        // at a time: a packet leaves as soon as the input it needs is there,
+        // not when a whole frame of input has been collected on top of the
+        // converter's own look-ahead.
+        const int32_t frameSize = lib->inputBlockSamples / lib->inputChannels;
+        for (int32_t done = 0; done < frames; done += frameSize) {
+            const int32_t n = frames - done < frameSize ? frames - done : frameSize;
+            total += ConvertAndEncode(lib->sender, samples + done * lib->inputChannels, n);
+        }
+        return total;
+    }
+    int32_t remaining = frames * lib->inputChannels;
     while (remaining > 0) {
         const int32_t room = lib->inputBlockSamples - lib->inputFill;
         const int32_t n = remaining < room ? remaining : room;
