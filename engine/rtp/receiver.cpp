@@ -50,10 +50,16 @@ constexpr int32_t kSeenEntries = 512;
 // Sequence numbers of the last packets concealed as missing, kept to tell a
 // late packet (concealed, then arrived) from a lost one or a stray copy.
 constexpr int32_t kConcealedKept = 16;
-// After a late packet the delay is not shortened again for this many level
-// judgements (20 to 35 s): jitter comes back in waves, and a delay that went
-// down and up again with each of them would jump every few seconds.
+// The delay is shortened once the buffer has stayed a packet above its floor
+// for kShedJudgements level judgements in a row. A late packet that came
+// within kLateHoldJudgements of another one raises that to
+// kLateHoldJudgements: jitter comes back in waves, and a delay that went
+// down and up again with each of them would jump every few seconds (a late
+// packet that then plays in time still brings the level down to the floor).
+// A late packet after such a calm is a lone one, a sender or network held up
+// once: the block added for it goes again soon.
 constexpr int32_t kLateHoldJudgements = 20;
+constexpr int32_t kShedJudgements = 2;
 // The store keeps a packet's flags beside its payload type.
 constexpr int32_t kPayloadTypeMask = 0x7F;
 constexpr int32_t kPayloadFlagShift = 8;
@@ -177,6 +183,10 @@ struct Receiver {
     // the buffer did not cover the jitter.
     bool lateInWindow = false;
     int32_t judgementsSinceLate = kLateHoldJudgements;
+    // The judgements in a row whose lowest level lay a packet above the
+    // floor, and how many it takes to shorten the delay.
+    int32_t judgementsAbove = 0;
+    int32_t lateHold = kShedJudgements;
     // Frames the output draws at a time (its largest block so far; 0 while
     // it has not said) and the frames it still held of blocks already taken
     // when it last said so (-1: unknown, its blocks then count whole).
@@ -280,6 +290,8 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->missedInWindow = false;
     r->lateInWindow = false;
     r->judgementsSinceLate = kLateHoldJudgements;
+    r->judgementsAbove = 0;
+    r->lateHold = kShedJudgements;
     r->outputDraw = 0;
     r->outputHeld = -1;
     r->skipPending = false;
@@ -1206,18 +1218,31 @@ void SkipPending(Receiver* r)
 // loses packets as well as delaying them keeps its peak above the target and
 // its low below it, so only its late packets tell that the delay is too
 // short; the delay grows block by block until they stop.) When even the
-// lowest level stayed above the target, the delay is needlessly long: one
-// packet is skipped, unless a packet came late within the last 20 judgements.
-// A sender's bursts and uneven pacing on a clean link do neither, so its
-// audio plays whole; and one block per second at most, so nothing jumps.
+// lowest level stayed a packet above the floor for two judgements in a row,
+// the delay is needlessly long: one packet is skipped (a lone late packet's
+// block goes again, and a link that was held up once gets its delay back).
+// After a late packet that followed another within 20 judgements, the level
+// must stay above for 20 judgements in a row. A sender's bursts and uneven
+// pacing on a clean link do neither, so its audio plays whole; and one block
+// per second at most, so nothing jumps.
 void JudgeLevel(Receiver* r)
 {
     if (++r->pumpCounter < r->blocksPerSecond)
         return;
     if (r->averageStarted)
         ComputeTargets(r); // the base or the dynamic latency may have moved since the last decode
-    const int32_t target = LevelTargetFrames(r);
-    r->judgementsSinceLate = r->lateInWindow ? 0 : std::min(r->judgementsSinceLate + 1, kLateHoldJudgements);
+    if (r->lateInWindow) {
+        r->lateHold = r->judgementsSinceLate >= kLateHoldJudgements ? kShedJudgements : kLateHoldJudgements;
+        r->judgementsSinceLate = 0;
+    } else {
+        r->judgementsSinceLate = std::min(r->judgementsSinceLate + 1, kLateHoldJudgements);
+    }
+    // Skipping a packet would leave the lowest level at the floor or above.
+    // (On a clean link the lowest level before a draw sits at the floor, the
+    // target lying above it by the packets' phase allowance: held against the
+    // target, a block added for a late packet could never go again.)
+    const bool above = r->levelLow >= 0 && r->levelLow - std::max(r->averageBlock, 1) >= LevelFloorFrames(r);
+    r->judgementsAbove = above ? r->judgementsAbove + 1 : 0;
     // A lost packet lowers the level by itself until its turn: missing packets
     // with the peak at the floor or above are lost, not late.
     if (r->lateInWindow || (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < LevelFloorFrames(r))) {
@@ -1225,9 +1250,7 @@ void JudgeLevel(Receiver* r)
             TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
             SetLinkState(r, LinkResynced);
         }
-    } else if (r->levelLow - std::max(r->averageBlock, 1) >= target &&
-               r->judgementsSinceLate >= kLateHoldJudgements) {
-        // Skipping a packet leaves the lowest level at the target or above.
+    } else if (above && r->judgementsAbove >= r->lateHold) {
         TraceLog(2, "Skp buff,bufinuse=%d", r->levelLow);
         r->skipPending = true;
         SkipPending(r);
