@@ -505,11 +505,28 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out, int32_t 
         Append(out, outCapacity, &used, sender->encoded, bytes);
         return bytes;
     }
+    return ConvertAndEncode(sender, block, sender->frameSize, out, outCapacity);
+}
+
+int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames, uint8_t* out, int32_t outCapacity)
+{
+    EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
+    if (!settings || !sender->resamplerOn || frames <= 0)
+        return 0;
     const int32_t channels = sender->channels;
     const int32_t frameSize = sender->frameSize;
-    memcpy(sender->resampleInput + sender->pendingFrames * channels, block,
-           size_t(frameSize) * size_t(channels) * sizeof(int32_t));
-    sender->pendingFrames += frameSize;
+    // At most a codec frame at a time: the pending input then never holds
+    // more than one output frame's input and one piece, what the set-up
+    // checked fits.
+    if (frames > frameSize || (int64_t(sender->pendingFrames) + frames) * channels > kResampleBufferSamples) {
+        sender->framesDropped.fetch_add(1, std::memory_order_relaxed);
+        TraceLog(1, "input piece of %d frames does not fit the converter, not sent", frames);
+        return 0;
+    }
+    int32_t used = 0;
+    memcpy(sender->resampleInput + sender->pendingFrames * channels, samples,
+           size_t(frames) * size_t(channels) * sizeof(int32_t));
+    sender->pendingFrames += frames;
     int32_t total = 0;
     while (sender->pendingFrames >= SrcInputFrames(sender->converter, frameSize)) {
         const int32_t consumed =
