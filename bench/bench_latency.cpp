@@ -7,11 +7,13 @@
 //   total_ms            click in to click out (median over the clicks after 1 s)
 //   packet_ms           packetising: one packet's audio is collected before it goes out
 //   fill_ms             packets the store keeps for the jitter (the fill target)
-//   decoded_ms          decoded blocks kept ready for the output (the decoded target, at least 3)
+//   decoded_ms          decoded blocks kept ready for the output (the decoded target: what one
+//                       output block draws, in whole packets)
 //   converter_ms        the receive converter's look-ahead
 //   output_ms           one output period (the device block)
 //   rest_ms             what the stages above do not account for
 //   goal_ms             one packet + the base + 10 ms
+//   lost                packets concealed as missing (a clean link: 0)
 // The argument is the base jitter in ms (automatic range 0).
 #include "engine/base/codectable.h"
 #include "netbench/enginedriver.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cmath>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,7 +51,7 @@ uint16_t FreeUdpPort()
 }
 
 struct Breakdown {
-    double totalMs = -1, packetMs = 0, fillMs = 0, decodedMs = 0, converterMs = 0, outputMs = 0;
+    double totalMs = -1, packetMs = 0, fillMs = 0, decodedMs = 0, converterMs = 0, outputMs = 0, lost = 0;
 };
 
 Breakdown Measure(int32_t codec, int32_t networkRate, int32_t channels, int32_t bitrate, uint8_t frames,
@@ -101,12 +104,15 @@ Breakdown Measure(int32_t codec, int32_t networkRate, int32_t channels, int32_t 
     const int32_t targetMs = result.linkStats.values[2];
     const int32_t blocksPerSecond = std::max(result.linkStats.values[4], 1);
     const double blockMs = 1000.0 / blocksPerSecond;
-    const int32_t decodedTarget = std::clamp(int32_t(20 / blockMs), 3, 16); // the driver's device latency: 20 ms
+    // The output block the driver plays (10 ms) in whole decoded blocks.
+    const int32_t decodedTarget =
+        std::clamp(int32_t(std::ceil(config.blockFrames * 1000.0 / kRate / blockMs - 1e-9)), 1, 16);
     b.decodedMs = decodedTarget * blockMs;
     b.fillMs = std::max(0.0, targetMs - b.decodedMs);
     // 44.1 kHz to 48 kHz: 17 input frames of look-ahead, half of them ahead of the centre.
     b.converterMs = result.networkRate != kRate ? 8.5 * 1000.0 / result.networkRate : 0;
     b.outputMs = config.blockFrames * 1000.0 / kRate;
+    b.lost = result.linkStats.values[StatLostPackets];
     return b;
 }
 
@@ -124,6 +130,7 @@ void Report(benchmark::State& state, int32_t codec, int32_t rate, int32_t channe
     state.counters["output_ms"] = b.outputMs;
     state.counters["rest_ms"] = b.totalMs - b.packetMs - b.fillMs - b.decodedMs - b.converterMs - b.outputMs;
     state.counters["goal_ms"] = b.packetMs + base + 10;
+    state.counters["lost"] = b.lost;
 }
 
 void L16Stereo44k(benchmark::State& state)
@@ -139,6 +146,6 @@ void Opus20ms(benchmark::State& state)
 } // namespace
 
 BENCHMARK(L16Stereo44k)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Opus20ms)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Opus20ms)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,44 +1,107 @@
 #include "engine/base/codectable.h"
 
 #include "engine/base/protocolcode.h"
+#include "engine/base/rtppayloadtypes.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <strings.h>
 
 namespace {
 
 #define RATES_CD 44100, 48000
 #define RATES_HIGH 44100, 48000, 88200, 96000, 176400, 192000
 
+// Short names for the row flags.
+constexpr uint32_t kThread = CodecFlagEncoderThread;
+constexpr uint32_t kPhone = CodecFlagTelephony;
+constexpr uint32_t kPtime = CodecFlagPacketTimeFrame;
+constexpr uint32_t kAu = CodecFlagAuSections;
+constexpr uint32_t kName = CodecFlagReceivesName;
+
+// One Layer II frame; an AAC frame of a codec without a frame of its own.
+constexpr int32_t kMp2Frame = 1152;
+constexpr int32_t kPlainFrame = 1024;
+// Opus frames without a packet time: 20 ms for music, 10 ms otherwise.
+constexpr int32_t kOpusMusicFrame = 960;
+constexpr int32_t kOpusShortFrame = 480;
+// G.711 and G.722 code 20 ms of their 48 kHz device rate per frame.
+constexpr int32_t kPhoneFrame = 960;
+constexpr int32_t kDideFrame = 512;
+constexpr int32_t kDideSFrame = 960;
+// AAC-LD and -ELD frames: 512 samples, 480 over SIP (a 10 ms frame at 48 kHz).
+constexpr int32_t kLdFrame = 512;
+constexpr int32_t kLdSipFrame = 480;
+
+constexpr int32_t kNoSdp = -1;
+constexpr int32_t kNoClock = 0;
+constexpr int32_t kOwn = kRtpmapOwnChannels;
+constexpr int32_t kNone = kRtpmapNoChannels;
+
+// Columns: channels, rates, short name, menu name; flags; frame, SIP frame;
+// wire rate, wire channels, sample bits; payload type mono, stereo, over SIP,
+// rate of the static types; SDP payload type, rtpmap name, clock, channels,
+// fmtp kind.
 const CodecTableRow codecTable[kCodecCount] = {
-    {{1, 2}, {16000, 24000, 32000, 44100, 48000}, "MP2", "MP2"},
-    {{}, {RATES_CD}, "AAC-LDOLD", "NI"},
-    {{}, {RATES_CD}, "AAC", "NI"},
-    {{1, 2}, {RATES_CD}, "AAC-HE", "AAC-HE"},
-    {{2}, {RATES_CD}, "AAC-HEv2", "AAC-HEv2"},
-    {{}, {RATES_CD}, "HQ SBR", "NI"},
-    {{}, {RATES_CD}, "eAPTX", "NI"},
-    {{1}, {48000}, "G711-A", "G711-A"},
-    {{1}, {48000}, "G711-u", "G711-u"},
-    {{1}, {48000}, "G722", "G722"},
-    {{1, 2}, {RATES_CD}, "L16", "Linear 16 bit"},
-    {{1, 2}, {RATES_HIGH}, "DIDE", "DIDE"},
-    {{1, 2}, {RATES_HIGH}, "DIDE-24", "DIDE-24"},
-    {{}, {RATES_CD}, "AAC", "NI"},
-    {{}, {RATES_CD}, "AAC", "NI"},
-    {{}, {RATES_CD}, "AAC", "NI"},
-    {{1}, {48000}, "DIDE-s", "DIDE-s"},
-    {{}, {48000}, "FLAC", "NI"},
-    {{1}, {48000}, "Opus Low delay", "Opus Low delay"},
-    {{1}, {48000}, "Opus Voice", "Opus Voice"},
-    {{1, 2}, {48000}, "Opus Audio", "Opus Audio"},
-    {{1, 2}, {RATES_HIGH}, "L24", "Linear 24 bit"},
-    {{1, 2}, {RATES_CD}, "AAC-LC", "AAC-LC"},
-    {{1, 2}, {RATES_CD}, "AAC-LD", "AAC-LD"},
-    {{1, 2}, {RATES_CD}, "AAC-ELD", "AAC-ELD"},
-    {{2}, {RATES_CD}, "AAC-ELDV2", "AAC-ELDV2"},
-    {{}, {}, "Follow caller", "Follow caller"},
-    {{}, {}, "No encoding", "No encoding"},
+    {{1, 2}, {16000, 24000, 32000, 44100, 48000}, "MP2", "MP2", kThread | kName, kMp2Frame, kMp2Frame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtMpegAudio, "MPA", 90000, kNone, SdpFmtpMpegAudio},
+    {{}, {RATES_CD}, "AAC-LDOLD", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLd},
+    {{}, {RATES_CD}, "AAC", "NI", kThread | kAu, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLc},
+    {{1, 2}, {RATES_CD}, "AAC-HE", "AAC-HE", kThread | kAu, 2048, 2048, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacHe},
+    {{2}, {RATES_CD}, "AAC-HEv2", "AAC-HEv2", kThread | kAu, 2048, 2048, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacHeV2},
+    {{}, {RATES_CD}, "HQ SBR", "NI", kAu, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
+    {{}, {RATES_CD}, "eAPTX", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
+    {{1}, {48000}, "G711-A", "G711-A", kPhone | kName, kPhoneFrame, kPhoneFrame, 8000, 1, 16,
+     kPtPcma, kPtPcma, kPtPcma, 0, kPtPcma, "PCMA", 8000, kNone, SdpFmtpNone},
+    {{1}, {48000}, "G711-u", "G711-u", kPhone | kName, kPhoneFrame, kPhoneFrame, 8000, 1, 16,
+     kPtPcmu, kPtPcmu, kPtPcmu, 0, kPtPcmu, "PCMU", 8000, kNone, SdpFmtpNone},
+    // G.722 runs an 8 kHz RTP clock by RFC 3551's convention.
+    {{1}, {48000}, "G722", "G722", kThread | kPhone | kName, kPhoneFrame, kPhoneFrame, 16000, 1, 16,
+     kPtG722, kPtG722, kPtG722, 0, kPtG722, "G722", 8000, kNone, SdpFmtpNone},
+    // The encoder sizes the L16 and L24 frames to its packets.
+    {{1, 2}, {RATES_CD}, "L16", "Linear 16 bit", kName, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtL16Mono, kPtL16Stereo, kPtDynamic, 44100, kPtDynamic, "L16", kNoClock, kOwn, SdpFmtpNone},
+    {{1, 2}, {RATES_HIGH}, "DIDE", "DIDE", kName, kDideFrame, kDideFrame, 0, 0, 16,
+     kPtFormatByte, kPtFormatByte, kPtFormatByte, 0, kPtDynamic, "DIDE", kNoClock, kOwn, SdpFmtpBitrate},
+    {{1, 2}, {RATES_HIGH}, "DIDE-24", "DIDE-24", kName, kDideFrame, kDideFrame, 0, 0, 24,
+     kPtFormatByte, kPtFormatByte, kPtFormatByte, 0, kPtDynamic, "DIDE24", kNoClock, kOwn, SdpFmtpBitrate},
+    {{}, {RATES_CD}, "AAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
+    {{}, {RATES_CD}, "AAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
+    {{}, {RATES_CD}, "AAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
+    {{1}, {48000}, "DIDE-s", "DIDE-s", kName, kDideSFrame, kDideSFrame, 9600, 1, 16,
+     kPtFormatByte, kPtFormatByte, kPtFormatByte, 0, kPtDynamic, "ULCCS", kNoClock, kOwn, SdpFmtpBitrate},
+    {{}, {48000}, "FLAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
+    // Opus always states 48000 Hz and two channels in its rtpmap (RFC 7587).
+    {{1}, {48000}, "Opus Low delay", "Opus Low delay", kThread | kPtime, kOpusShortFrame, kOpusShortFrame, 48000, 0,
+     16, kPtOpusByte, kPtOpusByte, kPtOpusByte, 0, kPtDynamicOpus, "OPUS", 48000, 2, SdpFmtpOpusMono},
+    {{1}, {48000}, "Opus Voice", "Opus Voice", kThread | kPtime, kOpusShortFrame, kOpusShortFrame, 48000, 0, 16,
+     kPtOpusByte, kPtOpusByte, kPtOpusByte, 0, kPtDynamicOpus, "OPUS", 48000, 2, SdpFmtpOpusMono},
+    {{1, 2}, {48000}, "Opus Audio", "Opus Audio", kThread | kPtime | kName, kOpusMusicFrame, kOpusMusicFrame, 48000,
+     0, 16, kPtOpusByte, kPtOpusByte, kPtOpusByte, 0, kPtDynamicOpus, "OPUS", 48000, 2, SdpFmtpOpusStereo},
+    {{1, 2}, {RATES_HIGH}, "L24", "Linear 24 bit", kName, kPlainFrame, kPlainFrame, 0, 0, 24,
+     kPtFormatByte, kPtFormatByte, kPtDynamic, 0, kPtDynamic, "L24", kNoClock, kOwn, SdpFmtpNone},
+    {{1, 2}, {RATES_CD}, "AAC-LC", "AAC-LC", kThread | kAu, 1024, 1024, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLc},
+    {{1, 2}, {RATES_CD}, "AAC-LD", "AAC-LD", kThread | kAu, kLdFrame, kLdSipFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLd},
+    {{1, 2}, {RATES_CD}, "AAC-ELD", "AAC-ELD", kThread | kAu, kLdFrame, kLdSipFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacEld},
+    {{2}, {RATES_CD}, "AAC-ELDV2", "AAC-ELDV2", kThread | kAu, kLdFrame, kLdFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacEld},
+    {{}, {}, "Follow caller", "Follow caller", kThread, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
+    {{}, {}, "No encoding", "No encoding", kThread, kPlainFrame, kPlainFrame, 0, 0, 16,
+     kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone},
 };
 
 const ProtocolMenuRow protocolTable[] = {
@@ -102,6 +165,48 @@ bool CodecOffersRate(int32_t codec, int32_t sampleRate)
 {
     const CodecTableRow* row = GetCodecInfo(codec, 0);
     return row && ListHas(row->sampleRates, sampleRate);
+}
+
+bool CodecHasFlag(int32_t codec, uint32_t flag)
+{
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    return row && (row->flags & flag) != 0;
+}
+
+bool CodecPacketTimeFits(int32_t codec, int32_t ptimeMs)
+{
+    // Whole milliseconds of the frames 2.5 to 60 ms (2.5 ms cannot be
+    // written as a whole packet time).
+    if (!CodecHasFlag(codec, CodecFlagPacketTimeFrame))
+        return false;
+    return ptimeMs == 5 || ptimeMs == 10 || ptimeMs == 20 || ptimeMs == 40 || ptimeMs == 60;
+}
+
+int32_t CodecOfStaticPayloadType(int32_t payloadType, int32_t* channels)
+{
+    for (int32_t codec = 0; codec < kCodecCount; ++codec) {
+        const CodecTableRow& row = codecTable[codec];
+        if ((row.flags & CodecFlagTelephony) && row.sdpPayloadType == payloadType) {
+            *channels = 1;
+            return codec;
+        }
+        if (row.staticPayloadRate > 0 && (row.payloadType == payloadType || row.stereoPayloadType == payloadType)) {
+            *channels = row.stereoPayloadType == payloadType ? 2 : 1;
+            return codec;
+        }
+    }
+    return -1;
+}
+
+int32_t CodecReceivingSdpName(const char* encodingName)
+{
+    if (!encodingName || !encodingName[0])
+        return -1;
+    for (int32_t codec = 0; codec < kCodecCount; ++codec)
+        if ((codecTable[codec].flags & CodecFlagReceivesName) &&
+            strcasecmp(codecTable[codec].sdpName, encodingName) == 0)
+            return codec;
+    return -1;
 }
 
 int32_t* GetBitrateList(int32_t codec, int32_t channels, int32_t sampleRate)

@@ -1,6 +1,13 @@
 // The codec table: one row per codec number, with the channel counts and
-// sample rates a codec offers and the names it is written and shown under;
-// the bitrate lists offered for a codec, and the link kinds of protocol menus.
+// sample rates a codec offers, the names it is written and shown under, and
+// what the send path, the receive path and the SDP need to know of it on the
+// wire (frame size, payload types, rates, the rtpmap and fmtp lines); the
+// bitrate lists offered for a codec, and the link kinds of protocol menus.
+// The table is constant: any thread may read it.
+//
+// A codec is added as one row here, its encoder in the send path's encoder
+// table (engine/rtp/senderencoder.h) and its decoder in the receive path's
+// (engine/rtp/receiverdecoder.h).
 #pragma once
 #include <cstdint>
 
@@ -37,11 +44,80 @@ enum CodecType : int32_t {
 
 constexpr int kCodecCount = 28;
 
+// What a row says of a codec beyond its rates and names.
+enum CodecFlag : uint32_t {
+    // Encoded on the encoder thread, not in the audio input callback.
+    CodecFlagEncoderThread = 1u << 0,
+    // An RFC 3551 telephony codec: one channel, an 8 kHz RTP clock, a static
+    // payload type, 64 kbit/s, and a 48 kHz device the codec resamples from.
+    CodecFlagTelephony = 1u << 1,
+    // The frame follows the packet time (5, 10, 20, 40 or 60 ms).
+    CodecFlagPacketTimeFrame = 1u << 2,
+    // Over SIP each frame travels behind an RFC 3640 AU-header section, with
+    // the marker set on every packet.
+    CodecFlagAuSections = 1u << 3,
+    // The codec an incoming SDP payload of its encoding name is received as
+    // (several rows may share a name; one of them receives it).
+    CodecFlagReceivesName = 1u << 4,
+};
+
+// The a=fmtp line of a codec's SDP audio description, and the lines that go
+// with it (written by the SDP builder, one writer per kind).
+enum SdpFmtpKind : int32_t {
+    SdpFmtpNone = 0,
+    SdpFmtpMpegAudio,  // RFC 3555 MPA: layer, samplerate, bitrate, mode
+    SdpFmtpAacLc,      // RFC 3640 mpeg4-generic, and a b=TIAS line: AAC-LC, 1024 samples
+    SdpFmtpAacHe,      // ... HE-AAC, 2048 samples
+    SdpFmtpAacHeV2,    // ... HE-AAC v2, 2048 samples
+    SdpFmtpAacLd,      // ... AAC-LD, 480 or 512 samples, the configuration computed
+    SdpFmtpAacEld,     // ... AAC-ELD (v2), the encoder's own configuration
+    SdpFmtpBitrate,    // "bitrate=" alone (the DIDE family)
+    SdpFmtpOpusMono,   // RFC 7587 with sprop-stereo=0, and a=ptime
+    SdpFmtpOpusStereo, // RFC 7587 with stereo and sprop-stereo by the channels, and a=ptime
+};
+
+// The channel count of a=rtpmap: none written, the format's own, or a fixed one.
+constexpr int32_t kRtpmapNoChannels = -1;
+constexpr int32_t kRtpmapOwnChannels = 0;
+
 struct CodecTableRow {
     int32_t channelCounts[32]; // ended by 0; empty = not offered in menus
     int32_t sampleRates[32];   // Hz, ended by 0
     char shortName[16];        // also the phonebook keyword
     char menuName[32];         // "NI" = not offered
+    uint32_t flags;            // CodecFlag bits
+
+    // Samples per channel of one frame on a plain link and over SIP (the
+    // packet-time codecs: with no packet time given).
+    int32_t frameSamples;
+    int32_t sipFrameSamples;
+    // What the stream always is on the wire, whatever rate and channels were
+    // chosen: 0 = the chosen ones.
+    int32_t wireRate;          // Hz of the decoded samples
+    int32_t wireChannels;
+    int32_t sampleBits;        // of the decoded samples: 16 or 24
+
+    // RTP payload types when no type is requested: off SIP for one and for
+    // two channels, and over SIP before the SDP chose one. kPtMpegAudio is
+    // RFC 2250 MPEG audio with its 90 kHz clock (the dynamic type in the
+    // compatibility mode); the rows without a payload format of their own
+    // travel so too.
+    int32_t payloadType;
+    int32_t stereoPayloadType;
+    int32_t sipPayloadType;
+    // The rate the static payload types of a plain link are defined at, which
+    // the codec then runs at; 0 = any.
+    int32_t staticPayloadRate;
+
+    // The SDP audio description: the payload type it states (static below
+    // 96, else the default of a dynamic one), a=rtpmap's encoding name ("" =
+    // no description), clock (0 = the sample rate) and channels (or
+    // kRtpmapNoChannels / kRtpmapOwnChannels), and the a=fmtp kind.
+    int32_t sdpPayloadType;
+    char sdpName[16];
+    int32_t sdpClock;
+    int32_t sdpChannels;
+    int32_t sdpFmtp;           // SdpFmtpKind
 };
 
 // The protocol of the row that ends the protocol menu.
@@ -68,3 +144,19 @@ const ProtocolMenuRow* GetProtocolTable(int32_t context);
 // Whether a codec's row offers a channel count / sample rate.
 bool CodecOffersChannels(int32_t codec, int32_t channels);
 bool CodecOffersRate(int32_t codec, int32_t sampleRate);
+
+// Whether a codec's row has a flag (false for a number outside the table).
+bool CodecHasFlag(int32_t codec, uint32_t flag);
+
+// Whether a packet time in ms is one a packet-time codec can make a frame of
+// (false for every other codec: a packet time cannot change its frame).
+bool CodecPacketTimeFits(int32_t codec, int32_t ptimeMs);
+
+// The codec of an RFC 3551 static payload type the table has (the telephony
+// codecs, L16 at its static rate), with the channels the type stands for;
+// -1 for any other type.
+int32_t CodecOfStaticPayloadType(int32_t payloadType, int32_t* channels);
+
+// The row that receives an SDP encoding name (case-insensitive), or -1. The
+// AAC family shares "mpeg4-generic" and is told apart by its fmtp.
+int32_t CodecReceivingSdpName(const char* encodingName);

@@ -15,3 +15,4 @@ constexpr int32_t kPtFormatByte = 22;    // DIDE family and L24 behind a one-byt
 constexpr int32_t kPtFirstDynamic = 96;
 constexpr int32_t kPtRelayKeepAlive = 96;
 constexpr int32_t kPtDynamic = 97;       // L16/L24 over SIP, compatibility mode, relay call request
+constexpr int32_t kPtDynamicOpus = 96;   // the SDP's default dynamic type for Opus

@@ -265,6 +265,18 @@ bool ReadPlayerDirect(LiveLib* lib, int32_t* block, int32_t frames, int32_t outC
     return true;
 }
 
+// Frames of the taken blocks not played yet.
+int32_t HeldFrames(LiveLib* lib, int32_t outChannels)
+{
+    const int32_t blockCapacity = kDecodedBlockSamples / outChannels;
+    int32_t held = 0;
+    for (int32_t p = lib->blockRead; p != lib->blockWrite; p = NextPosition(p)) {
+        const DecodedBlock* block = BlockRingEntry(lib, p);
+        held += block->frames < blockCapacity ? block->frames : blockCapacity;
+    }
+    return held > lib->blockOffset ? held - lib->blockOffset : 0;
+}
+
 // One chunk of the output path (frames <= kOutputChunkFrames).
 void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
 {
@@ -350,8 +362,10 @@ void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChanne
         for (int32_t i = 0; i < frames; ++i)
             block[2 * i] = SaturatingNegate(block[2 * i]);
     }
+    // The next block is needed only by the next chunk: a packet still missing
+    // now may come before then, so this pump conceals and restarts nothing.
     if (usedUp > 0)
-        CollectDecodedBlocks(lib);
+        CollectDecodedBlocks(lib, PumpAhead);
 }
 
 } // namespace
@@ -406,10 +420,10 @@ void AcceptDecodedBlock(LiveLib* lib, DecodedBlock* block)
     lib->returnWrite.store((write + stored) & kRingMask, std::memory_order_release);
 }
 
-int32_t CollectDecodedBlocks(LiveLib* lib)
+int32_t CollectDecodedBlocks(LiveLib* lib, PumpKind kind)
 {
     DecodedBlock* taken[kDecodedPoolSlots];
-    const int32_t count = TakeDecodedBlocks(lib, taken);
+    const int32_t count = TakeDecodedBlocks(lib, taken, kind);
     for (int32_t i = 0; i < count; ++i)
         AcceptDecodedBlock(lib, taken[i]);
     return count;
@@ -480,7 +494,7 @@ void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames)
     if (!lib->receiver || !lib->settings || frames <= 0)
         return;
     const int32_t outChannels = OutputChannels(lib);
-    ServiceReceiver(lib);
+    ServiceReceiver(lib, frames, HeldFrames(lib, outChannels));
     for (int32_t done = 0; done < frames; done += kOutputChunkFrames) {
         int32_t n = frames - done < kOutputChunkFrames ? frames - done : kOutputChunkFrames;
         OutputChunk(lib, block + done * outChannels, n, outChannels);

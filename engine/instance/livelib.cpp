@@ -526,8 +526,20 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames)
     TraceLog(3, "enter receive audio,size=%d", frames);
     if (!lib->sender || lib->inputBlockSamples <= 0 || frames <= 0)
         return 0;
-    int32_t remaining = frames * lib->inputChannels;
     int32_t total = 0;
+    if (!lib->encoderThreadUsed && lib->sender->resamplerOn) {
+        // The converter takes the input as it comes, a codec frame at most
+        // at a time: a packet leaves as soon as the input it needs is there,
+        // not when a whole frame of input has been collected on top of the
+        // converter's own look-ahead.
+        const int32_t frameSize = lib->inputBlockSamples / lib->inputChannels;
+        for (int32_t done = 0; done < frames; done += frameSize) {
+            const int32_t n = frames - done < frameSize ? frames - done : frameSize;
+            total += ConvertAndEncode(lib->sender, samples + done * lib->inputChannels, n);
+        }
+        return total;
+    }
+    int32_t remaining = frames * lib->inputChannels;
     while (remaining > 0) {
         const int32_t room = lib->inputBlockSamples - lib->inputFill;
         const int32_t n = remaining < room ? remaining : room;
@@ -545,12 +557,12 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames)
 
 // --- Decode hand-over -------------------------------------------------------------
 
-int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out)
+int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, PumpKind kind)
 {
     if (!lib->receiver)
         return 0;
     if (!lib->handOverOn.load(std::memory_order_acquire)) {
-        const int32_t count = DecodePump(lib->receiver, out);
+        const int32_t count = DecodePump(lib->receiver, out, kind);
         TraceLog(3, "SendAudio,size=%d", count);
         return count;
     }
@@ -567,10 +579,10 @@ int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out)
     return count;
 }
 
-void ServiceReceiver(LiveLib* lib)
+void ServiceReceiver(LiveLib* lib, int32_t drawFrames, int32_t heldFrames)
 {
     if (lib->receiver && !lib->handOverOn.load(std::memory_order_acquire))
-        ReceiverService(lib->receiver);
+        ReceiverService(lib->receiver, drawFrames, heldFrames);
 }
 
 // Parameter 10 (from livelib_control.cpp): hands decoding to the SendAudio

@@ -197,10 +197,11 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames);
 // Decoded blocks for the output path, into out (room for kDecodedPoolSlots).
 // Without the hand-over the decode pump runs here; with it, the blocks the
 // SendAudio thread decoded since the last call are taken.
-int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out);
+int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, PumpKind kind = PumpNeeded);
 // The regular service call of the receiver's consumer: on the output thread
-// unless decoding is handed over (the SendAudio thread then does it).
-void ServiceReceiver(LiveLib* lib);
+// unless decoding is handed over (the SendAudio thread then does it), with
+// the frames the output block draws and the frames the output still holds.
+void ServiceReceiver(LiveLib* lib, int32_t drawFrames, int32_t heldFrames);
 
 // GUI thread: ParamDecodeHandOver. A nonzero value moves decoding to the
 // SendAudio thread, started on the first such call.

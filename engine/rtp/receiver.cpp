@@ -33,6 +33,9 @@ constexpr int32_t kConvertedSamples = kDecodedBlockSamples;
 
 constexpr int32_t kStartTargets = 3;
 constexpr int32_t kMinDecodedTarget = 3;
+// With the output's block known, what it draws is all the decoded blocks need
+// to cover: one is the least.
+constexpr int32_t kMinDrawnTarget = 1;
 constexpr int32_t kMaxDecodedTarget = 16;
 constexpr int32_t kMaxFillTarget = 507;
 constexpr int32_t kStartAverageBlock = 1024;
@@ -47,10 +50,16 @@ constexpr int32_t kSeenEntries = 512;
 // Sequence numbers of the last packets concealed as missing, kept to tell a
 // late packet (concealed, then arrived) from a lost one or a stray copy.
 constexpr int32_t kConcealedKept = 16;
-// After a late packet the delay is not shortened again for this many level
-// judgements (20 to 35 s): jitter comes back in waves, and a delay that went
-// down and up again with each of them would jump every few seconds.
+// The delay is shortened once the buffer has stayed a packet above its floor
+// for kShedJudgements level judgements in a row. A late packet that came
+// within kLateHoldJudgements of another one raises that to
+// kLateHoldJudgements: jitter comes back in waves, and a delay that went
+// down and up again with each of them would jump every few seconds (a late
+// packet that then plays in time still brings the level down to the floor).
+// A late packet after such a calm is a lone one, a sender or network held up
+// once: the block added for it goes again soon.
 constexpr int32_t kLateHoldJudgements = 20;
+constexpr int32_t kShedJudgements = 2;
 // The store keeps a packet's flags beside its payload type.
 constexpr int32_t kPayloadTypeMask = 0x7F;
 constexpr int32_t kPayloadFlagShift = 8;
@@ -174,6 +183,26 @@ struct Receiver {
     // the buffer did not cover the jitter.
     bool lateInWindow = false;
     int32_t judgementsSinceLate = kLateHoldJudgements;
+    // The judgements in a row whose lowest level lay a packet above the
+    // floor, and how many it takes to shorten the delay.
+    int32_t judgementsAbove = 0;
+    int32_t lateHold = kShedJudgements;
+    // Frames the output draws at a time (its largest block so far; 0 while
+    // it has not said) and the frames it still held of blocks already taken
+    // when it last said so (-1: unknown, its blocks then count whole).
+    int32_t outputDraw = 0;
+    int32_t outputHeld = -1;
+    // A packet is to be skipped as soon as one is stored.
+    bool skipPending = false;
+    // A packet was concealed while nothing was stored: lost once a later one
+    // plays, late if it comes itself, neither if the stream ends there.
+    bool provisionalLoss = false;
+    int32_t provisionalNumber = -1;
+    // When the newest packet was stored (receiver ms; -1: none yet).
+    int64_t lastArrivalMs = -1;
+    // The output's current block: the frames it draws and the level it found.
+    int32_t blockDraw = 0;
+    int32_t blockLevel = 0;
     // Set when the output ran dry and the stream restarts: it resumes at the
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
@@ -261,6 +290,12 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->missedInWindow = false;
     r->lateInWindow = false;
     r->judgementsSinceLate = kLateHoldJudgements;
+    r->judgementsAbove = 0;
+    r->lateHold = kShedJudgements;
+    r->outputDraw = 0;
+    r->outputHeld = -1;
+    r->skipPending = false;
+    r->provisionalLoss = false;
     r->concealedKnown = 0;
     r->streamKnown = false;
     r->streamPayloadType = -1;
@@ -655,6 +690,8 @@ int32_t DecodePayload(Receiver* r, int32_t* block, const uint8_t* payload, int32
     return frames;
 }
 
+int32_t LevelTargetFrames(const Receiver* r);
+
 // The decoded and fill targets from the average block and the current base
 // jitter and dynamic latency.
 void ComputeTargets(Receiver* r)
@@ -662,16 +699,19 @@ void ComputeTargets(Receiver* r)
     const int64_t average = r->averageBlock;
     const int64_t rate = r->outputRate;
     if (average > 0) {
-        r->decodedTarget = int32_t(std::clamp<int64_t>(r->latencyMs * rate / (average * 1000), kMinDecodedTarget,
-                                                       kMaxDecodedTarget));
+        if (r->outputDraw > 0)
+            r->decodedTarget = int32_t(std::clamp<int64_t>((r->outputDraw + average - 1) / average, kMinDrawnTarget,
+                                                           kMaxDecodedTarget));
+        else
+            r->decodedTarget = int32_t(std::clamp<int64_t>(r->latencyMs * rate / (average * 1000), kMinDecodedTarget,
+                                                           kMaxDecodedTarget));
         r->blocksPerSecond = std::max<int32_t>(int32_t(rate / average), 1);
         const int64_t latency = r->baseJitterMs.load(std::memory_order_relaxed) +
                                 (r->dynamicLatency.load(std::memory_order_relaxed) >> kDynamicLatencyShift);
         r->fillTarget = int32_t(std::min<int64_t>(latency * rate / (average * 1000), kMaxFillTarget));
         TraceLog(3, "iLatency=%d,AverageScnt=%d,buflatency=%d,womlatency=%d", int32_t(latency), r->averageBlock,
                  r->fillTarget, r->decodedTarget);
-        r->latencyTargetMs.store(int32_t((r->fillTarget + r->decodedTarget) * average * 1000 / rate),
-                                 std::memory_order_relaxed);
+        r->latencyTargetMs.store(int32_t(int64_t(LevelTargetFrames(r)) * 1000 / rate), std::memory_order_relaxed);
     } else {
         r->blocksPerSecond = kStartBlocksPerSecond;
     }
@@ -688,11 +728,61 @@ void UpdateTargets(Receiver* r, int32_t frames)
     ComputeTargets(r);
 }
 
-// Frames of stored packets and ready blocks the buffer keeps: the packets
-// that cover the jitter and the decoded blocks the output draws on.
-int32_t LevelTarget(const Receiver* r)
+// The least buffer level, in frames, before the output draws its next block:
+// the packets that cover the jitter and the block the output draws. While the
+// output has not said how much it draws, the decoded target of whole blocks
+// stands for the block.
+int32_t LevelFloorFrames(const Receiver* r)
 {
-    return r->fillTarget + r->decodedTarget;
+    const int32_t average = std::max(r->averageBlock, 1);
+    if (r->outputDraw > 0)
+        return r->fillTarget * average + r->outputDraw;
+    return (r->fillTarget + r->decodedTarget) * average;
+}
+
+// The level, in frames before the output draws, at which playing starts. The
+// packets of a clean link come one or more to an output block or one to
+// several blocks, so from one draw to the next the level falls by up to a
+// packet less the common measure of packet and block (a 20 ms packet and
+// 10 ms blocks: 10 ms; 5.8 ms packets at 44.1 kHz: nearly a packet). Started
+// that far above the floor it never falls below it on a clean link, whatever
+// the phase of the packets against the output.
+int32_t LevelTargetFrames(const Receiver* r)
+{
+    if (r->outputDraw <= 0)
+        return LevelFloorFrames(r);
+    const int32_t average = std::max(r->averageBlock, 1);
+    int32_t a = average, b = r->outputDraw;
+    while (b != 0) {
+        const int32_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return LevelFloorFrames(r) + average - a;
+}
+
+// Frames of the decoded blocks queued for the output but not yet taken.
+int32_t QueuedFrames(const DecodedPool* pool)
+{
+    int32_t frames = 0;
+    for (int32_t i = pool->queueRead; i != pool->queueWrite; i = (i + 1) % (2 * kDecodedPoolSlots))
+        frames += pool->queue[i % kDecodedPoolSlots]->frames;
+    return frames;
+}
+
+// The buffer level in frames: stored packets at the average block, and the
+// decoded audio not yet played. When the output said what it still holds of
+// the blocks it took, that and the blocks not yet taken; else every ready
+// block counts whole, as an average block.
+int32_t LevelFrames(const Receiver* r)
+{
+    const int32_t average = std::max(r->averageBlock, 1);
+    if (r->outputHeld < 0)
+        return (StoreCount(r->store) + DecodedPoolReadyCount(r->pool)) * average;
+    int32_t decoded = r->outputHeld + QueuedFrames(r->pool);
+    for (int32_t i = 0; i < r->prefillCount; ++i)
+        decoded += r->prefillBlocks[i]->frames;
+    return StoreCount(r->store) * average + decoded;
 }
 
 // Starts the stream again: the store is emptied, the format is detected anew
@@ -711,6 +801,10 @@ void RestartStream(Receiver* r, int32_t reason)
     r->lateInWindow = false;
     r->resumeAtTarget = false;
     r->pumpCounter = 0;
+    if (r->outputHeld > 0)
+        r->outputHeld = 0; // restarted when the output has nothing left
+    r->skipPending = false;
+    r->provisionalLoss = false;
     ClearStore(r, reason);
     for (int32_t i = 0; i < r->prefillCount; ++i)
         ClearSlot(r->prefillBlocks[i]);
@@ -729,22 +823,36 @@ bool CountLoss(Receiver* r)
     return true;
 }
 
+// The packet whose number the store's history holds as its newest is missing
+// when due: counted, remembered to tell a late one, and a loss for the restart
+// rule. True when the stream restarted.
+bool NoteMissing(Receiver* r, bool provisional = false)
+{
+    if (provisional) {
+        r->provisionalLoss = true;
+        r->provisionalNumber = r->store->popHistory[4];
+    } else {
+        r->lostPackets.store(++r->lost, std::memory_order_relaxed);
+    }
+    r->missedInWindow = true;
+    r->concealedNumbers[r->concealedNext] = r->store->popHistory[4];
+    r->concealedNext = (r->concealedNext + 1) % kConcealedKept;
+    r->concealedKnown = std::min(r->concealedKnown + 1, kConcealedKept);
+    return CountLoss(r);
+}
+
 // Takes the next packet in sequence and decodes it (or conceals its loss) into block.
 int32_t DecodeNext(Receiver* r, int32_t* block)
 {
     int32_t taggedType = 0;
     const int32_t bytes = PopPacket(r->store, r->packet, &taggedType);
-    if (bytes == PopMissing) {
+    if (r->provisionalLoss && (bytes > 0 || bytes == PopMissing)) {
+        // A later packet is here: the one concealed before was lost.
+        r->provisionalLoss = false;
         r->lostPackets.store(++r->lost, std::memory_order_relaxed);
-        r->missedInWindow = true;
-        // PopPacket reports a missing packet only when it expects a number,
-        // which it leaves as the newest of its history.
-        r->concealedNumbers[r->concealedNext] = r->store->popHistory[4];
-        r->concealedNext = (r->concealedNext + 1) % kConcealedKept;
-        r->concealedKnown = std::min(r->concealedKnown + 1, kConcealedKept);
-        if (CountLoss(r))
-            return 0;
     }
+    if (bytes == PopMissing && NoteMissing(r))
+        return 0;
     if (bytes < 0) // missing, or a placeholder the receiver inserted itself: the last block again
         return DecodePayload(r, block, r->packet, -1, 0);
     if (bytes == 0)
@@ -872,17 +980,53 @@ constexpr int32_t kMaxDecodePasses = kStoreSlots + kDecodedPoolSlots;
 constexpr int32_t kConcealFloor = 1;
 
 // Decodes stored packets into queued blocks until the decoded target is ready.
-void DecodeAhead(Receiver* r)
+void DecodeAhead(Receiver* r, PumpKind kind)
 {
     for (int32_t pass = 0; pass < kMaxDecodePasses && !r->prefill; ++pass) {
         const int32_t ready = DecodedPoolReadyCount(r->pool);
         if (ready >= r->decodedTarget || StoreCount(r->store) == 0)
             break;
         // A late packet is still played when it comes before its block is needed.
-        if (ready > kConcealFloor && StoreNextMissing(r->store))
+        if ((kind == PumpAhead || ready > kConcealFloor) && StoreNextMissing(r->store))
             break;
         if (!DecodeAndQueue(r))
             break;
+    }
+}
+
+// The output needs a block now and none is ready or stored. When the output
+// said what it draws, the buffer runs near its floor and the packet due may
+// just be lost (the next one is not there yet to tell): the last block is
+// repeated for it once, as for a missing packet, provided the stream still
+// runs and the output's block lacks no more than a packet. A second block
+// due with nothing stored, a larger lack, or a stream whose packets stopped
+// coming, means the output has run dry: the pump resynchronises, as it does
+// at once without the output's draw (whole blocks) or before a number is
+// expected.
+void ConcealDue(Receiver* r)
+{
+    if (r->outputDraw <= 0 || r->formatCheck || r->lastFrames <= 0 || r->consecutiveLosses > 0 ||
+        r->lastArrivalMs < 0 || DecodedPoolReadyCount(r->pool) > 0)
+        return;
+    // One packet missing leaves the output short of at most a packet.
+    const int32_t average = std::max(r->averageBlock, 1);
+    if (r->blockDraw - r->blockLevel > average)
+        return;
+    // The stream runs while its last packet came within two packets and an
+    // output block.
+    const int64_t runningMs = (2 * int64_t(average) + r->outputDraw) * 1000 / r->outputRate + 1;
+    if (NowMs(r) - r->lastArrivalMs > runningMs || !StorePassExpected(r->store))
+        return;
+    TraceLog(3, "nothing stored when due: concealed");
+    if (NoteMissing(r, true))
+        return;
+    DecodedBlock* block = DecodedPoolFreeSlot(r->pool);
+    if (!block)
+        return;
+    block->frames = DecodePayload(r, block->samples, r->packet, -1, 0);
+    if (block->frames > 0) {
+        block->ready.store(1, std::memory_order_release);
+        QueueSlot(r->pool, block);
     }
 }
 
@@ -909,8 +1053,18 @@ void Prefill(Receiver* r)
     if (r->averageStarted)
         ComputeTargets(r);
     const int32_t stored = StoreCount(r->store);
-    const int32_t level = stored + r->prefillCount;
-    if (r->prefillCount < r->decodedTarget || level < LevelTarget(r)) {
+    const int32_t level = LevelFrames(r);
+    const int32_t target = LevelTargetFrames(r);
+    // With the output's block known, playing starts with the first decoded
+    // block, behind as much silence as the level lacks of its target: the
+    // delay is then the target's whatever the phase of the packets against
+    // the output (waiting for the packets instead would start the delay
+    // above the target by up to what arrives between two output blocks).
+    const bool leadIn = r->outputDraw > 0;
+    const int32_t leadInFrames = leadIn ? std::max(target - level, 0) : 0;
+    const bool start = leadIn ? r->prefillCount > 0 && leadInFrames <= kDecodedBlockSamples / r->outputChannels
+                              : r->prefillCount >= r->decodedTarget && level >= target;
+    if (!start) {
         // Filling from nothing received is no resynchronisation: a link
         // without return audio keeps saying so until a packet comes.
         if (level > 0)
@@ -918,12 +1072,17 @@ void Prefill(Receiver* r)
         TraceLog(3, "Bufferlatency not met yet,have %d UDP buffers available for decoding", stored);
         return;
     }
-    if (r->resumeAtTarget && level > LevelTarget(r)) {
+    const int32_t average = std::max(r->averageBlock, 1);
+    // With a lead-in every packet above the target can go (the lead-in makes
+    // up the rest), the newest one staying; else only whole packets above it.
+    const int32_t droppable = leadIn ? std::min((level - target + average - 1) / average, r->prefillCount + stored - 1)
+                                     : (level - target) / average;
+    if (r->resumeAtTarget && droppable > 0) {
         // The output ran dry and played silence while the packets of this
         // burst were on their way: they are late already. Playing all of them
         // would leave the delay longer by the gap for the rest of the link, so
         // the oldest are dropped and the stream resumes at its target.
-        int32_t surplus = level - LevelTarget(r);
+        int32_t surplus = droppable;
         TraceLog(2, "resume at target: %d blocks dropped", surplus);
         const int32_t fromBlocks = std::min(surplus, r->prefillCount);
         for (int32_t i = 0; i < r->prefillCount; ++i) {
@@ -942,19 +1101,27 @@ void Prefill(Receiver* r)
     }
     r->resumeAtTarget = false;
     TraceLog(3, "have %d UDP buffers available for decoding", stored);
+    if (leadInFrames > 0) {
+        if (DecodedBlock* silence = DecodedPoolFreeSlot(r->pool)) {
+            std::memset(silence->samples, 0, sizeof(int32_t) * size_t(leadInFrames) * size_t(r->outputChannels));
+            silence->frames = leadInFrames;
+            silence->ready.store(1, std::memory_order_release);
+            QueueSlot(r->pool, silence);
+        }
+    }
     for (int32_t i = 0; i < r->prefillCount; ++i)
         QueueSlot(r->pool, r->prefillBlocks[i]);
     r->prefillCount = 0;
     r->prefill = false;
     r->warnResync = false;
-    r->levelPeak = level;
+    r->levelPeak = level + leadInFrames;
     r->pumpCounter = 0;
     SignalAudioReady(r);
 }
 
 void RefillAfterWarning(Receiver* r)
 {
-    DecodeAhead(r);
+    DecodeAhead(r, PumpAhead); // the output's own pump conceals what is still missing when it needs the block
     TraceLog(2, "WomDoneMsg,SendAudioAlarm");
     SignalAudioReady(r);
     r->warnResync = false;
@@ -990,6 +1157,8 @@ void NoteLate(Receiver* r, int32_t sequence)
         if (r->concealedNumbers[i] == sequence) {
             r->concealedNumbers[i] = -1;
             r->lateInWindow = true;
+            if (r->provisionalLoss && r->provisionalNumber == sequence)
+                r->provisionalLoss = false;
             return;
         }
     }
@@ -1015,6 +1184,7 @@ void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
     }
     if (!raw)
         NoteLate(r, entry->sequence);
+    r->lastArrivalMs = entry->arrivalMs;
     const int32_t tagged = entry->payloadType | ((entry->flags & kReceivedFragment) << kPayloadFlagShift);
     StoreInsert(r->store, entry->sequence, tagged, entry->payload, entry->length, !raw, r->blocksPerSecond);
     r->duplicates.store(r->store->publishedDuplicates, std::memory_order_relaxed);
@@ -1023,10 +1193,23 @@ void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
 // The buffer level (stored packets and blocks not yet played) at its highest
 // since it was last judged: right after the fastest packets arrived it shows
 // how far the playout lies behind them.
-void NoteLevel(Receiver* r)
+void NoteLevel(Receiver* r, bool low)
 {
-    const int32_t level = StoreCount(r->store) + DecodedPoolReadyCount(r->pool);
+    const int32_t level = LevelFrames(r);
     r->levelPeak = std::max(r->levelPeak, level);
+    if (low)
+        r->levelLow = r->levelLow < 0 ? level : std::min(r->levelLow, level);
+}
+
+// A packet to skip is taken from the store: when every packet was decoded
+// already, the next one stored goes.
+void SkipPending(Receiver* r)
+{
+    if (!r->skipPending || r->prefill || StoreCount(r->store) == 0)
+        return;
+    StoreDiscardOldest(r->store);
+    SetLinkState(r, LinkResynced);
+    r->skipPending = false;
 }
 
 // Once a second the level is held against the target. When a packet came
@@ -1035,28 +1218,42 @@ void NoteLevel(Receiver* r)
 // loses packets as well as delaying them keeps its peak above the target and
 // its low below it, so only its late packets tell that the delay is too
 // short; the delay grows block by block until they stop.) When even the
-// lowest level stayed above the target, the delay is needlessly long: one
-// packet is skipped, unless a packet came late within the last 20 judgements.
-// A sender's bursts and uneven pacing on a clean link do neither, so its
-// audio plays whole; and one block per second at most, so nothing jumps.
-void JudgeLevel(Receiver* r, int32_t level)
+// lowest level stayed a packet above the floor for two judgements in a row,
+// the delay is needlessly long: one packet is skipped (a lone late packet's
+// block goes again, and a link that was held up once gets its delay back).
+// After a late packet that followed another within 20 judgements, the level
+// must stay above for 20 judgements in a row. A sender's bursts and uneven
+// pacing on a clean link do neither, so its audio plays whole; and one block
+// per second at most, so nothing jumps.
+void JudgeLevel(Receiver* r)
 {
-    r->levelLow = r->levelLow < 0 ? level : std::min(r->levelLow, level);
     if (++r->pumpCounter < r->blocksPerSecond)
         return;
     if (r->averageStarted)
         ComputeTargets(r); // the base or the dynamic latency may have moved since the last decode
-    const int32_t target = LevelTarget(r);
-    r->judgementsSinceLate = r->lateInWindow ? 0 : std::min(r->judgementsSinceLate + 1, kLateHoldJudgements);
-    if (r->lateInWindow || (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < target)) {
+    if (r->lateInWindow) {
+        r->lateHold = r->judgementsSinceLate >= kLateHoldJudgements ? kShedJudgements : kLateHoldJudgements;
+        r->judgementsSinceLate = 0;
+    } else {
+        r->judgementsSinceLate = std::min(r->judgementsSinceLate + 1, kLateHoldJudgements);
+    }
+    // Skipping a packet would leave the lowest level at the floor or above.
+    // (On a clean link the lowest level before a draw sits at the floor, the
+    // target lying above it by the packets' phase allowance: held against the
+    // target, a block added for a late packet could never go again.)
+    const bool above = r->levelLow >= 0 && r->levelLow - std::max(r->averageBlock, 1) >= LevelFloorFrames(r);
+    r->judgementsAbove = above ? r->judgementsAbove + 1 : 0;
+    // A lost packet lowers the level by itself until its turn: missing packets
+    // with the peak at the floor or above are lost, not late.
+    if (r->lateInWindow || (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < LevelFloorFrames(r))) {
         if (StoreAddPlaceholder(r->store, kSkipPlaceholder)) {
             TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
             SetLinkState(r, LinkResynced);
         }
-    } else if (r->levelLow > target && r->judgementsSinceLate >= kLateHoldJudgements && StoreCount(r->store) > 0) {
+    } else if (above && r->judgementsAbove >= r->lateHold) {
         TraceLog(2, "Skp buff,bufinuse=%d", r->levelLow);
-        StoreDiscardOldest(r->store);
-        SetLinkState(r, LinkResynced);
+        r->skipPending = true;
+        SkipPending(r);
     }
     r->pumpCounter = 0;
     r->levelPeak = -1;
@@ -1220,7 +1417,11 @@ void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
     }
 }
 
-void ReceiverService(Receiver* r)
+namespace {
+
+// Drains the datagram ring into the store; runs the prefill or the warned
+// refill on what came.
+void ServiceStore(Receiver* r)
 {
     FollowGeneration(r, r->resetRequests.load(std::memory_order_acquire));
     ApplyJitterWord(r);
@@ -1236,27 +1437,51 @@ void ReceiverService(Receiver* r)
     // the prefill looks at the level.
     if (r->prefill || r->warnResync)
         WomDoneMsg(r);
-    if (!r->prefill)
-        NoteLevel(r);
+    SkipPending(r);
 }
 
-int32_t DecodePump(Receiver* r, DecodedBlock** out)
+} // namespace
+
+void ReceiverService(Receiver* r, int32_t drawFrames, int32_t heldFrames)
 {
-    ReceiverService(r);
+    // The largest block the output draws; none said (the SendAudio thread
+    // services the receiver then): whole blocks again.
+    const int32_t draw = drawFrames > 0 ? std::max(r->outputDraw, std::min(drawFrames, kDecodedBlockSamples)) : 0;
+    if (draw != r->outputDraw) {
+        r->outputDraw = draw;
+        if (r->averageStarted)
+            ComputeTargets(r);
+    }
+    r->outputHeld = heldFrames >= 0 ? heldFrames : -1;
+    ServiceStore(r);
+    r->blockDraw = std::max(drawFrames, 0);
+    r->blockLevel = LevelFrames(r);
+    // Before the output draws: with what it holds known, the lowest of these
+    // levels is the one the delay is kept at.
+    if (!r->prefill)
+        NoteLevel(r, r->outputHeld >= 0);
+}
+
+int32_t DecodePump(Receiver* r, DecodedBlock** out, PumpKind kind)
+{
+    ServiceStore(r);
     SetLinkState(r, LinkQuiet);
     TraceLog(3, "rbiu=%d", DecodedPoolReadyCount(r->pool));
     if (!r->prefill) {
-        DecodeAhead(r);
+        DecodeAhead(r, kind);
         TraceLog(3, "emptywom2 =%d", StoreCount(r->store));
+        if (kind == PumpNeeded)
+            ConcealDue(r);
     }
     const int32_t ready = DecodedPoolReadyCount(r->pool);
     const int32_t stored = StoreCount(r->store);
     TraceLog(3, "rbiu=%d", ready);
     r->buffered.store(stored + ready, std::memory_order_relaxed);
     if (!r->prefill && !r->formatCheck) {
-        NoteLevel(r);
-        JudgeLevel(r, stored + ready);
-        if (ready == 1) {
+        if (r->outputHeld < 0)
+            NoteLevel(r, true); // what the output holds is not known: its blocks count whole, after it drew
+        JudgeLevel(r);
+        if (ready == 1 || (ready == 0 && kind == PumpAhead)) {
             TraceLog(2, "warn resync");
             r->warnResync = true;
         } else if (ready == 0) {

@@ -87,13 +87,24 @@ void ReceiverSetParam(Receiver* receiver, int32_t code, int32_t value);
 
 // Consumer: drains the datagram ring into the store and carries out pending
 // requests, prefill and the warn-resync refill. Call it on every output block
-// (or SendAudio loop) before looking at the start flag.
-void ReceiverService(Receiver* receiver);
+// (or SendAudio loop) before looking at the start flag. The output path says
+// how many frames the block it is about to play draws (drawFrames) and how
+// many frames of the blocks it already took it has not played yet
+// (heldFrames): the buffer level then, before the block draws on it, is the
+// level the delay is kept at. Without them (0 and -1) the output is assumed
+// to hold whole blocks, and the decoded target follows the output latency.
+void ReceiverService(Receiver* receiver, int32_t drawFrames = 0, int32_t heldFrames = -1);
+// Why the output path pumps: it has no block left to play (or does not know,
+// as the SendAudio thread), or it still has one and decodes ahead after using
+// a block up.
+enum PumpKind : int32_t { PumpNeeded = 0, PumpAhead = 1 };
 // Consumer: the decode pump of the output path. Services the receiver, keeps
 // the decoded target of blocks ready, applies the skip/insert/resync rules and
 // moves the blocks decoded since the last call into out (room for
-// kDecodedPoolSlots). Returns their number.
-int32_t DecodePump(Receiver* receiver, DecodedBlock** out);
+// kDecodedPoolSlots). Returns their number. A pump ahead conceals no missing
+// packet and restarts nothing: the packet may still come before the output
+// needs its block.
+int32_t DecodePump(Receiver* receiver, DecodedBlock** out, PumpKind kind = PumpNeeded);
 
 // Raised when a prefill completes and the settings carry no
 // audioReadyCallback; the output path then collects blocks and clears it.

@@ -31,38 +31,32 @@ bool IsLoas(const uint8_t* b, int32_t bytes)
     return bytes >= kLoasHeaderBytes && b[0] == kLoasSync0 && (b[1] & 0xE0) == 0xE0;
 }
 
-int32_t DefaultRate(int32_t codec, int32_t rate)
+// The rate a codec's stream has on the wire: its own fixed rate, else the
+// given one (48000 Hz when none is given).
+int32_t WireRate(int32_t codec, int32_t rate)
 {
-    switch (codec) {
-    case CodecG722:
-        return 16000;
-    case CodecG711A:
-    case CodecG711U:
-        return 8000;
-    case CodecDideS:
-        return 9600;
-    case CodecOpusLowDelay:
-    case CodecOpusVoice:
-    case CodecOpusAudio:
-        return 48000;
-    default:
-        return rate > 0 ? rate : 48000;
-    }
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    if (row && row->wireRate > 0)
+        return row->wireRate;
+    return rate > 0 ? rate : 48000;
 }
 
 int32_t SampleBits(int32_t codec)
 {
-    return codec == CodecL24 || codec == CodecDide24 ? 24 : 16;
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    return row ? row->sampleBits : 16;
 }
 
 // The station's own send format (SIP clear mode, unnegotiated SIP type, raw UDP).
 void OwnSendFormat(const FormatContext* context, ReceiveStreamFormat* format)
 {
     format->codec = context->sendCodec;
-    format->rate = DefaultRate(context->sendCodec, context->sendRate);
-    const bool mono = context->sendCodec == CodecG722 || context->sendCodec == CodecG711A ||
-                      context->sendCodec == CodecG711U || context->sendCodec == CodecDideS;
-    format->channels = mono ? 1 : (context->sendChannels == 2 ? 2 : 1);
+    format->rate = WireRate(context->sendCodec, context->sendRate);
+    const CodecTableRow* row = GetCodecInfo(context->sendCodec, 0);
+    if (row && row->wireChannels > 0)
+        format->channels = row->wireChannels;
+    else
+        format->channels = context->sendChannels == 2 ? 2 : 1;
     format->bitrate = context->sendBitrate > 0 ? context->sendBitrate : 64000;
     format->sampleBits = SampleBits(format->codec);
 }
@@ -110,6 +104,26 @@ bool DetectFrameHeader(const uint8_t* b, int32_t bytes, ReceiveStreamFormat* for
         return true;
     }
     return false;
+}
+
+// An RFC 3551 static payload type of a codec of the table: the telephony
+// codecs at their fixed rate, L16 at the rate its types are defined at.
+bool DetectStaticType(int32_t payloadType, ReceiveStreamFormat* format)
+{
+    // Per channel, as the static L16 types are reported (44100 x 16 bit/s,
+    // in whole kbit/s).
+    constexpr int32_t kStaticPcmBitratePerChannel = 705000;
+    constexpr int32_t kTelephonyBitrate = 64000;
+    int32_t channels = 0;
+    const int32_t codec = CodecOfStaticPayloadType(payloadType, &channels);
+    if (codec < 0)
+        return false;
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    format->codec = codec;
+    format->channels = channels;
+    format->rate = row->wireRate > 0 ? row->wireRate : row->staticPayloadRate;
+    format->bitrate = (row->flags & CodecFlagTelephony) ? kTelephonyBitrate : channels * kStaticPcmBitratePerChannel;
+    return true;
 }
 
 bool DetectFormatByte(uint8_t b0, ReceiveStreamFormat* format)
@@ -198,31 +212,27 @@ bool MapSipPayload(const FormatContext* context, int32_t payloadType, const uint
         }
         return true;
     }
-    struct Fixed {
-        const char* name;
-        int32_t codec, channels, rate;
-    };
-    // channels / rate 0: from the SDP (1 channel and 48000 Hz when absent).
-    static const Fixed kFixed[] = {
-        {"OPUS", CodecOpusAudio, -1, 48000}, {"L16", CodecL16, 0, 0},    {"L24", CodecL24, 0, 0},
-        {"DIDE", CodecDide, 0, 0},           {"ULCCS", CodecDideS, 1, 9600}, {"DIDE24", CodecDide24, 0, 0},
-        {"G722", CodecG722, 1, 16000},       {"PCMA", CodecG711A, 1, 8000}, {"PCMU", CodecG711U, 1, 8000},
-    };
-    for (const Fixed& row : kFixed) {
-        if (strcasecmp(name, row.name) != 0)
-            continue;
-        format->codec = row.codec;
-        format->channels = row.channels > 0 ? row.channels
-                           : row.channels < 0 ? OpusChannels(payload, bytes)
-                                              : (sip->channels == 2 ? 2 : 1);
-        format->rate = row.rate > 0 ? row.rate : (sip->rate > 0 ? sip->rate : 48000);
-        format->sampleBits = SampleBits(row.codec);
-        if (row.codec == CodecOpusAudio)
+    // Every other encoding is one codec of the table: its fixed rate and
+    // channels on the wire, else the SDP's (1 channel and 48000 Hz when
+    // absent); Opus tells its channels in each packet.
+    const int32_t codec = CodecReceivingSdpName(name);
+    if (codec >= 0) {
+        const CodecTableRow* row = GetCodecInfo(codec, 0);
+        format->codec = codec;
+        if (row->wireChannels > 0)
+            format->channels = row->wireChannels;
+        else if (codec == CodecOpusAudio)
+            format->channels = OpusChannels(payload, bytes);
+        else
+            format->channels = sip->channels == 2 ? 2 : 1;
+        format->rate = WireRate(codec, sip->rate);
+        format->sampleBits = row->sampleBits;
+        if (codec == CodecOpusAudio)
             format->bitrate = sip->bitrate > 0 ? sip->bitrate : 64000;
-        else if (row.codec == CodecG722 || row.codec == CodecG711A || row.codec == CodecG711U)
+        else if (row->flags & CodecFlagTelephony)
             format->bitrate = 64000;
         else {
-            const int32_t* list = GetBitrateList(row.codec, format->channels, format->rate);
+            const int32_t* list = GetBitrateList(codec, format->channels, format->rate);
             format->bitrate = list && list[0] > 0 ? list[0] : format->rate * format->channels * format->sampleBits;
         }
         return true;
@@ -286,28 +296,8 @@ bool DetectFormat(const FormatContext* context, int32_t payloadType, const uint8
         format->channels = OpusChannels(payload + format->headerBytes, bytes - format->headerBytes);
         TraceLog(1, "detected opus, %d channels, %d bitrate", format->channels, format->bitrate / 1000);
         return true;
-    case PayloadL16Mono:
-    case PayloadL16Stereo:
-        format->codec = CodecL16;
-        format->channels = payloadType == PayloadL16Mono ? 1 : 2;
-        format->rate = 44100;
-        format->bitrate = format->channels * 705000;
-        return true;
-    case PayloadPcmu:
-    case PayloadPcma:
-        format->codec = payloadType == PayloadPcmu ? CodecG711U : CodecG711A;
-        format->channels = 1;
-        format->rate = 8000;
-        format->bitrate = 64000;
-        return true;
-    case PayloadG722:
-        format->codec = CodecG722;
-        format->channels = 1;
-        format->rate = 16000;
-        format->bitrate = 64000;
-        return true;
     default:
-        return false;
+        return DetectStaticType(payloadType, format);
     }
 }
 

@@ -10,13 +10,9 @@
 #include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/rtpheader.h" // kMpegAudioHeaderBytes
 
-// RTP payload types with a fixed meaning on these links.
+// RTP payload types with a fixed meaning on these links (the RFC 3551 static
+// types of the codecs are in their codec rows).
 enum ReceivePayloadType : int32_t {
-    PayloadPcmu = kPtPcmu,
-    PayloadPcma = kPtPcma,
-    PayloadG722 = kPtG722,
-    PayloadL16Stereo = kPtL16Stereo,
-    PayloadL16Mono = kPtL16Mono,
     PayloadMpegAudio = kPtMpegAudio,   // RFC 2250: a 4-byte header precedes the frames
     PayloadOpus = kPtOpusByte,         // a bitrate byte precedes the Opus packet
     PayloadFormatByte = kPtFormatByte, // DIDE family and L24: a format byte precedes the samples

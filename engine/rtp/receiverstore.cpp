@@ -177,6 +177,17 @@ int32_t PopPacket(PacketStore* store, uint8_t* out, int32_t* payloadType)
     return TakeSlot(store, slot, out, payloadType);
 }
 
+bool StorePassExpected(PacketStore* store)
+{
+    int32_t* history = store->popHistory;
+    if (OldestSlot(store) >= 0 || !Consecutive(history + 1, store->popHistoryCount))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        history[i] = history[i + 1];
+    history[4] = (history[3] + 1) & 0xFFFF;
+    return true;
+}
+
 bool StoreNextMissing(PacketStore* store)
 {
     const int32_t* history = store->popHistory;

@@ -66,5 +66,10 @@ int32_t PopPacket(PacketStore* store, uint8_t* out, int32_t* payloadType);
 // number are dropped here as PopPacket would drop them; nothing else changes,
 // so the receiver can wait for a late packet instead of concealing it.
 bool StoreNextMissing(PacketStore* store);
+// The expected packet is given up while none is stored (its block is due and
+// it has not come): the history moves past its number as PopPacket's does for
+// a missing packet, so it is dropped as late if it still comes. False, with
+// nothing changed, when packets are stored or no number is expected.
+bool StorePassExpected(PacketStore* store);
 // Drops the slot OldestSlot names, as if it had been taken. False when empty.
 bool StoreDiscardOldest(PacketStore* store);

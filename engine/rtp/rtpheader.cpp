@@ -28,7 +28,7 @@ int32_t CompatibilityCodeOfCompCodec(int32_t compCodec)
 
 bool IsAacCodec(int32_t codec)
 {
-    return (codec >= CodecAacOld && codec <= CodecHqSbr) || (codec >= CodecAacLc && codec <= CodecAacEldV2);
+    return CodecHasFlag(codec, CodecFlagAuSections);
 }
 
 PayloadChoice ChoosePayloadType(int32_t codec, int32_t channels, int32_t protocol, int32_t requestedType,
@@ -37,20 +37,12 @@ PayloadChoice ChoosePayloadType(int32_t codec, int32_t channels, int32_t protoco
     const bool sip = IsSipProtocol(protocol);
     const bool automatic = requestedType < 0;
     PayloadChoice choice{0, RtpClock::Native, false, false};
-    int32_t automaticType = 0;
-    switch (codec) {
-    case CodecG711A: automaticType = kPtPcma; break;
-    case CodecG711U: automaticType = kPtPcmu; break;
-    case CodecG722: automaticType = kPtG722; break;
-    case CodecL16:
-        automaticType = sip ? kPtDynamic : (channels == 2 ? kPtL16Stereo : kPtL16Mono);
-        break;
-    case CodecL24: automaticType = sip ? kPtDynamic : kPtFormatByte; break;
-    case CodecOpusLowDelay: case CodecOpusVoice: case CodecOpusAudio: automaticType = kPtOpusByte; break;
-    case CodecDide: case CodecDide24: case CodecDideS: automaticType = kPtFormatByte; break;
-    default:
-        // MP2, the AAC family and every codec without a row of its own: MPEG
-        // audio after RFC 2250, whose clock is 90 kHz whatever the audio rate.
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    int32_t automaticType = row ? row->payloadType : kPtMpegAudio;
+    if (automaticType == kPtMpegAudio) {
+        // MP2, the AAC family and every codec without a payload format of its
+        // own: MPEG audio after RFC 2250, whose clock is 90 kHz whatever the
+        // audio rate.
         automaticType = compatibility ? kPtDynamic : kPtMpegAudio;
         if (automatic || (requestedType >= 1 && requestedType <= 95))
             choice.clock = RtpClock::Mpeg90kHz;
@@ -58,7 +50,10 @@ PayloadChoice ChoosePayloadType(int32_t codec, int32_t channels, int32_t protoco
             choice.markerEveryPacket = true;
             choice.auHeaders = true;
         }
-        break;
+    } else if (sip) {
+        automaticType = row->sipPayloadType;
+    } else if (channels == 2) {
+        automaticType = row->stereoPayloadType;
     }
     choice.payloadType = automatic ? automaticType : (requestedType & 0x7F);
     return choice;

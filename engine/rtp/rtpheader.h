@@ -39,7 +39,8 @@ struct PayloadChoice {
     bool auHeaders;         // AAC over SIP: payloads carry an RFC 3640 AU-header section
 };
 
-bool IsAacCodec(int32_t codec);             // 2, 3, 4, 5, 22, 23, 24, 25
+// The codecs whose frames travel behind AU-header sections over SIP.
+bool IsAacCodec(int32_t codec);
 
 // Payload type and clock of a packet of `codec`. requestedType -1 = automatic;
 // a requested type replaces the automatic one and keeps its number.

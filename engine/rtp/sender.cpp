@@ -21,13 +21,6 @@
 
 namespace {
 
-// Opus frames the library accepts within a slot: 2.5 to 60 ms (whole
-// milliseconds only, as SDP gives them).
-bool LegalOpusPtime(int32_t ptimeMs)
-{
-    return ptimeMs == 5 || ptimeMs == 10 || ptimeMs == 20 || ptimeMs == 40 || ptimeMs == 60;
-}
-
 bool IsOpus(int32_t codec)
 {
     return codec == CodecOpusLowDelay || codec == CodecOpusVoice || codec == CodecOpusAudio;
@@ -305,13 +298,7 @@ void AggregateOpus(Sender* sender, EngineSettings* settings, const PayloadChoice
 
 bool CodecUsesEncoderThread(int32_t codec)
 {
-    switch (codec) {
-    case CodecMp2: case CodecAacOld: case CodecAacHe: case CodecAacHeV2: case CodecG722:
-    case CodecOpusLowDelay: case CodecOpusVoice: case CodecOpusAudio:
-        return true;
-    default:
-        return codec >= CodecAacLc && codec <= CodecNoEncoding;
-    }
+    return CodecHasFlag(codec, CodecFlagEncoderThread);
 }
 
 Sender* SenderCreate()
@@ -404,7 +391,8 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     } else if (settings->channels < 1 || settings->channels > 2) {
         settings->channels = 1;
     }
-    if (IsOpus(codec) && settings->ptime != 0 && !LegalOpusPtime(settings->ptime)) {
+    if (CodecHasFlag(codec, CodecFlagPacketTimeFrame) && settings->ptime != 0 &&
+        !CodecPacketTimeFits(codec, settings->ptime)) {
         TraceLog(1, "ptime %d gives no Opus frame, using the default", settings->ptime.load());
         settings->ptime = 0;
     }
@@ -517,11 +505,28 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out, int32_t 
         Append(out, outCapacity, &used, sender->encoded, bytes);
         return bytes;
     }
+    return ConvertAndEncode(sender, block, sender->frameSize, out, outCapacity);
+}
+
+int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames, uint8_t* out, int32_t outCapacity)
+{
+    EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
+    if (!settings || !sender->resamplerOn || frames <= 0)
+        return 0;
     const int32_t channels = sender->channels;
     const int32_t frameSize = sender->frameSize;
-    memcpy(sender->resampleInput + sender->pendingFrames * channels, block,
-           size_t(frameSize) * size_t(channels) * sizeof(int32_t));
-    sender->pendingFrames += frameSize;
+    // At most a codec frame at a time: the pending input then never holds
+    // more than one output frame's input and one piece, what the set-up
+    // checked fits.
+    if (frames > frameSize || (int64_t(sender->pendingFrames) + frames) * channels > kResampleBufferSamples) {
+        sender->framesDropped.fetch_add(1, std::memory_order_relaxed);
+        TraceLog(1, "input piece of %d frames does not fit the converter, not sent", frames);
+        return 0;
+    }
+    int32_t used = 0;
+    memcpy(sender->resampleInput + sender->pendingFrames * channels, samples,
+           size_t(frames) * size_t(channels) * sizeof(int32_t));
+    sender->pendingFrames += frames;
     int32_t total = 0;
     while (sender->pendingFrames >= SrcInputFrames(sender->converter, frameSize)) {
         const int32_t consumed =

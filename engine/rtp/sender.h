@@ -150,6 +150,14 @@ void SenderTakeRelayMessage(Sender* sender, const char* callerNumber);
 int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out = nullptr,
                           int32_t outCapacity = 0);
 
+// With a rate converter between the input and the codec: the next `frames`
+// input frames (at most frameSize), as the input hands them over. Each codec
+// frame is converted, encoded and sent as soon as the input it needs has
+// come; the rest waits for the next piece. The frames are the same whatever
+// the pieces. Returns the encoded bytes; 0 without a converter.
+int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames, uint8_t* out = nullptr,
+                         int32_t outCapacity = 0);
+
 // Routes one encoded frame, held in sender->encoded, by protocol: RTP,
 // raw UDP (33) or the stream client (below 32). encoderResult is what the
 // encoder gave: its byte count, or a negative error code, which sends

@@ -1,7 +1,6 @@
-// The encoders behind the send path, one per codec family, owned by the
-// sender: frame size per codec, opening, encoding one frame and closing.
-// The codec libraries of the engine keep one encoder of each kind per
-// process (opening a new one releases the previous one).
+// The encoder of the send path, owned by the sender: the frame size of a
+// codec, and opening, encoding one frame with and closing the encoder of the
+// sender's codec (found in the encoder table, engine/rtp/senderencoder.h).
 #pragma once
 #include "engine/base/enginesettings.h"
 

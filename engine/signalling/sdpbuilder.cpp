@@ -3,6 +3,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/rtppayloadtypes.h"
 #include "engine/base/trace.h"
 
 #include <algorithm>
@@ -13,10 +14,7 @@
 namespace {
 
 constexpr int kMaxUserName = 127;
-constexpr int32_t kDefaultAacPt = 97;
-constexpr int32_t kDefaultOpusPt = 96;
 constexpr int32_t kDefaultClearModePt = 96;
-constexpr int32_t kFixedDynamicPt = 97;
 
 // Bounded appends into the caller's buffer; the first append that does not
 // fit marks the text as failed and nothing more is written.
@@ -145,7 +143,7 @@ void LdConfig(char out[8], int32_t rate, int32_t channels, int32_t frameSize)
 // another format is never reused for a dynamic one.
 int32_t DynamicPt(SdpNegotiation* n, int32_t fallback)
 {
-    return n->sendPayloadType >= 96 ? n->sendPayloadType : fallback;
+    return n->sendPayloadType >= kPtFirstDynamic ? n->sendPayloadType : fallback;
 }
 
 // Duration of one Opus frame as the encoder makes it, in ms.
@@ -158,7 +156,8 @@ int32_t OpusFrameMs(const EngineSettings* s, int32_t codec)
     // The encoder is not set up yet: the frame it will use.
     if (SdpPtimeFitsCodec(codec, s->ptime))
         return s->ptime;
-    return codec == CodecOpusAudio ? 20 : 10;
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    return row && row->wireRate > 0 ? int32_t(int64_t(row->frameSamples) * 1000 / row->wireRate) : 20;
 }
 
 // The audio one packet carries: `frames` Opus frames travel joined in one
@@ -181,14 +180,137 @@ void RememberReceiveConfig(SdpNegotiation* n, const char* config)
         n->receivePayload.config[0] = '\0';
 }
 
-void WriteAac(SdpText* t, SdpNegotiation* n, int32_t port, int32_t pt, int32_t rate, int32_t channels,
-              int32_t bitrate, int profile, int duration, const char* config)
+// One audio description's format: what the fmtp writers take.
+struct MediaFormat {
+    int32_t payloadType;
+    int32_t codec;
+    int32_t rate;
+    int32_t channels;
+    int32_t bitrate;
+};
+
+// The a=fmtp line of the mpeg4-generic formats (RFC 3640, AAC-hbr).
+void WriteAacFmtp(SdpText* t, SdpNegotiation* n, const MediaFormat& m, int profile, int duration,
+                  const char* config)
 {
-    t->Format("m=audio %d RTP/AVP %d\r\nb=TIAS:%d\r\na=rtpmap:%d mpeg4-generic/%d/%d\r\n"
-              "a=fmtp:%d streamtype=5; profile-level-id=%d; config=%s; mode=AAC-hbr; sizeLength=13; "
+    t->Format("a=fmtp:%d streamtype=5; profile-level-id=%d; config=%s; mode=AAC-hbr; sizeLength=13; "
               "indexLength=3; indexDeltaLength=3; constantDuration=%d; bitrate=%d\r\n",
-              port, pt, bitrate, pt, rate, channels, pt, profile, config, duration, bitrate);
+              m.payloadType, profile, config, duration, m.bitrate);
     RememberReceiveConfig(n, config);
+}
+
+void FmtpNone(SdpText*, SdpNegotiation*, const EngineSettings*, const MediaFormat&) {}
+
+void FmtpMpegAudio(SdpText* t, SdpNegotiation*, const EngineSettings*, const MediaFormat& m)
+{
+    t->Format("a=fmtp:%d layer=2; samplerate=%d; bitrate=%d; mode=%s\r\n", m.payloadType, m.rate, m.bitrate,
+              m.channels == 2 ? "stereo" : "single_channel");
+}
+
+void FmtpAacLc(SdpText* t, SdpNegotiation* n, const EngineSettings*, const MediaFormat& m)
+{
+    const AacConfigs* aac = AacConfigsFor(m.rate);
+    WriteAacFmtp(t, n, m, 41, 1024, aac ? (m.channels == 2 ? aac->lcStereo : aac->lcMono) : "");
+}
+
+void FmtpAacHe(SdpText* t, SdpNegotiation* n, const EngineSettings*, const MediaFormat& m)
+{
+    const AacConfigs* aac = AacConfigsFor(m.rate);
+    WriteAacFmtp(t, n, m, 44, 2048, aac ? (m.channels == 2 ? aac->heStereo : aac->heMono) : "");
+}
+
+void FmtpAacHeV2(SdpText* t, SdpNegotiation* n, const EngineSettings*, const MediaFormat& m)
+{
+    const AacConfigs* aac = AacConfigsFor(m.rate);
+    WriteAacFmtp(t, n, m, 44, 2048, aac ? aac->heV2 : "");
+}
+
+void FmtpAacLd(SdpText* t, SdpNegotiation* n, const EngineSettings* s, const MediaFormat& m)
+{
+    char config[8];
+    LdConfig(config, m.rate, m.channels, s->frameSize);
+    WriteAacFmtp(t, n, m, m.channels == 2 ? 25 : 24, 480, config);
+}
+
+// AAC-ELD states the encoder's own AudioSpecificConfig, as hexadecimal text
+// (its line is spaced as the far ends that first took it wrote it).
+void FmtpAacEld(SdpText* t, SdpNegotiation* n, const EngineSettings* s, const MediaFormat& m)
+{
+    char config[kAscTextSize] = "";
+    if (s->ascText) {
+        size_t length = strnlen(s->ascText, kAscTextSize - 1);
+        bool hex = true;
+        for (size_t i = 0; i < length; ++i)
+            hex = hex && strchr("0123456789ABCDEFabcdef", s->ascText[i]) != nullptr;
+        if (hex) {
+            memcpy(config, s->ascText, length);
+            config[length] = '\0';
+        }
+    }
+    t->Format("a=fmtp:%d streamtype=5; profile-level-id=%d; config=%s;mode=AAC-hbr; sizeLength=13; "
+              "indexLength=3;indexDeltaLength=3; constantDuration=480; bitrate=%d\r\n",
+              m.payloadType, m.channels == 2 ? 25 : 24, config, m.bitrate);
+    RememberReceiveConfig(n, config);
+}
+
+void FmtpBitrate(SdpText* t, SdpNegotiation*, const EngineSettings*, const MediaFormat& m)
+{
+    t->Format("a=fmtp:%d bitrate=%d\r\n", m.payloadType, m.bitrate);
+}
+
+void FmtpOpusMono(SdpText* t, SdpNegotiation*, const EngineSettings* s, const MediaFormat& m)
+{
+    t->Format("a=fmtp:%d cbr=%d; useinbandfec=0; sprop-stereo=0; maxaveragebitrate=%d\r\na=ptime:%d\r\n",
+              m.payloadType, s->opusCbr ? 1 : 0, m.bitrate, OpusPtime(s, m.codec));
+}
+
+void FmtpOpusStereo(SdpText* t, SdpNegotiation*, const EngineSettings* s, const MediaFormat& m)
+{
+    const int stereo = m.channels == 2 ? 1 : 0;
+    t->Format("a=fmtp:%d cbr=%d; useinbandfec=0; stereo=%d; sprop-stereo=%d; maxaveragebitrate=%d\r\n"
+              "a=ptime:%d\r\n",
+              m.payloadType, s->opusCbr ? 1 : 0, stereo, stereo, m.bitrate, OpusPtime(s, m.codec));
+}
+
+// The writer of each fmtp kind, and whether its description states the
+// bitrate in a b=TIAS line.
+struct FmtpWriter {
+    int32_t kind;
+    bool bandwidthLine;
+    void (*write)(SdpText* t, SdpNegotiation* n, const EngineSettings* s, const MediaFormat& m);
+};
+
+const FmtpWriter kFmtpWriters[] = {
+    {SdpFmtpNone, false, FmtpNone},
+    {SdpFmtpMpegAudio, false, FmtpMpegAudio},
+    {SdpFmtpAacLc, true, FmtpAacLc},
+    {SdpFmtpAacHe, true, FmtpAacHe},
+    {SdpFmtpAacHeV2, true, FmtpAacHeV2},
+    {SdpFmtpAacLd, true, FmtpAacLd},
+    {SdpFmtpAacEld, true, FmtpAacEld},
+    {SdpFmtpBitrate, false, FmtpBitrate},
+    {SdpFmtpOpusMono, false, FmtpOpusMono},
+    {SdpFmtpOpusStereo, false, FmtpOpusStereo},
+};
+
+const FmtpWriter* FmtpWriterOf(int32_t kind)
+{
+    for (const FmtpWriter& writer : kFmtpWriters)
+        if (writer.kind == kind)
+            return &writer;
+    return nullptr;
+}
+
+// The payload type of a codec's description: its static type, the static
+// type of a plain link at the rate that type is defined at (unless the
+// negotiation chose a dynamic one), or a dynamic type.
+int32_t MediaPayloadType(SdpNegotiation* n, const CodecTableRow* row, int32_t rate, int32_t channels)
+{
+    if (row->sdpPayloadType < kPtFirstDynamic)
+        return row->sdpPayloadType;
+    if (row->staticPayloadRate > 0 && rate == row->staticPayloadRate && n->sendPayloadType < kPtFirstDynamic)
+        return channels == 2 ? row->stereoPayloadType : row->payloadType;
+    return DynamicPt(n, row->sdpPayloadType);
 }
 
 } // namespace
@@ -200,113 +322,24 @@ int RovadBuildMedia(SdpNegotiation* n, EngineSettings* s, int32_t port, int32_t 
         return -1;
     out[0] = '\0';
     SdpText t{out, capacity};
-    const bool stereo = channels == 2;
     int32_t pt = -1;
     if (n->clearModeCall) {
         pt = DynamicPt(n, kDefaultClearModePt);
         t.Format("m=audio %d RTP/AVP %d\r\na=rtpmap:%d clearmode/8000\r\n", port, pt, pt);
     } else {
-        const AacConfigs* aac = AacConfigsFor(rate);
-        switch (codec) {
-        case CodecMp2:
-            pt = 14;
-            t.Format("m=audio %d RTP/AVP %d\r\na=rtpmap:%d MPA/90000\r\n"
-                     "a=fmtp:%d layer=2; samplerate=%d; bitrate=%d; mode=%s\r\n",
-                     port, pt, pt, pt, rate, bitrate, stereo ? "stereo" : "single_channel");
-            break;
-        case CodecAacOld:
-        case CodecAacLc:
-            pt = DynamicPt(n, kDefaultAacPt);
-            WriteAac(&t, n, port, pt, rate, channels, bitrate, 41, 1024,
-                     aac ? (stereo ? aac->lcStereo : aac->lcMono) : "");
-            break;
-        case CodecAacHe:
-            pt = DynamicPt(n, kDefaultAacPt);
-            WriteAac(&t, n, port, pt, rate, channels, bitrate, 44, 2048,
-                     aac ? (stereo ? aac->heStereo : aac->heMono) : "");
-            break;
-        case CodecAacHeV2:
-            pt = DynamicPt(n, kDefaultAacPt);
-            WriteAac(&t, n, port, pt, rate, channels, bitrate, 44, 2048, aac ? aac->heV2 : "");
-            break;
-        case CodecAacLdOld:
-        case CodecAacLd: {
-            char config[8];
-            LdConfig(config, rate, channels, s->frameSize);
-            pt = DynamicPt(n, kDefaultAacPt);
-            WriteAac(&t, n, port, pt, rate, channels, bitrate, stereo ? 25 : 24, 480, config);
-            break;
-        }
-        case CodecAacEld:
-        case CodecAacEldV2: {
-            // The encoder's own AudioSpecificConfig, as hexadecimal text.
-            char config[kAscTextSize] = "";
-            if (s->ascText) {
-                size_t length = strnlen(s->ascText, kAscTextSize - 1);
-                bool hex = true;
-                for (size_t i = 0; i < length; ++i)
-                    hex = hex && strchr("0123456789ABCDEFabcdef", s->ascText[i]) != nullptr;
-                if (hex) {
-                    memcpy(config, s->ascText, length);
-                    config[length] = '\0';
-                }
-            }
-            pt = DynamicPt(n, kDefaultAacPt);
-            t.Format("m=audio %d RTP/AVP %d\r\nb=TIAS:%d\r\na=rtpmap:%d mpeg4-generic/%d/%d\r\n"
-                     "a=fmtp:%d streamtype=5; profile-level-id=%d; config=%s;mode=AAC-hbr; sizeLength=13; "
-                     "indexLength=3;indexDeltaLength=3; constantDuration=480; bitrate=%d\r\n",
-                     port, pt, bitrate, pt, rate, channels, pt, stereo ? 25 : 24, config, bitrate);
-            RememberReceiveConfig(n, config);
-            break;
-        }
-        case CodecG711A:
-            pt = 8;
-            t.Format("m=audio %d RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\n", port);
-            break;
-        case CodecG711U:
-            pt = 0;
-            t.Format("m=audio %d RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n", port);
-            break;
-        case CodecG722:
-            pt = 9;
-            t.Format("m=audio %d RTP/AVP 9\r\na=rtpmap:9 G722/8000\r\n", port);
-            break;
-        case CodecL16:
-            if (rate == 44100 && n->sendPayloadType < 96)
-                pt = stereo ? 10 : 11;
-            else
-                pt = DynamicPt(n, kFixedDynamicPt);
-            t.Format("m=audio %d RTP/AVP %d\r\na=rtpmap:%d L16/%d/%d\r\n", port, pt, pt, rate, channels);
-            break;
-        case CodecL24:
-            pt = DynamicPt(n, kFixedDynamicPt);
-            t.Format("m=audio %d RTP/AVP %d\r\na=rtpmap:%d L24/%d/%d\r\n", port, pt, pt, rate, channels);
-            break;
-        case CodecDide:
-        case CodecDide24:
-        case CodecDideS: {
-            const char* name = codec == CodecDide ? "DIDE" : codec == CodecDide24 ? "DIDE24" : "ULCCS";
-            pt = DynamicPt(n, kFixedDynamicPt);
-            t.Format("m=audio %d RTP/AVP %d\r\na=rtpmap:%d %s/%d/%d\r\na=fmtp:%d bitrate=%d\r\n", port, pt, pt,
-                     name, rate, channels, pt, bitrate);
-            break;
-        }
-        case CodecOpusLowDelay:
-        case CodecOpusVoice:
-            pt = DynamicPt(n, kDefaultOpusPt);
-            t.Format("m=audio %d RTP/AVP %d\r\na=rtpmap:%d OPUS/48000/2\r\n"
-                     "a=fmtp:%d cbr=%d; useinbandfec=0; sprop-stereo=0; maxaveragebitrate=%d\r\na=ptime:%d\r\n",
-                     port, pt, pt, pt, s->opusCbr ? 1 : 0, bitrate, OpusPtime(s, codec));
-            break;
-        case CodecOpusAudio:
-            pt = DynamicPt(n, kDefaultOpusPt);
-            t.Format("m=audio %d RTP/AVP %d\r\na=rtpmap:%d OPUS/48000/2\r\n"
-                     "a=fmtp:%d cbr=%d; useinbandfec=0; stereo=%d; sprop-stereo=%d; maxaveragebitrate=%d\r\n"
-                     "a=ptime:%d\r\n",
-                     port, pt, pt, pt, s->opusCbr ? 1 : 0, stereo ? 1 : 0, stereo ? 1 : 0, bitrate,
-                     OpusPtime(s, codec));
-            break;
-        default: break;
+        const CodecTableRow* row = GetCodecInfo(codec, 0);
+        const FmtpWriter* writer = row && row->sdpName[0] ? FmtpWriterOf(row->sdpFmtp) : nullptr;
+        if (writer) {
+            pt = MediaPayloadType(n, row, rate, channels);
+            const MediaFormat format{pt, codec, rate, channels, bitrate};
+            t.Format("m=audio %d RTP/AVP %d\r\n", port, pt);
+            if (writer->bandwidthLine)
+                t.Format("b=TIAS:%d\r\n", bitrate);
+            t.Format("a=rtpmap:%d %s/%d", pt, row->sdpName, row->sdpClock > 0 ? row->sdpClock : rate);
+            if (row->sdpChannels != kRtpmapNoChannels)
+                t.Format("/%d", row->sdpChannels > 0 ? row->sdpChannels : channels);
+            t.Format("\r\n");
+            writer->write(&t, n, s, format);
         }
     }
     n->sendPayloadType = pt;

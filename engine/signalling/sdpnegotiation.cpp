@@ -19,8 +19,10 @@ constexpr int32_t kMpaRtpClock = 90000;
 constexpr int32_t kMpaDefaultRate = 48000;
 constexpr int32_t kDefaultBitrate = 64000;
 
-const char* const kUsableNames[] = {"mpeg4-generic", "opus", "L16",  "L24",  "ULCCS", "DIDE",
-                                    "DIDE24",        "MPA",  "G722", "PCMU", "PCMA",  "clearmode"};
+constexpr char kAacName[] = "mpeg4-generic";
+constexpr char kClearModeName[] = "clearmode";
+
+bool IsTelephony(int32_t codec) { return CodecHasFlag(codec, CodecFlagTelephony); }
 
 bool NameIs(const NegotiatedPayload* p, const char* name) { return strcasecmp(p->encodingName, name) == 0; }
 
@@ -40,6 +42,23 @@ void SetStatic(NegotiatedPayload* p, const char* name, int32_t rate, int32_t cha
     p->clockRate = rate;
     p->channels = channels;
     SetText(p->bitrate, bitrate);
+}
+
+// Fills the entry of an RFC 3551 static payload type a codec of the table
+// has (the telephony codecs, L16 at its static rate) as the type defines it;
+// false for any other type.
+bool SetStaticType(NegotiatedPayload* p)
+{
+    int32_t channels = 0;
+    const int32_t codec = CodecOfStaticPayloadType(p->payloadType, &channels);
+    if (codec < 0)
+        return false;
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    if (row->flags & CodecFlagTelephony)
+        SetStatic(p, row->sdpName, row->sdpClock, channels, "64000");
+    else
+        SetStatic(p, row->sdpName, row->staticPayloadRate, channels, "");
+    return true;
 }
 
 bool BeginsWithF8(const char* config) { return strncasecmp(config, "F8", 2) == 0; }
@@ -78,14 +97,9 @@ bool IsHexText(const char* text)
 // Whether the entry's clock rate is one its codec runs at on the network.
 bool RateFits(const NegotiatedPayload* p, int32_t codec)
 {
-    if (NameIs(p, "clearmode"))
+    if (NameIs(p, kClearModeName) || IsTelephony(codec))
         return p->clockRate == kNarrowClock;
-    switch (codec) {
-    case CodecG711A:
-    case CodecG711U:
-    case CodecG722: return p->clockRate == kNarrowClock;
-    default: return CodecOffersRate(codec, p->clockRate);
-    }
+    return CodecOffersRate(codec, p->clockRate);
 }
 
 } // namespace
@@ -108,36 +122,14 @@ void SdpClearJitterProfiles(SdpNegotiation* n)
 
 int32_t SdpReceiveCodecOf(const NegotiatedPayload* p)
 {
-    if (NameIs(p, "mpeg4-generic"))
+    if (NameIs(p, kAacName))
         return AacReceiveCodec(p);
-    if (NameIs(p, "opus"))
-        return CodecOpusAudio;
-    if (NameIs(p, "L16"))
-        return CodecL16;
-    if (NameIs(p, "L24"))
-        return CodecL24;
-    if (NameIs(p, "DIDE"))
-        return CodecDide;
-    if (NameIs(p, "ULCCS"))
-        return CodecDideS;
-    if (NameIs(p, "DIDE24"))
-        return CodecDide24;
-    if (NameIs(p, "MPA"))
-        return CodecMp2;
-    if (NameIs(p, "G722"))
-        return CodecG722;
-    if (NameIs(p, "PCMU"))
-        return CodecG711U;
-    if (NameIs(p, "PCMA"))
-        return CodecG711A;
-    return -1;
+    return CodecReceivingSdpName(p->encodingName);
 }
 
 bool SdpPayloadUsable(const NegotiatedPayload* p)
 {
-    bool known = false;
-    for (const char* name : kUsableNames)
-        known = known || NameIs(p, name);
+    const bool known = NameIs(p, kClearModeName) || SdpReceiveCodecOf(p) >= 0;
     if (!known || p->channels < 1 || p->channels > 2)
         return false;
     return RateFits(p, SdpReceiveCodecOf(p));
@@ -155,12 +147,9 @@ int RovadPickPayload(SdpNegotiation* n)
 {
     for (int i = 0; i < kOfferedPayloadSlots && n->offeredPayloads[i].payloadType != kPayloadEnd; ++i) {
         NegotiatedPayload* p = &n->offeredPayloads[i];
+        if (SetStaticType(p))
+            return i;
         switch (p->payloadType) {
-        case kPtPcmu: SetStatic(p, "PCMU", kNarrowClock, 1, "64000"); return i;
-        case kPtPcma: SetStatic(p, "PCMA", kNarrowClock, 1, "64000"); return i;
-        case kPtG722: SetStatic(p, "G722", kNarrowClock, 1, "64000"); return i;
-        case kPtL16Stereo: SetStatic(p, "L16", 44100, 2, ""); return i;
-        case kPtL16Mono: SetStatic(p, "L16", 44100, 1, ""); return i;
         case kPtMpegAudio:
             if (p->encodingName[0] == '\0')
                 SetText(p->encodingName, "MPA");
@@ -184,7 +173,7 @@ int RovadPickPayload(SdpNegotiation* n)
     const bool wasEmpty = first->payloadType == kPayloadEnd;
     memset(first, 0, sizeof *first);
     first->payloadType = kPtG722;
-    SetStatic(first, "G722", kNarrowClock, 1, "64000");
+    SetStaticType(first);
     if (wasEmpty)
         n->offeredPayloads[1].payloadType = kPayloadEnd;
     return 0;
@@ -211,16 +200,7 @@ int32_t SdpClampBitrate(const char* text, int32_t codec, int32_t channels, int32
 
 bool SdpPtimeFitsCodec(int32_t codec, int32_t ptimeMs)
 {
-    switch (codec) {
-    case CodecOpusLowDelay:
-    case CodecOpusVoice:
-    case CodecOpusAudio:
-        // Opus frames of 5, 10, 20, 40 or 60 ms (2.5 ms cannot be written as whole ms).
-        return ptimeMs == 5 || ptimeMs == 10 || ptimeMs == 20 || ptimeMs == 40 || ptimeMs == 60;
-    default:
-        // Every other codec packs a fixed frame; a packet time cannot change it.
-        return false;
-    }
+    return CodecPacketTimeFits(codec, ptimeMs);
 }
 
 void RovadSetSendCodec(SdpNegotiation* n, EngineSettings* s)
@@ -231,18 +211,14 @@ void RovadSetSendCodec(SdpNegotiation* n, EngineSettings* s)
         return;
     if (p->payloadType >= kPtFirstDynamic)
         n->sendPayloadType = p->payloadType; // the answer keeps the peer's number
-    switch (codec) {
-    case CodecG722:
-    case CodecG711U:
-    case CodecG711A:
+    if (IsTelephony(codec)) {
         s->codec = codec;
         s->channels = 1;
         return;
-    default: break;
     }
     s->channels = p->channels;
     s->sampleRate = p->clockRate;
-    if (NameIs(p, "mpeg4-generic")) {
+    if (NameIs(p, kAacName)) {
         s->codec = AacSendCodec(p);
         if (IsAacLowDelay(p)) {
             s->frameSize = atoi(p->constantDuration);
@@ -254,14 +230,15 @@ void RovadSetSendCodec(SdpNegotiation* n, EngineSettings* s)
         return;
     }
     s->codec = codec;
-    switch (codec) {
-    case CodecOpusAudio:
-    case CodecDide:
-    case CodecDideS:
-    case CodecDide24:
+    // The bitrate of the peer's fmtp: the formats that code at a bitrate
+    // always take it (64 kbit/s when it gives none); MPEG audio takes it
+    // when given; linear PCM has none.
+    switch (GetCodecInfo(codec, 0)->sdpFmtp) {
+    case SdpFmtpBitrate:
+    case SdpFmtpOpusStereo:
         s->bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, kDefaultBitrate);
         break;
-    case CodecMp2:
+    case SdpFmtpMpegAudio:
         if (p->bitrate[0])
             s->bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, s->bitrate);
         break;
@@ -272,41 +249,31 @@ void RovadSetSendCodec(SdpNegotiation* n, EngineSettings* s)
 void FillNetInputWithCodec(SdpNegotiation* n, EngineSettings* s)
 {
     const NegotiatedPayload* p = &n->receivePayload;
-    if (NameIs(p, "clearmode")) {
+    if (NameIs(p, kClearModeName)) {
         const int32_t codec = s->codec;
         int32_t rate = s->sampleRate;
-        if (codec == CodecG722)
-            rate = 16000;
-        else if (codec == CodecG711A || codec == CodecG711U)
-            rate = 8000;
+        if (IsTelephony(codec))
+            rate = GetCodecInfo(codec, 0)->wireRate;
         s->netInputChannels = s->channels;
         s->netInputRate = rate;
         s->netInputCodec = codec;
         s->netInputBitrate = s->bitrate;
     } else {
         const int32_t codec = SdpReceiveCodecOf(p);
-        switch (codec) {
-        case -1: break;
-        case CodecG722:
+        if (IsTelephony(codec)) {
+            const CodecTableRow* row = GetCodecInfo(codec, 0);
             s->netInputCodec = codec;
-            s->netInputChannels = 1;
-            s->netInputRate = 16000;
-            break;
-        case CodecG711U:
-        case CodecG711A:
-            s->netInputCodec = codec;
-            s->netInputChannels = 1;
-            s->netInputRate = 8000;
-            break;
-        default:
+            s->netInputChannels = row->wireChannels;
+            s->netInputRate = row->wireRate;
+        } else if (codec >= 0) {
             s->netInputCodec = codec;
             s->netInputChannels = p->channels;
             s->netInputRate = p->clockRate;
-            if (codec == CodecOpusAudio)
+            const int32_t fmtp = GetCodecInfo(codec, 0)->sdpFmtp;
+            if (fmtp == SdpFmtpOpusStereo)
                 s->netInputBitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, kDefaultBitrate);
-            else if (p->bitrate[0] && codec != CodecL16 && codec != CodecL24)
+            else if (p->bitrate[0] && fmtp != SdpFmtpNone)
                 s->netInputBitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, s->netInputBitrate);
-            break;
         }
     }
     TraceLog(1, "FillNetInputWithCodec %s,netinputsamplerate=%d", p->encodingName, s->netInputRate.load());

@@ -104,7 +104,7 @@ void CLiveLib::Poll()
             settings.bitrate = settings.netInputBitrate.load();
             settings.codec = codec;
             settings.channels = settings.netInputChannels.load();
-            const bool telephony = codec == CodecG711A || codec == CodecG711U || codec == CodecG722;
+            const bool telephony = CodecHasFlag(codec, CodecFlagTelephony);
             settings.sampleRate.store(telephony ? kTelephonyDeviceRate : settings.netInputRate.load());
             StartEngine(EngineStartRebuildSender);
         }

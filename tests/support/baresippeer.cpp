@@ -289,20 +289,56 @@ std::vector<double> ReadWavMono(const std::string& path, int* rate)
     return out;
 }
 
+namespace {
+
+// Goertzel power at frequency over samples [begin, end), scaled so that a
+// clean tone's equals its energy; the energy into *energy.
+double TonePower(const double* begin, const double* end, double rate, double frequency, double* energy)
+{
+    const double w = 2.0 * M_PI * frequency / rate;
+    double s1 = 0, s2 = 0;
+    *energy = 0;
+    for (const double* v = begin; v != end; ++v) {
+        const double s0 = *v + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        *energy += *v * *v;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return 2.0 * power / double(end - begin);
+}
+
+} // namespace
+
 double ToneShare(const std::vector<double>& samples, double rate, double frequency)
 {
     if (samples.size() < 1000)
         return 0.0;
-    const double w = 2.0 * M_PI * frequency / rate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (double v : samples) {
-        const double s0 = v + 2.0 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        energy += v * v;
+    double energy = 0;
+    const double power = TonePower(samples.data(), samples.data() + samples.size(), rate, frequency, &energy);
+    return energy > 0 ? power / energy : 0.0;
+}
+
+ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double frequency)
+{
+    ToneHeard heard;
+    const size_t window = size_t(std::lround(rate / 100.0));
+    if (window == 0 || samples.size() < window)
+        return heard;
+    double power = 0, energy = 0;
+    size_t windows = 0, toned = 0;
+    for (size_t at = 0; at + window <= samples.size(); at += window) {
+        double e = 0;
+        const double p = TonePower(samples.data() + at, samples.data() + at + window, rate, frequency, &e);
+        power += p;
+        energy += e;
+        ++windows;
+        if (e > 0 && p > 0.5 * e)
+            ++toned;
     }
-    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2.0 * power / (double(samples.size()) * energy) : 0.0;
+    heard.share = energy > 0 ? power / energy : 0.0;
+    heard.windows = double(toned) / double(windows);
+    return heard;
 }
 
 } // namespace testsupport

@@ -70,4 +70,15 @@ std::vector<double> ReadWavMono(const std::string& path, int* rate);
 // total): near 1 for a clean tone, near 0 when it is not there.
 double ToneShare(const std::vector<double>& samples, double rate, double frequency);
 
+// The same window by window (10 ms each): what a listener hears of the tone
+// whatever gaps and phase jumps lie between the windows. A single measure
+// over the whole signal adds the windows up in phase, so one gap of a
+// fraction of a period (a jitter buffer that starts again) can cancel half
+// of it although every window holds the tone.
+struct ToneHeard {
+    double share = 0;   // the tone's power over the total, summed over the windows
+    double windows = 0; // the part of the windows in which the tone is more than half the power
+};
+ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double frequency);
+
 } // namespace testsupport

@@ -121,6 +121,55 @@ TEST(CodecTable, OfferedChannelsAndRates)
     EXPECT_FALSE(CodecOffersChannels(99, 1));
 }
 
+// What a filled-in row must hold together, so a new row cannot leave the
+// send path, the receive path or the SDP without what they read from it.
+TEST(CodecTable, EveryRowHoldsTogether)
+{
+    for (int32_t codec = 0; codec < kCodecCount; ++codec) {
+        const CodecTableRow* row = GetCodecInfo(codec, 0);
+        SCOPED_TRACE(row->shortName);
+        EXPECT_GT(row->frameSamples, 0);
+        EXPECT_GT(row->sipFrameSamples, 0);
+        EXPECT_TRUE(row->sampleBits == 16 || row->sampleBits == 24);
+        EXPECT_TRUE(row->wireChannels >= 0 && row->wireChannels <= 2);
+        if (row->flags & CodecFlagTelephony) {
+            // One channel at a fixed rate, on a static type with an 8 kHz clock.
+            EXPECT_EQ(row->wireChannels, 1);
+            EXPECT_GT(row->wireRate, 0);
+            EXPECT_LT(row->sdpPayloadType, 96);
+            EXPECT_EQ(row->sdpClock, 8000);
+        }
+        if (row->flags & CodecFlagPacketTimeFrame) {
+            EXPECT_GT(row->wireRate, 0);
+            EXPECT_TRUE(CodecPacketTimeFits(codec, 20));
+        } else {
+            EXPECT_FALSE(CodecPacketTimeFits(codec, 20));
+        }
+        // A row that receives its SDP name is the only one that does.
+        if (row->flags & CodecFlagReceivesName) {
+            ASSERT_NE(row->sdpName[0], '\0');
+            EXPECT_EQ(CodecReceivingSdpName(row->sdpName), codec);
+        }
+        // No SDP name: no audio description; a name: a payload type to state.
+        if (row->sdpName[0] == '\0') {
+            EXPECT_EQ(row->sdpPayloadType, -1);
+        } else {
+            EXPECT_GE(row->sdpPayloadType, 0);
+            EXPECT_LE(row->sdpPayloadType, 127);
+        }
+        int32_t channels = 0;
+        const int32_t staticCodec = CodecOfStaticPayloadType(row->payloadType, &channels);
+        if (row->staticPayloadRate > 0)
+            EXPECT_EQ(staticCodec, codec);
+    }
+    EXPECT_EQ(CodecReceivingSdpName("opus"), CodecOpusAudio);
+    EXPECT_EQ(CodecReceivingSdpName("mpeg4-generic"), -1);
+    EXPECT_EQ(CodecReceivingSdpName(""), -1);
+    EXPECT_EQ(CodecReceivingSdpName(nullptr), -1);
+    EXPECT_FALSE(CodecHasFlag(-1, CodecFlagEncoderThread));
+    EXPECT_FALSE(CodecHasFlag(kCodecCount, CodecFlagEncoderThread));
+}
+
 TEST(ProtocolTable, MenuOrderEndsWithMinusOne)
 {
     const ProtocolMenuRow* rows = GetProtocolTable(31);

@@ -1,5 +1,6 @@
 // A started and applied engine for the audio path tests: L16 over RTP,
-// packets counted and dropped, 48 kHz on every side.
+// packets counted and dropped (or handed to a callback of the test's), 48 kHz
+// on every side unless the stream's rate is set.
 #pragma once
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
@@ -25,6 +26,8 @@ struct EngineConfig {
     int32_t outputChannels = 2;
     int32_t latencyMs = 0;      // nonzero: 50 ms monitor delay
     int32_t monoInputSelect = 0;
+    int32_t networkRate = 48000; // of the L16 stream; the devices run at 48 kHz
+    EngineSendCallback sendCallback = CountPacket;
 };
 
 class Engine {
@@ -34,14 +37,14 @@ public:
         settings.codec = CodecL16;
         settings.protocol = ProtocolRtp;
         settings.bitrate = 64000;
-        settings.sampleRate = 48000;
+        settings.sampleRate = config.networkRate;
         settings.channels = config.channels;
         settings.inputRate = 48000;
         settings.outputRate = 48000;
         settings.outputChannels = config.outputChannels;
         settings.latencyMs = config.latencyMs;
         settings.monoInputSelect = config.monoInputSelect;
-        settings.sendCallback = CountPacket;
+        settings.sendCallback = config.sendCallback;
         LiveLibStart(&lib);
         if (lib)
             LiveLibApplySettings(&lib, &settings);

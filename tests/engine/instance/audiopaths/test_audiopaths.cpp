@@ -3,11 +3,15 @@
 
 #include "engine/instance/audiopaths.h"
 #include "engine/dsp/meters.h"
+#include "engine/dsp/resampler.h"
 #include "engine/dsp/sendprocessing.h"
+
+#include "tests/support/packetcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace audiotest;
 
@@ -296,6 +300,77 @@ TEST(AudioPaths, SendDelayLine)
             EXPECT_EQ(FirstNonZero(sent, c.channels, ch), impulseAt + c.delayFrames) << ch;
         }
         EXPECT_EQ(sent[static_cast<size_t>(impulseAt + c.delayFrames) * c.channels], 0x30000000);
+    }
+}
+
+TEST(AudioPaths, ConvertedPacketsLeaveAsSoonAsTheirInputHasCome)
+{
+    // L16 at 44.1 kHz from a 48 kHz input: 256-frame packets. Handed over in
+    // pieces of any size, each packet leaves with the piece that completes
+    // the input its converted frames need, and carries the frames the
+    // converter makes of the whole input, whatever the pieces.
+    using testsupport::PacketCapture;
+    constexpr int32_t kInputFrames = 9600;
+    constexpr int32_t kPacketFrames = 256;
+    const int32_t pieces[] = {1, 7, 240, 256, 441, 480, 1024};
+    for (int32_t piece : pieces) {
+        SCOPED_TRACE(testing::Message() << "pieces of " << piece << " frames");
+        EngineConfig config;
+        config.networkRate = 44100;
+        config.sendCallback = &PacketCapture::Callback;
+        Engine engine(config);
+        ASSERT_EQ(engine.settings.frameSize.load(), kPacketFrames);
+        PacketCapture::Take();
+        std::vector<int32_t> network;   // the input as it goes to the sender
+        std::vector<int32_t> firstSeen; // input frames handed over when packet k left
+        std::vector<testsupport::Packet> packets;
+        std::vector<int32_t> in;
+        for (int32_t fed = 0; fed < kInputFrames; ) {
+            const int32_t n = std::min(piece, kInputFrames - fed);
+            in.assign(size_t(n) * 2, 0);
+            for (int32_t i = 0; i < n; ++i) {
+                const double t = double(fed + i) / 48000.0;
+                in[size_t(2 * i)] = int32_t(0x20000000 * std::sin(2 * M_PI * 997.0 * t));
+                in[size_t(2 * i + 1)] = int32_t(0x18000000 * std::sin(2 * M_PI * 3001.0 * t));
+            }
+            LiveLibAudioIn(&engine.lib, in.data(), n, 1);
+            network.insert(network.end(), in.begin(), in.end());
+            fed += n;
+            for (testsupport::Packet& p : PacketCapture::Take()) {
+                packets.push_back(std::move(p));
+                firstSeen.push_back(fed);
+            }
+        }
+        // The converter alone on the same input: the input frames each packet needs, and its frames.
+        SrcState* converter = SrcCreate();
+        ASSERT_EQ(SrcSetup(converter, 48000, 44100), 0);
+        std::vector<int32_t> needed;
+        std::vector<int32_t> converted;
+        std::vector<int32_t> frame(size_t(kPacketFrames) * 2);
+        for (int32_t consumed = 0;;) {
+            const int32_t need = consumed + SrcInputFrames(converter, kPacketFrames);
+            if (need > kInputFrames)
+                break;
+            needed.push_back(need);
+            consumed += SrcConvertStereo(network.data() + size_t(consumed) * 2, frame.data(), kPacketFrames, converter);
+            converted.insert(converted.end(), frame.begin(), frame.end());
+        }
+        SrcDestroy(converter);
+        ASSERT_EQ(firstSeen.size(), needed.size());
+        for (size_t k = 0; k < needed.size(); ++k) {
+            // Left with the piece that brought the input up to what it needs.
+            EXPECT_GE(firstSeen[k], needed[k]) << "packet " << k;
+            EXPECT_LT(firstSeen[k] - piece, needed[k]) << "packet " << k;
+            // Its payload: the converted frames' upper 16 bits, big-endian.
+            const testsupport::Packet& p = packets[k];
+            size_t at = 12;
+            if (p[0] & 0x10)
+                at += 4 + 4 * size_t(testsupport::Be16(p, 14));
+            ASSERT_EQ(p.size(), at + size_t(kPacketFrames) * 2 * 2) << "packet " << k;
+            for (size_t i = 0; i < size_t(kPacketFrames) * 2; ++i)
+                ASSERT_EQ(testsupport::Be16(p, at + 2 * i), uint16_t(uint32_t(converted[k * kPacketFrames * 2 + i]) >> 16))
+                    << "packet " << k << " sample " << i;
+        }
     }
 }
 

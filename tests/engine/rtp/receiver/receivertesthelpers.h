@@ -90,11 +90,15 @@ struct OutputDevice {
     size_t head = 0;
     int32_t offset = 0;
     int64_t silentFrames = 0; // frames played while no block was there
+    // Tells the receiver what each period draws and what it still holds, as
+    // the engine's output path does; without, the receiver knows only whole
+    // blocks, as with the SendAudio thread in between.
+    bool reportsDraw = true;
 
-    void Collect()
+    void Collect(PumpKind kind = PumpNeeded)
     {
         DecodedBlock* taken[kDecodedPoolSlots];
-        const int32_t count = DecodePump(receiver, taken);
+        const int32_t count = DecodePump(receiver, taken, kind);
         blocks.insert(blocks.end(), taken, taken + count);
         if (count > 0)
             ReceiverClearStartFlag(receiver);
@@ -103,7 +107,7 @@ struct OutputDevice {
     // Plays `frames` frames; appends the received samples to out (silence where none).
     void Pull(int32_t frames, std::vector<int32_t>* out)
     {
-        ReceiverService(receiver);
+        ReceiverService(receiver, reportsDraw ? frames : 0, reportsDraw ? int32_t(QueuedFrames()) : -1);
         if (ReceiverStartFlag(receiver) || head == blocks.size())
             Collect();
         bool usedUp = false;
@@ -137,7 +141,7 @@ struct OutputDevice {
             ReceiverSetLinkState(receiver, LinkWaiting);
         }
         if (usedUp)
-            Collect();
+            Collect(reportsDraw ? PumpAhead : PumpNeeded); // the next block is needed only by the next period
     }
 
     // Frames decoded and waiting in collected blocks.

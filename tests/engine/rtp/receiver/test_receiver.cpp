@@ -140,7 +140,9 @@ TEST_F(ReceiverFixture, HostileDatagramsGetTheirCodes)
 TEST_F(ReceiverFixture, MalformedPacketEmptiesTheStore)
 {
     // Two packets wait for more to start playing; a malformed one empties the
-    // store, so the count towards the start begins again after it.
+    // store, so the count towards the start begins again after it. (Counted
+    // in whole blocks: the output does not say what it draws.)
+    device.reportsDraw = false;
     SendPackets(2);
     std::vector<uint8_t> bad = NextPacket();
     bad[0] = 0x8F; // 15 CSRCs: a header longer than the 40 bytes left
@@ -298,6 +300,7 @@ TEST_F(ReceiverFixture, L16IsDecodedSampleExactIntoTheOutputLayout)
 TEST_F(ReceiverFixture, ConvertsToTheOutputRate)
 {
     Make(32, 48000, 2, 20);
+    device.reportsDraw = false; // every block played is a decoded packet: no lead-in of silence
     std::vector<int32_t> out;
     for (int i = 0; i < 100; ++i) {
         SendPackets(1);
@@ -445,6 +448,7 @@ TEST_F(ReceiverFixture, ResetWhileTheOutputHoldsBlocksPlaysTheNewStream)
     // A 60 ms output latency: the output path holds about ten blocks, more
     // than the three a prefill starts with.
     Make(32, 44100, 1, 20, 0, 60);
+    device.reportsDraw = false; // whole blocks: the decoded target follows the output latency
     std::vector<int32_t> out;
     for (int i = 0; i < 30; ++i) {
         SendPackets(1);

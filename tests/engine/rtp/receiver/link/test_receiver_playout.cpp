@@ -69,6 +69,63 @@ TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn
     }
 }
 
+// The delay of a clean link in simulated time, from a click train in packets
+// of `frames` frames that arrive on their own clock while the device plays
+// 10 ms periods: the output frame of each click less its input frame, one
+// value for every click (-1 when they differ or a click is missing).
+int64_t CleanLinkDelay(int32_t frames, int32_t base)
+{
+    ReceiverOnDevice link(kRate, 1, base, 0);
+    const double packetMs = frames * 1000.0 / kRate;
+    const int32_t packets = int32_t(4000 / packetMs);
+    const int64_t startMs = SimulatedMs().load();
+    std::vector<int32_t> out;
+    int32_t sent = 0;
+    for (int64_t ms = 0; ms < 4500; ++ms) {
+        SimulatedMs() = startMs + ms;
+        // A packet leaves once its last frame is in: the click train's frame
+        // f goes out with the packet that ends after it.
+        while (sent < packets && (sent + 1) * packetMs <= double(ms)) {
+            std::vector<uint8_t> payload(size_t(2 * frames), 0);
+            for (int32_t f = 0; f < frames; ++f)
+                if ((int64_t(sent) * frames + f) % kClickSpacing == 0)
+                    WriteBe16(&payload[size_t(2 * f)], 0x7FFF);
+            Store(link.receiver, Rtp(3000 + sent++, payload));
+        }
+        if (ms % 10 == 9)
+            link.device.Pull(kPeriodFrames, &out);
+    }
+    std::vector<int64_t> clicks;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] == 0x7FFF * 65536)
+            clicks.push_back(int64_t(i));
+    const size_t sentClicks = size_t((int64_t(packets) * frames + kClickSpacing - 1) / kClickSpacing);
+    if (clicks.size() != sentClicks)
+        return -1;
+    for (size_t k = 0; k < clicks.size(); ++k)
+        if (clicks[k] - int64_t(k) * kClickSpacing != clicks[0])
+            return -1;
+    return clicks[0];
+}
+
+// Mouth to ear on a clean link: a click waits for its packet to fill, then
+// for at most the base and one output period more, with 5.8 ms packets (two
+// to an output period) and 20 ms packets (one to two periods) alike. The
+// output draws a period at a time, so the buffer keeps that and the packets
+// of the base, and no whole decoded blocks beyond them.
+TEST(ReceiverPlayout, ACleanLinkDelaysAClickByItsPacketTheBaseAndAnOutputPeriod)
+{
+    for (const int32_t frames : {256, 882}) {
+        for (const int32_t base : {0, 20}) {
+            SCOPED_TRACE(std::to_string(frames) + "-frame packets, base " + std::to_string(base) + " ms");
+            const int64_t delay = CleanLinkDelay(frames, base);
+            ASSERT_GE(delay, 0) << "a click is missing or the delay moved";
+            const double packetMs = frames * 1000.0 / kRate;
+            EXPECT_LE(double(delay) * 1000 / kRate, packetMs + base + 10);
+        }
+    }
+}
+
 struct Arrival {
     double ms;
     int32_t packet;
@@ -77,7 +134,8 @@ struct Arrival {
 // Plays the arrivals into the receiver in simulated time (the packet number
 // + 1 in each packet's first sample, the test signal in the rest) while the
 // device plays 10 ms periods; returns what it played.
-std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrivals, double untilMs)
+std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrivals, double untilMs,
+                            int32_t frames = kFrames)
 {
     std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
     const int64_t startMs = SimulatedMs().load();
@@ -86,7 +144,7 @@ std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrival
     for (int64_t ms = 0; ms < int64_t(untilMs); ++ms) {
         SimulatedMs() = startMs + ms;
         for (; next < arrivals.size() && arrivals[next].ms <= double(ms); ++next) {
-            std::vector<uint8_t> payload = L16Payload(int64_t(arrivals[next].packet) * kFrames, kFrames, 1);
+            std::vector<uint8_t> payload = L16Payload(int64_t(arrivals[next].packet) * frames, frames, 1);
             WriteBe16(&payload[0], uint16_t(arrivals[next].packet + 1));
             Store(link->receiver, Rtp(arrivals[next].packet, payload));
         }
@@ -105,7 +163,7 @@ struct PlayedBlock {
 // Blocks are whole packets at this rate and follow each other without a gap
 // once playing (a gap is silence): a block whose packet number is not above
 // the last one played is a repeat.
-std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out)
+std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out, int32_t frames = kFrames)
 {
     std::vector<PlayedBlock> blocks;
     int32_t last = -1;
@@ -117,7 +175,7 @@ std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out)
         const int32_t packet = (out[at] >> 16) - 1;
         blocks.push_back({int64_t(at), packet, packet <= last});
         last = std::max(last, packet);
-        at += kFrames;
+        at += size_t(frames);
     }
     return blocks;
 }
@@ -202,6 +260,63 @@ TEST(ReceiverPlayout, LatePacketsLengthenTheDelayUntilTheyPlayLostOnesDoNot)
             EXPECT_EQ(lastDelay, firstDelay) << "lost packets do not lengthen the delay";
             EXPECT_EQ(played, kPackets - odd);
         }
+    }
+}
+
+// 20 ms packets on an otherwise clean link at base 0, and one of them 15 ms
+// late (a sender held up once): its block is concealed when due and the
+// delay grows by a block. Once the buffer has stayed a packet above its
+// target, that block goes again: the link ends at the delay it started with,
+// with one packet skipped. When a second packet comes late three seconds
+// after the first, the jitter comes back: the delay keeps its added block
+// from then on and the late packets play in their turn.
+TEST(ReceiverPlayout, TheBlockAddedForALoneLatePacketGoesAgain)
+{
+    constexpr int32_t kPacketFrames = 882;
+    constexpr double kPacket = kPacketFrames * 1000.0 / kRate;
+    constexpr int32_t kPackets = int32_t(16000 / kPacket);
+    constexpr int32_t kLastSecondsFrom = int32_t(12000 / kPacket);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> late; // packets 15 ms late
+        int32_t addedBlocks;       // the delay at the end less the first, in blocks
+        int32_t repeats;           // each late packet on a short delay: concealed, then a block added
+        int32_t notPlayed;         // late packets concealed and blocks shed
+    } cases[] = {
+        {"one late packet", {150}, 0, 2, 2},
+        {"late packets three seconds apart", {150, 300, 450, 600, 750}, 1, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const bool late = std::find(c.late.begin(), c.late.end(), i) != c.late.end();
+            arrivals.push_back({i * kPacket + (late ? 15 : 0), i});
+        }
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<PlayedBlock> blocks =
+            PlayedBlocks(Replay(&link, arrivals, kPackets * kPacket + 500, kPacketFrames), kPacketFrames);
+        ASSERT_FALSE(blocks.empty());
+        ASSERT_EQ(blocks.front().packet, 0) << "the stream plays from its first packet";
+        const int64_t firstDelay = blocks.front().at;
+        std::set<int64_t> lastDelays;
+        int32_t repeats = 0;
+        int32_t played = 0;
+        for (const PlayedBlock& b : blocks) {
+            if (b.packet >= kPackets - 1 && b.repeat)
+                continue; // the last packet is repeated once the stream has ended
+            repeats += b.repeat ? 1 : 0;
+            played += b.repeat ? 0 : 1;
+            if (b.packet < kLastSecondsFrom)
+                continue;
+            EXPECT_FALSE(b.repeat) << "packet " << b.packet;
+            if (!b.repeat)
+                lastDelays.insert(b.at - int64_t(b.packet) * kPacketFrames);
+        }
+        ASSERT_EQ(lastDelays.size(), 1u) << "one delay in the last four seconds";
+        EXPECT_EQ(*lastDelays.begin() - firstDelay, int64_t(c.addedBlocks) * kPacketFrames);
+        EXPECT_EQ(repeats, c.repeats);
+        EXPECT_EQ(played, kPackets - c.notPlayed);
     }
 }
 

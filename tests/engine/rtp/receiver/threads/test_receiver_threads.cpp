@@ -80,6 +80,9 @@ std::vector<int32_t> Stream(Link* link, int32_t packets, int32_t copies,
     OutputDevice device;
     device.receiver = link->receiver;
     device.channels = 1;
+    // Whole blocks, as with the SendAudio thread: the buffer is meant to hold
+    // the fill target and three decoded blocks, so the pacing above skips nothing.
+    device.reportsDraw = false;
     std::vector<int32_t> out;
     // Three packets start the stream; from then on keep four ahead of what is played.
     for (int32_t count = 0; count < packets - 4; ++count) {

@@ -246,6 +246,10 @@ double DecodedSeconds(const Baresip& peer)
 // before the tones are measured; a loaded machine only makes that take longer.
 constexpr double kListenSeconds = 2.5;
 constexpr int kAudioTimeoutMs = 30000;
+// The part of the 10 ms windows that must carry the other side's tone: the
+// gaps a loaded machine makes (a held-back peer, a jitter buffer starting
+// again) stay well below a quarter of the call.
+constexpr double kToneWindows = 0.75;
 
 void CheckAudio(Host& host, Baresip& peer)
 {
@@ -255,9 +259,14 @@ void CheckAudio(Host& host, Baresip& peer)
     host.StopMedia();
     EXPECT_GT(gSent.load(), 50);
     // The engine heard baresip's tone (skip the first half second of fill).
+    // Judged window by window: a peer that a loaded machine holds back
+    // beyond the jitter cover makes the receiver start again behind a gap,
+    // which shifts the tone's phase but takes nothing away from the call.
     std::vector<double> heard(host.heard.begin() + std::min<size_t>(host.heard.size(), kRate / 2), host.heard.end());
-    EXPECT_GT(testsupport::ToneShare(heard, kRate, kPeerTone), 0.5) << "engine output samples: " << heard.size();
-    EXPECT_LT(testsupport::ToneShare(heard, kRate, kOwnTone), 0.05);
+    const testsupport::ToneHeard peerTone = testsupport::ToneInWindows(heard, kRate, kPeerTone);
+    EXPECT_GT(peerTone.share, 0.5) << "engine output samples: " << heard.size();
+    EXPECT_GE(peerTone.windows, kToneWindows) << "engine output samples: " << heard.size();
+    EXPECT_LT(testsupport::ToneInWindows(heard, kRate, kOwnTone).share, 0.05);
     // The hang-up waits for the answer to its BYE; baresip's log says the
     // call is over before it is stopped.
     LiveLibHangUp(&host.cell);
@@ -269,7 +278,9 @@ void CheckAudio(Host& host, Baresip& peer)
     const std::vector<double> decoded = testsupport::ReadWavMono(dump, &rate);
     ASSERT_GT(rate, 0);
     std::vector<double> tail(decoded.begin() + std::min<size_t>(decoded.size(), size_t(rate) / 2), decoded.end());
-    EXPECT_GT(testsupport::ToneShare(tail, rate, kOwnTone), 0.5) << dump << " samples " << decoded.size();
+    const testsupport::ToneHeard ownTone = testsupport::ToneInWindows(tail, rate, kOwnTone);
+    EXPECT_GT(ownTone.share, 0.5) << dump << " samples " << decoded.size();
+    EXPECT_GE(ownTone.windows, kToneWindows) << dump << " samples " << decoded.size();
 }
 
 const Case kCases[] = {
@@ -278,6 +289,43 @@ const Case kCases[] = {
 };
 
 } // namespace
+
+TEST(ToneMeasure, GapsAndPhaseJumpsKeepTheToneOnlyItsAbsenceLosesIt)
+{
+    // Two seconds at 48 kHz built from pieces: a tone at a phase (in
+    // periods) or silence, each so many milliseconds long.
+    struct Piece {
+        double hz, phase;
+        int ms;
+    };
+    auto build = [](std::initializer_list<Piece> pieces) {
+        std::vector<double> v;
+        for (const Piece& p : pieces)
+            for (int i = 0; i < p.ms * kRate / 1000; ++i)
+                v.push_back(p.hz > 0 ? 0.25 * std::sin(2.0 * M_PI * (p.hz * double(v.size()) / kRate + p.phase)) : 0.0);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<double> samples;
+        bool heard; // the peer's tone is there for a listener
+    } cases[] = {
+        {"clean tone", build({{kPeerTone, 0, 2000}}), true},
+        {"a restart: 60 ms gap, then half a period on", build({{kPeerTone, 0, 1000}, {0, 0, 60}, {kPeerTone, 0.5, 940}}), true},
+        {"three restarts", build({{kPeerTone, 0, 500}, {0, 0, 100}, {kPeerTone, 0.3, 500}, {0, 0, 80},
+                                  {kPeerTone, 0.8, 400}, {0, 0, 60}, {kPeerTone, 0.1, 360}}), true},
+        {"the own tone", build({{kOwnTone, 0, 2000}}), false},
+        {"silence", build({{0, 0, 2000}}), false},
+        {"the tone for a fifth of the time", build({{kPeerTone, 0, 400}, {0, 0, 1600}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::ToneHeard tone = testsupport::ToneInWindows(c.samples, kRate, kPeerTone);
+        EXPECT_EQ(tone.share > 0.5 && tone.windows >= kToneWindows, c.heard) << tone.share << " " << tone.windows;
+    }
+    // Over the whole signal at once the half-period jump cancels most of the tone.
+    EXPECT_LT(testsupport::ToneShare(cases[1].samples, kRate, kPeerTone), 0.5);
+}
 
 TEST(Baresip, CallsUsWithAudioBothWays)
 {
