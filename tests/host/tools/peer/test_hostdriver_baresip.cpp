@@ -66,7 +66,9 @@ protected:
         });
     }
     // The share of `hz` in what baresip decoded from the driver (after its
-    // first half second), once baresip has ended and closed the file.
+    // first half second), once baresip has ended and closed the file; judged
+    // window by window, so a restart of baresip's jitter buffer behind a gap
+    // on a loaded machine (a phase jump) takes nothing from the tone.
     static double DecodedShare(BaresipPeer& peer, int hz)
     {
         peer.Stop();
@@ -75,7 +77,7 @@ protected:
         if (rate <= 0 || decoded.size() < size_t(rate))
             return 0;
         const std::vector<double> tail(decoded.begin() + rate / 2, decoded.end());
-        return testsupport::ToneShare(tail, rate, hz);
+        return testsupport::ToneInWindows(tail, rate, hz).share;
     }
 
     // A registrar (sipp) for a driver that takes calls: the SIP stack
