@@ -28,34 +28,29 @@ void* OpenL24(SendEncoderSetup* setup)
 
 void ClosePcm(void*) {}
 
-int32_t EncodeL16(void*, int32_t* samples, int32_t frames, int32_t channels, uint8_t* out, int32_t capacity,
+// Each sample's top `Bytes` bytes, big-endian, interleaved as they come.
+template <int32_t Bytes>
+int32_t EncodePcm(void*, int32_t* samples, int32_t frames, int32_t channels, uint8_t* out, int32_t capacity,
                   int32_t* increment)
 {
+    static_assert(Bytes == 2 || Bytes == 3, "L16 or L24");
     const int32_t count = frames * channels;
-    if (count * 2 > capacity)
+    if (count * Bytes > capacity)
         return 0;
-    for (int32_t i = 0; i < count; ++i)
-        WriteBe16(out + 2 * i, uint16_t(uint32_t(samples[i]) >> 16));
+    for (int32_t i = 0; i < count; ++i) {
+        if constexpr (Bytes == 2)
+            WriteBe16(out + 2 * i, uint16_t(uint32_t(samples[i]) >> 16));
+        else
+            WriteBe24(out + 3 * i, uint32_t(samples[i]) >> 8);
+    }
     *increment = frames;
-    return count * 2;
-}
-
-int32_t EncodeL24(void*, int32_t* samples, int32_t frames, int32_t channels, uint8_t* out, int32_t capacity,
-                  int32_t* increment)
-{
-    const int32_t count = frames * channels;
-    if (count * 3 > capacity)
-        return 0;
-    for (int32_t i = 0; i < count; ++i)
-        WriteBe24(out + 3 * i, uint32_t(samples[i]) >> 8);
-    *increment = frames;
-    return count * 3;
+    return count * Bytes;
 }
 
 } // namespace
 
-const SendEncoder kL16Encoder = {"L16", OpenL16, EncodeL16, ClosePcm};
-const SendEncoder kL24Encoder = {"L24", OpenL24, EncodeL24, ClosePcm};
+const SendEncoder kL16Encoder = {"L16", OpenL16, EncodePcm<2>, ClosePcm};
+const SendEncoder kL24Encoder = {"L24", OpenL24, EncodePcm<3>, ClosePcm};
 
 namespace {
 

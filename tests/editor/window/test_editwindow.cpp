@@ -17,6 +17,16 @@ using namespace edittest;
 
 namespace {
 
+// A playlist of the given entries (file names beside it) at `path`.
+void WriteList(const QString& path, const QStringList& entries)
+{
+    QSettings lpl(path, QSettings::IniFormat);
+    lpl.setValue(QStringLiteral("size/size"), entries.size());
+    for (int i = 0; i < entries.size(); ++i)
+        lpl.setValue(QStringLiteral("item_%1/name").arg(i), entries[i]);
+    lpl.sync();
+}
+
 TEST(EditorTimeText, HoursMinutesSecondsAndHundredths)
 {
     const struct {
@@ -210,12 +220,9 @@ TEST_F(EditorWindow, PlaylistsLoadWholeOrNotAtAll)
     Wav("a.wav", 2, 0.5, 1.5);
     Wav("b.wav", 3);
     const auto writeList = [&](const QString& name, const QStringList& entries) {
-        QSettings lpl(Path(name), QSettings::IniFormat);
-        lpl.setValue(QStringLiteral("size/size"), entries.size());
-        for (int i = 0; i < entries.size(); ++i)
-            lpl.setValue(QStringLiteral("item_%1/name").arg(i), entries[i]);
-        lpl.sync();
-        return Path(name);
+        const QString path = Path(name);
+        WriteList(path, entries);
+        return path;
     };
     const QString whole = writeList(QStringLiteral("whole.lpl"), {"a.wav", "b.wav"});
     {
@@ -342,12 +349,7 @@ TEST_F(EditorWindow, EachLoadShowsWhatItLoaded)
     Wav("a.wav", 1);
     Wav("b.wav", 2);
     Wav("c.wav", 3);
-    {
-        QSettings lpl(Path("show.lpl"), QSettings::IniFormat);
-        lpl.setValue(QStringLiteral("size/size"), 3);
-        for (int i = 0; i < 3; ++i)
-            lpl.setValue(QStringLiteral("item_%1/name").arg(i), QStringLiteral("%1.wav").arg(QChar('a' + i)));
-    }
+    WriteList(Path("show.lpl"), {"a.wav", "b.wav", "c.wav"});
     QFile notes(Path("notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not audio");
@@ -406,10 +408,8 @@ protected:
         Wav("a.wav", 1);
         Wav("b.wav", 2);
         Wav("c.wav", 3);
+        WriteList(Path("show.lpl"), {"a.wav", "b.wav", "c.wav"});
         QSettings lpl(Path("show.lpl"), QSettings::IniFormat);
-        lpl.setValue(QStringLiteral("size/size"), 3);
-        for (int i = 0; i < 3; ++i)
-            lpl.setValue(QStringLiteral("item_%1/name").arg(i), QStringLiteral("%1.wav").arg(QChar('a' + i)));
         lpl.setValue(QStringLiteral("item_1/friendly-name"), QStringLiteral("Interview"));
         lpl.sync();
         Open();

@@ -14,6 +14,8 @@
 #include "engine/signalling/sdpbuilder.h"
 #include "engine/signalling/sdpnegotiation.h"
 
+#include "engine/signalling/sdp/sdpfixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,20 +49,11 @@ struct RowCase {
 std::string MediaOf(int32_t codec, int32_t rate, int32_t channels, int32_t bitrate, int32_t frameSize,
                     int32_t* payloadType)
 {
-    SdpNegotiation negotiation;
-    SdpNegotiationInit(&negotiation);
-    EngineSettings settings;
-    char ascText[kAscTextSize] = "F8F0212C00BC00";
-    settings.codec = codec;
-    settings.sampleRate = rate;
-    settings.channels = channels;
-    settings.bitrate = bitrate;
-    settings.frameSize = frameSize;
-    settings.ascText = ascText;
-    char out[kSdpBodySize];
-    const int n = RovadBuildMedia(&negotiation, &settings, 5004, rate, codec, bitrate, channels, out, sizeof out);
-    *payloadType = negotiation.sendPayloadType;
-    return n < 0 ? std::string("<failed>") : std::string(out, size_t(n));
+    sdptest::Side side(codec, rate, channels, bitrate, frameSize);
+    std::snprintf(side.ascText, sizeof side.ascText, "%s", "F8F0212C00BC00");
+    const std::string media = side.Media(codec, rate, channels, bitrate);
+    *payloadType = side.negotiation.sendPayloadType;
+    return media;
 }
 
 void Open(int32_t codec, int32_t channels, int32_t rate, int32_t protocol, int32_t* frame, int32_t* openRate)

@@ -89,6 +89,16 @@ void ReceiveExact(H264RtpReceiver* receiver, const Bytes& packet)
     receiver->Receive(exact.get(), packet.size());
 }
 
+// The units a new receiver hands on for these packets, received in order.
+std::vector<Unit> UnitsOf(const std::vector<Bytes>& packets)
+{
+    std::vector<Unit> units;
+    H264RtpReceiver receiver(KeepUnit, &units);
+    for (const Bytes& packet : packets)
+        ReceiveExact(&receiver, packet);
+    return units;
+}
+
 } // namespace
 
 TEST(H264RtpReceiver, OurPacketizersPacketsGiveBackTheUnits)
@@ -173,10 +183,7 @@ TEST(H264RtpReceiver, FragmentsAndCutOffPictures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Unit> units;
-        H264RtpReceiver receiver(KeepUnit, &units);
-        for (const Bytes& packet : c.packets)
-            ReceiveExact(&receiver, packet);
+        const std::vector<Unit> units = UnitsOf(c.packets);
         ASSERT_EQ(units.size(), c.units.size());
         for (size_t k = 0; k < units.size(); ++k)
             EXPECT_TRUE(units[k].bytes == c.units[k]) << k;
@@ -213,10 +220,7 @@ TEST(H264RtpReceiver, StapAUnitsComeOutInOrderAndTheLastOfAMarkedPacketEndsThePi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Unit> units;
-        H264RtpReceiver receiver(KeepUnit, &units);
-        for (const Bytes& packet : c.packets)
-            ReceiveExact(&receiver, packet);
+        const std::vector<Unit> units = UnitsOf(c.packets);
         ASSERT_EQ(units.size(), c.units.size());
         for (size_t k = 0; k < units.size(); ++k) {
             EXPECT_TRUE(units[k].bytes == c.units[k].bytes) << k;

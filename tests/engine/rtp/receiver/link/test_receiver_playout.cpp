@@ -23,13 +23,29 @@ constexpr int32_t kPeriodFrames = 441; // the output device: 10 ms periods
 
 // A click train: one full-scale sample every 100 ms, from the stream's first sample.
 constexpr int32_t kClickSpacing = kRate / 10;
-std::vector<uint8_t> ClickPacket(int32_t index)
+std::vector<uint8_t> ClickPacket(int32_t index, int32_t frames = kFrames)
 {
-    std::vector<uint8_t> payload(size_t(2 * kFrames), 0);
-    for (int32_t f = 0; f < kFrames; ++f)
-        if ((int64_t(index) * kFrames + f) % kClickSpacing == 0)
+    std::vector<uint8_t> payload(size_t(2 * frames), 0);
+    for (int32_t f = 0; f < frames; ++f)
+        if ((int64_t(index) * frames + f) % kClickSpacing == 0)
             WriteBe16(&payload[size_t(2 * f)], 0x7FFF);
     return Rtp(3000 + index, payload);
+}
+
+// The output frames that carry a click, in order.
+std::vector<int64_t> ClickFrames(const std::vector<int32_t>& out)
+{
+    std::vector<int64_t> clicks;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] == 0x7FFF * 65536)
+            clicks.push_back(int64_t(i));
+    return clicks;
+}
+
+// How many clicks `packets` packets of `frames` frames carry.
+int64_t ClicksIn(int32_t packets, int32_t frames)
+{
+    return (int64_t(packets) * frames + kClickSpacing - 1) / kClickSpacing;
 }
 
 TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn)
@@ -49,11 +65,8 @@ TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn
             if (ms % 10 == 9)
                 link.device.Pull(kPeriodFrames, &out);
         }
-        std::vector<int64_t> clicks;
-        for (size_t i = 0; i < out.size(); ++i)
-            if (out[i] == 0x7FFF * 65536)
-                clicks.push_back(int64_t(i));
-        const int32_t sentClicks = int32_t((int64_t(kPackets) * kFrames + kClickSpacing - 1) / kClickSpacing);
+        const std::vector<int64_t> clicks = ClickFrames(out);
+        const int32_t sentClicks = int32_t(ClicksIn(kPackets, kFrames));
         ASSERT_EQ(int32_t(clicks.size()), sentClicks) << "every click plays once, the first one too";
         // Output frame of click k minus its input frame: one delay for all.
         const int64_t delay = clicks[0];
@@ -85,21 +98,13 @@ int64_t CleanLinkDelay(int32_t frames, int32_t base)
         SimulatedMs() = startMs + ms;
         // A packet leaves once its last frame is in: the click train's frame
         // f goes out with the packet that ends after it.
-        while (sent < packets && (sent + 1) * packetMs <= double(ms)) {
-            std::vector<uint8_t> payload(size_t(2 * frames), 0);
-            for (int32_t f = 0; f < frames; ++f)
-                if ((int64_t(sent) * frames + f) % kClickSpacing == 0)
-                    WriteBe16(&payload[size_t(2 * f)], 0x7FFF);
-            Store(link.receiver, Rtp(3000 + sent++, payload));
-        }
+        while (sent < packets && (sent + 1) * packetMs <= double(ms))
+            Store(link.receiver, ClickPacket(sent++, frames));
         if (ms % 10 == 9)
             link.device.Pull(kPeriodFrames, &out);
     }
-    std::vector<int64_t> clicks;
-    for (size_t i = 0; i < out.size(); ++i)
-        if (out[i] == 0x7FFF * 65536)
-            clicks.push_back(int64_t(i));
-    const size_t sentClicks = size_t((int64_t(packets) * frames + kClickSpacing - 1) / kClickSpacing);
+    const std::vector<int64_t> clicks = ClickFrames(out);
+    const size_t sentClicks = size_t(ClicksIn(packets, frames));
     if (clicks.size() != sentClicks)
         return -1;
     for (size_t k = 0; k < clicks.size(); ++k)

@@ -35,7 +35,16 @@ using namespace wasapitest;
 class WasapiOnPulse : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.ok()) << server_.logText(); }
+    // The client on the server's "Desk Mic" and "Studio Out", in the host's
+    // format both ways.
+    void Open(Wasapi& wasapi, int latencyMs)
+    {
+        wasapi.setFormats(&input_, &output_);
+        wasapi.getDeviceInfo();
+        ASSERT_TRUE(wasapi.initDevices("Desk Mic", "Studio Out", latencyMs, false)) << wasapi.error().toStdString();
+    }
     PulseServer server_;
+    QAudioFormat input_ = HostFormat(), output_ = HostFormat();
     PulseEnvironment env_{server_};
 };
 
@@ -44,11 +53,8 @@ protected:
 TEST_F(WasapiOnPulse, StopAndStartInALoopWhileAudioRuns)
 {
     MonitorLoop loop;
-    QAudioFormat input = HostFormat(), output = HostFormat();
     Wasapi wasapi(&loop);
-    wasapi.setFormats(&input, &output);
-    wasapi.getDeviceInfo();
-    ASSERT_TRUE(wasapi.initDevices("Desk Mic", "Studio Out", 10, false)) << wasapi.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Open(wasapi, 10));
     for (int round = 0; round < 15; ++round) {
         const int before = loop.blocks.load();
         ASSERT_TRUE(wasapi.StartWasapi()) << round << ": " << wasapi.error().toStdString();
@@ -151,11 +157,8 @@ bool SourceSuspended(const PulseServer& server, const std::string& name)
 TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileTheMicrophoneHandsOverNothing)
 {
     ReturnTone engine;
-    QAudioFormat input = HostFormat(), output = HostFormat();
     Wasapi wasapi(&engine);
-    wasapi.setFormats(&input, &output);
-    wasapi.getDeviceInfo();
-    ASSERT_TRUE(wasapi.initDevices("Desk Mic", "Studio Out", 100, false)) << wasapi.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Open(wasapi, 100));
     MonitorRecording speaker(server_, "studio_out.monitor");
     ASSERT_TRUE(speaker.started());
     ASSERT_TRUE(wasapi.StartWasapi()) << wasapi.error().toStdString();
