@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace hosttest {
 
 // Writes a phonebook file of `rows` ("name,server,user,password,protocol,
@@ -66,14 +68,22 @@ public:
     // matches `pattern`.
     bool WaitForLine(const QString& pattern, int timeoutMs = 20000)
     {
+        return WaitForLineSince(checked_, pattern, timeoutMs);
+    }
+    // Where the lines stand: what comes after this is new.
+    int Mark() const { return checked_; }
+    // The same from an earlier mark, for a line whose order against the
+    // lines matched since is not fixed (both come from one event).
+    bool WaitForLineSince(int mark, const QString& pattern, int timeoutMs = 20000)
+    {
         const QRegularExpression expression(QStringLiteral("^\\d+ ") + pattern + QStringLiteral("$"));
         return hosttest::WaitFor(
             [&] {
                 while (process_.canReadLine())
                     lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
-                for (int i = checked_; i < lines_.size(); ++i) {
+                for (int i = mark; i < lines_.size(); ++i) {
                     if (expression.match(lines_[i]).hasMatch())
-                        return checked_ = i + 1, true;
+                        return checked_ = std::max(checked_, i + 1), true;
                 }
                 return false;
             },

@@ -34,6 +34,7 @@ TEST(HostDriver, ListeningStudioAndReporterThroughStandardInput)
     // A reporter that ends its link cleanly, then one that vanishes.
     for (const bool vanishes : {false, true}) {
         SCOPED_TRACE(vanishes ? "the reporter vanishes" : "the reporter disconnects");
+        const int roundStart = studio.Mark();
         Driver reporter(phonebook, QStringLiteral("Reporter"));
         ASSERT_TRUE(reporter.Started());
         reporter.Send("connect");
@@ -49,8 +50,10 @@ TEST(HostDriver, ListeningStudioAndReporterThroughStandardInput)
         ASSERT_TRUE(studio.WaitForLine(QStringLiteral("transmit ok"))) << studio.Lines().toStdString();
 
         if (vanishes) {
-            // The LED shows the reporter's audio arriving before it goes.
-            ASSERT_TRUE(studio.WaitForLine(QStringLiteral("DrawLED [0-3]"))) << studio.Lines().toStdString();
+            // The LED shows the reporter's audio arriving before it goes (drawn
+            // when the studio goes live, before or after the state's line).
+            ASSERT_TRUE(studio.WaitForLineSince(roundStart, QStringLiteral("DrawLED [0-3]")))
+                << studio.Lines().toStdString();
             reporter.Kill();
             EXPECT_TRUE(studio.WaitForLine(QStringLiteral("DrawLED %1").arg(LinkNoReturn)))
                 << studio.Lines().toStdString();
