@@ -107,7 +107,9 @@ TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
     EXPECT_TRUE(heard) << "the loudest receive meter index was " << loudest;
 
     EXPECT_EQ(studio.state.load(), LiveLinkLive);
-    ASSERT_GE(recorder.calls.size(), 1u);
+    // The call's line is queued to this thread: it may still wait in the
+    // event queue when the tone already shows on the meter.
+    ASSERT_TRUE(hosttest::WaitFor([&] { return !recorder.calls.empty(); }));
     EXPECT_EQ(recorder.calls.at(0).first, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(recorder.calls.at(0).second, int(CallStreamAccepted));
     const auto destinations = hosttest::Destinations(studio);
