@@ -26,6 +26,8 @@
 // (load average and the share of all cores busy over the windows).
 // ZUVO_CALLCPU_PROGRAMS (paths separated by ':') measures other builds in the
 // same run, one after the other (an older build beside this one).
+// ZUVO_CALLCPU_PERF=<file> records the program with perf (call graphs) over
+// the windows, for `perf report -i <file>`.
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // Xvfb, xdotool or pulseaudio.
 #include "tests/support/childprocess.h"
@@ -39,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -488,6 +491,11 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     }
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
 
+    testsupport::ChildProcess perf;
+    const char* perfFile = std::getenv("ZUVO_CALLCPU_PERF");
+    if (perfFile && *perfFile)
+        perf.Start({"perf", "record", "-F", "499", "-g", "-o", perfFile, "-p", std::to_string(app.Pid())},
+                   scratch.Path() + "/perf.log");
     std::vector<double> ratios, programPercent, barePercent;
     double programWakeups = 0, bareWakeups = 0, seconds = 0;
     std::map<std::string, ThreadUsage> threads; // over all windows
@@ -519,6 +527,10 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
             }
         }
         state.SetIterationTime(seconds);
+    }
+    if (perf.Pid() > 0) {
+        kill(perf.Pid(), SIGINT);
+        perf.Finish(30);
     }
     const auto machineAfter = MachineJiffies();
     const std::string loadAfter = ReadAll("/proc/loadavg");
