@@ -192,7 +192,7 @@ struct ThreadUsage {
 struct Usage {
     long long cpuNs = 0;
     long long wakeups = 0;
-    std::map<std::string, ThreadUsage> byName; // threads by their name
+    std::map<std::string, ThreadUsage> byName; // threads by their name, the main thread apart
 };
 
 long long FieldAfter(const std::string& text, const char* key)
@@ -215,6 +215,8 @@ Usage Read(pid_t pid)
         std::string name = ReadAll(task + "/comm");
         while (!name.empty() && name.back() == '\n')
             name.pop_back();
+        if (std::atoi(entry->d_name) == pid)
+            name += " (main)";
         const long long ns = std::atoll(ReadAll(task + "/schedstat").c_str());
         const long long wakeups = FieldAfter(ReadAll(task + "/status"), "voluntary_ctxt_switches:");
         usage.cpuNs += ns;
@@ -562,7 +564,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     std::printf("  the program's threads (%% of a core, wake-ups/s):\n");
     for (const auto& [name, usage] : byCpu)
         if (usage.cpuNs > 0 || usage.wakeups > 0)
-            std::printf("    %-18s x%d  %6s %%  %7.1f/s\n", name.c_str(), usage.count,
+            std::printf("    %-22s x%d  %6s %%  %7.1f/s\n", name.c_str(), usage.count,
                         Percent(usage.cpuNs, seconds).c_str(), double(usage.wakeups) / seconds);
     std::printf("  machine: %.0f %% of all %ld cores busy over the windows; load average before %s  after %s",
                 100.0 * busy, sysconf(_SC_NPROCESSORS_ONLN), loadBefore.substr(0, loadBefore.find('\n')).c_str(),
