@@ -407,6 +407,16 @@ bool ClickAt(const std::string& display, const std::string& window, int x, int y
     return std::system(click.c_str()) == 0;
 }
 
+// Skips the run with `why`, and shows the end of each log for the reason.
+void Skip(benchmark::State& state, const Scratch& scratch, const char* why)
+{
+    for (const char* log : {"program.log", "second.log", "studio/studio.log", "pulse/pulse.log"}) {
+        const std::string text = ReadAll(scratch.Path() + "/" + log);
+        std::fprintf(stderr, "--- %s (its end)\n%s\n", log, text.substr(text.size() > 2000 ? text.size() - 2000 : 0).c_str());
+    }
+    state.SkipWithError(why);
+}
+
 std::string Percent(long long ns, double seconds)
 {
     char text[32];
@@ -428,27 +438,27 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     Scratch scratch;
     testsupport::ChildProcess pulse;
     if (!StartPulse(scratch, pulse)) {
-        state.SkipWithError("the sound server did not start");
+        Skip(state, scratch, "the sound server did not start");
         return;
     }
     const int port = FreeUdpPort();
     Studio studio;
     if (port == 0 || !studio.Start(scratch, port)) {
-        state.SkipWithError("the studio did not start");
+        Skip(state, scratch, "the studio did not start");
         return;
     }
     studio.Send("connect");
     if (!studio.WaitFor("State 9", kWaitSeconds)) {
-        state.SkipWithError("the studio never listened");
+        Skip(state, scratch, "the studio never listened");
         return;
     }
     testsupport::ChildProcess app;
     if (!app.Start({program}, scratch.Path() + "/program.log", scratch.Environment(display))) {
-        state.SkipWithError("the program did not start");
+        Skip(state, scratch, "the program did not start");
         return;
     }
     if (!WaitUntil([&] { return !Windows(display, "ZUVO LIVE SE").empty(); }, kWaitSeconds)) {
-        state.SkipWithError("the main window never showed");
+        Skip(state, scratch, "the main window never showed");
         return;
     }
     const std::vector<std::string> main = Windows(display, "ZUVO LIVE SE");
@@ -459,7 +469,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     testsupport::ChildProcess second;
     if (!second.Start({program, link}, scratch.Path() + "/second.log", scratch.Environment(display)) ||
         !second.Finish(kWaitSeconds)) {
-        state.SkipWithError("the second start did not hand over the link");
+        Skip(state, scratch, "the second start did not hand over the link");
         return;
     }
     std::vector<std::string> offer;
@@ -472,23 +482,33 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
             return !offer.empty();
         },
         kWaitSeconds);
-    // The Call button: the left one of the offer's two, at its foot.
-    if (offer.empty() || !ClickAt(display, offer.front(), 125, 118)) {
-        state.SkipWithError("no call offer");
+    // The Call button: the left one of the offer's two, at its foot. The
+    // offer hides once pressed; a click that came before the dialog took
+    // input is given again, as a user would.
+    auto offerShown = [&] {
+        const std::vector<std::string> shown = Windows(display, "ZUVO LIVE SE");
+        return !offer.empty() && std::find(shown.begin(), shown.end(), offer.front()) != shown.end();
+    };
+    bool pressed = false;
+    for (int attempt = 0; attempt < 5 && !pressed; ++attempt)
+        pressed = offerShown() && ClickAt(display, offer.front(), 125, 118) &&
+                  WaitUntil([&] { return !offerShown(); }, 5);
+    if (!pressed) {
+        Skip(state, scratch, "the call offer was not answered");
         return;
     }
     if (!studio.WaitFor("State 10", kWaitSeconds) || !studio.WaitFor("DrawLED 0", kWaitSeconds)) {
-        state.SkipWithError("the studio never heard the reporter");
+        Skip(state, scratch, "the studio never heard the reporter");
         return;
     }
     studio.Send("transmit on");
     if (!studio.WaitFor("transmit ok", kWaitSeconds)) {
-        state.SkipWithError("the studio did not transmit");
+        Skip(state, scratch, "the studio did not transmit");
         return;
     }
     testsupport::ChildProcess bare;
     if (!bare.Start({testsupport::ThisProgram(), "--bare-opus"}, scratch.Path() + "/bare.log")) {
-        state.SkipWithError("the bare codec process did not start");
+        Skip(state, scratch, "the bare codec process did not start");
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
