@@ -357,8 +357,12 @@ public:
         if (write(commands_, line.data(), line.size()) != ssize_t(line.size()))
             std::fprintf(stderr, "studio: command not written\n");
     }
-    // A line (without its time stamp) after the lines already matched.
-    bool WaitFor(const std::string& text, int seconds)
+    // Where the lines stand: what comes after this is new.
+    size_t Mark() const { return seen_; }
+    // A line (without its time stamp) after the lines already matched, or
+    // after an earlier mark, for lines of one event whose order is not fixed.
+    bool WaitFor(const std::string& text, int seconds) { return WaitForSince(seen_, text, seconds); }
+    bool WaitForSince(size_t mark, const std::string& text, int seconds)
     {
         return WaitUntil(
             [&] {
@@ -366,8 +370,8 @@ public:
                 std::string line;
                 for (size_t index = 0; std::getline(lines, line); ++index) {
                     const size_t space = line.find(' ');
-                    if (index >= seen_ && space != std::string::npos && line.compare(space + 1, text.size(), text) == 0) {
-                        seen_ = index + 1;
+                    if (index >= mark && space != std::string::npos && line.compare(space + 1, text.size(), text) == 0) {
+                        seen_ = std::max(seen_, index + 1);
                         return true;
                     }
                 }
@@ -489,6 +493,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
         const std::vector<std::string> shown = Windows(display, "ZUVO LIVE SE");
         return !offer.empty() && std::find(shown.begin(), shown.end(), offer.front()) != shown.end();
     };
+    const size_t heard = studio.Mark();
     bool pressed = false;
     for (int attempt = 0; attempt < 5 && !pressed; ++attempt)
         pressed = offerShown() && ClickAt(display, offer.front(), 125, 118) &&
@@ -497,7 +502,10 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
         Skip(state, scratch, "the call offer was not answered");
         return;
     }
-    if (!studio.WaitFor("State 10", kWaitSeconds) || !studio.WaitFor("DrawLED 0", kWaitSeconds)) {
+    // The studio goes live on the reporter's first datagram and shows its
+    // audio (both lines come of that datagram, in either order).
+    if (!studio.WaitForSince(heard, "State 10", kWaitSeconds) ||
+        !studio.WaitForSince(heard, "DrawLED 0", kWaitSeconds)) {
         Skip(state, scratch, "the studio never heard the reporter");
         return;
     }
