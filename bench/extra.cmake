@@ -174,3 +174,18 @@ if(TARGET bench_idle)
     set_target_properties(bench_idle PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+
+# bench_callcpu holds the program in a live Opus call with a host driver on a
+# private PulseAudio server and reads its CPU from outside, beside bare libopus.
+if(TARGET bench_callcpu)
+  pkg_check_modules(CALLCPU_OPUS IMPORTED_TARGET opus)
+  if(TARGET zuvolive AND TARGET zuvo_hostdriver AND TARGET test_support AND CALLCPU_OPUS_FOUND)
+    target_link_libraries(bench_callcpu PRIVATE test_support PkgConfig::CALLCPU_OPUS)
+    target_compile_definitions(bench_callcpu PRIVATE ZUVO_PROGRAM="$<TARGET_FILE:zuvolive>"
+      ZUVO_HOST_DRIVER="$<TARGET_FILE:zuvo_hostdriver>"
+      ZUVO_XDISPLAY_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/xdisplay.sh")
+    add_dependencies(bench_callcpu zuvolive zuvo_hostdriver)
+  else()
+    set_target_properties(bench_callcpu PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

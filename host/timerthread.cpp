@@ -3,8 +3,6 @@
 #include <chrono>
 
 namespace {
-// Sleeps are cut into slices so that stop() never waits a whole long interval.
-constexpr uint32_t kSleepSliceMs = 5;
 // The timer whose loop runs on this thread, if any.
 thread_local const TimerThread* OwnTimer = nullptr;
 } // namespace
@@ -48,6 +46,7 @@ void TimerThread::start(int ms)
 void TimerThread::stop()
 {
     interval_.store(0, std::memory_order_release);
+    WakeSleep();
     if (OnOwnThread())
         return; // a tick cannot join its own thread; the loop ends after it
     std::lock_guard<std::mutex> joinLock(joinMutex_);
@@ -58,6 +57,15 @@ void TimerThread::stop()
 void TimerThread::stopSoon()
 {
     interval_.store(0, std::memory_order_release);
+    WakeSleep();
+}
+
+void TimerThread::WakeSleep()
+{
+    // Through the sleep's lock: a loop between its check of the interval and
+    // its wait cannot miss the wake. The loop never holds it while it ticks.
+    { std::lock_guard<std::mutex> lock(sleepMutex_); }
+    sleepWake_.notify_all();
 }
 
 void TimerThread::Run()
@@ -65,13 +73,12 @@ void TimerThread::Run()
     OwnTimer = this;
     for (;;) {
         const uint32_t interval = interval_.load(std::memory_order_acquire);
-        uint32_t slept = 0;
-        while (slept < interval) {
-            const uint32_t slice = interval - slept < kSleepSliceMs ? interval - slept : kSleepSliceMs;
-            std::this_thread::sleep_for(std::chrono::milliseconds(slice));
-            slept += slice;
-            if (interval_.load(std::memory_order_acquire) == 0)
-                break;
+        {
+            // One wait for the whole interval; a stop ends it at once. A new
+            // interval from start() applies from the next tick.
+            std::unique_lock<std::mutex> lock(sleepMutex_);
+            sleepWake_.wait_for(lock, std::chrono::milliseconds(interval),
+                                [this] { return interval_.load(std::memory_order_acquire) == 0; });
         }
         {
             std::lock_guard<std::mutex> lock(loopMutex_);

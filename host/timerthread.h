@@ -17,6 +17,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -54,6 +55,8 @@ public Q_SLOTS:
 private:
     void Run();
     bool OnOwnThread() const;
+    // Ends the loop's sleep early (after the interval went to 0).
+    void WakeSleep();
 
     std::atomic<uint32_t> interval_{0};
     std::atomic<bool> running_{false};
@@ -64,4 +67,8 @@ private:
     // Guards looping_: whether the loop runs and has not decided to end.
     std::mutex loopMutex_;
     bool looping_ = false;
+    // The loop sleeps its interval in one wait on sleepWake_ (no slices: a
+    // waiting timer costs one wake-up per tick); a stop wakes it.
+    std::mutex sleepMutex_;
+    std::condition_variable sleepWake_;
 };

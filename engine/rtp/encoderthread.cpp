@@ -1,14 +1,15 @@
 #include "engine/rtp/encoderthread.h"
 
-#include "engine/base/clock.h"
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/rtp/sender.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <pthread.h>
+#include <semaphore.h>
 
 namespace {
 
@@ -27,6 +28,16 @@ std::atomic<bool> runFlag{false};
 std::atomic<uint32_t> droppedBlocks{0};
 pthread_t encoderThread;
 bool threadStarted = false; // GUI thread only
+// Posted once per queued block and by the stop: the thread sleeps on it while
+// the pool is empty, so an idle or waiting thread costs no wake-ups.
+sem_t workPosted;
+bool semaphoreReady = false; // GUI thread only
+
+void WaitForWork()
+{
+    while (sem_wait(&workPosted) != 0 && errno == EINTR) {
+    }
+}
 
 void* EncoderThreadBody(void*)
 {
@@ -43,7 +54,7 @@ void* EncoderThreadBody(void*)
             read = (read + 1) % kInputPoolSlots;
             pool.readIndex.store(read, std::memory_order_release);
         }
-        SleepMs(kEncoderPollMs);
+        WaitForWork();
     }
     return nullptr;
 }
@@ -52,6 +63,7 @@ void JoinThread()
 {
     runFlag.store(false, std::memory_order_release);
     if (threadStarted) {
+        sem_post(&workPosted);
         pthread_join(encoderThread, nullptr);
         threadStarted = false;
     }
@@ -61,6 +73,12 @@ void EmptyPool()
 {
     pool.writeIndex.store(0, std::memory_order_relaxed);
     pool.readIndex.store(0, std::memory_order_relaxed);
+    // Posts of blocks that are gone (the thread is joined here).
+    if (!semaphoreReady)
+        semaphoreReady = sem_init(&workPosted, 0, 0) == 0;
+    else
+        while (sem_trywait(&workPosted) == 0) {
+        }
 }
 
 } // namespace
@@ -116,6 +134,7 @@ bool EncoderThreadQueue(const int32_t* samples, int32_t count)
     memcpy(pool.samples[write], samples, size_t(count) * sizeof(int32_t));
     pool.length[write] = count;
     pool.writeIndex.store(next, std::memory_order_release);
+    sem_post(&workPosted);
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The encoder thread: the slow encoders (MP2, AAC, G.722, Opus) run here
 // instead of on the audio input thread. The input thread hands complete
 // codec frames over through InputBlockPool, a 16-slot single-producer
-// single-consumer ring of 32 KiB blocks; the thread polls it every 5 ms and
-// runs ResampleAndEncode on each block.
+// single-consumer ring of 32 KiB blocks, and posts a semaphore per block; the
+// thread sleeps on the semaphore while the ring is empty (no timer: an idle
+// thread never wakes) and runs ResampleAndEncode on each block.
 //
 // Process-wide (one engine per process). Start and stop run on the GUI
 // thread, and only while no producer is inside EncoderThreadQueue (the
@@ -14,7 +15,6 @@
 #include <cstdint>
 
 constexpr int kInputPoolSlots = 16;
-constexpr int kEncoderPollMs = 5;
 
 // For a codec that encodes on the thread: remembers the sender, empties the
 // pool and makes sure the thread runs; true when it does. For any other codec:

@@ -1,12 +1,19 @@
 // The timer thread: ticks at its interval on its own thread, stops and is
-// joined on demand, and may be deleted while it runs.
+// joined on demand, may be deleted while it runs, and sleeps between ticks
+// without waking.
 #include "hostfixture.h"
 
 #include "host/timerthread.h"
+#include "tests/support/threadstate.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -48,6 +55,32 @@ TEST(TimerThread, ALongIntervalDoesNotHoldUpTheStop)
     ASSERT_TRUE(hosttest::WaitFor([&] { return timer.isRunning(); }));
     timer.stop();
     EXPECT_FALSE(timer.isRunning());
+}
+
+// The datagram loop ticks every 10 ms all through a call: a timer that woke
+// between its ticks (to look for a stop) would cost wake-ups that do nothing.
+// Each tick counts the thread's wake-ups since the last one.
+TEST(TimerThread, SleepsBetweenTicksWithoutWaking)
+{
+    TimerThread timer;
+    std::atomic<int> ticks{0};
+    std::vector<long long> switches; // at each tick, on the timer's thread
+    std::mutex switchesMutex;
+    QObject::connect(&timer, &TimerThread::timeout, &timer,
+                     [&] {
+                         const long long now = testsupport::VoluntarySwitches(int(syscall(SYS_gettid)));
+                         std::lock_guard<std::mutex> lock(switchesMutex);
+                         switches.push_back(now);
+                         ++ticks;
+                     },
+                     Qt::DirectConnection);
+    timer.start(200);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return ticks.load() >= 4; }, 20000));
+    timer.stop();
+    std::lock_guard<std::mutex> lock(switchesMutex);
+    ASSERT_GE(switches.size(), 4u);
+    for (size_t tick = 1; tick < switches.size(); ++tick)
+        EXPECT_LE(switches[tick] - switches[tick - 1], 2) << "wake-ups before tick " << tick;
 }
 
 TEST(TimerThread, DeletingARunningTimerStopsItFirst)

@@ -1,6 +1,8 @@
 // The encoder thread and its 16-slot input pool: which codecs use it, the
-// hand-over in order without torn blocks, drops when it lags, and stop.
+// hand-over in order without torn blocks, drops when it lags, stop, and an
+// idle thread that sleeps until it is given work.
 #include "engine/rtp/sender/sendercapture.h"
+#include "tests/support/threadstate.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
@@ -18,6 +20,18 @@ bool WaitUntilDrained(int timeoutMs)
 {
     const int64_t deadline = MonotonicMs() + timeoutMs;
     while (EncoderThreadPending() != 0) {
+        if (MonotonicMs() > deadline)
+            return false;
+        SleepMs(1);
+    }
+    return true;
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, int timeoutMs)
+{
+    const int64_t deadline = MonotonicMs() + timeoutMs;
+    while (!condition()) {
         if (MonotonicMs() > deadline)
             return false;
         SleepMs(1);
@@ -102,6 +116,38 @@ TEST(EncoderThread, StopJoinsPromptlyAndEmptiesThePool)
     EXPECT_TRUE(EncoderThreadQueue(block.data(), int32_t(block.size())));
     EXPECT_TRUE(WaitUntilDrained(2000));
     EncoderThreadStop();
+    SenderReset(sender);
+    SenderDestroy(sender);
+}
+
+// Between blocks (20 ms apart in a call, or none at all while the link waits)
+// the thread has nothing to do: it waits for the next block without a timer,
+// so it costs no wake-ups, and still takes each block as it comes.
+TEST(EncoderThread, IdleThreadWaitsForWorkWithoutATimer)
+{
+    EngineSettings settings;
+    FillSettings(settings, CodecMp2, 2, 48000, 32);
+    Sender* sender = SenderCreate();
+    SenderInit(sender, &settings);
+    Capture::Take();
+    ASSERT_TRUE(EncoderThreadStart(sender, &settings));
+    std::vector<int> threads;
+    ASSERT_TRUE(WaitUntil([&] { return !(threads = testsupport::ThreadsNamed("zuvo-encoder")).empty(); }, 10000));
+    ASSERT_EQ(threads.size(), 1u);
+    const int tid = threads.front();
+    std::vector<int32_t> block(size_t(settings.frameSize * 2));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(WaitUntil([&] { return testsupport::WaitsWithoutDeadline(tid); }, 10000))
+            << "round " << round << ": the idle thread is not waiting for work: " << testsupport::ReadTaskFile(tid, "syscall");
+        ASSERT_TRUE(EncoderThreadQueue(block.data(), int32_t(block.size())));
+        ASSERT_TRUE(WaitUntilDrained(10000));
+    }
+    // Stop wakes the waiting thread.
+    EXPECT_TRUE(WaitUntil([&] { return testsupport::WaitsWithoutDeadline(tid); }, 10000));
+    EncoderThreadStop();
+    EXPECT_FALSE(EncoderThreadRunning());
+    EXPECT_TRUE(testsupport::ThreadsNamed("zuvo-encoder").empty());
+    EXPECT_FALSE(Capture::Take().empty()); // the three blocks were encoded
     SenderReset(sender);
     SenderDestroy(sender);
 }

@@ -1,0 +1,71 @@
+// What a thread of this process is doing, read from /proc/self/task: found by
+// its name, its voluntary context switches (each one a wake-up after it slept
+// or waited), and whether it is blocked in a wait that has no deadline (a
+// futex wait without a timeout: it wakes only when another thread wakes it).
+// Linux only; no Qt.
+#pragma once
+#include <dirent.h>
+#include <sys/syscall.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+inline std::string ReadTaskFile(int tid, const char* name)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The ids of this process's threads named `name` (as pthread_setname_np set it).
+inline std::vector<int> ThreadsNamed(const std::string& name)
+{
+    std::vector<int> found;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return found;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const int tid = std::atoi(entry->d_name);
+        std::string comm = ReadTaskFile(tid, "comm");
+        while (!comm.empty() && comm.back() == '\n')
+            comm.pop_back();
+        if (comm == name)
+            found.push_back(tid);
+    }
+    closedir(tasks);
+    return found;
+}
+
+// The thread's voluntary context switches so far; -1 when it is gone.
+inline long long VoluntarySwitches(int tid)
+{
+    const std::string status = ReadTaskFile(tid, "status");
+    const char* key = "\nvoluntary_ctxt_switches:";
+    const size_t at = status.find(key);
+    return at == std::string::npos ? -1 : std::atoll(status.c_str() + at + std::strlen(key));
+}
+
+// True while the thread is blocked in a futex wait with no timeout (a
+// semaphore, condition or mutex wait without a deadline); false while it
+// runs, sleeps on a clock or waits with a deadline.
+inline bool WaitsWithoutDeadline(int tid)
+{
+    // "number arg1 ... arg6 sp pc" of the system call it is blocked in, or
+    // "running"; futex(uaddr, op, val, timeout, ...): the timeout is arg4.
+    std::istringstream fields(ReadTaskFile(tid, "syscall"));
+    std::string number, uaddr, op, value, timeout;
+    if (!(fields >> number >> uaddr >> op >> value >> timeout))
+        return false;
+    return number == std::to_string(SYS_futex) && std::strtoull(timeout.c_str(), nullptr, 16) == 0;
+}
+
+} // namespace testsupport
