@@ -1,14 +1,15 @@
 #include "engine/rtp/encoderthread.h"
 
-#include "engine/base/clock.h"
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/rtp/sender.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <pthread.h>
+#include <semaphore.h>
 
 namespace {
 
@@ -22,6 +23,12 @@ struct InputBlockPool {
 };
 
 InputBlockPool pool;
+// Posted by the producer after each block it adds and by EncoderThreadStop;
+// the encoder thread waits on it while the pool is empty. Its count may run
+// ahead of the pool (a wake finds the block already taken): the thread then
+// looks once more and waits again.
+sem_t wake;
+bool wakeMade = false; // GUI thread only
 std::atomic<Sender*> poolSender{nullptr};
 std::atomic<bool> runFlag{false};
 std::atomic<uint32_t> droppedBlocks{0};
@@ -43,7 +50,8 @@ void* EncoderThreadBody(void*)
             read = (read + 1) % kInputPoolSlots;
             pool.readIndex.store(read, std::memory_order_release);
         }
-        SleepMs(kEncoderPollMs);
+        while (sem_wait(&wake) != 0 && errno == EINTR) {
+        }
     }
     return nullptr;
 }
@@ -52,6 +60,7 @@ void JoinThread()
 {
     runFlag.store(false, std::memory_order_release);
     if (threadStarted) {
+        sem_post(&wake);
         pthread_join(encoderThread, nullptr);
         threadStarted = false;
     }
@@ -76,6 +85,13 @@ bool EncoderThreadStart(Sender* sender, const EngineSettings* settings)
     if (threadStarted) {
         // A running thread is joined before its indices are touched.
         JoinThread();
+    }
+    if (!wakeMade) {
+        if (sem_init(&wake, 0, 0) != 0) {
+            TraceLog(1, "encoder thread could not be started: no wake semaphore");
+            return false;
+        }
+        wakeMade = true;
     }
     EmptyPool();
     poolSender.store(sender, std::memory_order_release);
@@ -116,6 +132,7 @@ bool EncoderThreadQueue(const int32_t* samples, int32_t count)
     memcpy(pool.samples[write], samples, size_t(count) * sizeof(int32_t));
     pool.length[write] = count;
     pool.writeIndex.store(next, std::memory_order_release);
+    sem_post(&wake);
     return true;
 }
 

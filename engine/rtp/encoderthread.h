@@ -1,8 +1,11 @@
 // The encoder thread: the slow encoders (MP2, AAC, G.722, Opus) run here
 // instead of on the audio input thread. The input thread hands complete
 // codec frames over through InputBlockPool, a 16-slot single-producer
-// single-consumer ring of 32 KiB blocks; the thread polls it every 5 ms and
-// runs ResampleAndEncode on each block.
+// single-consumer ring of 32 KiB blocks, and wakes the thread with a post of
+// a semaphore for each block (a post is a lock-free counter: it enters the
+// kernel only while the thread sleeps). The thread runs ResampleAndEncode on
+// each block and sleeps only while the pool is empty, so a packet leaves as
+// soon as its frame is in, not at the thread's next look.
 //
 // Process-wide (one engine per process). Start and stop run on the GUI
 // thread, and only while no producer is inside EncoderThreadQueue (the
@@ -14,18 +17,18 @@
 #include <cstdint>
 
 constexpr int kInputPoolSlots = 16;
-constexpr int kEncoderPollMs = 5;
 
 // For a codec that encodes on the thread: remembers the sender, empties the
 // pool and makes sure the thread runs; true when it does. For any other codec:
 // stops the thread (as EncoderThreadStop) and returns false.
 bool EncoderThreadStart(Sender* sender, const EngineSettings* settings);
-// Clears the run flag, joins the thread, forgets the sender, empties the pool.
+// Clears the run flag, wakes and joins the thread, forgets the sender,
+// empties the pool.
 void EncoderThreadStop();
 bool EncoderThreadRunning();
 
 // Producer (audio input thread): copies one block of `count` samples into
-// the next slot. Returns false when the block was dropped: the thread does not
+// the next slot and wakes the thread; never waits. Returns false when the block was dropped: the thread does not
 // run, the block does not fit a slot, or the pool is full (the encoder thread
 // lags 15 blocks behind; no slot it may be reading is overwritten).
 bool EncoderThreadQueue(const int32_t* samples, int32_t count);
