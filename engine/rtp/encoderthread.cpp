@@ -46,7 +46,7 @@ void* EncoderThreadBody(void*)
             if (!sender)
                 break;
             if (pool.length[read] == sender->frameSize * sender->channels)
-                ResampleAndEncode(sender, pool.samples[read]);
+                EncodeFrame(sender, pool.samples[read]);
             read = (read + 1) % kInputPoolSlots;
             pool.readIndex.store(read, std::memory_order_release);
         }

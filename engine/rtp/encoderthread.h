@@ -1,11 +1,12 @@
 // The encoder thread: the slow encoders (MP2, AAC, G.722, Opus) run here
 // instead of on the audio input thread. The input thread hands complete
-// codec frames over through InputBlockPool, a 16-slot single-producer
+// codec frames at the network rate (converted there when the input runs at
+// another rate) over through InputBlockPool, a 16-slot single-producer
 // single-consumer ring of 32 KiB blocks, and wakes the thread with a post of
 // a semaphore for each block (a post is a lock-free counter: it enters the
-// kernel only while the thread sleeps). The thread runs ResampleAndEncode on
-// each block and sleeps only while the pool is empty, so a packet leaves as
-// soon as its frame is in, not at the thread's next look.
+// kernel only while the thread sleeps). The thread runs EncodeFrame on each
+// block and sleeps only while the pool is empty, so a packet leaves as soon
+// as its frame is in, not at the thread's next look.
 //
 // Process-wide (one engine per process). Start and stop run on the GUI
 // thread, and only while no producer is inside EncoderThreadQueue (the
