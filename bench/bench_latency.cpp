@@ -10,12 +10,16 @@
 //   decoded_ms          decoded blocks kept ready for the output (the decoded target: what one
 //                       output block draws, in whole packets)
 //   converter_ms        the receive converter's look-ahead
+//   encoder_ms          the encoder's look-ahead (Opus: 2.5 ms restricted low delay, else 6.5 ms)
 //   output_ms           one output period (the device block)
 //   rest_ms             what the stages above do not account for
+//   send_ms             of the rest: from the input call that completes a packet's audio to the
+//                       packet leaving the send callback (median; send_p95_ms its 95th percentile)
 //   goal_ms             one packet + the base + 10 ms
 //   lost                packets concealed as missing (a clean link: 0)
 // The argument is the base jitter in ms (automatic range 0).
 #include "engine/base/codectable.h"
+#include "engine/codecs/adapters/opusadapter.h"
 #include "netbench/enginedriver.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +56,32 @@ uint16_t FreeUdpPort()
 
 struct Breakdown {
     double totalMs = -1, packetMs = 0, fillMs = 0, decodedMs = 0, converterMs = 0, outputMs = 0, lost = 0;
+    double encoderMs = 0, sendMs = -1, sendP95Ms = -1;
 };
+
+// Packet n carries the network frames [n * frameSize, (n + 1) * frameSize);
+// its audio is complete with the input block that holds the last input frame
+// of that span. The delay from handing that block in to the packet leaving,
+// for the packets after the first second.
+void SendDelays(const netbench::DriverConfig& config, const netbench::DriverResult& result, Breakdown* b)
+{
+    if (result.frameSize <= 0 || result.networkRate <= 0)
+        return;
+    std::vector<double> delays;
+    const size_t packets = std::min(result.sendTimesUs.size(),
+                                    size_t(config.seconds * result.networkRate / result.frameSize));
+    for (size_t n = size_t(result.networkRate / result.frameSize); n < packets; ++n) {
+        const int64_t inputEnd = int64_t(n + 1) * result.frameSize * config.inputRate / result.networkRate;
+        const size_t block = size_t((inputEnd + config.blockFrames - 1) / config.blockFrames) - 1;
+        if (block < result.inputTimesUs.size())
+            delays.push_back((result.sendTimesUs[n] - result.inputTimesUs[block]) / 1000.0);
+    }
+    if (delays.empty())
+        return;
+    std::sort(delays.begin(), delays.end());
+    b->sendMs = delays[delays.size() / 2];
+    b->sendP95Ms = delays[delays.size() * 95 / 100];
+}
 
 Breakdown Measure(int32_t codec, int32_t networkRate, int32_t channels, int32_t bitrate, uint8_t frames,
                   int32_t baseMs)
@@ -71,6 +100,7 @@ Breakdown Measure(int32_t codec, int32_t networkRate, int32_t channels, int32_t 
     config.blockFrames = 480;
     config.seconds = 4;
     config.drainSeconds = 0.5;
+    config.recordTimes = true;
     const uint16_t port = FreeUdpPort();
     config.listenPort = port;
     config.destinationPort = port;
@@ -113,6 +143,15 @@ Breakdown Measure(int32_t codec, int32_t networkRate, int32_t channels, int32_t 
     b.converterMs = result.networkRate != kRate ? 8.5 * 1000.0 / result.networkRate : 0;
     b.outputMs = config.blockFrames * 1000.0 / kRate;
     b.lost = result.linkStats.values[StatLostPackets];
+    SendDelays(config, result, &b);
+    if (codec >= CodecOpusLowDelay && codec <= CodecOpusAudio) {
+        // An encoder of the row's application, as the sender opens it.
+        OpusEncoderState* encoder = OpusEncoderOpen(networkRate, bitrate, channels, codec - CodecOpusLowDelay);
+        OpusEncoderReport report{};
+        if (encoder && OpusEncoderGetReport(encoder, &report))
+            b.encoderMs = report.lookahead * 1000.0 / networkRate;
+        OpusEncoderClose(encoder);
+    }
     return b;
 }
 
@@ -128,9 +167,13 @@ void Report(benchmark::State& state, int32_t codec, int32_t rate, int32_t channe
     state.counters["decoded_ms"] = b.decodedMs;
     state.counters["converter_ms"] = b.converterMs;
     state.counters["output_ms"] = b.outputMs;
-    state.counters["rest_ms"] = b.totalMs - b.packetMs - b.fillMs - b.decodedMs - b.converterMs - b.outputMs;
+    state.counters["encoder_ms"] = b.encoderMs;
+    state.counters["rest_ms"] =
+        b.totalMs - b.packetMs - b.fillMs - b.decodedMs - b.converterMs - b.encoderMs - b.outputMs;
     state.counters["goal_ms"] = b.packetMs + base + 10;
     state.counters["lost"] = b.lost;
+    state.counters["send_ms"] = b.sendMs;
+    state.counters["send_p95_ms"] = b.sendP95Ms;
 }
 
 void L16Stereo44k(benchmark::State& state)

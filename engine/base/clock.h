@@ -7,3 +7,7 @@
 int64_t MonotonicMs();
 int64_t MonotonicUs();
 void SleepMs(int milliseconds);
+
+// Tests script the engine's pauses: with a hook set, SleepMs calls it instead
+// of sleeping (nullptr: sleep again). Set while no engine thread runs.
+void ClockSetSleepHook(void (*sleep)(int milliseconds));

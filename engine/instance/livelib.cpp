@@ -510,13 +510,20 @@ void LiveLibReinit(LiveLib** cell)
 
 namespace {
 
+// One codec frame at the network rate: encoded here, or handed to the
+// encoder thread.
 int32_t EncodeInputBlock(LiveLib* lib, int32_t* block)
 {
     if (!lib->encoderThreadUsed)
-        return ResampleAndEncode(lib->sender, block);
+        return EncodeFrame(lib->sender, block);
     // The producer never waits: a block the pool cannot take is dropped.
     EncoderThreadQueue(block, lib->inputBlockSamples);
     return 1;
+}
+
+int32_t TakeConvertedFrame(void* context, int32_t* frame)
+{
+    return EncodeInputBlock(static_cast<LiveLib*>(context), frame);
 }
 
 } // namespace
@@ -527,15 +534,16 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames)
     if (!lib->sender || lib->inputBlockSamples <= 0 || frames <= 0)
         return 0;
     int32_t total = 0;
-    if (!lib->encoderThreadUsed && lib->sender->resamplerOn) {
+    if (lib->sender->resamplerOn) {
         // The converter takes the input as it comes, a codec frame at most
-        // at a time: a packet leaves as soon as the input it needs is there,
-        // not when a whole frame of input has been collected on top of the
-        // converter's own look-ahead.
+        // at a time, here on the input thread also for the codecs encoded
+        // on the encoder thread: a frame is encoded or handed over as soon
+        // as the input it needs is there, not when a whole frame of input
+        // has been collected on top of the converter's own look-ahead.
         const int32_t frameSize = lib->inputBlockSamples / lib->inputChannels;
         for (int32_t done = 0; done < frames; done += frameSize) {
             const int32_t n = frames - done < frameSize ? frames - done : frameSize;
-            total += ConvertAndEncode(lib->sender, samples + done * lib->inputChannels, n);
+            total += ConvertInput(lib->sender, samples + done * lib->inputChannels, n, TakeConvertedFrame, lib);
         }
         return total;
     }

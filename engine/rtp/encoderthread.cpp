@@ -23,21 +23,17 @@ struct InputBlockPool {
 };
 
 InputBlockPool pool;
+// Posted by the producer after each block it adds and by EncoderThreadStop;
+// the encoder thread waits on it while the pool is empty. Its count may run
+// ahead of the pool (a wake finds the block already taken): the thread then
+// looks once more and waits again.
+sem_t wake;
+bool wakeMade = false; // GUI thread only
 std::atomic<Sender*> poolSender{nullptr};
 std::atomic<bool> runFlag{false};
 std::atomic<uint32_t> droppedBlocks{0};
 pthread_t encoderThread;
 bool threadStarted = false; // GUI thread only
-// Posted once per queued block and by the stop: the thread sleeps on it while
-// the pool is empty, so an idle or waiting thread costs no wake-ups.
-sem_t workPosted;
-bool semaphoreReady = false; // GUI thread only
-
-void WaitForWork()
-{
-    while (sem_wait(&workPosted) != 0 && errno == EINTR) {
-    }
-}
 
 void* EncoderThreadBody(void*)
 {
@@ -50,11 +46,12 @@ void* EncoderThreadBody(void*)
             if (!sender)
                 break;
             if (pool.length[read] == sender->frameSize * sender->channels)
-                ResampleAndEncode(sender, pool.samples[read]);
+                EncodeFrame(sender, pool.samples[read]);
             read = (read + 1) % kInputPoolSlots;
             pool.readIndex.store(read, std::memory_order_release);
         }
-        WaitForWork();
+        while (sem_wait(&wake) != 0 && errno == EINTR) {
+        }
     }
     return nullptr;
 }
@@ -63,7 +60,7 @@ void JoinThread()
 {
     runFlag.store(false, std::memory_order_release);
     if (threadStarted) {
-        sem_post(&workPosted);
+        sem_post(&wake);
         pthread_join(encoderThread, nullptr);
         threadStarted = false;
     }
@@ -73,12 +70,6 @@ void EmptyPool()
 {
     pool.writeIndex.store(0, std::memory_order_relaxed);
     pool.readIndex.store(0, std::memory_order_relaxed);
-    // Posts of blocks that are gone (the thread is joined here).
-    if (!semaphoreReady)
-        semaphoreReady = sem_init(&workPosted, 0, 0) == 0;
-    else
-        while (sem_trywait(&workPosted) == 0) {
-        }
 }
 
 } // namespace
@@ -94,6 +85,13 @@ bool EncoderThreadStart(Sender* sender, const EngineSettings* settings)
     if (threadStarted) {
         // A running thread is joined before its indices are touched.
         JoinThread();
+    }
+    if (!wakeMade) {
+        if (sem_init(&wake, 0, 0) != 0) {
+            TraceLog(1, "encoder thread could not be started: no wake semaphore");
+            return false;
+        }
+        wakeMade = true;
     }
     EmptyPool();
     poolSender.store(sender, std::memory_order_release);
@@ -134,7 +132,7 @@ bool EncoderThreadQueue(const int32_t* samples, int32_t count)
     memcpy(pool.samples[write], samples, size_t(count) * sizeof(int32_t));
     pool.length[write] = count;
     pool.writeIndex.store(next, std::memory_order_release);
-    sem_post(&workPosted);
+    sem_post(&wake);
     return true;
 }
 

@@ -1,9 +1,12 @@
 // The encoder thread: the slow encoders (MP2, AAC, G.722, Opus) run here
 // instead of on the audio input thread. The input thread hands complete
-// codec frames over through InputBlockPool, a 16-slot single-producer
-// single-consumer ring of 32 KiB blocks, and posts a semaphore per block; the
-// thread sleeps on the semaphore while the ring is empty (no timer: an idle
-// thread never wakes) and runs ResampleAndEncode on each block.
+// codec frames at the network rate (converted there when the input runs at
+// another rate) over through InputBlockPool, a 16-slot single-producer
+// single-consumer ring of 32 KiB blocks, and wakes the thread with a post of
+// a semaphore for each block (a post is a lock-free counter: it enters the
+// kernel only while the thread sleeps). The thread runs EncodeFrame on each
+// block and sleeps only while the pool is empty, so a packet leaves as soon
+// as its frame is in, not at the thread's next look.
 //
 // Process-wide (one engine per process). Start and stop run on the GUI
 // thread, and only while no producer is inside EncoderThreadQueue (the
@@ -20,12 +23,13 @@ constexpr int kInputPoolSlots = 16;
 // pool and makes sure the thread runs; true when it does. For any other codec:
 // stops the thread (as EncoderThreadStop) and returns false.
 bool EncoderThreadStart(Sender* sender, const EngineSettings* settings);
-// Clears the run flag, joins the thread, forgets the sender, empties the pool.
+// Clears the run flag, wakes and joins the thread, forgets the sender,
+// empties the pool.
 void EncoderThreadStop();
 bool EncoderThreadRunning();
 
 // Producer (audio input thread): copies one block of `count` samples into
-// the next slot. Returns false when the block was dropped: the thread does not
+// the next slot and wakes the thread; never waits. Returns false when the block was dropped: the thread does not
 // run, the block does not fit a slot, or the pool is full (the encoder thread
 // lags 15 blocks behind; no slot it may be reading is overwritten).
 bool EncoderThreadQueue(const int32_t* samples, int32_t count);

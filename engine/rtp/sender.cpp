@@ -508,7 +508,7 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out, int32_t 
     return ConvertAndEncode(sender, block, sender->frameSize, out, outCapacity);
 }
 
-int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames, uint8_t* out, int32_t outCapacity)
+int32_t ConvertInput(Sender* sender, const int32_t* samples, int32_t frames, ConvertedFrameTake take, void* context)
 {
     EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
     if (!settings || !sender->resamplerOn || frames <= 0)
@@ -523,7 +523,6 @@ int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames,
         TraceLog(1, "input piece of %d frames does not fit the converter, not sent", frames);
         return 0;
     }
-    int32_t used = 0;
     memcpy(sender->resampleInput + sender->pendingFrames * channels, samples,
            size_t(frames) * size_t(channels) * sizeof(int32_t));
     sender->pendingFrames += frames;
@@ -532,14 +531,45 @@ int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames,
         const int32_t consumed =
             channels == 2 ? SrcConvertStereo(sender->resampleInput, sender->resampleOutput, frameSize, sender->converter)
                           : SrcConvertMono(sender->resampleInput, sender->resampleOutput, frameSize, sender->converter);
-        const int32_t bytes = EncodeAndSend(sender, sender->resampleOutput);
-        Append(out, outCapacity, &used, sender->encoded, bytes);
-        total += bytes;
+        total += take(context, sender->resampleOutput);
         sender->pendingFrames -= consumed;
         memmove(sender->resampleInput, sender->resampleInput + consumed * channels,
                 size_t(sender->pendingFrames) * size_t(channels) * sizeof(int32_t));
     }
     return total;
+}
+
+namespace {
+
+// ConvertAndEncode's take: encodes the frame and appends the bytes to out.
+struct EncodeTarget {
+    Sender* sender;
+    uint8_t* out;
+    int32_t outCapacity;
+    int32_t used;
+};
+
+int32_t EncodeConverted(void* context, int32_t* frame)
+{
+    EncodeTarget* target = static_cast<EncodeTarget*>(context);
+    const int32_t bytes = EncodeAndSend(target->sender, frame);
+    Append(target->out, target->outCapacity, &target->used, target->sender->encoded, bytes);
+    return bytes;
+}
+
+} // namespace
+
+int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames, uint8_t* out, int32_t outCapacity)
+{
+    EncodeTarget target{sender, out, outCapacity, 0};
+    return ConvertInput(sender, samples, frames, EncodeConverted, &target);
+}
+
+int32_t EncodeFrame(Sender* sender, int32_t* frame)
+{
+    if (!sender->settings.load(std::memory_order_acquire))
+        return 0;
+    return EncodeAndSend(sender, frame);
 }
 
 int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t increment)

@@ -1,14 +1,17 @@
 // The send side of a link: turns codec frames of the processed microphone
 // signal into packets. SenderInit chooses encoder, frame size, SSRC and rate
 // converter from the settings; ResampleAndEncode takes one block of frameSize
-// input frames (on the audio input thread or the encoder thread), encodes it
-// and hands the result to SendRtp, the raw send (protocol 33) or the stream
-// client (protocol codes below 32). The relay keep-alive and call request and
-// the stop packets are built here too, each in a buffer of its own, on the
-// GUI thread.
+// input frames, ConvertAndEncode input pieces of any size through the
+// converter, and EncodeFrame one frame already at the network rate (the
+// encoder thread's part); each encodes and hands the result to SendRtp, the
+// raw send (protocol 33) or the stream client (protocol codes below 32). The
+// relay keep-alive and call request and the stop packets are built here too,
+// each in a buffer of its own, on the GUI thread.
 //
 // Threads: SenderInit/SenderReset/SenderSetParam run on the GUI thread while
-// no encoding runs (the engine stops the encoder thread first). Encoding and
+// no encoding runs (the engine stops the encoder thread first). The rate
+// converter and its buffers belong to the audio input thread (ConvertInput,
+// ConvertAndEncode), also when the encoder thread encodes. Encoding and
 // SendRtp run on one producer thread at a time. SendRelayKeepAlive and
 // SendRtpStop may run on the GUI thread while the producer sends; they share
 // only the atomic sequence and timestamp counters and read-only set-up.
@@ -157,6 +160,19 @@ int32_t ResampleAndEncode(Sender* sender, int32_t* block, uint8_t* out = nullptr
 // the pieces. Returns the encoded bytes; 0 without a converter.
 int32_t ConvertAndEncode(Sender* sender, const int32_t* samples, int32_t frames, uint8_t* out = nullptr,
                          int32_t outCapacity = 0);
+
+// With a rate converter: as ConvertAndEncode, but each converted frame
+// (frameSize frames at the network rate, in the sender's own buffer) goes to
+// take(context, frame) instead of the encoder, the moment the input it needs
+// has come; take copies what it keeps. Returns the sum of what take returned;
+// 0 without a converter.
+using ConvertedFrameTake = int32_t (*)(void* context, int32_t* frame);
+int32_t ConvertInput(Sender* sender, const int32_t* samples, int32_t frames, ConvertedFrameTake take,
+                     void* context);
+
+// One frame of frameSize frames already at the network rate: encodes and
+// sends it, without the converter. Returns the encoded bytes.
+int32_t EncodeFrame(Sender* sender, int32_t* frame);
 
 // Routes one encoded frame, held in sender->encoded, by protocol: RTP,
 // raw UDP (33) or the stream client (below 32). encoderResult is what the

@@ -5,6 +5,7 @@
 #include "engine/dsp/channels.h"
 #include "engine/livelib.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -27,6 +28,10 @@ struct Link {
     bool sending = false;
     std::atomic<uint64_t> packets{0};
     std::atomic<uint64_t> bytes{0};
+    // When each packet left (recordTimes): the slots are sized before the
+    // engine runs; a sender claims one by the counter.
+    std::vector<int64_t> sendTimes;
+    std::atomic<size_t> sendTimeCount{0};
 };
 std::atomic<Link*> currentLink{nullptr};
 
@@ -37,6 +42,12 @@ int SendPacket(const char* data, int32_t length, EngineSettings*)
         return 0;
     sendto(link->fd, data, size_t(length), 0, reinterpret_cast<const sockaddr*>(&link->destination),
            sizeof link->destination);
+    if (!link->sendTimes.empty()) {
+        const int64_t now = MonotonicUs();
+        const size_t slot = link->sendTimeCount.fetch_add(1);
+        if (slot < link->sendTimes.size())
+            link->sendTimes[slot] = now;
+    }
     link->packets.fetch_add(1);
     link->bytes.fetch_add(uint64_t(length));
     return length;
@@ -83,6 +94,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     link.destination.sin_port = htons(config.destinationPort);
     link.sending = config.destinationPort != 0 &&
                    inet_pton(AF_INET, config.destinationHost.c_str(), &link.destination.sin_addr) == 1;
+    if (config.recordTimes) // 1000 packets a second at most, for the whole run
+        link.sendTimes.resize(size_t((config.seconds + config.drainSeconds + 1) * 1000));
     currentLink.store(&link);
 
     EngineSettings settings;
@@ -174,6 +187,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
         }
         if (sending)
             result->transmitted.insert(result->transmitted.end(), in.begin(), in.end());
+        if (config.recordTimes)
+            result->inputTimesUs.push_back(MonotonicUs());
         LiveLibAudioIn(&cell, in.data(), block, sending ? 1 : 0);
         LiveLibAudioOut(&cell, out.data(), block);
         result->output.samples.insert(result->output.samples.end(), out.begin(), out.end());
@@ -192,6 +207,10 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     LiveLibEnd(&cell);
     currentLink.store(nullptr);
     close(link.fd);
+    if (config.recordTimes) {
+        link.sendTimes.resize(std::min(link.sendTimes.size(), link.sendTimeCount.load()));
+        result->sendTimesUs = link.sendTimes;
+    }
     result->packetsSent = link.packets.load();
     result->bytesSent = link.bytes.load();
     result->datagramsReceived = received.load();

@@ -52,6 +52,9 @@ struct DriverConfig {
     // When set: the run ends drainSeconds after *stopWhen turns true (seconds
     // is then only its deadline), so a receiver runs as long as its peer does.
     const std::atomic<bool>* stopWhen = nullptr;
+    // Keep when each input block was handed in and when each packet left
+    // (DriverResult's inputTimesUs and sendTimesUs).
+    bool recordTimes = false;
 };
 
 struct DriverResult {
@@ -66,6 +69,11 @@ struct DriverResult {
     LinkStats linkStats{};
     std::vector<int32_t> transmitted; // every sample handed in while transmitting
     WavAudio output;                  // what the output path played
+    // With recordTimes (MonotonicUs): input block k was handed to
+    // LiveLibAudioIn at inputTimesUs[k]; packet n left the send callback at
+    // sendTimesUs[n].
+    std::vector<int64_t> inputTimesUs;
+    std::vector<int64_t> sendTimesUs;
     std::string error;                // why the run could not be set up
 };
 

@@ -72,13 +72,14 @@ bool OpusEncoderGetReport(OpusEncoderState* encoder, OpusEncoderReport* report)
 {
     if (!encoder)
         return false;
-    opus_int32 application = 0, bitrate = 0, dtx = 0, loss = 0, vbr = 0;
+    opus_int32 application = 0, bitrate = 0, dtx = 0, loss = 0, vbr = 0, lookahead = 0;
     bool ok = opus_encoder_ctl(encoder->encoder, OPUS_GET_APPLICATION(&application)) == OPUS_OK &&
               opus_encoder_ctl(encoder->encoder, OPUS_GET_BITRATE(&bitrate)) == OPUS_OK &&
               opus_encoder_ctl(encoder->encoder, OPUS_GET_DTX(&dtx)) == OPUS_OK &&
               opus_encoder_ctl(encoder->encoder, OPUS_GET_PACKET_LOSS_PERC(&loss)) == OPUS_OK &&
-              opus_encoder_ctl(encoder->encoder, OPUS_GET_VBR(&vbr)) == OPUS_OK;
-    *report = OpusEncoderReport{application, bitrate, dtx, loss, vbr};
+              opus_encoder_ctl(encoder->encoder, OPUS_GET_VBR(&vbr)) == OPUS_OK &&
+              opus_encoder_ctl(encoder->encoder, OPUS_GET_LOOKAHEAD(&lookahead)) == OPUS_OK;
+    *report = OpusEncoderReport{application, bitrate, dtx, loss, vbr, lookahead};
     return ok;
 }
 

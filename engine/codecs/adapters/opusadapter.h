@@ -36,6 +36,11 @@ struct OpusEncoderReport {
     int32_t dtx;
     int32_t lossPercent;
     int32_t vbr;
+    // Frames per channel at the encoder's rate by which its output lags its
+    // input. The least libopus has for the application: 2.5 ms for
+    // restricted low delay; 6.5 ms for voice and audio, whose 4 ms more let
+    // the speech coder run and switch modes without a gap.
+    int32_t lookahead;
 };
 bool OpusEncoderGetReport(OpusEncoderState* encoder, OpusEncoderReport* report);
 

@@ -1,6 +1,7 @@
-// A started and applied engine for the audio path tests: L16 over RTP,
-// packets counted and dropped (or handed to a callback of the test's), 48 kHz
-// on every side unless the stream's rate is set.
+// A started and applied engine for the audio path tests: L16 over RTP (or
+// the codec given), packets counted and dropped (or handed to a callback of
+// the test's), 48 kHz on every side unless the stream's or the input's rate
+// is set.
 #pragma once
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
@@ -26,20 +27,22 @@ struct EngineConfig {
     int32_t outputChannels = 2;
     int32_t latencyMs = 0;      // nonzero: 50 ms monitor delay
     int32_t monoInputSelect = 0;
-    int32_t networkRate = 48000; // of the L16 stream; the devices run at 48 kHz
+    int32_t networkRate = 48000; // of the stream
     EngineSendCallback sendCallback = CountPacket;
+    int32_t codec = CodecL16;
+    int32_t inputRate = 48000;   // of the input device; the output's is 48 kHz
 };
 
 class Engine {
 public:
     explicit Engine(const EngineConfig& config)
     {
-        settings.codec = CodecL16;
+        settings.codec = config.codec;
         settings.protocol = ProtocolRtp;
         settings.bitrate = 64000;
         settings.sampleRate = config.networkRate;
         settings.channels = config.channels;
-        settings.inputRate = 48000;
+        settings.inputRate = config.inputRate;
         settings.outputRate = 48000;
         settings.outputChannels = config.outputChannels;
         settings.latencyMs = config.latencyMs;

@@ -14,16 +14,19 @@ using audiotest::Tone;
 
 TEST(OpusAdapter, ModeWordSetsApplicationDtxLossAndBitrateMode)
 {
+    // The look-ahead (48 kHz frames) is the least of the application:
+    // 2.5 ms restricted low delay, 6.5 ms voice and audio, whatever else is set.
     struct Case {
         int32_t mode;
-        int32_t application, dtx, loss, vbr;
+        int32_t application, dtx, loss, vbr, lookahead;
     };
     const Case cases[] = {
-        {0x402, OPUS_APPLICATION_AUDIO, 0, 0, 0}, // audio with constant bitrate only
-        {0x003, OPUS_APPLICATION_AUDIO, 0, 0, 1},
-        {0x000, OPUS_APPLICATION_RESTRICTED_LOWDELAY, 0, 0, 1},
-        {0x001 | kOpusModeDtx | (10 << kOpusModeLossShift), OPUS_APPLICATION_VOIP, 1, 10, 1},
-        {0x002 | (127 << kOpusModeLossShift), OPUS_APPLICATION_AUDIO, 0, 100, 1}, // loss capped at 100 %
+        {0x402, OPUS_APPLICATION_AUDIO, 0, 0, 0, 312}, // audio with constant bitrate only
+        {0x003, OPUS_APPLICATION_AUDIO, 0, 0, 1, 312},
+        {0x000, OPUS_APPLICATION_RESTRICTED_LOWDELAY, 0, 0, 1, 120},
+        {0x001 | kOpusModeDtx | (10 << kOpusModeLossShift), OPUS_APPLICATION_VOIP, 1, 10, 1, 312},
+        {0x002 | (127 << kOpusModeLossShift), OPUS_APPLICATION_AUDIO, 0, 100, 1, 312}, // loss capped at 100 %
+        {0x400 | kOpusModeDtx | (20 << kOpusModeLossShift), OPUS_APPLICATION_RESTRICTED_LOWDELAY, 1, 20, 0, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -36,6 +39,7 @@ TEST(OpusAdapter, ModeWordSetsApplicationDtxLossAndBitrateMode)
         EXPECT_EQ(report.dtx, c.dtx);
         EXPECT_EQ(report.lossPercent, c.loss);
         EXPECT_EQ(report.vbr, c.vbr);
+        EXPECT_EQ(report.lookahead, c.lookahead);
         OpusEncoderClose(encoder);
     }
 }

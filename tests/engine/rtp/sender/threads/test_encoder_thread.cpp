@@ -1,6 +1,7 @@
 // The encoder thread and its 16-slot input pool: which codecs use it, the
-// hand-over in order without torn blocks, drops when it lags, stop, and an
-// idle thread that sleeps until it is given work.
+// hand-over in order without torn blocks, a frame leaving as soon as it is
+// in, drops when it lags, stop, and an idle thread that sleeps until it is
+// given work.
 #include "engine/rtp/sender/sendercapture.h"
 #include "tests/support/threadstate.h"
 
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace sendertest;
@@ -39,7 +43,119 @@ bool WaitUntil(Condition condition, int timeoutMs)
     return true;
 }
 
+// The engine's time, scripted: a pause of the engine lasts until the test
+// moves the time on past its end (or lets every pause go).
+class ScriptedClock {
+public:
+    ScriptedClock() { ClockSetSleepHook(&Sleep); }
+    ~ScriptedClock()
+    {
+        Release();
+        ClockSetSleepHook(nullptr);
+    }
+    static void Advance(int milliseconds) { nowMs_.fetch_add(milliseconds); }
+    // Every pause ends now and later ones return at once.
+    static void Release() { released_.store(true); }
+
+private:
+    static void Sleep(int milliseconds)
+    {
+        const int64_t until = nowMs_.load() + milliseconds;
+        while (nowMs_.load() < until && !released_.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    static inline std::atomic<int64_t> nowMs_{0};
+    static inline std::atomic<bool> released_{false};
+};
+
+// A send callback that holds every packet until the test opens it.
+struct Gate {
+    static int Callback(const char* data, int32_t length, EngineSettings* settings)
+    {
+        while (!open.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return Capture::Callback(data, length, settings);
+    }
+    static inline std::atomic<bool> open{true};
+};
+
+// Waits in real time, not through the engine's (scripted) pauses.
+bool WaitForPackets(size_t count, std::vector<Packet>* packets)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        for (Packet& p : Capture::Take())
+            packets->push_back(std::move(p));
+        if (packets->size() >= count)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
+
+// Each codec that encodes on the thread, driven by a clock that stands still
+// while a frame is in: its packet must leave before the time moves on by
+// anything, so that no poll interval or timer sits between a complete frame
+// and the network. The time then moves on by one frame, as a device would
+// deliver the next one.
+TEST(EncoderThread, APacketLeavesAsSoonAsItsFrameIsIn)
+{
+    struct Case {
+        const char* name;
+        int32_t codec;
+        int32_t channels;
+        int32_t rate;
+    };
+    const Case cases[] = {
+        {"Opus 20 ms", CodecOpusAudio, 2, 48000},
+        {"Opus low delay", CodecOpusLowDelay, 1, 48000},
+        {"MP2", CodecMp2, 2, 48000},
+        {"G.722", CodecG722, 1, 48000},
+        {"AAC-LC", CodecAacLc, 2, 48000},
+    };
+    constexpr int32_t kFrames = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineSettings settings;
+        FillSettings(settings, c.codec, c.channels, c.rate, 32);
+        Sender* sender = SenderCreate();
+        SenderInit(sender, &settings);
+        ASSERT_GT(settings.frameSize, 0);
+        Capture::Take();
+        std::vector<Packet> packets;
+        {
+            ScriptedClock clock;
+            ASSERT_TRUE(EncoderThreadStart(sender, &settings));
+            const int32_t samples = settings.frameSize * settings.channels;
+            std::vector<int32_t> frame(static_cast<size_t>(samples));
+            bool allLeft = true;
+            for (int32_t k = 0; k < kFrames && allLeft; ++k) {
+                for (int32_t i = 0; i < samples; ++i)
+                    frame[size_t(i)] = int32_t(std::lround(0x20000000 * std::sin(0.05 * (k * samples + i))));
+                ASSERT_TRUE(EncoderThreadQueue(frame.data(), samples));
+                allLeft = WaitForPackets(size_t(k + 1), &packets);
+                EXPECT_TRUE(allLeft) << "frame " << k << " was still held when the next was due";
+                ScriptedClock::Advance(settings.frameSize * 1000 / settings.sampleRate);
+            }
+            ScriptedClock::Release();
+            EncoderThreadStop();
+        }
+        // One packet per frame, in order, each stamped one frame after the last.
+        ASSERT_EQ(packets.size(), size_t(kFrames));
+        const uint32_t increment = Be32(packets[1], 4) - Be32(packets[0], 4);
+        EXPECT_GT(increment, 0u);
+        for (size_t n = 1; n < packets.size(); ++n) {
+            EXPECT_EQ(Be16(packets[n], 2), uint16_t(Be16(packets[0], 2) + n)) << "packet " << n;
+            EXPECT_EQ(Be32(packets[n], 4) - Be32(packets[n - 1], 4), increment) << "packet " << n;
+            EXPECT_GT(packets[n].size(), PayloadOffset(packets[n])) << "packet " << n;
+        }
+        SenderReset(sender);
+        SenderDestroy(sender);
+    }
+}
 
 TEST(EncoderThread, UsedOnlyForTheSlowCodecs)
 {
@@ -60,32 +176,39 @@ TEST(EncoderThread, UsedOnlyForTheSlowCodecs)
 TEST(EncoderThread, HandsBlocksOverInOrderAndDropsWhenFull)
 {
     // The sender encodes L16, so what the thread encoded can be read back;
-    // the thread itself is started as for MP2.
+    // the thread itself is started as for MP2. Its sends wait at a gate
+    // while the burst goes in, so the thread lags as a slow encoder would.
     EngineSettings settings;
     FillSettings(settings, CodecL16, 2, 44100, 32);
+    settings.sendCallback = &Gate::Callback;
     Sender* sender = SenderCreate();
     SenderSetParam(sender, 17, 0);
     SenderInit(sender, &settings);
     EngineSettings threadCodec;
     FillSettings(threadCodec, CodecMp2, 2, 44100, 32);
     Capture::Take();
+    Gate::open.store(false);
     ASSERT_TRUE(EncoderThreadStart(sender, &threadCodec));
 
     const int32_t samples = settings.frameSize * settings.channels;
     std::vector<int32_t> block(static_cast<size_t>(samples));
     std::vector<int32_t> queued;
+    const uint32_t droppedBefore = EncoderThreadDroppedBlocks();
     for (int32_t index = 1; index <= 300; ++index) {
         for (int32_t& sample : block)
             sample = index << 16;
         if (EncoderThreadQueue(block.data(), samples))
             queued.push_back(index);
     }
-    ASSERT_TRUE(WaitUntilDrained(2000));
+    Gate::open.store(true);
+    ASSERT_TRUE(WaitUntilDrained(10000));
     EncoderThreadStop();
 
-    // A burst far beyond 16 blocks loses some; none is overwritten in its slot.
-    EXPECT_LT(queued.size(), 300u);
-    EXPECT_GE(queued.size(), 15u);
+    // A burst far beyond 16 blocks loses what finds the pool full: the pool
+    // holds 15 blocks, the one being encoded among them; none is
+    // overwritten in its slot.
+    EXPECT_EQ(queued.size(), size_t(kInputPoolSlots - 1));
+    EXPECT_EQ(EncoderThreadDroppedBlocks() - droppedBefore, 300u - uint32_t(queued.size()));
     std::vector<Packet> packets = Capture::Take();
     ASSERT_EQ(packets.size(), queued.size());
     for (size_t k = 0; k < packets.size(); ++k) {
@@ -104,8 +227,8 @@ TEST(EncoderThread, StopJoinsPromptlyAndEmptiesThePool)
     Sender* sender = SenderCreate();
     SenderInit(sender, &settings);
     ASSERT_TRUE(EncoderThreadStart(sender, &settings));
-    SleepMs(20); // idle ticks
-    EncoderThreadStop(); // returns once the idle loop has seen its run flag
+    SleepMs(20); // the thread waits with nothing to do
+    EncoderThreadStop(); // wakes the waiting thread, which sees its run flag
     EXPECT_FALSE(EncoderThreadRunning());
     EXPECT_EQ(EncoderThreadPending(), 0);
     std::vector<int32_t> block(size_t(settings.frameSize * 2));
