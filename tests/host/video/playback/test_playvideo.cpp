@@ -309,6 +309,10 @@ TEST_F(Companions, FilesOfSeveralUnitsPerSamplePlayEveryPictureOnce)
         ASSERT_TRUE(under.player.Play(true, 0));
         ASSERT_TRUE(WaitFor([&] { return !under.player.Busy(); }, 30000));
         EXPECT_TRUE(under.player.ErrorText().isEmpty());
+        // The decoder's own thread shows the last pictures after the player
+        // has handed them over.
+        ASSERT_TRUE(WaitFor([&] { return under.sink.Times().size() >= size_t(c.pictures); }, 30000))
+            << under.sink.Times().size() << " pictures shown";
         const std::vector<qint64> times = under.sink.Times();
         ASSERT_EQ(times.size(), size_t(c.pictures));
         for (size_t k = 0; k < times.size(); ++k)

@@ -75,14 +75,18 @@ std::vector<std::vector<uint8_t>> Packetize(const std::vector<TimedNal>& nals)
 
 // Sends the packets in the given order from a thread of its own, spread
 // over `spanMs`.
+// Sends the packets in `order` spread over spanMs; sentMs, when given, gets
+// each send's time in ms after the first (a loaded machine may send late).
 void SendFromThread(const std::vector<std::vector<uint8_t>>& packets, const std::vector<size_t>& order, int port,
-                    int spanMs)
+                    int spanMs, std::vector<double>* sentMs = nullptr)
 {
     std::thread sender([&] {
         PeerSocket socket;
         ASSERT_TRUE(socket.ok());
         const auto start = std::chrono::steady_clock::now();
         for (size_t k = 0; k < order.size(); ++k) {
+            if (sentMs)
+                sentMs->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             socket.SendTo(packets[order[k]], QHostAddress(QHostAddress::LocalHost), uint16_t(port));
             std::this_thread::sleep_until(start + std::chrono::milliseconds(spanMs * int64_t(k + 1) / int64_t(order.size())));
         }
@@ -204,16 +208,22 @@ TEST_F(VideoReceive, TheEnginesVideoRateComesFromTheReceiveThread)
     // The same stream twice over 1.6 s: the rate is renewed once more than
     // 1000 ms have passed since the first packet.
     std::vector<std::vector<uint8_t>> twice = packets;
-    int64_t bytes = 0;
-    for (const std::vector<uint8_t>& packet : packets)
-        bytes += int64_t(packet.size());
     std::vector<size_t> order = InOrder(packets.size());
     order.insert(order.end(), order.begin(), order.end());
-    SendFromThread(twice, order, decoder->BoundPort(), 1600);
+    std::vector<double> sentMs;
+    SendFromThread(twice, order, decoder->BoundPort(), 1600, &sentMs);
     ASSERT_TRUE(WaitFor([&] { return host.settings.videoKbps.load() > 0; }));
-    // Sent: 2 x bytes in 1.6 s. Measured: the bytes of somewhat more than a
-    // second / 125.
-    const double sentKbps = double(2 * bytes) * 8 / 1000 / 1.6;
+    // Measured: the bytes from the first packet up to the first one more
+    // than a second later, / 125. Expected from the times the packets were
+    // really sent (on a loaded machine the sender falls behind its pace).
+    ASSERT_EQ(sentMs.size(), order.size());
+    int64_t windowBytes = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        windowBytes += int64_t(twice[order[k]].size());
+        if (sentMs[k] > 1000)
+            break;
+    }
+    const double sentKbps = double(windowBytes) / 125;
     EXPECT_GT(host.settings.videoKbps.load(), sentKbps * 0.5);
     EXPECT_LT(host.settings.videoKbps.load(), sentKbps * 2.0);
 }
