@@ -10,6 +10,9 @@
 #   build-tsan/  every threaded test program (label "threads": engine, audio
 #                layers, host, windows) under ThreadSanitizer, built alone
 #   build-fuzz/  the libFuzzer targets, run for a bounded time as a whole
+# A test program's files compile in batches, one translation unit each
+# (tests/CMakeLists.txt: ZUVO_UNITY_TESTS), which reads the headers they share
+# once a batch.
 # The unit tests run first, beside the plain build; the peer tests follow,
 # one at a time, beside the ThreadSanitizer and fuzz builds and their tests.
 # What runs beside runs at the lowest priority (its output in background.log).
@@ -35,8 +38,11 @@ UNIT_JOBS=$(( JOBS < 4 ? JOBS * 2 : JOBS + 2 ))
 # The libFuzzer targets share one time budget (seconds of wall time on JOBS
 # cores), so more targets never lengthen the run; each gets 5 to 60 s.
 FUZZ_BUDGET=${FUZZ_BUDGET:-150}
-GEN=()
-command -v ninja >/dev/null && GEN=(-G Ninja)
+CONFIGURE=()
+command -v ninja >/dev/null && CONFIGURE=(-G Ninja)
+# Every build links with lld: half the CPU of the default linker on the test
+# programs, which are many and large under the sanitizers.
+CONFIGURE+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zuvo-ccache}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -85,7 +91,7 @@ stage() {
 
 build_tree() { # dir, cmake options...  (BUILD_TARGET, when set, builds that target or list of targets only)
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$ROOT/$dir" "${GEN[@]}" "$@" >"$ROOT/$dir.configure.log" 2>&1 \
+  cmake -S "$ROOT" -B "$ROOT/$dir" "${CONFIGURE[@]}" "$@" >"$ROOT/$dir.configure.log" 2>&1 \
     || { cat "$ROOT/$dir.configure.log"; echo "configure of $dir failed"; return 1; }
   # shellcheck disable=SC2086 # the target list splits into words
   cmake --build "$ROOT/$dir" -j "$JOBS" ${BUILD_TARGET:+--target $BUILD_TARGET} \

@@ -10,6 +10,8 @@
 #include "stations/chooseurl.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
+#include "tests/support/qtprint.h"
+#include "tests/support/comboitems.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,12 +37,6 @@
 #include <cstring>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
@@ -63,13 +59,7 @@ StationProfile Template()
     return profile;
 }
 
-QStringList Items(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
+using testsupport::Items;
 
 class StationEditor : public ::testing::Test {
 protected:

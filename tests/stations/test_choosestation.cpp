@@ -10,6 +10,7 @@
 #include "stations/stationtestdata.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
+#include "tests/support/qtprint.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -37,13 +38,6 @@
 #include <cstring>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "ui_options.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
+#include "tests/support/comboitems.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,7 +58,7 @@ QJsonObject Json(const char* text)
     return document.object();
 }
 
-QString MusicFolder()
+QString DialogMusicFolder()
 {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 }
@@ -70,13 +71,7 @@ QStringList Captions(const QTabWidget* tabs)
     return captions;
 }
 
-QStringList Items(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
+using testsupport::Items;
 
 class OptionsDialog : public OptionsStoreFixture {
 protected:
@@ -832,7 +827,7 @@ protected:
         StoreCredential("Options/eDefaultPassword", "old");
         StoreCredential("Options/eDefaultUser", "olduser");
         store->setValue("Options/pbURL", "https://old.test");
-        store->setValue("Options/DefaultRecordingFolder", MusicFolder() + "/Before");
+        store->setValue("Options/DefaultRecordingFolder", DialogMusicFolder() + "/Before");
     }
 };
 
@@ -930,7 +925,7 @@ TEST_F(Provisioning, AnEmptyObjectChangesNothing)
 
 TEST_F(Provisioning, RecordingFolder)
 {
-    const QString music = MusicFolder();
+    const QString music = DialogMusicFolder();
     const struct {
         bool portable;
         const char* json;

@@ -176,10 +176,10 @@ TEST(G722Standard, DecoderMatchesLibavcodecOnBothBitstreams)
     }
 }
 
-struct EncoderDeleter {
+struct G722EncoderDeleter {
     void operator()(G722Encoder* e) const { G722EncoderFree(e); }
 };
-struct DecoderDeleter {
+struct G722DecoderDeleter {
     void operator()(G722Decoder* d) const { G722DecoderFree(d); }
 };
 
@@ -188,8 +188,8 @@ struct DecoderDeleter {
 // the decimator's gain at the tone's frequency (times the decoder's 2).
 TEST(G722Engine, TwentyMillisecondPacketsRoundTripAtLevel)
 {
-    std::unique_ptr<G722Encoder, EncoderDeleter> encoder(G722EncoderCreate());
-    std::unique_ptr<G722Decoder, DecoderDeleter> decoder(G722DecoderCreate());
+    std::unique_ptr<G722Encoder, G722EncoderDeleter> encoder(G722EncoderCreate());
+    std::unique_ptr<G722Decoder, G722DecoderDeleter> decoder(G722DecoderCreate());
     std::vector<double> decoded;
     for (int packet = 0; packet < 50; ++packet) {
         std::vector<int32_t> block(960);
@@ -238,8 +238,8 @@ TEST(G722Engine, InstancesNeverShareStateAndCallsMayBeAnyLength)
     std::vector<uint8_t> alone;
     std::vector<int32_t> aloneDecoded;
     {
-        std::unique_ptr<G722Encoder, EncoderDeleter> encoder(G722EncoderCreate());
-        std::unique_ptr<G722Decoder, DecoderDeleter> decoder(G722DecoderCreate());
+        std::unique_ptr<G722Encoder, G722EncoderDeleter> encoder(G722EncoderCreate());
+        std::unique_ptr<G722Decoder, G722DecoderDeleter> decoder(G722DecoderCreate());
         for (int packet = 0; packet < 5; ++packet) {
             std::vector<int32_t> block(960);
             for (int i = 0; i < 960; ++i)
@@ -252,15 +252,15 @@ TEST(G722Engine, InstancesNeverShareStateAndCallsMayBeAnyLength)
             aloneDecoded.insert(aloneDecoded.end(), out.begin(), out.end());
         }
     }
-    std::unique_ptr<G722Encoder, EncoderDeleter> encoder(G722EncoderCreate());
-    std::unique_ptr<G722Decoder, DecoderDeleter> decoder(G722DecoderCreate());
+    std::unique_ptr<G722Encoder, G722EncoderDeleter> encoder(G722EncoderCreate());
+    std::unique_ptr<G722Decoder, G722DecoderDeleter> decoder(G722DecoderCreate());
     std::vector<uint8_t> shared;
     std::vector<int32_t> sharedDecoded;
     int64_t position = 0;
     const int32_t lengths[] = {960, 7, 953, 1, 959, 960, 960}; // 4800 frames in uneven calls
     for (int32_t length : lengths) {
-        std::unique_ptr<G722Encoder, EncoderDeleter> other(G722EncoderCreate());
-        std::unique_ptr<G722Decoder, DecoderDeleter> otherDecoder(G722DecoderCreate());
+        std::unique_ptr<G722Encoder, G722EncoderDeleter> other(G722EncoderCreate());
+        std::unique_ptr<G722Decoder, G722DecoderDeleter> otherDecoder(G722DecoderCreate());
         std::vector<int32_t> noise(960);
         for (int i = 0; i < 960; ++i)
             noise[i] = signal(i, 5000);
@@ -285,7 +285,7 @@ TEST(G722Engine, InstancesNeverShareStateAndCallsMayBeAnyLength)
 
 TEST(G722Engine, DecoderStaysInsideItsOutputBuffer)
 {
-    std::unique_ptr<G722Decoder, DecoderDeleter> decoder(G722DecoderCreate());
+    std::unique_ptr<G722Decoder, G722DecoderDeleter> decoder(G722DecoderCreate());
     const uint8_t octets[4] = {0xFF, 0x00, 0x3F, 0xC0};
     int32_t out[6];
     std::fill(out, out + 6, 0x5A5A5A5A);

@@ -21,10 +21,10 @@
 
 namespace {
 
-struct SrcDeleter {
+struct PinnedSrcDeleter {
     void operator()(SrcState* s) const { SrcDestroy(s); }
 };
-using SrcPtr = std::unique_ptr<SrcState, SrcDeleter>;
+using PinnedSrcPtr = std::unique_ptr<SrcState, PinnedSrcDeleter>;
 
 // Every rate the codecs, devices and files run at.
 constexpr int32_t kRates[] = {8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
@@ -91,9 +91,9 @@ int32_t Setup(SrcState* s, int32_t inRate, int32_t outRate, bool receive)
     return receive ? SrcSetupReceive(s, inRate, outRate) : SrcSetup(s, inRate, outRate);
 }
 
-SrcPtr MakeSrc(int32_t kernel)
+PinnedSrcPtr MakeSrc(int32_t kernel)
 {
-    SrcPtr s(SrcCreate());
+    PinnedSrcPtr s(SrcCreate());
     EXPECT_EQ(SrcSelectKernel(s.get(), kernel), 0);
     return s;
 }
@@ -109,7 +109,7 @@ struct PinnedRun {
 // on from the phase and position the first left.
 void HashConvert(Fnv* hash, const PinnedRun& run, int32_t channels)
 {
-    SrcPtr s = MakeSrc(run.kernel);
+    PinnedSrcPtr s = MakeSrc(run.kernel);
     ASSERT_EQ(Setup(s.get(), run.inRate, run.outRate, run.receive), 0);
     // Otherwise a vector loop would hand the work to the plain one.
     ASSERT_TRUE(s->vectorSafe);
@@ -133,7 +133,7 @@ void HashConvert(Fnv* hash, const PinnedRun& run, int32_t channels)
 // unconsumed rest goes in front of the next chunk.
 void HashDrain(Fnv* hash, const PinnedRun& run, int32_t channels)
 {
-    SrcPtr s = MakeSrc(run.kernel);
+    PinnedSrcPtr s = MakeSrc(run.kernel);
     ASSERT_EQ(Setup(s.get(), run.inRate, run.outRate, run.receive), 0);
     const int32_t chunks[] = {1, 37, 441, 5, 960, 160, 73};
     const int32_t total = 4000;
@@ -368,7 +368,7 @@ TEST(SrcPinned, Avx2LoopGivesThePinnedOutputForEveryRatePair)
 // lacks leaves the selection as it was.
 TEST(SrcKernel, CreateSelectsTheFastestSupportedLoop)
 {
-    SrcPtr s(SrcCreate());
+    PinnedSrcPtr s(SrcCreate());
     EXPECT_EQ(s->kernel, SrcKernelSupported(SrcKernelAvx2) ? SrcKernelAvx2 : SrcKernelPlain);
     EXPECT_TRUE(SrcKernelSupported(SrcKernelPlain));
     EXPECT_FALSE(SrcKernelSupported(-1));
@@ -388,7 +388,7 @@ TEST(SrcKernel, OneSampleWithALowHalfKeepsTheCallOffTheSixteenBitLoops)
 {
     if (!SrcKernelSupported(SrcKernelAvx2))
         GTEST_SKIP() << "this processor has no AVX2";
-    SrcPtr probe = MakeSrc(SrcKernelPlain);
+    PinnedSrcPtr probe = MakeSrc(SrcKernelPlain);
     ASSERT_EQ(SrcSetup(probe.get(), 44100, 48000), 0);
     int32_t outFrames = 1000;
     while (SrcInputFrames(probe.get(), outFrames) % 4 == 0) // leave samples past the last stretch of eight
@@ -404,7 +404,7 @@ TEST(SrcKernel, OneSampleWithALowHalfKeepsTheCallOffTheSixteenBitLoops)
         int32_t used[2] = {};
         const int32_t kernels[2] = {SrcKernelPlain, SrcKernelAvx2};
         for (int32_t k = 0; k < 2; ++k) {
-            SrcPtr s = MakeSrc(kernels[k]);
+            PinnedSrcPtr s = MakeSrc(kernels[k]);
             ASSERT_EQ(SrcSetup(s.get(), 44100, 48000), 0);
             outputs[k].assign(2 * size_t(outFrames), 0);
             used[k] = SrcConvertStereo(in.data(), outputs[k].data(), outFrames, s.get());

@@ -21,7 +21,7 @@ using hosttest::HoldPorts;
 using hosttest::ScriptedLink;
 using hosttest::SignalLog;
 
-const QHostAddress kLoopback(QHostAddress::LocalHost);
+using hosttest::kLoopback;
 
 // The first port of the port searches. Every case runs in a network of its
 // own, so nothing else takes a port between the test holding some and the

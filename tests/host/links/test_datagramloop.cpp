@@ -21,7 +21,7 @@ using hosttest::Received;
 using hosttest::RtpDatagram;
 using hosttest::TapRecorder;
 
-const QHostAddress kLoopback(QHostAddress::LocalHost);
+using hosttest::kLoopback;
 // The relay service answers from its own address and its fixed port; on
 // loopback the test plays it from a loopback address of this process's own,
 // so tests running side by side do not meet on that port.

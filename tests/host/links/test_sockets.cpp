@@ -15,11 +15,11 @@ using hosttest::HoldPorts;
 using hosttest::PeerSocket;
 using hosttest::Received;
 
-const QHostAddress kLoopback(QHostAddress::LocalHost);
+using hosttest::kLoopback;
 
 // The port searches run in a network of their own: nothing else takes a
 // port between the test holding some and the search stepping past them.
-constexpr int kSearchFrom = 20000;
+constexpr int kSocketSearchFrom = 20000;
 
 struct SearchCase {
     const char* name;
@@ -39,7 +39,7 @@ TEST_P(PortSearch, StepsOverTakenPortsAndGivesUpAfterAHundred)
     const SearchCase& c = GetParam();
     const hosttest::PrivateNetwork network;
     ASSERT_TRUE(network.ok());
-    const int first = kSearchFrom;
+    const int first = kSocketSearchFrom;
     std::vector<std::unique_ptr<LinkSocket>> held = HoldPorts(first, 2, c.heldBefore);
     ASSERT_EQ(int(held.size()), c.heldBefore);
     LinkSocket socket;

@@ -144,7 +144,7 @@ TEST(Mp4Reading, OpenParsesAgainWhenTheFileChanged)
 }
 
 // A box: size, type, payload.
-std::vector<uint8_t> Box(const char* type, const std::vector<uint8_t>& payload)
+std::vector<uint8_t> MakeBox(const char* type, const std::vector<uint8_t>& payload)
 {
     std::vector<uint8_t> box = {uint8_t((payload.size() + 8) >> 24), uint8_t((payload.size() + 8) >> 16),
                                 uint8_t((payload.size() + 8) >> 8), uint8_t(payload.size() + 8)};
@@ -171,7 +171,7 @@ std::vector<uint8_t> Brands(const char* major, std::initializer_list<const char*
     payload.insert(payload.end(), minor.begin(), minor.end());
     for (const char* brand : compatible)
         payload.insert(payload.end(), brand, brand + 4);
-    return Box("ftyp", payload);
+    return MakeBox("ftyp", payload);
 }
 
 // A track whose sample tables say more than their boxes hold.
@@ -184,17 +184,17 @@ std::vector<uint8_t> LyingTrack(uint32_t timescale)
     std::vector<uint8_t> stts = Join({Word(0), Word(0x7FFFFFFF), Word(250), Word(3600)});
     std::vector<uint8_t> stsz = Join({Word(0), Word(0), Word(0xFFFFFFF0), Word(100)});
     std::vector<uint8_t> stco = Join({Word(0), Word(0x40000000), Word(8)});
-    return Box("trak", Join({Box("tkhd", tkhd),
-                             Box("mdia", Join({Box("mdhd", mdhd), Box("hdlr", hdlr),
-                                               Box("minf", Box("stbl", Join({Box("stts", stts), Box("stsz", stsz),
-                                                                             Box("stco", stco)})))}))}));
+    return MakeBox("trak", Join({MakeBox("tkhd", tkhd),
+                             MakeBox("mdia", Join({MakeBox("mdhd", mdhd), MakeBox("hdlr", hdlr),
+                                               MakeBox("minf", MakeBox("stbl", Join({MakeBox("stts", stts), MakeBox("stsz", stsz),
+                                                                             MakeBox("stco", stco)})))}))}));
 }
 
 std::vector<uint8_t> Nested(int depth)
 {
-    std::vector<uint8_t> inner = Box("free", {});
+    std::vector<uint8_t> inner = MakeBox("free", {});
     for (int i = 0; i < depth; ++i)
-        inner = Box("udta", inner);
+        inner = MakeBox("udta", inner);
     return inner;
 }
 
@@ -211,18 +211,18 @@ TEST(Mp4Reading, HeadersAreRefusedOrReadWithinTheirBounds)
         {"brands all \"isom\"", Brands("isom", {"isom", "iso2"}), false},
         {"major brand \"qt  \"", Brands("qt  ", {}), true},
         {"compatible brand \"mp41\"", Brands("isom", {"mp41"}), true},
-        {"no \"ftyp\" at all", Box("free", {1, 2, 3}), true},
+        {"no \"ftyp\" at all", MakeBox("free", {1, 2, 3}), true},
         {"a box of size 4", Join({Brands("mp42", {}), Word(4), {'f', 'r', 'e', 'e'}}), false},
-        {"a box of size 4 inside a container", Join({Brands("mp42", {}), Box("moov", Join({Word(4), {'f', 'r', 'e', 'e'}}))}), false},
+        {"a box of size 4 inside a container", Join({Brands("mp42", {}), MakeBox("moov", Join({Word(4), {'f', 'r', 'e', 'e'}}))}), false},
         {"a zero word between two boxes of a container is padding",
-         Join({Brands("mp42", {}), Box("moov", Join({Box("free", {}), Word(0), Box("free", {})}))}), true},
+         Join({Brands("mp42", {}), MakeBox("moov", Join({MakeBox("free", {}), Word(0), MakeBox("free", {})}))}), true},
         {"a zero word at the end of the file", zeroSize, true},
-        {"a box larger than its parent", Join({Brands("mp42", {}), Box("moov", Join({Word(0x7FFFFFFF), {'f', 'r', 'e', 'e'}}))}), true},
+        {"a box larger than its parent", Join({Brands("mp42", {}), MakeBox("moov", Join({Word(0x7FFFFFFF), {'f', 'r', 'e', 'e'}}))}), true},
         {"a 64-bit size past the end of the file",
          Join({Brands("mp42", {}), Word(1), {'m', 'd', 'a', 't'}, Word(0x7FFFFFFF), Word(0), Word(0)}), true},
         {"containers nested a thousand deep", Join({Brands("mp42", {}), Nested(1000)}), true},
-        {"sample tables whose counts run past their boxes", Join({Brands("mp42", {}), Box("moov", LyingTrack(90000))}), true},
-        {"a zero media timescale", Join({Brands("mp42", {}), Box("moov", LyingTrack(0))}), true},
+        {"sample tables whose counts run past their boxes", Join({Brands("mp42", {}), MakeBox("moov", LyingTrack(90000))}), true},
+        {"a zero media timescale", Join({Brands("mp42", {}), MakeBox("moov", LyingTrack(0))}), true},
         {"a leaf larger than any this program writes",
          Join({Brands("mp42", {}), Word(1), {'s', 't', 's', 'z'}, Word(0), Word(0x10000000), std::vector<uint8_t>(8, 0)}), true},
     };

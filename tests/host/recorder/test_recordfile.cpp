@@ -22,7 +22,7 @@ using namespace rectest;
 
 namespace {
 
-const QString kTemplate = QStringLiteral("%b_%n");
+const QString kRecordNameTemplate = QStringLiteral("%b_%n");
 
 class RecordFileTest : public testing::Test {
 protected:
@@ -108,10 +108,10 @@ TEST_F(RecordFileTest, NumberingNeverReplacesAnExistingRecording)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("keep");
         }
-        RecordFile recorder(folder.path(), QStringLiteral("r"), c.number, kTemplate);
+        RecordFile recorder(folder.path(), QStringLiteral("r"), c.number, kRecordNameTemplate);
         EXPECT_FALSE(recorder.NameTaken());
         EXPECT_EQ(recorder.Number(), c.expected) << c.number;
-        EXPECT_EQ(recorder.FileName(), RecordFile::MakeFileName(folder.path(), QStringLiteral("r"), c.expected, kTemplate));
+        EXPECT_EQ(recorder.FileName(), RecordFile::MakeFileName(folder.path(), QStringLiteral("r"), c.expected, kRecordNameTemplate));
         for (const char* name : c.existing) {
             QFile file(folder.path() + QLatin1Char('/') + QLatin1String(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
@@ -134,7 +134,7 @@ TEST_F(RecordFileTest, AFixedNameThatIsTakenIsRefusedAndKept)
 
 TEST_F(RecordFileTest, AStartAfterTheNameWasTakenMovesOnToAFreeNumber)
 {
-    RecordFile recorder(Folder(), QStringLiteral("r"), 1, kTemplate);
+    RecordFile recorder(Folder(), QStringLiteral("r"), 1, kRecordNameTemplate);
     Touch(QStringLiteral("r_001.wav"));
     RecordFormat format;
     format.sampleRate = 8000;
@@ -167,7 +167,7 @@ TEST_F(RecordFileTest, FramesArriveExactlyWithTheEnvelopeRightAfterTheAudio)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz " << c.frames << " frames, peak blocks of "
                                         << c.peakBlockBytes);
-        RecordFile recorder(Folder(), QStringLiteral("exact"), -1, kTemplate, kRecordFileLimit, nullptr,
+        RecordFile recorder(Folder(), QStringLiteral("exact"), -1, kRecordNameTemplate, kRecordFileLimit, nullptr,
                             c.peakBlockBytes);
         RecordFormat format;
         format.channels = c.channels;
@@ -247,7 +247,7 @@ TEST_F(RecordFileTest, NegativeFullScalePeaksDrawAtFullHeight)
         {0, 0},
     };
     for (const Case& c : cases) {
-        RecordFile recorder(Folder(), QStringLiteral("peak"), -1, kTemplate);
+        RecordFile recorder(Folder(), QStringLiteral("peak"), -1, kRecordNameTemplate);
         RecordFormat format;
         format.channels = 2;
         format.sampleRate = 8000;
@@ -282,7 +282,7 @@ TEST_F(RecordFileTest, ThePeakOfPeaksIsTheFirstLargestCountedWithinItsBlock)
         {1, 256, 200},
     };
     for (const Case& c : cases) {
-        RecordFile recorder(Folder(), QStringLiteral("pop"), -1, kTemplate, kRecordFileLimit, nullptr, c.peakBlockBytes);
+        RecordFile recorder(Folder(), QStringLiteral("pop"), -1, kRecordNameTemplate, kRecordFileLimit, nullptr, c.peakBlockBytes);
         RecordFormat format;
         format.channels = c.channels;
         format.sampleRate = 8000;
@@ -311,7 +311,7 @@ TEST_F(RecordFileTest, RecordingsOfTwoSecondsOrLessAreRemoved)
         {1, 16000, 0}, {1, 16001, 1}, {2, 16000, 0}, {2, 16001, 1}, {1, 0, 0},
     };
     for (const Case& c : cases) {
-        RecordFile recorder(Folder(), QStringLiteral("short"), 1, kTemplate);
+        RecordFile recorder(Folder(), QStringLiteral("short"), 1, kRecordNameTemplate);
         RecordFormat format;
         format.channels = c.channels;
         format.sampleRate = 8000;
@@ -323,7 +323,7 @@ TEST_F(RecordFileTest, RecordingsOfTwoSecondsOrLessAreRemoved)
             QFile::remove(recorder.FileName());
     }
     // A removed recording leaves its recorder to start again under the same name.
-    RecordFile recorder(Folder(), QStringLiteral("again"), 1, kTemplate);
+    RecordFile recorder(Folder(), QStringLiteral("again"), 1, kRecordNameTemplate);
     RecordFormat format;
     format.sampleRate = 8000;
     ASSERT_TRUE(recorder.Start(format));
@@ -367,7 +367,7 @@ TEST_F(RecordFileTest, WithVideoTheAudioWaitsForThePictureAndLeadsByTheOffset)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stamps " << c.stampBehindMs << " ms behind");
         FixedClock clock;
-        RecordFile recorder(Folder(), QStringLiteral("video"), number++, kTemplate, kRecordFileLimit, &clock);
+        RecordFile recorder(Folder(), QStringLiteral("video"), number++, kRecordNameTemplate, kRecordFileLimit, &clock);
         RecordFormat format;
         format.channels = 2;
         format.sampleRate = 48000;
@@ -404,7 +404,7 @@ TEST_F(RecordFileTest, WithVideoTheAudioWaitsForThePictureAndLeadsByTheOffset)
 
 TEST_F(RecordFileTest, WithoutAPictureNeitherFileStays)
 {
-    RecordFile recorder(Folder(), QStringLiteral("nopicture"), 1, kTemplate);
+    RecordFile recorder(Folder(), QStringLiteral("nopicture"), 1, kRecordNameTemplate);
     RecordFormat format;
     format.channels = 2;
     format.sampleRate = 48000;
@@ -427,7 +427,7 @@ TEST_F(RecordFileTest, AFullRingDropsWholeBlocksAndNeverOverwritesAudio)
     // 48 kHz stereo in 10 ms blocks: the ring holds 546 of them (5.46 s).
     // The flusher is held back for 8 s of audio, then catches up; the same
     // again later on.
-    RecordFile recorder(Folder(), QStringLiteral("ring"), -1, kTemplate);
+    RecordFile recorder(Folder(), QStringLiteral("ring"), -1, kRecordNameTemplate);
     RecordFormat format;
     format.channels = 2;
     format.sampleRate = 48000;
@@ -478,7 +478,7 @@ TEST_F(RecordFileTest, AFolderThatCannotBeWrittenFailsTheStart)
     // A file where the folder should be: no process, root included, can
     // create a file under it.
     Touch(QStringLiteral("notafolder"));
-    RecordFile recorder(PathOf(QStringLiteral("notafolder")), QStringLiteral("r"), -1, kTemplate);
+    RecordFile recorder(PathOf(QStringLiteral("notafolder")), QStringLiteral("r"), -1, kRecordNameTemplate);
     RecordFormat format;
     format.sampleRate = 48000;
     EXPECT_FALSE(recorder.Start(format));
@@ -497,7 +497,7 @@ TEST_F(RecordFileTest, AFormatItCannotRecordFailsTheStart)
         int rate;
     } cases[] = {{0, 48000}, {3, 48000}, {2, 0}, {1, -48000}, {2, 1000000}};
     for (const Case& c : cases) {
-        RecordFile recorder(Folder(), QStringLiteral("fmt"), -1, kTemplate);
+        RecordFile recorder(Folder(), QStringLiteral("fmt"), -1, kRecordNameTemplate);
         RecordFormat format;
         format.channels = c.channels;
         format.sampleRate = c.rate;
@@ -517,7 +517,7 @@ TEST_F(RecordFileTest, WriteErrorsAreRememberedAndTheFileStaysReadable)
     void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    RecordFile recorder(Folder(), QStringLiteral("full"), -1, kTemplate);
+    RecordFile recorder(Folder(), QStringLiteral("full"), -1, kRecordNameTemplate);
     RecordFormat format;
     format.channels = 2;
     format.sampleRate = 48000;
@@ -570,7 +570,7 @@ TEST_F(RecordFileTest, ALongRecordingGoesOnInTheNextNumberSampleExactly)
             ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
             inTheWay.write("keep");
         }
-        RecordFile recorder(folder.path(), QStringLiteral("long"), 1, kTemplate, c.limit, nullptr, c.peakBlockBytes);
+        RecordFile recorder(folder.path(), QStringLiteral("long"), 1, kRecordNameTemplate, c.limit, nullptr, c.peakBlockBytes);
         RecordFormat format;
         format.channels = c.channels;
         format.sampleRate = c.rate;

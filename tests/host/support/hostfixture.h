@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,19 @@
 #include <vector>
 
 namespace hosttest {
+
+// One 10 ms block of the audio devices at 48 kHz.
+constexpr int kBlockFrames = 480;
+
+// The IPv4 loopback address the peers of the host tests listen on.
+inline const QHostAddress kLoopback{QHostAddress::LocalHost};
+
+// A view of the datagram loop that counts the datagrams handed to the engine.
+class CountingTap : public DatagramTap {
+public:
+    void Handed(const char*, int, const SocketAddress&, int) override { handed.fetch_add(1); }
+    std::atomic<int> handed{0};
+};
 
 // Runs the Qt event loop until `condition` holds or `timeoutMs` passed.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);

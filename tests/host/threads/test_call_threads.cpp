@@ -21,13 +21,9 @@ using hosttest::RtpDatagram;
 // (4 MB), which ThreadSanitizer makes take a quarter of a second on a loaded
 // machine; forty rounds switch in both orders more than ten times each.
 constexpr int kRounds = 40;
-constexpr int kBlockFrames = 480; // 10 ms at 48 kHz
 
-class CountingTap : public DatagramTap {
-public:
-    void Handed(const char*, int, const SocketAddress&, int) override { handed.fetch_add(1); }
-    std::atomic<int> handed{0};
-};
+using hosttest::CountingTap;
+using hosttest::kBlockFrames;
 
 TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
 {

@@ -19,13 +19,9 @@ using hosttest::PeerSocket;
 using hosttest::RtpDatagram;
 
 constexpr int kGuiRounds = 600;
-constexpr int kBlockFrames = 480; // 10 ms at 48 kHz
 
-class CountingTap : public DatagramTap {
-public:
-    void Handed(const char*, int, const SocketAddress&, int) override { handed.fetch_add(1); }
-    std::atomic<int> handed{0};
-};
+using hosttest::CountingTap;
+using hosttest::kBlockFrames;
 
 TEST(HostThreads, DevicesLoopAndEncoderRunWhileTheGuiRebuildsTheEngine)
 {

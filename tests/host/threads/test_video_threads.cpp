@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRounds = 40;
+constexpr int kVideoRounds = 40;
 
 std::vector<std::vector<uint8_t>>* encoded = nullptr;
 
@@ -105,7 +105,7 @@ TEST(HostVideoThreads, TheHookSendsWhileTheGuiClosesReopensAndFinishesRecordings
         }
     });
     std::vector<int32_t> block(2 * 480, 1 << 12);
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kVideoRounds; ++round) {
         const int before = handed.load();
         ASSERT_TRUE(hosttest::WaitFor([&] { return handed.load() > before + 2; }));
         if (round % 2 == 0) {

@@ -10,6 +10,7 @@
 #include "stations/chooseaudioio.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
+#include "tests/support/qtprint.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,16 +31,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-
-// Readable failures: QString and QStringList as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '{' << list.join(QStringLiteral(" | ")).toStdString() << '}';
-}
 
 namespace choosertest {
 

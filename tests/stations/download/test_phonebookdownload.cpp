@@ -12,6 +12,7 @@
 #include "support/loopbackports.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
+#include "tests/support/qtprint.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -38,12 +39,6 @@
 #include <cstdlib>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

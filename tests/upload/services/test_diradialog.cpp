@@ -120,7 +120,7 @@ TEST_F(DiraDialog, ShowingLogsInAndFillsBoxesAndDestinations)
     EXPECT_EQ(Child<QComboBox>("boxes")->currentIndex(), -1);
 }
 
-struct ChunkCase {
+struct DiraChunkCase {
     qint64 size;
     QStringList ranges;
     QList<qint64> lengths;
@@ -129,13 +129,13 @@ struct ChunkCase {
 TEST_F(DiraDialog, DeliversTheBoxWithItsFileInChunks)
 {
     const qint64 mib = 1048576;
-    const ChunkCase cases[] = {
+    const DiraChunkCase cases[] = {
         {mib, {""}, {mib}},
         {mib + 1, {"0/2", "1/2"}, {mib, 1}},
         {3 * mib, {"0/3", "1/3", "2/3"}, {mib, mib, mib}},
     };
     bool withDestinations = false;
-    for (const ChunkCase& c : cases) {
+    for (const DiraChunkCase& c : cases) {
         SCOPED_TRACE(c.size);
         Service()->Forget();
         Service()->Set("destinations.json", kDestinations);

@@ -22,7 +22,7 @@ namespace {
 // One second in the decoder's 100 ns units.
 constexpr int64_t kSecond = 10000000;
 
-std::vector<uint8_t> Nv12Picture(int width, int height, int number)
+std::vector<uint8_t> PatternedNv12(int width, int height, int number)
 {
     const PlanarPicture pic = MakePicture(width, height, number);
     std::vector<uint8_t> nv12(pic.y);
@@ -113,7 +113,7 @@ TEST_F(Playout, APictureCentredOnBlack)
     ASSERT_EQ(DeckLinkOpenOutput(640, 480, 30, kCardOutput), 0);
     ASSERT_EQ(installed->card.EnabledOutputMode(), kModeHD720p60);
     const PlanarPicture pic = MakePicture(640, 480, 7);
-    const std::vector<uint8_t> nv12 = Nv12Picture(640, 480, 7);
+    const std::vector<uint8_t> nv12 = PatternedNv12(640, 480, 7);
     // Six pictures: the 6th schedules the 5th-to-last put (ring slot 1).
     for (int i = 0; i < 6; ++i)
         Put(nv12, 640, 480, (i + 1) * kSecond / 30);
@@ -169,7 +169,7 @@ TEST_F(Playout, PicturesLargerThanTheFrameAndPackedYuyv)
 TEST_F(Playout, ThePrerollAndTheCompletionCallbacksSchedule)
 {
     ASSERT_EQ(DeckLinkOpenOutput(640, 480, 30, kCardOutput), 0); // 720p60: 1000 / 60000
-    const std::vector<uint8_t> nv12 = Nv12Picture(640, 480, 1);
+    const std::vector<uint8_t> nv12 = PatternedNv12(640, 480, 1);
     // Pictures at 30 per second from 0: display times 0, 2000, 4000 ...
     for (int i = 0; i < 4; ++i) {
         Put(nv12, 640, 480, (i * kSecond + 29) / 30);
@@ -210,7 +210,7 @@ TEST_F(Playout, ThePrerollAndTheCompletionCallbacksSchedule)
 
 TEST_F(Playout, CloseAndReopen)
 {
-    const std::vector<uint8_t> nv12 = Nv12Picture(352, 288, 2);
+    const std::vector<uint8_t> nv12 = PatternedNv12(352, 288, 2);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const size_t before = installed->card.ScheduledCount();

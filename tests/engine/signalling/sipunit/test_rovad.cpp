@@ -28,13 +28,13 @@ const char kAnswer[] =
     "v=0\r\no=- 1 1 IN IP4 198.51.100.30\r\ns=studio\r\nc=IN IP4 198.51.100.30\r\nt=0 0\r\n"
     "m=audio 7100 RTP/AVP 9\r\na=rtpmap:9 G722/8000\r\n";
 
-struct Agent {
+struct RovadAgent {
     EngineSettings settings;
     char ascText[kAscTextSize] = "";
     FakePort fake;
     Rovad* rovad = nullptr;
 
-    explicit Agent(const char* server, const char* user = "", const char* displayName = "")
+    explicit RovadAgent(const char* server, const char* user = "", const char* displayName = "")
     {
         settings.codec = CodecG722;
         settings.sampleRate = 48000;
@@ -54,7 +54,7 @@ struct Agent {
         rovad = RovadCreateWithPort(&settings, fake.Take());
         ASSERT_NE(rovad, nullptr);
     }
-    ~Agent() { RovadDestroy(rovad); }
+    ~RovadAgent() { RovadDestroy(rovad); }
     int32_t Poll()
     {
         const char* peer = nullptr;
@@ -109,7 +109,7 @@ TEST(RovadDestination, ParsesUserHostPortAndFamily)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
-        Agent agent(c.server);
+        RovadAgent agent(c.server);
         agent.settings.sipDomain = c.sipDomain;
         agent.Make();
         EXPECT_STREQ(agent.rovad->remoteUser, c.remoteUser);
@@ -136,7 +136,7 @@ TEST(RovadDestination, ParsesUserHostPortAndFamily)
 
 TEST(RovadDestination, EmptyServerLeavesNothingToStart)
 {
-    Agent agent("");
+    RovadAgent agent("");
     agent.Make();
     EXPECT_EQ(RovadConnectOn(agent.rovad), -1);
     EXPECT_EQ(agent.fake.startCount, 0);
@@ -145,7 +145,7 @@ TEST(RovadDestination, EmptyServerLeavesNothingToStart)
 
 TEST(RovadInit, StackOptionsUserAgentDisplayNameAndContact)
 {
-    Agent agent("studio@codec.example", "", "Re\"porter\\ \x01One");
+    RovadAgent agent("studio@codec.example", "", "Re\"porter\\ \x01One");
     agent.settings.userAgent = "ZUVO, LIVE\r\nX-Evil: 1";
     agent.Make();
     RovadSetParam(agent.rovad, ParamSipDscp, 46);
@@ -171,7 +171,7 @@ TEST(RovadParams, TransportsAndTheirFallbacks)
     unlink(trace);
     SetTraceFile(trace);
     SetTraceLevel(1);
-    Agent agent("studio@codec.example");
+    RovadAgent agent("studio@codec.example");
     agent.Make();
     struct Case {
         int32_t value;
@@ -215,7 +215,7 @@ TEST(RovadParams, TlsRegistrarWithoutPortUsesTheTlsPort)
         {"studio@codec.example", 1, "sip:codec.example"},
     };
     for (const Case& c : cases) {
-        Agent agent(c.server, "alice");
+        RovadAgent agent(c.server, "alice");
         agent.Make();
         RovadSetParam(agent.rovad, ParamSipTransport, 2);
         RovadSetParam(agent.rovad, ParamSipDnsSrv, c.dnsSrv);
@@ -231,7 +231,7 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
     char id2[] = "broken,sip3.example";          // no user: skipped
     char id3[] = "nopass,sip4.example,,carol";   // no password: empty, still registered
     char* identities[] = {id1, id2, id3};
-    Agent agent("studio@codec.example", "alice", "Alice");
+    RovadAgent agent("studio@codec.example", "alice", "Alice");
     agent.settings.identities = identities;
     agent.settings.identityCount = 3;
     agent.Make();
@@ -282,7 +282,7 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
 
 TEST(RovadCalls, IncomingCallAnswersAndBusyWhileInCall)
 {
-    Agent agent("studio@codec.example");
+    RovadAgent agent("studio@codec.example");
     agent.Make();
     // Listening for calls without an account: the stack starts, nothing is sent.
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
@@ -316,7 +316,7 @@ TEST(RovadCalls, IncomingCallAnswersAndBusyWhileInCall)
 
 TEST(RovadCalls, IncomingCallWithoutUsableOfferIsRefusedAtOnce)
 {
-    Agent agent("studio@codec.example");
+    RovadAgent agent("studio@codec.example");
     agent.Make();
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
     agent.fake.Queue(MakeEvent(SipCallInvite, 5));
@@ -332,7 +332,7 @@ TEST(RovadCalls, ReinviteAcceptedOrDeclinedAsConfigured)
 {
     for (int32_t accept : {1, 0}) {
         SCOPED_TRACE(accept);
-        Agent agent("studio@codec.example");
+        RovadAgent agent("studio@codec.example");
         agent.Make();
         RovadSetParam(agent.rovad, ParamSipAcceptReinvite, accept);
         ASSERT_EQ(RovadRegister(agent.rovad), 0);
@@ -360,7 +360,7 @@ TEST(RovadCalls, ReinviteAcceptedOrDeclinedAsConfigured)
 
 TEST(RovadCalls, OptionsAnsweredInsideAndOutsideACall)
 {
-    Agent agent("studio@codec.example");
+    RovadAgent agent("studio@codec.example");
     agent.Make();
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     SipEvent options = MakeEvent(SipMessageNew, 11);
@@ -382,7 +382,7 @@ TEST(RovadCalls, OptionsAnsweredInsideAndOutsideACall)
 
 TEST(RovadCalls, OutgoingAnswerAndItsRepeat)
 {
-    Agent agent("studio@codec.example");
+    RovadAgent agent("studio@codec.example");
     agent.Make();
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     const int32_t call = agent.rovad->callId;
@@ -406,7 +406,7 @@ TEST(RovadCalls, OutgoingAnswerAndItsRepeat)
 
 TEST(RovadCalls, AnswerWithoutSdpEndsTheCall)
 {
-    Agent agent("studio@codec.example");
+    RovadAgent agent("studio@codec.example");
     agent.Make();
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     const int32_t call = agent.rovad->callId;
@@ -420,7 +420,7 @@ TEST(RovadCalls, AnswerWithoutSdpEndsTheCall)
 TEST(RovadCalls, FailuresCarryTheirStatus)
 {
     for (int32_t status : {486, 603, 404}) {
-        Agent agent("studio@codec.example");
+        RovadAgent agent("studio@codec.example");
         agent.Make();
         ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
         const int32_t type = status >= 600 ? SipCallGlobalFailure : SipCallRequestFailure;
@@ -432,7 +432,7 @@ TEST(RovadCalls, FailuresCarryTheirStatus)
 
 TEST(RovadConnectOff, WithoutCallOrRegistrationStopsAtOnce)
 {
-    Agent agent("studio@codec.example");
+    RovadAgent agent("studio@codec.example");
     agent.Make();
     agent.rovad->initialised = 0;
     EXPECT_EQ(RovadConnectOff(agent.rovad), 0);   // never started: nothing to do
@@ -449,7 +449,7 @@ TEST(RovadConnectOff, WithoutCallOrRegistrationStopsAtOnce)
 
 TEST(RovadConnectOff, EndsTheCallThenUnregisters)
 {
-    Agent agent("studio@codec.example", "alice");
+    RovadAgent agent("studio@codec.example", "alice");
     agent.Make();
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     agent.fake.Queue(MakeEvent(SipRegistrationSuccess, agent.fake.registrations.size() ? 100 : 0, 200));

@@ -32,8 +32,8 @@ namespace {
 using hosttest::SignalLog;
 using hosttest::TapRecorder;
 
-constexpr int kPollMs = 100;
-constexpr int kBlockFrames = 480;
+constexpr int kRelayPollMs = 100;
+using hosttest::kBlockFrames;
 const char kCallerNumber[] = "1001";
 const char kCalleeNumber[] = "1002";
 
@@ -61,7 +61,7 @@ void MakeRelayHost(CLiveLib& host, StationProfile& station, const char* number, 
     const QByteArray server = QByteArray(callee) + "@relay";
     station = hosttest::Station(ProtocolRelay, server.constData());
     host.NewProfile(&station);
-    host.SetPollInterval(kPollMs);
+    host.SetPollInterval(kRelayPollMs);
     host.audioRunning.store(true); // the paced blocks are its devices
 }
 
@@ -89,7 +89,7 @@ bool RunUntil(CLiveLib& host, int64_t& frame, const std::function<bool()>& done,
         DevicePeriod(host, frame);
         if (timer.elapsed() >= nextPoll) {
             host.Poll();
-            nextPoll += kPollMs;
+            nextPoll += kRelayPollMs;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (done())

@@ -25,7 +25,7 @@ using hosttest::SignalLog;
 using hosttest::TapRecorder;
 
 const char kListenPortVariable[] = "ZUVO_TEST_LISTEN_PORT";
-constexpr int kBlockFrames = 480;   // 10 ms at 48 kHz
+using hosttest::kBlockFrames;
 constexpr int kFixedPortStep = 4;   // the fixed-address bind's step
 constexpr int kReporterSeconds = 60; // the parent stops it long before
 

@@ -23,7 +23,7 @@ namespace {
 using hosttest::TapRecorder;
 
 const char kStudioPortVariable[] = "ZUVO_TEST_STUDIO_PORT";
-constexpr int kBlockFrames = 480; // 10 ms at 48 kHz
+using hosttest::kBlockFrames;
 constexpr int kToneSeconds = 4;
 
 std::string FileText(const std::string& path)

@@ -30,7 +30,7 @@ std::map<std::string, std::string> Fields(const std::string& text)
     return fields;
 }
 
-struct Case {
+struct WriterCase {
     const char* name;
     uint64_t max32;
     int frames;
@@ -44,14 +44,14 @@ TEST(Mp4RecordingPeers, ToolsReadTheRecording)
 {
     for (const char* tool : {"ffprobe", "ffmpeg", "mediainfo"})
         ASSERT_NE(RunProgram({tool, "-version"}).status, 127) << tool << " is not installed (scripts/setup.sh)";
-    const Case cases[] = {
+    const WriterCase cases[] = {
         {"ten seconds at 25 fps", kMp4Max32, 250, 25, 25, "10.000000", "00:00:10.000"},
         {"the 64-bit forms (limit lowered to 4096)", 4096, 250, 25, 25, "10.000000", "00:00:10.000"},
         // 181 pictures 6 s apart on the millisecond clock: delta 3000, 181 x 3000 / 90000 s.
         {"IDR every 2 s, pictures at 30 a second against rate 25000", kMp4Max32, 181, 50, 30, "6.033333",
          "00:00:06.033"},
     };
-    for (const Case& c : cases) {
+    for (const WriterCase& c : cases) {
         SCOPED_TRACE(c.name);
         EncodeSettings settings;
         settings.frames = c.frames;

@@ -29,7 +29,7 @@ constexpr int kRate = 48000;
 constexpr uint64_t kFedFrames = kRate * 3 + 777;   // more than the two seconds a finish keeps
 constexpr uint32_t kSeed = 49;
 
-QByteArray RunTool(const QString& program, const QStringList& arguments)
+QByteArray RunRecordTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -79,7 +79,7 @@ TEST(RecordKilled, ReadersReadEverythingUpToTheLastFlush)
         EXPECT_TRUE(r.audio == expected);
 
         const QByteArray wave =
-            RunTool(QStringLiteral("/usr/bin/python3"),
+            RunRecordTool(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-c"),
                      QStringLiteral("import sys, wave\n"
                                     "w = wave.open(sys.argv[1])\n"
@@ -93,7 +93,7 @@ TEST(RecordKilled, ReadersReadEverythingUpToTheLastFlush)
         const QByteArray waveAudio = wave.mid(lineEnd + 1);
         EXPECT_TRUE(std::vector<uint8_t>(waveAudio.begin(), waveAudio.end()) == expected) << waveAudio.size();
 
-        const QByteArray pcm = RunTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+        const QByteArray pcm = RunRecordTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
                                                               QStringLiteral("-i"), file, QStringLiteral("-f"),
                                                               QStringLiteral("s24le"), QStringLiteral("-")});
         EXPECT_TRUE(std::vector<uint8_t>(pcm.begin(), pcm.end()) == expected) << pcm.size();

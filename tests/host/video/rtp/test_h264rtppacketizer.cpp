@@ -1,6 +1,7 @@
 // The RTP H.264 packetizer: the packets of each kind of NAL unit, read
 // back field by field and reassembled into the units that went in.
 #include "host/video/rtp/h264rtppacketizer.h"
+#include "tests/host/video/rtp/patternednal.h"
 
 #include "engine/base/rtppayloadtypes.h"
 
@@ -20,15 +21,7 @@ void Keep(void* context, const uint8_t* packet, size_t length, bool pauseBefore)
     static_cast<std::vector<Datagram>*>(context)->push_back({std::vector<uint8_t>(packet, packet + length), pauseBefore});
 }
 
-// A NAL unit: its header byte, then a pattern that shows misplaced bytes.
-std::vector<uint8_t> Nal(uint8_t header, size_t length)
-{
-    std::vector<uint8_t> nal(length);
-    nal[0] = header;
-    for (size_t i = 1; i < length; ++i)
-        nal[i] = uint8_t(i * 7 + i / 251);
-    return nal;
-}
+using h264rtptest::Nal;
 
 std::vector<uint8_t> AccessUnit(const std::vector<std::vector<uint8_t>>& nals)
 {

@@ -5,6 +5,7 @@
 // reading outside it.
 #include "host/video/rtp/h264rtppacketizer.h"
 #include "host/video/rtp/h264rtpreceiver.h"
+#include "tests/host/video/rtp/patternednal.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,7 @@ void KeepPacket(void* context, const uint8_t* packet, size_t length, bool)
     static_cast<std::vector<Bytes>*>(context)->push_back(Bytes(packet, packet + length));
 }
 
-Bytes Nal(uint8_t header, size_t length)
-{
-    Bytes nal(length);
-    nal[0] = header;
-    for (size_t i = 1; i < length; ++i)
-        nal[i] = uint8_t(i * 7 + i / 251);
-    return nal;
-}
+using h264rtptest::Nal;
 
 // An RTP packet of our sender's shape with the given payload.
 Bytes Packet(uint16_t sequence, uint32_t timestamp, bool marker, const Bytes& payload, uint8_t first = 0x80)

@@ -5,6 +5,7 @@
 // calls a sound archive corrupt; nothing already on disk is lost.
 #include "stations/backuparchive.h"
 #include "support/smalldisk.h"
+#include "tests/support/qtprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,6 @@
 
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

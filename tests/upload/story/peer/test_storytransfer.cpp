@@ -21,30 +21,30 @@ using namespace storyfixture;
 
 namespace {
 
-StoryServer* server = nullptr;
+StoryServer* transferServer = nullptr;
 
 class StoryTransfer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = new StoryServer;
-        ASSERT_TRUE(server->Start());
+        transferServer = new StoryServer;
+        ASSERT_TRUE(transferServer->Start());
     }
     static void TearDownTestSuite()
     {
-        delete server;
-        server = nullptr;
+        delete transferServer;
+        transferServer = nullptr;
     }
     void SetUp() override
     {
-        ASSERT_NE(server, nullptr);
-        server->Forget();
+        ASSERT_NE(transferServer, nullptr);
+        transferServer->Forget();
         ASSERT_TRUE(scratch.isValid());
         folder = scratch.path() + "/veyft";
         ASSERT_TRUE(story.restore(folder));
         StoryService service;
-        service.root = server->Root();
-        service.plainRoot = server->PlainRoot();
+        service.root = transferServer->Root();
+        service.plainRoot = transferServer->PlainRoot();
         service.userAgent = "ZuvoLiveSE(_4.2.1_)Linux";
         service.device = StoryDeviceText();
         story.SetService(service);
@@ -90,7 +90,7 @@ protected:
     QList<int> ChunkLengths(const QString& fileId) const
     {
         QList<int> lengths;
-        for (const QJsonObject& request : server->Requests("auth/upload"))
+        for (const QJsonObject& request : transferServer->Requests("auth/upload"))
             if (request["file"].toString() == fileId)
                 lengths << request["length"].toInt();
         return lengths;
@@ -121,24 +121,24 @@ TEST_F(StoryTransfer, FilesAndStoryFileGoAsSignedChunks)
     EXPECT_EQ(ChunkLengths(bigId), (QList<int>{16384, 16384, 7232}));
     EXPECT_EQ(ChunkLengths(smallId), QList<int>{10000});
     EXPECT_EQ(ChunkLengths(storyName).size(), 1);
-    EXPECT_EQ(server->Uploaded(bigId), big);
-    EXPECT_EQ(server->Uploaded(smallId), small);
+    EXPECT_EQ(transferServer->Uploaded(bigId), big);
+    EXPECT_EQ(transferServer->Uploaded(smallId), small);
     EXPECT_EQ(status.text(), "Ready, Files Send Successfully");
 
     // Every chunk passed the service's MAC check; the completion counted five.
-    for (const QJsonObject& request : server->Requests("auth/upload")) {
+    for (const QJsonObject& request : transferServer->Requests("auth/upload")) {
         EXPECT_TRUE(request["mac_ok"].toBool());
         EXPECT_TRUE(request["tls"].toBool());
         EXPECT_EQ(request["headers"].toObject()["User-Agent"].toString(), "ZuvoLiveSE(_4.2.1_)Linux");
         EXPECT_EQ(request["headers"].toObject()["Content-Type"].toString(), "application/octet-stream");
     }
-    const QList<QJsonObject> done = server->Requests("auth/done");
+    const QList<QJsonObject> done = transferServer->Requests("auth/done");
     ASSERT_EQ(done.size(), 1);
     EXPECT_EQ(done[0]["form"].toObject()["chunks"].toString(), "5");
     EXPECT_TRUE(done[0]["mac_ok"].toBool());
 
     // The story file that went out: no token, key, local paths or flags.
-    const QByteArray sent = server->Uploaded(storyName);
+    const QByteArray sent = transferServer->Uploaded(storyName);
     EXPECT_FALSE(sent.contains("TransferToken"));
     EXPECT_FALSE(sent.contains("TransferHmac"));
     EXPECT_FALSE(sent.contains(story.token.toUtf8()));
@@ -151,7 +151,7 @@ TEST_F(StoryTransfer, FilesAndStoryFileGoAsSignedChunks)
 
     // The token request: the form in order, the password only there and
     // only over TLS, forceNew only without a token (this one had a stale one).
-    const QList<QJsonObject> tokens = server->Requests("token");
+    const QList<QJsonObject> tokens = transferServer->Requests("token");
     ASSERT_EQ(tokens.size(), 1);
     EXPECT_TRUE(tokens[0]["tls"].toBool());
     EXPECT_EQ(tokens[0]["content_type"].toString(), "application/x-www-form-urlencoded");
@@ -167,7 +167,7 @@ TEST_F(StoryTransfer, ForceNewOnlyWithoutAToken)
 {
     ASSERT_TRUE(story.AddFile(WriteFile(scratch.path() + "/in/a.bin", Pattern(100, 3)), "application/octet-stream"));
     ASSERT_EQ(Send(), 200);
-    const QList<QJsonObject> tokens = server->Requests("token");
+    const QList<QJsonObject> tokens = transferServer->Requests("token");
     ASSERT_EQ(tokens.size(), 1);
     EXPECT_EQ(tokens[0]["form"].toObject()["forceNew"].toString(), "Y");
 }
@@ -182,11 +182,11 @@ TEST_F(StoryTransfer, ChunkSizeFromTheAccountListAndPlainHttp)
     const QString id = story.files[0]->fileLocator;
     ASSERT_EQ(Send(true), 200);
     EXPECT_EQ(ChunkLengths(id), (QList<int>{4000, 4000, 2000}));
-    EXPECT_EQ(server->Uploaded(id), bytes);
-    for (const QJsonObject& request : server->Requests("auth/upload"))
+    EXPECT_EQ(transferServer->Uploaded(id), bytes);
+    for (const QJsonObject& request : transferServer->Requests("auth/upload"))
         EXPECT_FALSE(request["tls"].toBool()) << "plain HTTP chunks";
     for (const QString route : {"token", "auth/done"})
-        for (const QJsonObject& request : server->Requests(route))
+        for (const QJsonObject& request : transferServer->Requests(route))
             EXPECT_TRUE(request["tls"].toBool()) << route.toStdString();
 }
 
@@ -208,8 +208,8 @@ TEST_F(StoryTransfer, AnInterruptedTransferResendsTheChunkInFlight)
     EXPECT_EQ(again.files[0]->lastChunkId, 1);
     EXPECT_EQ(again.token, story.token);
     StoryService service;
-    service.root = server->Root();
-    service.plainRoot = server->PlainRoot();
+    service.root = transferServer->Root();
+    service.plainRoot = transferServer->PlainRoot();
     service.device = StoryDeviceText();
     again.SetService(service);
     again.password = kServicePassword;
@@ -223,8 +223,8 @@ TEST_F(StoryTransfer, AnInterruptedTransferResendsTheChunkInFlight)
     ASSERT_TRUE(reply);
     EXPECT_EQ(Status(reply), 200);
     EXPECT_EQ(ChunkLengths(id), (QList<int>{16384, 16384, 16384, 7232}));
-    EXPECT_EQ(server->Uploaded(id), bytes);
-    EXPECT_FALSE(server->Requests("token").last()["form"].toObject().contains("forceNew"));
+    EXPECT_EQ(transferServer->Uploaded(id), bytes);
+    EXPECT_FALSE(transferServer->Requests("token").last()["form"].toObject().contains("forceNew"));
 }
 
 TEST_F(StoryTransfer, ErrorsWithoutAnAttachedNetworkOrAReadableFile)
@@ -273,7 +273,7 @@ TEST_F(StoryTransfer, ConversionsIntoTheStoryFolder)
         EXPECT_FALSE(file.convert);
         EXPECT_EQ(file.fileLocator,
                   QStringLiteral("%1_%2_%3").arg(story.storyId).arg(expected[i].number, 3, 10, QChar('0')).arg(expected[i].name));
-        const QByteArray uploaded = server->Uploaded(file.fileLocator);
+        const QByteArray uploaded = transferServer->Uploaded(file.fileLocator);
         EXPECT_GT(uploaded.size(), 100);
         QFile converted(file.UploadFileName());
         ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
@@ -283,8 +283,8 @@ TEST_F(StoryTransfer, ConversionsIntoTheStoryFolder)
     }
     EXPECT_EQ(paths.size(), 5) << "every conversion has a file of its own";
     // The two takes keep their own lengths (the second is twice the first).
-    EXPECT_GT(server->Uploaded(story.files[3]->fileLocator).size(),
-              server->Uploaded(story.files[2]->fileLocator).size() * 3 / 2);
+    EXPECT_GT(transferServer->Uploaded(story.files[3]->fileLocator).size(),
+              transferServer->Uploaded(story.files[2]->fileLocator).size() * 3 / 2);
 }
 
 TEST_F(StoryTransfer, WavAndAacConversionsAreTypedAsWave)

@@ -17,13 +17,13 @@ using namespace receivertest;
 namespace {
 
 constexpr int32_t kRate = 44100;
-constexpr int32_t kFrames = 256; // L16 mono: 5.8 ms a packet
-constexpr double kPacketMs = kFrames * 1000.0 / kRate;
+constexpr int32_t kPlayoutFrames = 256; // L16 mono: 5.8 ms a packet
+constexpr double kPlayoutPacketMs = kPlayoutFrames * 1000.0 / kRate;
 constexpr int32_t kPeriodFrames = 441; // the output device: 10 ms periods
 
 // A click train: one full-scale sample every 100 ms, from the stream's first sample.
 constexpr int32_t kClickSpacing = kRate / 10;
-std::vector<uint8_t> ClickPacket(int32_t index, int32_t frames = kFrames)
+std::vector<uint8_t> ClickPacket(int32_t index, int32_t frames = kPlayoutFrames)
 {
     std::vector<uint8_t> payload(size_t(2 * frames), 0);
     for (int32_t f = 0; f < frames; ++f)
@@ -55,18 +55,18 @@ TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn
         ReceiverOnDevice link(kRate, 1, base, 0);
         std::vector<int32_t> out;
         const int64_t startMs = SimulatedMs().load();
-        constexpr int32_t kPackets = int32_t(6000 / kPacketMs);
+        constexpr int32_t kPackets = int32_t(6000 / kPlayoutPacketMs);
         int32_t sent = 0;
         // 1 ms steps: packets go out on their own clock, the device plays 10 ms periods.
         for (int64_t ms = 0; ms < 6500; ++ms) {
             SimulatedMs() = startMs + ms;
-            while (sent < kPackets && sent * kPacketMs <= double(ms))
+            while (sent < kPackets && sent * kPlayoutPacketMs <= double(ms))
                 ASSERT_EQ(Store(link.receiver, ClickPacket(sent++)), ReceiveStored);
             if (ms % 10 == 9)
                 link.device.Pull(kPeriodFrames, &out);
         }
         const std::vector<int64_t> clicks = ClickFrames(out);
-        const int32_t sentClicks = int32_t(ClicksIn(kPackets, kFrames));
+        const int32_t sentClicks = int32_t(ClicksIn(kPackets, kPlayoutFrames));
         ASSERT_EQ(int32_t(clicks.size()), sentClicks) << "every click plays once, the first one too";
         // Output frame of click k minus its input frame: one delay for all.
         const int64_t delay = clicks[0];
@@ -77,7 +77,7 @@ TEST(ReceiverPlayout, ClicksOnACleanLinkArriveWithOneConstantDelayFromTheFirstOn
         LinkStats stats;
         ReceiverGetLinkStats(link.receiver, &stats);
         const double delayMs = double(delay) * 1000 / kRate;
-        EXPECT_NEAR(delayMs, stats.values[StatLatencyTargetMs], kPacketMs + 10);
+        EXPECT_NEAR(delayMs, stats.values[StatLatencyTargetMs], kPlayoutPacketMs + 10);
         EXPECT_EQ(stats.values[StatLostPackets], 0);
     }
 }
@@ -140,7 +140,7 @@ struct Arrival {
 // + 1 in each packet's first sample, the test signal in the rest) while the
 // device plays 10 ms periods; returns what it played.
 std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrivals, double untilMs,
-                            int32_t frames = kFrames)
+                            int32_t frames = kPlayoutFrames)
 {
     std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
     const int64_t startMs = SimulatedMs().load();
@@ -168,7 +168,7 @@ struct PlayedBlock {
 // Blocks are whole packets at this rate and follow each other without a gap
 // once playing (a gap is silence): a block whose packet number is not above
 // the last one played is a repeat.
-std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out, int32_t frames = kFrames)
+std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out, int32_t frames = kPlayoutFrames)
 {
     std::vector<PlayedBlock> blocks;
     int32_t last = -1;
@@ -191,7 +191,7 @@ std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out, int32_t f
 // concealed.
 TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
 {
-    constexpr int32_t kPackets = int32_t(30000 / kPacketMs);
+    constexpr int32_t kPackets = int32_t(30000 / kPlayoutPacketMs);
     for (const int32_t base : {10, 20, 30}) {
         SCOPED_TRACE("base " + std::to_string(base) + " ms");
         netbench::ImpairmentPlan plan(netbench::Loss2Jitter20Profile());
@@ -201,10 +201,10 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
             const netbench::PacketFate fate = plan.Next();
             relayLost += fate.lost ? 1 : 0;
             for (int32_t c = 0; c < fate.copies; ++c)
-                arrivals.push_back({i * kPacketMs + fate.delayUs[c] / 1000.0, i});
+                arrivals.push_back({i * kPlayoutPacketMs + fate.delayUs[c] / 1000.0, i});
         }
         ReceiverOnDevice link(kRate, 1, base, 100);
-        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
         const int32_t concealed = int32_t(std::count_if(blocks.begin(), blocks.end(),
                                                         [](const PlayedBlock& b) { return b.repeat; }));
         const int32_t played = int32_t(blocks.size()) - concealed;
@@ -221,8 +221,8 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
 // lengthen the delay at all.
 TEST(ReceiverPlayout, LatePacketsLengthenTheDelayUntilTheyPlayLostOnesDoNot)
 {
-    constexpr int32_t kPackets = int32_t(20000 / kPacketMs);
-    constexpr int32_t kLastSecondsFrom = int32_t(15000 / kPacketMs); // the last five seconds
+    constexpr int32_t kPackets = int32_t(20000 / kPlayoutPacketMs);
+    constexpr int32_t kLastSecondsFrom = int32_t(15000 / kPlayoutPacketMs); // the last five seconds
     for (const bool late : {true, false}) {
         SCOPED_TRACE(late ? "late packets" : "lost packets");
         std::vector<Arrival> arrivals;
@@ -233,12 +233,12 @@ TEST(ReceiverPlayout, LatePacketsLengthenTheDelayUntilTheyPlayLostOnesDoNot)
             odd += isOdd ? 1 : 0;
             oddInLastSeconds += isOdd && i >= kLastSecondsFrom ? 1 : 0;
             if (!isOdd)
-                arrivals.push_back({i * kPacketMs, i});
+                arrivals.push_back({i * kPlayoutPacketMs, i});
             else if (late)
-                arrivals.push_back({i * kPacketMs + 25, i});
+                arrivals.push_back({i * kPlayoutPacketMs + 25, i});
         }
         ReceiverOnDevice link(kRate, 1, 0, 0);
-        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
         ASSERT_FALSE(blocks.empty());
         ASSERT_EQ(blocks.front().packet, 0) << "the stream plays from its first packet";
         const int64_t firstDelay = blocks.front().at;
@@ -252,14 +252,14 @@ TEST(ReceiverPlayout, LatePacketsLengthenTheDelayUntilTheyPlayLostOnesDoNot)
             if (b.repeat)
                 ++repeatsInLastSeconds;
             else
-                lastDelays.insert(b.at - int64_t(b.packet) * kFrames);
+                lastDelays.insert(b.at - int64_t(b.packet) * kPlayoutFrames);
         }
         ASSERT_EQ(lastDelays.size(), 1u) << "one delay in the last five seconds";
         const int64_t lastDelay = *lastDelays.begin();
         if (late) {
             EXPECT_EQ(repeatsInLastSeconds, 0) << "the late packets play in their turn";
-            EXPECT_GE(double(lastDelay - firstDelay) * 1000 / kRate, 25 - 10 - kPacketMs) << "the delay grew";
-            EXPECT_LE(double(lastDelay - firstDelay) * 1000 / kRate, 25 + kPacketMs) << "by no more than needed";
+            EXPECT_GE(double(lastDelay - firstDelay) * 1000 / kRate, 25 - 10 - kPlayoutPacketMs) << "the delay grew";
+            EXPECT_LE(double(lastDelay - firstDelay) * 1000 / kRate, 25 + kPlayoutPacketMs) << "by no more than needed";
         } else {
             EXPECT_EQ(repeatsInLastSeconds, oddInLastSeconds) << "each lost packet is concealed once";
             EXPECT_EQ(lastDelay, firstDelay) << "lost packets do not lengthen the delay";
@@ -331,32 +331,32 @@ TEST(ReceiverPlayout, TheBlockAddedForALoneLatePacketGoesAgain)
 // hold-up for the rest of the link.
 TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
 {
-    constexpr int32_t kPackets = int32_t(10000 / kPacketMs);
+    constexpr int32_t kPackets = int32_t(10000 / kPlayoutPacketMs);
     constexpr double kHeldFromMs = 5000;
     constexpr double kHeldUntilMs = 5150;
     for (const int32_t base : {0, 20}) {
         SCOPED_TRACE("base " + std::to_string(base) + " ms");
         std::vector<Arrival> arrivals;
         for (int32_t i = 0; i < kPackets; ++i) {
-            const double sent = i * kPacketMs;
+            const double sent = i * kPlayoutPacketMs;
             arrivals.push_back({sent >= kHeldFromMs && sent < kHeldUntilMs ? kHeldUntilMs : sent, i});
         }
         ReceiverOnDevice link(kRate, 1, base, 0);
-        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
         std::set<int64_t> before, after;
         for (const PlayedBlock& b : blocks) {
             if (b.repeat)
                 continue;
-            const int64_t delay = b.at - int64_t(b.packet) * kFrames;
-            if (b.packet * kPacketMs < kHeldFromMs - 500)
+            const int64_t delay = b.at - int64_t(b.packet) * kPlayoutFrames;
+            if (b.packet * kPlayoutPacketMs < kHeldFromMs - 500)
                 before.insert(delay);
-            else if (b.packet * kPacketMs > kHeldUntilMs + 2000)
+            else if (b.packet * kPlayoutPacketMs > kHeldUntilMs + 2000)
                 after.insert(delay);
         }
         ASSERT_EQ(before.size(), 1u);
         ASSERT_EQ(after.size(), 1u);
         // Within the device's 10 ms grid and a packet.
-        EXPECT_LE(std::abs(*after.begin() - *before.begin()), kPeriodFrames + kFrames)
+        EXPECT_LE(std::abs(*after.begin() - *before.begin()), kPeriodFrames + kPlayoutFrames)
             << "delay " << *before.begin() << " frames before the hold-up, " << *after.begin() << " after";
     }
 }

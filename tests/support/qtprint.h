@@ -1,0 +1,18 @@
+// Readable failures: GoogleTest prints QString and QStringList as text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{' << list.join(QStringLiteral(" | ")).toStdString() << '}';
+}
+QT_END_NAMESPACE
