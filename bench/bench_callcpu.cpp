@@ -30,7 +30,9 @@
 // the windows, for `perf report -i <file>`.
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // Xvfb, xdotool or pulseaudio.
+#include "bench/outsideprogram.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/loopbackports.h"
 
 #include <benchmark/benchmark.h>
 #include <opus/opus.h>
@@ -60,6 +62,10 @@
 
 namespace {
 
+using benchsupport::FieldAfter;
+using benchsupport::OnPath;
+using benchsupport::ReadAll;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
@@ -72,25 +78,6 @@ constexpr int kPairs = 5;
 constexpr int kWaitSeconds = 60;
 // Set for the run under xdisplay.sh, whose DISPLAY is then this benchmark's own.
 constexpr const char* kOwnDisplay = "ZUVO_CALLCPU_OWN_DISPLAY";
-
-bool OnPath(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool WaitUntil(const std::function<bool()>& condition, int seconds)
 {
@@ -195,12 +182,6 @@ struct Usage {
     std::map<std::string, ThreadUsage> byName; // threads by their name, the main thread apart
 };
 
-long long FieldAfter(const std::string& text, const char* key)
-{
-    const size_t at = text.find(key);
-    return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + std::strlen(key));
-}
-
 Usage Read(pid_t pid)
 {
     Usage usage;
@@ -304,22 +285,6 @@ bool StartPulse(const Scratch& scratch, testsupport::ChildProcess& pulse)
         return false;
     const std::string info = "PULSE_SERVER=" + scratch.PulseServer() + " pactl info >/dev/null 2>&1";
     return WaitUntil([&] { return std::system(info.c_str()) == 0; }, 20);
-}
-
-int FreeUdpPort()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
 }
 
 // The studio: a host driver whose commands come through a named pipe and
@@ -445,7 +410,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
         Skip(state, scratch, "the sound server did not start");
         return;
     }
-    const int port = FreeUdpPort();
+    const int port = testsupport::FreeUdpPort();
     Studio studio;
     if (port == 0 || !studio.Start(scratch, port)) {
         Skip(state, scratch, "the studio did not start");
@@ -612,26 +577,9 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--bare-opus") == 0)
         return RunBareOpus();
     // Once more on a virtual X display of its own, with the same arguments.
-    if (!std::getenv(kOwnDisplay) && OnPath("Xvfb")) {
-        const std::string self = testsupport::ThisProgram();
-        std::vector<const char*> again = {"bash", ZUVO_XDISPLAY_SCRIPT, "1280x900x24", self.c_str()};
-        again.insert(again.end(), argv + 1, argv + argc);
-        again.push_back(nullptr);
-        setenv(kOwnDisplay, "1", 1);
-        execvp("bash", const_cast<char* const*>(again.data()));
-        std::perror("bash");
+    if (!benchsupport::RunOnOwnDisplay(argc, argv, kOwnDisplay, ZUVO_XDISPLAY_SCRIPT))
         return 1;
-    }
-    std::vector<std::string> programs;
-    const char* listed = std::getenv("ZUVO_CALLCPU_PROGRAMS");
-    std::stringstream list(listed ? listed : "");
-    std::string program;
-    while (std::getline(list, program, ':'))
-        if (!program.empty())
-            programs.push_back(program);
-    if (programs.empty())
-        programs.push_back(ZUVO_PROGRAM);
-    for (const std::string& path : programs)
+    for (const std::string& path : benchsupport::ProgramsToMeasure("ZUVO_CALLCPU_PROGRAMS", ZUVO_PROGRAM))
         benchmark::RegisterBenchmark(("BM_OpusCall/" + path).c_str(), BM_OpusCall, path)
             ->Iterations(1)
             ->UseManualTime()

@@ -14,6 +14,7 @@
 // same run, one after the other (for example an older build beside this one).
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // Xvfb or xwininfo.
+#include "bench/outsideprogram.h"
 #include "tests/support/childprocess.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,10 @@
 
 namespace {
 
+using benchsupport::FieldAfter;
+using benchsupport::OnPath;
+using benchsupport::ReadAll;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSettleSeconds = 5;
@@ -40,17 +45,6 @@ constexpr int kMeasureSeconds = 20;
 constexpr int kWindowWaitSeconds = 60;
 // Set for the run under xdisplay.sh, whose DISPLAY is then this benchmark's own.
 constexpr const char* kOwnDisplay = "ZUVO_IDLE_OWN_DISPLAY";
-
-bool OnPath(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
 
 // A scratch HOME with XDG folders, removed at the end.
 class ScratchHome {
@@ -106,20 +100,6 @@ struct Usage {
     long long involuntary = 0; // all threads
     int threads = 0;
 };
-
-long long FieldAfter(const std::string& text, const char* key)
-{
-    const size_t at = text.find(key);
-    return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + std::strlen(key));
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Usage Read(pid_t pid)
 {
@@ -210,26 +190,9 @@ void BM_IdleMainWindow(benchmark::State& state, const std::string& program)
 int main(int argc, char** argv)
 {
     // Once more on a virtual X display of its own, with the same arguments.
-    if (!std::getenv(kOwnDisplay) && OnPath("Xvfb")) {
-        const std::string self = testsupport::ThisProgram();
-        std::vector<const char*> again = {"bash", ZUVO_XDISPLAY_SCRIPT, "1280x900x24", self.c_str()};
-        again.insert(again.end(), argv + 1, argv + argc);
-        again.push_back(nullptr);
-        setenv(kOwnDisplay, "1", 1);
-        execvp("bash", const_cast<char* const*>(again.data()));
-        std::perror("bash");
+    if (!benchsupport::RunOnOwnDisplay(argc, argv, kOwnDisplay, ZUVO_XDISPLAY_SCRIPT))
         return 1;
-    }
-    std::vector<std::string> programs;
-    const char* listed = std::getenv("ZUVO_IDLE_PROGRAMS");
-    std::stringstream list(listed ? listed : "");
-    std::string program;
-    while (std::getline(list, program, ':'))
-        if (!program.empty())
-            programs.push_back(program);
-    if (programs.empty())
-        programs.push_back(ZUVO_PROGRAM);
-    for (const std::string& path : programs)
+    for (const std::string& path : benchsupport::ProgramsToMeasure("ZUVO_IDLE_PROGRAMS", ZUVO_PROGRAM))
         benchmark::RegisterBenchmark(("BM_IdleMainWindow/" + path).c_str(), BM_IdleMainWindow, path)
             ->Iterations(1)
             ->UseManualTime()

@@ -175,10 +175,12 @@ function(zuvo_engine_area name dir)
   zuvo_area(${name} engine/${dir})
 endfunction()
 
-# zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2]): one GoogleTest executable of every
-# test_*.cpp in DIR, registered with CTest case by case.
+# zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2] [OWN_NETWORK]): one GoogleTest
+# executable of every test_*.cpp in DIR, registered with CTest case by case.
+# OWN_NETWORK: it runs in a network namespace of its own (loopback only), for
+# programs whose peers need a fixed port (tests/support/ownnetwork.sh).
 function(zuvo_gtest name dir)
-  cmake_parse_arguments(ZT "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ZT "OWN_NETWORK" "TIMEOUT" "LIBS;LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   if(NOT _sources)
     return()
@@ -203,6 +205,11 @@ function(zuvo_gtest name dir)
   # ThreadSanitizer build builds alone.
   if("threads" IN_LIST ZT_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZUVO_THREADS_TESTS ${name})
+  endif()
+  if(ZT_OWN_NETWORK)
+    # Read by the discovery below: the program is listed and run through it.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "sh;${PROJECT_SOURCE_DIR}/tests/support/ownnetwork.sh")
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -22,8 +22,8 @@ using namespace videotest;
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240, kPictures = 50, kSlices = 8;
-constexpr size_t kPictureBytes = size_t(kWidth) * kHeight * 3 / 2;
+constexpr int kSentWidth = 320, kSentHeight = 240, kPictures = 50, kSlices = 8;
+constexpr size_t kPictureBytes = size_t(kSentWidth) * kSentHeight * 3 / 2;
 
 // Keeps every picture as planar 4:2:0, as ffmpeg writes it.
 class PlanarSink : public DecoderPreviewIF {
@@ -32,9 +32,9 @@ public:
     bool ShowFrame(const uchar*, int, int, int, int, qint64) override { return false; }
     bool ShowNV12Frame(const uchar* luma, const uchar* chroma, qint64) override
     {
-        std::vector<uint8_t> planar(luma, luma + kWidth * kHeight);
+        std::vector<uint8_t> planar(luma, luma + kSentWidth * kSentHeight);
         std::vector<uint8_t> v;
-        for (int i = 0; i < kWidth * kHeight / 2; i += 2) {
+        for (int i = 0; i < kSentWidth * kSentHeight / 2; i += 2) {
             planar.push_back(chroma[i]);
             v.push_back(chroma[i + 1]);
         }
