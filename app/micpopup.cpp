@@ -18,7 +18,7 @@ constexpr double kCueOffHighDb = -99.0;
 
 } // namespace
 
-MicPopup::MicPopup(QWidget* parent, CLiveLib* liveHost)
+MicPopup::MicPopup(QWidget* parent, CLiveLib& liveHost)
     : QDialog(parent, Qt::Popup), ui(new Ui::MicPopup), host(liveHost)
 {
     ui->setupUi(this);
@@ -55,21 +55,21 @@ void MicPopup::on_FixedCue_toggled(bool checked)
 {
     if (SettingsStore)
         SettingsStore->setValue(QLatin1String(kFixedCueKey), checked);
-    if (!host || !CueOn(host->outputGainDb))
+    if (!CueOn(host.outputGainDb))
         return;
-    host->outputGainDb = checked ? kFixedCueDb : kHeadphoneCueDb;
-    if (host->engine)
-        LiveLibSetOutputGain(&host->engine, host->outputGainDb);
+    host.outputGainDb = checked ? kFixedCueDb : kHeadphoneCueDb;
+    if (host.engine)
+        LiveLibSetOutputGain(&host.engine, host.outputGainDb);
 }
 
 void MicPopup::showEvent(QShowEvent* event)
 {
     if (muteNotCue) {
         ui->MicMute->setText(tr("CUE"));
-        ui->MicMute->setChecked(host && CueOn(host->outputGainDb));
+        ui->MicMute->setChecked(CueOn(host.outputGainDb));
     } else {
         ui->MicMute->setText(tr("MUTE"));
-        ui->MicMute->setChecked(host && host->micMuted);
+        ui->MicMute->setChecked(host.micMuted);
     }
     QWidget* owner = parentWidget();
     if (owner) {

@@ -48,7 +48,7 @@ protected:
     }
     MicPopup* Make()
     {
-        popup = std::make_unique<MicPopup>(&parent, host.get());
+        popup = std::make_unique<MicPopup>(&parent, *host);
         return popup.get();
     }
     int EngineGain() const { return host->engine->outputGain.load(); }

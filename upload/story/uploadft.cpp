@@ -74,7 +74,7 @@ QStringList Places(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-uploadFT::uploadFT(QWidget* parent) : QDialog(parent)
+uploadFT::uploadFT(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost)
 {
     setObjectName(QStringLiteral("uploadFT"));
     BuildForm();
@@ -240,12 +240,12 @@ void uploadFT::ShowPlainWarning()
 QString uploadFT::AudioFolder() const
 {
     QString path;
-    if (TheLiveLib) {
-        path = TheLiveLib->playFile;
-        if (path.isEmpty() && TheLiveLib->recorder)
-            path = TheLiveLib->recorder->FileName();
+    if (host) {
+        path = host->playFile;
+        if (path.isEmpty() && host->recorder)
+            path = host->recorder->FileName();
         if (path.isEmpty())
-            path = TheLiveLib->recordFolder + QLatin1Char('/');
+            path = host->recordFolder + QLatin1Char('/');
     }
     return path.left(path.lastIndexOf(QLatin1Char('/')));
 }

@@ -78,7 +78,7 @@ protected:
     }
     LiveWindow* Make()
     {
-        panel = std::make_unique<LiveWindow>();
+        panel = std::make_unique<LiveWindow>(*host);
         panel->resize(320, 460);
         panel->show();
         return panel.get();

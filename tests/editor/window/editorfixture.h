@@ -42,7 +42,7 @@ protected:
             return int(QMessageBox::Ok);
         });
         host = std::make_unique<CLiveLib>();
-        panel = std::make_unique<LiveWindow>();
+        panel = std::make_unique<LiveWindow>(*host);
     }
     void TearDown() override
     {

@@ -78,7 +78,7 @@ protected:
 
 TEST_F(LiveWindowFullDisk, TheDiskRunningFullStopsTheRecordingAtOnceAndKeepsWhatWasWritten)
 {
-    panel = std::make_unique<LiveWindow>();
+    panel = std::make_unique<LiveWindow>(*host);
     panel->resize(320, 460);
     panel->show();
     station = hosttest::Station(ProtocolRtp);

@@ -27,7 +27,7 @@ TEST(LiveWindowThreads, DestroyedWhileBothTimersTick)
     host->NewProfile(&station);
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        auto panel = std::make_unique<LiveWindow>();
+        auto panel = std::make_unique<LiveWindow>(*host);
         panel->SetRecordFolder(scratch.filePath("takes"));
         panel->NewRecordName(QStringLiteral("Round%1").arg(round), QString());
         // A real recording: the record timer's ticks flush its file.
