@@ -66,7 +66,7 @@ void HostMeterSource::StatusText(int out[2], LinkStats* stats)
 
 bool HostMeterSource::Active()
 {
-    return host.engine != nullptr;
+    return host.EngineRuns();
 }
 
 LevelMeter::~LevelMeter()

@@ -37,7 +37,6 @@ constexpr int kLevelPopupMs = 1500;
 constexpr int kHandleTravel = 146;
 // Cue gains in dB: off, at the fixed level, following the headphone level.
 constexpr double kCueOffDb = -100.0;
-constexpr double kMutedMicDb = -100.0;
 // Level scale: 0.1 dB per step above its middle, 0.3 dB per step below.
 constexpr int kLevelScaleMiddle = 200;
 constexpr int kLevelScaleTop = 400;
@@ -213,7 +212,7 @@ void LiveBase::NewPlayName(QString filename)
         redrawPlay();
     } else {
         SetPlayName(PlayDisplayName());
-        Q_EMIT UpdateUploadFile(host.playFile);
+        Q_EMIT UpdateUploadFile(host.PlayFile());
     }
     redrawPlay();
     UpdateDisplay();
@@ -222,34 +221,33 @@ void LiveBase::NewPlayName(QString filename)
 void LiveBase::PlayListFileNrUpdated(int)
 {
     SetPlayName(PlayDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::Play), host.playFile);
+    StoreSetting(SettingsStore, Row(FileKey::Play), host.PlayFile());
     redrawPlay();
-    Q_EMIT UpdateUploadFile(host.playFile);
+    Q_EMIT UpdateUploadFile(host.PlayFile());
 }
 
 QString LiveBase::PlayDisplayName() const
 {
-    const QString base = QFileInfo(host.playFile).baseName();
-    const RenderRequest& list = host.playRequest;
-    if (list.itemCount < 2 || !list.items || host.playIndex < 0 || host.playIndex >= list.itemCount)
+    const QString base = QFileInfo(host.PlayFile()).baseName();
+    const PlaylistItem* item = host.PlayingListItem();
+    if (!item)
         return base;
-    const PlaylistItem& item = list.items[host.playIndex];
-    QString itemName = QString::fromUtf16(item.friendlyName);
+    QString itemName = QString::fromUtf16(item->friendlyName);
     if (itemName.isEmpty())
-        itemName = QFileInfo(QString::fromLocal8Bit(item.path)).baseName();
+        itemName = QFileInfo(QString::fromLocal8Bit(item->path)).baseName();
     return base + QLatin1Char('/') + itemName;
 }
 
 QString LiveBase::RecordDisplayName() const
 {
-    QString text = host.recordTemplate;
+    QString text = host.RecordTemplate();
     text.replace(QLatin1String("%s_"), QLatin1String("(..) "));
     text.replace(QLatin1String("%n_"), QLatin1String("(%n) "));
     text.replace(QLatin1String("_%s"), QLatin1String(" (..)"));
     text.replace(QLatin1String("_%n"), QLatin1String(" (%n)"));
-    text.replace(QLatin1String("%n"), QStringLiteral("%1").arg(host.recordNumber, 3, 10, QLatin1Char('0')));
-    text.replace(QLatin1String("%b"), host.recordBaseName);
-    text.replace(QLatin1String("%i"), host.recordBaseName);
+    text.replace(QLatin1String("%n"), QStringLiteral("%1").arg(host.RecordNumber(), 3, 10, QLatin1Char('0')));
+    text.replace(QLatin1String("%b"), host.RecordBaseName());
+    text.replace(QLatin1String("%i"), host.RecordBaseName());
     return text;
 }
 
@@ -257,7 +255,7 @@ void LiveBase::NewRecordName(QString name, QString)
 {
     delete nameDialog.data();
     nameDialog = nullptr;
-    if (name.isEmpty() || (name == host.recordBaseName && recordFolder == host.recordFolder))
+    if (name.isEmpty() || (name == host.RecordBaseName() && recordFolder == host.RecordFolder()))
         return;
     if (host.OpenRecorder(recordFolder, name, -1, QString::fromLatin1(kRecordTemplate)) != 0) {
         QMessageBox box(QMessageBox::Critical, tr("Error"),
@@ -269,7 +267,7 @@ void LiveBase::NewRecordName(QString name, QString)
     }
     SetRecordName(RecordDisplayName());
     StoreSetting(SettingsStore, Row(FileKey::Record), name);
-    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.recordNumber);
+    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.RecordNumber());
     NewPlayName(QString());
 }
 
@@ -281,7 +279,7 @@ void LiveBase::RecordFileIncremented(int i)
     if (!playName.isEmpty()) {
         SetPlayName(playName);
         redrawPlay();
-        StoreSetting(SettingsStore, Row(FileKey::Play), host.playFile);
+        StoreSetting(SettingsStore, Row(FileKey::Play), host.PlayFile());
     }
 }
 
@@ -293,47 +291,38 @@ void LiveBase::SetRecordFolder(QString folder)
     recordFolder = folder;
     if (!folder.isEmpty() && !QDir(folder).exists())
         QDir().mkpath(folder);
-    if (host.recordBaseName.isEmpty() || oldFolder.isEmpty())
+    if (host.RecordBaseName().isEmpty() || oldFolder.isEmpty())
         return;
     const QString name = StoredSetting(SettingsStore, Row(FileKey::Record)).toString();
     host.OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
     SetRecordName(RecordDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.recordNumber);
+    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.RecordNumber());
     NewPlayName(QString());
     Q_EMIT UpdateUploadFile(QString());
     SetPlayName(tr("Play from... press me"));
     StoreSetting(SettingsStore, Row(FileKey::Play), QString());
-    // The editor drops its file when told of one that does not exist.
-    Q_EMIT host.NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
-    host.playFile.clear();
-    host.ClearPlaylist();
+    host.ForgetPlayFile();
     redrawPlay();
 }
 
 void LiveBase::on_Cue(bool cue)
 {
-    if (cue && host.micMuted) {
+    if (cue && host.MicMuted()) {
         on_Mute(false);
         return;
     }
     const bool fixed = StoredSetting(SettingsStore, kFixedCueKey, false).toBool();
-    host.outputGainDb = !cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb;
-    if (host.engine)
-        LiveLibSetOutputGain(&host.engine, host.outputGainDb);
+    host.SetCueGain(!cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb);
     UpdateCueButton();
 }
 
 void LiveBase::on_Mute(bool mute)
 {
-    if (mute && MicPopup::CueOn(host.outputGainDb)) {
+    if (mute && MicPopup::CueOn(host.CueGainDb())) {
         on_Cue(false);
         return;
     }
-    host.micMuted = mute;
-    if (host.engine) {
-        const double db = mute ? kMutedMicDb : host.micGainDb;
-        LiveLibSetMicGain(&host.engine, db, db);
-    }
+    host.MuteMic(mute);
     UpdateCueButton();
 }
 
@@ -349,7 +338,7 @@ void LiveBase::OnAudioError(int inorout)
 {
     // The device is gone: the Button Guard has nothing to ask.
     const QScopedValueRollback<bool> noGuard(buttonGuard, false);
-    if (inorout == 1 && host.transmitting.load()) {
+    if (inorout == 1 && host.Transmitting()) {
         StartStopMic(false);
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
                         tr("The used audio input device is disconnected"));
@@ -386,9 +375,7 @@ void LiveBase::NewProfile(StationProfile* profile, int)
 
 bool LiveBase::ButtonGuard(int code)
 {
-    if (host.state.load() < LiveLinkLive)
-        return true;
-    if (!host.transmitting.load() && !host.playing.load() && !host.listening.load() && !host.receiving.load())
+    if (!host.LiveStreamRuns())
         return true;
     if (code != GuardClose && !buttonGuard)
         return true;

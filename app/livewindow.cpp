@@ -29,7 +29,6 @@ constexpr int kCueTestMs = 50;
 constexpr int kUnTalkMs = 300;
 constexpr int kPollMs = 100;
 constexpr int kFaderMiddle = 20;
-constexpr double kMutedDb = -100.0;
 constexpr int kSilentDb = -60;
 // The slider's drag action (QAbstractSlider::SliderMove).
 constexpr int kSliderDrag = 7;
@@ -115,11 +114,10 @@ void LiveWindow::InitControls()
     const int hpPosition = StoredSetting(SettingsStore, kHPLevelKey, kFaderMiddle).toInt();
     ui->MicLevel->setValue(micPosition);
     ui->HeadPhoneLevel->setValue(hpPosition);
-    host.headphoneGainDb = ui->HeadPhoneLevel->value() - kFaderMiddle;
-    ApplyHeadphoneGain(host.headphoneMuted != 0);
-    ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(host.headphoneGainDb, 3, 'f', 0));
-    ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, host.headphoneGainDb);
-    SetChecked(ui->HeadPhoneButton, host.headphoneMuted != 0);
+    host.SetHeadphoneGain(ui->HeadPhoneLevel->value() - kFaderMiddle);
+    ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(host.HeadphoneGainDb(), 3, 'f', 0));
+    ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, host.HeadphoneGainDb());
+    SetChecked(ui->HeadPhoneButton, host.HeadphoneMuted());
     ui->stationPresence->hide();
     pushToTalk = false;
     ui->PushToTalk->hide();
@@ -166,7 +164,7 @@ bool LiveWindow::ConfirmStop()
 
 void LiveWindow::UpdateDisplay()
 {
-    const bool list = host.playRequest.itemCount > 1;
+    const bool list = host.PlayItemCount() > 1;
     const bool playingBit = stateFlags & LivePlaying;
     ui->DisplayPlay->setStyleSheet(ButtonImage(list ? (playingBit ? "DisplayPlaylist" : "DisplayPlaylistOff")
                                                     : (playingBit ? "DisplayPlay" : "DisplayPlayOff")));
@@ -188,8 +186,7 @@ void LiveWindow::UpdateDisplay()
             ui->PushToTalk->show();
         } else {
             on_Mute(false);
-            host.headphoneMuted = 0;
-            ApplyHeadphoneGain(false);
+            host.MuteHeadphone(false);
             SetChecked(ui->HeadPhoneButton, false);
             ui->CueButton->setEnabled(true);
             ui->HeadPhoneButton->setEnabled(true);
@@ -223,8 +220,8 @@ void LiveWindow::SetStationName(QString name)
 
 void LiveWindow::UpdateCueButton()
 {
-    const bool mute = host.micMuted;
-    const bool cue = MicPopup::CueOn(host.outputGainDb);
+    const bool mute = host.MicMuted();
+    const bool cue = MicPopup::CueOn(host.CueGainDb());
     const QString style = QStringLiteral("QPushButton::checked{border-image: url(:/%1);} "
                                          "QPushButton{border-image: url(:/%2);}");
     bool checked;
@@ -259,7 +256,7 @@ void LiveWindow::PlayFileClicked()
 {
     if (stateFlags & LivePlaying)
         return;
-    QString folder = host.playFile;
+    QString folder = host.PlayFile();
     folder = folder.left(std::max(0, int(folder.lastIndexOf(QLatin1Char('/')))));
     const QString name = QFileDialog::getOpenFileName(
         this, tr("Open file for playing"), folder,
@@ -272,7 +269,7 @@ void LiveWindow::RecordFileClicked()
     if (stateFlags & LiveRecording)
         return;
     delete nameDialog.data();
-    nameDialog = new ChooseName(parentWindow, host.recordBaseName, QString());
+    nameDialog = new ChooseName(parentWindow, host.RecordBaseName(), QString());
     nameDialog->SetLabel(tr("Choose a name for your new recordings."));
     connect(nameDialog.data(), &ChooseName::newText, this, &LiveBase::NewRecordName, Qt::QueuedConnection);
     nameDialog->show();
@@ -300,7 +297,7 @@ bool LiveWindow::on_MicAndCue(bool on)
     // station must not place a call for it.
     const bool connectBlocked = on ? ui->ConnectButton->blockSignals(true) : ui->ConnectButton->signalsBlocked();
     if (on && relayStation)
-        host.cueMode = true;
+        host.SetCueMode(true);
     ui->HeadPhoneButton->setChecked(true);
     Wait(kCueTestMs);
     ui->MicButton->setChecked(on);
@@ -308,10 +305,10 @@ bool LiveWindow::on_MicAndCue(bool on)
     if (on && !(stateFlags & LiveTransmitting))
         return false;
     if (!on && relayStation)
-        host.cueMode = false;
+        host.SetCueMode(false);
     on_Cue(on);
     ui->HeadPhoneButton->setChecked(false);
-    const bool cue = MicPopup::CueOn(host.outputGainDb);
+    const bool cue = MicPopup::CueOn(host.CueGainDb());
     return on ? cue : !cue;
 }
 
@@ -421,7 +418,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         return;
     }
     ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
-    const bool linkWasIdle = host.state.load() == LiveLinkIdle;
+    const bool linkWasIdle = host.LinkState() == LiveLinkIdle;
     const QString result = host.SetMicOn(true);
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
@@ -512,7 +509,7 @@ void LiveWindow::on_RecordButton_toggled(bool checked)
     if (checked) {
         ShowWorking(ui->RecordButton, QStringLiteral("RecordButtonTrying"), kWorkingImageMs);
         if (host.StartStopRecord(true) != RecordOk) {
-            const QString problem = host.recordProblem;
+            const QString problem = host.RecordProblem();
             ui->RecordButton->setChecked(false);
             // A recording that cannot start says why (the unchecked branch
             // above reports only the end of a recording).
@@ -531,8 +528,8 @@ void LiveWindow::on_RecordButton_toggled(bool checked)
         const int result = host.StartStopRecord(false);
         ui->RecordButton->setStyleSheet(ButtonImage(QStringLiteral("RecordButtonOff")));
         stateFlags &= ~LiveRecording;
-        if (wasRecording && result == RecordEndedWithProblems && !host.recordProblem.isEmpty()) {
-            QMessageBox box(QMessageBox::Warning, tr("Recording error"), host.recordProblem);
+        if (wasRecording && result == RecordEndedWithProblems && !host.RecordProblem().isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, tr("Recording error"), host.RecordProblem());
             box.setTextFormat(Qt::PlainText);
             PrepareMessageBox(&box);
             RunMessageBox(&box);
@@ -555,18 +552,18 @@ void LiveWindow::on_Station_clicked()
 
 void LiveWindow::redrawPlay()
 {
-    if (host.playRequest.itemCount == 0)
+    if (host.PlayItemCount() == 0)
         ui->playcounter->setText(QString());
     else
-        ui->playcounter->setText(PlayTime(host.remainingMinutes.load(), host.remainingSeconds.load()));
+        ui->playcounter->setText(PlayTime(host.PlayRemainingMinutes(), host.PlayRemainingSeconds()));
 }
 
 void LiveWindow::redrawRecord()
 {
-    if (!host.recording.load())
+    if (!host.Recording())
         ui->recordcounter->setText(QStringLiteral("0:00"));
     else
-        ui->recordcounter->setText(PlayTime(host.recordMinutes.load(), host.recordSeconds.load()));
+        ui->recordcounter->setText(PlayTime(host.RecordMinutes(), host.RecordSeconds()));
 }
 
 void LiveWindow::RecordFileIncremented(int i)
@@ -774,23 +771,13 @@ void LiveWindow::showTime()
 
 void LiveWindow::on_HeadPhoneButton_toggled(bool checked)
 {
-    host.headphoneMuted = checked ? 1 : 0;
-    ApplyHeadphoneGain(checked);
-}
-
-void LiveWindow::ApplyHeadphoneGain(bool muted)
-{
-    if (host.engine) {
-        const double db = muted ? kMutedDb : host.headphoneGainDb;
-        LiveLibSetHeadphoneGain(&host.engine, db, db);
-    }
+    host.MuteHeadphone(checked);
 }
 
 void LiveWindow::on_HeadPhoneLevel_valueChanged(int value)
 {
     const double db = value - kFaderMiddle;
-    host.headphoneGainDb = db;
-    ApplyHeadphoneGain(host.headphoneMuted != 0);
+    host.SetHeadphoneGain(db);
     ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(db, 3, 'f', 0));
     ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, db);
 }
@@ -803,9 +790,7 @@ void LiveWindow::on_HeadPhoneLevel_actionTriggered(int action)
 void LiveWindow::on_MicLevel_valueChanged(int value)
 {
     const double db = FaderToMicDb(value);
-    host.micGainDb = db;
-    if (!host.micMuted && host.engine)
-        LiveLibSetMicGain(&host.engine, db, db);
+    host.SetMicGain(db);
     if (int(db) <= kSilentDb)
         ui->MicLevel->setToolTip(tr("Mic level\n-oo dB"));
     else
@@ -825,16 +810,14 @@ void LiveWindow::setPushToTalk(bool show, bool talk)
     if (show) {
         on_Mute(!talk);
         if (talk) {
-            host.headphoneMuted = 1;
-            ApplyHeadphoneGain(true);
+            host.MuteHeadphone(true);
             SetChecked(ui->HeadPhoneButton, true);
         } else if (ui->HeadPhoneButton->isChecked()) {
             QTimer::singleShot(kUnTalkMs, this, &LiveWindow::unTalkDelayed);
         }
     } else {
         on_Mute(false);
-        host.headphoneMuted = 0;
-        ApplyHeadphoneGain(false);
+        host.MuteHeadphone(false);
         SetChecked(ui->HeadPhoneButton, false);
     }
     ui->CueButton->setEnabled(!show);
@@ -849,8 +832,7 @@ void LiveWindow::on_PushToTalk_pressed()
     if (!pushToTalk)
         return;
     on_Mute(false);
-    host.headphoneMuted = 1;
-    ApplyHeadphoneGain(true);
+    host.MuteHeadphone(true);
     SetChecked(ui->HeadPhoneButton, true);
     ui->CueButton->setEnabled(false);
     ui->HeadPhoneButton->setEnabled(false);
@@ -875,8 +857,7 @@ void LiveWindow::unTalkDelayed()
 {
     if (!pushToTalk)
         return;
-    host.headphoneMuted = 0;
-    ApplyHeadphoneGain(false);
+    host.MuteHeadphone(false);
     SetChecked(ui->HeadPhoneButton, false);
 }
 
@@ -890,7 +871,7 @@ void LiveWindow::keyPressEvent(QKeyEvent* event)
     if (waiting > 0)
         return; // a handler is inside its wait: the key would run another one within it
     if (ui->PushToTalk->isVisible())
-        setPushToTalk(true, host.micMuted);
+        setPushToTalk(true, host.MicMuted());
     else
         ui->MicButton->toggle();
 }

@@ -108,7 +108,6 @@ private:
     void SetChecked(QAbstractButton* button, bool checked);
     // The call states that release a button, most with a box.
     void ReportCallFailure(const QString& callername, int state);
-    void ApplyHeadphoneGain(bool muted);
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;

@@ -404,25 +404,17 @@ void MainWindow::CreateLiveWindow()
 
 void MainWindow::ApplyOptions()
 {
-    {
-        CLiveLib* host = host_;
-        host->showLinkQuality = options->showConnectionQuality;
-        host->returnStreamRecording = options->returnStreamRecording;
-        host->autoLoadRecording = options->autoLoadRecording;
-        host->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
-        host->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
-        host->SelectInterface(options->nic);
-        host->SetXTalkCompensation(options->xTalkCompensation);
-        host->callForwardOn = options->autoCallForward;
-        host->callForwardNumber = options->cfNumber;
-        host->callForwardOffNumber = options->cfNumberOff;
-        host->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
-                                options->sipSessionTimer, options->sipTransport, options->identityList);
-        host->sipTlsAnyCertificate = options->sipTlsAnyCertificate;
-        host->rtpTimeOut = options->rtpTimeOut;
-        host->subscribePresence = options->presence;
-        host->autoAnswer = options->autoAnswer;
-    }
+    host_->SetShowLinkQuality(options->showConnectionQuality);
+    host_->SetRecordingOptions(options->returnStreamRecording, options->autoLoadRecording);
+    host_->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
+    host_->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
+    host_->SelectInterface(options->nic);
+    host_->SetXTalkCompensation(options->xTalkCompensation);
+    host_->SetCallForward(options->autoCallForward, options->cfNumber, options->cfNumberOff);
+    host_->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
+                             options->sipSessionTimer, options->sipTransport, options->identityList);
+    host_->SetSipOptions(options->sipTlsAnyCertificate, options->presence, options->autoAnswer);
+    host_->SetRtpTimeOut(options->rtpTimeOut);
     if (stationList) {
         stationList->setSipServer(options->defaultSipServer, options->defaultUser);
         stationList->setPresence(options->presence, options->presenceMax);
@@ -816,9 +808,7 @@ void MainWindow::NewOptions()
 
 void MainWindow::SetOwnPresence(int value)
 {
-    host_->ownPresence = value;
-    if (host_->engine)
-        LiveLibSetPresence(&host_->engine, value);
+    host_->SetOwnPresence(value);
 }
 
 namespace {
@@ -916,7 +906,7 @@ void MainWindow::AddEditor()
         };
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
-    editor->newfileselected(host_->playFile, host_->playIndex);
+    editor->newfileselected(host_->PlayFile(), host_->PlayIndex());
     for (const UploadService& service : kUploadServices)
         if (service.editorButton)
             editor->SetUploadVisible(service, options->*service.on);
@@ -1006,7 +996,7 @@ void MainWindow::OpenFTP(QString file, int update)
 void MainWindow::ShowFTP()
 {
     if (options->uploadFTP)
-        OpenFTP(host_->playFile, 0);
+        OpenFTP(host_->PlayFile(), 0);
 }
 
 // The AFT, DIRA, FT and STORY uploaders have no window in this program.
@@ -1072,7 +1062,7 @@ void MainWindow::CheckVideoInUpdate()
                  Qt::DirectConnection);
             // A camera that fails while it runs is said by the link.
             Wire(viewFinderWindow->viewFinder(), SIGNAL(CameraFailed()), host_, SLOT(VideoInputLost()));
-            viewFinderWindow->viewFinder()->SetTimeMarks(&host_->videoClockMs, &host_->firstVideoMs);
+            viewFinderWindow->viewFinder()->SetTimeMarks(host_->VideoClockMark(), host_->FirstVideoMark());
         }
         viewFinderWindow->viewFinder()->SetVideoParams(sizeWord, station.videoBitrate, station.videoFrameRate,
                                                        station.videoKeyInterval);
@@ -1110,17 +1100,15 @@ void MainWindow::ShowVideoPlay(bool on)
         delete videoPlayWindow;
         videoPlayWindow = nullptr;
     }
-    if (host_->videoDecoder)
-        host_->videoDecoder->SetPreview(sink);
+    host_->SetVideoPreview(sink);
 }
 
 void MainWindow::ReleaseEditorPreview()
 {
     // The decoder thread must be done with the editor's preview before the
     // editor (and the preview with it) is deleted.
-    if (editor && editor->preview && host_->videoDecoder &&
-        host_->videoDecoder->Preview() == editor->preview)
-        host_->videoDecoder->SetPreview(nullptr);
+    if (editor && editor->preview && host_->VideoPreview() == editor->preview)
+        host_->SetVideoPreview(nullptr);
 }
 
 // ---- backup and restore ----

@@ -1,6 +1,5 @@
 #include "app/micpopup.h"
 
-#include "engine/livelib.h"
 #include "host/livehost.h"
 #include "ui_micpopup.h"
 #include "windowbase/processvalues.h"
@@ -55,21 +54,19 @@ void MicPopup::on_FixedCue_toggled(bool checked)
 {
     if (SettingsStore)
         SettingsStore->setValue(QLatin1String(kFixedCueKey), checked);
-    if (!CueOn(host.outputGainDb))
+    if (!CueOn(host.CueGainDb()))
         return;
-    host.outputGainDb = checked ? kFixedCueDb : kHeadphoneCueDb;
-    if (host.engine)
-        LiveLibSetOutputGain(&host.engine, host.outputGainDb);
+    host.SetCueGain(checked ? kFixedCueDb : kHeadphoneCueDb);
 }
 
 void MicPopup::showEvent(QShowEvent* event)
 {
     if (muteNotCue) {
         ui->MicMute->setText(tr("CUE"));
-        ui->MicMute->setChecked(CueOn(host.outputGainDb));
+        ui->MicMute->setChecked(CueOn(host.CueGainDb()));
     } else {
         ui->MicMute->setText(tr("MUTE"));
-        ui->MicMute->setChecked(host.micMuted);
+        ui->MicMute->setChecked(host.MicMuted());
     }
     QWidget* owner = parentWidget();
     if (owner) {

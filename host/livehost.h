@@ -54,6 +54,7 @@
 #include <vector>
 
 class AudioInfo;
+class DecoderPreviewIF;
 class PlayVideo;
 class QAudioInput;
 class QAudioOutput;
@@ -266,6 +267,82 @@ public:
     void HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
     // The pacer's sink (its thread).
     void PacedInput(int32_t* block, int frames);
+
+    // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
+    // The panel's faders and buttons. Each stores the value and, while an
+    // engine runs, hands it over at once; a new engine takes them all
+    // (HandGains). A muted microphone or headphone reaches the engine as
+    // -100 dB, its gain is kept for the unmute.
+    void SetMicGain(double db);
+    double MicGainDb() const { return micGainDb; }
+    // Also what transmit off does in the compatibility mode whose link stays up.
+    void MuteMic(bool muted);
+    bool MicMuted() const { return micMuted; }
+    void SetHeadphoneGain(double db);
+    double HeadphoneGainDb() const { return headphoneGainDb; }
+    void MuteHeadphone(bool muted);
+    bool HeadphoneMuted() const { return headphoneMuted != 0; }
+    // The cue gain: -100 dB is cue off (see MicPopup::CueOn).
+    void SetCueGain(double db);
+    double CueGainDb() const { return outputGainDb; }
+    // On while the panel's cue test transmits on a relay station: no call is
+    // placed for it.
+    void SetCueMode(bool on) { cueMode = on; }
+    // The own presence the engine announces (an OwnPresence value).
+    void SetOwnPresence(int value);
+    int OwnPresenceState() const { return ownPresence; }
+
+    // The settings dialog's choices that the host only stores; they act at
+    // the next link, call or recording.
+    void SetShowLinkQuality(bool on) { showLinkQuality = on; }
+    // returnStream: a recording holds the studio's return too; autoLoad: a
+    // finished recording becomes the play file.
+    void SetRecordingOptions(int returnStream, bool autoLoad);
+    void SetCallForward(bool on, const QString& number, const QString& offNumber);
+    // anyCertificate: accept a self-signed registrar (ParamSipTlsAnyCertificate).
+    void SetSipOptions(bool anyCertificate, bool subscribe, bool answerAutomatically);
+    void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
+
+    // The link as the panel shows it.
+    int LinkState() const { return state.load(); } // a LiveLinkState
+    bool Transmitting() const { return transmitting.load(); }
+    // Something goes over a live link (transmit, play, listening or
+    // receiving): what the Button Guard asks about.
+    bool LiveStreamRuns() const;
+    bool EngineRuns() const { return engine != nullptr; }
+
+    // The play file and the playlist as the panel shows them.
+    const QString& PlayFile() const { return playFile; }
+    int PlayIndex() const { return playIndex; }
+    int PlayItemCount() const { return playRequest.itemCount; }
+    // The playing item of a list of two or more, else null.
+    const PlaylistItem* PlayingListItem() const;
+    // The playing item's remaining time (kept by the output slot).
+    int PlayRemainingMinutes() const { return remainingMinutes.load(); }
+    int PlayRemainingSeconds() const { return remainingSeconds.load(); }
+    // The play file and the playlist go; the editor is told of a file that
+    // does not exist, so it drops its own (the record folder changed).
+    void ForgetPlayFile();
+
+    // The recording as the panel names and shows it.
+    const QString& RecordFolder() const { return recordFolder; }
+    const QString& RecordBaseName() const { return recordBaseName; }
+    const QString& RecordTemplate() const { return recordTemplate; }
+    int RecordNumber() const { return recordNumber; }
+    bool Recording() const { return recording.load(); }
+    int RecordMinutes() const { return recordMinutes.load(); }
+    int RecordSeconds() const { return recordSeconds.load(); }
+    // Why the last recording could not start or ended with problems.
+    const QString& RecordProblem() const { return recordProblem; }
+    // The current recorder's file, empty without a recorder.
+    QString RecordingFileName() const;
+
+    // The viewfinder's time marks (the host's, which outlive it) and the
+    // video decoder's preview sink (ignored while no decoder exists).
+    std::atomic<int64_t>* VideoClockMark() { return &videoClockMs; }
+    std::atomic<int64_t>* FirstVideoMark() { return &firstVideoMs; }
+    void SetVideoPreview(DecoderPreviewIF* sink);
+    DecoderPreviewIF* VideoPreview() const;
 
 Q_SIGNALS:
     void SendToRemote(int notice);
@@ -556,7 +633,6 @@ private:
     QString TransmitOn(int32_t protocol);
     // The compatibility mode whose link stays up: transmit only mutes.
     bool MutesInsteadOfEnding() const;
-    void MuteMic(bool muted);
     void EndRelayTransmit();
     // Hangs up the call; the registration stays.
     void HangUpSipCall();

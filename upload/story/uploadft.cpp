@@ -1,7 +1,6 @@
 #include "upload/story/uploadft.h"
 
 #include "host/livehost.h"
-#include "host/recorder/recordfile.h"
 #include "upload/chunkclient.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -241,11 +240,11 @@ QString uploadFT::AudioFolder() const
 {
     QString path;
     if (host) {
-        path = host->playFile;
-        if (path.isEmpty() && host->recorder)
-            path = host->recorder->FileName();
+        path = host->PlayFile();
         if (path.isEmpty())
-            path = host->recordFolder + QLatin1Char('/');
+            path = host->RecordingFileName();
+        if (path.isEmpty())
+            path = host->RecordFolder() + QLatin1Char('/');
     }
     return path.left(path.lastIndexOf(QLatin1Char('/')));
 }
