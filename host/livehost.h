@@ -4,10 +4,13 @@
 // current station, the link's UDP sockets with the datagram loop, and the
 // link and call state; the audio devices, the player glue and the recorder
 // hang off it too. Windows call its operations on the GUI thread and hear
-// back only through its signals.
+// back only through its signals; the main window makes it and hands it to
+// the windows it makes.
 //
 // One per process (the engine is one per process): the constructor sets
-// TheLiveLib, through which the engine's send callback reaches the object.
+// TheLiveLib, through which the engine's send callback and the video hooks
+// (the encoder's output, received video RTP) reach the object; no window
+// uses it.
 //
 // Threads that enter it:
 // - GUI thread: every operation and slot unless said otherwise.
@@ -414,7 +417,10 @@ public Q_SLOTS:
     void VideoInputLost();
 
 public:
-    // --- Fields, in the order the windows and the later parts know them -----
+    // --- Fields the host's parts share ---------------------------------------
+    // The audio slots, the links and the datagram loop, the call control, the
+    // player, the recorder and the video hooks reach these, and so do the
+    // tests that set up a host; the windows use only the operations above.
     // The program's settings store (not owned; see the constructor).
     QSettings* const settingsStore;
     LiveLib* engine = nullptr;
@@ -441,20 +447,13 @@ public:
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     Wasapi* wasapi = nullptr;
     QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
-    VideoDecoder* videoDecoder = nullptr;
     PlayVideo* playVideo = nullptr;
     std::atomic<bool> transmitting{false};
     std::atomic<bool> playing{false};
     std::atomic<bool> recording{false};
     std::atomic<bool> listening{false};
     std::atomic<bool> receiving{false};
-    int32_t headphoneMuted = 0;
-    bool micMuted = false;
-    double headphoneGainDb = 0.0;
-    double micGainDb = 0.0;
-    double outputGainDb = -100.0;
     StationProfile stationProfile{};
-    QString playFile;
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
@@ -465,8 +464,6 @@ public:
     RecordFile* recorder = nullptr;
     // Playback display: frames at the playing item's rate; the output slot
     // advances them, the GUI thread sets them at each start.
-    std::atomic<int32_t> remainingMinutes{0};
-    std::atomic<int32_t> remainingSeconds{0};
     std::atomic<int32_t> playRemaining{0};
     std::atomic<int32_t> playPosition{0};
     std::atomic<int32_t> playStart{0};
@@ -485,41 +482,27 @@ public:
     EngineText relayPassword;
     EngineText relayDisplayName;
     QList<QHostAddress> localAddresses;
-    bool callForwardOn = false;
-    QString callForwardNumber;
-    QString callForwardOffNumber;
     int32_t rtpPortOption = 5004;
     QByteArray defaultSipServer; // Latin-1
     QList<QByteArray> extraIdentities;
-    bool showLinkQuality = false;
-    int32_t ownPresence = 1;
-    bool subscribePresence = false;
     int32_t stopAfterItem = 0;
     int32_t ipv6Option = 0;
-    int32_t returnStreamRecording = 0;
     int32_t sipTransport = 0;
-    bool sipTlsAnyCertificate = false; // ParamSipTlsAnyCertificate: accept a self-signed registrar
     int32_t sipDscp = 0;
     int32_t sessionTimer = 0;
-    int32_t rtpTimeOut = 0;
-    bool autoLoadRecording = false;
     char statusText[6] = {};
     int32_t registerFailures = 0;
     std::atomic<bool> playEnded{false}; // set by the play timer thread
-    bool cueMode = false;
-    bool autoAnswer = false;
     EngineSettings settings;
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
-    int32_t playIndex = 0;
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
     bool videoInputOn = false;
     // The video packetizer's sequence counter and held SPS: they run on
     // across links. The encoder's thread, under linkMutex.
     H264RtpState videoRtp;
-    // Time marks in ms of the day, -1 unset (ResetAvTimes).
-    std::atomic<int64_t> firstVideoMs{-1};
-    std::atomic<int64_t> videoClockMs{-1};
+    // Time marks in ms of the day, -1 unset (ResetAvTimes); the viewfinder's
+    // two are below (VideoClockMark, FirstVideoMark).
     std::atomic<int64_t> encodedVideoMs{-1};
     std::atomic<int64_t> firstInputMs{-1};
     std::atomic<int64_t> lastInputMs{-1};
@@ -529,16 +512,9 @@ public:
     QByteArray ipv4BindText; // Latin-1
     QByteArray ipv6BindText;
 
-    // Recording: where the next recorder goes, the time display (kept by
-    // RecordBlock) and the last recording's problems (GUI thread).
-    QString recordFolder;
-    QString recordBaseName;
-    QString recordTemplate;
-    int32_t recordNumber = 0;
-    QString recordProblem;
+    // Recording: the frames recorded (kept by RecordBlock; the recorder's
+    // name parts and the time display are below).
     std::atomic<int64_t> recordedFrames{0};
-    std::atomic<int32_t> recordMinutes{0};
-    std::atomic<int32_t> recordSeconds{0};
     std::atomic<bool> recordDiskFullSaid{false};  // RecordDiskFull went out for this recording
     // Held by the encoder hook around "recorder exists and recording, then
     // the MP4 write", and here around Start, Finish and the delete.
@@ -660,6 +636,53 @@ private:
     void AnswerRefusedSender(const SocketAddress& from);
     void LearnSender(LinkSocket* socket, const SocketAddress& from);
     LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
+
+    // --- What the windows reach only through the operations above -------------
+    // The panel's gains in dB and mutes, which HandGains hands to a new
+    // engine; the cue gain is -100 dB while cue is off.
+    int32_t headphoneMuted = 0;
+    bool micMuted = false;
+    double headphoneGainDb = 0.0;
+    double micGainDb = 0.0;
+    double outputGainDb = -100.0;
+    bool cueMode = false;
+    int32_t ownPresence = 1; // an OwnPresence value
+    // The settings dialog's stored choices.
+    bool showLinkQuality = false;
+    int32_t returnStreamRecording = 0;
+    bool autoLoadRecording = false;
+    bool callForwardOn = false;
+    QString callForwardNumber;
+    QString callForwardOffNumber;
+    bool sipTlsAnyCertificate = false; // ParamSipTlsAnyCertificate: accept a self-signed registrar
+    bool subscribePresence = false;
+    bool autoAnswer = false;
+    int32_t rtpTimeOut = 0;
+    // The play file, the playing item of its list, and its remaining time,
+    // which the output slot keeps (the GUI thread sets it at each start).
+    QString playFile;
+    int32_t playIndex = 0;
+    std::atomic<int32_t> remainingMinutes{0};
+    std::atomic<int32_t> remainingSeconds{0};
+    // Recording: where the next recorder goes and its name parts, the last
+    // recording's problems (GUI thread), and the time display RecordBlock
+    // keeps.
+    QString recordFolder;
+    QString recordBaseName;
+    QString recordTemplate;
+    int32_t recordNumber = 0;
+    QString recordProblem;
+    std::atomic<int32_t> recordMinutes{0};
+    std::atomic<int32_t> recordSeconds{0};
+    // The viewfinder's time marks in ms of the day, -1 unset (ResetAvTimes).
+    std::atomic<int64_t> firstVideoMs{-1};
+    std::atomic<int64_t> videoClockMs{-1};
+    // The playback video's decoder, while a video file plays.
+    VideoDecoder* videoDecoder = nullptr;
+
+    // Tests set up and check the fields above through it
+    // (tests/host/support/hosttestaccess.h).
+    friend class HostTestAccess;
 
     // Texts the engine points at that only change while no engine runs.
     QByteArray engineSipDomain;

@@ -446,13 +446,13 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
     {
         auto window = Make();
         ASSERT_NE(TheLiveLib, nullptr);
-        EXPECT_TRUE(window->Host().sipTlsAnyCertificate);
+        EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
         EXPECT_EQ(window->Host().rtpPortOption, 5010);
         SettingsStore->remove("Options/SipTlsAnyCertificate");
         SettingsStore->remove("Options/RTPPort");
     }
     auto window = Make();
-    EXPECT_FALSE(window->Host().sipTlsAnyCertificate) << "off by default";
+    EXPECT_FALSE(Fields(window->Host()).sipTlsAnyCertificate) << "off by default";
 }
 
 // A provisioning object reaches the settings dialog and the station list at
@@ -673,25 +673,25 @@ TEST_F(MainWindowTest, PresenceValuesAndOnThePhone)
     } actions[] = {{ui->actionOffline, 0}, {ui->actionAvailable, 1}, {ui->actionBusy, 2},
                    {ui->actionAway, 4}, {ui->actionOn_the_phone, 5}};
     for (const auto& a : actions) {
-        window->Host().ownPresence = -1;
+        Fields(window->Host()).ownPresence = -1;
         a.action->trigger();
-        EXPECT_EQ(window->Host().ownPresence, a.value) << a.action->objectName().toStdString();
+        EXPECT_EQ(Fields(window->Host()).ownPresence, a.value) << a.action->objectName().toStdString();
 
         // A call: on the phone and the menu off; its end sends the choice again.
         window->SetOnThePhone(true);
         EXPECT_FALSE(ui->menuPresence->isEnabled());
-        EXPECT_EQ(window->Host().ownPresence, 5);
+        EXPECT_EQ(Fields(window->Host()).ownPresence, 5);
         window->SetOnThePhone(false);
         EXPECT_TRUE(ui->menuPresence->isEnabled());
-        EXPECT_EQ(window->Host().ownPresence, a.value) << a.action->objectName().toStdString();
+        EXPECT_EQ(Fields(window->Host()).ownPresence, a.value) << a.action->objectName().toStdString();
     }
     // Nothing checked: the end of a call sends nothing.
     for (QAction* action : ui->menuPresence->actions())
         action->setChecked(false);
     window->SetOnThePhone(true);
-    window->Host().ownPresence = -1;
+    Fields(window->Host()).ownPresence = -1;
     window->SetOnThePhone(false);
-    EXPECT_EQ(window->Host().ownPresence, -1);
+    EXPECT_EQ(Fields(window->Host()).ownPresence, -1);
 }
 
 // Restore answered No does nothing; answered Yes with a damaged archive says
@@ -813,12 +813,12 @@ TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
     EXPECT_FALSE(upload->isVisible());
 
     window->options->uploadFTP = true;
-    window->Host().playFile = QStringLiteral("/recordings/playing.wav");
+    Fields(window->Host()).playFile = QStringLiteral("/recordings/playing.wav");
     window->ShowFTP();
     EXPECT_EQ(window->ftpUpload, upload);
     EXPECT_TRUE(upload->isVisible());
     EXPECT_EQ(fileName->text(), QStringLiteral("playing"));
-    window->Host().playFile.clear();
+    Fields(window->Host()).playFile.clear();
 }
 
 // Every listed upload service, end to end: its switch in the settings

@@ -140,7 +140,7 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         Make(ProtocolSip, "bob@127.0.0.1");
         host->state.store(c.before);
         host->transmitting.store(c.transmitting);
-        host->autoAnswer = c.autoAnswer;
+        Fields(*host).autoAnswer = c.autoAnswer;
         // The peer's media, as the engine's SDP reader leaves it.
         snprintf(host->settings.remoteAddress, sizeof host->settings.remoteAddress, "127.0.0.1");
         host->settings.remotePort.store(hosttest::FreeTestPort());
@@ -721,7 +721,7 @@ TEST_F(CallControl, RelayTransmitOnByState)
         // refused before any of this).
         host->relayUser.Set("reporter");
         host->state.store(c.state);
-        host->cueMode = c.cue;
+        Fields(*host).cueMode = c.cue;
         EXPECT_EQ(host->SetMicOn(true), QString(""));
         EXPECT_EQ(log->States(), c.states);
         EXPECT_EQ(host->state.load(), c.after);
@@ -757,10 +757,10 @@ TEST_F(CallControl, CompatibilityModeThreeMutesInsteadOfEndingTheLink)
     host->state.store(LiveLinkLive);
     host->transmitting.store(true);
     EXPECT_EQ(host->SetMicOn(false), QString(""));
-    EXPECT_TRUE(host->micMuted);
+    EXPECT_TRUE(Fields(*host).micMuted);
     EXPECT_TRUE(host->transmitting.load());
     EXPECT_EQ(host->SetMicOn(true), QString(""));
-    EXPECT_FALSE(host->micMuted);
+    EXPECT_FALSE(Fields(*host).micMuted);
     EXPECT_EQ(log->States(), std::vector<int>{CallTransmitting});
 }
 
@@ -820,10 +820,10 @@ TEST_F(CallControl, TransmitOffStopsWhatNothingElseNeeds)
         host->playing.store(c.playing);
         host->receiving.store(c.receiving);
         host->listening.store(c.listening);
-        host->autoAnswer = c.autoAnswer;
+        Fields(*host).autoAnswer = c.autoAnswer;
         EXPECT_EQ(host->SetMicOn(false), QString(""));
         EXPECT_FALSE(host->transmitting.load());
-        EXPECT_FALSE(host->micMuted);
+        EXPECT_FALSE(Fields(*host).micMuted);
         EXPECT_EQ(host->audioRunning.load(), c.audioStays);
         EXPECT_EQ(host->engine != nullptr, c.engineStays);
         EXPECT_EQ(host->state.load(), c.after);
@@ -919,12 +919,12 @@ TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
     int out[2] = {7, 7};
     LinkStats stats{};
     stats.values[StatDuplicates] = 5;
-    host->showLinkQuality = false;
+    Fields(*host).showLinkQuality = false;
     host->StatusText(out, &stats);
     EXPECT_EQ(out[0], -1);
     EXPECT_EQ(out[1], 0);
     EXPECT_EQ(stats.values[StatJitterPercent], -1);
-    host->showLinkQuality = true;
+    Fields(*host).showLinkQuality = true;
     host->state.store(LiveLinkReady);
     host->StatusText(out, &stats);
     EXPECT_EQ(stats.values[StatDuplicates], 0);

@@ -40,7 +40,7 @@ TEST(LiveWindowThreads, DestroyedWhileBothTimersTick)
         ASSERT_TRUE(hosttest::WaitFor([&] { return ticks.load() >= 5; }));
         panel.reset();
         // The recording the flushes served ends without a problem.
-        EXPECT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+        EXPECT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
     }
     host.reset();
     SettingsStore = nullptr;
