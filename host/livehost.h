@@ -429,7 +429,6 @@ public:
     QAudioInput* audioInput = nullptr;
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
-    int32_t xtalkCompensation = 0;
     // The sockets of the link and of the video companion stream.
     std::vector<std::unique_ptr<LinkSocket>> socketSet;
     std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;
@@ -468,30 +467,8 @@ public:
     std::atomic<int32_t> playPosition{0};
     std::atomic<int32_t> playStart{0};
     int32_t localPort = 0;
-    QString serverText;
-    QStringList serverParts;
-    int32_t lastEvent = 0;
-    int32_t pollIntervalMs = 0;
-    int32_t keepAliveCountdownMs = 0;
-    int32_t sipCountdownMs = 0;
     std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
-    EngineText defaultUser;
-    EngineText defaultPassword;
-    EngineText defaultDisplayName;
-    EngineText relayUser;
-    EngineText relayPassword;
-    EngineText relayDisplayName;
     QList<QHostAddress> localAddresses;
-    int32_t rtpPortOption = 5004;
-    QByteArray defaultSipServer; // Latin-1
-    QList<QByteArray> extraIdentities;
-    int32_t stopAfterItem = 0;
-    int32_t ipv6Option = 0;
-    int32_t sipTransport = 0;
-    int32_t sipDscp = 0;
-    int32_t sessionTimer = 0;
-    char statusText[6] = {};
-    int32_t registerFailures = 0;
     std::atomic<bool> playEnded{false}; // set by the play timer thread
     EngineSettings settings;
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
@@ -541,16 +518,6 @@ public:
     std::atomic<int32_t> playRate{0};
     // The engine's link calls; tests put their own in before connecting.
     const EngineLinkCalls* engineLink = nullptr;
-    // Set while a connect, transmit switch or station change runs: a second
-    // one (a click while a name is looked up) is refused.
-    bool linkBusy = false;
-    // Poll memory: the last LED value, the received-format flag at the last
-    // poll, and the ring counters of SIP and relay calls.
-    int32_t lastLed = 1;
-    bool lastFormatFlag = false;
-    int32_t sipRingPolls = 0;
-    int32_t relayRingPolls = 0;
-    QString relayCaller; // the text of the relay call request that rings
 
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
@@ -679,6 +646,49 @@ private:
     std::atomic<int64_t> videoClockMs{-1};
     // The playback video's decoder, while a video file plays.
     VideoDecoder* videoDecoder = nullptr;
+
+    // --- The host's own options and poll memory (GUI thread) ------------------
+    int32_t xtalkCompensation = 0; // SetXTalkCompensation
+    // What SetNetworkOptions stored; a new engine takes them.
+    int32_t rtpPortOption = 5004;
+    QByteArray defaultSipServer; // Latin-1
+    QList<QByteArray> extraIdentities;
+    int32_t ipv6Option = 0;
+    int32_t sipTransport = 0;
+    int32_t sipDscp = 0;
+    int32_t sessionTimer = 0;
+    // StartPlay's stopAfter: a list stops after the playing item.
+    int32_t stopAfterItem = 0;
+    // The accounts of SetDefaultUser and SetRelayUser.
+    EngineText defaultUser;
+    EngineText defaultPassword;
+    EngineText defaultDisplayName;
+    EngineText relayUser;
+    EngineText relayPassword;
+    EngineText relayDisplayName;
+    // The station's server as the SIP connect read it and its parts split at
+    // '@', the last poll event, the poll interval and the countdowns of the
+    // keep-alive and the SIP poll.
+    QString serverText;
+    QStringList serverParts;
+    int32_t lastEvent = 0;
+    int32_t pollIntervalMs = 0;
+    int32_t keepAliveCountdownMs = 0;
+    int32_t sipCountdownMs = 0;
+    // The status characters StatusText last sent, and the failed polls of a
+    // registration (from the third on, the panel hears it keeps failing).
+    char statusText[6] = {};
+    int32_t registerFailures = 0;
+    // Set while a connect, transmit switch or station change runs: a second
+    // one (a click while a name is looked up) is refused.
+    bool linkBusy = false;
+    // Poll memory: the last LED value, the received-format flag at the last
+    // poll, and the ring counters of SIP and relay calls.
+    int32_t lastLed = 1;
+    bool lastFormatFlag = false;
+    int32_t sipRingPolls = 0;
+    int32_t relayRingPolls = 0;
+    QString relayCaller; // the text of the relay call request that rings
 
     // Tests set up and check the fields above through it
     // (tests/host/support/hosttestaccess.h).

@@ -447,7 +447,7 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
         auto window = Make();
         ASSERT_NE(TheLiveLib, nullptr);
         EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
-        EXPECT_EQ(window->Host().rtpPortOption, 5010);
+        EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5010);
         SettingsStore->remove("Options/SipTlsAnyCertificate");
         SettingsStore->remove("Options/RTPPort");
     }
@@ -469,7 +469,7 @@ TEST_F(MainWindowTest, ProvisioningAndTheSettingsDialogReachTheHost)
     EXPECT_EQ(listReached, 1);
     EXPECT_EQ(window->options->defaultSipServer, "prov.sip.test");
     EXPECT_EQ(window->stationList->sipServer, "prov.sip.test");
-    EXPECT_EQ(window->Host().rtpPortOption, 5030);
+    EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5030);
 
     window->ShowOptions();
     EXPECT_TRUE(window->options->isVisible());
@@ -477,7 +477,7 @@ TEST_F(MainWindowTest, ProvisioningAndTheSettingsDialogReachTheHost)
     EXPECT_EQ(field("sipserveredit")->text(), "prov.sip.test");
     field("rtpportedit")->setText("5040");
     QTest::mouseClick(window->options->findChild<QPushButton*>("OK"), Qt::LeftButton);
-    EXPECT_EQ(window->Host().rtpPortOption, 5040);
+    EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5040);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->options->isVisible(); }, 5000)) << "hidden by the main window";
 }
 

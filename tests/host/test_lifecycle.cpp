@@ -68,11 +68,11 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
     EXPECT_EQ(a.gainOffset, -2);
     EXPECT_EQ(a.bandsOn, 0);
     EXPECT_EQ(a.processingOn, 1);
-    EXPECT_EQ(host->xtalkCompensation, 0);
+    EXPECT_EQ(Fields(*host).xtalkCompensation, 0);
     EXPECT_EQ(Fields(*host).headphoneGainDb, 0.0);
     EXPECT_EQ(Fields(*host).micGainDb, 0.0);
     EXPECT_EQ(Fields(*host).outputGainDb, -100.0);
-    EXPECT_EQ(host->rtpPortOption, 5004);
+    EXPECT_EQ(Fields(*host).rtpPortOption, 5004);
     EXPECT_EQ(Fields(*host).ownPresence, 1);
     EXPECT_EQ(host->state.load(), LiveLinkIdle);
     EXPECT_EQ(host->firstInputMs.load(), -1);
@@ -302,11 +302,11 @@ TEST_F(HostLifecycle, ARunningEngineIsRestartedUpdatedOrResetInPlace)
 
     QSignalSpy status(host.get(), &CLiveLib::UpdateStatusLabel);
     Fields(*host).micMuted = true;
-    memcpy(host->statusText, "AB", 2);
+    memcpy(Fields(*host).statusText, "AB", 2);
     host->StartEngine(0);
     EXPECT_EQ(Engine(), made);
     EXPECT_FALSE(Fields(*host).micMuted);
-    EXPECT_EQ(host->statusText[0], '\0');
+    EXPECT_EQ(Fields(*host).statusText[0], '\0');
     ASSERT_EQ(status.count(), 1);
     EXPECT_TRUE(status.at(0).at(0).toString().isEmpty());
 }
@@ -506,7 +506,7 @@ TEST_F(HostLifecycle, TheCrosstalkCompensationReachesARunningEngineAtOnce)
     ASSERT_NE(Engine(), nullptr);
     EXPECT_EQ(Engine()->invertLeft.load(), 0);
     host->SetXTalkCompensation(true);
-    EXPECT_EQ(host->xtalkCompensation, 1);
+    EXPECT_EQ(Fields(*host).xtalkCompensation, 1);
     EXPECT_EQ(Engine()->invertLeft.load(), 1);
 }
 
@@ -529,14 +529,14 @@ TEST_F(HostLifecycle, SelectInterfaceTakesTheInterfacesAddressesOrTheAnyAddresse
 
 TEST_F(HostLifecycle, PollIntervalAndTimeMarksReset)
 {
-    host->keepAliveCountdownMs = 300;
-    host->sipCountdownMs = 900;
-    host->lastEvent = 7;
+    Fields(*host).keepAliveCountdownMs = 300;
+    Fields(*host).sipCountdownMs = 900;
+    Fields(*host).lastEvent = 7;
     host->SetPollInterval(100);
-    EXPECT_EQ(host->pollIntervalMs, 100);
-    EXPECT_EQ(host->keepAliveCountdownMs, 0);
-    EXPECT_EQ(host->sipCountdownMs, 0);
-    EXPECT_EQ(host->lastEvent, -2);
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
+    EXPECT_EQ(Fields(*host).keepAliveCountdownMs, 0);
+    EXPECT_EQ(Fields(*host).sipCountdownMs, 0);
+    EXPECT_EQ(Fields(*host).lastEvent, -2);
     for (std::atomic<int64_t>* mark : {&Fields(*host).firstVideoMs, &Fields(*host).videoClockMs, &host->encodedVideoMs,
                                        &host->firstInputMs, &host->lastInputMs})
         mark->store(1234);

@@ -141,7 +141,7 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
     EXPECT_TRUE(panel->pollTimer->isActive());
     EXPECT_EQ(panel->pollTimer->interval(), 100);
-    EXPECT_EQ(host->pollIntervalMs, 100);
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
     EXPECT_EQ(onThePhone.size(), 1);
     EXPECT_EQ(lastUsed.size(), 1);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -228,7 +228,7 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
         Choose(station);
         host->StartEngine(EngineStartMake);
         link = std::make_unique<hosttest::ScriptedLink>(*host);
-        host->serverText = QString::fromUtf8(c.server);
+        Fields(*host).serverText = QString::fromUtf8(c.server);
         host->audioRunning.store(true);
         host->state.store(LiveLinkReady);
         BoxLog boxes;
@@ -874,14 +874,14 @@ TEST_F(LiveWindowTest, TimerRequests)
     panel->StartStopTimer(RecordTimerStop, 0);
 
     // The poll: 0 stops without telling the host; 100 polls every 100 ms.
-    host->pollIntervalMs = 33;
+    Fields(*host).pollIntervalMs = 33;
     panel->StartStopLibTimer(0);
     EXPECT_FALSE(panel->pollTimer->isActive());
-    EXPECT_EQ(host->pollIntervalMs, 33);
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 33);
     panel->StartStopLibTimer(100);
     EXPECT_TRUE(panel->pollTimer->isActive());
     EXPECT_EQ(panel->pollTimer->interval(), 100);
-    EXPECT_EQ(host->pollIntervalMs, 100);
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
 
     // A play tick with nothing playing ends the play thread.
     panel->StartStopTimer(PlayTimerStart, 10);

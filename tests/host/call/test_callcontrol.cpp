@@ -62,8 +62,8 @@ protected:
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
         host->SetPollInterval(kPollMs);
-        host->serverText = QString::fromUtf8(server);
-        host->serverParts = host->serverText.split('@');
+        Fields(*host).serverText = QString::fromUtf8(server);
+        Fields(*host).serverParts = Fields(*host).serverText.split('@');
         // Devices count as running: StartAudio then has nothing to do.
         host->audioRunning.store(true);
     }
@@ -218,7 +218,7 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
         SCOPED_TRACE(c.name);
         Make(ProtocolSip, "bob@127.0.0.1");
         host->state.store(c.state);
-        host->sipCountdownMs = c.countdownMs;
+        Fields(*host).sipCountdownMs = c.countdownMs;
         int expiredAt = 0;
         int repeats = 0;
         for (int poll = 1; poll <= c.expiryPoll + 20; ++poll) {
@@ -229,7 +229,7 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
                     EXPECT_EQ(expiredAt, 0) << "reported twice";
                     expiredAt = poll;
                     if (c.state == LiveLinkRegistering) {
-                        EXPECT_EQ(call.text, host->serverText);
+                        EXPECT_EQ(call.text, Fields(*host).serverText);
                     }
                 } else if (!c.repeatStates.empty() && call.state == c.repeatStates[0]) {
                     EXPECT_EQ(poll % 5, 0) << "repeats every fifth poll";
@@ -259,7 +259,7 @@ TEST_F(CallControl, ARefusedRegistrarCertificateIsSaidAtOnceWithItsReason)
         SCOPED_TRACE(c.text);
         Make(ProtocolSip, "bob@127.0.0.1:5061");
         host->state.store(LiveLinkRegistering);
-        host->sipCountdownMs = 30000;
+        Fields(*host).sipCountdownMs = 30000;
         Script(SipEventCode(SipRegistrationFailure, c.status), "refused");
         host->Poll();
         ASSERT_EQ(log->calls.size(), 1u);
@@ -326,7 +326,7 @@ TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)
 {
     Make(ProtocolRelay, "relay");
     host->state.store(LiveLinkReady);
-    host->keepAliveCountdownMs = 0;
+    Fields(*host).keepAliveCountdownMs = 0;
     std::vector<int> sentAt;
     for (int poll = 1; poll <= 50; ++poll) {
         const size_t before = link->keepAlives.size();
@@ -381,7 +381,7 @@ TEST_F(CallControl, ARelayCallOutSendsRequestsUntilTheCalleeAccepts)
 {
     Make(ProtocolRelay, "relay");
     host->state.store(LiveLinkReady);
-    host->relayUser.Set("reporter");
+    Fields(*host).relayUser.Set("reporter");
     ASSERT_EQ(host->SetMicOn(true), QString(""));
     EXPECT_EQ(host->state.load(), LiveLinkCalling);
     ASSERT_NE(host->engine, nullptr);
@@ -581,7 +581,7 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         ASSERT_NE(host->engine, nullptr);
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
-        host->serverText = QString::fromUtf8(c.server);
+        Fields(*host).serverText = QString::fromUtf8(c.server);
         host->audioRunning.store(true);
         host->state.store(c.state);
         EXPECT_EQ(host->SetMicOn(true), c.result);
@@ -719,7 +719,7 @@ TEST_F(CallControl, RelayTransmitOnByState)
         Make(ProtocolRelay, "relay");
         // A relay link in these states has its account (one without is
         // refused before any of this).
-        host->relayUser.Set("reporter");
+        Fields(*host).relayUser.Set("reporter");
         host->state.store(c.state);
         Fields(*host).cueMode = c.cue;
         EXPECT_EQ(host->SetMicOn(true), QString(""));
@@ -873,19 +873,19 @@ TEST_F(CallControl, TransmitOnRefusesOrFailsWithTheLinksWords)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make(c.protocol, c.server, c.withEngine);
-        host->relayUser.Set(c.relayUser);
+        Fields(*host).relayUser.Set(c.relayUser);
         host->state.store(c.state);
         host->transmitting.store(c.transmitting);
-        host->linkBusy = c.linkBusy;
+        Fields(*host).linkBusy = c.linkBusy;
         link->connectCode = c.linkCode;
         link->takeCode = c.linkCode;
-        const QString expected = c.errorText ? host->ErrorText(c.linkCode, host->serverText) : QString(c.result);
+        const QString expected = c.errorText ? host->ErrorText(c.linkCode, Fields(*host).serverText) : QString(c.result);
         EXPECT_EQ(host->SetMicOn(true), expected);
         EXPECT_EQ(host->transmitting.load(), c.transmittingAfter);
         EXPECT_EQ(host->engine != nullptr, c.engineAfter);
         EXPECT_EQ(host->state.load(), c.after);
         EXPECT_EQ(log->States(), c.states);
-        host->linkBusy = false;
+        Fields(*host).linkBusy = false;
         host->SetMicOn(false);
         TearDown();
     }

@@ -1,7 +1,7 @@
 // The host's private fields as the tests set them up and check them: the
 // gains and mutes, the stored options, the play and record state and the
 // viewfinder's time marks that the windows reach only through the host's
-// operations. HostTestAccess is a friend of CLiveLib; program code never
+// operations, and the host's own options and poll memory. HostTestAccess is a friend of CLiveLib; program code never
 // includes this header.
 #pragma once
 #include "host/livehost.h"
@@ -20,7 +20,13 @@ public:
           remainingSeconds(host.remainingSeconds), recordFolder(host.recordFolder),
           recordBaseName(host.recordBaseName), recordTemplate(host.recordTemplate), recordNumber(host.recordNumber),
           recordProblem(host.recordProblem), recordMinutes(host.recordMinutes), recordSeconds(host.recordSeconds),
-          firstVideoMs(host.firstVideoMs), videoClockMs(host.videoClockMs), videoDecoder(host.videoDecoder)
+          firstVideoMs(host.firstVideoMs), videoClockMs(host.videoClockMs), videoDecoder(host.videoDecoder),
+          xtalkCompensation(host.xtalkCompensation), rtpPortOption(host.rtpPortOption),
+          defaultSipServer(host.defaultSipServer), sipTransport(host.sipTransport), sipDscp(host.sipDscp),
+          defaultUser(host.defaultUser), defaultPassword(host.defaultPassword), relayUser(host.relayUser),
+          serverText(host.serverText), serverParts(host.serverParts), lastEvent(host.lastEvent),
+          pollIntervalMs(host.pollIntervalMs), keepAliveCountdownMs(host.keepAliveCountdownMs),
+          sipCountdownMs(host.sipCountdownMs), statusText(host.statusText), linkBusy(host.linkBusy)
     {
     }
 
@@ -55,6 +61,22 @@ public:
     std::atomic<int64_t>& firstVideoMs;
     std::atomic<int64_t>& videoClockMs;
     VideoDecoder*& videoDecoder;
+    int32_t& xtalkCompensation;
+    int32_t& rtpPortOption;
+    QByteArray& defaultSipServer;
+    int32_t& sipTransport;
+    int32_t& sipDscp;
+    EngineText& defaultUser;
+    EngineText& defaultPassword;
+    EngineText& relayUser;
+    QString& serverText;
+    QStringList& serverParts;
+    int32_t& lastEvent;
+    int32_t& pollIntervalMs;
+    int32_t& keepAliveCountdownMs;
+    int32_t& sipCountdownMs;
+    char (&statusText)[6];
+    bool& linkBusy;
 };
 
 // Fields(*host).micMuted = true;
