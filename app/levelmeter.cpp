@@ -39,32 +39,9 @@ struct ScaleLabel {
 const ScaleLabel kScale[] = {{1, "-50"},  {7, "-30"},  {15, "-25"}, {24, "-20"}, {32, "-15"},
                              {40, "-10"}, {47, "-6"}, {53, "-3"},   {58, " 0"}};
 
-// The process's engine host, read at every tick (it comes and goes with the
-// main window); none reads as no engine.
-class HostLevels : public MeterSource {
-public:
-    void ReadLevels(int left[4], int right[4]) override
-    {
-        if (TheLiveLib) {
-            TheLiveLib->ReadLevels(left, right);
-            return;
-        }
-        std::fill(left, left + 4, kMeterSilent);
-        std::fill(right, right + 4, kMeterSilent);
-    }
-    void StatusText(int out[2], LinkStats* stats) override
-    {
-        if (TheLiveLib)
-            TheLiveLib->StatusText(out, stats);
-    }
-    bool Active() override { return TheLiveLib && TheLiveLib->engine; }
-};
-
-HostLevels hostLevels;
-
 } // namespace
 
-LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), font(QStringLiteral("Arial")), source(&hostLevels)
+LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), font(QStringLiteral("Arial"))
 {
     // No background of its own, but not opaque either: the toolkit paints the
     // display beneath every repainted strip, so the gaps between segments show
@@ -75,6 +52,21 @@ LevelMeter::LevelMeter(QWidget* parent) : QWidget(parent), font(QStringLiteral("
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &LevelMeter::myTimer);
     timer->start(kPollMs);
+}
+
+void HostMeterSource::ReadLevels(int left[4], int right[4])
+{
+    host.ReadLevels(left, right);
+}
+
+void HostMeterSource::StatusText(int out[2], LinkStats* stats)
+{
+    host.StatusText(out, stats);
+}
+
+bool HostMeterSource::Active()
+{
+    return host.EngineRuns();
 }
 
 LevelMeter::~LevelMeter()

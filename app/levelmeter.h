@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QWidget>
 
+class CLiveLib;
 class QTimer;
 
 // Where the meter reads its values at every tick.
@@ -37,6 +38,19 @@ public:
     virtual bool Active() { return true; }
 };
 
+// The engine host as the meter's source: its meter values and link
+// statistics while an engine runs (the host outlives the source).
+class HostMeterSource : public MeterSource {
+public:
+    explicit HostMeterSource(CLiveLib& host) : host(host) {}
+    void ReadLevels(int left[4], int right[4]) override;
+    void StatusText(int out[2], LinkStats* stats) override;
+    bool Active() override;
+
+private:
+    CLiveLib& host;
+};
+
 class LevelMeter : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +62,9 @@ public:
     explicit LevelMeter(QWidget* parent = nullptr);
     ~LevelMeter() override;
 
-    // The process's engine host (TheLiveLib) by default; a test or benchmark
-    // gives its own (not owned; null reads as no engine). Wakes the meter.
+    // Where it reads (not owned; null, the default, reads as no engine): the
+    // live panel gives its HostMeterSource, a test or benchmark its own.
+    // Wakes the meter.
     void SetSource(MeterSource* source);
     // Whether the 30 ms poll runs.
     bool Polling() const;
@@ -108,5 +123,5 @@ private:
     int cachedHeight = 0;
     QTimer* timer = nullptr;
     QFont font;
-    MeterSource* source;
+    MeterSource* source = nullptr;
 };

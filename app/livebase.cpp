@@ -37,7 +37,6 @@ constexpr int kLevelPopupMs = 1500;
 constexpr int kHandleTravel = 146;
 // Cue gains in dB: off, at the fixed level, following the headphone level.
 constexpr double kCueOffDb = -100.0;
-constexpr double kMutedMicDb = -100.0;
 // Level scale: 0.1 dB per step above its middle, 0.3 dB per step below.
 constexpr int kLevelScaleMiddle = 200;
 constexpr int kLevelScaleTop = 400;
@@ -58,10 +57,10 @@ QTimer* LevelPopupTimer = nullptr;
 
 } // namespace
 
-LiveBase::LiveBase(QWidget* parent) : QWidget(parent), parentWindow(parent)
+LiveBase::LiveBase(CLiveLib& liveHost, QWidget* parent) : QWidget(parent), parentWindow(parent), host(liveHost)
 {
     setObjectName(QStringLiteral("LiveWindow"));
-    micPopup = new MicPopup(this, TheLiveLib);
+    micPopup = new MicPopup(this, host);
     connect(micPopup, &MicPopup::live_mute, this, &LiveBase::on_Mute);
     connect(micPopup, &MicPopup::live_cue, this, &LiveBase::on_Cue);
     micImageBase = QStringLiteral("MicButton");
@@ -70,20 +69,14 @@ LiveBase::LiveBase(QWidget* parent) : QWidget(parent), parentWindow(parent)
 
 LiveBase::~LiveBase()
 {
-    CLiveLib* host = TheLiveLib;
-    if (host) {
-        const bool wasBlocked = host->blockSignals(true);
-        host->SetMicOn(false);
-        host->Connect(false);
-        // Interval 0 and a join: a flush in progress ends whole, and no tick
-        // runs after the panel is gone.
-        playTimer->stop();
-        recordTimer->stop();
-        host->blockSignals(wasBlocked);
-    } else {
-        playTimer->stop();
-        recordTimer->stop();
-    }
+    const bool wasBlocked = host.blockSignals(true);
+    host.SetMicOn(false);
+    host.Connect(false);
+    // Interval 0 and a join: a flush in progress ends whole, and no tick
+    // runs after the panel is gone.
+    playTimer->stop();
+    recordTimer->stop();
+    host.blockSignals(wasBlocked);
 }
 
 void LiveBase::InitTimers()
@@ -95,19 +88,16 @@ void LiveBase::InitTimers()
     playTimer->setObjectName(QStringLiteral("playTimer"));
     recordTimer = new TimerThread(this);
     recordTimer->setObjectName(QStringLiteral("recordTimer"));
-    CLiveLib* host = TheLiveLib;
     connect(playTimer, &TimerThread::timeout, this, &LiveBase::myplayTimer, Qt::DirectConnection);
-    if (host) {
-        connect(playTimer, &TimerThread::finished, host, &CLiveLib::myplayFileEnd, Qt::QueuedConnection);
-        connect(recordTimer, &TimerThread::timeout, host, &CLiveLib::myrecordTimer, Qt::DirectConnection);
-        connect(host, &CLiveLib::StartStopTimer, this, &LiveBase::StartStopTimer, Qt::DirectConnection);
-        connect(host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);
-        connect(host, &CLiveLib::UpdateStatusLabel, this, &LiveBase::UpdateStatusLabel, Qt::QueuedConnection);
-        connect(host, &CLiveLib::RecordDiskFull, this, &LiveBase::RecordDiskFull, Qt::QueuedConnection);
-        // Queued: the box opens after the transmit press is done, with the
-        // audio already going.
-        connect(host, &CLiveLib::VideoInputFailed, this, &LiveBase::OnVideoInputFailed, Qt::QueuedConnection);
-    }
+    connect(playTimer, &TimerThread::finished, &host, &CLiveLib::myplayFileEnd, Qt::QueuedConnection);
+    connect(recordTimer, &TimerThread::timeout, &host, &CLiveLib::myrecordTimer, Qt::DirectConnection);
+    connect(&host, &CLiveLib::StartStopTimer, this, &LiveBase::StartStopTimer, Qt::DirectConnection);
+    connect(&host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);
+    connect(&host, &CLiveLib::UpdateStatusLabel, this, &LiveBase::UpdateStatusLabel, Qt::QueuedConnection);
+    connect(&host, &CLiveLib::RecordDiskFull, this, &LiveBase::RecordDiskFull, Qt::QueuedConnection);
+    // Queued: the box opens after the transmit press is done, with the
+    // audio already going.
+    connect(&host, &CLiveLib::VideoInputFailed, this, &LiveBase::OnVideoInputFailed, Qt::QueuedConnection);
     pollTimer = new QTimer(this);
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     connect(pollTimer, &QTimer::timeout, this, &LiveBase::clibTimer);
@@ -184,11 +174,8 @@ void LiveBase::applicationStateChanged(Qt::ApplicationState) {}
 
 void LiveBase::NewPlayName(QString filename)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
     if (!filename.isEmpty()) {
-        if (host->LoadPlayFile(filename) == 0) {
+        if (host.LoadPlayFile(filename) == 0) {
             SetPlayName(PlayDisplayName());
             StoreSetting(SettingsStore, Row(FileKey::Play), filename);
             redrawPlay();
@@ -197,7 +184,7 @@ void LiveBase::NewPlayName(QString filename)
             UpdateDisplay();
             return;
         }
-        host->LoadPlayFile(QString());
+        host.LoadPlayFile(QString());
         SetPlayName(QStringLiteral("Play from... press me"));
         StoreSetting(SettingsStore, Row(FileKey::Play), QString());
         redrawPlay();
@@ -218,14 +205,14 @@ void LiveBase::NewPlayName(QString filename)
         }
         return;
     }
-    if (host->LoadPlayFile(QString()) != 0) {
+    if (host.LoadPlayFile(QString()) != 0) {
         Q_EMIT UpdateUploadFile(QString());
         SetPlayName(tr("Play from... press me"));
         StoreSetting(SettingsStore, Row(FileKey::Play), QString());
         redrawPlay();
     } else {
         SetPlayName(PlayDisplayName());
-        Q_EMIT UpdateUploadFile(host->playFile);
+        Q_EMIT UpdateUploadFile(host.PlayFile());
     }
     redrawPlay();
     UpdateDisplay();
@@ -233,44 +220,34 @@ void LiveBase::NewPlayName(QString filename)
 
 void LiveBase::PlayListFileNrUpdated(int)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
     SetPlayName(PlayDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::Play), host->playFile);
+    StoreSetting(SettingsStore, Row(FileKey::Play), host.PlayFile());
     redrawPlay();
-    Q_EMIT UpdateUploadFile(host->playFile);
+    Q_EMIT UpdateUploadFile(host.PlayFile());
 }
 
 QString LiveBase::PlayDisplayName() const
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return QString();
-    const QString base = QFileInfo(host->playFile).baseName();
-    const RenderRequest& list = host->playRequest;
-    if (list.itemCount < 2 || !list.items || host->playIndex < 0 || host->playIndex >= list.itemCount)
+    const QString base = QFileInfo(host.PlayFile()).baseName();
+    const PlaylistItem* item = host.PlayingListItem();
+    if (!item)
         return base;
-    const PlaylistItem& item = list.items[host->playIndex];
-    QString itemName = QString::fromUtf16(item.friendlyName);
+    QString itemName = QString::fromUtf16(item->friendlyName);
     if (itemName.isEmpty())
-        itemName = QFileInfo(QString::fromLocal8Bit(item.path)).baseName();
+        itemName = QFileInfo(QString::fromLocal8Bit(item->path)).baseName();
     return base + QLatin1Char('/') + itemName;
 }
 
 QString LiveBase::RecordDisplayName() const
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return QString();
-    QString text = host->recordTemplate;
+    QString text = host.RecordTemplate();
     text.replace(QLatin1String("%s_"), QLatin1String("(..) "));
     text.replace(QLatin1String("%n_"), QLatin1String("(%n) "));
     text.replace(QLatin1String("_%s"), QLatin1String(" (..)"));
     text.replace(QLatin1String("_%n"), QLatin1String(" (%n)"));
-    text.replace(QLatin1String("%n"), QStringLiteral("%1").arg(host->recordNumber, 3, 10, QLatin1Char('0')));
-    text.replace(QLatin1String("%b"), host->recordBaseName);
-    text.replace(QLatin1String("%i"), host->recordBaseName);
+    text.replace(QLatin1String("%n"), QStringLiteral("%1").arg(host.RecordNumber(), 3, 10, QLatin1Char('0')));
+    text.replace(QLatin1String("%b"), host.RecordBaseName());
+    text.replace(QLatin1String("%i"), host.RecordBaseName());
     return text;
 }
 
@@ -278,12 +255,9 @@ void LiveBase::NewRecordName(QString name, QString)
 {
     delete nameDialog.data();
     nameDialog = nullptr;
-    CLiveLib* host = TheLiveLib;
-    if (!host)
+    if (name.isEmpty() || (name == host.RecordBaseName() && recordFolder == host.RecordFolder()))
         return;
-    if (name.isEmpty() || (name == host->recordBaseName && recordFolder == host->recordFolder))
-        return;
-    if (host->OpenRecorder(recordFolder, name, -1, QString::fromLatin1(kRecordTemplate)) != 0) {
+    if (host.OpenRecorder(recordFolder, name, -1, QString::fromLatin1(kRecordTemplate)) != 0) {
         QMessageBox box(QMessageBox::Critical, tr("Error"),
                         tr("Error\nA file for recording can not be created at this location:\n") + recordFolder +
                             QLatin1Char('/') + name + tr("\nPlease create new recordings in your Music folder."));
@@ -293,20 +267,19 @@ void LiveBase::NewRecordName(QString name, QString)
     }
     SetRecordName(RecordDisplayName());
     StoreSetting(SettingsStore, Row(FileKey::Record), name);
-    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host->recordNumber);
+    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.RecordNumber());
     NewPlayName(QString());
 }
 
 void LiveBase::RecordFileIncremented(int i)
 {
-    CLiveLib* host = TheLiveLib;
     SetRecordName(RecordDisplayName());
     StoreSetting(SettingsStore, Row(FileKey::RecordNr), i);
     const QString playName = PlayDisplayName();
-    if (!playName.isEmpty() && host) {
+    if (!playName.isEmpty()) {
         SetPlayName(playName);
         redrawPlay();
-        StoreSetting(SettingsStore, Row(FileKey::Play), host->playFile);
+        StoreSetting(SettingsStore, Row(FileKey::Play), host.PlayFile());
     }
 }
 
@@ -318,54 +291,38 @@ void LiveBase::SetRecordFolder(QString folder)
     recordFolder = folder;
     if (!folder.isEmpty() && !QDir(folder).exists())
         QDir().mkpath(folder);
-    CLiveLib* host = TheLiveLib;
-    if (!host || host->recordBaseName.isEmpty() || oldFolder.isEmpty())
+    if (host.RecordBaseName().isEmpty() || oldFolder.isEmpty())
         return;
     const QString name = StoredSetting(SettingsStore, Row(FileKey::Record)).toString();
-    host->OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
+    host.OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
     SetRecordName(RecordDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host->recordNumber);
+    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.RecordNumber());
     NewPlayName(QString());
     Q_EMIT UpdateUploadFile(QString());
     SetPlayName(tr("Play from... press me"));
     StoreSetting(SettingsStore, Row(FileKey::Play), QString());
-    // The editor drops its file when told of one that does not exist.
-    Q_EMIT host->NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
-    host->playFile.clear();
-    host->ClearPlaylist();
+    host.ForgetPlayFile();
     redrawPlay();
 }
 
 void LiveBase::on_Cue(bool cue)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
-    if (cue && host->micMuted) {
+    if (cue && host.MicMuted()) {
         on_Mute(false);
         return;
     }
     const bool fixed = StoredSetting(SettingsStore, kFixedCueKey, false).toBool();
-    host->outputGainDb = !cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb;
-    if (host->engine)
-        LiveLibSetOutputGain(&host->engine, host->outputGainDb);
+    host.SetCueGain(!cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb);
     UpdateCueButton();
 }
 
 void LiveBase::on_Mute(bool mute)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
-    if (mute && MicPopup::CueOn(host->outputGainDb)) {
+    if (mute && MicPopup::CueOn(host.CueGainDb())) {
         on_Cue(false);
         return;
     }
-    host->micMuted = mute;
-    if (host->engine) {
-        const double db = mute ? kMutedMicDb : host->micGainDb;
-        LiveLibSetMicGain(&host->engine, db, db);
-    }
+    host.MuteMic(mute);
     UpdateCueButton();
 }
 
@@ -379,10 +336,9 @@ void LiveBase::CueButtonToggled(bool checked)
 
 void LiveBase::OnAudioError(int inorout)
 {
-    CLiveLib* host = TheLiveLib;
     // The device is gone: the Button Guard has nothing to ask.
     const QScopedValueRollback<bool> noGuard(buttonGuard, false);
-    if (inorout == 1 && host && host->transmitting.load()) {
+    if (inorout == 1 && host.Transmitting()) {
         StartStopMic(false);
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
                         tr("The used audio input device is disconnected"));
@@ -419,10 +375,7 @@ void LiveBase::NewProfile(StationProfile* profile, int)
 
 bool LiveBase::ButtonGuard(int code)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host || host->state.load() < LiveLinkLive)
-        return true;
-    if (!host->transmitting.load() && !host->playing.load() && !host->listening.load() && !host->receiving.load())
+    if (!host.LiveStreamRuns())
         return true;
     if (code != GuardClose && !buttonGuard)
         return true;
@@ -513,8 +466,7 @@ void LiveBase::ShowLevelPopup(QAbstractSlider* slider, QLabel* label, double db)
 
 void LiveBase::clibTimer()
 {
-    if (TheLiveLib)
-        TheLiveLib->Poll();
+    host.Poll();
 }
 
 void LiveBase::StartStopLibTimer(int n)
@@ -523,8 +475,7 @@ void LiveBase::StartStopLibTimer(int n)
         pollTimer->stop();
         return;
     }
-    if (TheLiveLib)
-        TheLiveLib->SetPollInterval(n);
+    host.SetPollInterval(n);
     pollTimer->start(n);
 }
 
@@ -550,7 +501,7 @@ void LiveBase::StartStopTimer(int type, int ms)
 
 void LiveBase::myplayTimer()
 {
-    if (TheLiveLib && !TheLiveLib->myplayTimer())
+    if (!host.myplayTimer())
         playTimer->stop(); // on its own thread: interval 0, the loop ends
 }
 

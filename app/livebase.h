@@ -8,6 +8,8 @@
 // button texts. The slots that need the panel's controls are pure; LiveWindow
 // gives them their bodies. Page 0 of the main window's stack.
 //
+// The main window hands it the engine host, which outlives it.
+//
 // Threads: GUI thread, except myplayTimer (the play timer's thread, a direct
 // connection) and StartStopTimer (whatever thread emits the host's
 // StartStopTimer; it only sets a thread's interval and starts it).
@@ -21,6 +23,7 @@
 #include <QString>
 #include <QWidget>
 
+class CLiveLib;
 class ChooseName;
 class MicPopup;
 class QAbstractButton;
@@ -47,7 +50,7 @@ enum ButtonGuardCode : int {
 class LiveBase : public QWidget {
     Q_OBJECT
 public:
-    explicit LiveBase(QWidget* parent = nullptr);
+    explicit LiveBase(CLiveLib& host, QWidget* parent = nullptr);
     ~LiveBase() override;
 
     // True when the action may go on (asks the question when the link is live).
@@ -172,6 +175,9 @@ protected:
     // Lets pending events run for `ms` (the working image paints meanwhile);
     // false when the panel went away in the meantime.
     void LetEventsRun(int ms);
+
+    // The engine host the panel drives (not owned).
+    CLiveLib& host;
 
 private:
     // The process-wide clock timer lives while the clock is shown.

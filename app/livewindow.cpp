@@ -29,7 +29,6 @@ constexpr int kCueTestMs = 50;
 constexpr int kUnTalkMs = 300;
 constexpr int kPollMs = 100;
 constexpr int kFaderMiddle = 20;
-constexpr double kMutedDb = -100.0;
 constexpr int kSilentDb = -60;
 // The slider's drag action (QAbstractSlider::SliderMove).
 constexpr int kSliderDrag = 7;
@@ -56,7 +55,7 @@ QString PlayTime(int minutes, int seconds)
 
 } // namespace
 
-LiveWindow::LiveWindow(QWidget* parent) : LiveBase(parent)
+LiveWindow::LiveWindow(CLiveLib& liveHost, QWidget* parent) : LiveBase(liveHost, parent)
 {
     ui = new Ui::LiveWindow;
     ui->setupUi(this);
@@ -77,8 +76,9 @@ LiveWindow::LiveWindow(QWidget* parent) : LiveBase(parent)
     ui->status_label->setTextFormat(Qt::PlainText);
     // The meter polls only while an engine runs; it starts again with the
     // next one, and reads once more (the bands go dark) when one ends.
-    if (CLiveLib* host = TheLiveLib)
-        connect(host, &CLiveLib::EngineRunning, ui->_LevelMeter, &LevelMeter::Wake);
+    meterSource = std::make_unique<HostMeterSource>(host);
+    ui->_LevelMeter->SetSource(meterSource.get());
+    connect(&host, &CLiveLib::EngineRunning, ui->_LevelMeter, &LevelMeter::Wake);
     for (QWidget* button : {static_cast<QWidget*>(ui->MicButton), static_cast<QWidget*>(ui->ConnectButton),
                             static_cast<QWidget*>(ui->PlayButton), static_cast<QWidget*>(ui->RecordButton),
                             static_cast<QWidget*>(ui->Station), static_cast<QWidget*>(ui->PushToTalk)})
@@ -114,14 +114,10 @@ void LiveWindow::InitControls()
     const int hpPosition = StoredSetting(SettingsStore, kHPLevelKey, kFaderMiddle).toInt();
     ui->MicLevel->setValue(micPosition);
     ui->HeadPhoneLevel->setValue(hpPosition);
-    CLiveLib* host = TheLiveLib;
-    if (host) {
-        host->headphoneGainDb = ui->HeadPhoneLevel->value() - kFaderMiddle;
-        ApplyHeadphoneGain(host->headphoneMuted != 0);
-        ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(host->headphoneGainDb, 3, 'f', 0));
-        ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, host->headphoneGainDb);
-        SetChecked(ui->HeadPhoneButton, host->headphoneMuted != 0);
-    }
+    host.SetHeadphoneGain(ui->HeadPhoneLevel->value() - kFaderMiddle);
+    ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(host.HeadphoneGainDb(), 3, 'f', 0));
+    ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, host.HeadphoneGainDb());
+    SetChecked(ui->HeadPhoneButton, host.HeadphoneMuted());
     ui->stationPresence->hide();
     pushToTalk = false;
     ui->PushToTalk->hide();
@@ -168,8 +164,7 @@ bool LiveWindow::ConfirmStop()
 
 void LiveWindow::UpdateDisplay()
 {
-    CLiveLib* host = TheLiveLib;
-    const bool list = host && host->playRequest.itemCount > 1;
+    const bool list = host.PlayItemCount() > 1;
     const bool playingBit = stateFlags & LivePlaying;
     ui->DisplayPlay->setStyleSheet(ButtonImage(list ? (playingBit ? "DisplayPlaylist" : "DisplayPlaylistOff")
                                                     : (playingBit ? "DisplayPlay" : "DisplayPlayOff")));
@@ -191,10 +186,7 @@ void LiveWindow::UpdateDisplay()
             ui->PushToTalk->show();
         } else {
             on_Mute(false);
-            if (host) {
-                host->headphoneMuted = 0;
-                ApplyHeadphoneGain(false);
-            }
+            host.MuteHeadphone(false);
             SetChecked(ui->HeadPhoneButton, false);
             ui->CueButton->setEnabled(true);
             ui->HeadPhoneButton->setEnabled(true);
@@ -228,9 +220,8 @@ void LiveWindow::SetStationName(QString name)
 
 void LiveWindow::UpdateCueButton()
 {
-    CLiveLib* host = TheLiveLib;
-    const bool mute = host && host->micMuted;
-    const bool cue = host && MicPopup::CueOn(host->outputGainDb);
+    const bool mute = host.MicMuted();
+    const bool cue = MicPopup::CueOn(host.CueGainDb());
     const QString style = QStringLiteral("QPushButton::checked{border-image: url(:/%1);} "
                                          "QPushButton{border-image: url(:/%2);}");
     bool checked;
@@ -265,8 +256,7 @@ void LiveWindow::PlayFileClicked()
 {
     if (stateFlags & LivePlaying)
         return;
-    CLiveLib* host = TheLiveLib;
-    QString folder = host ? host->playFile : QString();
+    QString folder = host.PlayFile();
     folder = folder.left(std::max(0, int(folder.lastIndexOf(QLatin1Char('/')))));
     const QString name = QFileDialog::getOpenFileName(
         this, tr("Open file for playing"), folder,
@@ -279,8 +269,7 @@ void LiveWindow::RecordFileClicked()
     if (stateFlags & LiveRecording)
         return;
     delete nameDialog.data();
-    CLiveLib* host = TheLiveLib;
-    nameDialog = new ChooseName(parentWindow, host ? host->recordBaseName : QString(), QString());
+    nameDialog = new ChooseName(parentWindow, host.RecordBaseName(), QString());
     nameDialog->SetLabel(tr("Choose a name for your new recordings."));
     connect(nameDialog.data(), &ChooseName::newText, this, &LiveBase::NewRecordName, Qt::QueuedConnection);
     nameDialog->show();
@@ -304,14 +293,11 @@ void LiveWindow::AutoConnectOnStart()
 
 bool LiveWindow::on_MicAndCue(bool on)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return false;
     // The cue test transmits without the connect button's handler: a relay
     // station must not place a call for it.
     const bool connectBlocked = on ? ui->ConnectButton->blockSignals(true) : ui->ConnectButton->signalsBlocked();
     if (on && relayStation)
-        host->cueMode = true;
+        host.SetCueMode(true);
     ui->HeadPhoneButton->setChecked(true);
     Wait(kCueTestMs);
     ui->MicButton->setChecked(on);
@@ -319,10 +305,10 @@ bool LiveWindow::on_MicAndCue(bool on)
     if (on && !(stateFlags & LiveTransmitting))
         return false;
     if (!on && relayStation)
-        host->cueMode = false;
+        host.SetCueMode(false);
     on_Cue(on);
     ui->HeadPhoneButton->setChecked(false);
-    const bool cue = MicPopup::CueOn(host->outputGainDb);
+    const bool cue = MicPopup::CueOn(host.CueGainDb());
     return on ? cue : !cue;
 }
 
@@ -357,9 +343,6 @@ void LiveWindow::AlwaysConnectedCheck()
 
 void LiveWindow::on_ConnectButton_toggled(bool checked)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
     if (!checked) {
         if (!ButtonGuard(GuardConnectButton)) {
             const bool wasBlocked = ui->ConnectButton->blockSignals(true);
@@ -368,7 +351,7 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
             return;
         }
         ShowWorking(ui->ConnectButton, QStringLiteral("ConnectButtonTrying"), kWorkingImageMs);
-        host->Connect(false);
+        host.Connect(false);
         StartStopLibTimer(0);
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOff")));
         stateFlags &= ~LiveConnected;
@@ -383,8 +366,8 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     if (!pinSeed.isEmpty() && !CheckStationPinCodeNow(stationName, pinSeed))
         result = tr("Pincode incorrect");
     if (result.isEmpty())
-        result = host->Connect(true);
-    if (!result.isEmpty() && relayStation && host->RelayAccountMissing()) {
+        result = host.Connect(true);
+    if (!result.isEmpty() && relayStation && host.RelayAccountMissing()) {
         // The always-connected relay station connects by itself, at start-up
         // too: without an account it stays off quietly, and the transmit
         // button says why. Unchecked, the button takes down what the connect
@@ -416,9 +399,6 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
 
 void LiveWindow::on_MicButton_toggled(bool checked)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
     if (!checked) {
         if (!ButtonGuard(GuardTransmitButton)) {
             const bool wasBlocked = ui->MicButton->blockSignals(true);
@@ -427,7 +407,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
             return;
         }
         ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
-        host->SetMicOn(false);
+        host.SetMicOn(false);
         ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Off")));
         stateFlags &= ~LiveTransmitting;
         Q_EMIT SetOnThePhone(false);
@@ -438,8 +418,8 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         return;
     }
     ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
-    const bool linkWasIdle = host->state.load() == LiveLinkIdle;
-    const QString result = host->SetMicOn(true);
+    const bool linkWasIdle = host.LinkState() == LiveLinkIdle;
+    const QString result = host.SetMicOn(true);
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
         ui->MicButton->setChecked(false);
@@ -469,9 +449,6 @@ void LiveWindow::on_MicButton_toggled(bool checked)
 
 void LiveWindow::on_PlayButton_toggled(bool checked)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
     if (checked) {
         if (stateFlags & LivePlaying) {
             ui->PlayButton->setChecked(false);
@@ -484,7 +461,7 @@ void LiveWindow::on_PlayButton_toggled(bool checked)
         return;
     }
     ShowWorking(ui->PlayButton, QStringLiteral("PlayButtonStopTrying"), kWorkingImageMs);
-    host->StartPlay(-2, 0);
+    host.StartPlay(-2, 0);
     ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonOff")));
     stateFlags &= ~LivePlaying;
     UpdateDisplay();
@@ -493,8 +470,7 @@ void LiveWindow::on_PlayButton_toggled(bool checked)
 
 void LiveWindow::StartPlay(qlonglong ms)
 {
-    CLiveLib* host = TheLiveLib;
-    if (host && host->StartPlay(int(ms), 0) == 0) {
+    if (host.StartPlay(int(ms), 0) == 0) {
         ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonStop")));
         stateFlags |= LivePlaying;
     } else {
@@ -505,8 +481,7 @@ void LiveWindow::StartPlay(qlonglong ms)
 
 void LiveWindow::StartEditPlay(qlonglong ms)
 {
-    CLiveLib* host = TheLiveLib;
-    if (host && host->StartPlay(int(ms), 1) == 0) {
+    if (host.StartPlay(int(ms), 1) == 0) {
         ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonStop")));
         stateFlags |= LivePlaying;
     } else {
@@ -522,8 +497,7 @@ void LiveWindow::StopPlay()
         return;
     }
     ShowWorking(ui->PlayButton, QStringLiteral("PlayButtonStopTrying"), kWorkingImageMs);
-    if (TheLiveLib)
-        TheLiveLib->StartPlay(-2, 0);
+    host.StartPlay(-2, 0);
     ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonOff")));
     stateFlags &= ~LivePlaying;
     UpdateDisplay();
@@ -532,13 +506,10 @@ void LiveWindow::StopPlay()
 
 void LiveWindow::on_RecordButton_toggled(bool checked)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
     if (checked) {
         ShowWorking(ui->RecordButton, QStringLiteral("RecordButtonTrying"), kWorkingImageMs);
-        if (host->StartStopRecord(true) != RecordOk) {
-            const QString problem = host->recordProblem;
+        if (host.StartStopRecord(true) != RecordOk) {
+            const QString problem = host.RecordProblem();
             ui->RecordButton->setChecked(false);
             // A recording that cannot start says why (the unchecked branch
             // above reports only the end of a recording).
@@ -554,11 +525,11 @@ void LiveWindow::on_RecordButton_toggled(bool checked)
         }
     } else {
         const bool wasRecording = stateFlags & LiveRecording;
-        const int result = host->StartStopRecord(false);
+        const int result = host.StartStopRecord(false);
         ui->RecordButton->setStyleSheet(ButtonImage(QStringLiteral("RecordButtonOff")));
         stateFlags &= ~LiveRecording;
-        if (wasRecording && result == RecordEndedWithProblems && !host->recordProblem.isEmpty()) {
-            QMessageBox box(QMessageBox::Warning, tr("Recording error"), host->recordProblem);
+        if (wasRecording && result == RecordEndedWithProblems && !host.RecordProblem().isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, tr("Recording error"), host.RecordProblem());
             box.setTextFormat(Qt::PlainText);
             PrepareMessageBox(&box);
             RunMessageBox(&box);
@@ -581,20 +552,18 @@ void LiveWindow::on_Station_clicked()
 
 void LiveWindow::redrawPlay()
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host || host->playRequest.itemCount == 0)
+    if (host.PlayItemCount() == 0)
         ui->playcounter->setText(QString());
     else
-        ui->playcounter->setText(PlayTime(host->remainingMinutes.load(), host->remainingSeconds.load()));
+        ui->playcounter->setText(PlayTime(host.PlayRemainingMinutes(), host.PlayRemainingSeconds()));
 }
 
 void LiveWindow::redrawRecord()
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host || !host->recording.load())
+    if (!host.Recording())
         ui->recordcounter->setText(QStringLiteral("0:00"));
     else
-        ui->recordcounter->setText(PlayTime(host->recordMinutes.load(), host->recordSeconds.load()));
+        ui->recordcounter->setText(PlayTime(host.RecordMinutes(), host.RecordSeconds()));
 }
 
 void LiveWindow::RecordFileIncremented(int i)
@@ -802,30 +771,13 @@ void LiveWindow::showTime()
 
 void LiveWindow::on_HeadPhoneButton_toggled(bool checked)
 {
-    CLiveLib* host = TheLiveLib;
-    if (!host)
-        return;
-    host->headphoneMuted = checked ? 1 : 0;
-    ApplyHeadphoneGain(checked);
-}
-
-void LiveWindow::ApplyHeadphoneGain(bool muted)
-{
-    CLiveLib* host = TheLiveLib;
-    if (host && host->engine) {
-        const double db = muted ? kMutedDb : host->headphoneGainDb;
-        LiveLibSetHeadphoneGain(&host->engine, db, db);
-    }
+    host.MuteHeadphone(checked);
 }
 
 void LiveWindow::on_HeadPhoneLevel_valueChanged(int value)
 {
-    CLiveLib* host = TheLiveLib;
     const double db = value - kFaderMiddle;
-    if (host) {
-        host->headphoneGainDb = db;
-        ApplyHeadphoneGain(host->headphoneMuted != 0);
-    }
+    host.SetHeadphoneGain(db);
     ui->HeadPhoneLevel->setToolTip(tr("Headphone level\n%1 dB").arg(db, 3, 'f', 0));
     ShowLevelPopup(ui->HeadPhoneLevel, ui->labelHPdB, db);
 }
@@ -837,13 +789,8 @@ void LiveWindow::on_HeadPhoneLevel_actionTriggered(int action)
 
 void LiveWindow::on_MicLevel_valueChanged(int value)
 {
-    CLiveLib* host = TheLiveLib;
     const double db = FaderToMicDb(value);
-    if (host) {
-        host->micGainDb = db;
-        if (!host->micMuted && host->engine)
-            LiveLibSetMicGain(&host->engine, db, db);
-    }
+    host.SetMicGain(db);
     if (int(db) <= kSilentDb)
         ui->MicLevel->setToolTip(tr("Mic level\n-oo dB"));
     else
@@ -860,24 +807,17 @@ void LiveWindow::setPushToTalk(bool show, bool talk)
 {
     if (!pushToTalk)
         return;
-    CLiveLib* host = TheLiveLib;
     if (show) {
         on_Mute(!talk);
         if (talk) {
-            if (host) {
-                host->headphoneMuted = 1;
-                ApplyHeadphoneGain(true);
-            }
+            host.MuteHeadphone(true);
             SetChecked(ui->HeadPhoneButton, true);
         } else if (ui->HeadPhoneButton->isChecked()) {
             QTimer::singleShot(kUnTalkMs, this, &LiveWindow::unTalkDelayed);
         }
     } else {
         on_Mute(false);
-        if (host) {
-            host->headphoneMuted = 0;
-            ApplyHeadphoneGain(false);
-        }
+        host.MuteHeadphone(false);
         SetChecked(ui->HeadPhoneButton, false);
     }
     ui->CueButton->setEnabled(!show);
@@ -892,10 +832,7 @@ void LiveWindow::on_PushToTalk_pressed()
     if (!pushToTalk)
         return;
     on_Mute(false);
-    if (TheLiveLib) {
-        TheLiveLib->headphoneMuted = 1;
-        ApplyHeadphoneGain(true);
-    }
+    host.MuteHeadphone(true);
     SetChecked(ui->HeadPhoneButton, true);
     ui->CueButton->setEnabled(false);
     ui->HeadPhoneButton->setEnabled(false);
@@ -920,10 +857,7 @@ void LiveWindow::unTalkDelayed()
 {
     if (!pushToTalk)
         return;
-    if (TheLiveLib) {
-        TheLiveLib->headphoneMuted = 0;
-        ApplyHeadphoneGain(false);
-    }
+    host.MuteHeadphone(false);
     SetChecked(ui->HeadPhoneButton, false);
 }
 
@@ -937,7 +871,7 @@ void LiveWindow::keyPressEvent(QKeyEvent* event)
     if (waiting > 0)
         return; // a handler is inside its wait: the key would run another one within it
     if (ui->PushToTalk->isVisible())
-        setPushToTalk(true, TheLiveLib && TheLiveLib->micMuted);
+        setPushToTalk(true, host.MicMuted());
     else
         ui->MicButton->toggle();
 }

@@ -15,6 +15,9 @@
 #pragma once
 #include "app/livebase.h"
 
+#include <memory>
+
+class HostMeterSource;
 class QAbstractButton;
 class QPushButton;
 namespace Ui {
@@ -24,7 +27,9 @@ class LiveWindow;
 class LiveWindow : public LiveBase {
     Q_OBJECT
 public:
-    explicit LiveWindow(QWidget* parent = nullptr);
+    // host: the engine host the panel drives and its meter reads (not owned;
+    // it outlives the panel).
+    explicit LiveWindow(CLiveLib& host, QWidget* parent = nullptr);
     ~LiveWindow() override;
 
     Ui::LiveWindow* ui = nullptr;
@@ -103,8 +108,9 @@ private:
     void SetChecked(QAbstractButton* button, bool checked);
     // The call states that release a button, most with a box.
     void ReportCallFailure(const QString& callername, int state);
-    void ApplyHeadphoneGain(bool muted);
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;
+    // The meter's view of the host.
+    std::unique_ptr<HostMeterSource> meterSource;
 };

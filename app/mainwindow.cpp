@@ -86,7 +86,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     // The per-machine key first: the host decodes its stored echo-test
     // password with it, the settings dialog every stored credential.
     MachineIdentifier();
-    new CLiveLib(start_.settings, this);
+    host_ = new CLiveLib(start_.settings, this);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         Wire(screen, SIGNAL(availableGeometryChanged(QRect)), this, SLOT(availableGeometryChanged(QRect)));
@@ -141,7 +141,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(aboutBox, SIGNAL(SwitchToLive()), this, SLOT(ShowLiveWindow()));
 
     // The audio and video device choosers.
-    audioChooser = new chooseaudioio(this, TheLiveLib);
+    audioChooser = new chooseaudioio(this, host_);
     videoChooser = new choosevideoio(this);
 
     // The settings dialog, filled from the store; it hands back what it accepts.
@@ -177,19 +177,19 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(stationList, SIGNAL(AskToCall(QString)), this, SLOT(AskToCall(QString)));
     Wire(stationList, SIGNAL(GetPhonebookCredentials(QString&, QString*, QString*)), options,
          SLOT(GetPhonebookCredentials(QString&, QString*, QString*)), Qt::DirectConnection);
-    Wire(TheLiveLib, SIGNAL(getSubscriptionNames(QStringList*, QString)), stationList,
+    Wire(host_, SIGNAL(getSubscriptionNames(QStringList*, QString)), stationList,
          SLOT(getSubscriptionNames(QStringList*, QString)), Qt::DirectConnection);
-    Wire(TheLiveLib, SIGNAL(displayPresence(presence*, int)), stationList, SLOT(displayPresence(presence*, int)),
+    Wire(host_, SIGNAL(displayPresence(presence*, int)), stationList, SLOT(displayPresence(presence*, int)),
          Qt::DirectConnection);
-    Wire(TheLiveLib, SIGNAL(ShowVideoPlay(bool)), this, SLOT(ShowVideoPlay(bool)));
+    Wire(host_, SIGNAL(ShowVideoPlay(bool)), this, SLOT(ShowVideoPlay(bool)));
     Wire(stationList, SIGNAL(EditStation(StationProfile*, int, int)), this,
          SLOT(EditStation(StationProfile*, int, int)));
     Wire(stationList, SIGNAL(AddNewStation()), this, SLOT(AddStation()));
     Wire(stationList, SIGNAL(AddFromFile()), this, SLOT(PhonebookFromFile()));
     Wire(stationList, SIGNAL(hideme()), this, SLOT(HideChooseStation()), Qt::QueuedConnection);
-    Wire(TheLiveLib, SIGNAL(LiveActive(bool)), this, SLOT(LiveActive(bool)));
+    Wire(host_, SIGNAL(LiveActive(bool)), this, SLOT(LiveActive(bool)));
     // The engine host takes every station the list makes current.
-    Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), TheLiveLib, SLOT(NewProfile(StationProfile*)));
+    Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), host_, SLOT(NewProfile(StationProfile*)));
     // A provisioning object reaches the settings and the station list at once.
     provisioning = new ProvisioningRequester(this);
     Wire(options, SIGNAL(reloadConfig()), provisioning, SLOT(requestConfig()));
@@ -220,10 +220,10 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     // The desktop's call notifier opens this window, dismisses or picks up a call.
     if (start_.notifier) {
         Wire(start_.notifier, SIGNAL(Open()), this, SLOT(ActivateMainWindow()));
-        Wire(start_.notifier, SIGNAL(Dismiss()), TheLiveLib, SLOT(CallDismiss()));
+        Wire(start_.notifier, SIGNAL(Dismiss()), host_, SLOT(CallDismiss()));
         Wire(start_.notifier, SIGNAL(Pickup(QString)), this, SLOT(Pickup(QString)), Qt::QueuedConnection);
         xplatform* notifier = start_.notifier;
-        connect(TheLiveLib, &CLiveLib::CallNotification, notifier,
+        connect(host_, &CLiveLib::CallNotification, notifier,
                 [notifier](int type, QString caller, int protocol) { notifier->ShowNotification(type, caller, protocol); });
     }
 
@@ -330,7 +330,7 @@ void MainWindow::CreateLiveWindow()
         delete liveWindow;
         liveWindow = nullptr;
     }
-    liveWindow = new LiveWindow(this);
+    liveWindow = new LiveWindow(*host_, this);
     LiveBase* live = liveWindow;
 
     Wire(qApp, SIGNAL(applicationStateChanged(Qt::ApplicationState)), live,
@@ -354,13 +354,13 @@ void MainWindow::CreateLiveWindow()
          SLOT(ChooseFile(const QObject*, const char*, QString, QString, QString, int)));
     Wire(live, SIGNAL(EnableMenu(bool)), ui->menuFile, SLOT(setEnabled(bool)));
     Wire(live, SIGNAL(EnableMenu(bool)), ui->menuTools, SLOT(setEnabled(bool)));
-    Wire(TheLiveLib, SIGNAL(PlayListFileNrUpdated(int)), live, SLOT(PlayListFileNrUpdated(int)));
-    Wire(TheLiveLib, SIGNAL(UpdateCall(QString, int)), live, SLOT(UpdateCall(QString, int)), Qt::QueuedConnection);
-    Wire(TheLiveLib, SIGNAL(StopPlay()), live, SLOT(StopPlay()));
-    Wire(TheLiveLib, SIGNAL(redrawPlay()), live, SLOT(redrawPlay()));
-    Wire(TheLiveLib, SIGNAL(redrawRecord()), live, SLOT(redrawRecord()));
-    Wire(TheLiveLib, SIGNAL(RecordFileIncremented(int)), live, SLOT(RecordFileIncremented(int)));
-    Wire(TheLiveLib, SIGNAL(OnAudioError(int)), live, SLOT(OnAudioError(int)));
+    Wire(host_, SIGNAL(PlayListFileNrUpdated(int)), live, SLOT(PlayListFileNrUpdated(int)));
+    Wire(host_, SIGNAL(UpdateCall(QString, int)), live, SLOT(UpdateCall(QString, int)), Qt::QueuedConnection);
+    Wire(host_, SIGNAL(StopPlay()), live, SLOT(StopPlay()));
+    Wire(host_, SIGNAL(redrawPlay()), live, SLOT(redrawPlay()));
+    Wire(host_, SIGNAL(redrawRecord()), live, SLOT(redrawRecord()));
+    Wire(host_, SIGNAL(RecordFileIncremented(int)), live, SLOT(RecordFileIncremented(int)));
+    Wire(host_, SIGNAL(OnAudioError(int)), live, SLOT(OnAudioError(int)));
     Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), live, SLOT(NewProfile(StationProfile*, int)));
     Wire(stationList, SIGNAL(PhonebookWarning(QString)), live, SLOT(UpdateStatusLabel(QString)));
 
@@ -404,25 +404,17 @@ void MainWindow::CreateLiveWindow()
 
 void MainWindow::ApplyOptions()
 {
-    CLiveLib* host = TheLiveLib;
-    if (host) {
-        host->showLinkQuality = options->showConnectionQuality;
-        host->returnStreamRecording = options->returnStreamRecording;
-        host->autoLoadRecording = options->autoLoadRecording;
-        host->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
-        host->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
-        host->SelectInterface(options->nic);
-        host->SetXTalkCompensation(options->xTalkCompensation);
-        host->callForwardOn = options->autoCallForward;
-        host->callForwardNumber = options->cfNumber;
-        host->callForwardOffNumber = options->cfNumberOff;
-        host->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
-                                options->sipSessionTimer, options->sipTransport, options->identityList);
-        host->sipTlsAnyCertificate = options->sipTlsAnyCertificate;
-        host->rtpTimeOut = options->rtpTimeOut;
-        host->subscribePresence = options->presence;
-        host->autoAnswer = options->autoAnswer;
-    }
+    host_->SetShowLinkQuality(options->showConnectionQuality);
+    host_->SetRecordingOptions(options->returnStreamRecording, options->autoLoadRecording);
+    host_->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
+    host_->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
+    host_->SelectInterface(options->nic);
+    host_->SetXTalkCompensation(options->xTalkCompensation);
+    host_->SetCallForward(options->autoCallForward, options->cfNumber, options->cfNumberOff);
+    host_->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
+                             options->sipSessionTimer, options->sipTransport, options->identityList);
+    host_->SetSipOptions(options->sipTlsAnyCertificate, options->presence, options->autoAnswer);
+    host_->SetRtpTimeOut(options->rtpTimeOut);
     if (stationList) {
         stationList->setSipServer(options->defaultSipServer, options->defaultUser);
         stationList->setPresence(options->presence, options->presenceMax);
@@ -816,11 +808,7 @@ void MainWindow::NewOptions()
 
 void MainWindow::SetOwnPresence(int value)
 {
-    if (!TheLiveLib)
-        return;
-    TheLiveLib->ownPresence = value;
-    if (TheLiveLib->engine)
-        LiveLibSetPresence(&TheLiveLib->engine, value);
+    host_->SetOwnPresence(value);
 }
 
 namespace {
@@ -891,25 +879,25 @@ void MainWindow::AddEditor()
         editor->show();
         return;
     }
-    editor = new Edit(this, TheLiveLib);
-    Wire(editor, SIGNAL(EditShow(qlonglong)), TheLiveLib, SLOT(PlayShow(qlonglong)));
+    editor = new Edit(this, host_);
+    Wire(editor, SIGNAL(EditShow(qlonglong)), host_, SLOT(PlayShow(qlonglong)));
     Wire(editor, SIGNAL(EditPlay(qlonglong)), liveWindow, SLOT(StartEditPlay(qlonglong)));
     Wire(editor, SIGNAL(EditStop()), liveWindow, SLOT(StopPlay()));
     Wire(liveWindow, SIGNAL(StopEditPlay()), editor, SLOT(EditStopped()));
     Wire(liveWindow, SIGNAL(DisableEditWindow()), editor, SLOT(DisableEditWindow()));
-    Wire(editor, SIGNAL(NewPlaylistStart(int)), TheLiveLib, SLOT(NewPlaylistStart(int)), Qt::DirectConnection);
+    Wire(editor, SIGNAL(NewPlaylistStart(int)), host_, SLOT(NewPlaylistStart(int)), Qt::DirectConnection);
     Wire(editor, SIGNAL(NewPlayFile(QString)), liveWindow, SLOT(NewPlayName(QString)), Qt::QueuedConnection);
     for (const UploadService& service : kUploadServices)
         if (service.editorButton)
             Wire(editor, UploadMember(kSignalCode, "Open", service, "(QString,int)"), this,
                  UploadMember(kSlotCode, "Open", service, "(QString,int)"));
-    Wire(TheLiveLib, SIGNAL(newPlayingSample(int)), editor, SLOT(newPlayingSample(int)));
+    Wire(host_, SIGNAL(newPlayingSample(int)), editor, SLOT(newPlayingSample(int)));
     Wire(editor, SIGNAL(ChooseNewFile()), this, SLOT(FileForPlaying()));
     Wire(editor, SIGNAL(ChooseFile(const QObject*, const char*, QString, QString, QString, int)), this,
          SLOT(ChooseFile(const QObject*, const char*, QString, QString, QString, int)));
     Wire(editor, SIGNAL(hideme()), this, SLOT(HideEditor()), Qt::QueuedConnection);
-    Wire(TheLiveLib, SIGNAL(NewPlayFileEditor(QString, int)), editor, SLOT(newfileselected(QString, int)));
-    Wire(TheLiveLib, SIGNAL(PlayListFileNrUpdated(int)), editor, SLOT(PlayListFileNrUpdated(int)));
+    Wire(host_, SIGNAL(NewPlayFileEditor(QString, int)), editor, SLOT(newfileselected(QString, int)));
+    Wire(host_, SIGNAL(PlayListFileNrUpdated(int)), editor, SLOT(PlayListFileNrUpdated(int)));
     if (xplatform* notifier = start_.notifier) {
         QPointer<xplatform> sharer(notifier);
         editor->shareHook = [sharer](QString file, QString mimeType) {
@@ -918,7 +906,7 @@ void MainWindow::AddEditor()
         };
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
-    editor->newfileselected(TheLiveLib->playFile, TheLiveLib->playIndex);
+    editor->newfileselected(host_->PlayFile(), host_->PlayIndex());
     for (const UploadService& service : kUploadServices)
         if (service.editorButton)
             editor->SetUploadVisible(service, options->*service.on);
@@ -1008,7 +996,7 @@ void MainWindow::OpenFTP(QString file, int update)
 void MainWindow::ShowFTP()
 {
     if (options->uploadFTP)
-        OpenFTP(TheLiveLib->playFile, 0);
+        OpenFTP(host_->PlayFile(), 0);
 }
 
 // The AFT, DIRA, FT and STORY uploaders have no window in this program.
@@ -1068,14 +1056,13 @@ void MainWindow::CheckVideoInUpdate()
     if (videoIn) {
         if (!viewFinderWindow) {
             viewFinderWindow = new ShowViewFinder(this);
-            Wire(TheLiveLib, SIGNAL(VideoInputOn(bool, void*)), viewFinderWindow->viewFinder(),
+            Wire(host_, SIGNAL(VideoInputOn(bool, void*)), viewFinderWindow->viewFinder(),
                  SLOT(VideoInputOn(bool, void*)), Qt::DirectConnection);
             Wire(viewFinderWindow->viewFinder(), SIGNAL(ShowVideoIn(bool)), this, SLOT(ShowVideoIn(bool)),
                  Qt::DirectConnection);
             // A camera that fails while it runs is said by the link.
-            Wire(viewFinderWindow->viewFinder(), SIGNAL(CameraFailed()), TheLiveLib, SLOT(VideoInputLost()));
-            if (TheLiveLib)
-                viewFinderWindow->viewFinder()->SetTimeMarks(&TheLiveLib->videoClockMs, &TheLiveLib->firstVideoMs);
+            Wire(viewFinderWindow->viewFinder(), SIGNAL(CameraFailed()), host_, SLOT(VideoInputLost()));
+            viewFinderWindow->viewFinder()->SetTimeMarks(host_->VideoClockMark(), host_->FirstVideoMark());
         }
         viewFinderWindow->viewFinder()->SetVideoParams(sizeWord, station.videoBitrate, station.videoFrameRate,
                                                        station.videoKeyInterval);
@@ -1113,17 +1100,15 @@ void MainWindow::ShowVideoPlay(bool on)
         delete videoPlayWindow;
         videoPlayWindow = nullptr;
     }
-    if (TheLiveLib && TheLiveLib->videoDecoder)
-        TheLiveLib->videoDecoder->SetPreview(sink);
+    host_->SetVideoPreview(sink);
 }
 
 void MainWindow::ReleaseEditorPreview()
 {
     // The decoder thread must be done with the editor's preview before the
     // editor (and the preview with it) is deleted.
-    if (editor && editor->preview && TheLiveLib && TheLiveLib->videoDecoder &&
-        TheLiveLib->videoDecoder->Preview() == editor->preview)
-        TheLiveLib->videoDecoder->SetPreview(nullptr);
+    if (editor && editor->preview && host_->VideoPreview() == editor->preview)
+        host_->SetVideoPreview(nullptr);
 }
 
 // ---- backup and restore ----

@@ -84,6 +84,9 @@ public:
     bool CheckOld32BitInstall();
 
     const QList<WiredConnection>& Connections() const { return connections_; }
+
+    // The engine host the window made, which it hands to the windows it makes.
+    CLiveLib& Host() const { return *host_; }
     QStringList FailedConnections() const;
 
     QRect windowRect;
@@ -215,6 +218,9 @@ private:
     void Unwire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot);
 
     MainWindowStart start_;
+    // Made first, a child of this window: the windows it is handed to are
+    // deleted before it (see the destructor).
+    CLiveLib* host_ = nullptr;
     QList<WiredConnection> connections_;
     bool liveWindowShownOnce_ = false;
     // The call offer of a link that arrived while live: shown when the link ends.

@@ -1,6 +1,5 @@
 #include "app/micpopup.h"
 
-#include "engine/livelib.h"
 #include "host/livehost.h"
 #include "ui_micpopup.h"
 #include "windowbase/processvalues.h"
@@ -18,7 +17,7 @@ constexpr double kCueOffHighDb = -99.0;
 
 } // namespace
 
-MicPopup::MicPopup(QWidget* parent, CLiveLib* liveHost)
+MicPopup::MicPopup(QWidget* parent, CLiveLib& liveHost)
     : QDialog(parent, Qt::Popup), ui(new Ui::MicPopup), host(liveHost)
 {
     ui->setupUi(this);
@@ -55,21 +54,19 @@ void MicPopup::on_FixedCue_toggled(bool checked)
 {
     if (SettingsStore)
         SettingsStore->setValue(QLatin1String(kFixedCueKey), checked);
-    if (!host || !CueOn(host->outputGainDb))
+    if (!CueOn(host.CueGainDb()))
         return;
-    host->outputGainDb = checked ? kFixedCueDb : kHeadphoneCueDb;
-    if (host->engine)
-        LiveLibSetOutputGain(&host->engine, host->outputGainDb);
+    host.SetCueGain(checked ? kFixedCueDb : kHeadphoneCueDb);
 }
 
 void MicPopup::showEvent(QShowEvent* event)
 {
     if (muteNotCue) {
         ui->MicMute->setText(tr("CUE"));
-        ui->MicMute->setChecked(host && CueOn(host->outputGainDb));
+        ui->MicMute->setChecked(CueOn(host.CueGainDb()));
     } else {
         ui->MicMute->setText(tr("MUTE"));
-        ui->MicMute->setChecked(host && host->micMuted);
+        ui->MicMute->setChecked(host.MicMuted());
     }
     QWidget* owner = parentWidget();
     if (owner) {

@@ -25,8 +25,8 @@ public:
     static constexpr double kHeadphoneCueDb = -200.0;
 
     // parent: the live panel; host: the engine host whose cue gain and
-    // microphone mute the pop-up reads and sets.
-    MicPopup(QWidget* parent, CLiveLib* host);
+    // microphone mute the pop-up reads and sets (it outlives the pop-up).
+    MicPopup(QWidget* parent, CLiveLib& host);
     ~MicPopup() override;
 
     // Re-applies the form's texts (the panel's Retranslate).
@@ -52,5 +52,5 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    CLiveLib* host;
+    CLiveLib& host;
 };

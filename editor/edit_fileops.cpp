@@ -10,7 +10,6 @@
 #include "engine/files/renderer.h"
 #include "host/livehost.h"
 #include "host/playback/playlistfile.h"
-#include "host/recorder/recordfile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -61,9 +60,9 @@ bool EndsWith(const QString& path, const char* suffix)
 
 bool Edit::IsRecordingFile(const QString& path) const
 {
-    if (!host || !host->recorder || path.isEmpty())
+    if (!host || path.isEmpty())
         return false;
-    const QString recording = host->recorder->FileName();
+    const QString recording = host->RecordingFileName();
     return !recording.isEmpty() && ComparablePath(recording) == ComparablePath(path);
 }
 
@@ -376,9 +375,11 @@ void Edit::on_AddAction()
 {
     QString root;
     if (host) {
-        root = QFileInfo(host->playFile).absolutePath();
-        if (host->playFile.isEmpty())
-            root = host->recorder ? QFileInfo(host->recorder->FileName()).absolutePath() : host->recordFolder;
+        root = QFileInfo(host->PlayFile()).absolutePath();
+        if (host->PlayFile().isEmpty()) {
+            const QString recording = host->RecordingFileName();
+            root = !recording.isEmpty() ? QFileInfo(recording).absolutePath() : host->RecordFolder();
+        }
     }
     if (!browsePath.isEmpty())
         root = browsePath;

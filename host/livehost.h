@@ -4,10 +4,13 @@
 // current station, the link's UDP sockets with the datagram loop, and the
 // link and call state; the audio devices, the player glue and the recorder
 // hang off it too. Windows call its operations on the GUI thread and hear
-// back only through its signals.
+// back only through its signals; the main window makes it and hands it to
+// the windows it makes.
 //
 // One per process (the engine is one per process): the constructor sets
-// TheLiveLib, through which the engine's send callback reaches the object.
+// TheLiveLib, through which the engine's send callback and the video hooks
+// (the encoder's output, received video RTP) reach the object; no window
+// uses it.
 //
 // Threads that enter it:
 // - GUI thread: every operation and slot unless said otherwise.
@@ -54,6 +57,7 @@
 #include <vector>
 
 class AudioInfo;
+class DecoderPreviewIF;
 class PlayVideo;
 class QAudioInput;
 class QAudioOutput;
@@ -267,6 +271,82 @@ public:
     // The pacer's sink (its thread).
     void PacedInput(int32_t* block, int frames);
 
+    // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
+    // The panel's faders and buttons. Each stores the value and, while an
+    // engine runs, hands it over at once; a new engine takes them all
+    // (HandGains). A muted microphone or headphone reaches the engine as
+    // -100 dB, its gain is kept for the unmute.
+    void SetMicGain(double db);
+    double MicGainDb() const { return micGainDb; }
+    // Also what transmit off does in the compatibility mode whose link stays up.
+    void MuteMic(bool muted);
+    bool MicMuted() const { return micMuted; }
+    void SetHeadphoneGain(double db);
+    double HeadphoneGainDb() const { return headphoneGainDb; }
+    void MuteHeadphone(bool muted);
+    bool HeadphoneMuted() const { return headphoneMuted != 0; }
+    // The cue gain: -100 dB is cue off (see MicPopup::CueOn).
+    void SetCueGain(double db);
+    double CueGainDb() const { return outputGainDb; }
+    // On while the panel's cue test transmits on a relay station: no call is
+    // placed for it.
+    void SetCueMode(bool on) { cueMode = on; }
+    // The own presence the engine announces (an OwnPresence value).
+    void SetOwnPresence(int value);
+    int OwnPresenceState() const { return ownPresence; }
+
+    // The settings dialog's choices that the host only stores; they act at
+    // the next link, call or recording.
+    void SetShowLinkQuality(bool on) { showLinkQuality = on; }
+    // returnStream: a recording holds the studio's return too; autoLoad: a
+    // finished recording becomes the play file.
+    void SetRecordingOptions(int returnStream, bool autoLoad);
+    void SetCallForward(bool on, const QString& number, const QString& offNumber);
+    // anyCertificate: accept a self-signed registrar (ParamSipTlsAnyCertificate).
+    void SetSipOptions(bool anyCertificate, bool subscribe, bool answerAutomatically);
+    void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
+
+    // The link as the panel shows it.
+    int LinkState() const { return state.load(); } // a LiveLinkState
+    bool Transmitting() const { return transmitting.load(); }
+    // Something goes over a live link (transmit, play, listening or
+    // receiving): what the Button Guard asks about.
+    bool LiveStreamRuns() const;
+    bool EngineRuns() const { return engine != nullptr; }
+
+    // The play file and the playlist as the panel shows them.
+    const QString& PlayFile() const { return playFile; }
+    int PlayIndex() const { return playIndex; }
+    int PlayItemCount() const { return playRequest.itemCount; }
+    // The playing item of a list of two or more, else null.
+    const PlaylistItem* PlayingListItem() const;
+    // The playing item's remaining time (kept by the output slot).
+    int PlayRemainingMinutes() const { return remainingMinutes.load(); }
+    int PlayRemainingSeconds() const { return remainingSeconds.load(); }
+    // The play file and the playlist go; the editor is told of a file that
+    // does not exist, so it drops its own (the record folder changed).
+    void ForgetPlayFile();
+
+    // The recording as the panel names and shows it.
+    const QString& RecordFolder() const { return recordFolder; }
+    const QString& RecordBaseName() const { return recordBaseName; }
+    const QString& RecordTemplate() const { return recordTemplate; }
+    int RecordNumber() const { return recordNumber; }
+    bool Recording() const { return recording.load(); }
+    int RecordMinutes() const { return recordMinutes.load(); }
+    int RecordSeconds() const { return recordSeconds.load(); }
+    // Why the last recording could not start or ended with problems.
+    const QString& RecordProblem() const { return recordProblem; }
+    // The current recorder's file, empty without a recorder.
+    QString RecordingFileName() const;
+
+    // The viewfinder's time marks (the host's, which outlive it) and the
+    // video decoder's preview sink (ignored while no decoder exists).
+    std::atomic<int64_t>* VideoClockMark() { return &videoClockMs; }
+    std::atomic<int64_t>* FirstVideoMark() { return &firstVideoMs; }
+    void SetVideoPreview(DecoderPreviewIF* sink);
+    DecoderPreviewIF* VideoPreview() const;
+
 Q_SIGNALS:
     void SendToRemote(int notice);
     void UpdateStatusLabel(QString text);
@@ -337,7 +417,10 @@ public Q_SLOTS:
     void VideoInputLost();
 
 public:
-    // --- Fields, in the order the windows and the later parts know them -----
+    // --- Fields the host's parts share ---------------------------------------
+    // The audio slots, the links and the datagram loop, the call control, the
+    // player, the recorder and the video hooks reach these, and so do the
+    // tests that set up a host; the windows use only the operations above.
     // The program's settings store (not owned; see the constructor).
     QSettings* const settingsStore;
     LiveLib* engine = nullptr;
@@ -346,7 +429,6 @@ public:
     QAudioInput* audioInput = nullptr;
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
-    int32_t xtalkCompensation = 0;
     // The sockets of the link and of the video companion stream.
     std::vector<std::unique_ptr<LinkSocket>> socketSet;
     std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;
@@ -364,20 +446,13 @@ public:
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     Wasapi* wasapi = nullptr;
     QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
-    VideoDecoder* videoDecoder = nullptr;
     PlayVideo* playVideo = nullptr;
     std::atomic<bool> transmitting{false};
     std::atomic<bool> playing{false};
     std::atomic<bool> recording{false};
     std::atomic<bool> listening{false};
     std::atomic<bool> receiving{false};
-    int32_t headphoneMuted = 0;
-    bool micMuted = false;
-    double headphoneGainDb = 0.0;
-    double micGainDb = 0.0;
-    double outputGainDb = -100.0;
     StationProfile stationProfile{};
-    QString playFile;
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
@@ -388,61 +463,23 @@ public:
     RecordFile* recorder = nullptr;
     // Playback display: frames at the playing item's rate; the output slot
     // advances them, the GUI thread sets them at each start.
-    std::atomic<int32_t> remainingMinutes{0};
-    std::atomic<int32_t> remainingSeconds{0};
     std::atomic<int32_t> playRemaining{0};
     std::atomic<int32_t> playPosition{0};
     std::atomic<int32_t> playStart{0};
     int32_t localPort = 0;
-    QString serverText;
-    QStringList serverParts;
-    int32_t lastEvent = 0;
-    int32_t pollIntervalMs = 0;
-    int32_t keepAliveCountdownMs = 0;
-    int32_t sipCountdownMs = 0;
     std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
-    EngineText defaultUser;
-    EngineText defaultPassword;
-    EngineText defaultDisplayName;
-    EngineText relayUser;
-    EngineText relayPassword;
-    EngineText relayDisplayName;
     QList<QHostAddress> localAddresses;
-    bool callForwardOn = false;
-    QString callForwardNumber;
-    QString callForwardOffNumber;
-    int32_t rtpPortOption = 5004;
-    QByteArray defaultSipServer; // Latin-1
-    QList<QByteArray> extraIdentities;
-    bool showLinkQuality = false;
-    int32_t ownPresence = 1;
-    bool subscribePresence = false;
-    int32_t stopAfterItem = 0;
-    int32_t ipv6Option = 0;
-    int32_t returnStreamRecording = 0;
-    int32_t sipTransport = 0;
-    bool sipTlsAnyCertificate = false; // ParamSipTlsAnyCertificate: accept a self-signed registrar
-    int32_t sipDscp = 0;
-    int32_t sessionTimer = 0;
-    int32_t rtpTimeOut = 0;
-    bool autoLoadRecording = false;
-    char statusText[6] = {};
-    int32_t registerFailures = 0;
     std::atomic<bool> playEnded{false}; // set by the play timer thread
-    bool cueMode = false;
-    bool autoAnswer = false;
     EngineSettings settings;
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
-    int32_t playIndex = 0;
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
     bool videoInputOn = false;
     // The video packetizer's sequence counter and held SPS: they run on
     // across links. The encoder's thread, under linkMutex.
     H264RtpState videoRtp;
-    // Time marks in ms of the day, -1 unset (ResetAvTimes).
-    std::atomic<int64_t> firstVideoMs{-1};
-    std::atomic<int64_t> videoClockMs{-1};
+    // Time marks in ms of the day, -1 unset (ResetAvTimes); the viewfinder's
+    // two are below (VideoClockMark, FirstVideoMark).
     std::atomic<int64_t> encodedVideoMs{-1};
     std::atomic<int64_t> firstInputMs{-1};
     std::atomic<int64_t> lastInputMs{-1};
@@ -452,16 +489,9 @@ public:
     QByteArray ipv4BindText; // Latin-1
     QByteArray ipv6BindText;
 
-    // Recording: where the next recorder goes, the time display (kept by
-    // RecordBlock) and the last recording's problems (GUI thread).
-    QString recordFolder;
-    QString recordBaseName;
-    QString recordTemplate;
-    int32_t recordNumber = 0;
-    QString recordProblem;
+    // Recording: the frames recorded (kept by RecordBlock; the recorder's
+    // name parts and the time display are below).
     std::atomic<int64_t> recordedFrames{0};
-    std::atomic<int32_t> recordMinutes{0};
-    std::atomic<int32_t> recordSeconds{0};
     std::atomic<bool> recordDiskFullSaid{false};  // RecordDiskFull went out for this recording
     // Held by the encoder hook around "recorder exists and recording, then
     // the MP4 write", and here around Start, Finish and the delete.
@@ -488,16 +518,6 @@ public:
     std::atomic<int32_t> playRate{0};
     // The engine's link calls; tests put their own in before connecting.
     const EngineLinkCalls* engineLink = nullptr;
-    // Set while a connect, transmit switch or station change runs: a second
-    // one (a click while a name is looked up) is refused.
-    bool linkBusy = false;
-    // Poll memory: the last LED value, the received-format flag at the last
-    // poll, and the ring counters of SIP and relay calls.
-    int32_t lastLed = 1;
-    bool lastFormatFlag = false;
-    int32_t sipRingPolls = 0;
-    int32_t relayRingPolls = 0;
-    QString relayCaller; // the text of the relay call request that rings
 
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
@@ -556,7 +576,6 @@ private:
     QString TransmitOn(int32_t protocol);
     // The compatibility mode whose link stays up: transmit only mutes.
     bool MutesInsteadOfEnding() const;
-    void MuteMic(bool muted);
     void EndRelayTransmit();
     // Hangs up the call; the registration stays.
     void HangUpSipCall();
@@ -584,6 +603,96 @@ private:
     void AnswerRefusedSender(const SocketAddress& from);
     void LearnSender(LinkSocket* socket, const SocketAddress& from);
     LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
+
+    // --- What the windows reach only through the operations above -------------
+    // The panel's gains in dB and mutes, which HandGains hands to a new
+    // engine; the cue gain is -100 dB while cue is off.
+    int32_t headphoneMuted = 0;
+    bool micMuted = false;
+    double headphoneGainDb = 0.0;
+    double micGainDb = 0.0;
+    double outputGainDb = -100.0;
+    bool cueMode = false;
+    int32_t ownPresence = 1; // an OwnPresence value
+    // The settings dialog's stored choices.
+    bool showLinkQuality = false;
+    int32_t returnStreamRecording = 0;
+    bool autoLoadRecording = false;
+    bool callForwardOn = false;
+    QString callForwardNumber;
+    QString callForwardOffNumber;
+    bool sipTlsAnyCertificate = false; // ParamSipTlsAnyCertificate: accept a self-signed registrar
+    bool subscribePresence = false;
+    bool autoAnswer = false;
+    int32_t rtpTimeOut = 0;
+    // The play file, the playing item of its list, and its remaining time,
+    // which the output slot keeps (the GUI thread sets it at each start).
+    QString playFile;
+    int32_t playIndex = 0;
+    std::atomic<int32_t> remainingMinutes{0};
+    std::atomic<int32_t> remainingSeconds{0};
+    // Recording: where the next recorder goes and its name parts, the last
+    // recording's problems (GUI thread), and the time display RecordBlock
+    // keeps.
+    QString recordFolder;
+    QString recordBaseName;
+    QString recordTemplate;
+    int32_t recordNumber = 0;
+    QString recordProblem;
+    std::atomic<int32_t> recordMinutes{0};
+    std::atomic<int32_t> recordSeconds{0};
+    // The viewfinder's time marks in ms of the day, -1 unset (ResetAvTimes).
+    std::atomic<int64_t> firstVideoMs{-1};
+    std::atomic<int64_t> videoClockMs{-1};
+    // The playback video's decoder, while a video file plays.
+    VideoDecoder* videoDecoder = nullptr;
+
+    // --- The host's own options and poll memory (GUI thread) ------------------
+    int32_t xtalkCompensation = 0; // SetXTalkCompensation
+    // What SetNetworkOptions stored; a new engine takes them.
+    int32_t rtpPortOption = 5004;
+    QByteArray defaultSipServer; // Latin-1
+    QList<QByteArray> extraIdentities;
+    int32_t ipv6Option = 0;
+    int32_t sipTransport = 0;
+    int32_t sipDscp = 0;
+    int32_t sessionTimer = 0;
+    // StartPlay's stopAfter: a list stops after the playing item.
+    int32_t stopAfterItem = 0;
+    // The accounts of SetDefaultUser and SetRelayUser.
+    EngineText defaultUser;
+    EngineText defaultPassword;
+    EngineText defaultDisplayName;
+    EngineText relayUser;
+    EngineText relayPassword;
+    EngineText relayDisplayName;
+    // The station's server as the SIP connect read it and its parts split at
+    // '@', the last poll event, the poll interval and the countdowns of the
+    // keep-alive and the SIP poll.
+    QString serverText;
+    QStringList serverParts;
+    int32_t lastEvent = 0;
+    int32_t pollIntervalMs = 0;
+    int32_t keepAliveCountdownMs = 0;
+    int32_t sipCountdownMs = 0;
+    // The status characters StatusText last sent, and the failed polls of a
+    // registration (from the third on, the panel hears it keeps failing).
+    char statusText[6] = {};
+    int32_t registerFailures = 0;
+    // Set while a connect, transmit switch or station change runs: a second
+    // one (a click while a name is looked up) is refused.
+    bool linkBusy = false;
+    // Poll memory: the last LED value, the received-format flag at the last
+    // poll, and the ring counters of SIP and relay calls.
+    int32_t lastLed = 1;
+    bool lastFormatFlag = false;
+    int32_t sipRingPolls = 0;
+    int32_t relayRingPolls = 0;
+    QString relayCaller; // the text of the relay call request that rings
+
+    // Tests set up and check the fields above through it
+    // (tests/host/support/hosttestaccess.h).
+    friend class HostTestAccess;
 
     // Texts the engine points at that only change while no engine runs.
     QByteArray engineSipDomain;

@@ -145,8 +145,8 @@ TEST(LevelMeter, PollsEvery30msOnlyWhileItsSourceIsActive)
     auto* timer = meter->findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 30);
-    // Its own source without a host has nothing to read: one poll, then the
-    // poll stops.
+    // Without a source it has nothing to read: one poll, then the poll
+    // stops.
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !meter->Polling(); }, 10000, 10));
     EXPECT_EQ(meter->QualityOut(), 0) << "it polled once";
 
@@ -177,7 +177,9 @@ TEST(LevelMeter, NoEngineLightsNothing)
 {
     Panel panel;
     LevelMeter* meter = panel.ui._LevelMeter;
-    CLiveLib host; // the meter's own source: a host whose engine is not made
+    CLiveLib host; // the panel's source: a host whose engine is not made
+    HostMeterSource source(host);
+    meter->SetSource(&source);
     meter->myTimer();
     EXPECT_EQ(meter->QualityOut(), 0);
     EXPECT_EQ(meter->QualityIn(), 0);
@@ -378,9 +380,11 @@ TEST(LevelMeter, APollRepaintsOnlyTheStripsWhoseValuesChanged)
 
 TEST(LevelMeter, AnIdleMeterNeitherPollsNorPaints)
 {
-    CLiveLib host; // the meter's own source: a host whose engine is not made
+    CLiveLib host; // the panel's source: a host whose engine is not made
+    HostMeterSource source(host);
     Panel panel;
     LevelMeter* meter = panel.ui._LevelMeter;
+    meter->SetSource(&source);
     ASSERT_TRUE(panel.exposed);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !meter->Polling(); }, 10000, 10));
     // What the show left pending is painted before counting.

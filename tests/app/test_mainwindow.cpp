@@ -180,12 +180,12 @@ TEST_F(MainWindowTest, TheLivePanelHearsTheHostAndTheMenus)
     auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
     ASSERT_NE(live, nullptr);
     // The call state arrives queued from the host.
-    Q_EMIT TheLiveLib->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+    Q_EMIT window->Host().UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
     EXPECT_NE(live->ui->Station->text(), QStringLiteral("Studio B"));
     QCoreApplication::processEvents();
     EXPECT_EQ(live->ui->Station->text(), QStringLiteral("Studio B"));
     // The LED too.
-    Q_EMIT TheLiveLib->DrawLED(3);
+    Q_EMIT window->Host().DrawLED(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(live->ui->_LED->styleSheet(), LiveWindow::ButtonImage(QStringLiteral("LEDRed")));
     // The arrow keys move the faders through the main window's shortcuts.
@@ -446,13 +446,13 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
     {
         auto window = Make();
         ASSERT_NE(TheLiveLib, nullptr);
-        EXPECT_TRUE(TheLiveLib->sipTlsAnyCertificate);
-        EXPECT_EQ(TheLiveLib->rtpPortOption, 5010);
+        EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
+        EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5010);
         SettingsStore->remove("Options/SipTlsAnyCertificate");
         SettingsStore->remove("Options/RTPPort");
     }
     auto window = Make();
-    EXPECT_FALSE(TheLiveLib->sipTlsAnyCertificate) << "off by default";
+    EXPECT_FALSE(Fields(window->Host()).sipTlsAnyCertificate) << "off by default";
 }
 
 // A provisioning object reaches the settings dialog and the station list at
@@ -469,7 +469,7 @@ TEST_F(MainWindowTest, ProvisioningAndTheSettingsDialogReachTheHost)
     EXPECT_EQ(listReached, 1);
     EXPECT_EQ(window->options->defaultSipServer, "prov.sip.test");
     EXPECT_EQ(window->stationList->sipServer, "prov.sip.test");
-    EXPECT_EQ(TheLiveLib->rtpPortOption, 5030);
+    EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5030);
 
     window->ShowOptions();
     EXPECT_TRUE(window->options->isVisible());
@@ -477,7 +477,7 @@ TEST_F(MainWindowTest, ProvisioningAndTheSettingsDialogReachTheHost)
     EXPECT_EQ(field("sipserveredit")->text(), "prov.sip.test");
     field("rtpportedit")->setText("5040");
     QTest::mouseClick(window->options->findChild<QPushButton*>("OK"), Qt::LeftButton);
-    EXPECT_EQ(TheLiveLib->rtpPortOption, 5040);
+    EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5040);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->options->isVisible(); }, 5000)) << "hidden by the main window";
 }
 
@@ -533,9 +533,9 @@ TEST_F(MainWindowTest, ACameraThatDoesNotStartOrFailsTakesItsWindowAndReachesThe
     });
     StationProfile linkStation = hosttest::Station(ProtocolAvRtp);
     SetStationVideoSizeWord(linkStation, (160u << 16) | 96u);
-    TheLiveLib->NewProfile(&linkStation);
+    window->Host().NewProfile(&linkStation);
     std::vector<QString> told;
-    QObject::connect(TheLiveLib, &CLiveLib::VideoInputFailed, window.get(), [&](QString text) { told.push_back(text); },
+    QObject::connect(&window->Host(), &CLiveLib::VideoInputFailed, window.get(), [&](QString text) { told.push_back(text); },
                      Qt::DirectConnection);
     QStringList boxes;
     SetMessageBoxRunner([&](QMessageBox* box) {
@@ -557,21 +557,21 @@ TEST_F(MainWindowTest, ACameraThatDoesNotStartOrFailsTakesItsWindowAndReachesThe
         told.clear();
         shown.clear();
         SettingsStore->setValue("Video/InputDriver", c.driver);
-        EXPECT_EQ(TheLiveLib->StartVideo(), c.starts ? 0 : 1);
+        EXPECT_EQ(window->Host().StartVideo(), c.starts ? 0 : 1);
         ASSERT_GE(shown.count(), 1);
         EXPECT_TRUE(shown[0][0].toBool()) << "the window opens with the camera";
         if (c.starts) {
             EXPECT_TRUE(cameraWindow->isVisible());
-            EXPECT_TRUE(TheLiveLib->videoInputOn);
+            EXPECT_TRUE(window->Host().videoInputOn);
             ASSERT_FALSE(camera.isNull());
             camera->Fail(QCamera::CameraError, "The camera was unplugged");
             camera->Fail(QCamera::CameraError, "The camera was unplugged");
             EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
         }
-        EXPECT_FALSE(TheLiveLib->videoInputOn);
+        EXPECT_FALSE(window->Host().videoInputOn);
         EXPECT_FALSE(cameraWindow->isVisible()) << "the window of a camera that shows nothing goes";
         EXPECT_EQ(window->viewFinderWindow, cameraWindow) << "kept for the next start";
-        EXPECT_EQ(TheLiveLib->StopVideo(), 0);
+        EXPECT_EQ(window->Host().StopVideo(), 0);
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes, QStringList{"Camera error|Can not start video input, Maybe not connected ?"})
@@ -673,25 +673,25 @@ TEST_F(MainWindowTest, PresenceValuesAndOnThePhone)
     } actions[] = {{ui->actionOffline, 0}, {ui->actionAvailable, 1}, {ui->actionBusy, 2},
                    {ui->actionAway, 4}, {ui->actionOn_the_phone, 5}};
     for (const auto& a : actions) {
-        TheLiveLib->ownPresence = -1;
+        Fields(window->Host()).ownPresence = -1;
         a.action->trigger();
-        EXPECT_EQ(TheLiveLib->ownPresence, a.value) << a.action->objectName().toStdString();
+        EXPECT_EQ(Fields(window->Host()).ownPresence, a.value) << a.action->objectName().toStdString();
 
         // A call: on the phone and the menu off; its end sends the choice again.
         window->SetOnThePhone(true);
         EXPECT_FALSE(ui->menuPresence->isEnabled());
-        EXPECT_EQ(TheLiveLib->ownPresence, 5);
+        EXPECT_EQ(Fields(window->Host()).ownPresence, 5);
         window->SetOnThePhone(false);
         EXPECT_TRUE(ui->menuPresence->isEnabled());
-        EXPECT_EQ(TheLiveLib->ownPresence, a.value) << a.action->objectName().toStdString();
+        EXPECT_EQ(Fields(window->Host()).ownPresence, a.value) << a.action->objectName().toStdString();
     }
     // Nothing checked: the end of a call sends nothing.
     for (QAction* action : ui->menuPresence->actions())
         action->setChecked(false);
     window->SetOnThePhone(true);
-    TheLiveLib->ownPresence = -1;
+    Fields(window->Host()).ownPresence = -1;
     window->SetOnThePhone(false);
-    EXPECT_EQ(TheLiveLib->ownPresence, -1);
+    EXPECT_EQ(Fields(window->Host()).ownPresence, -1);
 }
 
 // Restore answered No does nothing; answered Yes with a damaged archive says
@@ -757,7 +757,7 @@ TEST_F(MainWindowTest, APickupShowsTheWindow)
     EXPECT_TRUE(window->isVisible());
     auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
     ASSERT_NE(live, nullptr);
-    EXPECT_TRUE(TheLiveLib->transmitting.load() || boxes.contains(QStringLiteral("Mic error")) ||
+    EXPECT_TRUE(window->Host().transmitting.load() || boxes.contains(QStringLiteral("Mic error")) ||
                 boxes.contains(QStringLiteral("Transmit warning")))
         << boxes.join(", ").toStdString();
 }
@@ -813,12 +813,12 @@ TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
     EXPECT_FALSE(upload->isVisible());
 
     window->options->uploadFTP = true;
-    TheLiveLib->playFile = QStringLiteral("/recordings/playing.wav");
+    Fields(window->Host()).playFile = QStringLiteral("/recordings/playing.wav");
     window->ShowFTP();
     EXPECT_EQ(window->ftpUpload, upload);
     EXPECT_TRUE(upload->isVisible());
     EXPECT_EQ(fileName->text(), QStringLiteral("playing"));
-    TheLiveLib->playFile.clear();
+    Fields(window->Host()).playFile.clear();
 }
 
 // Every listed upload service, end to end: its switch in the settings

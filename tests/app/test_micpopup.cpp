@@ -48,7 +48,7 @@ protected:
     }
     MicPopup* Make()
     {
-        popup = std::make_unique<MicPopup>(&parent, host.get());
+        popup = std::make_unique<MicPopup>(&parent, *host);
         return popup.get();
     }
     int EngineGain() const { return host->engine->outputGain.load(); }
@@ -109,9 +109,9 @@ TEST_P(MicPopupCases, ShowAndToggle)
 {
     const PopupCase& c = GetParam();
     store->setValue(QStringLiteral("Buttons/FixedCue"), c.storedFixed);
-    host->outputGainDb = c.cueGainDb;
+    Fields(*host).outputGainDb = c.cueGainDb;
     LiveLibSetOutputGain(&host->engine, c.cueGainDb);
-    host->micMuted = c.micMuted;
+    Fields(*host).micMuted = c.micMuted;
     MicPopup* pop = Make();
     pop->muteNotCue = c.muteNotCue;
     EXPECT_EQ(pop->ui->FixedCue->isChecked(), c.storedFixed);
@@ -132,14 +132,14 @@ TEST_P(MicPopupCases, ShowAndToggle)
         break;
     case Act::CheckThenUncheckFixed:
         pop->ui->FixedCue->click();
-        EXPECT_DOUBLE_EQ(host->outputGainDb, -17.0);
+        EXPECT_DOUBLE_EQ(Fields(*host).outputGainDb, -17.0);
         pop->ui->FixedCue->click();
         break;
     case Act::ToggleFirst:
         pop->ui->MicMute->click();
         break;
     }
-    EXPECT_DOUBLE_EQ(host->outputGainDb, c.expectedCueDb);
+    EXPECT_DOUBLE_EQ(Fields(*host).outputGainDb, c.expectedCueDb);
     if (c.expectedEngineGain == 1) {
         EXPECT_GT(EngineGain(), 0);
     } else {

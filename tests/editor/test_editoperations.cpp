@@ -417,7 +417,7 @@ TEST_F(EditOps, TheRecordersFileIsRefused)
     // The recorder still writes into the file that is on disk.
     feed(100);
     EXPECT_EQ(QFileInfo(recording).fileName(), before.fileName());
-    ASSERT_EQ(host.StartStopRecord(false), RecordOk) << host.recordProblem.toStdString();
+    ASSERT_EQ(host.StartStopRecord(false), RecordOk) << Fields(host).recordProblem.toStdString();
     // Once the recording has ended (the recorder moved on to the next
     // name) the file is edited like any other.
     editor->newfileselected(recording, 0);

@@ -68,21 +68,21 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
     EXPECT_EQ(a.gainOffset, -2);
     EXPECT_EQ(a.bandsOn, 0);
     EXPECT_EQ(a.processingOn, 1);
-    EXPECT_EQ(host->xtalkCompensation, 0);
-    EXPECT_EQ(host->headphoneGainDb, 0.0);
-    EXPECT_EQ(host->micGainDb, 0.0);
-    EXPECT_EQ(host->outputGainDb, -100.0);
-    EXPECT_EQ(host->rtpPortOption, 5004);
-    EXPECT_EQ(host->ownPresence, 1);
+    EXPECT_EQ(Fields(*host).xtalkCompensation, 0);
+    EXPECT_EQ(Fields(*host).headphoneGainDb, 0.0);
+    EXPECT_EQ(Fields(*host).micGainDb, 0.0);
+    EXPECT_EQ(Fields(*host).outputGainDb, -100.0);
+    EXPECT_EQ(Fields(*host).rtpPortOption, 5004);
+    EXPECT_EQ(Fields(*host).ownPresence, 1);
     EXPECT_EQ(host->state.load(), LiveLinkIdle);
     EXPECT_EQ(host->firstInputMs.load(), -1);
-    EXPECT_EQ(host->videoClockMs.load(), -1);
+    EXPECT_EQ(Fields(*host).videoClockMs.load(), -1);
     EXPECT_TRUE(host->ipv4BindAddress.isNull());
     EXPECT_FALSE(host->networkInterface.isValid());
     // No engine and no socket: the datagram loop does not tick.
     EXPECT_EQ(host->datagramThread, nullptr);
     EXPECT_NE(host->playVideo, nullptr);
-    EXPECT_EQ(host->videoDecoder, nullptr);
+    EXPECT_EQ(Fields(*host).videoDecoder, nullptr);
     EXPECT_FALSE(host->engineGate.IsOpen());
 }
 
@@ -179,9 +179,9 @@ TEST_F(HostLifecycle, ANewEngineGetsTheOptionsAndAccountsOfTheHost)
                             {QByteArray("second,sip.example.test,,alice,secret1"),
                              QByteArray("third,sip.example.test,,bob,secret2")});
     host->SetDefaultUser(QStringLiteral("reporter"), QStringLiteral("pw"), QStringLiteral("Reporter One"));
-    host->rtpTimeOut = 7;
-    host->sipTlsAnyCertificate = true;
-    host->returnStreamRecording = RecordMixSplit;
+    Fields(*host).rtpTimeOut = 7;
+    Fields(*host).sipTlsAnyCertificate = true;
+    Fields(*host).returnStreamRecording = RecordMixSplit;
     host->ipv4BindText = QByteArray("192.0.2.2");
     StationProfile station = Station(ProtocolSip, "studio@sip.example.test");
     snprintf(station.user, sizeof station.user, "Default user");
@@ -238,7 +238,7 @@ class ParametersByProtocol : public HostLifecycle, public ::testing::WithParamIn
 TEST_P(ParametersByProtocol, FollowTheStationsLinkKind)
 {
     const ProtocolParamCase& c = GetParam();
-    host->rtpTimeOut = 9;
+    Fields(*host).rtpTimeOut = 9;
     StationProfile station = Station(c.protocol);
     host->NewProfile(&station);
     QSignalSpy active(host.get(), &CLiveLib::LiveActive);
@@ -301,12 +301,12 @@ TEST_F(HostLifecycle, ARunningEngineIsRestartedUpdatedOrResetInPlace)
     EXPECT_TRUE(host->engineGate.IsOpen());
 
     QSignalSpy status(host.get(), &CLiveLib::UpdateStatusLabel);
-    host->micMuted = true;
-    memcpy(host->statusText, "AB", 2);
+    Fields(*host).micMuted = true;
+    memcpy(Fields(*host).statusText, "AB", 2);
     host->StartEngine(0);
     EXPECT_EQ(Engine(), made);
-    EXPECT_FALSE(host->micMuted);
-    EXPECT_EQ(host->statusText[0], '\0');
+    EXPECT_FALSE(Fields(*host).micMuted);
+    EXPECT_EQ(Fields(*host).statusText[0], '\0');
     ASSERT_EQ(status.count(), 1);
     EXPECT_TRUE(status.at(0).at(0).toString().isEmpty());
 }
@@ -506,7 +506,7 @@ TEST_F(HostLifecycle, TheCrosstalkCompensationReachesARunningEngineAtOnce)
     ASSERT_NE(Engine(), nullptr);
     EXPECT_EQ(Engine()->invertLeft.load(), 0);
     host->SetXTalkCompensation(true);
-    EXPECT_EQ(host->xtalkCompensation, 1);
+    EXPECT_EQ(Fields(*host).xtalkCompensation, 1);
     EXPECT_EQ(Engine()->invertLeft.load(), 1);
 }
 
@@ -529,19 +529,19 @@ TEST_F(HostLifecycle, SelectInterfaceTakesTheInterfacesAddressesOrTheAnyAddresse
 
 TEST_F(HostLifecycle, PollIntervalAndTimeMarksReset)
 {
-    host->keepAliveCountdownMs = 300;
-    host->sipCountdownMs = 900;
-    host->lastEvent = 7;
+    Fields(*host).keepAliveCountdownMs = 300;
+    Fields(*host).sipCountdownMs = 900;
+    Fields(*host).lastEvent = 7;
     host->SetPollInterval(100);
-    EXPECT_EQ(host->pollIntervalMs, 100);
-    EXPECT_EQ(host->keepAliveCountdownMs, 0);
-    EXPECT_EQ(host->sipCountdownMs, 0);
-    EXPECT_EQ(host->lastEvent, -2);
-    for (std::atomic<int64_t>* mark : {&host->firstVideoMs, &host->videoClockMs, &host->encodedVideoMs,
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
+    EXPECT_EQ(Fields(*host).keepAliveCountdownMs, 0);
+    EXPECT_EQ(Fields(*host).sipCountdownMs, 0);
+    EXPECT_EQ(Fields(*host).lastEvent, -2);
+    for (std::atomic<int64_t>* mark : {&Fields(*host).firstVideoMs, &Fields(*host).videoClockMs, &host->encodedVideoMs,
                                        &host->firstInputMs, &host->lastInputMs})
         mark->store(1234);
     host->ResetAvTimes();
-    for (std::atomic<int64_t>* mark : {&host->firstVideoMs, &host->videoClockMs, &host->encodedVideoMs,
+    for (std::atomic<int64_t>* mark : {&Fields(*host).firstVideoMs, &Fields(*host).videoClockMs, &host->encodedVideoMs,
                                        &host->firstInputMs, &host->lastInputMs})
         EXPECT_EQ(mark->load(), -1);
 }

@@ -41,7 +41,7 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
         options.firstTimeUs = 0;
         return new TestCamera({TestCamera::Offer(160, 96, QVideoFrame::Format_YUYV, 25, 25)}, options);
     });
-    viewFinder.SetTimeMarks(&host->videoClockMs, &host->firstVideoMs);
+    viewFinder.SetTimeMarks(&Fields(*host).videoClockMs, &Fields(*host).firstVideoMs);
     viewFinder.SetVideoParams(160 << 16 | 96, 500, 25000, 500);
     QObject::connect(host.get(), &CLiveLib::VideoInputOn, &viewFinder, &ViewFinder::VideoInputOn,
                      Qt::DirectConnection);
@@ -70,12 +70,12 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     const int64_t nowMs = CaptureTimeOfDayUs() / 1000;
     EXPECT_EQ(host->StopVideo(), 0);
     const int32_t offsetMs = host->recorder->Video().AvOffsetMs();
-    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
 
     // The pictures' times are times of day, not the camera's running time:
     // within the time of day this test ran in.
-    EXPECT_GE(host->firstVideoMs.load(), startMs);
-    EXPECT_LE(host->firstVideoMs.load(), nowMs);
+    EXPECT_GE(Fields(*host).firstVideoMs.load(), startMs);
+    EXPECT_LE(Fields(*host).firstVideoMs.load(), nowMs);
     EXPECT_GE(host->encodedVideoMs.load(), startMs);
     EXPECT_GE(offsetMs, 0);
     EXPECT_LE(offsetMs, 2000);

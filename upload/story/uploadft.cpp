@@ -1,7 +1,6 @@
 #include "upload/story/uploadft.h"
 
 #include "host/livehost.h"
-#include "host/recorder/recordfile.h"
 #include "upload/chunkclient.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -74,7 +73,7 @@ QStringList Places(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-uploadFT::uploadFT(QWidget* parent) : QDialog(parent)
+uploadFT::uploadFT(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost)
 {
     setObjectName(QStringLiteral("uploadFT"));
     BuildForm();
@@ -240,12 +239,12 @@ void uploadFT::ShowPlainWarning()
 QString uploadFT::AudioFolder() const
 {
     QString path;
-    if (TheLiveLib) {
-        path = TheLiveLib->playFile;
-        if (path.isEmpty() && TheLiveLib->recorder)
-            path = TheLiveLib->recorder->FileName();
+    if (host) {
+        path = host->PlayFile();
         if (path.isEmpty())
-            path = TheLiveLib->recordFolder + QLatin1Char('/');
+            path = host->RecordingFileName();
+        if (path.isEmpty())
+            path = host->RecordFolder() + QLatin1Char('/');
     }
     return path.left(path.lastIndexOf(QLatin1Char('/')));
 }

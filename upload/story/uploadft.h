@@ -17,6 +17,7 @@
 #include <QSslError>
 #include <QString>
 
+class CLiveLib;
 class QCheckBox;
 class QComboBox;
 class QJsonObject;
@@ -35,7 +36,9 @@ class QTreeWidgetItem;
 class uploadFT : public QDialog {
     Q_OBJECT
 public:
-    explicit uploadFT(QWidget* parent = nullptr);
+    // host: the engine host whose play file, recording or record folder the
+    // audio file chooser opens in (not owned; null: the music folder only).
+    explicit uploadFT(QWidget* parent = nullptr, CLiveLib* host = nullptr);
     ~uploadFT() override;
 
     // The opening steps: the story folder's story back, a network manager,
@@ -119,6 +122,7 @@ public:
     QPushButton* ClearHistory = nullptr;
 
 private:
+    CLiveLib* host = nullptr;
     static constexpr int kFieldCount = 4;
     QLabel* fieldLabels[kFieldCount] = {};
     QNetworkAccessManager* network = nullptr;

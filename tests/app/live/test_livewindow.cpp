@@ -78,7 +78,7 @@ protected:
     }
     LiveWindow* Make()
     {
-        panel = std::make_unique<LiveWindow>();
+        panel = std::make_unique<LiveWindow>(*host);
         panel->resize(320, 460);
         panel->show();
         return panel.get();
@@ -141,7 +141,7 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
     EXPECT_TRUE(panel->pollTimer->isActive());
     EXPECT_EQ(panel->pollTimer->interval(), 100);
-    EXPECT_EQ(host->pollIntervalMs, 100);
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
     EXPECT_EQ(onThePhone.size(), 1);
     EXPECT_EQ(lastUsed.size(), 1);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -228,7 +228,7 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
         Choose(station);
         host->StartEngine(EngineStartMake);
         link = std::make_unique<hosttest::ScriptedLink>(*host);
-        host->serverText = QString::fromUtf8(c.server);
+        Fields(*host).serverText = QString::fromUtf8(c.server);
         host->audioRunning.store(true);
         host->state.store(LiveLinkReady);
         BoxLog boxes;
@@ -625,10 +625,10 @@ TEST_F(LiveWindowTest, FadersSetTheHostAndShowTheirValue)
     host->StartEngine(EngineStartMake);
     Make();
     panel->ui->HeadPhoneLevel->setValue(0);
-    EXPECT_EQ(host->headphoneGainDb, -20);
+    EXPECT_EQ(Fields(*host).headphoneGainDb, -20);
     EXPECT_EQ(panel->ui->HeadPhoneLevel->toolTip(), QStringLiteral("Headphone level\n-20 dB"));
     panel->ui->HeadPhoneLevel->setValue(40);
-    EXPECT_EQ(host->headphoneGainDb, 20);
+    EXPECT_EQ(Fields(*host).headphoneGainDb, 20);
     EXPECT_EQ(panel->ui->HeadPhoneLevel->toolTip(), QStringLiteral("Headphone level\n 20 dB"));
     EXPECT_TRUE(panel->ui->labelHPdB->isVisible());
     EXPECT_EQ(panel->ui->labelHPdB->text(), QStringLiteral("20dB"));
@@ -638,11 +638,11 @@ TEST_F(LiveWindowTest, FadersSetTheHostAndShowTheirValue)
     // Keys move the faders as the main window's shortcuts do.
     panel->ui->MicLevel->setValue(20);
     panel->LiveShortcutUp();
-    EXPECT_EQ(host->micGainDb, 1);
+    EXPECT_EQ(Fields(*host).micGainDb, 1);
     EXPECT_EQ(panel->ui->MicLevel->toolTip(), QStringLiteral("Mic level\n1.0 dB"));
     panel->LiveShortcutDown();
     panel->LiveShortcutDown();
-    EXPECT_EQ(host->micGainDb, -1);
+    EXPECT_EQ(Fields(*host).micGainDb, -1);
     panel->LiveShortcutLeft();
     EXPECT_EQ(panel->ui->HeadPhoneLevel->value(), 39);
     panel->LiveShortcutRight();
@@ -653,7 +653,7 @@ TEST_F(LiveWindowTest, FadersSetTheHostAndShowTheirValue)
     panel->SetMicFaderAsLevel(true);
     EXPECT_EQ(panel->ui->MicLevel->maximum(), 400);
     EXPECT_EQ(panel->ui->MicLevel->value(), 270);
-    EXPECT_NEAR(host->micGainDb, 7, 1e-9);
+    EXPECT_NEAR(Fields(*host).micGainDb, 7, 1e-9);
     panel->ui->MicLevel->setValue(0);
     EXPECT_EQ(panel->ui->MicLevel->toolTip(), QStringLiteral("Mic level\n-oo dB"));
 
@@ -693,19 +693,19 @@ TEST_F(LiveWindowTest, CueAndMuteExcludeEachOther)
         SCOPED_TRACE(std::string(c.action) + (c.argument ? " on" : " off"));
         panel->muteNotCue = c.muteNotCue;
         store->setValue("Buttons/FixedCue", c.fixed);
-        host->micMuted = c.muted;
-        host->outputGainDb = c.cueBefore;
+        Fields(*host).micMuted = c.muted;
+        Fields(*host).outputGainDb = c.cueBefore;
         if (QLatin1String(c.action) == QLatin1String("cue"))
             panel->on_Cue(c.argument);
         else
             panel->on_Mute(c.argument);
-        EXPECT_EQ(host->micMuted, c.mutedAfter);
-        EXPECT_EQ(host->outputGainDb, c.cueAfter);
+        EXPECT_EQ(Fields(*host).micMuted, c.mutedAfter);
+        EXPECT_EQ(Fields(*host).outputGainDb, c.cueAfter);
         EXPECT_EQ(panel->ui->CueButton->isChecked(), c.buttonChecked);
     }
     // The cue button's images with the microphone muted.
     panel->muteNotCue = false;
-    host->outputGainDb = -100;
+    Fields(*host).outputGainDb = -100;
     panel->on_Mute(true);
     EXPECT_EQ(panel->ui->CueButton->styleSheet(),
               "QPushButton::checked{border-image: url(:/CueOnMute);} QPushButton{border-image: url(:/CueOffMute);}");
@@ -713,9 +713,9 @@ TEST_F(LiveWindowTest, CueAndMuteExcludeEachOther)
     // A click on the cue button cues (and unmutes first).
     panel->on_Mute(false);
     Click(panel->ui->CueButton);
-    EXPECT_TRUE(MicPopup::CueOn(host->outputGainDb));
+    EXPECT_TRUE(MicPopup::CueOn(Fields(*host).outputGainDb));
     Click(panel->ui->CueButton);
-    EXPECT_FALSE(MicPopup::CueOn(host->outputGainDb));
+    EXPECT_FALSE(MicPopup::CueOn(Fields(*host).outputGainDb));
 }
 
 // --- Names, guard and timers -------------------------------------------------
@@ -735,9 +735,9 @@ TEST_F(LiveWindowTest, RecordDisplayNames)
         {"%b_%s", "News", 2, "News (..)"},            {"%i-%n", "Talk", 1234, "Talk-1234"},
     };
     for (const Case& c : cases) {
-        host->recordTemplate = QString::fromUtf8(c.nameTemplate);
-        host->recordBaseName = QString::fromUtf8(c.base);
-        host->recordNumber = c.number;
+        Fields(*host).recordTemplate = QString::fromUtf8(c.nameTemplate);
+        Fields(*host).recordBaseName = QString::fromUtf8(c.base);
+        Fields(*host).recordNumber = c.number;
         EXPECT_EQ(panel->RecordDisplayName(), QString::fromUtf8(c.shown)) << c.nameTemplate;
     }
 }
@@ -748,23 +748,23 @@ TEST_F(LiveWindowTest, NewRecordNamesAndFolder)
     const QString folder = scratch.filePath("recordings/today");
     panel->SetRecordFolder(folder);
     EXPECT_TRUE(QDir(folder).exists()) << "made on the first call";
-    EXPECT_TRUE(host->recordBaseName.isEmpty()) << "the first call only stores and makes the folder";
+    EXPECT_TRUE(Fields(*host).recordBaseName.isEmpty()) << "the first call only stores and makes the folder";
 
     panel->NewRecordName(QStringLiteral("Interview"), QString());
-    EXPECT_EQ(host->recordBaseName, QStringLiteral("Interview"));
-    EXPECT_EQ(host->recordFolder, folder);
+    EXPECT_EQ(Fields(*host).recordBaseName, QStringLiteral("Interview"));
+    EXPECT_EQ(Fields(*host).recordFolder, folder);
     EXPECT_EQ(panel->ui->RecordFile->text(), QStringLiteral("Interview (001)"));
     EXPECT_EQ(store->value("Files/Record").toString(), QStringLiteral("Interview"));
-    EXPECT_EQ(store->value("Files/RecordNr").toInt(), host->recordNumber);
+    EXPECT_EQ(store->value("Files/RecordNr").toInt(), Fields(*host).recordNumber);
 
     // The same name and folder make no new recorder; the dialog still goes.
     panel->RecordFileClicked();
     ASSERT_TRUE(panel->nameDialog);
     QPointer<ChooseName> dialog = panel->nameDialog.data();
-    host->recordNumber = 5;
+    Fields(*host).recordNumber = 5;
     panel->NewRecordName(QStringLiteral("Interview"), QString());
     EXPECT_FALSE(dialog);
-    EXPECT_EQ(host->recordNumber, 5);
+    EXPECT_EQ(Fields(*host).recordNumber, 5);
 
     // No new recorder while a recording runs: the box, and the name stays.
     host->recording.store(true);
@@ -779,7 +779,7 @@ TEST_F(LiveWindowTest, NewRecordNamesAndFolder)
     }
     host->recording.store(false);
     EXPECT_EQ(panel->ui->RecordFile->text(), QStringLiteral("Interview (001)"));
-    EXPECT_EQ(host->recordBaseName, QStringLiteral("Interview"));
+    EXPECT_EQ(Fields(*host).recordBaseName, QStringLiteral("Interview"));
 
     // A recording that cannot start says why and releases the button.
     QFile blocker(scratch.filePath("file"));
@@ -795,14 +795,14 @@ TEST_F(LiveWindowTest, NewRecordNamesAndFolder)
         EXPECT_FALSE(host->recording.load());
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Recording error"));
-        EXPECT_EQ(boxes.boxes[0].text, host->recordProblem);
-        EXPECT_FALSE(host->recordProblem.isEmpty());
+        EXPECT_EQ(boxes.boxes[0].text, Fields(*host).recordProblem);
+        EXPECT_FALSE(Fields(*host).recordProblem.isEmpty());
     }
 
     // updateWithJSON names recordings too.
     panel->recordFolder = folder;
     panel->updateWithJSON(QJsonObject{{"opt_rec_name", "Report"}});
-    EXPECT_EQ(host->recordBaseName, QStringLiteral("Report"));
+    EXPECT_EQ(Fields(*host).recordBaseName, QStringLiteral("Report"));
 }
 
 TEST_F(LiveWindowTest, ButtonGuardCodes)
@@ -874,14 +874,14 @@ TEST_F(LiveWindowTest, TimerRequests)
     panel->StartStopTimer(RecordTimerStop, 0);
 
     // The poll: 0 stops without telling the host; 100 polls every 100 ms.
-    host->pollIntervalMs = 33;
+    Fields(*host).pollIntervalMs = 33;
     panel->StartStopLibTimer(0);
     EXPECT_FALSE(panel->pollTimer->isActive());
-    EXPECT_EQ(host->pollIntervalMs, 33);
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 33);
     panel->StartStopLibTimer(100);
     EXPECT_TRUE(panel->pollTimer->isActive());
     EXPECT_EQ(panel->pollTimer->interval(), 100);
-    EXPECT_EQ(host->pollIntervalMs, 100);
+    EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
 
     // A play tick with nothing playing ends the play thread.
     panel->StartStopTimer(PlayTimerStart, 10);
@@ -960,32 +960,32 @@ TEST_F(LiveWindowTest, PushToTalk)
     EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("ConnectButtonOff"));
     Click(panel->ui->MicButton);
     ASSERT_TRUE(host->transmitting.load());
-    EXPECT_TRUE(host->micMuted) << "starts muted";
+    EXPECT_TRUE(Fields(*host).micMuted) << "starts muted";
     EXPECT_TRUE(panel->ui->PushToTalk->isVisible());
     EXPECT_FALSE(panel->ui->CueButton->isEnabled());
 
     QTest::mousePress(panel->ui->PushToTalk, Qt::LeftButton);
-    EXPECT_FALSE(host->micMuted);
-    EXPECT_EQ(host->headphoneMuted, 1);
+    EXPECT_FALSE(Fields(*host).micMuted);
+    EXPECT_EQ(Fields(*host).headphoneMuted, 1);
     EXPECT_TRUE(panel->ui->HeadPhoneButton->isChecked());
     EXPECT_EQ(panel->ui->PushToTalk->styleSheet(), "border-image: url(:/TalkBackOn);");
     QElapsedTimer released;
     QTest::mouseRelease(panel->ui->PushToTalk, Qt::LeftButton);
     released.start();
-    EXPECT_TRUE(host->micMuted);
-    EXPECT_EQ(host->headphoneMuted, 1) << "the headphones come back later";
-    EXPECT_TRUE(hosttest::WaitFor([&] { return host->headphoneMuted == 0; }));
+    EXPECT_TRUE(Fields(*host).micMuted);
+    EXPECT_EQ(Fields(*host).headphoneMuted, 1) << "the headphones come back later";
+    EXPECT_TRUE(hosttest::WaitFor([&] { return Fields(*host).headphoneMuted == 0; }));
     EXPECT_GE(released.elapsed(), 290);
     EXPECT_FALSE(panel->ui->HeadPhoneButton->isChecked());
 
     // The space bar toggles talking while the button shows.
     QTest::keyClick(panel.get(), Qt::Key_Space);
-    EXPECT_FALSE(host->micMuted);
+    EXPECT_FALSE(Fields(*host).micMuted);
     QTest::keyClick(panel.get(), Qt::Key_Space);
-    EXPECT_TRUE(host->micMuted);
+    EXPECT_TRUE(Fields(*host).micMuted);
     Click(panel->ui->MicButton);
     EXPECT_FALSE(panel->ui->PushToTalk->isVisible());
-    EXPECT_FALSE(host->micMuted);
+    EXPECT_FALSE(Fields(*host).micMuted);
 }
 
 TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
@@ -995,11 +995,11 @@ TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
     EXPECT_TRUE(host->transmitting.load());
     EXPECT_FALSE(panel->pollTimer->isActive()) << "the connect handler stayed out";
     EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
-    EXPECT_TRUE(MicPopup::CueOn(host->outputGainDb));
+    EXPECT_TRUE(MicPopup::CueOn(Fields(*host).outputGainDb));
     EXPECT_FALSE(panel->ui->HeadPhoneButton->isChecked());
     EXPECT_TRUE(panel->on_MicAndCue(false));
     EXPECT_FALSE(host->transmitting.load());
-    EXPECT_FALSE(MicPopup::CueOn(host->outputGainDb));
+    EXPECT_FALSE(MicPopup::CueOn(Fields(*host).outputGainDb));
 }
 
 // --- Pictures ---------------------------------------------------------------

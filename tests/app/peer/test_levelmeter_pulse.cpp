@@ -35,7 +35,9 @@ TEST(LevelMeterPulse, TheMicrophoneToneLightsTheSendBand)
     ASSERT_EQ(host->StartAudio(), 0);
 
     livetest::Panel panel;
-    LevelMeter* meter = panel.ui._LevelMeter; // reads the host by itself
+    HostMeterSource source(*host);
+    LevelMeter* meter = panel.ui._LevelMeter;
+    meter->SetSource(&source); // reads the host as the live panel's meter does
     // The tone settles within the meter's attack; the polls run on the timer.
     EXPECT_TRUE(hosttest::WaitFor([&] { return meter->Bar(0, 1) > 20 && meter->Bar(0, 3) >= meter->Bar(0, 1); }, 30000))
         << "send level " << meter->Bar(0, 1) << ", peak " << meter->Bar(0, 3);

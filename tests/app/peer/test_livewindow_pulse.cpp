@@ -49,7 +49,7 @@ TEST(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnects)
     snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
     StationProfile station = hosttest::Station(ProtocolRtp, address);
     host->NewProfile(&station);
-    auto panel = std::make_unique<LiveWindow>();
+    auto panel = std::make_unique<LiveWindow>(*host);
     panel->resize(320, 460);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));

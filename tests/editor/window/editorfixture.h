@@ -5,6 +5,7 @@
 #pragma once
 // The host first: the engine's records use Qt's keywords as names.
 #include "host/livehost.h"
+#include "tests/host/support/hosttestaccess.h"
 #include "app/livewindow.h"
 #include "editor/edit.h"
 #include "editor/envelope.h"
@@ -42,7 +43,7 @@ protected:
             return int(QMessageBox::Ok);
         });
         host = std::make_unique<CLiveLib>();
-        panel = std::make_unique<LiveWindow>();
+        panel = std::make_unique<LiveWindow>(*host);
     }
     void TearDown() override
     {
@@ -83,7 +84,7 @@ protected:
         QObject::connect(host.get(), &CLiveLib::NewPlayFileEditor, e, [this] { ++loads; });
         QObject::connect(host.get(), &CLiveLib::PlayListFileNrUpdated, e, &Edit::PlayListFileNrUpdated);
         e->SetBrowsePath(Folder());
-        e->newfileselected(host->playFile, host->playIndex);
+        e->newfileselected(Fields(*host).playFile, Fields(*host).playIndex);
         e->resize(1100, 460);
         e->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(e));

@@ -100,7 +100,7 @@ TEST_F(EditorWindow, AClickedWavLoadsThroughTheHostAtTheSelectionStart)
     const QString take = Wav("take.wav", 6, 1.5, 4.0);
     Open();
     ASSERT_TRUE(ClickAndLoad(take));
-    EXPECT_EQ(host->playFile, take) << "the host plays what the editor shows";
+    EXPECT_EQ(Fields(*host).playFile, take) << "the host plays what the editor shows";
     EXPECT_EQ(editor->itemCount, 1);
     EXPECT_EQ(editor->focusList, 0);
     EXPECT_EQ(CursorMs(), 1500);
@@ -441,7 +441,7 @@ TEST_F(EditorPlaylistView, RowsSelectionAndTheHostsItem)
     EXPECT_EQ(editor->currentItem->totalSamples, 144000);
     ASSERT_FALSE(playlistStarts.isEmpty());
     EXPECT_EQ(playlistStarts.last(), 2);
-    EXPECT_EQ(host->playIndex, 2);
+    EXPECT_EQ(Fields(*host).playIndex, 2);
 
     // Two rows selected show both in the waveform's selection.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -519,7 +519,7 @@ TEST_F(EditorWindow, TheRecordersFileKeepsItsName)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("being recorded"))) << boxes[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(recording));
-    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
 
     // A file the recorder has finished is renamed like any other.
     EXPECT_TRUE(editor->fileModel->setData(Row(recording), QStringLiteral("renamed"), Qt::EditRole));

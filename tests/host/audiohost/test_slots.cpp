@@ -300,7 +300,7 @@ TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)
     host.audioStartUs.store(1000000);
     std::vector<int32_t> block(64, 1);
     auto feed = [&](int64_t videoMs, int64_t timestampUs) {
-        host.videoClockMs.store(videoMs);
+        Fields(host).videoClockMs.store(videoMs);
         host.AudioInputBuffer(block.data(), int(block.size() * 4), timestampUs);
     };
     feed(1000, 0);      // no difference: clears any held estimate
@@ -333,7 +333,7 @@ TEST_F(Slots, TheOutputAdvancesThePlayPositionAndTheCursor)
         host.AudioOutputBuffer(block.data(), int(block.size() * 4));
     EXPECT_EQ(host.playPosition.load(), 44100);
     EXPECT_EQ(host.playRemaining.load(), 441);
-    EXPECT_EQ(host.remainingSeconds.load(), 1);
+    EXPECT_EQ(Fields(host).remainingSeconds.load(), 1);
     // The cursor lags 120 ms behind the position, once the position passed it.
     ASSERT_FALSE(cursor.isEmpty());
     EXPECT_EQ(cursor.last().at(0).toInt(), 1000 - 120);
@@ -342,7 +342,7 @@ TEST_F(Slots, TheOutputAdvancesThePlayPositionAndTheCursor)
     host.AudioOutputBuffer(block.data(), int(block.size() * 4));
     EXPECT_EQ(host.playRemaining.load(), 0);
     EXPECT_EQ(host.playPosition.load(), 44100 + 441);
-    EXPECT_EQ(host.remainingMinutes.load(), 0);
+    EXPECT_EQ(Fields(host).remainingMinutes.load(), 0);
     EXPECT_GE(redraw.size(), 1);
     host.playing.store(false);
 }

@@ -62,8 +62,8 @@ protected:
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
         host->SetPollInterval(kPollMs);
-        host->serverText = QString::fromUtf8(server);
-        host->serverParts = host->serverText.split('@');
+        Fields(*host).serverText = QString::fromUtf8(server);
+        Fields(*host).serverParts = Fields(*host).serverText.split('@');
         // Devices count as running: StartAudio then has nothing to do.
         host->audioRunning.store(true);
     }
@@ -140,7 +140,7 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         Make(ProtocolSip, "bob@127.0.0.1");
         host->state.store(c.before);
         host->transmitting.store(c.transmitting);
-        host->autoAnswer = c.autoAnswer;
+        Fields(*host).autoAnswer = c.autoAnswer;
         // The peer's media, as the engine's SDP reader leaves it.
         snprintf(host->settings.remoteAddress, sizeof host->settings.remoteAddress, "127.0.0.1");
         host->settings.remotePort.store(hosttest::FreeTestPort());
@@ -218,7 +218,7 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
         SCOPED_TRACE(c.name);
         Make(ProtocolSip, "bob@127.0.0.1");
         host->state.store(c.state);
-        host->sipCountdownMs = c.countdownMs;
+        Fields(*host).sipCountdownMs = c.countdownMs;
         int expiredAt = 0;
         int repeats = 0;
         for (int poll = 1; poll <= c.expiryPoll + 20; ++poll) {
@@ -229,7 +229,7 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
                     EXPECT_EQ(expiredAt, 0) << "reported twice";
                     expiredAt = poll;
                     if (c.state == LiveLinkRegistering) {
-                        EXPECT_EQ(call.text, host->serverText);
+                        EXPECT_EQ(call.text, Fields(*host).serverText);
                     }
                 } else if (!c.repeatStates.empty() && call.state == c.repeatStates[0]) {
                     EXPECT_EQ(poll % 5, 0) << "repeats every fifth poll";
@@ -259,7 +259,7 @@ TEST_F(CallControl, ARefusedRegistrarCertificateIsSaidAtOnceWithItsReason)
         SCOPED_TRACE(c.text);
         Make(ProtocolSip, "bob@127.0.0.1:5061");
         host->state.store(LiveLinkRegistering);
-        host->sipCountdownMs = 30000;
+        Fields(*host).sipCountdownMs = 30000;
         Script(SipEventCode(SipRegistrationFailure, c.status), "refused");
         host->Poll();
         ASSERT_EQ(log->calls.size(), 1u);
@@ -326,7 +326,7 @@ TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)
 {
     Make(ProtocolRelay, "relay");
     host->state.store(LiveLinkReady);
-    host->keepAliveCountdownMs = 0;
+    Fields(*host).keepAliveCountdownMs = 0;
     std::vector<int> sentAt;
     for (int poll = 1; poll <= 50; ++poll) {
         const size_t before = link->keepAlives.size();
@@ -381,7 +381,7 @@ TEST_F(CallControl, ARelayCallOutSendsRequestsUntilTheCalleeAccepts)
 {
     Make(ProtocolRelay, "relay");
     host->state.store(LiveLinkReady);
-    host->relayUser.Set("reporter");
+    Fields(*host).relayUser.Set("reporter");
     ASSERT_EQ(host->SetMicOn(true), QString(""));
     EXPECT_EQ(host->state.load(), LiveLinkCalling);
     ASSERT_NE(host->engine, nullptr);
@@ -581,7 +581,7 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         ASSERT_NE(host->engine, nullptr);
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
-        host->serverText = QString::fromUtf8(c.server);
+        Fields(*host).serverText = QString::fromUtf8(c.server);
         host->audioRunning.store(true);
         host->state.store(c.state);
         EXPECT_EQ(host->SetMicOn(true), c.result);
@@ -719,9 +719,9 @@ TEST_F(CallControl, RelayTransmitOnByState)
         Make(ProtocolRelay, "relay");
         // A relay link in these states has its account (one without is
         // refused before any of this).
-        host->relayUser.Set("reporter");
+        Fields(*host).relayUser.Set("reporter");
         host->state.store(c.state);
-        host->cueMode = c.cue;
+        Fields(*host).cueMode = c.cue;
         EXPECT_EQ(host->SetMicOn(true), QString(""));
         EXPECT_EQ(log->States(), c.states);
         EXPECT_EQ(host->state.load(), c.after);
@@ -757,10 +757,10 @@ TEST_F(CallControl, CompatibilityModeThreeMutesInsteadOfEndingTheLink)
     host->state.store(LiveLinkLive);
     host->transmitting.store(true);
     EXPECT_EQ(host->SetMicOn(false), QString(""));
-    EXPECT_TRUE(host->micMuted);
+    EXPECT_TRUE(Fields(*host).micMuted);
     EXPECT_TRUE(host->transmitting.load());
     EXPECT_EQ(host->SetMicOn(true), QString(""));
-    EXPECT_FALSE(host->micMuted);
+    EXPECT_FALSE(Fields(*host).micMuted);
     EXPECT_EQ(log->States(), std::vector<int>{CallTransmitting});
 }
 
@@ -820,10 +820,10 @@ TEST_F(CallControl, TransmitOffStopsWhatNothingElseNeeds)
         host->playing.store(c.playing);
         host->receiving.store(c.receiving);
         host->listening.store(c.listening);
-        host->autoAnswer = c.autoAnswer;
+        Fields(*host).autoAnswer = c.autoAnswer;
         EXPECT_EQ(host->SetMicOn(false), QString(""));
         EXPECT_FALSE(host->transmitting.load());
-        EXPECT_FALSE(host->micMuted);
+        EXPECT_FALSE(Fields(*host).micMuted);
         EXPECT_EQ(host->audioRunning.load(), c.audioStays);
         EXPECT_EQ(host->engine != nullptr, c.engineStays);
         EXPECT_EQ(host->state.load(), c.after);
@@ -873,19 +873,19 @@ TEST_F(CallControl, TransmitOnRefusesOrFailsWithTheLinksWords)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make(c.protocol, c.server, c.withEngine);
-        host->relayUser.Set(c.relayUser);
+        Fields(*host).relayUser.Set(c.relayUser);
         host->state.store(c.state);
         host->transmitting.store(c.transmitting);
-        host->linkBusy = c.linkBusy;
+        Fields(*host).linkBusy = c.linkBusy;
         link->connectCode = c.linkCode;
         link->takeCode = c.linkCode;
-        const QString expected = c.errorText ? host->ErrorText(c.linkCode, host->serverText) : QString(c.result);
+        const QString expected = c.errorText ? host->ErrorText(c.linkCode, Fields(*host).serverText) : QString(c.result);
         EXPECT_EQ(host->SetMicOn(true), expected);
         EXPECT_EQ(host->transmitting.load(), c.transmittingAfter);
         EXPECT_EQ(host->engine != nullptr, c.engineAfter);
         EXPECT_EQ(host->state.load(), c.after);
         EXPECT_EQ(log->States(), c.states);
-        host->linkBusy = false;
+        Fields(*host).linkBusy = false;
         host->SetMicOn(false);
         TearDown();
     }
@@ -919,12 +919,12 @@ TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
     int out[2] = {7, 7};
     LinkStats stats{};
     stats.values[StatDuplicates] = 5;
-    host->showLinkQuality = false;
+    Fields(*host).showLinkQuality = false;
     host->StatusText(out, &stats);
     EXPECT_EQ(out[0], -1);
     EXPECT_EQ(out[1], 0);
     EXPECT_EQ(stats.values[StatJitterPercent], -1);
-    host->showLinkQuality = true;
+    Fields(*host).showLinkQuality = true;
     host->state.store(LiveLinkReady);
     host->StatusText(out, &stats);
     EXPECT_EQ(stats.values[StatDuplicates], 0);

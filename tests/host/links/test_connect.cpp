@@ -143,7 +143,7 @@ TEST_F(Connect, SipProbesTheMediaPortInStepsOfTwo)
     EXPECT_EQ(host->settings.remotePort.load(), first + 4);
     EXPECT_EQ(host->state.load(), LiveLinkReady) << "nothing to register";
     EXPECT_EQ(link->registers, 0);
-    EXPECT_EQ(host->sipCountdownMs, 10000);
+    EXPECT_EQ(Fields(*host).sipCountdownMs, 10000);
     EXPECT_EQ(host->peerAddress, kLoopback);
     EXPECT_EQ(Sockets(), 0u) << "the media socket opens when the call goes live";
 }

@@ -156,7 +156,7 @@ TEST_F(Playlist, LoadsWavAndBwfFilesAndListsAndTellsTheEditor)
         if (!editor.isEmpty())
             EXPECT_EQ(editor.last().at(0).toString(), c.editorPath) << c.path.toStdString();
         EXPECT_EQ(host.playRequest.itemCount, c.items) << c.path.toStdString();
-        EXPECT_EQ(host.playFile.isEmpty(), c.expected != 0) << c.path.toStdString();
+        EXPECT_EQ(Fields(host).playFile.isEmpty(), c.expected != 0) << c.path.toStdString();
     }
 }
 
@@ -176,16 +176,16 @@ TEST_F(Playlist, TheRendererFillsTheItemsAndTheRemainingTimeFollowsTheCurrentOne
     // Item 1 plays its part from 1 s to its end: 1 s left, shown as 2 s.
     QSignalSpy moved(&host, &CLiveLib::PlayListFileNrUpdated);
     host.NewPlaylistStart(1);
-    EXPECT_EQ(host.playIndex, 1);
+    EXPECT_EQ(Fields(host).playIndex, 1);
     EXPECT_EQ(host.playRemaining.load(), 44100);
-    EXPECT_EQ(host.remainingSeconds.load(), 2);
+    EXPECT_EQ(Fields(host).remainingSeconds.load(), 2);
     host.NewPlaylistStart(7); // beyond the list: stays
-    EXPECT_EQ(host.playIndex, 1);
+    EXPECT_EQ(Fields(host).playIndex, 1);
     ASSERT_EQ(moved.size(), 2);
     EXPECT_EQ(moved.last().at(0).toInt(), 1);
     host.UpdatePlayRemaining(44100 * 125); // at item 1's rate, shown one second up
-    EXPECT_EQ(host.remainingMinutes.load(), 2);
-    EXPECT_EQ(host.remainingSeconds.load(), 6);
+    EXPECT_EQ(Fields(host).remainingMinutes.load(), 2);
+    EXPECT_EQ(Fields(host).remainingSeconds.load(), 6);
 
     // Reloading the list keeps it, item 0 current again.
     EXPECT_EQ(host.LoadPlayFile(QString()), 0);

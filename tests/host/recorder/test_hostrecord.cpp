@@ -94,12 +94,12 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         QTemporaryDir folder;
         station.channels = c.stationChannels;
         host->NewProfile(&station);
-        host->returnStreamRecording = c.recordMix;
+        Fields(*host).returnStreamRecording = c.recordMix;
         timerCalls.clear();
         incremented.clear();
         ASSERT_EQ(host->OpenRecorder(folder.path(), QStringLiteral("Bern: Ost"), -1, kTemplate), 0);
-        EXPECT_EQ(host->recordNumber, 1);
-        EXPECT_EQ(host->recordFolder, folder.path());
+        EXPECT_EQ(Fields(*host).recordNumber, 1);
+        EXPECT_EQ(Fields(*host).recordFolder, folder.path());
         host->videoSending.store(true);
         ASSERT_EQ(host->StartStopRecord(true), RecordOk);
         EXPECT_TRUE(host->recording.load());
@@ -112,10 +112,10 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
 
         const std::vector<int32_t> fed = FeedStereo(48000 * 3 + 77);
         EXPECT_EQ(host->recordedFrames.load(), 48000 * 3 + 77);
-        EXPECT_EQ(host->recordSeconds.load(), 3);
-        EXPECT_EQ(host->recordMinutes.load(), 0);
+        EXPECT_EQ(Fields(*host).recordSeconds.load(), 3);
+        EXPECT_EQ(Fields(*host).recordMinutes.load(), 0);
 
-        ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+        ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
         EXPECT_FALSE(host->recording.load());
         ASSERT_EQ(timerCalls.size(), 2u);
         EXPECT_EQ(timerCalls[1], std::make_pair(1, 0));
@@ -126,7 +126,7 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         EXPECT_EQ(r.sampleRate, 48000);
         EXPECT_TRUE(r.audio == Bytes24(c.channels == 1 ? Left(fed) : fed));
         // The next recording goes to the next number.
-        EXPECT_EQ(host->recordNumber, 2);
+        EXPECT_EQ(Fields(*host).recordNumber, 2);
         ASSERT_EQ(incremented.size(), 1u);
         EXPECT_EQ(incremented[0], 2);
         EXPECT_EQ(QFileInfo(host->recorder->FileName()).fileName(), QStringLiteral("Bern Ost_002.wav"));
@@ -143,7 +143,7 @@ TEST_F(HostRecord, AShortRecordingIsRemovedAndItsNumberServesAgain)
     ASSERT_EQ(host->StartStopRecord(false), RecordOk);
     EXPECT_FALSE(QFileInfo::exists(first->FileName()));
     EXPECT_EQ(host->recorder, first);
-    EXPECT_EQ(host->recordNumber, 5);
+    EXPECT_EQ(Fields(*host).recordNumber, 5);
     EXPECT_EQ(host->recordedFrames.load(), 0);
     ASSERT_EQ(incremented.size(), 1u);
     EXPECT_EQ(incremented[0], 5);
@@ -160,8 +160,8 @@ TEST_F(HostRecord, ARecordingThatCannotBeWrittenIsReportedNotStarted)
     QObject::connect(host.get(), &CLiveLib::UpdateStatusLabel, [&](const QString& text) { status = text; });
     EXPECT_EQ(host->StartStopRecord(true), RecordCannotStart);
     EXPECT_FALSE(host->recording.load());
-    EXPECT_FALSE(host->recordProblem.isEmpty());
-    EXPECT_EQ(status, host->recordProblem);
+    EXPECT_FALSE(Fields(*host).recordProblem.isEmpty());
+    EXPECT_EQ(status, Fields(*host).recordProblem);
     EXPECT_TRUE(timerCalls.empty());
     EXPECT_EQ(host->engine, nullptr); // started for nothing, ended again
     std::vector<int32_t> block(960, 1 << 20);
@@ -178,7 +178,7 @@ TEST_F(HostRecord, ANameThatIsTakenKeepsTheOldRecorder)
     taken.close();
     EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("fixed"), 1, QStringLiteral("%b")), 1);
     EXPECT_EQ(host->recorder, old);
-    EXPECT_EQ(host->recordBaseName, QStringLiteral("a"));
+    EXPECT_EQ(Fields(*host).recordBaseName, QStringLiteral("a"));
     // Nor is the recorder replaced under a running recording.
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
     EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("b"), 1, kTemplate), 1);
@@ -246,7 +246,7 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
                   int(units[i].bytes.size()));
     }
     const std::vector<int32_t> fed = FeedStereo(48000 * 3);
-    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
     host->audioRunning.store(false);
 
     const Recording r = ReadRecording(wav);
@@ -329,7 +329,7 @@ TEST_F(HostRecord, ARecordingStoppedBeforeThePictureLeavesNoFiles)
     ASSERT_EQ(host->StartStopRecord(false), RecordOk);
     EXPECT_FALSE(QFileInfo::exists(wav));
     EXPECT_FALSE(QFileInfo::exists(wav.left(wav.size() - 4) + QStringLiteral(".mp4")));
-    EXPECT_EQ(host->recordNumber, 1);
+    EXPECT_EQ(Fields(*host).recordNumber, 1);
 }
 
 } // namespace

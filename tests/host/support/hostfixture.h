@@ -4,6 +4,7 @@
 // receives, and a recorder of what the datagram loop hands to the engine.
 #pragma once
 #include "host/livehost.h"
+#include "hosttestaccess.h"
 
 #include <QHostAddress>
 

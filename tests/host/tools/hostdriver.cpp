@@ -30,6 +30,7 @@
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/livehost.h"
+#include "tests/host/support/hosttestaccess.h"
 
 #include <QAudioDeviceInfo>
 #include <QCoreApplication>
@@ -164,8 +165,8 @@ void ApplySettings(CLiveLib& host, const QString& path)
     const QString interfaceName = settings.value(QStringLiteral("network/interface")).toString();
     if (!interfaceName.isEmpty())
         host.SelectInterface(QNetworkInterface::interfaceFromName(interfaceName).index());
-    host.autoAnswer = settings.value(QStringLiteral("call/autoAnswer"), host.autoAnswer).toBool();
-    host.rtpTimeOut = settings.value(QStringLiteral("call/rtpTimeOut"), host.rtpTimeOut).toInt();
+    Fields(host).autoAnswer = settings.value(QStringLiteral("call/autoAnswer"), Fields(host).autoAnswer).toBool();
+    Fields(host).rtpTimeOut = settings.value(QStringLiteral("call/rtpTimeOut"), Fields(host).rtpTimeOut).toInt();
     host.SetPollInterval(settings.value(QStringLiteral("poll/intervalMs"), 100).toInt());
 }
 

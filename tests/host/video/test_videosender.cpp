@@ -272,7 +272,7 @@ TEST_F(HostVideo, EachLinkKindRecordsEveryPictureAndOnlyTheVideoLinkSends)
         FeedAudio(4800);
         EncodePictures(pictures);
         FeedAudio(48000 * 3);
-        ASSERT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+        ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
 
         // Every picture was accepted, so the encoder drained into the recording.
         ASSERT_EQ(units.size(), size_t(pictures));

@@ -130,7 +130,7 @@ struct CuePanel {
     hosttest::PeerSocket peer;
     StationProfile station{};
     LiveWindow panel;
-    CuePanel(CLiveLib* host, chooseaudioio* chooser)
+    CuePanel(CLiveLib* host, chooseaudioio* chooser) : panel(*host)
     {
         char address[64];
         snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));

@@ -33,7 +33,7 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
     });
     auto host = std::make_unique<CLiveLib>();
     ViewFinder viewFinder;
-    viewFinder.SetTimeMarks(&host->videoClockMs, &host->firstVideoMs);
+    viewFinder.SetTimeMarks(&Fields(*host).videoClockMs, &Fields(*host).firstVideoMs);
     QObject::connect(host.get(), &CLiveLib::VideoInputOn, &viewFinder, &ViewFinder::VideoInputOn,
                      Qt::DirectConnection);
     QObject::connect(&viewFinder, SIGNAL(CameraFailed()), host.get(), SLOT(VideoInputLost()));
@@ -62,7 +62,7 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
         station.videoFrameRate = c.frameRate;
         host->NewProfile(&station);
         viewFinder.SetVideoParams(1280 << 16 | 720, 500, c.frameRate, 1000);
-        host->videoClockMs.store(-1);
+        Fields(*host).videoClockMs.store(-1);
 
         ASSERT_EQ(host->StartVideo(), 0) << "the camera starts";
         ASSERT_NE(viewFinder.currentCamera(), nullptr);
@@ -70,12 +70,12 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
         EXPECT_DOUBLE_EQ(viewFinder.currentCamera()->viewfinderSettings().maximumFrameRate(), c.frameRate / 1000.0);
         EXPECT_TRUE(shown) << "the camera window opens";
         if (c.runs) {
-            EXPECT_TRUE(WaitUntil([&] { return host->videoClockMs.load() >= 0; })) << "pictures arrive";
+            EXPECT_TRUE(WaitUntil([&] { return Fields(*host).videoClockMs.load() >= 0; })) << "pictures arrive";
             EXPECT_TRUE(host->videoInputOn);
         } else {
             ASSERT_TRUE(WaitUntil([&] { return !told.empty(); })) << "the user is told";
             EXPECT_FALSE(host->videoInputOn);
-            EXPECT_LT(host->videoClockMs.load(), 0) << "no picture came";
+            EXPECT_LT(Fields(*host).videoClockMs.load(), 0) << "no picture came";
         }
         EXPECT_EQ(shown, c.runs) << "the window of a failed camera goes";
         // Nothing more comes, from the link or from the viewfinder.

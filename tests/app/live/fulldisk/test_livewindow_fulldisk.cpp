@@ -78,7 +78,7 @@ protected:
 
 TEST_F(LiveWindowFullDisk, TheDiskRunningFullStopsTheRecordingAtOnceAndKeepsWhatWasWritten)
 {
-    panel = std::make_unique<LiveWindow>();
+    panel = std::make_unique<LiveWindow>(*host);
     panel->resize(320, 460);
     panel->show();
     station = hosttest::Station(ProtocolRtp);
@@ -87,10 +87,10 @@ TEST_F(LiveWindowFullDisk, TheDiskRunningFullStopsTheRecordingAtOnceAndKeepsWhat
     const QString folder = disk + "/rec";
     panel->SetRecordFolder(folder);
     panel->NewRecordName(QStringLiteral("Take"), QString());
-    ASSERT_EQ(host->recordFolder, folder);
+    ASSERT_EQ(Fields(*host).recordFolder, folder);
 
     panel->ui->RecordButton->setChecked(true);
-    ASSERT_TRUE(host->recording.load()) << host->recordProblem.toStdString();
+    ASSERT_TRUE(host->recording.load()) << Fields(*host).recordProblem.toStdString();
     const QString file = host->recorder->FileName();
     const int channels = host->recorder->Channels();
     const uint64_t frameBytes = uint64_t(3 * channels);

@@ -27,7 +27,7 @@ TEST(LiveWindowThreads, DestroyedWhileBothTimersTick)
     host->NewProfile(&station);
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        auto panel = std::make_unique<LiveWindow>();
+        auto panel = std::make_unique<LiveWindow>(*host);
         panel->SetRecordFolder(scratch.filePath("takes"));
         panel->NewRecordName(QStringLiteral("Round%1").arg(round), QString());
         // A real recording: the record timer's ticks flush its file.
@@ -40,7 +40,7 @@ TEST(LiveWindowThreads, DestroyedWhileBothTimersTick)
         ASSERT_TRUE(hosttest::WaitFor([&] { return ticks.load() >= 5; }));
         panel.reset();
         // The recording the flushes served ends without a problem.
-        EXPECT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+        EXPECT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
     }
     host.reset();
     SettingsStore = nullptr;

@@ -223,7 +223,7 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] { host.myplayTimer(); }, Qt::DirectConnection);
 
     ASSERT_EQ(host.LoadPlayFile(file), 0);
-    EXPECT_EQ(host.remainingSeconds.load(), 7);
+    EXPECT_EQ(Fields(host).remainingSeconds.load(), 7);
     const size_t before = world->speakers->Size();
     ASSERT_EQ(host.StartPlay(1000, 0), 0); // one second in
     EXPECT_TRUE(host.audioRunning.load());
@@ -247,7 +247,7 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
     EXPECT_GT(seconds, 0.6) << "the position ran ahead of real time";
-    EXPECT_LE(host.remainingSeconds.load(), 4);
+    EXPECT_LE(Fields(host).remainingSeconds.load(), 4);
 
     // Stopping without a link ends audio and the engine.
     ASSERT_EQ(host.StartPlay(-2, 0), 0);
@@ -427,7 +427,7 @@ TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
     ASSERT_EQ(host.StartPlay(-1, 0), 0);
     ASSERT_TRUE(WaitFor([&] { return stops == 3; }, 30000)) << "stops " << stops;
     EXPECT_EQ(current, (std::vector<int>{1, 2, 0}));
-    EXPECT_EQ(host.playIndex, 0);
+    EXPECT_EQ(Fields(host).playIndex, 0);
     host.StartPlay(-2, 0);
 }
 

@@ -46,7 +46,7 @@ TEST(SlotThreads, ADeviceThreadRunsThroughEngineRebuildsAndSettingChanges)
         host.monoOutput.store(round % 3);
         host.playRate.store(44100);
         host.playing.store(round % 4 == 0);
-        host.videoClockMs.store(round % 5 == 0 ? -1 : 1000 + round);
+        Fields(host).videoClockMs.store(round % 5 == 0 ? -1 : 1000 + round);
         if (round % 2 == 0)
             host.StopEngine();
         else

@@ -52,7 +52,7 @@ TEST(RecordPulse, TheMicrophoneToneIsRecordedWithoutAGap)
     const int rate = host->recorder->SampleRate();
     EXPECT_TRUE(hosttest::WaitFor([&] { return host->recordedFrames.load() >= int64_t(rate) * 4; }, 30000));
     const QString name = host->recorder->FileName();
-    EXPECT_EQ(host->StartStopRecord(false), RecordOk) << host->recordProblem.toStdString();
+    EXPECT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
     EXPECT_EQ(recordTimer.Interval(), 0u);
     host->StopAudio();
     host.reset();

@@ -154,13 +154,13 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
                 EXPECT_TRUE(WaitUntil([&] { return !host->recorder->Video().WaitingForKeyframe(); }));
             const int64_t target = host->recordedFrames.load() + (round % 2 ? 48000 * 3 : 48000 / 2);
             EXPECT_TRUE(WaitUntil([&] { return host->recordedFrames.load() >= target; }));
-            const int number = host->recordNumber;
+            const int number = Fields(*host).recordNumber;
             const int result = host->StartStopRecord(false);
             EXPECT_TRUE(result == RecordOk || result == RecordEndedWithProblems) << result;
-            if (host->recordNumber != number)
+            if (Fields(*host).recordNumber != number)
                 ++kept;
             else
-                EXPECT_EQ(round % 2, 0) << "a long round was removed: " << host->recordProblem.toStdString();
+                EXPECT_EQ(round % 2, 0) << "a long round was removed: " << Fields(*host).recordProblem.toStdString();
         }
         EXPECT_GE(kept, 1);
         stop.store(true);

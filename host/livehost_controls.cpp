@@ -1,0 +1,106 @@
+// What the windows set and read on the host: the faders and mutes, the cue
+// gain, the own presence, the stored options, and the play and record state
+// the live panel shows. GUI thread.
+#include "host/livehost.h"
+
+#include "host/recorder/recordfile.h"
+#include "host/video/videodecoder.h"
+
+namespace {
+
+// The gain the engine takes as "muted".
+constexpr double kMutedDb = -100.0;
+
+} // namespace
+
+void CLiveLib::SetMicGain(double db)
+{
+    micGainDb = db;
+    if (!micMuted && engine)
+        LiveLibSetMicGain(&engine, db, db);
+}
+
+void CLiveLib::SetHeadphoneGain(double db)
+{
+    headphoneGainDb = db;
+    MuteHeadphone(headphoneMuted != 0);
+}
+
+void CLiveLib::MuteHeadphone(bool muted)
+{
+    headphoneMuted = muted ? 1 : 0;
+    if (engine) {
+        const double db = muted ? kMutedDb : headphoneGainDb;
+        LiveLibSetHeadphoneGain(&engine, db, db);
+    }
+}
+
+void CLiveLib::SetCueGain(double db)
+{
+    outputGainDb = db;
+    if (engine)
+        LiveLibSetOutputGain(&engine, outputGainDb);
+}
+
+void CLiveLib::SetOwnPresence(int value)
+{
+    ownPresence = value;
+    if (engine)
+        LiveLibSetPresence(&engine, value);
+}
+
+void CLiveLib::SetRecordingOptions(int returnStream, bool autoLoad)
+{
+    returnStreamRecording = returnStream;
+    autoLoadRecording = autoLoad;
+}
+
+void CLiveLib::SetCallForward(bool on, const QString& number, const QString& offNumber)
+{
+    callForwardOn = on;
+    callForwardNumber = number;
+    callForwardOffNumber = offNumber;
+}
+
+void CLiveLib::SetSipOptions(bool anyCertificate, bool subscribe, bool answerAutomatically)
+{
+    sipTlsAnyCertificate = anyCertificate;
+    subscribePresence = subscribe;
+    autoAnswer = answerAutomatically;
+}
+
+bool CLiveLib::LiveStreamRuns() const
+{
+    return state.load() >= LiveLinkLive &&
+           (transmitting.load() || playing.load() || listening.load() || receiving.load());
+}
+
+const PlaylistItem* CLiveLib::PlayingListItem() const
+{
+    if (playRequest.itemCount < 2 || !playRequest.items || playIndex < 0 || playIndex >= playRequest.itemCount)
+        return nullptr;
+    return &playRequest.items[playIndex];
+}
+
+void CLiveLib::ForgetPlayFile()
+{
+    Q_EMIT NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
+    playFile.clear();
+    ClearPlaylist();
+}
+
+QString CLiveLib::RecordingFileName() const
+{
+    return recorder ? recorder->FileName() : QString();
+}
+
+void CLiveLib::SetVideoPreview(DecoderPreviewIF* sink)
+{
+    if (videoDecoder)
+        videoDecoder->SetPreview(sink);
+}
+
+DecoderPreviewIF* CLiveLib::VideoPreview() const
+{
+    return videoDecoder ? videoDecoder->Preview() : nullptr;
+}
