@@ -1052,8 +1052,20 @@ void ConcealDue(Receiver* r)
 void Prefill(Receiver* r)
 {
     for (int32_t pass = 0; pass < kMaxDecodePasses && r->prefill; ++pass) {
-        if (r->prefillCount >= r->decodedTarget || StoreCount(r->store) == 0 || StoreNextMissing(r->store))
+        if (r->prefillCount >= r->decodedTarget || StoreCount(r->store) == 0)
             break;
+        if (StoreNextMissing(r->store)) {
+            // The packet expected next may still come while the packets
+            // after it fill less than the target; once they fill it, it is
+            // lost (a stream that started again after dropping the oldest of
+            // a burst expects the one after them, and may wait forever).
+            if (LevelFrames(r) < LevelTargetFrames(r))
+                break;
+            TraceLog(2, "prefill: expected packet lost");
+            StoreForgetExpected(r->store);
+            r->lostPackets.store(++r->lost, std::memory_order_relaxed);
+            continue;
+        }
         int32_t frames;
         DecodedBlock* block = DecodeIntoSlot(r, &frames);
         if (!block)

@@ -361,6 +361,37 @@ TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
     }
 }
 
+// The packets of 150 ms are held up and arrive all at once, and one of them
+// never comes: the output runs dry, the stream starts again at its delay with
+// the oldest of the burst dropped, and the packet it then expects may be the
+// lost one. It must not wait for it: whichever packet of the burst is lost,
+// the stream plays on after the hold-up (it stayed silent for good when the
+// lost one was the first after those dropped).
+TEST(ReceiverPlayout, AStreamStartingAgainDoesNotWaitForALostPacket)
+{
+    constexpr int32_t kPackets = int32_t(4000 / kPacketMs);
+    constexpr double kHeldFromMs = 2000;
+    constexpr double kHeldUntilMs = 2150;
+    constexpr int32_t kHeldFrom = int32_t(kHeldFromMs / kPacketMs) + 1;
+    constexpr int32_t kHeldUntil = int32_t(kHeldUntilMs / kPacketMs) + 1;
+    for (int32_t lost = kHeldFrom; lost <= kHeldUntil; ++lost) {
+        SCOPED_TRACE("packet " + std::to_string(lost) + " lost");
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const double sent = i * kPacketMs;
+            if (i != lost)
+                arrivals.push_back({sent >= kHeldFromMs && sent < kHeldUntilMs ? kHeldUntilMs : sent, i});
+        }
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        int32_t playedAfter = 0;
+        for (const PlayedBlock& b : blocks)
+            playedAfter += !b.repeat && b.packet * kPacketMs > kHeldUntilMs + 500 ? 1 : 0;
+        const int32_t sentAfter = kPackets - int32_t((kHeldUntilMs + 500) / kPacketMs) - 1;
+        EXPECT_GE(playedAfter, sentAfter - 1) << "the stream stopped after the hold-up";
+    }
+}
+
 // From the second second on, every tenth packet comes 25 ms late at base 0
 // (jitter that sets in and stays). The first late packet shows how much the
 // delay lacks: it grows by that at once, so the late packets after it play in
