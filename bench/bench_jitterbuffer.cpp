@@ -10,6 +10,9 @@
 // packets never played. Each side runs over a sweep of its one setting (the
 // engine's base jitter with range 0, GStreamer's latency); the best setting
 // is the lowest p99 whose missing share is within 0.2 % of the relay's loss.
+// The engine's bases span the profile's jitter, and its highest p99 and
+// missing share over them are printed too: what a user gets whatever base
+// within the jitter the station has.
 // The engine plays through an output device, so a packet can only start
 // playing in a device period that begins after it arrived: the period adds
 // up to its own length to every packet's delay, which GStreamer's udpsink
@@ -155,27 +158,28 @@ Outcome RunEngine(const netbench::ImpairmentConfig& profile, int32_t baseMs, int
     config.seconds = kSeconds + 0.5;
     config.drainSeconds = 0.3;
     netbench::DriverResult result;
-    int64_t startUs = 0;
-    std::thread engine([&] {
-        startUs = MonotonicUs();
-        netbench::RunEngine(config, &result);
-    });
+    std::thread engine([&] { netbench::RunEngine(config, &result); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<int64_t> sentUs;
     SendStream(netbench::UdpRelayPort(relay), &sentUs);
     engine.join();
     const uint64_t relayLost = netbench::UdpRelayStatistics(relay).lost;
     netbench::UdpRelayStop(relay);
-    // The driver plays period after period in real time from startUs; a
-    // packet plays where its first sample appears (first time only).
+    // A packet plays where its first sample appears (first time only): at
+    // the time the driver took that period from the engine, plus the sample's
+    // place in it. (The driver's own clock, not the start of its thread: the
+    // engine's start-up before the first period, and periods taken late on a
+    // loaded machine, would otherwise count as time the packets did not wait.)
     std::map<int32_t, int64_t> played;
     const std::vector<int32_t>& out = result.output.samples;
     int32_t last = -1;
     for (size_t i = 0; i < out.size() / 2; ++i) {
         const int32_t packet = (out[2 * i] >> 16) - 1;
-        if (packet < 0 || packet >= kPackets || packet <= last)
+        const size_t period = i / size_t(periodFrames);
+        if (packet < 0 || packet >= kPackets || packet <= last || period >= result.outputBlockUs.size())
             continue; // filler, or a repeated block
-        played[packet] = startUs + int64_t(double(i) * 1e6 / kRate);
+        played[packet] =
+            result.outputBlockUs[period] + int64_t(double(i - period * size_t(periodFrames)) * 1e6 / kRate);
         last = packet;
         i += kFrames - 1;
     }
@@ -240,13 +244,17 @@ Outcome RunGstreamer(const netbench::ImpairmentConfig& profile, int32_t latencyM
     return Summarise(sentUs, played, relayLost);
 }
 
-// The lowest p99 among settings whose missing share stays within 0.2 % of the relay's loss.
+// The lowest p99 among settings whose missing share stays within 0.2 % of
+// the relay's loss; every setting's outcome goes to all when given.
 template <typename Run>
-Outcome Best(const std::vector<int32_t>& settings, Run run, int32_t* chosen, const char* who)
+Outcome Best(const std::vector<int32_t>& settings, Run run, int32_t* chosen, const char* who,
+             std::vector<Outcome>* all = nullptr)
 {
     Outcome best;
     for (int32_t setting : settings) {
         const Outcome o = run(setting);
+        if (all)
+            all->push_back(o);
         std::printf("  %s %3d ms: p99 %.1f ms, missing %.2f %% (relay lost %.2f %%)\n", who, setting, o.p99Ms,
                     o.missingPct, o.relayLostPct);
         if (o.p99Ms >= 0 && o.missingPct <= o.relayLostPct + 0.2 && (best.p99Ms < 0 || o.p99Ms < best.p99Ms)) {
@@ -267,12 +275,13 @@ void Compare(benchmark::State& state, const netbench::ImpairmentConfig& profile,
         return;
     }
     Outcome engine[2], gst;
+    std::vector<Outcome> everyBase[2];
     int32_t base[2] = {-1, -1}, latency = -1;
     for (auto _ : state) {
         for (int32_t p = 0; p < 2; ++p) {
             const std::string who = "engine (" + std::to_string(kPeriods[p]) + "-frame periods) base";
             engine[p] = Best(bases, [&](int32_t b) { return RunEngine(profile, b, kPeriods[p]); }, &base[p],
-                             who.c_str());
+                             who.c_str(), &everyBase[p]);
         }
         gst = Best(latencies, [&](int32_t l) { return RunGstreamer(profile, l); }, &latency, "gstreamer latency");
     }
@@ -283,6 +292,19 @@ void Compare(benchmark::State& state, const netbench::ImpairmentConfig& profile,
                     kPeriods[p], base[p], engine[p].p99Ms, engine[p].missingPct, latency, gst.p99Ms, gst.missingPct,
                     gst.p99Ms > 0 ? engine[p].p99Ms / gst.p99Ms : 0,
                     engine[p].missingPct <= gst.missingPct ? "yes" : "no");
+        // Whatever base a user picks within the profile's jitter: the
+        // engine's highest p99 and highest missing share over the sweep.
+        Outcome worst{0, 0, 0};
+        for (const Outcome& o : everyBase[p]) {
+            worst.p99Ms = std::max(worst.p99Ms, o.p99Ms);
+            worst.missingPct = std::max(worst.missingPct, o.missingPct);
+        }
+        std::printf("  every base: engine (%d-frame periods) p99 at most %.1f ms (ratio %.2f), missing at most "
+                    "%.2f %% (GStreamer's best %.2f %%)\n",
+                    kPeriods[p], worst.p99Ms, gst.p99Ms > 0 ? worst.p99Ms / gst.p99Ms : 0, worst.missingPct,
+                    gst.missingPct);
+        state.counters[std::string("engine_worst_p99_ms") + suffix] = worst.p99Ms;
+        state.counters[std::string("engine_worst_missing_pct") + suffix] = worst.missingPct;
         state.counters[std::string("engine_p99_ms") + suffix] = engine[p].p99Ms;
         state.counters[std::string("engine_missing_pct") + suffix] = engine[p].missingPct;
         state.counters[std::string("engine_base_ms") + suffix] = base[p];
@@ -302,7 +324,7 @@ void Loss2Jitter20(benchmark::State& state)
 void Loss5Jitter60Reorder1(benchmark::State& state)
 {
     const netbench::ImpairmentConfig profile = netbench::Loss5Jitter60Reorder1Profile();
-    Compare(state, profile, {30, 45, 60, 75}, {65, 70, 75, 80, 95});
+    Compare(state, profile, {0, 15, 30, 45, 60}, {65, 70, 75, 80, 95});
 }
 
 } // namespace

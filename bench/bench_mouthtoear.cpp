@@ -1,7 +1,7 @@
 // Mouth-to-ear latency over loopback, the program against a GStreamer L16
 // pipeline, on one private PulseAudio server. A writer feeds a pipe source
 // ("the reporter's microphone") in real time, 10 ms at a time, with a click
-// (5 ms of a 1 kHz cosine at half scale) every 413 ms, so clicks fall on
+// (5 ms of a 1 kHz cosine at half scale) every 1013 ms, so clicks fall on
 // every phase of the packets and device periods. Two headless host drivers
 // carry it: the reporter (the pipe source in, an L16 link to 127.0.0.1)
 // and the listening studio (its speaker a null sink). Then the same clicks go
@@ -48,7 +48,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
-constexpr int kClickSpacingFrames = kRate * 413 / 1000;
+// Further apart than any delay measured: a click heard more than a spacing
+// late would otherwise be taken for the next one, heard early (at 413 ms a
+// loaded machine's 440 ms came out as 27 ms).
+constexpr int kClickSpacingFrames = kRate * 1013 / 1000;
+constexpr int kLongestLatencyMs = 1000;
 constexpr int kClickFrames = kRate * 5 / 1000;
 constexpr int kClicksMeasured = 12;
 constexpr int kClicksSkipped = 2;
@@ -144,7 +148,7 @@ double MedianLatencyMs(const testaudio::SourceRecorder& microphone, const testau
     std::vector<double> latencies;
     for (const Clock::time_point& click : sent) {
         const auto after = std::upper_bound(heard.begin(), heard.end(), click);
-        if (after != heard.end() && *after - click < std::chrono::milliseconds(400))
+        if (after != heard.end() && *after - click < std::chrono::milliseconds(kLongestLatencyMs))
             latencies.push_back(std::chrono::duration<double, std::milli>(*after - click).count());
     }
     if (latencies.size() <= size_t(kClicksSkipped))

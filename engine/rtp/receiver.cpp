@@ -182,6 +182,13 @@ struct Receiver {
     // ... and whether a packet arrived after its block had been concealed:
     // the buffer did not cover the jitter.
     bool lateInWindow = false;
+    // Blocks added since the level was last judged for the late packets in
+    // that time: the most any one of them lacked.
+    int32_t lateBlocksAdded = 0;
+    // Blocks the delay holds above its target because late packets showed
+    // the jitter needs them (less those shed since): a stream that starts
+    // again after running dry starts with them, not from the bare target.
+    int32_t coverBlocks = 0;
     int32_t judgementsSinceLate = kLateHoldJudgements;
     // The judgements in a row whose lowest level lay a packet above the
     // floor, and how many it takes to shorten the delay.
@@ -207,6 +214,7 @@ struct Receiver {
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
     int32_t concealedNumbers[kConcealedKept] = {};
+    int64_t concealedAtMs[kConcealedKept] = {}; // when each was concealed (receiver ms)
     int32_t concealedKnown = 0; // entries in use (0..kConcealedKept)
     int32_t concealedNext = 0;  // where the next one goes
     int32_t averageBlock = kStartAverageBlock;
@@ -289,6 +297,8 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->levelLow = -1;
     r->missedInWindow = false;
     r->lateInWindow = false;
+    r->lateBlocksAdded = 0;
+    r->coverBlocks = 0;
     r->judgementsSinceLate = kLateHoldJudgements;
     r->judgementsAbove = 0;
     r->lateHold = kShedJudgements;
@@ -746,19 +756,21 @@ int32_t LevelFloorFrames(const Receiver* r)
 // packet less the common measure of packet and block (a 20 ms packet and
 // 10 ms blocks: 10 ms; 5.8 ms packets at 44.1 kHz: nearly a packet). Started
 // that far above the floor it never falls below it on a clean link, whatever
-// the phase of the packets against the output.
+// the phase of the packets against the output. The blocks late packets have
+// shown the jitter needs come on top.
 int32_t LevelTargetFrames(const Receiver* r)
 {
-    if (r->outputDraw <= 0)
-        return LevelFloorFrames(r);
     const int32_t average = std::max(r->averageBlock, 1);
+    const int32_t cover = r->coverBlocks * average;
+    if (r->outputDraw <= 0)
+        return LevelFloorFrames(r) + cover;
     int32_t a = average, b = r->outputDraw;
     while (b != 0) {
         const int32_t t = a % b;
         a = b;
         b = t;
     }
-    return LevelFloorFrames(r) + average - a;
+    return LevelFloorFrames(r) + cover + average - a;
 }
 
 // Frames of the decoded blocks queued for the output but not yet taken.
@@ -799,6 +811,7 @@ void RestartStream(Receiver* r, int32_t reason)
     r->levelLow = -1;
     r->missedInWindow = false;
     r->lateInWindow = false;
+    r->lateBlocksAdded = 0;
     r->resumeAtTarget = false;
     r->pumpCounter = 0;
     if (r->outputHeld > 0)
@@ -836,6 +849,7 @@ bool NoteMissing(Receiver* r, bool provisional = false)
     }
     r->missedInWindow = true;
     r->concealedNumbers[r->concealedNext] = r->store->popHistory[4];
+    r->concealedAtMs[r->concealedNext] = NowMs(r);
     r->concealedNext = (r->concealedNext + 1) % kConcealedKept;
     r->concealedKnown = std::min(r->concealedKnown + 1, kConcealedKept);
     return CountLoss(r);
@@ -1038,8 +1052,20 @@ void ConcealDue(Receiver* r)
 void Prefill(Receiver* r)
 {
     for (int32_t pass = 0; pass < kMaxDecodePasses && r->prefill; ++pass) {
-        if (r->prefillCount >= r->decodedTarget || StoreCount(r->store) == 0 || StoreNextMissing(r->store))
+        if (r->prefillCount >= r->decodedTarget || StoreCount(r->store) == 0)
             break;
+        if (StoreNextMissing(r->store)) {
+            // The packet expected next may still come while the packets
+            // after it fill less than the target; once they fill it, it is
+            // lost (a stream that started again after dropping the oldest of
+            // a burst expects the one after them, and may wait forever).
+            if (LevelFrames(r) < LevelTargetFrames(r))
+                break;
+            TraceLog(2, "prefill: expected packet lost");
+            StoreForgetExpected(r->store);
+            r->lostPackets.store(++r->lost, std::memory_order_relaxed);
+            continue;
+        }
         int32_t frames;
         DecodedBlock* block = DecodeIntoSlot(r, &frames);
         if (!block)
@@ -1150,8 +1176,11 @@ void ApplyJitterWord(Receiver* r)
 
 // A packet whose block was concealed as missing has come after all: it was
 // late, not lost, so the buffer is shorter than the jitter (each such packet
-// counts once; a copy of a packet that did play is not late).
-void NoteLate(Receiver* r, int32_t sequence)
+// counts once; a copy of a packet that did play is not late). The delay grows
+// at once by what it lacked, in whole blocks: had the buffer been that much
+// longer the packet would have played. Late packets that follow within the
+// same judgement add only what one lacked beyond the blocks already added.
+void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
 {
     for (int32_t i = 0; i < r->concealedKnown; ++i) {
         if (r->concealedNumbers[i] == sequence) {
@@ -1159,6 +1188,20 @@ void NoteLate(Receiver* r, int32_t sequence)
             r->lateInWindow = true;
             if (r->provisionalLoss && r->provisionalNumber == sequence)
                 r->provisionalLoss = false;
+            const int64_t average = std::max(r->averageBlock, 1);
+            const int64_t lackedFrames = std::max<int64_t>(arrivalMs - r->concealedAtMs[i], 0) * r->outputRate / 1000;
+            const int32_t lacked = int32_t(std::clamp<int64_t>((lackedFrames + average - 1) / average, 1, kConcealedKept));
+            bool added = false;
+            for (; r->lateBlocksAdded < lacked; ++r->lateBlocksAdded) {
+                if (!StoreAddPlaceholder(r->store, kSkipPlaceholder))
+                    break;
+                ++r->coverBlocks;
+                added = true;
+            }
+            if (added) {
+                TraceLog(2, "add dummy buff,late by %d ms", int32_t(arrivalMs - r->concealedAtMs[i]));
+                SetLinkState(r, LinkResynced);
+            }
             return;
         }
     }
@@ -1183,7 +1226,7 @@ void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
         r->streamSsrc = entry->ssrc;
     }
     if (!raw)
-        NoteLate(r, entry->sequence);
+        NoteLate(r, entry->sequence, entry->arrivalMs);
     r->lastArrivalMs = entry->arrivalMs;
     const int32_t tagged = entry->payloadType | ((entry->flags & kReceivedFragment) << kPayloadFlagShift);
     StoreInsert(r->store, entry->sequence, tagged, entry->payload, entry->length, !raw, r->blocksPerSecond);
@@ -1212,12 +1255,13 @@ void SkipPending(Receiver* r)
     r->skipPending = false;
 }
 
-// Once a second the level is held against the target. When a packet came
-// late, or packets went missing while even the peak stayed below the target,
-// the buffer no longer covers the jitter: one block is inserted. (A link that
-// loses packets as well as delaying them keeps its peak above the target and
-// its low below it, so only its late packets tell that the delay is too
-// short; the delay grows block by block until they stop.) When even the
+// Once a second the level is held against the target. Late packets have
+// grown the delay already when they came (NoteLate); when one came but no
+// block could be added then, or packets went missing while even the peak
+// stayed below the target, the buffer no longer covers the jitter: one block
+// is inserted. (A link that loses packets as well as delaying them keeps its
+// peak above the target and its low below it, so only its late packets tell
+// that the delay is too short.) When even the
 // lowest level stayed a packet above the floor for two judgements in a row,
 // the delay is needlessly long: one packet is skipped (a lone late packet's
 // block goes again, and a link that was held up once gets its delay back).
@@ -1241,17 +1285,21 @@ void JudgeLevel(Receiver* r)
     // (On a clean link the lowest level before a draw sits at the floor, the
     // target lying above it by the packets' phase allowance: held against the
     // target, a block added for a late packet could never go again.)
-    const bool above = r->levelLow >= 0 && r->levelLow - std::max(r->averageBlock, 1) >= LevelFloorFrames(r);
+    const bool above = !r->lateInWindow && r->levelLow >= 0 &&
+                       r->levelLow - std::max(r->averageBlock, 1) >= LevelFloorFrames(r);
     r->judgementsAbove = above ? r->judgementsAbove + 1 : 0;
     // A lost packet lowers the level by itself until its turn: missing packets
     // with the peak at the floor or above are lost, not late.
-    if (r->lateInWindow || (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < LevelFloorFrames(r))) {
+    if ((r->lateInWindow && r->lateBlocksAdded == 0) ||
+        (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < LevelFloorFrames(r))) {
         if (StoreAddPlaceholder(r->store, kSkipPlaceholder)) {
+            ++r->coverBlocks;
             TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
             SetLinkState(r, LinkResynced);
         }
     } else if (above && r->judgementsAbove >= r->lateHold) {
         TraceLog(2, "Skp buff,bufinuse=%d", r->levelLow);
+        r->coverBlocks = std::max(r->coverBlocks - 1, 0);
         r->skipPending = true;
         SkipPending(r);
     }
@@ -1260,6 +1308,7 @@ void JudgeLevel(Receiver* r)
     r->levelLow = -1;
     r->missedInWindow = false;
     r->lateInWindow = false;
+    r->lateBlocksAdded = 0;
 }
 
 // Carries out a reset request whose generation this side has not seen yet.

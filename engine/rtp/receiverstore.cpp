@@ -225,3 +225,8 @@ bool StoreDiscardOldest(PacketStore* store)
     store->sequence[slot] = kSlotEmpty;
     return true;
 }
+
+void StoreForgetExpected(PacketStore* store)
+{
+    store->popHistoryCount = 0;
+}

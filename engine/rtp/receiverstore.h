@@ -73,3 +73,5 @@ bool StoreNextMissing(PacketStore* store);
 bool StorePassExpected(PacketStore* store);
 // Drops the slot OldestSlot names, as if it had been taken. False when empty.
 bool StoreDiscardOldest(PacketStore* store);
+// Gives up the packet expected next: the next pop takes the oldest stored one.
+void StoreForgetExpected(PacketStore* store);

@@ -191,6 +191,7 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
             result->inputTimesUs.push_back(MonotonicUs());
         LiveLibAudioIn(&cell, in.data(), block, sending ? 1 : 0);
         LiveLibAudioOut(&cell, out.data(), block);
+        result->outputBlockUs.push_back(MonotonicUs());
         result->output.samples.insert(result->output.samples.end(), out.begin(), out.end());
         if (config.realTime) {
             const int64_t dueUs = startUs + (done + block) * 1000000 / config.inputRate;

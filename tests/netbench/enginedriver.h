@@ -74,6 +74,11 @@ struct DriverResult {
     // sendTimesUs[n].
     std::vector<int64_t> inputTimesUs;
     std::vector<int64_t> sendTimesUs;
+    // When each output block was taken from LiveLibAudioOut (MonotonicUs):
+    // block k holds output frames [k * blockFrames, (k + 1) * blockFrames).
+    // A driver that falls behind real time takes its blocks later than their
+    // place in the output says, so a block's sound is not known before then.
+    std::vector<int64_t> outputBlockUs;
     std::string error;                // why the run could not be set up
 };
 

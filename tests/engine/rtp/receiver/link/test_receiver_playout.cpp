@@ -361,4 +361,85 @@ TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
     }
 }
 
+// The packets of 150 ms are held up and arrive all at once, and one of them
+// never comes: the output runs dry, the stream starts again at its delay with
+// the oldest of the burst dropped, and the packet it then expects may be the
+// lost one. It must not wait for it: whichever packet of the burst is lost,
+// the stream plays on after the hold-up (it stayed silent for good when the
+// lost one was the first after those dropped).
+TEST(ReceiverPlayout, AStreamStartingAgainDoesNotWaitForALostPacket)
+{
+    constexpr int32_t kPackets = int32_t(4000 / kPacketMs);
+    constexpr double kHeldFromMs = 2000;
+    constexpr double kHeldUntilMs = 2150;
+    constexpr int32_t kHeldFrom = int32_t(kHeldFromMs / kPacketMs) + 1;
+    constexpr int32_t kHeldUntil = int32_t(kHeldUntilMs / kPacketMs) + 1;
+    for (int32_t lost = kHeldFrom; lost <= kHeldUntil; ++lost) {
+        SCOPED_TRACE("packet " + std::to_string(lost) + " lost");
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const double sent = i * kPacketMs;
+            if (i != lost)
+                arrivals.push_back({sent >= kHeldFromMs && sent < kHeldUntilMs ? kHeldUntilMs : sent, i});
+        }
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        int32_t playedAfter = 0;
+        for (const PlayedBlock& b : blocks)
+            playedAfter += !b.repeat && b.packet * kPacketMs > kHeldUntilMs + 500 ? 1 : 0;
+        const int32_t sentAfter = kPackets - int32_t((kHeldUntilMs + 500) / kPacketMs) - 1;
+        EXPECT_GE(playedAfter, sentAfter - 1) << "the stream stopped after the hold-up";
+    }
+}
+
+// From the second second on, every tenth packet comes 25 ms late at base 0
+// (jitter that sets in and stays). The first late packet shows how much the
+// delay lacks: it grows by that at once, so the late packets after it play in
+// their turn (before, it grew a block a second and kept concealing them for
+// seconds). When the output then runs dry (150 ms of packets held up and
+// arriving at once), the stream starts again with the delay the late packets
+// asked for, so they go on playing in their turn.
+TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
+{
+    constexpr int32_t kPackets = int32_t(10000 / kPacketMs);
+    constexpr int32_t kJitterFrom = int32_t(1000 / kPacketMs);
+    constexpr double kHeldFromMs = 5000;
+    constexpr double kHeldUntilMs = 5150;
+    for (const bool holdUp : {false, true}) {
+        SCOPED_TRACE(holdUp ? "held up once" : "no hold-up");
+        std::vector<Arrival> arrivals;
+        std::vector<bool> late(size_t(kPackets), false);
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const double sent = i * kPacketMs;
+            late[size_t(i)] = i >= kJitterFrom && i % 10 == 0;
+            double at = sent + (late[size_t(i)] ? 25 : 0);
+            if (holdUp && sent >= kHeldFromMs && sent < kHeldUntilMs)
+                at = std::max(at, kHeldUntilMs);
+            arrivals.push_back({at, i});
+        }
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        std::vector<bool> played(size_t(kPackets), false);
+        for (const PlayedBlock& b : blocks)
+            if (!b.repeat && b.packet >= 0 && b.packet < kPackets)
+                played[size_t(b.packet)] = true;
+        // Late packets not played: before the hold-up, and from a second after it.
+        int32_t lostBefore = 0, lostAfter = 0, lateAfter = 0;
+        for (int32_t i = 0; i < kPackets - 1; ++i) {
+            const double sent = i * kPacketMs;
+            if (!late[size_t(i)])
+                continue;
+            if (sent < kHeldFromMs - 100) {
+                lostBefore += played[size_t(i)] ? 0 : 1;
+            } else if (sent > kHeldUntilMs + 1000) {
+                ++lateAfter;
+                lostAfter += played[size_t(i)] ? 0 : 1;
+            }
+        }
+        EXPECT_LE(lostBefore, 2) << "late packets concealed while the delay grew";
+        EXPECT_GT(lateAfter, 50);
+        EXPECT_EQ(lostAfter, 0) << "late packets concealed after the hold-up";
+    }
+}
+
 } // namespace
