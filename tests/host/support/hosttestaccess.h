@@ -1,8 +1,8 @@
 // The host's private fields as the tests set them up and check them: the
 // gains and mutes, the stored options, the play and record state and the
 // viewfinder's time marks that the windows reach only through the host's
-// operations, and the host's own options and poll memory. HostTestAccess is a friend of CLiveLib; program code never
-// includes this header.
+// operations, and the host's own options and poll memory. HostTestAccess is
+// a friend of CLiveLib; program code never includes this header.
 #pragma once
 #include "host/livehost.h"
 
