@@ -238,6 +238,9 @@ TEST_F(IcecastStream, TracesTheConnectionWithoutThePassword)
         StreamClient* client = StreamClientCreate(&Settings(ProtocolIcecast, codec));
         EXPECT_EQ(StreamClientConnect(client), kStreamConnected);
         StreamClientDestroy(client);
+        // The server lets go of the mount a moment after its source left; a
+        // new client's log-on before then is refused as the mount's.
+        EXPECT_TRUE(server_.WaitMountGone(Mount(ProtocolIcecast), 5000));
         client = StreamClientCreate(&Settings(ProtocolIcecast, codec, "wrong-Secret"));
         EXPECT_EQ(StreamClientConnect(client), kStreamLogonRefused);
         StreamClientDestroy(client);
