@@ -44,6 +44,10 @@ command -v ninja >/dev/null && CONFIGURE=(-G Ninja)
 # programs, which are many and large under the sanitizers.
 CONFIGURE+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zuvo-ccache}
+# The compiler's own list of headers keys the cache (ccache's depend mode):
+# a miss then costs no second run of the preprocessor, about a tenth of a
+# test file's compile, and each file is a miss on a fresh machine.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -369,25 +369,25 @@ TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
 // lost one was the first after those dropped).
 TEST(ReceiverPlayout, AStreamStartingAgainDoesNotWaitForALostPacket)
 {
-    constexpr int32_t kPackets = int32_t(4000 / kPacketMs);
+    constexpr int32_t kPackets = int32_t(4000 / kPlayoutPacketMs);
     constexpr double kHeldFromMs = 2000;
     constexpr double kHeldUntilMs = 2150;
-    constexpr int32_t kHeldFrom = int32_t(kHeldFromMs / kPacketMs) + 1;
-    constexpr int32_t kHeldUntil = int32_t(kHeldUntilMs / kPacketMs) + 1;
+    constexpr int32_t kHeldFrom = int32_t(kHeldFromMs / kPlayoutPacketMs) + 1;
+    constexpr int32_t kHeldUntil = int32_t(kHeldUntilMs / kPlayoutPacketMs) + 1;
     for (int32_t lost = kHeldFrom; lost <= kHeldUntil; ++lost) {
         SCOPED_TRACE("packet " + std::to_string(lost) + " lost");
         std::vector<Arrival> arrivals;
         for (int32_t i = 0; i < kPackets; ++i) {
-            const double sent = i * kPacketMs;
+            const double sent = i * kPlayoutPacketMs;
             if (i != lost)
                 arrivals.push_back({sent >= kHeldFromMs && sent < kHeldUntilMs ? kHeldUntilMs : sent, i});
         }
         ReceiverOnDevice link(kRate, 1, 0, 0);
-        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
         int32_t playedAfter = 0;
         for (const PlayedBlock& b : blocks)
-            playedAfter += !b.repeat && b.packet * kPacketMs > kHeldUntilMs + 500 ? 1 : 0;
-        const int32_t sentAfter = kPackets - int32_t((kHeldUntilMs + 500) / kPacketMs) - 1;
+            playedAfter += !b.repeat && b.packet * kPlayoutPacketMs > kHeldUntilMs + 500 ? 1 : 0;
+        const int32_t sentAfter = kPackets - int32_t((kHeldUntilMs + 500) / kPlayoutPacketMs) - 1;
         EXPECT_GE(playedAfter, sentAfter - 1) << "the stream stopped after the hold-up";
     }
 }
@@ -401,8 +401,8 @@ TEST(ReceiverPlayout, AStreamStartingAgainDoesNotWaitForALostPacket)
 // asked for, so they go on playing in their turn.
 TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
 {
-    constexpr int32_t kPackets = int32_t(10000 / kPacketMs);
-    constexpr int32_t kJitterFrom = int32_t(1000 / kPacketMs);
+    constexpr int32_t kPackets = int32_t(10000 / kPlayoutPacketMs);
+    constexpr int32_t kJitterFrom = int32_t(1000 / kPlayoutPacketMs);
     constexpr double kHeldFromMs = 5000;
     constexpr double kHeldUntilMs = 5150;
     for (const bool holdUp : {false, true}) {
@@ -410,7 +410,7 @@ TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
         std::vector<Arrival> arrivals;
         std::vector<bool> late(size_t(kPackets), false);
         for (int32_t i = 0; i < kPackets; ++i) {
-            const double sent = i * kPacketMs;
+            const double sent = i * kPlayoutPacketMs;
             late[size_t(i)] = i >= kJitterFrom && i % 10 == 0;
             double at = sent + (late[size_t(i)] ? 25 : 0);
             if (holdUp && sent >= kHeldFromMs && sent < kHeldUntilMs)
@@ -418,7 +418,7 @@ TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
             arrivals.push_back({at, i});
         }
         ReceiverOnDevice link(kRate, 1, 0, 0);
-        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPacketMs + 500));
+        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
         std::vector<bool> played(size_t(kPackets), false);
         for (const PlayedBlock& b : blocks)
             if (!b.repeat && b.packet >= 0 && b.packet < kPackets)
@@ -426,7 +426,7 @@ TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
         // Late packets not played: before the hold-up, and from a second after it.
         int32_t lostBefore = 0, lostAfter = 0, lateAfter = 0;
         for (int32_t i = 0; i < kPackets - 1; ++i) {
-            const double sent = i * kPacketMs;
+            const double sent = i * kPlayoutPacketMs;
             if (!late[size_t(i)])
                 continue;
             if (sent < kHeldFromMs - 100) {
