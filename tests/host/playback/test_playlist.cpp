@@ -153,8 +153,9 @@ TEST_F(Playlist, LoadsWavAndBwfFilesAndListsAndTellsTheEditor)
         QSignalSpy editor(&host, &CLiveLib::NewPlayFileEditor);
         EXPECT_EQ(host.LoadPlayFile(c.path), c.expected) << c.path.toStdString();
         EXPECT_EQ(editor.size(), c.editorCalls) << c.path.toStdString();
-        if (!editor.isEmpty())
+        if (!editor.isEmpty()) {
             EXPECT_EQ(editor.last().at(0).toString(), c.editorPath) << c.path.toStdString();
+        }
         EXPECT_EQ(host.playRequest.itemCount, c.items) << c.path.toStdString();
         EXPECT_EQ(Fields(host).playFile.isEmpty(), c.expected != 0) << c.path.toStdString();
     }

@@ -150,8 +150,9 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
             ASSERT_EQ(host->StartStopRecord(true), RecordOk);
             // Audio counts from the first picture on; short rounds are
             // removed, long ones kept unless the disk fell behind.
-            if (video)
+            if (video) {
                 EXPECT_TRUE(WaitUntil([&] { return !host->recorder->Video().WaitingForKeyframe(); }));
+            }
             const int64_t target = host->recordedFrames.load() + (round % 2 ? 48000 * 3 : 48000 / 2);
             EXPECT_TRUE(WaitUntil([&] { return host->recordedFrames.load() >= target; }));
             const int number = Fields(*host).recordNumber;
@@ -173,8 +174,9 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
         EXPECT_EQ(files.size(), kept);
         for (const QString& file : files)
             CheckBlocks(dir.filePath(file));
-        if (video)
+        if (video) {
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.mp4")}, QDir::Files).size(), kept);
+        }
         host.reset();
     }
 }
