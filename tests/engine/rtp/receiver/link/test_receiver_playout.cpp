@@ -214,6 +214,60 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
     }
 }
 
+// A packet that is out of turn but comes before the output draws the period
+// that plays it is in time: 5.8 ms packets into 10 ms periods on a clean link
+// at base 0, and every 25th packet (on every phase against the periods) held
+// back until the very draw that needs it. Each plays in its turn and the
+// delay stays the clean link's (the block after those a period needs was
+// concealed one period early, the packet then counted late and the delay
+// grew for it).
+TEST(ReceiverPlayout, APacketComingBeforeItsPeriodIsDrawnPlaysInItsTurn)
+{
+    constexpr int32_t kPackets = int32_t(6000 / kPlayoutPacketMs);
+    for (const int32_t base : {0, 10, 20}) {
+        SCOPED_TRACE("base " + std::to_string(base) + " ms");
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i)
+            arrivals.push_back({i * kPlayoutPacketMs, i});
+        int64_t cleanDelay = -1;
+        {
+            ReceiverOnDevice clean(kRate, 1, base, 0);
+            const std::vector<PlayedBlock> blocks =
+                PlayedBlocks(Replay(&clean, arrivals, kPackets * kPlayoutPacketMs + 500));
+            ASSERT_FALSE(blocks.empty());
+            ASSERT_EQ(blocks.front().packet, 0);
+            cleanDelay = blocks.front().at;
+        }
+        // Replay draws period p (frames 441 p on) at 10 p + 9 ms, after
+        // storing what arrived by then.
+        int32_t outOfTurn = 0;
+        for (int32_t i = 50; i < kPackets - 1; i += 25) {
+            const int64_t period = (cleanDelay + int64_t(i) * kPlayoutFrames) / kPeriodFrames;
+            arrivals[size_t(i)].ms = double(10 * period + 9);
+            outOfTurn += arrivals[size_t(i)].ms > arrivals[size_t(i + 1)].ms ? 1 : 0;
+        }
+        ReceiverOnDevice link(kRate, 1, base, 0);
+        const std::vector<PlayedBlock> blocks =
+            PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
+        int32_t repeats = 0;
+        int32_t played = 0;
+        std::set<int64_t> delays;
+        for (const PlayedBlock& b : blocks) {
+            if (b.packet >= kPackets - 1)
+                continue; // the last packet, and its repeat once the stream has ended
+            repeats += b.repeat ? 1 : 0;
+            played += b.repeat ? 0 : 1;
+            if (!b.repeat)
+                delays.insert(b.at - int64_t(b.packet) * kPlayoutFrames);
+        }
+        EXPECT_GT(outOfTurn, 20);
+        EXPECT_EQ(repeats, 0) << "a packet held back was concealed before its period";
+        EXPECT_EQ(played, kPackets - 1);
+        ASSERT_EQ(delays.size(), 1u) << "the delay moved";
+        EXPECT_EQ(*delays.begin(), cleanDelay);
+    }
+}
+
 // Every 50th packet of an otherwise clean link comes 25 ms late, more than
 // the buffer holds at base 0: it is concealed when due and arrives after.
 // The delay grows a block at a time until such packets play in time, and
