@@ -183,8 +183,10 @@ struct Receiver {
     // the buffer did not cover the jitter.
     bool lateInWindow = false;
     // Blocks added since the level was last judged for the late packets in
-    // that time: the most any one of them lacked.
+    // that time: the most any one of them lacked; and when blocks were last
+    // added for a late packet (receiver ms; -1: not since the stream started).
     int32_t lateBlocksAdded = 0;
+    int64_t lateGrowthMs = -1;
     // Blocks the delay holds above its target because late packets showed
     // the jitter needs them (less those shed since): a stream that starts
     // again after running dry starts with them, not from the bare target.
@@ -268,6 +270,7 @@ void ClearStore(Receiver* r, int32_t reason)
     TraceLog(2, "ResetReceiver :%d", reason);
     StoreClear(r->store, false);
     r->concealedKnown = 0;
+    r->concealedNext = 0;
     r->newestNumber = -1;
 }
 
@@ -305,6 +308,7 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->missedInWindow = false;
     r->lateInWindow = false;
     r->lateBlocksAdded = 0;
+    r->lateGrowthMs = -1;
     r->coverBlocks = 0;
     r->judgementsSinceLate = kLateHoldJudgements;
     r->judgementsAbove = 0;
@@ -1203,6 +1207,10 @@ void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
             const int64_t average = std::max(r->averageBlock, 1);
             const int64_t lackedFrames = std::max<int64_t>(arrivalMs - r->concealedAtMs[i], 0) * r->outputRate / 1000;
             const int32_t lacked = int32_t(std::clamp<int64_t>((lackedFrames + average - 1) / average, 1, kConcealedKept));
+            // Concealed after the delay last grew (the blocks added then were
+            // the next to play): it lacked this much on top of them.
+            if (r->lateGrowthMs >= 0 && r->concealedAtMs[i] >= r->lateGrowthMs)
+                r->lateBlocksAdded = 0;
             bool added = false;
             for (; r->lateBlocksAdded < lacked; ++r->lateBlocksAdded) {
                 if (!StoreAddPlaceholder(r->store, kSkipPlaceholder))
@@ -1211,6 +1219,7 @@ void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
                 added = true;
             }
             if (added) {
+                r->lateGrowthMs = NowMs(r);
                 TraceLog(2, "add dummy buff,late by %d ms", int32_t(arrivalMs - r->concealedAtMs[i]));
                 SetLinkState(r, LinkResynced);
             }

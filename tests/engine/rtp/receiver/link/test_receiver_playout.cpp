@@ -452,22 +452,34 @@ TEST(ReceiverPlayout, AStreamStartingAgainDoesNotWaitForALostPacket)
 // their turn (before, it grew a block a second and kept concealing them for
 // seconds). When the output then runs dry (150 ms of packets held up and
 // arriving at once), the stream starts again with the delay the late packets
-// asked for, so they go on playing in their turn.
+// asked for, so they go on playing in their turn. When they come later still
+// after the restart (40 ms), the delay grows again by what they lack: whatever
+// the number of packets concealed before the restart (some lost in the first
+// second), a late packet is told from a lost one, and one concealed after the
+// delay grew adds what it lacked on top of the blocks added before it.
 TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
 {
     constexpr int32_t kPackets = int32_t(10000 / kPacketMs);
     constexpr int32_t kJitterFrom = int32_t(1000 / kPacketMs);
     constexpr double kHeldFromMs = 5000;
     constexpr double kHeldUntilMs = 5150;
-    for (const bool holdUp : {false, true}) {
-        SCOPED_TRACE(holdUp ? "held up once" : "no hold-up");
+    struct Case {
+        bool holdUp;
+        int32_t lostFirst;  // packets lost in the first second, every 20th from packet 30
+        double lateAfterMs; // how late the late packets come after the hold-up
+    } cases[] = {{false, 0, 25}, {true, 0, 25}, {true, 0, 40}, {true, 1, 40}, {true, 2, 40}, {true, 3, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.holdUp ? "held up once" : "no hold-up") + ", " + std::to_string(c.lostFirst) +
+                     " lost first, " + std::to_string(int(c.lateAfterMs)) + " ms late after");
         std::vector<Arrival> arrivals;
         std::vector<bool> late(size_t(kPackets), false);
         for (int32_t i = 0; i < kPackets; ++i) {
+            if (i >= 30 && i < 30 + 20 * c.lostFirst && i % 20 == 10)
+                continue;
             const double sent = i * kPacketMs;
             late[size_t(i)] = i >= kJitterFrom && i % 10 == 0;
-            double at = sent + (late[size_t(i)] ? 25 : 0);
-            if (holdUp && sent >= kHeldFromMs && sent < kHeldUntilMs)
+            double at = sent + (late[size_t(i)] ? (sent < kHeldUntilMs ? 25 : c.lateAfterMs) : 0);
+            if (c.holdUp && sent >= kHeldFromMs && sent < kHeldUntilMs)
                 at = std::max(at, kHeldUntilMs);
             arrivals.push_back({at, i});
         }
