@@ -1195,7 +1195,8 @@ void ApplyJitterWord(Receiver* r)
 // counts once; a copy of a packet that did play is not late). The delay grows
 // at once by what it lacked, in whole blocks: had the buffer been that much
 // longer the packet would have played. Late packets that follow within the
-// same judgement add only what one lacked beyond the blocks already added.
+// same judgement, concealed before those blocks went in, add only what one
+// lacked beyond them; one concealed after them lacked its own on top.
 void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
 {
     for (int32_t i = 0; i < r->concealedKnown; ++i) {
