@@ -12,9 +12,17 @@
 //                                 including late ones), against relay_lost
 // Each profile runs with a base jitter of 20 ms and of 60 ms (the argument),
 // both with an automatic range of 100 ms.
+// DevicePeriods* replay the same plans (12 s, as bench_jitterbuffer sends)
+// into an output device that draws 441-frame (10 ms) or 128-frame periods
+// (the argument), the way the engine's output path takes blocks, over the
+// bases bench_jitterbuffer sweeps (range 0): p99 added latency (from a
+// packet's sending to its first sample's place in the period drawn) and the
+// share of packets never played, per base and the highest over the bases.
+// Simulated time: the figures do not move with the machine's load.
 #include "engine/base/enginesettings.h"
 #include "engine/base/byteorder.h"
 #include "engine/rtp/receiver.h"
+#include "engine/rtp/receiver/receivertesthelpers.h"
 #include "netbench/udprelay.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +30,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -185,10 +195,118 @@ void Loss5Jitter60Reorder1(benchmark::State& state)
     Report(state, profile, int32_t(state.range(0)), 100);
 }
 
+// The packet number + 1 in the first sample, a constant in the rest (never
+// taken for a number: it is negative).
+std::vector<uint8_t> MarkedPacket(int32_t index)
+{
+    std::vector<uint8_t> p = Packet(index);
+    WriteBe16(&p[12], uint16_t(index + 1));
+    for (int32_t f = 1; f < kFrames; ++f)
+        WriteBe16(&p[12 + 2 * f], uint16_t(int16_t(-3000)));
+    return p;
+}
+
+// One base over a 12 s stream into a device of `period`-frame periods.
+struct PeriodResult {
+    double p99Ms = -1;
+    double missingPct = 100;
+    double relayLostPct = 0;
+};
+PeriodResult RunPeriods(const netbench::ImpairmentConfig& impairment, int32_t base, int32_t period)
+{
+    constexpr int32_t kStreamPackets = int32_t(12000 / kPeriodMs);
+    netbench::ImpairmentPlan plan(impairment);
+    std::vector<Arrival> arrivals;
+    int32_t relayLost = 0;
+    for (int32_t i = 0; i < kStreamPackets; ++i) {
+        const netbench::PacketFate fate = plan.Next();
+        relayLost += fate.lost ? 1 : 0;
+        for (int32_t c = 0; c < fate.copies; ++c)
+            arrivals.push_back({i * kPeriodMs + fate.delayUs[c] / 1000.0, i});
+    }
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
+    receivertest::ReceiverOnDevice link(kRate, 1, base, 0);
+    const int64_t startMs = receivertest::SimulatedMs().load();
+    const int64_t periodUs = int64_t(period) * 1000000 / kRate;
+    std::vector<int32_t> out;
+    std::vector<int64_t> drawUs;
+    size_t next = 0;
+    int64_t nextDrawUs = periodUs;
+    // 100 us steps: packets arrive between draws, the clock in ms.
+    for (int64_t us = 0; us < int64_t((kStreamPackets * kPeriodMs + 500) * 1000); us += 100) {
+        receivertest::SimulatedMs() = startMs + us / 1000;
+        for (; next < arrivals.size() && arrivals[next].ms * 1000 <= double(us); ++next) {
+            const std::vector<uint8_t> p = MarkedPacket(arrivals[next].packet);
+            ReceiveDatagram(link.receiver, p.data(), int32_t(p.size()));
+        }
+        if (us >= nextDrawUs) {
+            drawUs.push_back(us);
+            link.device.Pull(period, &out);
+            nextDrawUs += periodUs;
+        }
+    }
+    // A packet plays where its first sample (its number) first appears.
+    std::map<int32_t, double> playedMs;
+    int32_t last = -1;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int32_t packet = (out[i] >> 16) - 1;
+        const size_t p = i / size_t(period);
+        if (packet < 0 || packet <= last || packet >= kStreamPackets || p >= drawUs.size())
+            continue; // filler, or a repeated block
+        playedMs[packet] = double(drawUs[p]) / 1000 + double(i - p * size_t(period)) * 1000.0 / kRate;
+        last = packet;
+        i += kFrames - 1;
+    }
+    PeriodResult r;
+    r.relayLostPct = 100.0 * relayLost / kStreamPackets;
+    std::vector<double> added;
+    for (const auto& [packet, ms] : playedMs)
+        added.push_back(ms - packet * kPeriodMs);
+    if (added.empty())
+        return r;
+    std::sort(added.begin(), added.end());
+    r.p99Ms = added[std::min(added.size() - 1, size_t(double(added.size()) * 0.99))];
+    r.missingPct = 100.0 * double(kStreamPackets - int32_t(added.size())) / kStreamPackets;
+    return r;
+}
+
+void ReportPeriods(benchmark::State& state, const netbench::ImpairmentConfig& impairment,
+                   const std::vector<int32_t>& bases)
+{
+    const int32_t period = int32_t(state.range(0));
+    double worstP99 = 0, worstMissing = 0, relayLost = 0;
+    for (auto _ : state) {
+        for (const int32_t base : bases) {
+            const PeriodResult r = RunPeriods(impairment, base, period);
+            std::printf("  %d-frame periods, base %2d ms: p99 %.1f ms, missing %.2f %% (relay lost %.2f %%)\n", period,
+                        base, r.p99Ms, r.missingPct, r.relayLostPct);
+            worstP99 = std::max(worstP99, r.p99Ms);
+            worstMissing = std::max(worstMissing, r.missingPct);
+            relayLost = r.relayLostPct;
+        }
+    }
+    state.counters["worst_p99_ms"] = worstP99;
+    state.counters["worst_missing_pct"] = worstMissing;
+    state.counters["relay_lost_pct"] = relayLost;
+}
+
+void DevicePeriodsLoss2Jitter20(benchmark::State& state)
+{
+    ReportPeriods(state, netbench::Loss2Jitter20Profile(), {0, 5, 10, 15, 20});
+}
+
+void DevicePeriodsLoss5Jitter60Reorder1(benchmark::State& state)
+{
+    ReportPeriods(state, netbench::Loss5Jitter60Reorder1Profile(), {0, 15, 30, 45, 60});
+}
+
 } // namespace
 
 BENCHMARK(Clean)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Loss2Jitter20)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Loss5Jitter60Reorder1)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(DevicePeriodsLoss2Jitter20)->Arg(441)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DevicePeriodsLoss5Jitter60Reorder1)->Arg(441)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -183,8 +183,10 @@ struct Receiver {
     // the buffer did not cover the jitter.
     bool lateInWindow = false;
     // Blocks added since the level was last judged for the late packets in
-    // that time: the most any one of them lacked.
+    // that time: the most any one of them lacked; and when blocks were last
+    // added for a late packet (receiver ms; -1: not since the stream started).
     int32_t lateBlocksAdded = 0;
+    int64_t lateGrowthMs = -1;
     // Blocks the delay holds above its target because late packets showed
     // the jitter needs them (less those shed since): a stream that starts
     // again after running dry starts with them, not from the bare target.
@@ -205,11 +207,17 @@ struct Receiver {
     // plays, late if it comes itself, neither if the stream ends there.
     bool provisionalLoss = false;
     int32_t provisionalNumber = -1;
-    // When the newest packet was stored (receiver ms; -1: none yet).
+    // When the newest packet was stored (receiver ms; -1: none yet), and its
+    // number (-1: none since the store was emptied).
     int64_t lastArrivalMs = -1;
+    int32_t newestNumber = -1;
     // The output's current block: the frames it draws and the level it found.
     int32_t blockDraw = 0;
     int32_t blockLevel = 0;
+    // Frames the output's current block still lacks beyond what it holds and
+    // what is queued for it (-1: it did not say what it draws and holds).
+    // While they are covered, a packet missing now is not due yet.
+    int32_t blockOwed = -1;
     // Set when the output ran dry and the stream restarts: it resumes at the
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
@@ -262,6 +270,8 @@ void ClearStore(Receiver* r, int32_t reason)
     TraceLog(2, "ResetReceiver :%d", reason);
     StoreClear(r->store, false);
     r->concealedKnown = 0;
+    r->concealedNext = 0;
+    r->newestNumber = -1;
 }
 
 // Blocks decoded but not yet handed to the output path are dropped.
@@ -298,6 +308,7 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->missedInWindow = false;
     r->lateInWindow = false;
     r->lateBlocksAdded = 0;
+    r->lateGrowthMs = -1;
     r->coverBlocks = 0;
     r->judgementsSinceLate = kLateHoldJudgements;
     r->judgementsAbove = 0;
@@ -979,8 +990,11 @@ bool DecodeAndQueue(Receiver* r)
     DecodedBlock* block = DecodeIntoSlot(r, &frames);
     if (!block)
         return false;
-    if (frames > 0)
+    if (frames > 0) {
         QueueSlot(r->pool, block);
+        if (r->blockOwed > 0)
+            r->blockOwed = std::max(r->blockOwed - frames, 0);
+    }
     return true;
 }
 
@@ -1001,7 +1015,7 @@ void DecodeAhead(Receiver* r, PumpKind kind)
         if (ready >= r->decodedTarget || StoreCount(r->store) == 0)
             break;
         // A late packet is still played when it comes before its block is needed.
-        if ((kind == PumpAhead || ready > kConcealFloor) && StoreNextMissing(r->store))
+        if ((kind == PumpAhead || ready > kConcealFloor || r->blockOwed == 0) && StoreNextMissing(r->store))
             break;
         if (!DecodeAndQueue(r))
             break;
@@ -1041,6 +1055,8 @@ void ConcealDue(Receiver* r)
     if (block->frames > 0) {
         block->ready.store(1, std::memory_order_release);
         QueueSlot(r->pool, block);
+        if (r->blockOwed > 0)
+            r->blockOwed = std::max(r->blockOwed - block->frames, 0);
     }
 }
 
@@ -1179,7 +1195,8 @@ void ApplyJitterWord(Receiver* r)
 // counts once; a copy of a packet that did play is not late). The delay grows
 // at once by what it lacked, in whole blocks: had the buffer been that much
 // longer the packet would have played. Late packets that follow within the
-// same judgement add only what one lacked beyond the blocks already added.
+// same judgement, concealed before those blocks went in, add only what one
+// lacked beyond them; one concealed after them lacked its own on top.
 void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
 {
     for (int32_t i = 0; i < r->concealedKnown; ++i) {
@@ -1191,6 +1208,10 @@ void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
             const int64_t average = std::max(r->averageBlock, 1);
             const int64_t lackedFrames = std::max<int64_t>(arrivalMs - r->concealedAtMs[i], 0) * r->outputRate / 1000;
             const int32_t lacked = int32_t(std::clamp<int64_t>((lackedFrames + average - 1) / average, 1, kConcealedKept));
+            // Concealed after the delay last grew (the blocks added then were
+            // the next to play): it lacked this much on top of them.
+            if (r->lateGrowthMs >= 0 && r->concealedAtMs[i] >= r->lateGrowthMs)
+                r->lateBlocksAdded = 0;
             bool added = false;
             for (; r->lateBlocksAdded < lacked; ++r->lateBlocksAdded) {
                 if (!StoreAddPlaceholder(r->store, kSkipPlaceholder))
@@ -1199,12 +1220,36 @@ void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
                 added = true;
             }
             if (added) {
+                r->lateGrowthMs = NowMs(r);
                 TraceLog(2, "add dummy buff,late by %d ms", int32_t(arrivalMs - r->concealedAtMs[i]));
                 SetLinkState(r, LinkResynced);
             }
             return;
         }
     }
+}
+
+// A packet that comes after later ones filled a gap: the level the output
+// had left before it (what plays first, and the packet itself) is the level
+// it came at, although the later packets kept the buffer's total up. It
+// counts for the lowest level, so a delay that packets out of turn still need
+// is not shed (only the packets of a burst arriving late lowered it before).
+void NoteOutOfTurn(Receiver* r, int32_t sequence)
+{
+    const int32_t newest = r->newestNumber;
+    if (newest < 0 || ((sequence - newest) & 0xFFFF) < 0x8000) {
+        r->newestNumber = sequence; // in turn (or the first)
+        return;
+    }
+    if (r->prefill || r->outputHeld < 0 || r->store->popHistoryCount == 0)
+        return;
+    const int32_t expected = (r->store->popHistory[4] + 1) & 0xFFFF;
+    const int32_t before = (sequence - expected) & 0xFFFF;
+    if (before >= 0x8000)
+        return; // its turn has passed: late, not out of turn
+    const int32_t average = std::max(r->averageBlock, 1);
+    const int32_t level = r->outputHeld + QueuedFrames(r->pool) + (before + 1) * average;
+    r->levelLow = r->levelLow < 0 ? level : std::min(r->levelLow, level);
 }
 
 void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
@@ -1225,8 +1270,10 @@ void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
         r->streamKnown = true;
         r->streamSsrc = entry->ssrc;
     }
-    if (!raw)
+    if (!raw) {
         NoteLate(r, entry->sequence, entry->arrivalMs);
+        NoteOutOfTurn(r, entry->sequence);
+    }
     r->lastArrivalMs = entry->arrivalMs;
     const int32_t tagged = entry->payloadType | ((entry->flags & kReceivedFragment) << kPayloadFlagShift);
     StoreInsert(r->store, entry->sequence, tagged, entry->payload, entry->length, !raw, r->blocksPerSecond);
@@ -1505,6 +1552,9 @@ void ReceiverService(Receiver* r, int32_t drawFrames, int32_t heldFrames)
     ServiceStore(r);
     r->blockDraw = std::max(drawFrames, 0);
     r->blockLevel = LevelFrames(r);
+    r->blockOwed = drawFrames > 0 && r->outputHeld >= 0
+                       ? std::max(drawFrames - r->outputHeld - QueuedFrames(r->pool), 0)
+                       : -1;
     // Before the output draws: with what it holds known, the lowest of these
     // levels is the one the delay is kept at.
     if (!r->prefill)
@@ -1514,6 +1564,11 @@ void ReceiverService(Receiver* r, int32_t drawFrames, int32_t heldFrames)
 int32_t DecodePump(Receiver* r, DecodedBlock** out, PumpKind kind)
 {
     ServiceStore(r);
+    // The output needs a block while what it holds and what is queued for it
+    // still cover the block it plays now: the packet missing may come before
+    // the next one, so nothing is concealed or restarted yet.
+    if (kind == PumpNeeded && r->blockOwed == 0)
+        kind = PumpAhead;
     SetLinkState(r, LinkQuiet);
     TraceLog(3, "rbiu=%d", DecodedPoolReadyCount(r->pool));
     if (!r->prefill) {

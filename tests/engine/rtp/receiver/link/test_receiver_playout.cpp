@@ -214,6 +214,60 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
     }
 }
 
+// A packet that is out of turn but comes before the output draws the period
+// that plays it is in time: 5.8 ms packets into 10 ms periods on a clean link
+// at base 0, and every 25th packet (on every phase against the periods) held
+// back until the very draw that needs it. Each plays in its turn and the
+// delay stays the clean link's (the block after those a period needs was
+// concealed one period early, the packet then counted late and the delay
+// grew for it).
+TEST(ReceiverPlayout, APacketComingBeforeItsPeriodIsDrawnPlaysInItsTurn)
+{
+    constexpr int32_t kPackets = int32_t(6000 / kPlayoutPacketMs);
+    for (const int32_t base : {0, 10, 20}) {
+        SCOPED_TRACE("base " + std::to_string(base) + " ms");
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i)
+            arrivals.push_back({i * kPlayoutPacketMs, i});
+        int64_t cleanDelay = -1;
+        {
+            ReceiverOnDevice clean(kRate, 1, base, 0);
+            const std::vector<PlayedBlock> blocks =
+                PlayedBlocks(Replay(&clean, arrivals, kPackets * kPlayoutPacketMs + 500));
+            ASSERT_FALSE(blocks.empty());
+            ASSERT_EQ(blocks.front().packet, 0);
+            cleanDelay = blocks.front().at;
+        }
+        // Replay draws period p (frames 441 p on) at 10 p + 9 ms, after
+        // storing what arrived by then.
+        int32_t outOfTurn = 0;
+        for (int32_t i = 50; i < kPackets - 1; i += 25) {
+            const int64_t period = (cleanDelay + int64_t(i) * kPlayoutFrames) / kPeriodFrames;
+            arrivals[size_t(i)].ms = double(10 * period + 9);
+            outOfTurn += arrivals[size_t(i)].ms > arrivals[size_t(i + 1)].ms ? 1 : 0;
+        }
+        ReceiverOnDevice link(kRate, 1, base, 0);
+        const std::vector<PlayedBlock> blocks =
+            PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
+        int32_t repeats = 0;
+        int32_t played = 0;
+        std::set<int64_t> delays;
+        for (const PlayedBlock& b : blocks) {
+            if (b.packet >= kPackets - 1)
+                continue; // the last packet, and its repeat once the stream has ended
+            repeats += b.repeat ? 1 : 0;
+            played += b.repeat ? 0 : 1;
+            if (!b.repeat)
+                delays.insert(b.at - int64_t(b.packet) * kPlayoutFrames);
+        }
+        EXPECT_GT(outOfTurn, 20);
+        EXPECT_EQ(repeats, 0) << "a packet held back was concealed before its period";
+        EXPECT_EQ(played, kPackets - 1);
+        ASSERT_EQ(delays.size(), 1u) << "the delay moved";
+        EXPECT_EQ(*delays.begin(), cleanDelay);
+    }
+}
+
 // Every 50th packet of an otherwise clean link comes 25 ms late, more than
 // the buffer holds at base 0: it is concealed when due and arrives after.
 // The delay grows a block at a time until such packets play in time, and
@@ -398,22 +452,34 @@ TEST(ReceiverPlayout, AStreamStartingAgainDoesNotWaitForALostPacket)
 // their turn (before, it grew a block a second and kept concealing them for
 // seconds). When the output then runs dry (150 ms of packets held up and
 // arriving at once), the stream starts again with the delay the late packets
-// asked for, so they go on playing in their turn.
+// asked for, so they go on playing in their turn. When they come later still
+// after the restart (40 ms), the delay grows again by what they lack: whatever
+// the number of packets concealed before the restart (some lost in the first
+// second), a late packet is told from a lost one, and one concealed after the
+// delay grew adds what it lacked on top of the blocks added before it.
 TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
 {
     constexpr int32_t kPackets = int32_t(10000 / kPlayoutPacketMs);
     constexpr int32_t kJitterFrom = int32_t(1000 / kPlayoutPacketMs);
     constexpr double kHeldFromMs = 5000;
     constexpr double kHeldUntilMs = 5150;
-    for (const bool holdUp : {false, true}) {
-        SCOPED_TRACE(holdUp ? "held up once" : "no hold-up");
+    struct Case {
+        bool holdUp;
+        int32_t lostFirst;  // packets lost in the first second, every 20th from packet 30
+        double lateAfterMs; // how late the late packets come after the hold-up
+    } cases[] = {{false, 0, 25}, {true, 0, 25}, {true, 0, 40}, {true, 1, 40}, {true, 2, 40}, {true, 3, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.holdUp ? "held up once" : "no hold-up") + ", " + std::to_string(c.lostFirst) +
+                     " lost first, " + std::to_string(int(c.lateAfterMs)) + " ms late after");
         std::vector<Arrival> arrivals;
         std::vector<bool> late(size_t(kPackets), false);
         for (int32_t i = 0; i < kPackets; ++i) {
+            if (i >= 30 && i < 30 + 20 * c.lostFirst && i % 20 == 10)
+                continue;
             const double sent = i * kPlayoutPacketMs;
             late[size_t(i)] = i >= kJitterFrom && i % 10 == 0;
-            double at = sent + (late[size_t(i)] ? 25 : 0);
-            if (holdUp && sent >= kHeldFromMs && sent < kHeldUntilMs)
+            double at = sent + (late[size_t(i)] ? (sent < kHeldUntilMs ? 25 : c.lateAfterMs) : 0);
+            if (c.holdUp && sent >= kHeldFromMs && sent < kHeldUntilMs)
                 at = std::max(at, kHeldUntilMs);
             arrivals.push_back({at, i});
         }
