@@ -623,22 +623,21 @@ TEST_F(HostLifecycle, TheDatagramLoopThreadStopsAndStartsAgain)
     EXPECT_EQ(host->datagramThread, nullptr);
     host->setWorkerPendingThread(true);
     ASSERT_NE(host->datagramThread, nullptr);
-    TimerThread* thread = host->datagramThread;
+    SocketWaitThread* thread = host->datagramThread;
     host->setWorkerPendingThread(true); // already on: the same thread
     EXPECT_EQ(host->datagramThread, thread);
-    EXPECT_EQ(thread->Interval(), 10u);
+    EXPECT_TRUE(thread->Running());
 }
 
 TEST_F(HostLifecycle, TheDatagramLoopTicksOnlyWhileAnEngineOrASocketIsThere)
 {
-    auto ticking = [&] { return host->datagramThread && host->datagramThread->isRunning(); };
+    auto ticking = [&] { return host->datagramThread && host->datagramThread->Running(); };
     StationProfile station = Station(ProtocolRtp);
     host->NewProfile(&station);
     EXPECT_FALSE(ticking());
     host->StartEngine(EngineStartMake);
     ASSERT_NE(Engine(), nullptr);
     EXPECT_TRUE(ticking());
-    EXPECT_EQ(host->datagramThread->Interval(), 10u);
     host->StopEngine();
     EXPECT_TRUE(hosttest::WaitFor([&] { return !ticking(); }));
 
