@@ -125,6 +125,9 @@ struct EngineAudioCalls {
     int32_t* (*audioIn)(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
     void (*audioOut)(LiveLib** cell, int32_t* block, int32_t frames);
     void (*setParam)(LiveLib** cell, int32_t code, int32_t value);
+    // The frames the engine still needs for its codec frame (0: not known);
+    // none: not asked.
+    int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
 class CLiveLib : public QObject, public AudioSlots {
@@ -272,8 +275,9 @@ public:
     // and the recorder: silenced while the microphone is off. The input
     // slot's thread, or the pacer's.
     void HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
-    // The pacer's sink (its thread).
-    void PacedInput(int32_t* block, int frames);
+    // The pacer's sink (its thread): returns the frames after which the
+    // engine's next codec frame is complete (0: not known).
+    int PacedInput(int32_t* block, int frames);
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an

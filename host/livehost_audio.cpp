@@ -25,7 +25,7 @@
 
 namespace {
 
-const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam};
+const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame};
 
 // The audio systems' tokens as the device chooser stores them.
 const char kAsioOff[] = "Off";
@@ -193,11 +193,11 @@ void CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int
     RecordBlock(processed ? processed : block, frames);
 }
 
-void CLiveLib::PacedInput(int32_t* block, int frames)
+int CLiveLib::PacedInput(int32_t* block, int frames)
 {
     EngineGateScope inside(engineGate);
     if (!inside || !audioRunning.load(std::memory_order_acquire))
-        return; // as a block from the device: dropped while the engine is rebuilt
+        return 0; // as a block from the device: dropped while the engine is rebuilt
     const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
     if (!calls)
         calls = &kEngineAudioCalls;
@@ -206,6 +206,9 @@ void CLiveLib::PacedInput(int32_t* block, int frames)
     const int64_t pieceMs = audioStartUs.load(std::memory_order_relaxed) / 1000 + pacedFrames * 1000 / rate;
     pacedFrames += frames;
     HandInputPiece(calls, block, frames, pieceMs);
+    // The pacer hands on again when the codec frame can be completed, not
+    // in slices that only fill it.
+    return calls->framesToFrame ? int(calls->framesToFrame(&engine)) : 0;
 }
 
 int CLiveLib::AudioInputBuffer(int* buff, int size)
@@ -374,7 +377,7 @@ int CLiveLib::StartAudio()
     if (!inputPacer)
         inputPacer = std::make_unique<InputPacer>();
     pacedFrames = 0;
-    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames) { PacedInput(block, frames); });
+    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames) { return PacedInput(block, frames); });
     runningAudioSystem.store(AudioSystemToolkit);
     audioStartUs.store(TimeOfDayMs() * 1000);
     audioRunning.store(true, std::memory_order_release);
