@@ -94,17 +94,18 @@ void SocketWaitThread::Run()
     Watch watch;
     std::vector<pollfd> polled;
     for (;;) {
+        // The wake-up is taken before the stop and the watch are looked at:
+        // a stop or a change after this point sets the counter again and
+        // ends the coming wait at once.
+        uint64_t count = 0;
+        while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+        }
         {
             std::lock_guard<std::mutex> lock(loopMutex_);
             if (stopping_.load(std::memory_order_acquire)) {
                 looping_ = false;
                 break;
             }
-        }
-        // The wake-up is taken before the watch is read: a change after this
-        // point sets the counter again and ends the coming wait at once.
-        uint64_t count = 0;
-        while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
         }
         watch.descriptors.clear();
         watch.timeoutMs = -1;
