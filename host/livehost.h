@@ -273,8 +273,9 @@ public:
     void RecordBlock(int32_t* block, int frames);
     // One piece of captured frames (two-channel work block) into the engine
     // and the recorder: silenced while the microphone is off. The input
-    // slot's thread, or the pacer's.
-    void HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
+    // slot's thread, or the pacer's. True when the piece went on to the
+    // link's encoder.
+    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
     // The pacer's sink (its thread): returns the frames after which the
     // engine's next codec frame is complete (0: not known).
     int PacedInput(int32_t* block, int frames);

@@ -178,7 +178,7 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
     return size;
 }
 
-void CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
+bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
 {
     const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
     const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
@@ -191,6 +191,7 @@ void CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int
     firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
     int32_t* processed = calls->audioIn(&engine, block, frames, linkSends ? 1 : 0);
     RecordBlock(processed ? processed : block, frames);
+    return linkSends;
 }
 
 int CLiveLib::PacedInput(int32_t* block, int frames)
@@ -205,10 +206,11 @@ int CLiveLib::PacedInput(int32_t* block, int frames)
     // The capture time of the frames: the toolkit's clock counts from the start.
     const int64_t pieceMs = audioStartUs.load(std::memory_order_relaxed) / 1000 + pacedFrames * 1000 / rate;
     pacedFrames += frames;
-    HandInputPiece(calls, block, frames, pieceMs);
-    // The pacer hands on again when the codec frame can be completed, not
-    // in slices that only fill it.
-    return calls->framesToFrame ? int(calls->framesToFrame(&engine)) : 0;
+    const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs);
+    // While the input goes to the encoder, the pacer hands on again when the
+    // codec frame can be completed, not in slices that only fill it. A link
+    // that does not send leaves the frame as it is: no wish then.
+    return toEncoder && calls->framesToFrame ? int(calls->framesToFrame(&engine)) : 0;
 }
 
 int CLiveLib::AudioInputBuffer(int* buff, int size)

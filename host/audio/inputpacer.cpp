@@ -137,6 +137,9 @@ void InputPacer::Run()
 {
     pthread_setname_np(pthread_self(), "zuvo-inpace");
     const int passFrames = std::max(1, rate_ * kPassMs / 1000);
+    // A wish is never for less than a millisecond: a sink that asks for a
+    // frame or two does not have the pacer wake for each.
+    const int leastFrames = std::max(1, rate_ / 1000);
     // When the frame `frames` frames into a run is due, and the frames due
     // by a time (128-bit products: a run may last for days).
     auto dueNs = [this](int64_t startNs, int64_t frames) {
@@ -183,7 +186,7 @@ void InputPacer::Run()
         runFrames += paced;
         if (paced > 0) {
             const int wish = HandOver(paced);
-            want = std::min<int64_t>(wish > 0 ? wish : passFrames, kPieceFrames);
+            want = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames) : passFrames, kPieceFrames);
         }
         // Ran dry with frames still due: the run ends, the next block starts
         // the next one at its own time. It went dry when the first frame

@@ -183,6 +183,7 @@ TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
     } cases[] = {
         {"20 ms codec frames", kRate / 50, kRate / 50},
         {"no wish: a pass of 5 ms", 0, kRate * InputPacer::kPassMs / 1000},
+        {"a wish of one frame: a millisecond", 1, kRate / 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
