@@ -79,7 +79,7 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
     EXPECT_EQ(Fields(*host).videoClockMs.load(), -1);
     EXPECT_TRUE(host->ipv4BindAddress.isNull());
     EXPECT_FALSE(host->networkInterface.isValid());
-    // No engine and no socket: the datagram loop does not tick.
+    // No engine and no socket: no datagram loop runs.
     EXPECT_EQ(host->datagramThread, nullptr);
     EXPECT_NE(host->playVideo, nullptr);
     EXPECT_EQ(Fields(*host).videoDecoder, nullptr);
