@@ -89,6 +89,11 @@ void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 // its next call (LiveLibEnd frees it). While a rebuild holds the audio
 // entry points, the caller's own block comes back instead.
 int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
+// Input thread, between its LiveLibAudioIn calls: the captured frames still
+// missing from the codec frame being collected (the frames after which the
+// next one goes to the encoder); 0 when not known (no engine, no sender, a
+// rate converter between the device and the codec).
+int32_t LiveLibInputFramesToFrame(LiveLib** cell);
 // Fills one output block of the output device's channel count.
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames);
 // A ReceiveResult: ReceiveTooShort without a receiver, else what the receiver did.

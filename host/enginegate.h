@@ -1,5 +1,5 @@
 // The host's gate in front of the engine. The audio slots (device threads),
-// the datagram loop's tick and the video encoder's output hook enter it
+// the datagram loop's read and the video encoder's output hook enter it
 // before they touch the engine handle or the settings record; the GUI thread
 // closes it and waits until nobody is inside before it makes, rebuilds or
 // ends the engine, and opens it again afterwards while an engine runs.

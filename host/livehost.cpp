@@ -10,12 +10,12 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "host/serviceendpoints.h"
-#include "host/timerthread.h"
 #include "host/useragent.h"
 #include "host/video/playvideo.h"
 #include "host/video/videodecoder.h"
 
 #include <cstring>
+#include <shared_mutex>
 #include <strings.h>
 
 CLiveLib* TheLiveLib = nullptr;
@@ -108,8 +108,18 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
     engineUserAgent = ProgramUserAgent();
 
     // The datagram loop's thread starts with the first engine or socket
-    // (UpdateDatagramLoop): an idle program does not tick.
+    // (UpdateDatagramLoop): an idle program has none. Every change of the
+    // socket sets wakes a running loop to watch the sets as they are now.
     receiveBuffer.reset(new char[kReceiveBufferBytes]);
+    datagramLock.SetChangeHook(
+        [](void* host) {
+            // The loop's thread exists from before its start until after its
+            // join, both on the GUI thread, which makes every change but the
+            // loop's own.
+            if (SocketWaitThread* loop = static_cast<CLiveLib*>(host)->datagramThread)
+                loop->Wake();
+        },
+        this);
 
     playVideo = new PlayVideo(&lastInputMs);
     videoDecoder = nullptr;
@@ -147,18 +157,15 @@ CLiveLib::~CLiveLib()
 void CLiveLib::setWorkerPendingThread(bool on)
 {
     if (on) {
-        if (!datagramThread) {
-            datagramThread = new TimerThread();
-            // Direct: the tick runs on the timer thread itself.
-            connect(datagramThread, &TimerThread::timeout, this, &CLiveLib::readPendingDatagrams,
-                    Qt::DirectConnection);
-        }
-        datagramThread->start(kDatagramTickMs);
+        if (!datagramThread)
+            datagramThread = new SocketWaitThread([this](SocketWaitThread::Watch* watch) { WatchDatagrams(watch); },
+                                                  [this] { readPendingDatagrams(); });
+        datagramThread->Start();
         return;
     }
     if (!datagramThread)
         return;
-    datagramThread->stop(); // joins the thread
+    datagramThread->Stop(); // joins the thread
     delete datagramThread;
     datagramThread = nullptr;
 }
@@ -176,7 +183,21 @@ void CLiveLib::UpdateDatagramLoop()
     }
     // Not joined here: the caller may hold the sets' lock a tick waits for.
     if (datagramThread)
-        datagramThread->stopSoon();
+        datagramThread->StopSoon();
+}
+
+void CLiveLib::WatchDatagrams(SocketWaitThread::Watch* watch)
+{
+    {
+        // The engine's own transport has no socket here: it is read at a tick.
+        EngineGateScope inside(engineGate);
+        if (inside && IsSrtProtocol(settings.protocol))
+            watch->timeoutMs = kDatagramTickMs;
+    }
+    std::shared_lock<LinkSetLock> walk(datagramLock);
+    for (const std::unique_ptr<LinkSocket>& socket : socketSet)
+        if (socket->IsOpen())
+            watch->descriptors.push_back(socket->Descriptor());
 }
 
 // --- Engine lifecycle -------------------------------------------------------

@@ -14,8 +14,10 @@
 //
 // Threads that enter it:
 // - GUI thread: every operation and slot unless said otherwise.
-// - The datagram loop's TimerThread: readPendingDatagrams every 10 ms while
-//   an engine runs or a socket of the link is open (UpdateDatagramLoop).
+// - The datagram loop's thread: readPendingDatagrams whenever a socket of the
+//   link has a datagram (it sleeps in poll() on them otherwise; every 10 ms
+//   for a link on the engine's own transport), while an engine runs or a
+//   socket of the link is open (UpdateDatagramLoop).
 // - Audio device threads: AudioInputBuffer, AudioOutputBuffer.
 // - The engine's sending threads (audio device, encoder, GUI): SendPacket
 //   through LiveLibSendCallback.
@@ -37,6 +39,7 @@
 #include "host/linkstate.h"
 #include "host/links/linksetlock.h"
 #include "host/links/linksocket.h"
+#include "host/links/socketwaitthread.h"
 #include "host/video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
@@ -65,6 +68,7 @@ class QTimer;
 class QIODevice;
 class QSettings;
 class RecordFile;
+class SocketWaitThread;
 class TimerThread;
 class VideoDecoder;
 class Wasapi;
@@ -121,6 +125,9 @@ struct EngineAudioCalls {
     int32_t* (*audioIn)(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
     void (*audioOut)(LiveLib** cell, int32_t* block, int32_t frames);
     void (*setParam)(LiveLib** cell, int32_t code, int32_t value);
+    // The frames the engine still needs for its codec frame (0: not known);
+    // none: not asked.
+    int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
 class CLiveLib : public QObject, public AudioSlots {
@@ -266,10 +273,12 @@ public:
     void RecordBlock(int32_t* block, int frames);
     // One piece of captured frames (two-channel work block) into the engine
     // and the recorder: silenced while the microphone is off. The input
-    // slot's thread, or the pacer's.
-    void HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
-    // The pacer's sink (its thread).
-    void PacedInput(int32_t* block, int frames);
+    // slot's thread, or the pacer's. True when the piece went on to the
+    // link's encoder.
+    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
+    // The pacer's sink (its thread): returns the frames after which the
+    // engine's next codec frame is complete (0: not known).
+    int PacedInput(int32_t* block, int frames);
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an
@@ -395,15 +404,16 @@ public Q_SLOTS:
     void myplayFileEnd();
     void myrecordTimer();
     void udperror(QAbstractSocket::SocketError error);
-    // The datagram loop's tick (its timer thread).
+    // The datagram loop's read step (its thread): drains every socket.
     void readPendingDatagrams();
     void SetXTalkCompensation(bool on);
     void SetDefaultUser(QString user, QString password, QString displayname);
     void CallDismiss();
     void NewPlaylistStart(int nr);
     void PlayShow(qlonglong showms);
-    // On: the datagram loop's thread made when missing and started at 10 ms;
-    // off: stopped, joined and deleted.
+    // On: the datagram loop's thread made when missing and started (a
+    // running one looks at the sockets again); off: stopped, joined and
+    // deleted.
     void setWorkerPendingThread(bool on);
     void InNotified();
     void OutNotified();
@@ -437,7 +447,7 @@ public:
     // while it sends; always taken after datagramLock. Recursive, because the
     // switch-off closes the sockets while it holds it.
     std::recursive_mutex linkMutex;
-    TimerThread* datagramThread = nullptr;
+    SocketWaitThread* datagramThread = nullptr;
     // Guards socketSet, videoSocketSet, every destination list, peerAddress
     // and peerPort. Owned by the host, not by the loop's thread, so a sender
     // can never meet it freed.
@@ -538,12 +548,15 @@ public:
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;
 
-    // GUI thread: the datagram loop ticks while an engine runs or a socket
+    // GUI thread: the datagram loop runs while an engine runs or a socket
     // of the link is open, and is told to stop (not joined: callers may hold
     // the sets' lock) when neither is there any more. Called wherever an
     // engine or a link socket comes or goes.
     bool DatagramLoopNeeded() const;
     void UpdateDatagramLoop();
+    // The datagram loop's thread: what its wait watches (the sockets of the
+    // set, and a timeout for a link on the engine's own transport).
+    void WatchDatagrams(SocketWaitThread::Watch* watch);
 
     // The address the sockets of a family bind to: the chosen bind address,
     // or that family's any-address.

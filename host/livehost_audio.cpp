@@ -25,7 +25,7 @@
 
 namespace {
 
-const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam};
+const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame};
 
 // The audio systems' tokens as the device chooser stores them.
 const char kAsioOff[] = "Off";
@@ -178,7 +178,7 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
     return size;
 }
 
-void CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
+bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
 {
     const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
     const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
@@ -191,13 +191,14 @@ void CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int
     firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
     int32_t* processed = calls->audioIn(&engine, block, frames, linkSends ? 1 : 0);
     RecordBlock(processed ? processed : block, frames);
+    return linkSends;
 }
 
-void CLiveLib::PacedInput(int32_t* block, int frames)
+int CLiveLib::PacedInput(int32_t* block, int frames)
 {
     EngineGateScope inside(engineGate);
     if (!inside || !audioRunning.load(std::memory_order_acquire))
-        return; // as a block from the device: dropped while the engine is rebuilt
+        return 0; // as a block from the device: dropped while the engine is rebuilt
     const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
     if (!calls)
         calls = &kEngineAudioCalls;
@@ -205,7 +206,11 @@ void CLiveLib::PacedInput(int32_t* block, int frames)
     // The capture time of the frames: the toolkit's clock counts from the start.
     const int64_t pieceMs = audioStartUs.load(std::memory_order_relaxed) / 1000 + pacedFrames * 1000 / rate;
     pacedFrames += frames;
-    HandInputPiece(calls, block, frames, pieceMs);
+    const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs);
+    // While the input goes to the encoder, the pacer hands on again when the
+    // codec frame can be completed, not in slices that only fill it. A link
+    // that does not send leaves the frame as it is: no wish then.
+    return toEncoder && calls->framesToFrame ? int(calls->framesToFrame(&engine)) : 0;
 }
 
 int CLiveLib::AudioInputBuffer(int* buff, int size)
@@ -374,7 +379,7 @@ int CLiveLib::StartAudio()
     if (!inputPacer)
         inputPacer = std::make_unique<InputPacer>();
     pacedFrames = 0;
-    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames) { PacedInput(block, frames); });
+    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames) { return PacedInput(block, frames); });
     runningAudioSystem.store(AudioSystemToolkit);
     audioStartUs.store(TimeOfDayMs() * 1000);
     audioRunning.store(true, std::memory_order_release);

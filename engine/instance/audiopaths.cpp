@@ -485,6 +485,18 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
     return lib->processedBlock;
 }
 
+int32_t LiveLibInputFramesToFrame(LiveLib** cell)
+{
+    AudioScope scope(cell);
+    if (!scope)
+        return 0;
+    LiveLib* lib = scope.get();
+    // Through the rate converter the count at the input rate is not known.
+    if (!lib->sender || lib->sender->resamplerOn || lib->inputBlockSamples <= 0 || lib->inputChannels <= 0)
+        return 0;
+    return (lib->inputBlockSamples - lib->inputFill) / lib->inputChannels;
+}
+
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames)
 {
     AudioScope scope(cell);

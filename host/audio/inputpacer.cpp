@@ -1,10 +1,13 @@
 #include "host/audio/inputpacer.h"
 
+#include <cerrno>
+#include <ctime>
 #include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -19,9 +22,15 @@ int64_t NowNs()
 
 } // namespace
 
+InputPacer::InputPacer()
+{
+    sem_init(&wake_, 0, 0);
+}
+
 InputPacer::~InputPacer()
 {
     Stop();
+    sem_destroy(&wake_);
 }
 
 bool InputPacer::Start(int rate, Sink sink)
@@ -42,10 +51,11 @@ bool InputPacer::Start(int rate, Sink sink)
     sink_ = std::move(sink);
     written_.store(0, std::memory_order_relaxed);
     read_.store(0, std::memory_order_relaxed);
-    {
-        std::lock_guard<std::mutex> lock(stopMutex_);
-        stopping_ = false;
+    // Posts the last run left (its stop, a push it did not sleep for).
+    while (sem_trywait(&wake_) == 0) {
     }
+    hungry_.store(false);
+    stopping_.store(false);
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -58,11 +68,8 @@ void InputPacer::Stop()
 {
     if (!thread_.joinable())
         return;
-    {
-        std::lock_guard<std::mutex> lock(stopMutex_);
-        stopping_ = true;
-    }
-    stopWake_.notify_all();
+    stopping_.store(true);
+    sem_post(&wake_);
     thread_.join();
     sink_ = nullptr;
 }
@@ -81,7 +88,12 @@ int InputPacer::Push(const int32_t* block, int frames)
         std::memcpy(ring_.get() + at * kChannels, block + done * kChannels, size_t(run) * kChannels * sizeof(int32_t));
         done += run;
     }
-    written_.store(write + n, std::memory_order_release);
+    // The store and the look at hungry_ are ordered against the pacer's
+    // store of hungry_ and its look at written_ (all sequentially
+    // consistent): either it sees these frames or this sees it asleep.
+    written_.store(write + n);
+    if (n > 0 && hungry_.load() && hungry_.exchange(false))
+        sem_post(&wake_);
     return int(n);
 }
 
@@ -90,8 +102,9 @@ int64_t InputPacer::Waiting() const
     return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
 }
 
-void InputPacer::HandOver(int64_t frames)
+int InputPacer::HandOver(int64_t frames)
 {
+    int wish = 0;
     int64_t read = read_.load(std::memory_order_relaxed);
     while (frames > 0) {
         const int64_t at = read & (capacity_ - 1);
@@ -100,31 +113,59 @@ void InputPacer::HandOver(int64_t frames)
         // The slot is free for the producer once copied out.
         read += n;
         read_.store(read, std::memory_order_release);
-        sink_(piece_.get(), n);
+        wish = sink_(piece_.get(), n);
         frames -= n;
     }
+    return wish;
+}
+
+void InputPacer::Sleep(int64_t deadlineNs)
+{
+    if (deadlineNs == 0) {
+        while (sem_wait(&wake_) != 0 && errno == EINTR) {
+        }
+        return;
+    }
+    timespec until{};
+    until.tv_sec = time_t(deadlineNs / 1000000000);
+    until.tv_nsec = long(deadlineNs % 1000000000);
+    // A post, the deadline or a signal: the loop looks again either way.
+    sem_clockwait(&wake_, CLOCK_MONOTONIC, &until);
 }
 
 void InputPacer::Run()
 {
     pthread_setname_np(pthread_self(), "zuvo-inpace");
+    const int passFrames = std::max(1, rate_ * kPassMs / 1000);
+    // A wish is never for less than a millisecond: a sink that asks for a
+    // frame or two does not have the pacer wake for each.
+    const int leastFrames = std::max(1, rate_ / 1000);
+    // When the frame `frames` frames into a run is due, and the frames due
+    // by a time (128-bit products: a run may last for days).
+    auto dueNs = [this](int64_t startNs, int64_t frames) {
+        return startNs + int64_t((__int128(frames) * 1000000000 + rate_ - 1) / rate_);
+    };
+    auto framesBy = [this](int64_t startNs, int64_t now) {
+        return int64_t(__int128(now - startNs) * rate_ / 1000000000);
+    };
     bool inRun = false;
     int64_t runStartNs = 0;
     int64_t runFrames = 0; // handed over since the run started, at pace
     int64_t dryNs = 0;     // when the last run went dry (0: none yet)
     int64_t cushionNs = 0; // the longest a block has come late so far
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(stopMutex_);
-            stopWake_.wait_for(lock, std::chrono::milliseconds(kPassMs), [this] { return stopping_; });
-            if (stopping_)
-                return;
-        }
+    int64_t want = passFrames; // the next piece, as the sink wished
+    while (!stopping_.load()) {
         const int64_t waiting = Waiting();
         const int64_t now = NowNs();
         if (!inRun) {
-            if (waiting <= 0)
+            if (waiting <= 0) {
+                // Nothing to hand on: asleep until a push (or the stop).
+                hungry_.store(true);
+                if (written_.load() - read_.load(std::memory_order_relaxed) <= 0 && !stopping_.load())
+                    Sleep(0);
+                hungry_.store(false);
                 continue;
+            }
             // A block that came late once may come late again: each later
             // run starts that much later, so the hand-over keeps the frames
             // to bridge it (up to kMaxCushionMs).
@@ -133,20 +174,26 @@ void InputPacer::Run()
             inRun = true;
             runStartNs = now + (dryNs != 0 ? cushionNs : 0);
             runFrames = 0;
+        }
+        // Asleep until the piece the sink wants is due.
+        const int64_t wantedAt = dueNs(runStartNs, runFrames + want);
+        if (now < wantedAt) {
+            Sleep(wantedAt);
             continue;
         }
-        if (now < runStartNs)
-            continue;
-        const int64_t due = (now - runStartNs) * rate_ / 1000000000 - runFrames;
+        const int64_t due = framesBy(runStartNs, now) - runFrames;
         const int64_t paced = std::max<int64_t>(std::min(due, waiting), 0);
         runFrames += paced;
-        if (paced > 0)
-            HandOver(paced);
+        if (paced > 0) {
+            const int wish = HandOver(paced);
+            want = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames) : passFrames, kPieceFrames);
+        }
         // Ran dry with frames still due: the run ends, the next block starts
-        // the next one at its own time.
+        // the next one at its own time. It went dry when the first frame
+        // missing fell due.
         if (due > waiting) {
             inRun = false;
-            dryNs = now;
+            dryNs = dueNs(runStartNs, runFrames);
         }
     }
 }

@@ -1,4 +1,5 @@
-// The datagram loop and the send path. Every 10 ms the loop's timer thread
+// The datagram loop and the send path. Whenever a socket of the link has a
+// datagram, the loop's thread (asleep in poll() on the sockets otherwise)
 // reads everything pending on every socket of the link into the one receive
 // buffer and hands it to the engine; the engine's sending threads write each
 // packet to every destination. Neither allocates per datagram, and neither

@@ -10,8 +10,11 @@
 //   under way, so an audio or encoder thread never waits on the GUI thread.
 //   A sender on the thread that holds it exclusively goes ahead (the engine
 //   sends its stop packet from inside the connect code).
-// Walks never block each other: the loop's tick, the audio thread and the
+// Walks never block each other: the loop's read, the audio thread and the
 // encoder thread may all be inside at once.
+// - The end of a change (the owner's last unlock) calls the change hook, if
+//   one is set: the datagram loop, asleep on the sockets of the sets as they
+//   were, looks at them again.
 #pragma once
 #include <atomic>
 #include <shared_mutex>
@@ -35,6 +38,14 @@ public:
             return;
         owner_.store(std::thread::id(), std::memory_order_relaxed);
         mutex_.unlock();
+        if (changed_)
+            changed_(changedContext_);
+    }
+    // Set once, before any thread but its maker takes the lock.
+    void SetChangeHook(void (*changed)(void*), void* context)
+    {
+        changed_ = changed;
+        changedContext_ = context;
     }
     bool HeldHere() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
@@ -48,6 +59,8 @@ private:
     // are enough: another thread never sees its own id here by accident.
     std::atomic<std::thread::id> owner_{};
     int depth_ = 0; // owner thread only
+    void (*changed_)(void*) = nullptr;
+    void* changedContext_ = nullptr;
 };
 
 // A walk of the sets by the send path: never waits. ok() is false while

@@ -79,7 +79,7 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
     EXPECT_EQ(Fields(*host).videoClockMs.load(), -1);
     EXPECT_TRUE(host->ipv4BindAddress.isNull());
     EXPECT_FALSE(host->networkInterface.isValid());
-    // No engine and no socket: the datagram loop does not tick.
+    // No engine and no socket: no datagram loop runs.
     EXPECT_EQ(host->datagramThread, nullptr);
     EXPECT_NE(host->playVideo, nullptr);
     EXPECT_EQ(Fields(*host).videoDecoder, nullptr);
@@ -623,22 +623,21 @@ TEST_F(HostLifecycle, TheDatagramLoopThreadStopsAndStartsAgain)
     EXPECT_EQ(host->datagramThread, nullptr);
     host->setWorkerPendingThread(true);
     ASSERT_NE(host->datagramThread, nullptr);
-    TimerThread* thread = host->datagramThread;
+    SocketWaitThread* thread = host->datagramThread;
     host->setWorkerPendingThread(true); // already on: the same thread
     EXPECT_EQ(host->datagramThread, thread);
-    EXPECT_EQ(thread->Interval(), 10u);
+    EXPECT_TRUE(thread->Running());
 }
 
 TEST_F(HostLifecycle, TheDatagramLoopTicksOnlyWhileAnEngineOrASocketIsThere)
 {
-    auto ticking = [&] { return host->datagramThread && host->datagramThread->isRunning(); };
+    auto ticking = [&] { return host->datagramThread && host->datagramThread->Running(); };
     StationProfile station = Station(ProtocolRtp);
     host->NewProfile(&station);
     EXPECT_FALSE(ticking());
     host->StartEngine(EngineStartMake);
     ASSERT_NE(Engine(), nullptr);
     EXPECT_TRUE(ticking());
-    EXPECT_EQ(host->datagramThread->Interval(), 10u);
     host->StopEngine();
     EXPECT_TRUE(hosttest::WaitFor([&] { return !ticking(); }));
 

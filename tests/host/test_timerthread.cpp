@@ -57,8 +57,9 @@ TEST(TimerThread, ALongIntervalDoesNotHoldUpTheStop)
     EXPECT_FALSE(timer.isRunning());
 }
 
-// The datagram loop ticks every 10 ms all through a call: a timer that woke
-// between its ticks (to look for a stop) would cost wake-ups that do nothing.
+// A timer ticks at its interval for as long as it runs (the live panel's
+// play and record timers): a timer that woke between its ticks (to look for
+// a stop) would cost wake-ups that do nothing.
 // Each tick counts the thread's wake-ups since the last one.
 TEST(TimerThread, SleepsBetweenTicksWithoutWaking)
 {

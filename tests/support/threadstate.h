@@ -1,7 +1,8 @@
 // What a thread of this process is doing, read from /proc/self/task: found by
 // its name, its voluntary context switches (each one a wake-up after it slept
 // or waited), and whether it is blocked in a wait that has no deadline (a
-// futex wait without a timeout: it wakes only when another thread wakes it).
+// futex wait or a poll without a timeout: it wakes only when another thread
+// or a descriptor wakes it).
 // Linux only; no Qt.
 #pragma once
 #include <dirent.h>
@@ -66,6 +67,25 @@ inline bool WaitsWithoutDeadline(int tid)
     if (!(fields >> number >> uaddr >> op >> value >> timeout))
         return false;
     return number == std::to_string(SYS_futex) && std::strtoull(timeout.c_str(), nullptr, 16) == 0;
+}
+
+// True while the thread is blocked in poll() or ppoll() with no timeout (it
+// wakes only when one of its descriptors is ready); false while it runs,
+// sleeps on a clock or polls with a timeout.
+inline bool PollsWithoutDeadline(int tid)
+{
+    // poll(fds, nfds, timeout ms: -1 for none); ppoll(fds, nfds, timeout
+    // pointer: null for none, ...).
+    std::istringstream fields(ReadTaskFile(tid, "syscall"));
+    std::string number, fds, count, timeout;
+    if (!(fields >> number >> fds >> count >> timeout))
+        return false;
+    const unsigned long long value = std::strtoull(timeout.c_str(), nullptr, 16);
+#ifdef SYS_poll
+    if (number == std::to_string(SYS_poll))
+        return int(value & 0xffffffffu) < 0;
+#endif
+    return number == std::to_string(SYS_ppoll) && value == 0;
 }
 
 } // namespace testsupport

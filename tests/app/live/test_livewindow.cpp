@@ -541,7 +541,7 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     MakeOnLoopback();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     LevelMeter* meter = panel->ui->_LevelMeter;
-    auto loopTicks = [&] { return host->datagramThread && host->datagramThread->isRunning(); };
+    auto loopTicks = [&] { return host->datagramThread && host->datagramThread->Running(); };
     auto idle = [&] {
         return !meter->Polling() && !loopTicks() && !panel->pollTimer->isActive() && !panel->playTimer->isRunning()
             && !panel->recordTimer->isRunning();

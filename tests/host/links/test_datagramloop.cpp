@@ -5,6 +5,7 @@
 #include "hostfixture.h"
 
 #include "engine/base/receiveresult.h"
+#include "tests/support/threadstate.h"
 
 #include <QCoreApplication>
 
@@ -151,6 +152,37 @@ TEST_F(DatagramLoop, WithoutAnEngineEverythingIsReadAndDropped)
         return ioctl(fd, FIONREAD, &pending) == 0 && pending == 0;
     })) << "the loop keeps reading while no engine runs";
     EXPECT_TRUE(tap.Snapshot().empty());
+}
+
+// Between datagrams the loop sleeps in poll() on its sockets: no timer wakes
+// it while the link carries nothing (a call's loop would wake a hundred
+// times a second for nothing), a datagram wakes it, and a socket opened
+// while it sleeps is watched from then on.
+TEST_F(DatagramLoop, SleepsOnItsSocketsWithoutATimer)
+{
+    PeerSocket peer;
+    StartLink(ProtocolRtp, peer);
+    std::vector<int> threads;
+    ASSERT_TRUE(hosttest::WaitFor([&] { return !(threads = testsupport::ThreadsNamed("zuvo-datagrams")).empty(); }));
+    ASSERT_EQ(threads.size(), 1u);
+    const int tid = threads.front();
+    auto asleep = [&] { return testsupport::PollsWithoutDeadline(tid); };
+    for (uint16_t round = 1; round <= 3; ++round) {
+        EXPECT_TRUE(hosttest::WaitFor(asleep))
+            << "round " << round << ": the idle loop does not sleep on its sockets: "
+            << testsupport::ReadTaskFile(tid, "syscall");
+        Settle(peer, round);
+    }
+    // A new media socket (the old one closed) while the engine runs on.
+    ASSERT_EQ(host->OpenMediaSocket(true), QString());
+    ASSERT_EQ(host->socketSet.size(), 1u);
+    hostPort = host->socketSet.front()->LocalPort();
+    EXPECT_TRUE(hosttest::WaitFor(asleep));
+    Settle(peer, 10);
+    // Without engine and sockets the thread ends.
+    host->StopEngine();
+    host->CloseSockets();
+    EXPECT_TRUE(hosttest::WaitFor([&] { return testsupport::ThreadsNamed("zuvo-datagrams").empty(); }));
 }
 
 // --- Whom each link kind listens to --------------------------------------------

@@ -1,12 +1,16 @@
 // The input pacer: blocks of any size go in, every frame comes out in order
 // from the pacer's thread, never ahead of the capture rate since the block
-// arrived, and a run that went dry starts again without a burst.
+// arrived, and a run that went dry starts again without a burst. The thread
+// wakes only to hand something on: in the pieces its sink asks for, and not
+// at all while nothing waits.
 #include "host/audio/inputpacer.h"
+#include "tests/support/threadstate.h"
 #include "tests/support/waitfor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -58,6 +62,7 @@ struct Seen {
             }
             largestPiece = std::max(largestPiece, frames);
             calls.emplace_back(NowNs(), int64_t(left.size()));
+            return 0;
         };
     }
     size_t Count()
@@ -130,6 +135,81 @@ TEST(InputPacer, AFullRingTakesWhatFitsAndAStopLetsTheRestGo)
     ASSERT_TRUE(pacer.Start(kRate, seen.Sink()));
     EXPECT_EQ(pacer.Waiting(), 0);
     EXPECT_FALSE(InputPacer().Start(0, seen.Sink()));
+}
+
+// The pacer's thread, found by its name (one pacer runs in these tests).
+int PacerThread()
+{
+    std::vector<int> threads;
+    if (!WaitFor([&] { return !(threads = testsupport::ThreadsNamed("zuvo-inpace")).empty(); }) || threads.size() != 1)
+        return -1;
+    return threads.front();
+}
+
+// With nothing in its ring the pacer sleeps until a push: no timer wakes it
+// (a call's microphone would have it wake 200 times a second between blocks).
+TEST(InputPacer, AnEmptyPacerSleepsUntilAPush)
+{
+    std::atomic<int64_t> handed{0};
+    InputPacer pacer;
+    ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames) {
+        handed += frames;
+        return 0;
+    }));
+    const int tid = PacerThread();
+    ASSERT_GT(tid, 0);
+    for (int round = 1; round <= 3; ++round) {
+        EXPECT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }))
+            << "round " << round << ": the empty pacer is not waiting for a push: "
+            << testsupport::ReadTaskFile(tid, "syscall");
+        const std::vector<int32_t> block = Frames(0, kRate / 50);
+        ASSERT_EQ(pacer.Push(block.data(), kRate / 50), kRate / 50);
+        ASSERT_TRUE(WaitFor([&] { return handed.load() == int64_t(round) * kRate / 50; }));
+    }
+    // The stop wakes it.
+    EXPECT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
+    pacer.Stop();
+    EXPECT_TRUE(testsupport::ThreadsNamed("zuvo-inpace").empty());
+}
+
+// A second of audio at once, handed on at its pace: the pacer wakes once
+// for each piece its sink asks for (a codec frame), not once per pass.
+TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
+{
+    const struct {
+        const char* name;
+        int wish;       // what the sink asks for after each piece
+        int pieceFrames; // what the pacer hands on at a time then
+    } cases[] = {
+        {"20 ms codec frames", kRate / 50, kRate / 50},
+        {"no wish: a pass of 5 ms", 0, kRate * InputPacer::kPassMs / 1000},
+        {"a wish of one frame: a millisecond", 1, kRate / 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Atomics only: a lock the test shares would make the pacer wait.
+        std::atomic<int64_t> handed{0};
+        std::atomic<int> calls{0};
+        InputPacer pacer;
+        ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames) {
+            handed += frames;
+            ++calls;
+            return c.wish;
+        }));
+        const int tid = PacerThread();
+        ASSERT_GT(tid, 0);
+        ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
+        const long long before = testsupport::VoluntarySwitches(tid);
+        const std::vector<int32_t> block = Frames(0, kRate);
+        ASSERT_EQ(pacer.Push(block.data(), kRate), kRate);
+        ASSERT_TRUE(WaitFor([&] { return handed.load() == kRate; }));
+        const long long wakeUps = testsupport::VoluntarySwitches(tid) - before;
+        pacer.Stop();
+        // A slow machine wakes it later and so less often, never more often.
+        const int pieces = kRate / c.pieceFrames;
+        EXPECT_LE(wakeUps, pieces + 3) << calls.load() << " hand-overs";
+        EXPECT_GE(calls.load(), 1);
+    }
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+#include "host/links/socketwaitthread.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+// The loop whose thread this is, if any.
+thread_local const SocketWaitThread* OwnLoop = nullptr;
+} // namespace
+
+SocketWaitThread::SocketWaitThread(WatchFn watch, ReadFn read) : watch_(std::move(watch)), read_(std::move(read))
+{
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+SocketWaitThread::~SocketWaitThread()
+{
+    Stop();
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
+}
+
+bool SocketWaitThread::OnOwnThread() const
+{
+    return OwnLoop == this;
+}
+
+void SocketWaitThread::Wake()
+{
+    if (wakeFd_ < 0)
+        return;
+    const uint64_t one = 1;
+    // A counter that is already set wakes the loop all the same.
+    while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+bool SocketWaitThread::Start()
+{
+    if (wakeFd_ < 0)
+        return false;
+    if (OnOwnThread()) {
+        stopping_.store(false, std::memory_order_release);
+        return true;
+    }
+    std::lock_guard<std::mutex> joinLock(joinMutex_);
+    std::lock_guard<std::mutex> lock(loopMutex_);
+    stopping_.store(false, std::memory_order_release);
+    if (looping_) {
+        Wake(); // the running loop looks at its watch again
+        return true;
+    }
+    // A loop that decided to end may still be finishing: join it (it takes
+    // loopMutex_ no more), then start afresh.
+    if (thread_.joinable())
+        thread_.join();
+    looping_ = true;
+    running_.store(true, std::memory_order_release);
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        looping_ = false;
+        running_.store(false, std::memory_order_release);
+        return false;
+    }
+    return true;
+}
+
+void SocketWaitThread::StopSoon()
+{
+    stopping_.store(true, std::memory_order_release);
+    Wake();
+}
+
+void SocketWaitThread::Stop()
+{
+    StopSoon();
+    if (OnOwnThread())
+        return; // a read step cannot join its own thread; the loop ends after it
+    std::lock_guard<std::mutex> joinLock(joinMutex_);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void SocketWaitThread::Run()
+{
+    OwnLoop = this;
+    pthread_setname_np(pthread_self(), "zuvo-datagrams");
+    Watch watch;
+    std::vector<pollfd> polled;
+    for (;;) {
+        // The wake-up is taken before the stop and the watch are looked at:
+        // a stop or a change after this point sets the counter again and
+        // ends the coming wait at once.
+        uint64_t count = 0;
+        while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+        {
+            std::lock_guard<std::mutex> lock(loopMutex_);
+            if (stopping_.load(std::memory_order_acquire)) {
+                looping_ = false;
+                break;
+            }
+        }
+        watch.descriptors.clear();
+        watch.timeoutMs = -1;
+        watch_(&watch);
+        polled.clear();
+        polled.push_back(pollfd{wakeFd_, POLLIN, 0});
+        for (int descriptor : watch.descriptors)
+            polled.push_back(pollfd{descriptor, POLLIN, 0});
+        const int ready = poll(polled.data(), nfds_t(polled.size()), watch.timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            continue; // the next round reads the watch anew
+        if (stopping_.load(std::memory_order_acquire))
+            continue; // ends at the top
+        bool socketReady = ready == 0; // a timeout reads as well
+        for (size_t i = 1; i < polled.size() && !socketReady; ++i)
+            socketReady = polled[i].revents != 0;
+        if (socketReady)
+            read_();
+    }
+    OwnLoop = nullptr;
+    running_.store(false, std::memory_order_release);
+}
