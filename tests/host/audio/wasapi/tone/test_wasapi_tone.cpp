@@ -22,19 +22,6 @@ using namespace wasapitest;
 
 namespace {
 
-// The longest run of samples near zero after `skip`: a tone crosses zero in
-// microseconds, so anything near a millisecond is a gap in the stream.
-size_t LongestSilence(const std::vector<int32_t>& mono, size_t skip)
-{
-    constexpr int32_t kNearZero = 1 << 20; // -66 dB of full scale
-    size_t longest = 0, run = 0;
-    for (size_t i = skip; i < mono.size(); ++i) {
-        run = std::abs(mono[i]) < kNearZero ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 // Records the first channel of a monitor source for `seconds`.
 std::vector<int32_t> RecordMonitor(const std::string& source, double seconds)
 {
