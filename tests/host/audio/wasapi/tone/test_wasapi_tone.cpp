@@ -104,9 +104,10 @@ void PlayToneThroughTheLoop(const ToneCase& c)
 
 } // namespace
 
-// The latencies leave room for a loaded machine: neither the test's server
-// nor this process runs at real-time priority, so a shorter buffer is heard
-// running dry whenever the scheduler is late by a few periods.
+// The latencies leave room for a loaded machine: where the system grants no
+// real-time scheduling, neither the test's server nor this process gets it,
+// and a shorter buffer is heard running dry whenever the scheduler is late
+// by a few periods.
 TEST_F(WasapiOnPulse, SharedModeToneAtItsFrequencyAndLevel)
 {
     PlayToneThroughTheLoop({false, 100, testaudio::kDeskMicHz, "studio_out.monitor"});
