@@ -1,6 +1,7 @@
 #include "host/audio/coreaudio/pulseconnection.h"
 
 #include "host/audio/coreaudio/pulseformat.h"
+#include "host/audio/coreaudio/realtime.h"
 
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -169,6 +170,12 @@ struct PulseCallbacks {
     {
         api->defer_free(event);
         auto* started = static_cast<LoopStarted*>(user);
+        // Every packet of a stream passes through this thread on its way to
+        // or from the server (libpulse writes and reads the socket here, and
+        // the server's requests for more arrive here): it runs at the audio
+        // thread's priority, or a busy machine starves it while the audio
+        // thread goes on and the server's buffer runs dry.
+        RequestRealtimeScheduling();
         std::lock_guard<std::mutex> lock(started->mutex);
         started->started = true;
         started->wake.notify_one();

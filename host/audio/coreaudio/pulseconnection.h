@@ -7,7 +7,9 @@
 //
 // Threads: the public functions are called from any thread except the main
 // loop's own; each takes the main loop lock. The event handler is called on
-// the main loop thread with the lock held and must not wait.
+// the main loop thread with the lock held and must not wait. The main loop
+// thread asks for real-time scheduling as it starts: the streams' data
+// passes through it.
 #pragma once
 #include "host/audio/coreaudio/coreaudio.h"
 

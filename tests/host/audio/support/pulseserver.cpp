@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sched.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -62,6 +63,20 @@ bool SocketAnswers(const std::string& path)
     return ok;
 }
 
+// The server runs its sinks' and sources' threads at real-time priority
+// where it may, but its main thread, which carries every client's data to
+// and from them, at an ordinary one: on a machine crowded beyond its cores
+// that thread waits for hundreds of milliseconds now and then, and every
+// stream on the server runs dry, whatever its client does. It is raised to
+// its own input and output threads' priority, so a test hears the client
+// and not the machine's load. Where the system refuses, it stays as it was.
+void KeepMainThreadScheduled(pid_t pid)
+{
+    sched_param param{};
+    param.sched_priority = 5;
+    sched_setscheduler(pid, SCHED_RR, &param);
+}
+
 void SetOrUnset(const char* name, bool had, const std::string& value)
 {
     if (had)
@@ -115,6 +130,7 @@ PulseServer::PulseServer(const std::string& extraConfig)
         }
         if (SocketAnswers(dir_ + "/native")) {
             ok_ = true;
+            KeepMainThreadScheduled(pid_);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -29,6 +29,8 @@ public:
     std::string address() const { return "unix:" + dir_ + "/native"; }
     std::string dir() const { return dir_; }
     std::string logText() const;
+    // The server's process id (-1 when it did not start).
+    pid_t pid() const { return pid_; }
     // Runs pactl against this server; true on exit status 0; its output in *out.
     bool pactl(const std::string& args, std::string* out = nullptr) const;
     void stop();

@@ -1,7 +1,8 @@
 // The Wasapi client against a private PulseAudio server: stop and start in a
 // loop while audio runs, the output playing on while the microphone hands
-// over nothing, and the server's device changes reaching DeviceChanged. (The
-// tone through the loop is in tone/, run alone.)
+// over nothing or while ordinary threads are starved, and the server's
+// device changes reaching DeviceChanged. (The tone through the loop is in
+// tone/, run alone.)
 #include "host/audio/audiodevicenotifications.h"
 #include "host/audio/wasapi.h"
 #include "host/audio/wasapi/support/monitorloop.h"
@@ -17,11 +18,18 @@
 
 #include <pulse/simple.h>
 
+#include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -205,6 +213,170 @@ TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileTheMicrophoneHandsOverNothing)
     wasapi.stopThread();
     EXPECT_TRUE(wasapi.error().isEmpty()) << wasapi.error().toStdString();
     wasapi.releaseClients();
+}
+
+namespace {
+
+// The CPUs this thread may run on.
+std::vector<int> AllowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
+bool Pin(pid_t tid, const std::vector<int>& cpus)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus)
+        CPU_SET(cpu, &set);
+    return sched_setaffinity(tid, sizeof set, &set) == 0;
+}
+
+// Every thread of a process (the server's input and output threads too).
+bool PinProcess(pid_t pid, const std::vector<int>& cpus)
+{
+    DIR* tasks = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (!tasks)
+        return false;
+    bool ok = true;
+    while (const dirent* e = readdir(tasks))
+        if (e->d_name[0] != '.')
+            ok = Pin(pid_t(std::atoi(e->d_name)), cpus) && ok;
+    closedir(tasks);
+    return ok;
+}
+
+// The calling thread on `cpus` until the end of the scope; threads it starts
+// meanwhile stay there.
+class PinnedHere {
+public:
+    explicit PinnedHere(const std::vector<int>& cpus) : before_(AllowedCpus()) { ok_ = Pin(0, cpus); }
+    ~PinnedHere() { Pin(0, before_); }
+    bool ok() const { return ok_; }
+
+private:
+    std::vector<int> before_;
+    bool ok_ = false;
+};
+
+bool MakeRealtime(int priority)
+{
+    sched_param param{};
+    param.sched_priority = priority;
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
+// A real-time thread that keeps one CPU busy: below the audio threads'
+// priority and above every ordinary thread, so on that CPU nothing ordinary
+// runs while it does (the kernel leaves ordinary threads a few percent of
+// each second). What a machine crowded beyond its cores does to an ordinary
+// thread now and then, here for as long as it runs.
+class CpuHog {
+public:
+    explicit CpuHog(int cpu)
+    {
+        thread_ = std::thread([this, cpu] {
+            const bool ok = Pin(0, {cpu}) && MakeRealtime(1);
+            state_.store(ok ? kBusy : kRefused, std::memory_order_release);
+            while (ok && !stop_.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~CpuHog()
+    {
+        stop_.store(true, std::memory_order_relaxed);
+        thread_.join();
+    }
+    // Waits until the thread is busy; false when the system refused it.
+    bool busy()
+    {
+        WaitFor([&] { return state_.load(std::memory_order_acquire) != kStarting; });
+        return state_.load(std::memory_order_acquire) == kBusy;
+    }
+
+private:
+    static constexpr int kStarting = 0, kBusy = 1, kRefused = 2;
+    std::atomic<int> state_{kStarting};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Whether this process may run threads at real-time priority at all.
+bool RealtimeGranted()
+{
+    bool granted = false;
+    std::thread([&] { granted = MakeRealtime(1); }).join();
+    return granted;
+}
+
+} // namespace
+
+// The client's threads on a CPU of their own, with that CPU taken by a
+// busy real-time thread of lower priority than the audio's: every packet
+// passes through the layer's connection to the server, so if that thread
+// were left at ordinary priority the render stream would run dry although
+// the Wasapi thread went on. The return tone plays on at its level without
+// a gap.
+TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileOrdinaryThreadsAreStarved)
+{
+    const std::vector<int> cpus = AllowedCpus();
+    if (cpus.size() < 2)
+        GTEST_SKIP() << "needs two CPUs: one starved, one for the server and the recorder";
+    if (!RealtimeGranted())
+        GTEST_SKIP() << "the system grants no real-time scheduling: nothing can be starved, nor kept from it";
+    const std::vector<int> audioCpu{cpus.back()};
+    const std::vector<int> otherCpus(cpus.begin(), cpus.end() - 1);
+    ASSERT_TRUE(PinProcess(server_.pid(), otherCpus));
+    PinnedHere elsewhere(otherCpus);
+    ASSERT_TRUE(elsewhere.ok());
+    MonitorRecording speaker(server_, "studio_out.monitor");
+    ASSERT_TRUE(speaker.started());
+
+    ReturnTone engine;
+    std::unique_ptr<Wasapi> wasapi;
+    {
+        // The connection's thread starts with the client, the Wasapi thread
+        // with StartWasapi: both on the CPU that will be starved.
+        PinnedHere onAudioCpu(audioCpu);
+        ASSERT_TRUE(onAudioCpu.ok());
+        wasapi = std::make_unique<Wasapi>(&engine);
+        ASSERT_NO_FATAL_FAILURE(Open(*wasapi, 100));
+        ASSERT_TRUE(wasapi->StartWasapi()) << wasapi->error().toStdString();
+    }
+    const double expectedDb = 20 * std::log10(0.25 / std::sqrt(2.0));
+    ASSERT_TRUE(WaitFor([&] {
+        const size_t size = speaker.Size();
+        if (size < size_t(kRate / 10))
+            return false;
+        const testaudio::Tone last = testaudio::MeasureTone(speaker.Window(size - kRate / 10, kRate / 10), kRate);
+        return std::fabs(last.rmsDb - expectedDb) < 1 && std::fabs(last.hz - ReturnTone::kHz) < 5;
+    })) << "the return tone is heard";
+
+    std::vector<int32_t> heard;
+    {
+        CpuHog hog(audioCpu.front());
+        ASSERT_TRUE(hog.busy());
+        const size_t from = speaker.Size();
+        const size_t count = size_t(2 * kRate);
+        ASSERT_TRUE(WaitFor([&] { return speaker.Size() >= from + count; }));
+        heard = speaker.Window(from, count);
+    }
+    const testaudio::Tone starved = testaudio::MeasureTone(heard, kRate);
+    EXPECT_NEAR(starved.hz, ReturnTone::kHz, 5);
+    EXPECT_NEAR(starved.rmsDb, expectedDb, 0.5) << "the output plays on at its level";
+    EXPECT_LT(LongestSilence(heard), size_t(kRate / 1000)) << "no gap is heard";
+    EXPECT_GT(engine.inputBlocks.load(), 0);
+    EXPECT_TRUE(wasapi->error().isEmpty()) << wasapi->error().toStdString();
+    wasapi->stopThread();
+    wasapi->releaseClients();
 }
 
 TEST_F(WasapiOnPulse, ServerDeviceChangesReachDeviceChanged)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,19 @@ inline QAudioFormat HostFormat()
     f.setByteOrder(QAudioFormat::LittleEndian);
     f.setCodec("audio/pcm");
     return f;
+}
+
+// The longest run of samples near zero after `skip`: a tone crosses zero in
+// microseconds, so anything near a millisecond is a gap in the stream.
+inline size_t LongestSilence(const std::vector<int32_t>& mono, size_t skip = 0)
+{
+    constexpr int32_t kNearZero = 1 << 20; // -66 dB of full scale
+    size_t longest = 0, run = 0;
+    for (size_t i = skip; i < mono.size(); ++i) {
+        run = std::abs(mono[i]) < kNearZero ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 inline bool WaitFor(const std::function<bool()>& done)

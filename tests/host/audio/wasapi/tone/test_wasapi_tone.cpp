@@ -22,19 +22,6 @@ using namespace wasapitest;
 
 namespace {
 
-// The longest run of samples near zero after `skip`: a tone crosses zero in
-// microseconds, so anything near a millisecond is a gap in the stream.
-size_t LongestSilence(const std::vector<int32_t>& mono, size_t skip)
-{
-    constexpr int32_t kNearZero = 1 << 20; // -66 dB of full scale
-    size_t longest = 0, run = 0;
-    for (size_t i = skip; i < mono.size(); ++i) {
-        run = std::abs(mono[i]) < kNearZero ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 // Records the first channel of a monitor source for `seconds`.
 std::vector<int32_t> RecordMonitor(const std::string& source, double seconds)
 {
@@ -117,9 +104,10 @@ void PlayToneThroughTheLoop(const ToneCase& c)
 
 } // namespace
 
-// The latencies leave room for a loaded machine: neither the test's server
-// nor this process runs at real-time priority, so a shorter buffer is heard
-// running dry whenever the scheduler is late by a few periods.
+// The latencies leave room for a loaded machine: where the system grants no
+// real-time scheduling, neither the test's server nor this process gets it,
+// and a shorter buffer is heard running dry whenever the scheduler is late
+// by a few periods.
 TEST_F(WasapiOnPulse, SharedModeToneAtItsFrequencyAndLevel)
 {
     PlayToneThroughTheLoop({false, 100, testaudio::kDeskMicHz, "studio_out.monitor"});
