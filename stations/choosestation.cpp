@@ -158,7 +158,9 @@ void choosestation::SetPresenceIcon(QTreeWidgetItem* row, int state)
     if (!row)
         return;
     switch (state) {
-    case PresenceOffline: case 9: case 10: row->setIcon(0, presenceIcons_[0]); break;
+    case PresenceOffline: case kPresenceOfflineReserved: case kPresenceOfflineReservedToo:
+        row->setIcon(0, presenceIcons_[0]);
+        break;
     case PresenceAvailable: row->setIcon(0, presenceIcons_[1]); break;
     case PresenceBusy: row->setIcon(0, presenceIcons_[3]); break;
     case PresenceAway: case PresenceAwayOther: row->setIcon(0, presenceIcons_[2]); break;
