@@ -57,10 +57,11 @@ QTimer* LevelPopupTimer = nullptr;
 
 } // namespace
 
-LiveBase::LiveBase(CLiveLib& liveHost, QWidget* parent) : QWidget(parent), parentWindow(parent), host(liveHost)
+LiveBase::LiveBase(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
+    : QWidget(parent), parentWindow(parent), host(liveHost), settingsStore(settings)
 {
     setObjectName(QStringLiteral("LiveWindow"));
-    micPopup = new MicPopup(this, host);
+    micPopup = new MicPopup(this, host, settingsStore);
     connect(micPopup, &MicPopup::live_mute, this, &LiveBase::on_Mute);
     connect(micPopup, &MicPopup::live_cue, this, &LiveBase::on_Cue);
     micImageBase = QStringLiteral("MicButton");
@@ -177,7 +178,7 @@ void LiveBase::NewPlayName(QString filename)
     if (!filename.isEmpty()) {
         if (host.LoadPlayFile(filename) == 0) {
             SetPlayName(PlayDisplayName());
-            StoreSetting(SettingsStore, Row(FileKey::Play), filename);
+            StoreSetting(&settingsStore, Row(FileKey::Play), filename);
             redrawPlay();
             Q_EMIT UpdateUploadFile(filename);
             Q_EMIT ActivateMainWindow();
@@ -186,7 +187,7 @@ void LiveBase::NewPlayName(QString filename)
         }
         host.LoadPlayFile(QString());
         SetPlayName(QStringLiteral("Play from... press me"));
-        StoreSetting(SettingsStore, Row(FileKey::Play), QString());
+        StoreSetting(&settingsStore, Row(FileKey::Play), QString());
         redrawPlay();
         Q_EMIT UpdateUploadFile(QString());
         QString title;
@@ -208,7 +209,7 @@ void LiveBase::NewPlayName(QString filename)
     if (host.LoadPlayFile(QString()) != 0) {
         Q_EMIT UpdateUploadFile(QString());
         SetPlayName(tr("Play from... press me"));
-        StoreSetting(SettingsStore, Row(FileKey::Play), QString());
+        StoreSetting(&settingsStore, Row(FileKey::Play), QString());
         redrawPlay();
     } else {
         SetPlayName(PlayDisplayName());
@@ -221,7 +222,7 @@ void LiveBase::NewPlayName(QString filename)
 void LiveBase::PlayListFileNrUpdated(int)
 {
     SetPlayName(PlayDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::Play), host.PlayFile());
+    StoreSetting(&settingsStore, Row(FileKey::Play), host.PlayFile());
     redrawPlay();
     Q_EMIT UpdateUploadFile(host.PlayFile());
 }
@@ -266,20 +267,20 @@ void LiveBase::NewRecordName(QString name, QString)
         return;
     }
     SetRecordName(RecordDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::Record), name);
-    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.RecordNumber());
+    StoreSetting(&settingsStore, Row(FileKey::Record), name);
+    StoreSetting(&settingsStore, Row(FileKey::RecordNr), host.RecordNumber());
     NewPlayName(QString());
 }
 
 void LiveBase::RecordFileIncremented(int i)
 {
     SetRecordName(RecordDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::RecordNr), i);
+    StoreSetting(&settingsStore, Row(FileKey::RecordNr), i);
     const QString playName = PlayDisplayName();
     if (!playName.isEmpty()) {
         SetPlayName(playName);
         redrawPlay();
-        StoreSetting(SettingsStore, Row(FileKey::Play), host.PlayFile());
+        StoreSetting(&settingsStore, Row(FileKey::Play), host.PlayFile());
     }
 }
 
@@ -293,14 +294,14 @@ void LiveBase::SetRecordFolder(QString folder)
         QDir().mkpath(folder);
     if (host.RecordBaseName().isEmpty() || oldFolder.isEmpty())
         return;
-    const QString name = StoredSetting(SettingsStore, Row(FileKey::Record)).toString();
+    const QString name = StoredSetting(&settingsStore, Row(FileKey::Record)).toString();
     host.OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
     SetRecordName(RecordDisplayName());
-    StoreSetting(SettingsStore, Row(FileKey::RecordNr), host.RecordNumber());
+    StoreSetting(&settingsStore, Row(FileKey::RecordNr), host.RecordNumber());
     NewPlayName(QString());
     Q_EMIT UpdateUploadFile(QString());
     SetPlayName(tr("Play from... press me"));
-    StoreSetting(SettingsStore, Row(FileKey::Play), QString());
+    StoreSetting(&settingsStore, Row(FileKey::Play), QString());
     host.ForgetPlayFile();
     redrawPlay();
 }
@@ -311,7 +312,7 @@ void LiveBase::on_Cue(bool cue)
         on_Mute(false);
         return;
     }
-    const bool fixed = StoredSetting(SettingsStore, kFixedCueKey, false).toBool();
+    const bool fixed = StoredSetting(&settingsStore, kFixedCueKey, false).toBool();
     host.SetCueGain(!cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb);
     UpdateCueButton();
 }

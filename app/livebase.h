@@ -29,6 +29,7 @@ class MicPopup;
 class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
+class QSettings;
 class QTimer;
 class TimerThread;
 
@@ -50,7 +51,7 @@ enum ButtonGuardCode : int {
 class LiveBase : public QWidget {
     Q_OBJECT
 public:
-    explicit LiveBase(CLiveLib& host, QWidget* parent = nullptr);
+    LiveBase(CLiveLib& host, QSettings& settings, QWidget* parent = nullptr);
     ~LiveBase() override;
 
     // True when the action may go on (asks the question when the link is live).
@@ -178,6 +179,8 @@ protected:
 
     // The engine host the panel drives (not owned).
     CLiveLib& host;
+    // The program's settings store, handed down by whoever made the panel.
+    QSettings& settingsStore;
 
 private:
     // The process-wide clock timer lives while the clock is shown.

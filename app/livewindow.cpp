@@ -55,7 +55,8 @@ QString PlayTime(int minutes, int seconds)
 
 } // namespace
 
-LiveWindow::LiveWindow(CLiveLib& liveHost, QWidget* parent) : LiveBase(liveHost, parent)
+LiveWindow::LiveWindow(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
+    : LiveBase(liveHost, settings, parent)
 {
     ui = new Ui::LiveWindow;
     ui->setupUi(this);
@@ -109,9 +110,9 @@ void LiveWindow::InitControls()
     ui->MicButton->move(width() / 2 - ui->MicButton->width() / 2, ui->MicButton->y());
     ui->playcounter->setText(QString());
     ui->recordcounter->setText(QString());
-    SetMicFaderAsLevel(StoredSetting(SettingsStore, kFaderAsLevelKey, false).toBool());
-    const int micPosition = StoredSetting(SettingsStore, kMicLevelKey, kFaderMiddle).toInt();
-    const int hpPosition = StoredSetting(SettingsStore, kHPLevelKey, kFaderMiddle).toInt();
+    SetMicFaderAsLevel(StoredSetting(&settingsStore, kFaderAsLevelKey, false).toBool());
+    const int micPosition = StoredSetting(&settingsStore, kMicLevelKey, kFaderMiddle).toInt();
+    const int hpPosition = StoredSetting(&settingsStore, kHPLevelKey, kFaderMiddle).toInt();
     ui->MicLevel->setValue(micPosition);
     ui->HeadPhoneLevel->setValue(hpPosition);
     host.SetHeadphoneGain(ui->HeadPhoneLevel->value() - kFaderMiddle);
@@ -269,7 +270,7 @@ void LiveWindow::RecordFileClicked()
     if (stateFlags & LiveRecording)
         return;
     delete nameDialog.data();
-    nameDialog = new ChooseName(parentWindow, host.RecordBaseName(), QString());
+    nameDialog = new ChooseName(parentWindow, settingsStore, host.RecordBaseName(), QString());
     nameDialog->SetLabel(tr("Choose a name for your new recordings."));
     connect(nameDialog.data(), &ChooseName::newText, this, &LiveBase::NewRecordName, Qt::QueuedConnection);
     nameDialog->show();
@@ -897,10 +898,10 @@ void LiveWindow::hideEvent(QHideEvent* event)
 
 void LiveWindow::StoreFaders()
 {
-    if (!SettingsStore || !ui)
+    if (!ui)
         return;
-    SettingsStore->setValue(QLatin1String(kMicLevelKey), ui->MicLevel->value());
-    SettingsStore->setValue(QLatin1String(kHPLevelKey), ui->HeadPhoneLevel->value());
+    settingsStore.setValue(QLatin1String(kMicLevelKey), ui->MicLevel->value());
+    settingsStore.setValue(QLatin1String(kHPLevelKey), ui->HeadPhoneLevel->value());
 }
 
 bool LiveWindow::eventFilter(QObject* watched, QEvent* event)

@@ -29,7 +29,7 @@ class LiveWindow : public LiveBase {
 public:
     // host: the engine host the panel drives and its meter reads (not owned;
     // it outlives the panel).
-    explicit LiveWindow(CLiveLib& host, QWidget* parent = nullptr);
+    LiveWindow(CLiveLib& host, QSettings& settings, QWidget* parent = nullptr);
     ~LiveWindow() override;
 
     Ui::LiveWindow* ui = nullptr;

@@ -76,12 +76,12 @@ QString ObjectLabel(const QObject* object)
 
 } // namespace
 
-MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWindow(parent), start_(start)
+MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
+    : QMainWindow(parent), start_(start), settingsStore(*start.settings)
 {
     // The form record, then the engine host before any other window,
     // both on the store main() made for the install mode.
     ui = new Ui::MainWindow;
-    SettingsStore = start_.settings;
     DataDirectory = DataDirectoryForMode(start_.installMode);
     // The per-machine key first: the host decodes its stored echo-test
     // password with it, the settings dialog every stored credential.
@@ -141,11 +141,11 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     Wire(aboutBox, SIGNAL(SwitchToLive()), this, SLOT(ShowLiveWindow()));
 
     // The audio and video device choosers.
-    audioChooser = new chooseaudioio(this, host_);
-    videoChooser = new choosevideoio(this);
+    audioChooser = new chooseaudioio(this, host_, settingsStore);
+    videoChooser = new choosevideoio(settingsStore, this);
 
     // The settings dialog, filled from the store; it hands back what it accepts.
-    options = new Options(this);
+    options = new Options(settingsStore, this);
     Wire(options, SIGNAL(NewOptions()), this, SLOT(NewOptions()));
     Wire(options, SIGNAL(hideme()), this, SLOT(HideOptions()), Qt::QueuedConnection);
     Wire(options, SIGNAL(signalBackupData(QString)), this, SLOT(doBackupData(QString)), Qt::QueuedConnection);
@@ -172,7 +172,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     }
 
     // The station list, wired to the settings, the engine host and this window.
-    stationList = new choosestation(this);
+    stationList = new choosestation(settingsStore, this);
     Wire(stationList, SIGNAL(PhonebookFromInternet(QString)), this, SLOT(PhonebookFromInternet(QString)));
     Wire(stationList, SIGNAL(AskToCall(QString)), this, SLOT(AskToCall(QString)));
     Wire(stationList, SIGNAL(GetPhonebookCredentials(QString&, QString*, QString*)), options,
@@ -200,7 +200,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     ApplyOptions();
 
     // A stored rectangle from a screen that is gone is brought back.
-    windowRect = SettingsStore->value(QLatin1String(kGeometryKey), frameGeometry()).toRect();
+    windowRect = settingsStore.value(QLatin1String(kGeometryKey), frameGeometry()).toRect();
     if (windowRect != frameGeometry())
         FitRectToScreen(this, windowRect);
 
@@ -212,7 +212,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent) : QMainWin
     CreateLiveWindow();
 
     // The update check, which runs at start when the settings ask for it.
-    updateWindow = new swupdate(this, options->autoCheckUpdates);
+    updateWindow = new swupdate(this, settingsStore, options->autoCheckUpdates);
     Wire(updateWindow, SIGNAL(hideme()), this, SLOT(HideSWUpdate()), Qt::QueuedConnection);
     Wire(updateWindow, SIGNAL(quitmain()), this, SLOT(close()));
     Wire(options, SIGNAL(CheckForUpdates()), updateWindow, SLOT(CheckForUpdates()));
@@ -284,9 +284,7 @@ MainWindow::~MainWindow()
     // Every window that may write settings is gone: the store is written out
     // now; it holds credentials, so its file is its owner's alone (a first
     // start may only now make the file). main() deletes it after the window.
-    if (SettingsStore)
-        KeepSettingsPrivate(*SettingsStore);
-    SettingsStore = nullptr;
+    KeepSettingsPrivate(settingsStore);
     delete ui;
 }
 
@@ -330,7 +328,7 @@ void MainWindow::CreateLiveWindow()
         delete liveWindow;
         liveWindow = nullptr;
     }
-    liveWindow = new LiveWindow(*host_, this);
+    liveWindow = new LiveWindow(*host_, settingsStore, this);
     LiveBase* live = liveWindow;
 
     Wire(qApp, SIGNAL(applicationStateChanged(Qt::ApplicationState)), live,
@@ -558,8 +556,7 @@ void MainWindow::hideEvent(QHideEvent* event)
     // The frame rectangle, as FitRectToScreen places it at the next start
     // (the inner rectangle would move the window down by its title bar each time).
     windowRect = frameGeometry();
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect);
+    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect);
     QMainWindow::hideEvent(event);
 }
 
@@ -879,7 +876,7 @@ void MainWindow::AddEditor()
         editor->show();
         return;
     }
-    editor = new Edit(this, host_);
+    editor = new Edit(settingsStore, this, host_);
     Wire(editor, SIGNAL(EditShow(qlonglong)), host_, SLOT(PlayShow(qlonglong)));
     Wire(editor, SIGNAL(EditPlay(qlonglong)), liveWindow, SLOT(StartEditPlay(qlonglong)));
     Wire(editor, SIGNAL(EditStop()), liveWindow, SLOT(StopPlay()));
@@ -917,7 +914,7 @@ void MainWindow::AddEditor()
 void MainWindow::AddStation()
 {
     if (!stationEditor) {
-        stationEditor = new addstation(this);
+        stationEditor = new addstation(settingsStore, this);
         Wire(stationEditor, SIGNAL(AddLocalStation(StationProfile, int, int)), stationList,
              SLOT(AddLocalStation(StationProfile, int, int)));
         Wire(stationEditor, SIGNAL(hideme()), this, SLOT(HideAddStation()), Qt::QueuedConnection);
@@ -943,7 +940,7 @@ void MainWindow::PhonebookFromFile()
 void MainWindow::PhonebookFromInternet(QString url)
 {
     if (!phonebookUrlDialog) {
-        phonebookUrlDialog = new ChooseURL(this);
+        phonebookUrlDialog = new ChooseURL(settingsStore, this);
         Wire(phonebookUrlDialog, SIGNAL(NewURL(QString)), this, SLOT(NewPhonebookURL(QString)),
              Qt::QueuedConnection);
         Wire(phonebookUrlDialog, SIGNAL(hideme()), this, SLOT(HideChooseURL()), Qt::QueuedConnection);
@@ -983,7 +980,7 @@ void MainWindow::OpenFTP(QString file, int update)
         return;
     }
     if (!ftpUpload) {
-        ftpUpload = new Upload(this);
+        ftpUpload = new Upload(settingsStore, this);
         Wire(ftpUpload, SIGNAL(hideme()), this, SLOT(HideFTPUpload()), Qt::QueuedConnection);
         Wire(ftpUpload, SIGNAL(GetUploadCredentials(QString*, QString*)), options,
              SLOT(GetFTPUploadCredentials(QString*, QString*)), Qt::DirectConnection);
@@ -1055,7 +1052,7 @@ void MainWindow::CheckVideoInUpdate()
     videoIn = sizeWord > 0;
     if (videoIn) {
         if (!viewFinderWindow) {
-            viewFinderWindow = new ShowViewFinder(this);
+            viewFinderWindow = new ShowViewFinder(settingsStore, this);
             Wire(host_, SIGNAL(VideoInputOn(bool, void*)), viewFinderWindow->viewFinder(),
                  SLOT(VideoInputOn(bool, void*)), Qt::DirectConnection);
             Wire(viewFinderWindow->viewFinder(), SIGNAL(ShowVideoIn(bool)), this, SLOT(ShowVideoIn(bool)),
@@ -1091,7 +1088,7 @@ void MainWindow::ShowVideoPlay(bool on)
         sink = on ? editor->preview : nullptr;
     } else if (on) {
         if (!videoPlayWindow)
-            videoPlayWindow = new PreviewWindow(this);
+            videoPlayWindow = new PreviewWindow(settingsStore, this);
         videoPlayWindow->setVisible(true);
         ActivateMe();
         sink = videoPlayWindow;
@@ -1119,7 +1116,7 @@ void MainWindow::doBackupData(QString filename)
         return;
     BackupArchive archive(QStringLiteral("*.ini;*.csv;"));
     archive.DataDirectory = DataDirectory;
-    archive.SettingsStore = SettingsStore;
+    archive.SettingsStore = &settingsStore;
     const bool done = archive.Backup(filename);
     QMessageBox box(done ? QMessageBox::Information : QMessageBox::Critical,
                     done ? tr("Backup data done") : tr("Backup data error"),
@@ -1139,7 +1136,7 @@ void MainWindow::doRestoreData(QString filename)
         return;
     BackupArchive archive(QStringLiteral("*.ini;*.csv;"));
     archive.DataDirectory = DataDirectory;
-    archive.SettingsStore = SettingsStore;
+    archive.SettingsStore = &settingsStore;
     if (!archive.Restore(filename)) {
         // What was restored may still need the user (credentials to enter again).
         QString text = archive.errorText;

@@ -49,7 +49,7 @@ class MainWindow;
 // name of the hand-over server whose guard main() holds, the notifier, the
 // install mode main() decided and the settings store it made for that mode
 // (OpenSettingsStore), never null. The store outlives the window; the window
-// hands it to the host and, as SettingsStore, to every other window.
+// hands it to the host and to every window it makes.
 struct MainWindowStart {
     QByteArray argumentMessage;
     QString serverName;
@@ -87,6 +87,8 @@ public:
 
     // The engine host the window made, which it hands to the windows it makes.
     CLiveLib& Host() const { return *host_; }
+    // The settings store main() handed the window, which it hands on too.
+    QSettings& Settings() const { return settingsStore; }
     QStringList FailedConnections() const;
 
     QRect windowRect;
@@ -218,6 +220,7 @@ private:
     void Unwire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot);
 
     MainWindowStart start_;
+    QSettings& settingsStore;
     // Made first, a child of this window: the windows it is handed to are
     // deleted before it (see the destructor).
     CLiveLib* host_ = nullptr;

@@ -17,13 +17,13 @@ constexpr double kCueOffHighDb = -99.0;
 
 } // namespace
 
-MicPopup::MicPopup(QWidget* parent, CLiveLib& liveHost)
-    : QDialog(parent, Qt::Popup), ui(new Ui::MicPopup), host(liveHost)
+MicPopup::MicPopup(QWidget* parent, CLiveLib& liveHost, QSettings& settings)
+    : QDialog(parent, Qt::Popup), ui(new Ui::MicPopup), host(liveHost), settingsStore(settings)
 {
     ui->setupUi(this);
     setWindowModality(Qt::NonModal);
     setModal(false);
-    const bool fixedCue = SettingsStore && SettingsStore->value(QLatin1String(kFixedCueKey), false).toBool();
+    const bool fixedCue = settingsStore.value(QLatin1String(kFixedCueKey), false).toBool();
     ui->FixedCue->setChecked(fixedCue);
 }
 
@@ -52,8 +52,7 @@ void MicPopup::on_MicMute_toggled(bool checked)
 
 void MicPopup::on_FixedCue_toggled(bool checked)
 {
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kFixedCueKey), checked);
+    settingsStore.setValue(QLatin1String(kFixedCueKey), checked);
     if (!CueOn(host.CueGainDb()))
         return;
     host.SetCueGain(checked ? kFixedCueDb : kHeadphoneCueDb);

@@ -11,6 +11,7 @@
 
 class CLiveLib;
 class QKeyEvent;
+class QSettings;
 class QShowEvent;
 namespace Ui {
 class MicPopup;
@@ -26,7 +27,7 @@ public:
 
     // parent: the live panel; host: the engine host whose cue gain and
     // microphone mute the pop-up reads and sets (it outlives the pop-up).
-    MicPopup(QWidget* parent, CLiveLib& host);
+    MicPopup(QWidget* parent, CLiveLib& host, QSettings& settings);
     ~MicPopup() override;
 
     // Re-applies the form's texts (the panel's Retranslate).
@@ -53,4 +54,6 @@ protected:
 
 private:
     CLiveLib& host;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

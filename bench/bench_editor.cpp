@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -103,12 +104,13 @@ void BM_DeleteHour(benchmark::State& state)
         return;
     }
     DataDirectory = scratch.path() + QStringLiteral("/data/");
+    QSettings store(scratch.filePath("settings.ini"), QSettings::IniFormat);
     double editor = 0, tools = 0, ffmpeg = 0, copies = 0, sync = 0;
     for (auto _ : state) {
         const QString take = scratch.filePath("take.wav");
         QFile::remove(take);
         QFile::copy(source, take);
-        Edit edit;
+        Edit edit(store);
         bool asked = false;
         QObject::connect(&edit, &Edit::NewPlayFile, [&] { asked = true; });
         edit.newfileselected(take, 0);

@@ -78,10 +78,9 @@ void BM_FtpPut(benchmark::State& state)
         wavtest::WriteWav(recording, samples, 48000, 2);
     }
     QSettings store(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    SettingsStore = &store;
     store.setValue(QStringLiteral("Upload/FTP/URL"), QStringLiteral("127.0.0.1:%1").arg(port));
     store.setValue(QStringLiteral("Upload/FTP/codec"), 10);  // WAVE
-    Upload upload;
+    Upload upload(store);
     upload.SetTransferFolder(transfer);
     QObject::connect(&upload, &Upload::GetUploadCredentials, [](QString* user, QString* pw) {
         *user = QString::fromLatin1(kUser);
@@ -122,7 +121,6 @@ void BM_FtpPut(benchmark::State& state)
             break;
         }
     }
-    SettingsStore = nullptr;
     server.Kill();
     const double mb = double(putBytes) / 1e6 * double(state.iterations());
     if (ourSeconds > 0 && curlSeconds > 0) {

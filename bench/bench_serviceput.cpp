@@ -138,7 +138,7 @@ void BM_AftChunks(benchmark::State& state)
         state.SkipWithError("the upload service did not start");
         return;
     }
-    uploadAFT dialog;
+    uploadAFT dialog(*setup.stores.store);
     QObject::connect(&dialog, SIGNAL(GetUploadCredentials(QString*, QString*)), setup.stores.Settings(),
                      SLOT(GetUploadCredentials(QString*, QString*)), Qt::DirectConnection);
     dialog.init(setup.stores.Recording("take.wav"));
@@ -174,7 +174,7 @@ void BM_DiraChunks(benchmark::State& state)
         state.SkipWithError("the upload service did not start");
         return;
     }
-    uploadDIRA dialog;
+    uploadDIRA dialog(*setup.stores.store);
     QObject::connect(&dialog, SIGNAL(GetUploadCredentials(QString*, QString*)), setup.stores.Settings(),
                      SLOT(GetDIRAUploadCredentials(QString*, QString*)), Qt::DirectConnection);
     dialog.init(setup.stores.Recording("take.wav"));

@@ -65,11 +65,9 @@ struct Folder {
     {
         DataDirectory = dir.path() + "/";
         settings = std::make_unique<QSettings>(dir.path() + "/settings.ini", QSettings::IniFormat);
-        SettingsStore = settings.get();
     }
     ~Folder()
     {
-        SettingsStore = nullptr;
         DataDirectory.clear();
     }
     QTemporaryDir dir;
@@ -78,9 +76,9 @@ struct Folder {
 
 // A list of `books` phonebooks of 1000 stations each: the local and link
 // phonebooks filled up, the rest loaded from phonebook text.
-std::unique_ptr<choosestation> FilledList(int books)
+std::unique_ptr<choosestation> FilledList(QSettings& settings, int books)
 {
-    auto list = std::make_unique<choosestation>();
+    auto list = std::make_unique<choosestation>(settings);
     for (int pb = 0; pb < 2; ++pb)
         for (int i = list->StationCount(pb); i < kStationsPerBook; ++i)
             list->PhonebookAt(pb)->Add(BenchStation(pb, i));
@@ -102,7 +100,7 @@ void BM_FilterKeystroke(benchmark::State& state)
 {
     Folder folder;
     const int books = int(state.range(0));
-    auto list = FilledList(books);
+    auto list = FilledList(*folder.settings, books);
     if (list->PhonebookCount() != books) {
         state.SkipWithError("phonebooks not loaded");
         return;
@@ -143,7 +141,7 @@ BENCHMARK(BM_FilterKeystroke)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)-
 void BM_LoadPhonebookFile(benchmark::State& state)
 {
     Folder folder;
-    auto list = std::make_unique<choosestation>();
+    auto list = std::make_unique<choosestation>(*folder.settings);
     const QByteArray text = BookText(7);
     {
         QFile file(list->PhonebookFolder() + "bench.csv");

@@ -15,8 +15,8 @@ const char kGeometryKey[] = "Geometry/ChooseName";
 constexpr int kLowestTop = 20;
 } // namespace
 
-ChooseName::ChooseName(QWidget* parent, QString name, QString tag)
-    : QDialog(parent), ui(new Ui::ChooseName), tag_(tag)
+ChooseName::ChooseName(QWidget* parent, QSettings& settings, QString name, QString tag)
+    : QDialog(parent), ui(new Ui::ChooseName), tag_(tag), settingsStore(settings)
 {
     ui->setupUi(this);
     ui->frameFormat->hide();
@@ -71,7 +71,7 @@ void ChooseName::StoreGeometry()
     // A dialog deleted before it was ever shown has no place of its own to
     // keep: storing its unplaced frame would lose the user's.
     if (placed)
-        StoreWindowRect(this, kGeometryKey);
+        StoreWindowRect(settingsStore, this, kGeometryKey);
 }
 
 void ChooseName::closeEvent(QCloseEvent* event)
@@ -91,11 +91,9 @@ void ChooseName::showEvent(QShowEvent* event)
     QRect rect = frameGeometry();
     if (parentWidget())
         rect.moveCenter(parentWidget()->window()->frameGeometry().center());
-    if (SettingsStore) {
-        const QRect stored = SettingsStore->value(QLatin1String(kGeometryKey), rect).toRect();
-        if (stored.isValid())
-            rect = stored;
-    }
+    const QRect stored = settingsStore.value(QLatin1String(kGeometryKey), rect).toRect();
+    if (stored.isValid())
+        rect = stored;
     if (rect.top() < kLowestTop)
         rect.setTop(kLowestTop);
     FitRectToScreen(this, rect);

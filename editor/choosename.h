@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class QSettings;
+
 namespace Ui {
 class ChooseName;
 }
@@ -21,7 +23,7 @@ class ChooseName;
 class ChooseName : public QDialog {
     Q_OBJECT
 public:
-    ChooseName(QWidget* parent, QString name, QString tag);
+    ChooseName(QWidget* parent, QSettings& settings, QString name, QString tag);
     ~ChooseName() override;
 
     // Shows text as the question above the name field.
@@ -51,4 +53,6 @@ private:
     std::unique_ptr<Ui::ChooseName> ui;
     QString tag_;
     bool placed = false;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

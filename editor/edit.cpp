@@ -40,7 +40,8 @@ constexpr int kWindTickMs = 500;
 
 qint64 Edit::lastShownMs = 0;
 
-Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost)
+Edit::Edit(QSettings& settings, QWidget* parent, CLiveLib* liveHost)
+    : QDialog(parent), host(liveHost), settingsStore(settings)
 {
     // The undo and redo stacks start empty (their members); nothing is loaded.
     ui = new Ui::Edit;
@@ -49,7 +50,7 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
     sliderBack = ui->sliderback;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    windowRect = StoredSetting(SettingsStore, kGeometryKey, kDefaultRect).toRect();
+    windowRect = StoredSetting(&settingsStore, kGeometryKey, kDefaultRect).toRect();
 
     // Every opening of the editor starts with an empty work folder: the
     // history of the last one ended with it.
@@ -93,12 +94,12 @@ Edit::Edit(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost
 
     // The splitters as last left; the video preview's place above the
     // waveform stays hidden until a file with video is loaded.
-    ui->Csplitter->restoreState(StoredSetting(SettingsStore, kCSplitterKey, QByteArray()).toByteArray());
+    ui->Csplitter->restoreState(StoredSetting(&settingsStore, kCSplitterKey, QByteArray()).toByteArray());
     previewPlace = new QWidget(this);
     previewPlace->setObjectName(QStringLiteral("preview"));
     previewPlace->setWindowFlags(previewPlace->windowFlags() | Qt::FramelessWindowHint);
     ui->AVsplitter->insertWidget(0, previewPlace);
-    const QByteArray avState = StoredSetting(SettingsStore, kAVSplitterKey, QByteArray()).toByteArray();
+    const QByteArray avState = StoredSetting(&settingsStore, kAVSplitterKey, QByteArray()).toByteArray();
     if (avState.isEmpty() || !ui->AVsplitter->restoreState(avState))
         ui->AVsplitter->setSizes({kPreviewHeight, kWaveformHeight});
     previewPlace->hide();
@@ -123,9 +124,9 @@ void Edit::StoreGeometry()
     if (isMaximized())
         return;
     windowRect = frameGeometry();
-    StoreSetting(SettingsStore, kGeometryKey, windowRect);
-    StoreSetting(SettingsStore, kCSplitterKey, ui->Csplitter->saveState());
-    StoreSetting(SettingsStore, kAVSplitterKey, ui->AVsplitter->saveState());
+    StoreSetting(&settingsStore, kGeometryKey, windowRect);
+    StoreSetting(&settingsStore, kCSplitterKey, ui->Csplitter->saveState());
+    StoreSetting(&settingsStore, kAVSplitterKey, ui->AVsplitter->saveState());
 }
 
 QString Edit::VideoFileFor(const QString& path)

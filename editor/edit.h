@@ -46,6 +46,7 @@ class QFile;
 class QFileInfo;
 class QMenu;
 class QObject;
+class QSettings;
 class QStandardItem;
 class QToolButton;
 class QStandardItemModel;
@@ -71,7 +72,7 @@ class Edit : public QDialog {
 public:
     // host: the engine host whose recorder's file is never edited (none in
     // tests that do not record).
-    explicit Edit(QWidget* parent = nullptr, CLiveLib* host = nullptr);
+    explicit Edit(QSettings& settings, QWidget* parent = nullptr, CLiveLib* host = nullptr);
     ~Edit() override;
 
     // The editor's own video preview, or none (a frameless placeholder
@@ -415,4 +416,6 @@ private:
     void AddDroppedRow(const QString& text, const QString& path);
     // Connects the form's file actions to their slots.
     void ConnectFileActions();
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

@@ -278,7 +278,7 @@ void Edit::AskName(const QString& proposal, const QString& text, void (Edit::*an
     // Escape hides a dialog without an answer: an unanswered one must not
     // answer later into the new question's operation.
     delete nameDialog;
-    nameDialog = new ChooseName(this, proposal, QString());
+    nameDialog = new ChooseName(this, settingsStore, proposal, QString());
     nameDialog->SetLabel(text);
     connect(nameDialog, &ChooseName::newText, this, answer);
     // For answer slots that do not drop it themselves.

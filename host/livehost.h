@@ -453,9 +453,7 @@ public:
     // can never meet it freed.
     LinkSetLock datagramLock;
     int32_t peerPort = 0;
-    std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     Wasapi* wasapi = nullptr;
-    QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
     PlayVideo* playVideo = nullptr;
     std::atomic<bool> transmitting{false};
     std::atomic<bool> playing{false};
@@ -479,15 +477,11 @@ public:
     int32_t localPort = 0;
     std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
     QList<QHostAddress> localAddresses;
-    std::atomic<bool> playEnded{false}; // set by the play timer thread
     EngineSettings settings;
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
     bool videoInputOn = false;
-    // The video packetizer's sequence counter and held SPS: they run on
-    // across links. The encoder's thread, under linkMutex.
-    H264RtpState videoRtp;
     // Time marks in ms of the day, -1 unset (ResetAvTimes); the viewfinder's
     // two are below (VideoClockMark, FirstVideoMark).
     std::atomic<int64_t> encodedVideoMs{-1};
@@ -502,10 +496,6 @@ public:
     // Recording: the frames recorded (kept by RecordBlock; the recorder's
     // name parts and the time display are below).
     std::atomic<int64_t> recordedFrames{0};
-    std::atomic<bool> recordDiskFullSaid{false};  // RecordDiskFull went out for this recording
-    // Held by the encoder hook around "recorder exists and recording, then
-    // the MP4 write", and here around Start, Finish and the delete.
-    std::mutex recordMutex;
     // Open while recording: the audio thread's Write and the record timer's
     // Flush pass it; stopping closes it and waits for both to leave.
     EngineGate recordGate;
@@ -534,8 +524,6 @@ public:
     // The audio system that runs (AudioSystem), set before audioRunning.
     enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
     std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
-    // Frames the toolkit input handed over since the start: its capture clock.
-    std::atomic<int64_t> toolkitInputFrames{0};
     // The toolkit input's blocks, handed to the engine at their pace from
     // the pacer's thread (PacedInput); frames handed since the start (that
     // thread only).
@@ -727,6 +715,20 @@ private:
     // negative; then it is 5 and every other datagram handled lowers it.
     int32_t refusedAnswerCountdown = -1; // the loop's thread only
     bool qosFlowActive = false;          // GUI thread
+
+    // --- The host's parts' own state: no window and no test reaches it -------
+    std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
+    QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
+    std::atomic<bool> playEnded{false}; // set by the play timer thread
+    // The video packetizer's sequence counter and held SPS: they run on
+    // across links. The encoder's thread, under linkMutex.
+    H264RtpState videoRtp;
+    std::atomic<bool> recordDiskFullSaid{false}; // RecordDiskFull went out for this recording
+    // Held by the encoder hook around "recorder exists and recording, then
+    // the MP4 write", and here around Start, Finish and the delete.
+    std::mutex recordMutex;
+    // Frames the toolkit input handed over since the start: its capture clock.
+    std::atomic<int64_t> toolkitInputFrames{0};
 };
 
 // The one host of the process (null before its construction and after its

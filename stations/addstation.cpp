@@ -199,12 +199,12 @@ int NearestVideoItem(const QComboBox* list, int value, bool byWidth)
     return count - 1;
 }
 
-addstation::addstation(QWidget* parent) : QDialog(parent), ui(new Ui::addstation)
+addstation::addstation(QSettings& settings, QWidget* parent)
+    : QDialog(parent), ui(new Ui::addstation), settingsStore(settings)
 {
     ui->setupUi(this);
     windowRect_ = frameGeometry();
-    if (SettingsStore)
-        windowRect_ = SettingsStore->value(QLatin1String(kGeometryKey), windowRect_).toRect();
+    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), windowRect_).toRect();
 
     profile_ = StationProfile{};
     SetText(profile_.name, "Untitled");
@@ -559,7 +559,7 @@ void addstation::FillVideoResolutions()
         ui->checkVideoOn->setChecked(video);
     }
     ShowVideoFields(video);
-    const QSize camera = StoredSetting(SettingsStore, Row(VideoKey::InputResolution)).toSize();
+    const QSize camera = StoredSetting(&settingsStore, Row(VideoKey::InputResolution)).toSize();
     const QSignalBlocker blocker(ui->videoResolution);
     ui->videoResolution->clear();
     ui->videoResolution->addItem(camera.isValid() && !camera.isEmpty()
@@ -613,7 +613,7 @@ void addstation::FillFullFrameIntervals()
 
 void addstation::FillVideoFramerates()
 {
-    const int camera = StoredSetting(SettingsStore, Row(VideoKey::InputFramerate)).toInt();
+    const int camera = StoredSetting(&settingsStore, Row(VideoKey::InputFramerate)).toInt();
     const QSignalBlocker blocker(ui->videoFramerate);
     ui->videoFramerate->clear();
     // Frame rates are counted per 1000 s; "29.97" is shown as such.
@@ -902,7 +902,6 @@ void addstation::showEvent(QShowEvent* event)
 void addstation::hideEvent(QHideEvent* event)
 {
     windowRect_ = frameGeometry();
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
     QDialog::hideEvent(event);
 }

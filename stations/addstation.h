@@ -23,6 +23,7 @@
 #include <QString>
 
 class QComboBox;
+class QSettings;
 
 namespace Ui {
 class addstation;
@@ -31,7 +32,7 @@ class addstation;
 class addstation : public QDialog {
     Q_OBJECT
 public:
-    explicit addstation(QWidget* parent = nullptr);
+    explicit addstation(QSettings& settings, QWidget* parent = nullptr);
     ~addstation() override;
 
     // A new station from template (the list's current station) with the
@@ -102,6 +103,8 @@ private:
     bool filling_ = false;
     bool defaultUser_ = false;
     QRect windowRect_;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };
 
 // The item a video list preselects for value: the first item i for which

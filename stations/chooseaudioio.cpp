@@ -122,8 +122,9 @@ void chooseaudioio::SetProgramFolders(ProgramFolders folders)
 
 // --- Construction: the stored choice, applied at once ----------------------
 
-chooseaudioio::chooseaudioio(QWidget* parent, CLiveLib* host)
-    : QDialog(parent), host_(host), notifications_(std::make_unique<AudioDeviceNotifications>())
+chooseaudioio::chooseaudioio(QWidget* parent, CLiveLib* host, QSettings& settings)
+    : QDialog(parent), host_(host), notifications_(std::make_unique<AudioDeviceNotifications>()),
+      settingsStore(settings)
 {
     setObjectName(QStringLiteral("chooseaudioio"));
     // The notifications object hands each notice to this thread itself.
@@ -146,18 +147,18 @@ void chooseaudioio::ReadStoredChoice()
     Interface = QLatin1String(kAudioOff);
     Input = ZuvoAudioDevice(true);
     Output = ZuvoAudioDevice(true);
-    const QVariant asioDriver = StoredSetting(SettingsStore, kAsioDriverKey, Interface);
-    Interface = StoredSetting(SettingsStore, kInterfaceKey, asioDriver).toString();
-    MonoInput = StoredSetting(SettingsStore, kMonoInputKey, 0).toInt();
-    MonoOutput = StoredSetting(SettingsStore, kMonoOutputKey, 0).toInt();
-    const QString storedInput = StoredSetting(SettingsStore, kInputKey, Input.name).toString();
-    const QString storedOutput = StoredSetting(SettingsStore, kOutputKey, Output.name).toString();
+    const QVariant asioDriver = StoredSetting(&settingsStore, kAsioDriverKey, Interface);
+    Interface = StoredSetting(&settingsStore, kInterfaceKey, asioDriver).toString();
+    MonoInput = StoredSetting(&settingsStore, kMonoInputKey, 0).toInt();
+    MonoOutput = StoredSetting(&settingsStore, kMonoOutputKey, 0).toInt();
+    const QString storedInput = StoredSetting(&settingsStore, kInputKey, Input.name).toString();
+    const QString storedOutput = StoredSetting(&settingsStore, kOutputKey, Output.name).toString();
     if (!storedInput.contains(QLatin1String(kPrimaryWord)))
         Input.name = storedInput;
     if (!storedOutput.contains(QLatin1String(kPrimaryWord)))
         Output.name = storedOutput;
-    UseInputsMode = StoredSetting(SettingsStore, kUseInputsModeKey, 0).toInt();
-    UseOutputsMode = StoredSetting(SettingsStore, kUseOutputsModeKey, 0).toInt();
+    UseInputsMode = StoredSetting(&settingsStore, kUseInputsModeKey, 0).toInt();
+    UseOutputsMode = StoredSetting(&settingsStore, kUseOutputsModeKey, 0).toInt();
 
     // Channel names stored as the words "Left" and "Right" (in the language
     // of the time) are the toolkit's "L" and "R".
@@ -170,20 +171,20 @@ void chooseaudioio::ReadStoredChoice()
     };
     for (bool output : {false, true}) {
         ZuvoAudioDevice& device = output ? Output : Input;
-        if (SettingsStore && SettingsStore->contains(ChannelKey(output, 1, false))) {
-            int single = StoredSetting(SettingsStore, ChannelKey(output, 0, false), 0).toInt();
+        if (settingsStore.contains(ChannelKey(output, 1, false))) {
+            int single = StoredSetting(&settingsStore, ChannelKey(output, 0, false), 0).toInt();
             if (single == -1)
                 single = 0;
-            const int first = StoredSetting(SettingsStore, ChannelKey(output, 1, false), single).toInt();
+            const int first = StoredSetting(&settingsStore, ChannelKey(output, 1, false), single).toInt();
             // The output's name keys fall back on the channel number as text.
             const QString firstNumber = output ? QString::number(single) : QString();
-            const QString firstName = StoredSetting(SettingsStore, ChannelKey(output, 1, true), firstNumber).toString();
+            const QString firstName = StoredSetting(&settingsStore, ChannelKey(output, 1, true), firstNumber).toString();
             device.channels[0] = AudioChannel{first, channelName(firstName)};
-            if (SettingsStore && SettingsStore->contains(ChannelKey(output, 2, true))) {
-                const int second = StoredSetting(SettingsStore, ChannelKey(output, 2, false), single + 1).toInt();
+            if (settingsStore.contains(ChannelKey(output, 2, true))) {
+                const int second = StoredSetting(&settingsStore, ChannelKey(output, 2, false), single + 1).toInt();
                 const QString secondNumber = output ? QString::number(single + 1) : QString();
                 const QString secondName =
-                    StoredSetting(SettingsStore, ChannelKey(output, 2, true), secondNumber).toString();
+                    StoredSetting(&settingsStore, ChannelKey(output, 2, true), secondNumber).toString();
                 device.channels[1] = AudioChannel{second, channelName(secondName)};
             } else {
                 device.channels.removeLast();
@@ -196,7 +197,7 @@ void chooseaudioio::ReadStoredChoice()
             device.name = Interface;
         }
     }
-    WasapiLatency = StoredSetting(SettingsStore, kWasapiLatencyKey, kDefaultWasapiLatency).toInt();
+    WasapiLatency = StoredSetting(&settingsStore, kWasapiLatencyKey, kDefaultWasapiLatency).toInt();
 }
 
 void chooseaudioio::HandToHost()
@@ -218,7 +219,7 @@ void chooseaudioio::BuildForm()
     ui->tavi_frame->hide();
     (WasapiLatency > 0 ? ui->radioButtonCustom : ui->radioButtonDefault)->setChecked(true);
     ui->valueLatency->setText(QString::number(std::abs(WasapiLatency)));
-    windowRect_ = StoredSetting(SettingsStore, kGeometryKey, frameGeometry()).toRect();
+    windowRect_ = StoredSetting(&settingsStore, kGeometryKey, frameGeometry()).toRect();
     for (QRadioButton* radio : {ui->radioButtonDefault, ui->radioButtonCustom, ui->mono, ui->left, ui->right, ui->mix,
                                 ui->left_out, ui->right_out, ui->both_out})
         connect(radio, &QRadioButton::clicked, this, &chooseaudioio::on_RadioButtonToggled);
@@ -277,8 +278,7 @@ void chooseaudioio::hideEvent(QHideEvent* event)
 {
     if (formBuilt_) {
         windowRect_ = frameGeometry();
-        if (SettingsStore)
-            SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+        settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
         // Ends a running Cue test (toggled sends live_cue with false).
         ui->checkCue->setChecked(false);
     }
@@ -642,9 +642,7 @@ void chooseaudioio::Apply()
 
 void chooseaudioio::WriteKeys()
 {
-    if (!SettingsStore)
-        return;
-    QSettings& store = *SettingsStore;
+    QSettings& store = settingsStore;
     store.setValue(QLatin1String(kWasapiLatencyKey), WasapiLatency);
     store.setValue(QLatin1String(kInterfaceKey), Interface);
     store.setValue(QLatin1String(kMonoInputKey), MonoInput);

@@ -32,6 +32,7 @@
 class AudioDeviceNotifications;
 class CLiveLib;
 class QMessageBox;
+class QSettings;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -61,7 +62,7 @@ class chooseaudioio : public QDialog {
 public:
     // `host` receives every applied choice and lists the devices; it
     // outlives the dialog.
-    chooseaudioio(QWidget* parent, CLiveLib* host);
+    chooseaudioio(QWidget* parent, CLiveLib* host, QSettings& settings);
     ~chooseaudioio() override;
 
     // Where the sibling products' control programs are looked for: the
@@ -154,4 +155,6 @@ private:
     // Set from the notice that brings the box up until it is answered:
     // notices meanwhile only change its text.
     bool stateBoxUp_ = false;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

@@ -93,7 +93,8 @@ bool myTreeWidgetItem::operator<(const QTreeWidgetItem& other) const
     return locale.toDateTime(mine, QLocale::ShortFormat) < locale.toDateTime(theirs, QLocale::ShortFormat);
 }
 
-choosestation::choosestation(QWidget* parent) : QDialog(parent), ui(new Ui::choosestation)
+choosestation::choosestation(QSettings& settings, QWidget* parent)
+    : QDialog(parent), ui(new Ui::choosestation), settingsStore(settings)
 {
     addressBookIcon_ = QIcon(QStringLiteral(":/AddressBook"));
     genericIcon_ = QIcon(QStringLiteral(":/Generic"));
@@ -107,16 +108,15 @@ choosestation::choosestation(QWidget* parent) : QDialog(parent), ui(new Ui::choo
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    windowRect_ = SettingsStore ? SettingsStore->value(QLatin1String(kGeometryKey), kDefaultGeometry).toRect()
-                                : kDefaultGeometry;
+    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), kDefaultGeometry).toRect();
     if (windowRect_.top() < kTopmostWindowEdge)
         windowRect_.moveTop(kTopmostWindowEdge);
 
     StartStore();
-    SelectByName(SettingsStore ? SettingsStore->value(QLatin1String(kLastPhonebookKey)).toString() : QString(),
-                 SettingsStore ? SettingsStore->value(QLatin1String(kLastStationKey)).toString() : QString());
+    SelectByName(settingsStore.value(QLatin1String(kLastPhonebookKey)).toString(),
+                 settingsStore.value(QLatin1String(kLastStationKey)).toString());
     ApplySortSettings();
-    sortSwitch = SettingsStore ? SettingsStore->value(QLatin1String(kSortKey), 0).toInt() : 0;
+    sortSwitch = settingsStore.value(QLatin1String(kSortKey), 0).toInt();
     ui->Sort->setChecked(sortSwitch != 0);
     FillStationList(false);
     StartNetwork();
@@ -135,8 +135,8 @@ QTreeWidget* choosestation::tree() const
 
 void choosestation::ApplySortSettings()
 {
-    const int column = SettingsStore ? SettingsStore->value(QLatin1String(kSortColumnKey), 0).toInt() : 0;
-    const int order = SettingsStore ? SettingsStore->value(QLatin1String(kSortOrderKey), 0).toInt() : 0;
+    const int column = settingsStore.value(QLatin1String(kSortColumnKey), 0).toInt();
+    const int order = settingsStore.value(QLatin1String(kSortOrderKey), 0).toInt();
     ui->StationList->sortByColumn(column == 1 ? 1 : 0, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
@@ -158,7 +158,9 @@ void choosestation::SetPresenceIcon(QTreeWidgetItem* row, int state)
     if (!row)
         return;
     switch (state) {
-    case PresenceOffline: case 9: case 10: row->setIcon(0, presenceIcons_[0]); break;
+    case PresenceOffline: case kPresenceOfflineReserved: case kPresenceOfflineReservedToo:
+        row->setIcon(0, presenceIcons_[0]);
+        break;
     case PresenceAvailable: row->setIcon(0, presenceIcons_[1]); break;
     case PresenceBusy: row->setIcon(0, presenceIcons_[3]); break;
     case PresenceAway: case PresenceAwayOther: row->setIcon(0, presenceIcons_[2]); break;
@@ -288,10 +290,8 @@ void choosestation::SelectAndRemember(int pb, int index)
     const Phonebook* book = PhonebookAt(pb);
     if (!book || !SelectStation(pb, index))
         return;
-    if (SettingsStore) {
-        SettingsStore->setValue(QLatin1String(kLastPhonebookKey), book->source);
-        SettingsStore->setValue(QLatin1String(kLastStationKey), NameOf(book->stations[size_t(index)]));
-    }
+    settingsStore.setValue(QLatin1String(kLastPhonebookKey), book->source);
+    settingsStore.setValue(QLatin1String(kLastStationKey), NameOf(book->stations[size_t(index)]));
 }
 
 void choosestation::SelectByName(const QString& source, const QString& name)
@@ -654,8 +654,7 @@ void choosestation::UpdateLastUsed()
     const QString now = NowText();
     row->setText(1, now);
     book->lastUsed[currentStation] = now;
-    if (SettingsStore)
-        SettingsStore->setValue(LastUsedKey(NameOf(book->stations[size_t(currentStation)])), now);
+    settingsStore.setValue(LastUsedKey(NameOf(book->stations[size_t(currentStation)])), now);
 }
 
 // ---- the form ----
@@ -666,8 +665,7 @@ void choosestation::on_Sort_clicked(bool checked)
     ui->StationList->setSortingEnabled(checked);
     if (!checked)
         FillStationList(false);
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kSortKey), sortSwitch);
+    settingsStore.setValue(QLatin1String(kSortKey), sortSwitch);
 }
 
 void choosestation::on_StationList_itemDoubleClicked(QTreeWidgetItem* item, int)
@@ -878,8 +876,7 @@ void choosestation::AddPhonebookFromFile(QString fn)
         return;
     }
     FillStationList(true);
-    if (SettingsStore)
-        SettingsStore->setValue(QStringLiteral("Phonebooks/") + name, fn);
+    settingsStore.setValue(QStringLiteral("Phonebooks/") + name, fn);
 }
 
 // ---- showing and hiding ----
@@ -902,11 +899,9 @@ void choosestation::hideEvent(QHideEvent* event)
 {
     if (!(windowState() & Qt::WindowMaximized))
         windowRect_ = frameGeometry();
-    if (SettingsStore) {
-        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
-        SettingsStore->setValue(QLatin1String(kSortColumnKey), ui->StationList->sortColumn());
-        SettingsStore->setValue(QLatin1String(kSortOrderKey),
-                                ui->StationList->header()->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
-    }
+    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(kSortColumnKey), ui->StationList->sortColumn());
+    settingsStore.setValue(QLatin1String(kSortOrderKey),
+                            ui->StationList->header()->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
     QDialog::hideEvent(event);
 }

@@ -32,6 +32,7 @@
 class QEventLoop;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSettings;
 struct presence;
 
 namespace Ui {
@@ -55,7 +56,7 @@ public:
 class choosestation : public QDialog {
     Q_OBJECT
 public:
-    explicit choosestation(QWidget* parent = nullptr);
+    explicit choosestation(QSettings& settings, QWidget* parent = nullptr);
     ~choosestation() override;
 
     // The current station (a copy; NewProfile carries a pointer to it) and
@@ -258,6 +259,8 @@ private:
     int heldLinkStation_ = -1;
     QIcon addressBookIcon_, genericIcon_, uriIcon_, pinCodedIcon_;
     QIcon presenceIcons_[5]; // offline, available, away, busy, on the phone
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };
 
 // The "LastUsed/" key of a station name: "%" and "/" are percent-escaped so

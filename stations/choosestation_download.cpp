@@ -291,12 +291,11 @@ int choosestation::StoreReceivedPhonebook(const QByteArray& bytes, const QString
     const int loaded = LoadPhonebook(bytes, fileName, source);
     if (loaded > 0) {
         SaveRawPhonebook(fileName, bytes);
-        if (SettingsStore)
-            SettingsStore->setValue(QStringLiteral("Phonebooks/") + fileName, source);
+        settingsStore.setValue(QStringLiteral("Phonebooks/") + fileName, source);
     }
     if (replaced >= 0)
-        SelectByName(StoredSetting(SettingsStore, kLastPhonebookKey).toString(),
-                     StoredSetting(SettingsStore, kLastStationKey).toString());
+        SelectByName(StoredSetting(&settingsStore, kLastPhonebookKey).toString(),
+                     StoredSetting(&settingsStore, kLastStationKey).toString());
     FillStationList(true);
     return loaded > 0 ? loaded : -1;
 }
@@ -382,9 +381,9 @@ void choosestation::sslErrors(QNetworkReply*, QList<QSslError> errors)
 
 void choosestation::reloadDefaultUrl()
 {
-    if (!SettingsStore || !SettingsStore->value(QLatin1String(kPbAutoLoadKey), false).toBool())
+    if (!settingsStore.value(QLatin1String(kPbAutoLoadKey), false).toBool())
         return;
-    const QString address = StoredSetting(SettingsStore, kPbUrlKey).toString();
+    const QString address = StoredSetting(&settingsStore, kPbUrlKey).toString();
     if (!address.isEmpty())
         DownloadPhonebook(address);
 }
@@ -406,7 +405,7 @@ void choosestation::AddPhonebookFromKwelDiscovery()
         DownloadError(tr("A phonebook download is still running: try again when it has ended."));
         return;
     }
-    const QString settingsAddress = StoredSetting(SettingsStore, kPbUrlKey).toString().trimmed();
+    const QString settingsAddress = StoredSetting(&settingsStore, kPbUrlKey).toString().trimmed();
     const QString ownAddress = settingsAddress.isEmpty() ? QString() : NormalizedPhonebookAddress(settingsAddress);
     // Before any download the phonebook address of the settings is the base.
     const QString base = lastAddress_.isEmpty() ? ownAddress : lastAddress_;
@@ -424,7 +423,7 @@ void choosestation::AddPhonebookFromKwelDiscovery()
     // The account goes only encrypted, and only to the server of the
     // phonebook address it belongs to.
     const bool mayLogIn = filtersUrl.scheme() == QLatin1String("https") && SameOrigin(base, ownAddress);
-    const QString sipServer = StoredSetting(SettingsStore, kDefaultSipServerKey).toString();
+    const QString sipServer = StoredSetting(&settingsStore, kDefaultSipServerKey).toString();
     const QString login = mayLogIn ? user + QLatin1Char('@') + sipServer : QString();
     discoveryLogin_ = "username=" + login.toUtf8().toPercentEncoding() + "&pwdhash=" +
                       (mayLogIn ? password : QString()).toUtf8().toPercentEncoding();

@@ -104,7 +104,7 @@ Phonebook* choosestation::NewPhonebook(const QString& source, const QString& fil
 
 void choosestation::AddBuiltInStations(Phonebook* local)
 {
-    const ServiceEndpoints services = ReadServiceEndpoints(SettingsStore);
+    const ServiceEndpoints services = ReadServiceEndpoints(&settingsStore);
     StationProfile echo{};
     SetField(echo.name, "Echo server");
     echo.protocol = ProtocolRtp;
@@ -151,29 +151,25 @@ void choosestation::StartStore()
             SavePhonebook(kLinkPhonebook);
         }
     }
-    if (SettingsStore) {
-        SettingsStore->beginGroup(QLatin1String(kPhonebooksGroup));
-        const QStringList keys = SettingsStore->childKeys();
-        for (const QString& key : keys) {
-            const QString source = SettingsStore->value(key).toString();
-            if (source.contains(QLatin1String(kLocalPhonebookFile), Qt::CaseInsensitive) ||
-                LoadPhonebookFile(key, source) == 0)
-                SettingsStore->remove(key);
-        }
-        SettingsStore->endGroup();
+    settingsStore.beginGroup(QLatin1String(kPhonebooksGroup));
+    const QStringList keys = settingsStore.childKeys();
+    for (const QString& key : keys) {
+        const QString source = settingsStore.value(key).toString();
+        if (source.contains(QLatin1String(kLocalPhonebookFile), Qt::CaseInsensitive) ||
+            LoadPhonebookFile(key, source) == 0)
+            settingsStore.remove(key);
     }
+    settingsStore.endGroup();
     ApplyStoredLastUsed();
 }
 
 void choosestation::ApplyStoredLastUsed()
 {
-    if (!SettingsStore)
-        return;
-    SettingsStore->beginGroup(QLatin1String(kLastUsedGroup));
-    const QStringList keys = SettingsStore->childKeys();
+    settingsStore.beginGroup(QLatin1String(kLastUsedGroup));
+    const QStringList keys = settingsStore.childKeys();
     for (const QString& key : keys) {
         const QByteArray name = QUrl::fromPercentEncoding(key.toUtf8()).toUtf8();
-        const QString stamp = SettingsStore->value(key).toString();
+        const QString stamp = settingsStore.value(key).toString();
         bool found = false;
         for (auto& book : phonebooks_) {
             const int index = book->Find(name);
@@ -183,9 +179,9 @@ void choosestation::ApplyStoredLastUsed()
             }
         }
         if (!found)
-            SettingsStore->remove(key);
+            settingsStore.remove(key);
     }
-    SettingsStore->endGroup();
+    settingsStore.endGroup();
 }
 
 int choosestation::LoadPhonebookFile(const QString& fileName, const QString& source)
@@ -278,8 +274,7 @@ void choosestation::RemovePhonebook(int index)
         else if (pb < currentPhonebook)
             --currentPhonebook;
     }
-    if (SettingsStore)
-        SettingsStore->remove(QLatin1String(kPhonebooksGroup) + QLatin1Char('/') + fileName);
+    settingsStore.remove(QLatin1String(kPhonebooksGroup) + QLatin1Char('/') + fileName);
 }
 
 void choosestation::SavePhonebook(int index)

@@ -16,19 +16,19 @@ constexpr int kTopmostWindowEdge = 20;
 
 } // namespace
 
-ChooseURL::ChooseURL(QWidget* parent) : QDialog(parent), ui(new Ui::ChooseURL)
+ChooseURL::ChooseURL(QSettings& settings, QWidget* parent)
+    : QDialog(parent), ui(new Ui::ChooseURL), settingsStore(settings)
 {
     ui->setupUi(this);
     QRect centred = frameGeometry();
     if (parent)
         centred.moveCenter(parent->frameGeometry().center());
-    windowRect_ = SettingsStore ? SettingsStore->value(QLatin1String(kGeometryKey), centred).toRect() : centred;
+    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), centred).toRect();
     if (windowRect_.top() < kTopmostWindowEdge)
         windowRect_.moveTop(kTopmostWindowEdge);
-    QString address =
-        SettingsStore ? SettingsStore->value(QLatin1String(kLastPhonebookUrlKey)).toString() : QString();
-    if (address.isEmpty() && SettingsStore)
-        address = SettingsStore->value(QLatin1String(kPbUrlKey)).toString();
+    QString address = settingsStore.value(QLatin1String(kLastPhonebookUrlKey)).toString();
+    if (address.isEmpty())
+        address = settingsStore.value(QLatin1String(kPbUrlKey)).toString();
     ui->lineEdit->setText(WithoutUserInfo(address));
     ui->lineEdit->deselect();
     grabGesture(Qt::TapAndHoldGesture);
@@ -74,8 +74,7 @@ void ChooseURL::Finish(int failed)
 {
     if (failed)
         return;
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kLastPhonebookUrlKey), WithoutUserInfo(ui->lineEdit->text().trimmed()));
+    settingsStore.setValue(QLatin1String(kLastPhonebookUrlKey), WithoutUserInfo(ui->lineEdit->text().trimmed()));
     Q_EMIT hideme();
 }
 
@@ -91,8 +90,7 @@ void ChooseURL::setVisible(bool visible)
 void ChooseURL::StoreGeometry()
 {
     windowRect_ = frameGeometry();
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
 }
 
 void ChooseURL::showEvent(QShowEvent* event)

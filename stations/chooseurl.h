@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QRect>
 
+class QSettings;
+
 namespace Ui {
 class ChooseURL;
 }
@@ -18,7 +20,7 @@ class ChooseURL;
 class ChooseURL : public QDialog {
     Q_OBJECT
 public:
-    explicit ChooseURL(QWidget* parent = nullptr);
+    explicit ChooseURL(QSettings& settings, QWidget* parent = nullptr);
     ~ChooseURL() override;
 
     // Puts address into the field and shows the dialog.
@@ -47,4 +49,6 @@ private:
 
     Ui::ChooseURL* ui = nullptr;
     QRect windowRect_;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

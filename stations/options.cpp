@@ -193,16 +193,15 @@ bool ListHolds(const ProtocolMenuRow* table, int32_t protocol)
 
 } // namespace
 
-Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(parent), ui(new Ui::Options)
+Options::Options(QSettings& settings, QWidget* parent, const ProtocolMenuRow* protocols)
+    : QDialog(parent), ui(new Ui::Options), settingsStore(settings)
 {
-    if (SettingsStore) {
-        OptionFolders folders;
-        folders.portable = PortableMode;
-        folders.dataDirectory = DataDirectory;
-        folders.musicFolder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-        static_cast<OptionValues&>(*this) = LoadOptionValues(*SettingsStore, folders);
-        KeepSettingsPrivate(*SettingsStore);
-    }
+    OptionFolders folders;
+    folders.portable = PortableMode;
+    folders.dataDirectory = DataDirectory;
+    folders.musicFolder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    static_cast<OptionValues&>(*this) = LoadOptionValues(settingsStore, folders);
+    KeepSettingsPrivate(settingsStore);
 
     // The form, without the tabs of link kinds that are not offered.
     ui->setupUi(this);
@@ -224,8 +223,7 @@ Options::Options(QWidget* parent, const ProtocolMenuRow* protocols) : QDialog(pa
     windowRect_ = frameGeometry();
     if (parentWidget())
         windowRect_.moveCenter(parentWidget()->frameGeometry().center());
-    if (SettingsStore)
-        windowRect_ = SettingsStore->value(QLatin1String(kGeometryKey), windowRect_).toRect();
+    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), windowRect_).toRect();
     if (windowRect_.top() < kLowestTop)
         windowRect_.setTop(kLowestTop);
 
@@ -341,8 +339,7 @@ void Options::ShowEmberPage()
 
 void Options::ShowTab(int tab)
 {
-    if (SettingsStore)
-        ReadShownOptionKeys(*SettingsStore, *this, !shownBefore_);
+    ReadShownOptionKeys(settingsStore, *this, !shownBefore_);
     shownBefore_ = true;
     if (tab < 0 || tab >= ui->tabWidget->count()) {
         ui->tabWidget->tabBar()->setStyleSheet(QLatin1String(kShowAllTabs));
@@ -408,8 +405,7 @@ void Options::ShowLastLoaded()
 void Options::hideEvent(QHideEvent* event)
 {
     windowRect_ = frameGeometry();
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
     QDialog::hideEvent(event);
 }
 
@@ -494,7 +490,7 @@ void Options::on_OK_clicked()
         // OK can be tried again once there is room.
         QMessageBox box(QMessageBox::Critical, tr("Settings not saved"),
                         tr("The settings were not saved to %1: %2.\nThey apply until the program ends.")
-                            .arg(SettingsStore ? SettingsStore->fileName() : QString(), WriteFailureReason(notSaved)),
+                            .arg(settingsStore.fileName(), WriteFailureReason(notSaved)),
                         QMessageBox::Ok, this);
         PrepareMessageBox(&box);
         RunMessageBox(&box);
@@ -544,11 +540,9 @@ int Options::CommitOk(const OptionValues& edited, const QString& rtpPortField)
     OptionValues& values = *this;
     values = ApplyOkRules(edited, previous, rtpPortField);
     int notSaved = 0;
-    if (SettingsStore) {
-        const SettingsWriteCheck check(*SettingsStore);
-        WriteOkOptionKeys(*SettingsStore, values, previous);
-        notSaved = check.Result();
-    }
+    const SettingsWriteCheck check(settingsStore);
+    WriteOkOptionKeys(settingsStore, values, previous);
+    notSaved = check.Result();
     if (!previous.autoCheckUpdates && values.autoCheckUpdates)
         Q_EMIT CheckForUpdates();
     raise();
@@ -937,13 +931,7 @@ void Options::on_SelectEmberTagColor() {}
 
 void Options::LoadPhonebookNow(const QString& url, const QString& user, const QString& password)
 {
-    if (SettingsStore) {
-        StorePhonebookNow(*SettingsStore, *this, url, user, password);
-    } else {
-        pbURL = url;
-        pbUser = user;
-        pbPassword = password;
-    }
+    StorePhonebookNow(settingsStore, *this, url, user, password);
     Q_EMIT NewPbURL(url);
 }
 

@@ -29,6 +29,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QSettings;
 struct ProtocolMenuRow;
 
 namespace Ui {
@@ -43,7 +44,7 @@ class Options : public QDialog, public OptionValues {
 public:
     // protocols: the protocol list that decides the "ZUVO" and "SIP" pages;
     // null for the engine's default list.
-    explicit Options(QWidget* parent = nullptr, const ProtocolMenuRow* protocols = nullptr);
+    explicit Options(QSettings& settings, QWidget* parent = nullptr, const ProtocolMenuRow* protocols = nullptr);
     ~Options() override;
 
     void ShowTab(int tab);
@@ -184,4 +185,6 @@ private:
     int shownServer_ = -1;
     int shownIdentity_ = -1;
     bool shownBefore_ = false;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

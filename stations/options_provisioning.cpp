@@ -106,8 +106,7 @@ void TakeFlag(const QJsonObject& config, const char* key, bool& value)
 
 void Options::WriteKeys(std::initializer_list<const char*> keys)
 {
-    if (SettingsStore)
-        WriteNamedOptionKeys(*SettingsStore, *this, keys);
+    WriteNamedOptionKeys(settingsStore, *this, keys);
 }
 
 void Options::RefuseEmptyConfig()
@@ -172,8 +171,7 @@ void Options::RefillListsIfVisible()
 {
     if (!isVisible())
         return;
-    if (SettingsStore)
-        ReadShownOptionKeys(*SettingsStore, *this, false);
+    ReadShownOptionKeys(settingsStore, *this, false);
     FillIdentityEditor();
     FillServers();
 }
@@ -248,10 +246,9 @@ void Options::updateWithJSON(QJsonObject config)
     WriteKeys({"Options/AutoCallForward", "Options/CFNumber", "Options/CFNumberOff"});
 
     // The upload service's own keys, stored as they come.
-    if (SettingsStore)
-        for (const auto& key : kAftUploaderKeys)
-            if (Provided(config, key.json))
-                SettingsStore->setValue(QLatin1String(key.store), ProvisionedText(config, key.json));
+    for (const auto& key : kAftUploaderKeys)
+        if (Provided(config, key.json))
+            settingsStore.setValue(QLatin1String(key.store), ProvisionedText(config, key.json));
 
     StampProvisioning();
     Q_EMIT NewOptions();
@@ -312,7 +309,7 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
 
     // A fixed list of the broadcaster's servers.
     const QJsonArray servers = config.value(QLatin1String(kFtpServers)).toArray();
-    if (SettingsStore && !servers.isEmpty()) {
+    if (!servers.isEmpty()) {
         // The readers take no more than the first kMaxOptionListEntries.
         for (int i = 0; i < std::min(int(servers.size()), kMaxOptionListEntries); ++i) {
             const QJsonObject server = servers.at(i).toObject();
@@ -324,10 +321,10 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
                                               ScrambleCredential(ListEntryField(user)),
                                               ScrambleCredential(ListEntryField(password))}
                                       .join(QLatin1Char(','));
-            SettingsStore->setValue(QString::fromLatin1(kFtpServerKey).arg(i), entry);
-            SettingsStore->setValue(QLatin1String(kFtpServerCountKey), i + 1);
+            settingsStore.setValue(QString::fromLatin1(kFtpServerKey).arg(i), entry);
+            settingsStore.setValue(QLatin1String(kFtpServerCountKey), i + 1);
         }
-        SettingsStore->setValue(QLatin1String(kFtpServersFixedKey), true);
+        settingsStore.setValue(QLatin1String(kFtpServersFixedKey), true);
         ftpServersFixed = true;
         ftpServers.clear();
     }
@@ -364,9 +361,8 @@ void Options::updateWithJSON_GlobalData(QJsonObject config)
     WriteKeys({"Upload/FTP/User", "Upload/FTP/Directory", "Upload/FTP/URL"});
 
     // The recording length.
-    if (SettingsStore)
-        SettingsStore->setValue(QStringLiteral("Options/recordLength"),
-                                ProvisionedNumber(config, kGlobalRecordLength, kDefaultRecordLength));
+    settingsStore.setValue(QStringLiteral("Options/recordLength"),
+                            ProvisionedNumber(config, kGlobalRecordLength, kDefaultRecordLength));
 
     RefillListsIfVisible();
     Q_EMIT NewOptions();

@@ -45,7 +45,8 @@ bool IsHttpsUrl(const QUrl& url)
 
 } // namespace
 
-swupdate::swupdate(QWidget* parent, bool check) : QDialog(parent), ui(new Ui::swupdate)
+swupdate::swupdate(QWidget* parent, QSettings& settings, bool check)
+    : QDialog(parent), ui(new Ui::swupdate), settingsStore(settings)
 {
     ui->setupUi(this);
     manager = new QNetworkAccessManager(this);
@@ -54,16 +55,16 @@ swupdate::swupdate(QWidget* parent, bool check) : QDialog(parent), ui(new Ui::sw
     connect(manager, &QNetworkAccessManager::sslErrors, this, &swupdate::sslErrors);
 
     // What the last check brought; a first start counts as checked today.
-    QDate last = SettingsStore->value(QLatin1String(kLastKey)).toDate();
-    latest = StoredSetting(SettingsStore, kLastVersionKey, QLatin1String(kNothingStored)).toString();
-    download = StoredSetting(SettingsStore, kLastDownloadKey, QLatin1String(kNothingStored)).toString();
-    history = StoredSetting(SettingsStore, kLastHistoryKey, QLatin1String(kNothingStored)).toString();
-    instructions = StoredSetting(SettingsStore, kLastInstructionsKey, QLatin1String(kNothingStored)).toString();
-    skipversion = StoredSetting(SettingsStore, kSkipVersionKey, QLatin1String(kNothingStored)).toString();
+    QDate last = settingsStore.value(QLatin1String(kLastKey)).toDate();
+    latest = StoredSetting(&settingsStore, kLastVersionKey, QLatin1String(kNothingStored)).toString();
+    download = StoredSetting(&settingsStore, kLastDownloadKey, QLatin1String(kNothingStored)).toString();
+    history = StoredSetting(&settingsStore, kLastHistoryKey, QLatin1String(kNothingStored)).toString();
+    instructions = StoredSetting(&settingsStore, kLastInstructionsKey, QLatin1String(kNothingStored)).toString();
+    skipversion = StoredSetting(&settingsStore, kSkipVersionKey, QLatin1String(kNothingStored)).toString();
     const QDate today = QDate::currentDate();
     if (!last.isValid()) {
         last = today;
-        SettingsStore->setValue(QLatin1String(kLastKey), last);
+        settingsStore.setValue(QLatin1String(kLastKey), last);
     }
 
     const qint64 days = last.daysTo(today);
@@ -102,7 +103,7 @@ void swupdate::Retranslate()
 
 QUrl swupdate::VersionsUrl() const
 {
-    QUrl server(SettingsStore->value(QLatin1String(kServerKey)).toString());
+    QUrl server(settingsStore.value(QLatin1String(kServerKey)).toString());
     if (!IsHttpsUrl(server))
         server = QUrl(QLatin1String(kUpdateServer));
     server.setPath(QLatin1String(kVersionsPath));
@@ -117,7 +118,7 @@ QUrl swupdate::DownloadUrl() const
 
 void swupdate::CheckForUpdates()
 {
-    SettingsStore->setValue(QLatin1String(kLastKey), QDate::currentDate());
+    settingsStore.setValue(QLatin1String(kLastKey), QDate::currentDate());
     requestSentMs = monotonicClock();
 
     // A request still under way gives way; the aborted reply reaches
@@ -166,10 +167,10 @@ void swupdate::replyFinished(QNetworkReply* reply)
     history = file.history;
 
     // Kept for the next start, which shows what a late reply did not.
-    SettingsStore->setValue(QLatin1String(kLastVersionKey), latest);
-    SettingsStore->setValue(QLatin1String(kLastDownloadKey), download);
-    SettingsStore->setValue(QLatin1String(kLastHistoryKey), history);
-    SettingsStore->setValue(QLatin1String(kLastInstructionsKey), instructions);
+    settingsStore.setValue(QLatin1String(kLastVersionKey), latest);
+    settingsStore.setValue(QLatin1String(kLastDownloadKey), download);
+    settingsStore.setValue(QLatin1String(kLastHistoryKey), history);
+    settingsStore.setValue(QLatin1String(kLastInstructionsKey), instructions);
 
     if (monotonicClock() - requestSentMs < kShowAtOnceMs)
         TestAndShow();
@@ -221,7 +222,7 @@ void swupdate::on_Download_clicked()
 void swupdate::on_Skip_clicked()
 {
     skipversion = latest;
-    SettingsStore->setValue(QLatin1String(kSkipVersionKey), skipversion);
+    settingsStore.setValue(QLatin1String(kSkipVersionKey), skipversion);
     Q_EMIT hideme();
 }
 

@@ -25,6 +25,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSettings;
 class QTimer;
 
 namespace Ui {
@@ -36,7 +37,7 @@ class swupdate : public QDialog {
 public:
     // check: the automatic-update option; when set, the stored notice is
     // shown when due and a request is sent when the last is two days old.
-    swupdate(QWidget* parent, bool check);
+    swupdate(QWidget* parent, QSettings& settings, bool check);
     ~swupdate() override;
 
     void Retranslate();
@@ -91,4 +92,6 @@ private:
     QNetworkReply* request = nullptr;
     QTimer* timer = nullptr;
     QString skipversion;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

@@ -32,7 +32,8 @@ constexpr int kSendPauseMs = 40;
 
 } // namespace
 
-ServiceDialog::ServiceDialog(const ServiceFlow& flow, QWidget* parent) : QDialog(parent), flow_(flow)
+ServiceDialog::ServiceDialog(const ServiceFlow& flow, QSettings& settings, QWidget* parent)
+    : QDialog(parent), flow_(flow), settingsStore(settings)
 {
     network_ = std::make_unique<QNetworkAccessManager>();
     ApplySystemProxy(network_.get());
@@ -123,7 +124,7 @@ void ServiceDialog::ShowHandling()
     UpdateSendButton();
     if (!loginExpiry_.isEmpty() || loginReply_)
         return;
-    service_ = ReadServiceAddress(SettingValue(flow_.addressKey).toString());
+    service_ = ReadServiceAddress(SettingValue(settingsStore, flow_.addressKey).toString());
     if (!service_.Usable()) {
         status->setText(Text("Can not log in"));
         return;

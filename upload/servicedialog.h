@@ -40,6 +40,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 class QTabWidget;
 class QTemporaryDir;
 class QTreeWidget;
@@ -87,7 +88,7 @@ public Q_SLOTS:
     void replyFinished(QNetworkReply* reply);
 
 protected:
-    ServiceDialog(const ServiceFlow& flow, QWidget* parent);
+    ServiceDialog(const ServiceFlow& flow, QSettings& settings, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
 
@@ -192,4 +193,8 @@ private:
     std::unique_ptr<QTemporaryDir> privateFolder_;
     QString transferFolder_;
     std::function<void(const QString&)> afterRender_;
+
+protected:
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

@@ -16,14 +16,14 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-QVariant SettingValue(const char* key, const QVariant& fallback)
+QVariant SettingValue(const QSettings& settingsStore, const char* key, const QVariant& fallback)
 {
-    return StoredSetting(SettingsStore, key, fallback);
+    return StoredSetting(&settingsStore, key, fallback);
 }
 
-void SetSettingValue(const char* key, const QVariant& value)
+void SetSettingValue(QSettings& settingsStore, const char* key, const QVariant& value)
 {
-    StoreSetting(SettingsStore, key, value);
+    StoreSetting(&settingsStore, key, value);
 }
 
 void FillBitrateBox(QComboBox* box, int32_t codec, int32_t channels, int32_t stored)

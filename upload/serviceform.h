@@ -11,9 +11,10 @@
 #include <memory>
 
 class QComboBox;
+class QSettings;
 
-QVariant SettingValue(const char* key, const QVariant& fallback = QString());
-void SetSettingValue(const char* key, const QVariant& value);
+QVariant SettingValue(const QSettings& settingsStore, const char* key, const QVariant& fallback = QString());
+void SetSettingValue(QSettings& settingsStore, const char* key, const QVariant& value);
 
 // Refills box with the bitrates (decimal bit/s) of codec for channels at
 // 48 kHz; the entry equal to stored becomes current, else the first.

@@ -76,7 +76,7 @@ int32_t LeadingNumber(const QString& text)
 
 } // namespace
 
-Upload::Upload(QWidget* parent) : QDialog(parent), ui(new Ui::Upload)
+Upload::Upload(QSettings& settings, QWidget* parent) : QDialog(parent), ui(new Ui::Upload), settingsStore(settings)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Upload"));
@@ -90,13 +90,13 @@ Upload::Upload(QWidget* parent) : QDialog(parent), ui(new Ui::Upload)
     QRect centred = frameGeometry();
     if (parent)
         centred.moveCenter(parent->frameGeometry().center());
-    windowRect_ = StoredSetting(SettingsStore, kGeometryKey, centred).toRect();
-    fileName_ = StoredSetting(SettingsStore, kFileNameKey, QString()).toString();
-    serverUrl_ = StoredSetting(SettingsStore, kUrlKey, QString()).toString();
-    description_ = StoredSetting(SettingsStore, kDescriptionKey, QString()).toString();
-    bwf_ = StoredSetting(SettingsStore, kBwfKey, false).toBool();
-    codec_ = StoredSetting(SettingsStore, kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = StoredSetting(SettingsStore, kBitrateKey, 64000).toInt();
+    windowRect_ = StoredSetting(&settingsStore, kGeometryKey, centred).toRect();
+    fileName_ = StoredSetting(&settingsStore, kFileNameKey, QString()).toString();
+    serverUrl_ = StoredSetting(&settingsStore, kUrlKey, QString()).toString();
+    description_ = StoredSetting(&settingsStore, kDescriptionKey, QString()).toString();
+    bwf_ = StoredSetting(&settingsStore, kBwfKey, false).toBool();
+    codec_ = StoredSetting(&settingsStore, kCodecKey, int(CodecAacHe)).toInt();
+    bitrate_ = StoredSetting(&settingsStore, kBitrateKey, 64000).toInt();
 
     ui->progressBar->reset();
     put_ = new FtpPut(this);
@@ -161,9 +161,9 @@ void Upload::showEvent(QShowEvent* event)
     ui->description->setPlainText(description_);
     ui->bwf->setChecked(bwf_);
     ui->codec->setCurrentIndex(CodecRowOf(codec_));
-    country_ = StoredSetting(SettingsStore, kCountryKey, QString()).toString();
-    reporter_ = StoredSetting(SettingsStore, kReporterKey, QString()).toString();
-    organisation_ = StoredSetting(SettingsStore, kOrganisationKey, QString()).toString();
+    country_ = StoredSetting(&settingsStore, kCountryKey, QString()).toString();
+    reporter_ = StoredSetting(&settingsStore, kReporterKey, QString()).toString();
+    organisation_ = StoredSetting(&settingsStore, kOrganisationKey, QString()).toString();
     ui->country->setText(country_);
     ui->reporter->setText(reporter_);
     ui->organisation->setText(organisation_);
@@ -177,8 +177,7 @@ void Upload::hideEvent(QHideEvent* event)
 {
     SaveSettings();
     windowRect_ = frameGeometry();
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
     QDialog::hideEvent(event);
 }
 
@@ -188,13 +187,13 @@ void Upload::RebuildServerBox()
     ui->server->clear();
     QStringList defaultFields{QStringLiteral("Default")};
     for (const char* key : {kUrlKey, kDirectoryKey, kUserKey, kPasswordKey})
-        defaultFields << StoredSetting(SettingsStore, key, QString()).toString();
+        defaultFields << StoredSetting(&settingsStore, key, QString()).toString();
     const QString defaultEntry = defaultFields.join(QLatin1Char(','));
     ui->server->addItem(EntryField(defaultEntry, FieldName), defaultEntry);
-    const int count = std::clamp(StoredSetting(SettingsStore, kFtpServerCountKey, 0).toInt(), 0, kMaxOptionListEntries);
+    const int count = std::clamp(StoredSetting(&settingsStore, kFtpServerCountKey, 0).toInt(), 0, kMaxOptionListEntries);
     for (int i = 0; i < count; ++i) {
         const QString key = QString::fromLatin1(kFtpServerKey).arg(i);
-        const QString entry = StoredSetting(SettingsStore, key, QString()).toString();
+        const QString entry = StoredSetting(&settingsStore, key, QString()).toString();
         ui->server->addItem(EntryField(entry, FieldName), entry);
     }
     ui->server->setCurrentIndex(previous >= 0 && previous < ui->server->count() ? previous : 0);
@@ -288,9 +287,7 @@ void Upload::SaveSettings()
     reporter_ = ui->reporter->text();
     organisation_ = ui->organisation->text();
     department_ = ui->department->currentText();
-    if (!SettingsStore)
-        return;
-    QSettings& store = *SettingsStore;
+    QSettings& store = settingsStore;
     store.setValue(QLatin1String(kFileNameKey), fileName_);
     store.setValue(QLatin1String(kDescriptionKey), description_);
     store.setValue(QLatin1String(kBwfKey), bwf_);

@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 
+class QSettings;
+
 namespace Ui {
 class Upload;
 }
@@ -37,7 +39,7 @@ class Upload : public QDialog {
 public:
     enum class State { Idle, Rendering, Sending };
 
-    explicit Upload(QWidget* parent = nullptr);
+    explicit Upload(QSettings& settings, QWidget* parent = nullptr);
     ~Upload() override;
     void Retranslate();
 
@@ -113,4 +115,6 @@ private:
     // Where the running put's end goes: the companion video, or the end.
     void (Upload::*afterPut_)() = nullptr;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

@@ -55,16 +55,6 @@ constexpr char kCountryKey[] = "Options/Country";
 constexpr char kReporterKey[] = "Options/Reporter";
 constexpr char kOrganisationKey[] = "Options/Organisation";
 
-void Write(const char* key, const QVariant& value)
-{
-    SetSettingValue(key, value);
-}
-
-QVariant Read(const char* key, const QVariant& fallback)
-{
-    return SettingValue(key, fallback);
-}
-
 QString Required(const QString& word)
 {
     return word.toHtmlEscaped() + QStringLiteral("<span style=\"color:#ff0000;\">*</span>");
@@ -78,8 +68,8 @@ void SetAccessible(QWidget* widget, const QString& name)
 
 } // namespace
 
-uploadAFT::uploadAFT(QWidget* parent)
-    : ServiceDialog(ServiceFlow{"zuvo-aft", kUrlKey, kAftChunkBytes, true}, parent)
+uploadAFT::uploadAFT(QSettings& settings, QWidget* parent)
+    : ServiceDialog(ServiceFlow{"zuvo-aft", kUrlKey, kAftChunkBytes, true}, settings, parent)
 {
     setObjectName(QStringLiteral("uploadAFT"));
     BuildForm();
@@ -175,7 +165,7 @@ void uploadAFT::Retranslate()
 
 QString uploadAFT::Setting(const char* key) const
 {
-    return Read(key, QString()).toString();
+    return SettingValue(settingsStore, key, QString()).toString();
 }
 
 // The form shows what was saved last; the boxes get their saved entries
@@ -197,10 +187,10 @@ void uploadAFT::FillFromSettings()
     priority_ = Setting(kPriorityKey);
     department_ = Setting(kDepartmentKey);
     replicationTargets_ = Setting(kReplicatorTargetsKey);
-    vsat_ = Read(kVsatKey, false).toBool();
-    codec_ = Read(kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = Read(kBitrateKey, 64000).toInt();
-    const bool savedBwf = Read(kBwfKey, false).toBool();
+    vsat_ = SettingValue(settingsStore, kVsatKey, false).toBool();
+    codec_ = SettingValue(settingsStore, kCodecKey, int(CodecAacHe)).toInt();
+    bitrate_ = SettingValue(settingsStore, kBitrateKey, 64000).toInt();
+    const bool savedBwf = SettingValue(settingsStore, kBwfKey, false).toBool();
     filename->setText(fileName_);
     title->setText(title_);
     sourceField->setText(sourceText_);
@@ -321,25 +311,25 @@ void uploadAFT::Save()
     for (int i = 0; i < replicators->topLevelItemCount(); ++i)
         if (replicators->topLevelItem(i)->isSelected())
             replicationTargets_ += replicators->topLevelItem(i)->text(0) + QLatin1Char(';');
-    Write(kReplicatorTargetsKey, replicationTargets_);
-    Write(kLanguageKey, language_);
-    Write(kPriorityKey, priority_);
-    Write(kDepartmentKey, department_);
-    Write(kEditorKey, editor_);
-    Write(kOwnerKey, owner_);
-    Write(kFileNameKey, fileName_);
-    Write(kTableKey, table_);
-    Write(kTypeKey, type_);
-    Write(kThemeKey, theme_);
-    Write(kCityKey, city_);
-    Write(kSourceKey, sourceText_);
-    Write(kInformatKey, informat_);
-    Write(kDescriptionKey, description_);
-    Write(kBwfKey, bwf_);
-    Write(kCodecKey, int(codec_));
-    Write(kBitrateKey, int(bitrate_));
-    Write(kTitleKey, title_);
-    Write(kVsatKey, vsat_);
+    SetSettingValue(settingsStore, kReplicatorTargetsKey, replicationTargets_);
+    SetSettingValue(settingsStore, kLanguageKey, language_);
+    SetSettingValue(settingsStore, kPriorityKey, priority_);
+    SetSettingValue(settingsStore, kDepartmentKey, department_);
+    SetSettingValue(settingsStore, kEditorKey, editor_);
+    SetSettingValue(settingsStore, kOwnerKey, owner_);
+    SetSettingValue(settingsStore, kFileNameKey, fileName_);
+    SetSettingValue(settingsStore, kTableKey, table_);
+    SetSettingValue(settingsStore, kTypeKey, type_);
+    SetSettingValue(settingsStore, kThemeKey, theme_);
+    SetSettingValue(settingsStore, kCityKey, city_);
+    SetSettingValue(settingsStore, kSourceKey, sourceText_);
+    SetSettingValue(settingsStore, kInformatKey, informat_);
+    SetSettingValue(settingsStore, kDescriptionKey, description_);
+    SetSettingValue(settingsStore, kBwfKey, bwf_);
+    SetSettingValue(settingsStore, kCodecKey, int(codec_));
+    SetSettingValue(settingsStore, kBitrateKey, int(bitrate_));
+    SetSettingValue(settingsStore, kTitleKey, title_);
+    SetSettingValue(settingsStore, kVsatKey, vsat_);
 }
 
 bool uploadAFT::DescribeTransfer(TransferFormat* format)
@@ -651,11 +641,11 @@ void uploadAFT::updateWithJSON(QJsonObject obj)
     sourceField->setText(sourceText_);
     SelectIgnoringCase(language, language_);
     SelectIgnoringCase(tables, table_);
-    Write(kLanguageKey, language_);
-    Write(kTableKey, table_);
-    Write(kSourceKey, sourceText_);
-    Write(kInformatKey, informat_);
-    Write(kReplicatorTargetsKey, replicationTargets_);
+    SetSettingValue(settingsStore, kLanguageKey, language_);
+    SetSettingValue(settingsStore, kTableKey, table_);
+    SetSettingValue(settingsStore, kSourceKey, sourceText_);
+    SetSettingValue(settingsStore, kInformatKey, informat_);
+    SetSettingValue(settingsStore, kReplicatorTargetsKey, replicationTargets_);
     UpdateSendButton();
     reLogIn();
 }

@@ -22,6 +22,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QSettings;
 
 // The namespace of the AFT service's UploadData document.
 constexpr char kAftNamespace[] = "urn:morvansquellith:aft:upload:1";
@@ -30,7 +31,7 @@ constexpr int kAftChunkBytes = 16384;
 class uploadAFT : public ServiceDialog {
     Q_OBJECT
 public:
-    explicit uploadAFT(QWidget* parent = nullptr);
+    explicit uploadAFT(QSettings& settings, QWidget* parent = nullptr);
     ~uploadAFT() override;
     void Retranslate();
 

@@ -54,8 +54,8 @@ int32_t CodecOfIndex(int index)
 
 } // namespace
 
-uploadDIRA::uploadDIRA(QWidget* parent)
-    : ServiceDialog(ServiceFlow{"zuvo-dira", kUrlKey, kDiraChunkBytes, false}, parent)
+uploadDIRA::uploadDIRA(QSettings& settings, QWidget* parent)
+    : ServiceDialog(ServiceFlow{"zuvo-dira", kUrlKey, kDiraChunkBytes, false}, settings, parent)
 {
     setObjectName(QStringLiteral("uploadDIRA"));
     BuildForm();
@@ -63,20 +63,20 @@ uploadDIRA::uploadDIRA(QWidget* parent)
     progressTimer_->setInterval(kProgressMs);
     connect(progressTimer_, &QTimer::timeout, this, &uploadDIRA::progressCallback);
 
-    fileName_ = SettingValue(kFileNameKey).toString();
-    box_ = SettingValue(kBoxKey).toString();
-    description_ = SettingValue(kDescriptionKey).toString();
-    remarks_ = SettingValue(kRemarksKey).toString();
-    title_ = SettingValue(kTitleKey).toString();
-    destinations_ = SettingValue(kDestinationsKey).toString();
-    codec_ = SettingValue(kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = SettingValue(kBitrateKey, 64000).toInt();
+    fileName_ = SettingValue(settingsStore, kFileNameKey).toString();
+    box_ = SettingValue(settingsStore, kBoxKey).toString();
+    description_ = SettingValue(settingsStore, kDescriptionKey).toString();
+    remarks_ = SettingValue(settingsStore, kRemarksKey).toString();
+    title_ = SettingValue(settingsStore, kTitleKey).toString();
+    destinations_ = SettingValue(settingsStore, kDestinationsKey).toString();
+    codec_ = SettingValue(settingsStore, kCodecKey, int(CodecAacHe)).toInt();
+    bitrate_ = SettingValue(settingsStore, kBitrateKey, 64000).toInt();
     filename->setText(fileName_);
     description->setPlainText(description_);
     remarks->setText(remarks_);
     title->setText(title_);
     codec->setCurrentIndex(codec_ == CodecAacHe ? 0 : codec_ == CodecMp2 ? 1 : 2);
-    bwf->setChecked(SettingValue(kBwfKey, false).toBool());
+    bwf->setChecked(SettingValue(settingsStore, kBwfKey, false).toBool());
     on_codec_activated(-1);
 
     QMetaObject::connectSlotsByName(this);
@@ -231,21 +231,21 @@ void uploadDIRA::Save()
     for (int i = 0; i < destinations->topLevelItemCount(); ++i)
         if (destinations->topLevelItem(i)->isSelected())
             destinations_ += destinations->topLevelItem(i)->data(0, kNameRole).toString() + QLatin1Char(';');
-    SetSettingValue(kDestinationsKey, destinations_);
-    SetSettingValue(kFileNameKey, fileName_);
-    SetSettingValue(kBoxKey, box_);
-    SetSettingValue(kDescriptionKey, description_);
-    SetSettingValue(kRemarksKey, remarks_);
-    SetSettingValue(kBwfKey, bwf_);
-    SetSettingValue(kCodecKey, int(codec_));
-    SetSettingValue(kBitrateKey, int(bitrate_));
-    SetSettingValue(kTitleKey, title_);
+    SetSettingValue(settingsStore, kDestinationsKey, destinations_);
+    SetSettingValue(settingsStore, kFileNameKey, fileName_);
+    SetSettingValue(settingsStore, kBoxKey, box_);
+    SetSettingValue(settingsStore, kDescriptionKey, description_);
+    SetSettingValue(settingsStore, kRemarksKey, remarks_);
+    SetSettingValue(settingsStore, kBwfKey, bwf_);
+    SetSettingValue(settingsStore, kCodecKey, int(codec_));
+    SetSettingValue(settingsStore, kBitrateKey, int(bitrate_));
+    SetSettingValue(settingsStore, kTitleKey, title_);
 }
 
 bool uploadDIRA::DescribeTransfer(TransferFormat* format)
 {
-    author_ = SettingValue(kAuthorKey).toString();
-    organisation_ = SettingValue(kOrganisationKey).toString();
+    author_ = SettingValue(settingsStore, kAuthorKey).toString();
+    organisation_ = SettingValue(settingsStore, kOrganisationKey).toString();
     if (TransferFileName(fileName_).isEmpty())
         return false;
     format->originator = author_;

@@ -21,6 +21,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QSettings;
 class QTimer;
 
 constexpr qint64 kDiraChunkBytes = 1048576;
@@ -28,7 +29,7 @@ constexpr qint64 kDiraChunkBytes = 1048576;
 class uploadDIRA : public ServiceDialog {
     Q_OBJECT
 public:
-    explicit uploadDIRA(QWidget* parent = nullptr);
+    explicit uploadDIRA(QSettings& settings, QWidget* parent = nullptr);
     ~uploadDIRA() override;
     void Retranslate();
 

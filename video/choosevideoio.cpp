@@ -95,11 +95,11 @@ std::unique_ptr<VideoCameraQueries> SystemCameraQueries()
     return std::make_unique<SystemCameras>();
 }
 
-choosevideoio::choosevideoio(QWidget* parent)
-    : QDialog(parent), ui(new Ui::choosevideoio), cameras(SystemCameraQueries())
+choosevideoio::choosevideoio(QSettings& settings, QWidget* parent)
+    : QDialog(parent), ui(new Ui::choosevideoio), cameras(SystemCameraQueries()), settingsStore(settings)
 {
     ui->setupUi(this);
-    windowRect = StoredSetting(SettingsStore, kGeometryKey, frameGeometry()).toRect();
+    windowRect = StoredSetting(&settingsStore, kGeometryKey, frameGeometry()).toRect();
     ui->driver_o_frame->hide();
     ui->VideoOutput->hide();
 }
@@ -139,7 +139,7 @@ void choosevideoio::showEvent(QShowEvent* event)
 void choosevideoio::hideEvent(QHideEvent* event)
 {
     windowRect = frameGeometry();
-    StoreSetting(SettingsStore, kGeometryKey, windowRect);
+    StoreSetting(&settingsStore, kGeometryKey, windowRect);
     QDialog::hideEvent(event);
 }
 
@@ -150,12 +150,12 @@ void choosevideoio::LoadSettings()
         ui->inputdriver->clear();
         ui->inputdriver->addItem(tr("System"), QLatin1String(kVideoSystemDriver));
         ui->inputdriver->addItem(tr("Blackmagic"), QLatin1String(kVideoCardDriver));
-        device = StoredSetting(SettingsStore, Row(VideoKey::InputDevice)).toString();
-        storedResolution = StoredSetting(SettingsStore, Row(VideoKey::InputResolution)).toSize();
-        storedRate = StoredSetting(SettingsStore, Row(VideoKey::InputFramerate)).toInt();
+        device = StoredSetting(&settingsStore, Row(VideoKey::InputDevice)).toString();
+        storedResolution = StoredSetting(&settingsStore, Row(VideoKey::InputResolution)).toSize();
+        storedRate = StoredSetting(&settingsStore, Row(VideoKey::InputFramerate)).toInt();
         if (device.isEmpty())
             device = cameras->DefaultCamera();
-        driver = StoredSetting(SettingsStore, Row(VideoKey::InputDriver)).toString();
+        driver = StoredSetting(&settingsStore, Row(VideoKey::InputDriver)).toString();
         const int entry = ui->inputdriver->findData(driver);
         if (entry >= 0)
             ui->inputdriver->setCurrentIndex(entry);
@@ -281,7 +281,7 @@ void choosevideoio::on_inputdriver_currentIndexChanged(const QString&)
 
 void choosevideoio::SaveSettings()
 {
-    StoreSetting(SettingsStore, Row(VideoKey::InputDriver), driver);
+    StoreSetting(&settingsStore, Row(VideoKey::InputDriver), driver);
     QString chosen;
     const int index = CurrentDeviceIndex();
     if (index >= 0) {
@@ -292,11 +292,11 @@ void choosevideoio::SaveSettings()
             chosen = cardInputs[index].displayName;
         }
     }
-    StoreSetting(SettingsStore, Row(VideoKey::InputDevice), chosen);
+    StoreSetting(&settingsStore, Row(VideoKey::InputDevice), chosen);
     if (ui->inputresolution->currentIndex() >= 0)
-        StoreSetting(SettingsStore, Row(VideoKey::InputResolution), SizeOfText(ui->inputresolution->currentText()));
+        StoreSetting(&settingsStore, Row(VideoKey::InputResolution), SizeOfText(ui->inputresolution->currentText()));
     if (ui->inputfps->currentIndex() >= 0)
-        StoreSetting(SettingsStore, Row(VideoKey::InputFramerate), ui->inputfps->currentData().toInt());
+        StoreSetting(&settingsStore, Row(VideoKey::InputFramerate), ui->inputfps->currentData().toInt());
 }
 
 void choosevideoio::on_OK_clicked()

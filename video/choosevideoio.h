@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class QSettings;
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -67,7 +68,7 @@ std::unique_ptr<VideoCameraQueries> SystemCameraQueries();
 class choosevideoio : public QDialog {
     Q_OBJECT
 public:
-    explicit choosevideoio(QWidget* parent = nullptr);
+    explicit choosevideoio(QSettings& settings, QWidget* parent = nullptr);
     ~choosevideoio() override;
 
     // Replaces the system's cameras (tests); null restores them.
@@ -107,4 +108,6 @@ private:
     QSize storedResolution;
     int storedRate = 0; // frames per 1000 s
     QRect windowRect;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

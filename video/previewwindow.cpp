@@ -14,7 +14,7 @@ const QRect kDefaultRect(0, 0, 640, 480);
 constexpr int kGapRightOfParent = 20;
 }
 
-PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
+PreviewWindow::PreviewWindow(QSettings& settings, QWidget* parent) : QDialog(parent), settingsStore(settings)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(tr("Video"));
@@ -27,7 +27,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     QRect fallback = kDefaultRect;
     if (parent)
         fallback.moveTopLeft(parent->frameGeometry().topRight() + QPoint(kGapRightOfParent, 0));
-    const QRect stored = SettingsStore ? SettingsStore->value(QLatin1String(kGeometryKey)).toRect() : QRect();
+    const QRect stored = settingsStore.value(QLatin1String(kGeometryKey)).toRect();
     windowRect = stored.isValid() ? stored : fallback;
     resize(windowRect.size());
     connect(this, &PreviewWindow::setVideoSize, this, &PreviewWindow::SetVideoSize);
@@ -46,8 +46,7 @@ void PreviewWindow::StoreGeometry()
         return;
     if (!isMaximized())
         windowRect = frameGeometry();
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), windowRect);
+    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect);
 }
 
 QSize PreviewWindow::FrameSize() const

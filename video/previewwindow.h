@@ -17,12 +17,13 @@
 
 #include <atomic>
 
+class QSettings;
 class VideoView;
 
 class PreviewWindow : public QDialog, public DecoderPreviewIF {
     Q_OBJECT
 public:
-    explicit PreviewWindow(QWidget* parent = nullptr);
+    explicit PreviewWindow(QSettings& settings, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     // Decoder thread.
@@ -63,4 +64,6 @@ private:
     std::atomic<int> frameWidth{0};
     std::atomic<int> frameHeight{0};
     std::atomic<long> framesShown{0};
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

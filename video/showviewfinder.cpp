@@ -13,7 +13,7 @@ const char kGeometryKey[] = "Geometry/ShowViewFinder";
 constexpr int kBesideParent = 20;
 } // namespace
 
-ShowViewFinder::ShowViewFinder(QWidget* parent) : QDialog(parent)
+ShowViewFinder::ShowViewFinder(QSettings& settings, QWidget* parent) : QDialog(parent), settingsStore(settings)
 {
     setObjectName(QStringLiteral("ShowViewFinder"));
     setWindowTitle(tr("Camera"));
@@ -22,7 +22,7 @@ ShowViewFinder::ShowViewFinder(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
-    viewFinder_ = new ViewFinder(this);
+    viewFinder_ = new ViewFinder(settingsStore, this);
     layout->addWidget(viewFinder_);
     setSizeGripEnabled(true);
     resize(320, 240);
@@ -31,7 +31,7 @@ ShowViewFinder::ShowViewFinder(QWidget* parent) : QDialog(parent)
         fallback = frameGeometry();
         fallback.moveTopLeft(parent->frameGeometry().topRight() + QPoint(kBesideParent, 0));
     }
-    lastRect = SettingsStore ? SettingsStore->value(QLatin1String(kGeometryKey), fallback).toRect() : fallback;
+    lastRect = settingsStore.value(QLatin1String(kGeometryKey), fallback).toRect();
 }
 
 ShowViewFinder::~ShowViewFinder()
@@ -44,8 +44,7 @@ void ShowViewFinder::StoreGeometry()
 {
     if (!isMaximized())
         lastRect = frameGeometry();
-    if (SettingsStore)
-        SettingsStore->setValue(QLatin1String(kGeometryKey), lastRect);
+    settingsStore.setValue(QLatin1String(kGeometryKey), lastRect);
 }
 
 void ShowViewFinder::hideEvent(QHideEvent* event)

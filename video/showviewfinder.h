@@ -5,12 +5,13 @@
 #include <QDialog>
 #include <QRect>
 
+class QSettings;
 class ViewFinder;
 
 class ShowViewFinder : public QDialog {
     Q_OBJECT
 public:
-    explicit ShowViewFinder(QWidget* parent = nullptr);
+    explicit ShowViewFinder(QSettings& settings, QWidget* parent = nullptr);
     ~ShowViewFinder() override;
 
     ViewFinder* viewFinder() const { return viewFinder_; }
@@ -23,4 +24,6 @@ private:
     void StoreGeometry();
     ViewFinder* viewFinder_ = nullptr;
     QRect lastRect; // the window's rectangle when it was last shown unmaximised
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

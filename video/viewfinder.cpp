@@ -49,7 +49,7 @@ bool RateFits(const QCameraViewfinderSettings& settings, int rate, float framesP
 
 } // namespace
 
-ViewFinder::ViewFinder(QWidget* parent) : VideoView(parent, OwnPictures)
+ViewFinder::ViewFinder(QSettings& settings, QWidget* parent) : VideoView(parent, OwnPictures), settingsStore(settings)
 {
     setObjectName(QStringLiteral("viewwidget"));
     surface = new VideoRenderProbe(this, this);
@@ -84,8 +84,8 @@ int ViewFinder::VideoInputOn(bool on, void* func)
     }
     surface->SetEncoderParams(bitrate, keyInterval);
     surface->SetCallback(reinterpret_cast<EncodedVideoCallback>(func));
-    const QString driver = StoredSetting(SettingsStore, Row(VideoKey::InputDriver)).toString();
-    const QString device = StoredSetting(SettingsStore, Row(VideoKey::InputDevice)).toString();
+    const QString driver = StoredSetting(&settingsStore, Row(VideoKey::InputDriver)).toString();
+    const QString device = StoredSetting(&settingsStore, Row(VideoKey::InputDevice)).toString();
     // A camera that fails here is not shown as an error box, now or when
     // its error comes later: the answer 1 makes the link say it. Errors of
     // a camera that runs are shown.
@@ -147,7 +147,7 @@ void ViewFinder::SelectCamera(const QString& device, const QString& driver)
 QSize ViewFinder::preferredSize()
 {
     QSize requested = resolution == kSizeFromSettings
-                          ? StoredSetting(SettingsStore, Row(VideoKey::InputResolution)).toSize()
+                          ? StoredSetting(&settingsStore, Row(VideoKey::InputResolution)).toSize()
                           : QSize(int(uint32_t(resolution) >> 16), resolution & 0xFFFF);
     if (!camera)
         return requested.isEmpty() ? QSize(320, 240) : requested;
@@ -176,7 +176,7 @@ void ViewFinder::ApplyViewfinderSettings(const QSize& preferred)
         return;
     int rate = frameRate;
     if (rate == 0)
-        rate = StoredSetting(SettingsStore, Row(VideoKey::InputFramerate)).toInt();
+        rate = StoredSetting(&settingsStore, Row(VideoKey::InputFramerate)).toInt();
     const float framesPerSecond = float((rate + 0.0005) / 1000);
     QCameraViewfinderSettings filter;
     if (preferred.isValid())

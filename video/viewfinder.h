@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 
+class QSettings;
 class UniversalCamera;
 class VideoRenderProbe;
 
@@ -30,7 +31,7 @@ public:
     // The video size word that takes the resolution from "Video/InputResolution".
     static constexpr int kSizeFromSettings = (1 << 16) | 1;
 
-    explicit ViewFinder(QWidget* parent = nullptr);
+    explicit ViewFinder(QSettings& settings, QWidget* parent = nullptr);
     ~ViewFinder() override;
 
     // The station's video size word (width << 16 | height), bitrate in
@@ -91,4 +92,6 @@ private:
     bool quietCameraErrors = false; // the camera failed to start (or is starting): the link says it
     VideoRenderProbe* surface;
     CameraMaker cameraMaker;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

@@ -2,7 +2,6 @@
 
 #include <QNetworkAccessManager>
 
-QSettings* SettingsStore = nullptr;
 QString DataDirectory;
 QByteArray UserAgent;
 QList<QNetworkProxy> SystemProxyList;

@@ -1,9 +1,10 @@
 // The values the whole program shares, made once at start and kept until
-// exit: the install mode, the settings store, the data folder, the user-agent
-// bytes, the system proxy and the application font size. main() decides the
-// install mode and makes the settings store; the main window's constructor
-// sets the store and the data folder first and makes the others. Every window
-// reads them on the GUI thread; nothing writes them after start-up.
+// exit: the install mode, the data folder, the user-agent bytes, the system
+// proxy and the application font size. main() decides the install mode; the
+// main window's constructor sets the data folder first and makes the others.
+// Every window reads them on the GUI thread; nothing writes them after
+// start-up. The settings store is no such value: main() makes it and hands it
+// to the main window, which hands it to every window it makes.
 #pragma once
 #include <QByteArray>
 #include <QList>
@@ -16,15 +17,6 @@ class QNetworkAccessManager;
 constexpr char kOrganisationName[] = "Morvansquellith";
 constexpr char kOrganisationDomain[] = "morvansquellith.com";
 constexpr char kApplicationName[] = "ZuvoLive-SE";
-class QSettings;
-
-// The settings store main() made for the install mode (OpenSettingsStore in
-// installmode.h): the native per-user store when installed, an INI file in
-// the data folder in portable and removable-drive modes. The main window sets
-// it before making any other window and clears it after deleting every window
-// that may still write settings; main() deletes the store. Read and written
-// through settingkeys.h (StoredSetting, StoreSetting).
-extern QSettings* SettingsStore;
 // Where phonebooks, the editor's work folder and backups live; ends with "/".
 extern QString DataDirectory;
 // "ZuvoLiveSE(_<version>_)Linux" as UTF-8, sent by every HTTP client.

@@ -55,17 +55,17 @@ void FitRectToScreen(QWidget* window, QRect rectangle)
     window->resize(rectangle.size() - frameExtra);
 }
 
-void StoreWindowRect(const QWidget* window, const char* key)
+void StoreWindowRect(QSettings& settingsStore, const QWidget* window, const char* key)
 {
-    if (SettingsStore && window)
-        SettingsStore->setValue(QLatin1String(key), window->frameGeometry());
+    if (window)
+        settingsStore.setValue(QLatin1String(key), window->frameGeometry());
 }
 
-void RestoreWindowRect(QWidget* window, const char* key)
+void RestoreWindowRect(const QSettings& settingsStore, QWidget* window, const char* key)
 {
-    if (!SettingsStore || !window)
+    if (!window)
         return;
-    const QRect stored = SettingsStore->value(QLatin1String(key)).toRect();
+    const QRect stored = settingsStore.value(QLatin1String(key)).toRect();
     if (stored.isValid())
         FitRectToScreen(window, stored);
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 
 class QScreen;
+class QSettings;
 class QWidget;
 
 // The rectangle moved and cut to lie inside available (the screen's area
@@ -19,7 +20,8 @@ QScreen* ScreenAtPoint(const QPoint& point);
 void FitRectToScreen(QWidget* window, QRect rectangle);
 
 // A window's stored rectangle under key (such as "Geometry/ChooseName") in
-// the settings store: Store writes the frame rectangle; Restore places the
-// window there, kept on a screen, and does nothing when none is stored.
-void StoreWindowRect(const QWidget* window, const char* key);
-void RestoreWindowRect(QWidget* window, const char* key);
+// the window's settings store: Store writes the frame rectangle; Restore
+// places the window there, kept on a screen, and does nothing when none is
+// stored.
+void StoreWindowRect(QSettings& settingsStore, const QWidget* window, const char* key);
+void RestoreWindowRect(const QSettings& settingsStore, QWidget* window, const char* key);

@@ -335,8 +335,7 @@ TEST_F(MainWindowTest, ProcessWideValues)
 
     EXPECT_EQ(UserAgent, QByteArray("ZuvoLiveSE(_" ZUVO_VERSION_TEXT "_)Linux"));
     EXPECT_TRUE(DataDirectory.endsWith("/Morvansquellith/ZuvoLive-SE/")) << DataDirectory.toStdString();
-    ASSERT_NE(SettingsStore, nullptr);
-    EXPECT_EQ(SettingsStore->fileName(), SettingsFile());
+    EXPECT_EQ(window->Settings().fileName(), SettingsFile());
     EXPECT_EQ(ApplicationFontPixelSize, 15.0f);
     EXPECT_EQ(window->language, 31);
 }
@@ -422,8 +421,7 @@ TEST_F(MainWindowTest, TheSettingsFileIsItsOwnersAloneAfterAFirstStart)
     {
         auto window = Make();
         // A first start makes no file until something is stored, as here a window's place.
-        ASSERT_NE(SettingsStore, nullptr);
-        SettingsStore->setValue("Geometry/Probe", QRect(0, 0, 10, 10));
+        window->Settings().setValue("Geometry/Probe", QRect(0, 0, 10, 10));
     }
     ASSERT_TRUE(QFile::exists(SettingsFile()));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
@@ -431,7 +429,7 @@ TEST_F(MainWindowTest, TheSettingsFileIsItsOwnersAloneAfterAFirstStart)
     // The next start rewrites it and keeps the mode.
     {
         auto window = Make();
-        SettingsStore->remove("Geometry/Probe");
+        window->Settings().remove("Geometry/Probe");
     }
     EXPECT_EQ(QFile::permissions(SettingsFile()) & others, QFile::Permissions());
 }
@@ -448,8 +446,8 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
         ASSERT_NE(TheLiveLib, nullptr);
         EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
         EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5010);
-        SettingsStore->remove("Options/SipTlsAnyCertificate");
-        SettingsStore->remove("Options/RTPPort");
+        window->Settings().remove("Options/SipTlsAnyCertificate");
+        window->Settings().remove("Options/RTPPort");
     }
     auto window = Make();
     EXPECT_FALSE(Fields(window->Host()).sipTlsAnyCertificate) << "off by default";
@@ -501,7 +499,6 @@ TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)
         // Closing the main window ends the program; it then goes.
         EXPECT_TRUE(window->close());
     }
-    EXPECT_EQ(SettingsStore, nullptr);
     // Both windows wrote their places before the store was written out.
     QSettings settings(SettingsFile(), QSettings::NativeFormat);
     EXPECT_EQ(settings.value("Geometry/ShowViewFinder").toRect().topLeft(), QPoint(40, 50));
@@ -556,7 +553,7 @@ TEST_F(MainWindowTest, ACameraThatDoesNotStartOrFailsTakesItsWindowAndReachesThe
         SCOPED_TRACE(c.name);
         told.clear();
         shown.clear();
-        SettingsStore->setValue("Video/InputDriver", c.driver);
+        window->Settings().setValue("Video/InputDriver", c.driver);
         EXPECT_EQ(window->Host().StartVideo(), c.starts ? 0 : 1);
         ASSERT_GE(shown.count(), 1);
         EXPECT_TRUE(shown[0][0].toBool()) << "the window opens with the camera";
@@ -770,10 +767,10 @@ TEST_F(MainWindowTest, NoOlderInstallationToUninstall)
         shown << box->windowTitle();
         return int(QMessageBox::Ok);
     });
-    const QStringList keys = SettingsStore ? SettingsStore->allKeys() : QStringList();
+    const QStringList keys = window->Settings().allKeys();
     EXPECT_FALSE(window->CheckOld32BitInstall());
     EXPECT_TRUE(shown.isEmpty()) << shown.join(";").toStdString();
-    EXPECT_EQ(SettingsStore ? SettingsStore->allKeys() : QStringList(), keys);
+    EXPECT_EQ(window->Settings().allKeys(), keys);
     SetMessageBoxRunner(nullptr);
 }
 

@@ -173,7 +173,7 @@ TEST_F(MainWindowData, DISABLED_RestoreAnsweredYes)
         return;
     }
     auto window = Make();
-    SettingsStore->setValue("Options/SipUser", "someone else");
+    window->Settings().setValue("Options/SipUser", "someone else");
     QFile::remove(DataDirectory + "Phonebooks/local.csv");
     RecordBoxes([](const QString& title) {
         return title == "Restore data" ? int(QMessageBox::Yes) : int(QMessageBox::Ok);
@@ -184,7 +184,7 @@ TEST_F(MainWindowData, DISABLED_RestoreAnsweredYes)
     EXPECT_EQ(boxes, QStringList({"Restore data|Are you sure to restore all data from:\n" + archive,
                                   "Restore data done|All Data Restored\n\nApplication needs to restart"}));
     EXPECT_EQ(Read(DataDirectory + "Phonebooks/local.csv"), kPhonebook);
-    EXPECT_EQ(SettingsStore->value("Options/SipUser").toString(), "restored reporter");
+    EXPECT_EQ(window->Settings().value("Options/SipUser").toString(), "restored reporter");
     EXPECT_FALSE(QFile::exists(DataDirectory + "settings.ini.bak"));
 }
 

@@ -31,7 +31,6 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
-        SettingsStore = store.get();
         host = std::make_unique<CLiveLib>();
         StationProfile station = hosttest::Station(ProtocolRtp);
         host->NewProfile(&station);
@@ -44,11 +43,10 @@ protected:
     {
         popup.reset();
         host.reset();
-        SettingsStore = nullptr;
     }
     MicPopup* Make()
     {
-        popup = std::make_unique<MicPopup>(&parent, *host);
+        popup = std::make_unique<MicPopup>(&parent, *host, *store);
         return popup.get();
     }
     int EngineGain() const { return host->engine->outputGain.load(); }

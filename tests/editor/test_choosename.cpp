@@ -19,8 +19,7 @@
 namespace {
 
 struct Store {
-    Store() : settings(folder.path() + "/s.ini", QSettings::IniFormat) { SettingsStore = &settings; }
-    ~Store() { SettingsStore = nullptr; }
+    Store() : settings(folder.path() + "/s.ini", QSettings::IniFormat) {}
     QTemporaryDir folder;
     QSettings settings;
 };
@@ -43,7 +42,7 @@ TEST(ChooseName, AnswersTheCleanedNameWithTheTag)
     };
     Store store;
     for (const Case& c : cases) {
-        ChooseName dialog(nullptr, "proposal", "tag-7");
+        ChooseName dialog(nullptr, store.settings, "proposal", "tag-7");
         auto* name = dialog.findChild<QLineEdit*>("name");
         auto* ok = dialog.findChild<QPushButton*>("OK");
         ASSERT_TRUE(name && ok);
@@ -61,7 +60,7 @@ TEST(ChooseName, FormOkEnablingCancelAndEscape)
     Store store;
     QWidget parent;
     parent.setGeometry(100, 100, 600, 400);
-    auto* dialog = new ChooseName(&parent, "Take 1", "tag-7");
+    auto* dialog = new ChooseName(&parent, store.settings, "Take 1", "tag-7");
     EXPECT_EQ(dialog->windowTitle(), "ZUVO LIVE SE");
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     auto* name = dialog->findChild<QLineEdit*>("name");
@@ -115,7 +114,7 @@ TEST(ChooseName, OpensCentredOnItsParentAndNeverAboveTheTopRule)
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     {
-        ChooseName dialog(&parent, "Take 1", "");
+        ChooseName dialog(&parent, store.settings, "Take 1", "");
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.frameGeometry().center(), parent.frameGeometry().center());
@@ -125,9 +124,9 @@ TEST(ChooseName, OpensCentredOnItsParentAndNeverAboveTheTopRule)
     // deleted unshown leaves the stored place alone.
     const QRect stored(40, 5, 387, 334);
     store.settings.setValue("Geometry/ChooseName", stored);
-    delete new ChooseName(&parent, "unshown", "");
+    delete new ChooseName(&parent, store.settings, "unshown", "");
     EXPECT_EQ(store.settings.value("Geometry/ChooseName").toRect(), stored);
-    ChooseName dialog(&parent, "Take 1", "");
+    ChooseName dialog(&parent, store.settings, "Take 1", "");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.frameGeometry().top(), 20);

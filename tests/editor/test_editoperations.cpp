@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,7 +52,7 @@ protected:
     void Make(CLiveLib* host = nullptr)
     {
         editor.reset();
-        editor = std::make_unique<Edit>(nullptr, host);
+        editor = std::make_unique<Edit>(store, nullptr, host);
         QObject::connect(
             editor.get(), &Edit::NewPlayFile, editor.get(),
             [this](const QString& path) {
@@ -100,6 +101,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QSettings store{dir.filePath("settings.ini"), QSettings::IniFormat};
     std::unique_ptr<Edit> editor;
     QStringList boxes;
     int loads = 0;

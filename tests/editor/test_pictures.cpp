@@ -47,12 +47,11 @@ TEST(EditorDialogs, PicturesOnAnXDisplay)
     QDir().mkpath(folder);
     QTemporaryDir scratch;
     QSettings settings(scratch.filePath("s.ini"), QSettings::IniFormat);
-    SettingsStore = &settings;
     {
         QWidget parent;
         parent.setGeometry(40, 40, 700, 560);
         parent.show();
-        ChooseName name(&parent, "Interview Stadtrat", "record");
+        ChooseName name(&parent, settings, "Interview Stadtrat", "record");
         name.SetLabel("Choose a name for your new recordings.");
         name.show();
         Shoot(&name, folder + "/choosename.png");
@@ -78,5 +77,4 @@ TEST(EditorDialogs, PicturesOnAnXDisplay)
     view->selectionModel()->select(chooser.Model()->index(recordings.filePath("Traffic 0830.wav")),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Shoot(&chooser, folder + "/choosefile.png");
-    SettingsStore = nullptr;
 }

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,7 +41,8 @@ TEST(EditorWaveform, PictureOnAnXDisplay)
     const QString take = scratch.filePath("Interview Stadtrat.wav");
     ASSERT_TRUE(wavtest::WriteWav(take, samples, rate, 1));
     {
-        Edit editor;
+        QSettings store(scratch.filePath("settings.ini"), QSettings::IniFormat);
+        Edit editor(store);
         editor.setGeometry(40, 40, 1000, 260);
         editor.newfileselected(take, 0);
         Envelope* env = editor.env;

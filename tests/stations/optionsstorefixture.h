@@ -22,13 +22,11 @@ protected:
         source.configFolder = folder.filePath(QStringLiteral("config"));
         SetMachineIdentifier(source);
         store = std::make_unique<QSettings>(StorePath(), QSettings::IniFormat);
-        SettingsStore = store.get();
         PortableMode = false;
         DataDirectory = folder.path() + QStringLiteral("/data/");
     }
     void TearDown() override
     {
-        SettingsStore = nullptr;
         PortableMode = false;
     }
     QString StorePath() const { return folder.filePath(QStringLiteral("settings.ini")); }

@@ -33,7 +33,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         DataDirectory = data.path() + "/";
         settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
-        SettingsStore = settings.get();
         settings->setValue("Services/EchoTestHost", "echo.test");
         settings->setValue("Services/OfficeCodecHost", "office.test");
         SetMessageBoxRunner([this](QMessageBox* box) {
@@ -44,7 +43,6 @@ protected:
     void TearDown() override
     {
         SetMessageBoxRunner({});
-        SettingsStore = nullptr;
         DataDirectory.clear();
     }
     QString Book(const QString& name) const { return data.path() + "/Phonebooks/" + name; }
@@ -74,7 +72,7 @@ protected:
     // A list wired to the engine host as the main window wires it.
     std::unique_ptr<choosestation> MakeList()
     {
-        auto list = std::make_unique<choosestation>();
+        auto list = std::make_unique<choosestation>(*settings);
         QObject::connect(list.get(), &choosestation::NewProfile, &host,
                          [this](StationProfile* profile, int) { host.NewProfile(profile); });
         // The main window hands the start's station over once the panel is made.

@@ -68,12 +68,11 @@ protected:
         ASSERT_TRUE(data.isValid());
         DataDirectory = data.path() + "/";
         settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
-        SettingsStore = settings.get();
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->windowTitle() + ": " + box->text();
             return int(boxAnswer);
         });
-        editor = std::make_unique<addstation>();
+        editor = std::make_unique<addstation>(*settings);
         QObject::connect(editor.get(), &addstation::AddLocalStation,
                          [this](StationProfile np, int pb, int index) {
                              stored << np;
@@ -89,7 +88,6 @@ protected:
     {
         editor.reset();
         SetMessageBoxRunner({});
-        SettingsStore = nullptr;
         DataDirectory.clear();
     }
     template <typename T>
@@ -689,7 +687,7 @@ TEST_F(StationEditor, VideoListsPreselectTheNearestItem)
 TEST_F(StationEditor, AnEditWhoseStationWentIsAddedAsANewStation)
 {
     // The editor wired to a real station list, as the main window wires them.
-    auto list = std::make_unique<choosestation>();
+    auto list = std::make_unique<choosestation>(*settings);
     QObject::connect(list.get(), &choosestation::EditStation, editor.get(),
                      [this](StationProfile* profile, int pb, int index) { editor->EditStation(profile, pb, index); });
     QObject::connect(editor.get(), &addstation::AddLocalStation, list.get(), &choosestation::AddLocalStation);
@@ -823,7 +821,7 @@ TEST_F(StationEditor, PicturesOnAnXDisplay)
     editor->hide();
 
     settings->setValue("Options/pbURL", "https://phonebooks.example.org/zuvo/studios.csv");
-    ChooseURL address;
+    ChooseURL address(*settings);
     address.move(20, 20);
     address.show();
     shoot(&address, "chooseurl.png");

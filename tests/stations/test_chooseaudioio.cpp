@@ -45,13 +45,11 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
-        SettingsStore = store.get();
         host = std::make_unique<CLiveLib>();
     }
     void TearDown() override
     {
         host.reset();
-        SettingsStore = nullptr;
     }
     QTemporaryDir scratch;
     std::unique_ptr<QSettings> store;
@@ -113,7 +111,7 @@ TEST_F(AudioChooserStore, EveryKeyLayoutGivesTheHostTheStoredChoiceAtConstructio
         store->clear();
         for (const auto& key : c.keys)
             store->setValue(QLatin1String(key.first), key.second);
-        chooseaudioio chooser(nullptr, host.get());
+        chooseaudioio chooser(nullptr, host.get(), *store);
         EXPECT_EQ(host->driver, QLatin1String(c.interface));
         EXPECT_EQ(host->asioDriver, QLatin1String(c.asioDriver));
         EXPECT_EQ(host->inputDevice.name, QLatin1String(c.input));
@@ -128,13 +126,13 @@ TEST_F(AudioChooserStore, TheMonoRoutingAndLatencyReachTheHost)
     store->setValue("Audio/MonoInput", 2);
     store->setValue("Audio/MonoOutput", 1);
     store->setValue("Audio/WasapiLatency", 30);
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     EXPECT_EQ(host->monoInput, 2);
     EXPECT_EQ(host->monoOutput.load(), 1);
     EXPECT_EQ(host->wlatency, 30);
 
     store->clear();
-    chooseaudioio defaults(nullptr, host.get());
+    chooseaudioio defaults(nullptr, host.get(), *store);
     EXPECT_EQ(host->monoInput, 0);
     EXPECT_EQ(host->wlatency, -10) << "the default latency";
 }
@@ -144,7 +142,7 @@ TEST_F(AudioChooserStore, TheFormOnItsFirstShow)
     store->setValue("Audio/Interface", "Off");
     store->setValue("Audio/WasapiLatency", 25);
     store->setValue("Audio/MonoInput", 3);
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     EXPECT_EQ(chooser.findChild<QTreeWidget*>(QStringLiteral("AudioInput")), nullptr)
         << "the form is built on the first show";
     chooser.show();
@@ -196,7 +194,7 @@ TEST_F(AudioChooserStore, TheFormOnItsFirstShow)
 TEST_F(AudioChooserStore, RetranslatingWhileShownKeepsTheChoiceAndTheInterfaceLabel)
 {
     store->setValue("Audio/Interface", "Wasapi Exclusive Mode");
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.Retranslate(); // before the form exists: nothing to do
     chooser.show();
     auto* interfaces = chooser.findChild<QComboBox*>(QStringLiteral("asio"));
@@ -255,7 +253,7 @@ TEST_F(AudioChooserBox, AChosenDeviceThatIsNoLongerThereIsNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.system << " " << c.name << " " << c.state);
         boxes.clear();
-        chooseaudioio chooser(nullptr, host.get());
+        chooseaudioio chooser(nullptr, host.get(), *store);
         chooser.Interface = QLatin1String(c.system);
         chooser.Input.name = QStringLiteral("Desk Mic");
         chooser.Output.name = QStringLiteral("Headset");
@@ -267,7 +265,7 @@ TEST_F(AudioChooserBox, AChosenDeviceThatIsNoLongerThereIsNamed)
 
 TEST_F(AudioChooserBox, NoticesThatArriveTogetherShareOneBox)
 {
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.Interface = QStringLiteral("Standard Windows");
     chooser.Input.name = QStringLiteral("Desk Mic");
     chooser.Output.name = QStringLiteral("Headset");

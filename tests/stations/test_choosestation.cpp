@@ -531,6 +531,50 @@ TEST_F(StationList, SubscriptionsAndPresence)
     EXPECT_FALSE(RowNamed(*list, "Echo server")->isDisabled());
 }
 
+// Every state a report may carry gives its row the icon the list shows for
+// it, or leaves the row's icon as it was.
+TEST_F(StationList, EachReportedStateGivesItsRowsIcon)
+{
+    auto list = MakeList();
+    list->setSipServer("sip.test:5060", "me");
+    list->setPresence(true, 5);
+    list->AddStation(kLinkPhonebook, Profile("Peer", "peer@sip.test", "", ProtocolSip), -1);
+    list->FillStationList(true);
+    QTreeWidgetItem* row = RowNamed(*list, "Peer");
+    ASSERT_NE(row, nullptr);
+    const auto image = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
+    const QIcon asBefore(":/URI");
+    const struct {
+        int state;
+        const char* icon; // nullptr: the icon it had
+    } cases[] = {
+        {PresenceOffline, ":/PresenceOffline"},
+        {PresenceAvailable, ":/PresenceAvailable"},
+        {PresenceBusy, ":/PresenceBusy"},
+        {PresenceAway, ":/PresenceAway"},
+        {PresenceAwayOther, ":/PresenceAway"},
+        {PresenceOnThePhone, ":/PresenceOnthephone"},
+        {6, nullptr},
+        {7, nullptr},
+        {8, nullptr},
+        {kPresenceOfflineReserved, ":/PresenceOffline"},
+        {kPresenceOfflineReservedToo, ":/PresenceOffline"},
+        {11, nullptr},
+        {kPresenceSubscribed, nullptr},
+    };
+    QByteArray peer("peer@sip.test");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        row->setIcon(0, asBefore);
+        presence report = {};
+        report.user = peer.data();
+        report.shownState = c.state;
+        list->displayPresence(&report, 1);
+        ASSERT_EQ(RowNamed(*list, "Peer"), row);
+        EXPECT_EQ(image(row->icon(0)), image(c.icon ? QIcon(c.icon) : asBefore));
+    }
+}
+
 TEST(PhonebookRecord, MatchPresenceAndNames)
 {
     Phonebook book("x.csv", "x.csv");

@@ -23,9 +23,7 @@ protected:
     {
         ASSERT_TRUE(data.isValid());
         settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
-        SettingsStore = settings.get();
     }
-    void TearDown() override { SettingsStore = nullptr; }
     static QLineEdit* Field(ChooseURL& dialog) { return dialog.findChild<QLineEdit*>("lineEdit"); }
     static void Click(ChooseURL& dialog, const char* button)
     {
@@ -57,7 +55,7 @@ TEST_F(AddressDialog, StartsWithTheLastAddressOrTheSettingsOne)
             settings->setValue("Last phonebook URL", c.last);
         if (c.settingsAddress)
             settings->setValue("Options/pbURL", c.settingsAddress);
-        ChooseURL dialog;
+        ChooseURL dialog(*settings);
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Add phonebook from the internet");
         EXPECT_EQ(Field(dialog)->text().toStdString(), c.shown);
         EXPECT_FALSE(Field(dialog)->hasSelectedText());
@@ -67,7 +65,7 @@ TEST_F(AddressDialog, StartsWithTheLastAddressOrTheSettingsOne)
 
 TEST_F(AddressDialog, OkAsksCancelClosesFinishRemembers)
 {
-    ChooseURL dialog;
+    ChooseURL dialog(*settings);
     QSignalSpy asked(&dialog, &ChooseURL::NewURL);
     QSignalSpy closing(&dialog, &ChooseURL::hideme);
     dialog.ShowURL("pb.test/shown.csv");
@@ -101,7 +99,7 @@ TEST_F(AddressDialog, KeepsItsWindowRectangle)
 {
     settings->setValue("Geometry/ChooseURL", QRect(40, 5, 500, 140));
     {
-        ChooseURL dialog;
+        ChooseURL dialog(*settings);
         dialog.show();
         // The stored top edge above 20 comes down to 20.
         EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(40, 20));
@@ -110,7 +108,7 @@ TEST_F(AddressDialog, KeepsItsWindowRectangle)
     }
     EXPECT_EQ(settings->value("Geometry/ChooseURL").toRect().topLeft(), QPoint(60, 70));
     {
-        ChooseURL dialog;
+        ChooseURL dialog(*settings);
         dialog.show();
         dialog.move(80, 90);
         // Deleted while shown, as the main window deletes it.

@@ -90,7 +90,7 @@ TEST(OptionKeyTable, EveryKeyOnceAndEveryReadKeyHoldsAValue)
 
 TEST_F(OptionsStore, MissingKeysLoadTheirDefaults)
 {
-    Options options;
+    Options options(*store);
     const OptionValues fresh;
     struct Case {
         const char* what;
@@ -128,7 +128,7 @@ TEST_F(OptionsStore, HeldOffValuesWhateverTheStoreSays)
         store->setValue(QLatin1String(key), true);
     store->setValue(QStringLiteral("Options/SIP/ExtraIDOn"), 1);
     store->setValue(QStringLiteral("Options/LoggingLevel"), 3);
-    Options options;
+    Options options(*store);
     const bool flags[] = {options.uploadAFT,  options.uploadFT,       options.uploadSTORY,      options.autoConnect,
                           options.autoAnswer, options.statusLight,    options.uploadDIRA,       options.uploadFTP,
                           options.presence,   options.emberNameAsTitle, options.emberNameAsTag, options.emberPageShown};
@@ -176,7 +176,7 @@ TEST_F(OptionsStore, LoadingRules)
         PortableMode = c.portable;
         for (auto it = c.stored.begin(); it != c.stored.end(); ++it)
             store->setValue(it.key(), it.value());
-        Options options;
+        Options options(*store);
         EXPECT_EQ(c.value(options), c.expected);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(OptionsStore, ScrambledKeysLoadUnscrambled)
     store->setValue(QStringLiteral("Upload/DIRA/password"), ScrambleCredential(QStringLiteral("dira-pw")));
     store->setValue(QStringLiteral("Upload/FTP/User"), QStringLiteral("027050045048047064"));
     store->setValue(QStringLiteral("Options/epbUser"), QStringLiteral("12a456"));
-    Options options;
+    Options options(*store);
     EXPECT_EQ(options.relayUser, QStringLiteral("relay"));
     EXPECT_EQ(options.diraPassword, QStringLiteral("dira-pw"));
     EXPECT_EQ(options.ftpUser, QStringLiteral("secret"));
@@ -214,7 +214,7 @@ TEST_F(OptionsStore, OlderPlainPairsAreConvertedOnceAndRemoved)
         store->setValue(QLatin1String(p.oldUser), QStringLiteral("alice"));
         store->setValue(QLatin1String(p.oldPassword), QStringLiteral("secret"));
         {
-            Options options;
+            Options options(*store);
             EXPECT_EQ(options.*p.user, QStringLiteral("alice"));
             EXPECT_EQ(options.*p.password, QStringLiteral("secret"));
         }
@@ -222,7 +222,7 @@ TEST_F(OptionsStore, OlderPlainPairsAreConvertedOnceAndRemoved)
         EXPECT_FALSE(store->contains(QLatin1String(p.oldPassword)));
         EXPECT_EQ(Stored(p.newUser), QStringLiteral("015004062045039"));
         EXPECT_EQ(Stored(p.newPassword), QStringLiteral("027050045048047064"));
-        Options again;
+        Options again(*store);
         EXPECT_EQ(again.*p.user, QStringLiteral("alice"));
         EXPECT_EQ(again.*p.password, QStringLiteral("secret"));
     }
@@ -232,7 +232,7 @@ TEST_F(OptionsStore, AnOlderUserWithoutPasswordWritesAnEmptyScrambledPassword)
 {
     store->setValue(QStringLiteral("Options/DefaultUser"), QStringLiteral("alice"));
     store->setValue(QStringLiteral("Upload/password"), QStringLiteral("orphan"));
-    Options options;
+    Options options(*store);
     EXPECT_FALSE(store->contains(QStringLiteral("Options/DefaultUser")));
     EXPECT_TRUE(store->contains(QStringLiteral("Options/eDefaultPassword")));
     EXPECT_EQ(Stored("Options/eDefaultPassword"), QString());
@@ -248,7 +248,7 @@ TEST_F(OptionsStore, IdentitiesFillTheEditorAndWithExtraIdentitiesOnTheList)
     store->setValue(QLatin1String(kIdentityCountKey), 2);
     store->setValue(QStringLiteral("Options/SIP/Server0"), alice);
     store->setValue(QStringLiteral("Options/SIP/Server1"), QStringLiteral("short,entry"));
-    Options options;
+    Options options(*store);
     EXPECT_EQ(options.identities, (QStringList{alice, QStringLiteral("short,entry")}));
     EXPECT_TRUE(options.identityList.isEmpty()) << "extra identities are held off";
     options.extraIdentitiesOn = 1;
@@ -263,7 +263,7 @@ TEST_F(OptionsStore, IdentitiesFillTheEditorAndWithExtraIdentitiesOnTheList)
 
 TEST_F(OptionsStore, OkRulesForPortsAndFt)
 {
-    Options options;
+    Options options(*store);
     OptionValues edited = options;
     struct Case {
         const char* what;
@@ -295,7 +295,7 @@ TEST_F(OptionsStore, OkRulesForPortsAndFt)
 
 TEST_F(OptionsStore, OkWritesCredentialsScrambledAndUnchangedValuesAsTheyWere)
 {
-    Options options;
+    Options options(*store);
     OptionValues edited = options;
     edited.defaultUser = QStringLiteral("alice");
     edited.defaultPassword = QStringLiteral("secret");
@@ -325,7 +325,7 @@ TEST_F(OptionsStore, FtpServerListUnlessFixed)
         for (int i = 0; i < 3; ++i)
             store->setValue(QString::fromLatin1(kFtpServerKey).arg(i), QStringLiteral("old%1,,,,").arg(i));
         store->setValue(QLatin1String(kFtpServersFixedKey), fixed);
-        Options options;
+        Options options(*store);
         options.ShowTab(-1);
         EXPECT_EQ(options.ftpServersFixed, fixed);
         EXPECT_EQ(options.ftpServers.size(), fixed ? 0 : 3);
@@ -358,7 +358,7 @@ TEST_F(OptionsStore, ListCountsFromTheFileAreBounded)
         store->clear();
         store->setValue(QLatin1String(kFtpServerCountKey), c.stored);
         store->setValue(QLatin1String(kIdentityCountKey), c.stored);
-        Options options;
+        Options options(*store);
         options.ShowTab(-1);
         EXPECT_EQ(options.ftpServers.size(), c.read);
         EXPECT_EQ(options.identities.size(), std::max(c.read, 1)) << "an empty list shows one new entry";
@@ -385,7 +385,7 @@ TEST_F(OptionsStore, IdentitiesSavedWithExtraIdentitiesOnAndOff)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store->clear();
-        Options options;
+        Options options(*store);
         OptionValues edited = options;
         edited.extraIdentitiesOn = c.extraOn;
         edited.identities = c.entries;
@@ -404,7 +404,7 @@ TEST_F(OptionsStore, ChangedPhonebookUrlRemovesTheLastDownloadAddress)
         SCOPED_TRACE(changed);
         store->setValue(QStringLiteral("Options/pbURL"), QStringLiteral("https://pb.example.test/a.csv"));
         store->setValue(QLatin1String(kLastPhonebookUrlKey), QStringLiteral("https://pb.example.test/a.csv"));
-        Options options;
+        Options options(*store);
         OptionValues edited = options;
         if (changed)
             edited.pbURL = QStringLiteral("https://pb.example.test/b.csv");
@@ -420,7 +420,7 @@ TEST_F(OptionsStore, CheckForUpdatesOnlyWhenSwitchedOn)
         for (bool after : {false, true}) {
             SCOPED_TRACE(testing::Message() << before << "->" << after);
             store->setValue(QStringLiteral("Options/AutoCheckUpdates"), before);
-            Options options;
+            Options options(*store);
             QSignalSpy check(&options, SIGNAL(CheckForUpdates()));
             QSignalSpy applied(&options, SIGNAL(NewOptions()));
             OptionValues edited = options;
@@ -434,7 +434,7 @@ TEST_F(OptionsStore, CheckForUpdatesOnlyWhenSwitchedOn)
 TEST_F(OptionsStore, LoadNowStoresThePhonebookAtOnce)
 {
     store->setValue(QLatin1String(kLastPhonebookUrlKey), QStringLiteral("https://old.example.test"));
-    Options options;
+    Options options(*store);
     QSignalSpy url(&options, SIGNAL(NewPbURL(QString)));
     options.LoadPhonebookNow(QStringLiteral("https://pb.example.test"), QStringLiteral("alice"),
                              QStringLiteral("secret"));
@@ -450,7 +450,7 @@ TEST_F(OptionsStore, LoadNowStoresThePhonebookAtOnce)
 
 TEST_F(OptionsStore, PhonebookCredentialsByUrl)
 {
-    Options options;
+    Options options(*store);
     options.pbURL = QStringLiteral("https://pb.example.test");
     options.pbUser = QStringLiteral("alice");
     options.pbPassword = QStringLiteral("secret");
@@ -473,7 +473,7 @@ TEST_F(OptionsStore, PhonebookCredentialsByUrl)
 
 TEST_F(OptionsStore, FtpUploadCredentials)
 {
-    Options options;
+    Options options(*store);
     options.ftpUser = QStringLiteral("default-user");
     options.ftpPassword = QStringLiteral("default-pw");
     struct Case {
@@ -505,7 +505,7 @@ TEST_F(OptionsStore, OtherCredentialGetters)
     store->setValue(QStringLiteral("Upload/epassword"), ScrambleCredential("aft-pw"));
     store->setValue(QStringLiteral("Upload/DIRA/user"), ScrambleCredential("dira-user"));
     store->setValue(QStringLiteral("Upload/DIRA/password"), ScrambleCredential("dira-pw"));
-    Options options;
+    Options options(*store);
     QString user, password;
     options.GetUploadCredentials(&user, &password);
     EXPECT_EQ(user, QStringLiteral("aft-user"));
@@ -526,7 +526,7 @@ TEST_F(OptionsStore, TheStoreFileIsReadableByItsOwnerAloneAfterTheFirstStart)
     store->sync();
     ASSERT_TRUE(QFile::setPermissions(StorePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                        QFile::ReadOther));
-    { Options options; }
+    { Options options(*store); }
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ(QFile::permissions(StorePath()) & others, QFile::Permissions());
     // Rewrites keep the mode.

@@ -92,7 +92,7 @@ protected:
     // The dialog as the main window shows it from its menu.
     std::unique_ptr<Options> Shown(const ProtocolMenuRow* protocols = nullptr)
     {
-        auto options = std::make_unique<Options>(nullptr, protocols);
+        auto options = std::make_unique<Options>(*store, nullptr, protocols);
         Show(*options);
         return options;
     }
@@ -128,7 +128,7 @@ TEST_F(OptionsDialog, PagesByTheProtocolListAndShowTab)
         {both, {"Defaults", "SIP", "ZUVO", "General"}},
     };
     for (const auto& c : cases) {
-        auto options = std::make_unique<Options>(nullptr, c.protocols);
+        auto options = std::make_unique<Options>(*store, nullptr, c.protocols);
         EXPECT_EQ(Captions(options->form()->tabWidget), c.captions);
         Show(*options);
         EXPECT_EQ(Captions(options->form()->tabWidget), c.captions) << "the Ember+ page stays away";
@@ -867,7 +867,7 @@ TEST_F(Provisioning, GeneralObjectKeysAndTheirStoredValues)
         {R"({"aft_dst_tab":"T","aft_lang":7})", "Upload/language", "", false},
     };
     for (const auto& c : cases) {
-        auto options = std::make_unique<Options>();
+        auto options = std::make_unique<Options>(*store);
         QSignalSpy applied(options.get(), &Options::NewOptions);
         options->updateWithJSON(Json(c.json));
         EXPECT_EQ(applied.count(), 1) << c.json;
@@ -886,7 +886,7 @@ TEST_F(Provisioning, GeneralObjectKeysAndTheirStoredValues)
 TEST_F(Provisioning, GeneralObjectReachesTheWidgetsShownOrHidden)
 {
     for (bool shown : {false, true}) {
-        auto options = shown ? Shown() : std::make_unique<Options>();
+        auto options = shown ? Shown() : std::make_unique<Options>(*store);
         Ui::Options* ui = options->form();
         options->updateWithJSON(Json(R"({"sip_srv":"sip.w","sip_uri":"wu","sip_rtp_port":7010,"aft_on":1,
                                          "aft_url":"https://aft.w","opt_fwd_auto":1,"opt_fwd_on":"11"})"));
@@ -950,7 +950,7 @@ TEST_F(Provisioning, RecordingFolder)
         linkOut();
         store->setValue("Options/DefaultRecordingFolder", music + "/Before");
         PortableMode = c.portable;
-        auto options = std::make_unique<Options>();
+        auto options = std::make_unique<Options>(*store);
         options->updateWithJSON(Json(c.json));
         EXPECT_EQ(options->defaultRecordingFolder, c.folder) << c.json;
         EXPECT_EQ(Stored("Options/DefaultRecordingFolder"), c.folder) << c.json;
@@ -964,7 +964,7 @@ TEST_F(Provisioning, RecordingFolder)
 
 TEST_F(Provisioning, BroadcasterObject)
 {
-    auto options = std::make_unique<Options>();
+    auto options = std::make_unique<Options>(*store);
     QSignalSpy applied(options.get(), &Options::NewOptions);
     options->updateWithJSON_Kwel(Json(R"({"sip_srv":"sip.k","sip_uri":"ku","sip_pw":"kp","sip_displayname":"K",
         "sip_rtp_port":0,"opt_autoload_rec":1,"sip_dscp":46,"rtp_dscp":"46","sip_transport":2,"rtp_time_out":3,
@@ -1047,7 +1047,7 @@ TEST_F(Provisioning, GlobalDataObject)
         {R"({"FTP":"none"})", "", "olduser", "", "", "", 20},
     };
     for (const auto& c : cases) {
-        auto options = std::make_unique<Options>();
+        auto options = std::make_unique<Options>(*store);
         QSignalSpy applied(options.get(), &Options::NewOptions);
         const QString lastLoaded = options->lastProvisioning;
         options->updateWithJSON_GlobalData(Json(c.json));
@@ -1121,7 +1121,7 @@ TEST_F(OptionsDialog, OkRefusesAPortOutsideTheRange)
 {
     store->setValue("Options/RTPPort", 6010);
     store->setValue("Options/Ember/Port", 9100);
-    Options options;
+    Options options(*store);
     options.emberPageShown = true;
     Show(options);
     Ui::Options* form = options.form();

@@ -25,7 +25,7 @@ QString Repeat(const char* utf8, int times)
 
 TEST_F(StationLinks, HostileLinksAreCleanedOrRefused)
 {
-    choosestation list;
+    choosestation list(*settings);
     QSignalSpy asked(&list, &choosestation::AskToCall);
     struct Case {
         const char* what;

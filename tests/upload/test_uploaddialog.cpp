@@ -258,7 +258,7 @@ TEST_F(UploadDialog, TransferFilesAreMadeInAFolderOfItsOwn)
 {
     QString folder;
     {
-        Upload upload;
+        Upload upload(*store);
         folder = upload.TransferFolder();
         const QFileInfo info(folder);
         EXPECT_TRUE(info.isDir());

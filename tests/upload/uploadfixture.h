@@ -106,7 +106,6 @@ protected:
         source.configFolder = scratch.filePath(QStringLiteral("config"));
         SetMachineIdentifier(source);
         store = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        SettingsStore = store.get();
         DataDirectory = scratch.path() + QStringLiteral("/data/");
         QDir().mkpath(Folder(QStringLiteral("transfer")));
         QDir().mkpath(Folder(QStringLiteral("recordings")));
@@ -115,7 +114,6 @@ protected:
     {
         dialog.reset();
         options.reset();
-        SettingsStore = nullptr;
     }
 
     QString Folder(const QString& name) const { return scratch.filePath(name); }
@@ -136,9 +134,9 @@ protected:
     Upload* Open(const QString& file)
     {
         if (!options)
-            options = std::make_unique<Options>();
+            options = std::make_unique<Options>(*store);
         if (!dialog) {
-            dialog = std::make_unique<Upload>();
+            dialog = std::make_unique<Upload>(*store);
             dialog->SetTransferFolder(Folder(QStringLiteral("transfer")));
             QObject::connect(dialog.get(), SIGNAL(GetUploadCredentials(QString*, QString*)), options.get(),
                              SLOT(GetFTPUploadCredentials(QString*, QString*)), Qt::DirectConnection);

@@ -72,10 +72,8 @@ struct ScratchSettings {
     QSettings store{folder.filePath("settings.ini"), QSettings::IniFormat};
     ScratchSettings()
     {
-        SettingsStore = &store;
         store.setValue("Video/InputDriver", "Test");
     }
-    ~ScratchSettings() { SettingsStore = nullptr; }
     ScratchSettings(const ScratchSettings&) = delete;
     ScratchSettings& operator=(const ScratchSettings&) = delete;
 };

@@ -46,7 +46,7 @@ TEST_F(CameraWindow, FirstPlacedBesideItsParentAndCappedByThePicture)
     main.setGeometry(50, 60, 300, 200);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ShowViewFinder window(&main);
+    ShowViewFinder window(*store, &main);
     EXPECT_EQ(window.windowTitle(), "Camera");
     EXPECT_EQ(window.objectName(), "ShowViewFinder");
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
@@ -63,7 +63,7 @@ TEST_F(CameraWindow, FirstPlacedBesideItsParentAndCappedByThePicture)
 
 TEST_F(CameraWindow, PictureOfTheLiveCamera)
 {
-    ShowViewFinder window;
+    ShowViewFinder window(*store);
     UseTestCamera(window.viewFinder(), 320, 240);
     ASSERT_EQ(window.viewFinder()->VideoInputOn(true, reinterpret_cast<void*>(&HookUnits::Take)), 0);
     window.show();

@@ -34,7 +34,7 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     host->audioRunning.store(true);
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
 
-    ViewFinder viewFinder;
+    ViewFinder viewFinder(settings.store);
     viewFinder.SetCameraMaker([](const QString&, const QString&, QCamera::Position*) {
         TestCamera::Options options;
         options.withTimes = true;

@@ -63,7 +63,7 @@ protected:
         o.frameLimit = 0;
         return o;
     }();
-    ViewFinder viewFinder;
+    ViewFinder viewFinder{settings.store};
     QPointer<TestCamera> camera;
     std::vector<std::pair<QString, QString>> boxes;
 };

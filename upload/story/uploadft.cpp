@@ -73,7 +73,8 @@ QStringList Places(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-uploadFT::uploadFT(QWidget* parent, CLiveLib* liveHost) : QDialog(parent), host(liveHost)
+uploadFT::uploadFT(QSettings& settings, QWidget* parent, CLiveLib* liveHost)
+    : QDialog(parent), host(liveHost), settingsStore(settings)
 {
     setObjectName(QStringLiteral("uploadFT"));
     BuildForm();
@@ -207,13 +208,7 @@ void uploadFT::Retranslate()
 
 void uploadFT::Open(const QString& storyFolder)
 {
-    if (SettingsStore) {
-        service = ReadStoryService(*SettingsStore);
-    } else {
-        service.root = QLatin1String(kStoryServiceRoot);
-        service.plainRoot = QLatin1String(kStoryServicePlainRoot);
-        service.device = StoryDeviceText();
-    }
+    service = ReadStoryService(settingsStore);
     service.userAgent = UserAgent;
     story.SetService(service);
     story.restore(storyFolder);
@@ -224,8 +219,7 @@ void uploadFT::Open(const QString& storyFolder)
     UpdateButtons();
     UpdateSendText();
     ShowPlainWarning();
-    if (SettingsStore)
-        RestoreWindowRect(this, kGeometryKey);
+    RestoreWindowRect(settingsStore, this, kGeometryKey);
 }
 
 void uploadFT::ShowPlainWarning()
@@ -407,8 +401,7 @@ void uploadFT::CollectForm()
 {
     const QString shown = codec->currentText();
     codecType = shown == QLatin1String("AAC-HE") ? kCodecAacHe : shown == QLatin1String("MP2") ? kCodecMp2 : kCodecWav;
-    if (SettingsStore)
-        SettingsStore->setValue(QStringLiteral("Upload/codec"), codecType);
+    settingsStore.setValue(QStringLiteral("Upload/codec"), codecType);
     QStringList targets;
     for (const QTreeWidgetItem* row : replicators->selectedItems())
         targets << row->text(0);
@@ -425,12 +418,10 @@ void uploadFT::LoadForm()
     for (const auto& file : story.files)
         if (!file->UploadFileName().isEmpty())
             AddFileItem(file->UploadFileName(), file->finished);
-    if (SettingsStore) {
-        organisationSetting = SettingsStore->value(QStringLiteral("Upload/FT/Organisation")).toString();
-        story.familyName = SettingsStore->value(QStringLiteral("Upload/FT/FamilyName")).toString();
-        story.givenName = SettingsStore->value(QStringLiteral("Upload/FT/GivenName")).toString();
-        story.telephoneNumber = SettingsStore->value(QStringLiteral("Upload/FT/TelephoneNumber")).toString();
-    }
+    organisationSetting = settingsStore.value(QStringLiteral("Upload/FT/Organisation")).toString();
+    story.familyName = settingsStore.value(QStringLiteral("Upload/FT/FamilyName")).toString();
+    story.givenName = settingsStore.value(QStringLiteral("Upload/FT/GivenName")).toString();
+    story.telephoneNumber = settingsStore.value(QStringLiteral("Upload/FT/TelephoneNumber")).toString();
     comments->setPlainText(story.comments);
     city->setText(story.location);
     thema->setText(story.workingTitle);
@@ -578,8 +569,7 @@ void uploadFT::on_Cancel_clicked()
 
 void uploadFT::on_Exit_clicked()
 {
-    if (SettingsStore)
-        StoreWindowRect(this, kGeometryKey);
+    StoreWindowRect(settingsStore, this, kGeometryKey);
     Q_EMIT hideme();
 }
 

@@ -28,6 +28,7 @@ class QNetworkReply;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
@@ -38,7 +39,7 @@ class uploadFT : public QDialog {
 public:
     // host: the engine host whose play file, recording or record folder the
     // audio file chooser opens in (not owned; null: the music folder only).
-    explicit uploadFT(QWidget* parent = nullptr, CLiveLib* host = nullptr);
+    explicit uploadFT(QSettings& settings, QWidget* parent = nullptr, CLiveLib* host = nullptr);
     ~uploadFT() override;
 
     // The opening steps: the story folder's story back, a network manager,
@@ -138,4 +139,6 @@ private:
     int retryTickMs = 5000;
     StoryService service;
     FTransfer story;
+    // The program's settings store, handed down by whoever made this window.
+    QSettings& settingsStore;
 };

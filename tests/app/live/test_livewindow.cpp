@@ -66,7 +66,6 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
-        SettingsStore = store.get();
         host = std::make_unique<CLiveLib>();
     }
     void TearDown() override
@@ -74,11 +73,10 @@ protected:
         panel.reset();
         link.reset();
         host.reset();
-        SettingsStore = nullptr;
     }
     LiveWindow* Make()
     {
-        panel = std::make_unique<LiveWindow>(*host);
+        panel = std::make_unique<LiveWindow>(*host, *store);
         panel->resize(320, 460);
         panel->show();
         return panel.get();

@@ -32,7 +32,6 @@ TEST(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnects)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     QSettings store(scratch.filePath("settings.ini"), QSettings::IniFormat);
-    SettingsStore = &store;
     QStringList boxes;
     SetMessageBoxRunner([&boxes](QMessageBox* box) {
         boxes << box->windowTitle() + ": " + box->text();
@@ -49,7 +48,7 @@ TEST(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnects)
     snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
     StationProfile station = hosttest::Station(ProtocolRtp, address);
     host->NewProfile(&station);
-    auto panel = std::make_unique<LiveWindow>(*host);
+    auto panel = std::make_unique<LiveWindow>(*host, store);
     panel->resize(320, 460);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
@@ -91,5 +90,4 @@ TEST(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnects)
     panel.reset();
     host.reset();
     SetMessageBoxRunner(nullptr);
-    SettingsStore = nullptr;
 }

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,7 +70,7 @@ protected:
     void NewEditor()
     {
         editor.reset();
-        editor = std::make_unique<Edit>();
+        editor = std::make_unique<Edit>(store);
         QObject::connect(
             editor.get(), &Edit::NewPlayFile, editor.get(),
             [this](const QString& path) {
@@ -130,6 +131,7 @@ protected:
     void Sweep(const QString& workDisk);
 
     QTemporaryDir scratch;
+    QSettings store{scratch.filePath("settings.ini"), QSettings::IniFormat};
     QString disk;       // the recording's
     QString otherDisk;  // the work folder's, when not the recording's
     QStringList mounted;

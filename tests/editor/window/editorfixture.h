@@ -37,13 +37,12 @@ protected:
         DataDirectory = dir.path() + QStringLiteral("/data/");
         QDir().mkpath(Folder());
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        SettingsStore = settings.get();
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
             return int(QMessageBox::Ok);
         });
         host = std::make_unique<CLiveLib>();
-        panel = std::make_unique<LiveWindow>(*host);
+        panel = std::make_unique<LiveWindow>(*host, *settings);
     }
     void TearDown() override
     {
@@ -51,7 +50,6 @@ protected:
         panel.reset();
         host.reset();
         SetMessageBoxRunner({});
-        SettingsStore = nullptr;
         settings.reset();
         DataDirectory.clear();
     }
@@ -64,7 +62,7 @@ protected:
     // recorded unless withPlayback (the live panel then plays them).
     void Open(bool withPlayback = false)
     {
-        editor = std::make_unique<Edit>(nullptr, host.get());
+        editor = std::make_unique<Edit>(*settings, nullptr, host.get());
         Edit* e = editor.get();
         QObject::connect(e, &Edit::EditShow, host.get(), &CLiveLib::PlayShow);
         QObject::connect(e, &Edit::EditShow, e, [this](qlonglong ms) { shows << ms; });

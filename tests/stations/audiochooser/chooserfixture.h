@@ -130,7 +130,7 @@ struct CuePanel {
     hosttest::PeerSocket peer;
     StationProfile station{};
     LiveWindow panel;
-    CuePanel(CLiveLib* host, chooseaudioio* chooser) : panel(*host)
+    CuePanel(CLiveLib* host, chooseaudioio* chooser, QSettings& store) : panel(*host, store)
     {
         char address[64];
         snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
@@ -150,7 +150,6 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
-        SettingsStore = store.get();
         host = std::make_unique<CLiveLib>();
         SetMessageBoxRunner([this](QMessageBox* box) {
             if (answerBox)
@@ -164,7 +163,6 @@ protected:
         chooseaudioio::SetProgramFolders({});
         SetMessageBoxRunner({});
         host.reset();
-        SettingsStore = nullptr;
     }
     // The stored choice a chooser starts with.
     void Store(const char* interface, const char* input, const char* output)

@@ -59,7 +59,7 @@ protected:
 TEST_F(ChooserOnJack, DualModeOffersEveryChannelButTheOneChosenOnTheLeft)
 {
     StoreDriver(AsioDualMode, AsioStereoMode);
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.show();
     EXPECT_EQ(Find<QComboBox>(chooser, "asio")->currentText(), Driver());
     QTreeWidget* left = Tree(chooser, "AudioInput");
@@ -120,7 +120,7 @@ TEST_F(ChooserOnJack, SwitchingModesKeepsOneOrTwoChannels)
     store->setValue("Audio/OutputChn1Name", "playback_1");
     store->setValue("Audio/OutputChn2", 1);
     store->setValue("Audio/OutputChn2Name", "playback_2");
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.show();
     auto* modes = Find<QComboBox>(chooser, "UseInputsModes");
     QTreeWidget* left = Tree(chooser, "AudioInput");
@@ -162,7 +162,7 @@ TEST_F(ChooserOnJack, SwitchingModesKeepsOneOrTwoChannels)
 TEST_F(ChooserOnJack, ADriverThatIsGoneMarksNothingAndLeavesOkDisabled)
 {
     store->setValue("Audio/Interface", Driver() + QStringLiteral(" gone"));
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.show();
     auto* interfaces = Find<QComboBox>(chooser, "asio");
     EXPECT_EQ(interfaces->currentIndex(), 0);
@@ -179,8 +179,8 @@ TEST_F(ChooserOnJack, ADriverThatIsGoneMarksNothingAndLeavesOkDisabled)
 TEST_F(ChooserOnJack, ACueTestThatCannotStartUnchecksWithoutASecondSignal)
 {
     StoreDriver(AsioStereoMode, AsioStereoMode);
-    chooseaudioio chooser(nullptr, host.get());
-    choosertest::CuePanel live(host.get(), &chooser);
+    chooseaudioio chooser(nullptr, host.get(), *store);
+    choosertest::CuePanel live(host.get(), &chooser, *store);
     ASSERT_TRUE(live.peer.ok());
     chooser.show();
     ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("capture_1, capture_2"), 1));
@@ -219,7 +219,7 @@ TEST_F(ChooserOnJack, PicturesOnAnXDisplay)
         GTEST_SKIP() << "only under Xvfb with ZUVO_SCREENSHOT_DIR";
     QDir().mkpath(folder);
     Store("Standard Windows", "Desk Mic", "Studio Out");
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser, 10000));
     auto shoot = [&](const char* name) {

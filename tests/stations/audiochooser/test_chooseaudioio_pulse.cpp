@@ -53,7 +53,7 @@ TEST_F(ChooserOnServer, TheStoredNameIsTheNameTheNotificationsReport)
         std::string field;
         ASSERT_TRUE(server.pactl(kFieldSink, &field));
         ASSERT_TRUE(WaitForToolkitDevice(true, QStringLiteral("Field Headset (USB)")));
-        chooseaudioio chooser(nullptr, host.get());
+        chooseaudioio chooser(nullptr, host.get(), *store);
         chooser.show();
         ASSERT_TRUE(ChooseInterface(chooser, QLatin1String(interface)));
         ASSERT_TRUE(Pick(Tree(chooser, "AudioInput"), QStringLiteral("Desk Mic")))
@@ -81,7 +81,7 @@ TEST_F(ChooserOnServer, TheStoredNameIsTheNameTheNotificationsReport)
 TEST_F(ChooserOnServer, TwoDevicesGoingAtOnceShowOneBoxNamingBoth)
 {
     Store("Standard Windows", "Desk Mic", "Studio Out");
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     // The box stays up (as the user reads it) until the second notice has
     // joined its text.
     answerBox = [](QMessageBox* box) {
@@ -105,7 +105,7 @@ TEST_F(ChooserOnServer, TwoDevicesGoingAtOnceShowOneBoxNamingBoth)
 TEST_F(ChooserOnServer, WhileShownTheListsFollowTheServerAndNoBoxShows)
 {
     Store("Wasapi Shared Mode", "Desk Mic", "Studio Out");
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.show();
     QTreeWidget* outputs = Tree(chooser, "AudioOutput");
     EXPECT_EQ(Current(outputs, 0), QStringLiteral("Studio Out"));
@@ -139,7 +139,7 @@ TEST_F(ChooserOnServer, WasapiSharedModeNeedsEqualRates)
         SCOPED_TRACE(c.interface);
         boxes.clear();
         Store(c.interface, "Field Mic", "Studio Out");
-        chooseaudioio chooser(nullptr, host.get());
+        chooseaudioio chooser(nullptr, host.get(), *store);
         chooser.show();
         EXPECT_EQ(Current(Tree(chooser, "AudioInput"), 0), QStringLiteral("Field Mic"));
         EXPECT_EQ(Current(Tree(chooser, "AudioOutput"), 0), QStringLiteral("Studio Out"));
@@ -164,7 +164,7 @@ TEST_F(ChooserOnServer, WasapiSharedModeNeedsEqualRates)
 TEST_F(ChooserOnServer, OkStoresTheChoiceAndCancelAppliesTheShownOneAgain)
 {
     Store("Standard Windows", "Desk Mic", "Studio Out");
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.show();
     ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Tone Bus")));
     ClickRadio(Find<QRadioButton>(chooser, "left"));
@@ -219,8 +219,8 @@ TEST_F(ChooserOnServer, OkStoresTheChoiceAndCancelAppliesTheShownOneAgain)
 TEST_F(ChooserOnServer, TheCueTestSwitchesTheLivePanelsMicrophone)
 {
     Store("Standard Windows", "Desk Mic", "Studio Out");
-    chooseaudioio chooser(nullptr, host.get());
-    choosertest::CuePanel live(host.get(), &chooser);
+    chooseaudioio chooser(nullptr, host.get(), *store);
+    choosertest::CuePanel live(host.get(), &chooser, *store);
     ASSERT_TRUE(live.peer.ok());
     QSignalSpy cues(&chooser, &chooseaudioio::live_cue);
 
@@ -282,7 +282,7 @@ TEST_F(ChooserOnServer, SiblingProductsShowTheirRowsAndStartTheirControlPrograms
              R"(load-module module-null-sink sink_name=tavi_out rate=48000 "sink_properties=\"device.description='tavi-d Out'\"")"})
         ASSERT_TRUE(server.pactl(line));
     Store("Wasapi Shared Mode", "Desk Mic", "Studio Out");
-    chooseaudioio chooser(nullptr, host.get());
+    chooseaudioio chooser(nullptr, host.get(), *store);
     chooser.show();
     const struct {
         const char* input;

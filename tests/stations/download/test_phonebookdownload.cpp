@@ -212,12 +212,11 @@ protected:
         DataDirectory = data.path() + "/";
         UserAgent = kUserAgent;
         settings = std::make_unique<QSettings>(data.path() + "/settings.ini", QSettings::IniFormat);
-        SettingsStore = settings.get();
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->windowTitle() + ": " + box->text();
             return int(QMessageBox::Ok);
         });
-        list = std::make_unique<choosestation>();
+        list = std::make_unique<choosestation>(*settings);
         list->SetDownloadTimeout(20000);
         // As the settings dialog answers: the phonebook account for its own
         // address or for none.
@@ -238,7 +237,6 @@ protected:
     {
         list.reset();
         SetMessageBoxRunner({});
-        SettingsStore = nullptr;
         DataDirectory.clear();
     }
     QString Http(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(server->http).arg(path); }
@@ -629,7 +627,7 @@ TEST_F(PhonebookDownload, DiscoveryAsksPerOptionAndKeepsEachAnswer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base.toStdString() + " " + c.login.toStdString());
-        list = std::make_unique<choosestation>();
+        list = std::make_unique<choosestation>(*settings);
         QObject::connect(
             list.get(), &choosestation::GetPhonebookCredentials, list.get(),
             [](QString& url, QString* user, QString* pw) {
@@ -676,7 +674,7 @@ TEST_F(PhonebookDownload, DiscoveryAsksPerOptionAndKeepsEachAnswer)
 TEST_F(PhonebookDownload, TheAddressDialogClosesOnlyOnSuccess)
 {
     // The dialog and the list wired as the main window wires them.
-    auto dialog = std::make_unique<ChooseURL>();
+    auto dialog = std::make_unique<ChooseURL>(*settings);
     int closeRequests = 0;
     QObject::connect(dialog.get(), &ChooseURL::hideme, [&] { ++closeRequests; });
     QObject::connect(dialog.get(), &ChooseURL::NewURL, list.get(),

@@ -54,7 +54,6 @@ protected:
         DataDirectory = disk + "/data/";
         ASSERT_TRUE(QDir().mkpath(DataDirectory));
         settings = std::make_unique<QSettings>(disk + "/settings.ini", QSettings::IniFormat);
-        SettingsStore = settings.get();
         settings->setValue("Services/EchoTestHost", "echo.test");
         settings->setValue("Services/OfficeCodecHost", "office.test");
         SetMessageBoxRunner([this](QMessageBox* box) {
@@ -65,7 +64,6 @@ protected:
     void TearDown() override
     {
         SetMessageBoxRunner({});
-        SettingsStore = nullptr;
         settings.reset();
         DataDirectory.clear();
         if (mounted)
@@ -162,7 +160,7 @@ TEST_F(FullDisk, AStationTheFileDidNotTakeIsNeitherListedNorOffered)
         SCOPED_TRACE(c.what);
         QDir(DataDirectory).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(DataDirectory));
-        auto list = std::make_unique<choosestation>();
+        auto list = std::make_unique<choosestation>(*settings);
         QSignalSpy asked(list.get(), &choosestation::AskToCall);
         c.prepare(*list);
         list->setLiveActive(c.live);
@@ -193,14 +191,14 @@ TEST_F(FullDisk, AStationTheFileDidNotTakeIsNeitherListedNorOffered)
         list->setLiveActive(false);
         list.reset();
         // The next start reads what the list showed.
-        choosestation next;
+        choosestation next(*settings);
         EXPECT_EQ(Shown(next, c.phonebook), after);
     }
 }
 
 TEST_F(FullDisk, SettingsTheFileDidNotTakeKeepTheDialogOpen)
 {
-    Options options;
+    Options options(*settings);
     options.ShowTab(-1);
     options.show();
     QSignalSpy hidden(&options, &Options::hideme);

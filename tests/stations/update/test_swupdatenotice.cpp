@@ -44,7 +44,6 @@ protected:
     void SetUp() override
     {
         store = std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        SettingsStore = store.get();
         for (const char* scheme : {"https", "http", "file", "zuvo"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &opener, "open");
     }
@@ -52,7 +51,6 @@ protected:
     {
         for (const char* scheme : {"https", "http", "file", "zuvo"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        SettingsStore = nullptr;
     }
     // What an earlier reply left in the store; the last check is today, so
     // a dialog made with its check flag set sends no request.
@@ -74,7 +72,7 @@ protected:
 
 TEST_F(UpdateNotice, RunsTheProgramsVersion)
 {
-    swupdate dialog(nullptr, false);
+    swupdate dialog(nullptr, *store, false);
     // The tables below are written for this version.
     ASSERT_EQ(dialog.Running(), "4.2.1");
 }
@@ -83,7 +81,7 @@ TEST_F(UpdateNotice, RunsTheProgramsVersion)
 // than the running version).
 TEST_F(UpdateNotice, FirstStartStoresTodayAndStaysQuiet)
 {
-    swupdate dialog(nullptr, true);
+    swupdate dialog(nullptr, *store, true);
     EXPECT_EQ(store->value("Update check/last").toDate(), QDate::currentDate());
     EXPECT_FALSE(dialog.RequestInProgress());
     EXPECT_FALSE(dialog.isVisible());
@@ -120,7 +118,7 @@ TEST_F(UpdateNotice, ShownWhenDueWithItsTwoTexts)
     for (const auto& c : cases) {
         Stored(QLatin1String(c.latest), QStringLiteral("https://127.0.0.1:9/z.deb"), QStringLiteral("4.2.2 fixes"),
                QLatin1String(c.instructions), QLatin1String(c.skip));
-        swupdate dialog(nullptr, c.check);
+        swupdate dialog(nullptr, *store, c.check);
         EXPECT_EQ(dialog.isVisible(), c.shown) << c.latest << " skip " << c.skip;
         EXPECT_FALSE(dialog.RequestInProgress());
         if (c.shown) {
@@ -151,7 +149,7 @@ TEST_F(UpdateNotice, DownloadOnlyForAnHttpsAddress)
     for (const auto& c : cases) {
         Stored(QStringLiteral("4.2.2"), QLatin1String(c.download), QStringLiteral("h"), QStringLiteral("i"));
         opener.opened.clear();
-        swupdate dialog(nullptr, true);
+        swupdate dialog(nullptr, *store, true);
         ASSERT_TRUE(dialog.isVisible()) << c.download;
         EXPECT_EQ(dialog.ui->Download->isVisibleTo(&dialog), c.offered) << c.download;
         QSignalSpy quit(&dialog, &swupdate::quitmain);
@@ -167,7 +165,7 @@ TEST_F(UpdateNotice, HistoryIsPlainText)
 {
     const QString history = QStringLiteral("4.2.2<b>bold</b> &amp; <img src=\"file:///etc/passwd\"><a href=\"zuvo:x\">x</a>");
     Stored(QStringLiteral("4.2.2"), QStringLiteral("0"), history, QStringLiteral("i"));
-    swupdate dialog(nullptr, true);
+    swupdate dialog(nullptr, *store, true);
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.ui->historyText->toPlainText(), history);
 }
@@ -175,7 +173,7 @@ TEST_F(UpdateNotice, HistoryIsPlainText)
 TEST_F(UpdateNotice, SkipStoresTheVersionAndCancelOnlyHides)
 {
     Stored(QStringLiteral("4.2.2"), QStringLiteral("0"), QStringLiteral("h"), QStringLiteral("i"));
-    swupdate dialog(nullptr, true);
+    swupdate dialog(nullptr, *store, true);
     ASSERT_TRUE(dialog.isVisible());
     QSignalSpy hide(&dialog, &swupdate::hideme);
 
@@ -190,14 +188,14 @@ TEST_F(UpdateNotice, SkipStoresTheVersionAndCancelOnlyHides)
     EXPECT_EQ(store->value("Update check/skipversion").toString(), "4.2.2");
     dialog.hide();
     EXPECT_FALSE(dialog.TestAndShow());
-    swupdate next(nullptr, true);
+    swupdate next(nullptr, *store, true);
     EXPECT_FALSE(next.isVisible()) << "skipped at the next start too";
 }
 
 TEST_F(UpdateNotice, RetranslatePutsThePlaceholderBack)
 {
     Stored(QStringLiteral("4.2.2"), QStringLiteral("0"), QStringLiteral("h"), QStringLiteral("i"));
-    swupdate dialog(nullptr, true);
+    swupdate dialog(nullptr, *store, true);
     ASSERT_TRUE(dialog.ui->label->text().contains("4.2.2"));
     dialog.Retranslate();
     EXPECT_TRUE(dialog.ui->label->text().startsWith("A newer version of Zuvo Live is available: 1.1.7\n"));
@@ -226,7 +224,7 @@ TEST_F(UpdateNotice, VersionsFileAddress)
             store->setValue("Update check/server", QLatin1String(c.server));
         else
             store->remove("Update check/server");
-        swupdate dialog(nullptr, false);
+        swupdate dialog(nullptr, *store, false);
         EXPECT_EQ(dialog.VersionsUrl().toString(), c.url) << (c.server ? c.server : "(none)");
     }
 }
@@ -244,7 +242,7 @@ TEST_F(UpdateNotice, PictureOnAnXDisplay)
                           "phonebooks' order.\n4.3.0\n- Camera video beside the programme audio.\n- Update check "
                           "over HTTPS.\n"),
            QStringLiteral("After downloading, just install the new version over the old one."));
-    swupdate dialog(nullptr, true);
+    swupdate dialog(nullptr, *store, true);
     ASSERT_TRUE(dialog.isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 10000));
     QApplication::processEvents();

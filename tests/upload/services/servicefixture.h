@@ -176,7 +176,6 @@ public:
         source.configFolder = scratch.filePath(QStringLiteral("config"));
         SetMachineIdentifier(source);
         store = std::make_unique<QSettings>(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        SettingsStore = store.get();
         DataDirectory = scratch.path() + QStringLiteral("/data/");
         QDir().mkpath(Folder(QStringLiteral("transfer")));
         QDir().mkpath(Folder(QStringLiteral("recordings")));
@@ -184,7 +183,6 @@ public:
     ~ServiceStore()
     {
         options.reset();
-        SettingsStore = nullptr;
     }
     QString Folder(const QString& name) const { return scratch.filePath(name); }
     QString Recording(const QString& name) const { return Folder(QStringLiteral("recordings/") + name); }
@@ -192,7 +190,7 @@ public:
     Options* Settings()
     {
         if (!options)
-            options = std::make_unique<Options>();
+            options = std::make_unique<Options>(*store);
         return options.get();
     }
     QStringList TransferEntries() const

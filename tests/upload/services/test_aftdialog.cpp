@@ -82,7 +82,7 @@ protected:
     // account question directly, init with the recording, then shown.
     uploadAFT* Open(const QString& path)
     {
-        dialog = std::make_unique<uploadAFT>();
+        dialog = std::make_unique<uploadAFT>(*stores->store);
         dialog->SetTransferFolder(stores->Folder("transfer"));
         QObject::connect(dialog.get(), SIGNAL(GetUploadCredentials(QString*, QString*)), stores->Settings(),
                          SLOT(GetUploadCredentials(QString*, QString*)), Qt::DirectConnection);

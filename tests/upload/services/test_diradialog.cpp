@@ -49,7 +49,7 @@ protected:
 
     uploadDIRA* Open(const QString& path)
     {
-        dialog = std::make_unique<uploadDIRA>();
+        dialog = std::make_unique<uploadDIRA>(*stores->store);
         dialog->SetTransferFolder(stores->Folder("transfer"));
         QObject::connect(dialog.get(), SIGNAL(GetUploadCredentials(QString*, QString*)), stores->Settings(),
                          SLOT(GetDIRAUploadCredentials(QString*, QString*)), Qt::DirectConnection);

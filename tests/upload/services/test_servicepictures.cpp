@@ -35,7 +35,7 @@ TEST(ServiceDialogs, PicturesOnAnXDisplay)
     store.setValue("Upload/DIRA/title", "Evening news");
     ASSERT_TRUE(WriteRecording(stores.Recording("interview.wav"), 1.0));
 
-    uploadAFT aft;
+    uploadAFT aft(store);
     QObject::connect(&aft, SIGNAL(GetUploadCredentials(QString*, QString*)), stores.Settings(),
                      SLOT(GetUploadCredentials(QString*, QString*)), Qt::DirectConnection);
     aft.init(stores.Recording("interview.wav"));
@@ -44,7 +44,7 @@ TEST(ServiceDialogs, PicturesOnAnXDisplay)
     QTest::qWait(200);
     EXPECT_TRUE(aft.grab().toImage().save(QString(folder) + "/aft_upload.png"));
 
-    uploadDIRA dira;
+    uploadDIRA dira(store);
     QObject::connect(&dira, SIGNAL(GetUploadCredentials(QString*, QString*)), stores.Settings(),
                      SLOT(GetDIRAUploadCredentials(QString*, QString*)), Qt::DirectConnection);
     dira.init(stores.Recording("interview.wav"));

@@ -110,13 +110,11 @@ class ChooseVideo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SettingsStore = &store;
         dialog.SetCameraQueries(std::make_unique<TestCameraQueries>(kCameras, 1, &loadMs));
     }
     void TearDown() override
     {
         dialog.hide();
-        SettingsStore = nullptr;
     }
     template <typename T>
     T* Child(const char* name)
@@ -136,7 +134,7 @@ protected:
     int loadMs = 0; // the test cameras' time to load in the background
     QTemporaryDir folder;
     QSettings store{folder.filePath("settings.ini"), QSettings::IniFormat};
-    choosevideoio dialog;
+    choosevideoio dialog{store};
 };
 
 } // namespace

@@ -158,7 +158,7 @@ protected:
 
     InstalledCard installed;
     ScratchSettings settings;
-    ViewFinder viewFinder;
+    ViewFinder viewFinder{settings.store};
 };
 
 } // namespace

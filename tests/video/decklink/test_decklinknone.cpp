@@ -67,7 +67,7 @@ TEST(DeckLinkWithoutDriver, TheCardCameraStaysUnloadedAndVideoDoesNotRun)
     ScratchSettings settings;
     settings.store.setValue("Video/InputDriver", "Blackmagic");
     settings.store.setValue("Video/InputDevice", "DeckLink Mini Recorder");
-    ViewFinder viewFinder;
+    ViewFinder viewFinder(settings.store);
     viewFinder.SetVideoParams(1920 << 16 | 1080, 2000, 25000, 1000);
     testing::internal::CaptureStderr();
     const int answer = viewFinder.VideoInputOn(true, nullptr);

@@ -32,7 +32,7 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
         return int(QMessageBox::Ok);
     });
     auto host = std::make_unique<CLiveLib>();
-    ViewFinder viewFinder;
+    ViewFinder viewFinder(settings.store);
     viewFinder.SetTimeMarks(&Fields(*host).videoClockMs, &Fields(*host).firstVideoMs);
     QObject::connect(host.get(), &CLiveLib::VideoInputOn, &viewFinder, &ViewFinder::VideoInputOn,
                      Qt::DirectConnection);

@@ -35,7 +35,7 @@ std::vector<uint8_t> GreyNv12(int width, int height, uint8_t level)
 
 TEST_F(Preview, SkipRuleAndFrameSize)
 {
-    PreviewWindow window;
+    PreviewWindow window(*store);
     const std::vector<uint8_t> picture = GreyNv12(64, 48, 128);
     const uchar* luma = picture.data();
     const uchar* chroma = picture.data() + 64 * 48;
@@ -70,7 +70,7 @@ TEST_F(Preview, SkipRuleAndFrameSize)
 
 TEST_F(Preview, TheFrameSizeFromTheDecoderThreadReachesTheViewOnTheWindowsThread)
 {
-    PreviewWindow window;
+    PreviewWindow window(*store);
     std::thread decoderThread([&] { window.SetFrameSize(320, 180); });
     decoderThread.join();
     ASSERT_TRUE(WaitUntil([&] { return window.View()->preferredSize() == QSize(320, 180); }));
@@ -87,7 +87,7 @@ TEST_F(Preview, StandaloneBesideItsParentAndRemembered)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     {
-        PreviewWindow window(&main);
+        PreviewWindow window(*store, &main);
         EXPECT_EQ(window.windowTitle(), "Video");
         EXPECT_TRUE(window.isSizeGripEnabled());
         EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -99,7 +99,7 @@ TEST_F(Preview, StandaloneBesideItsParentAndRemembered)
         EXPECT_EQ(store->value("Geometry/VideoPreview").toRect(), window.frameGeometry());
     }
     store->setValue("Geometry/VideoPreview", QRect(100, 120, 400, 300));
-    PreviewWindow again(&main);
+    PreviewWindow again(*store, &main);
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(again.frameGeometry().topLeft(), QPoint(100, 120));
@@ -109,7 +109,7 @@ TEST_F(Preview, EmbeddedLeavesGeometryAlone)
 {
     QWidget editor;
     editor.resize(400, 300);
-    PreviewWindow* pane = new PreviewWindow(&editor);
+    PreviewWindow* pane = new PreviewWindow(*store, &editor);
     pane->setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
     pane->setSizeGripEnabled(false);
     editor.show();
@@ -126,7 +126,7 @@ TEST_F(Preview, PictureOfDecodedVideo)
 {
     std::vector<TimedNal> nals = EncodeWithSession(320, 180, 25, 1000);
     ASSERT_FALSE(nals.empty());
-    PreviewWindow window;
+    PreviewWindow window(*store);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     MfxDecoder* decoder = MfxDecoder::Create(MfxDecoder::kTypeH264, "System default@System default");

@@ -21,7 +21,7 @@ TEST(CaptureThreads, DeliveringWhileTheWindowPaintsResizesAndSwitches)
 {
     {
         ScratchSettings settings;
-        ShowViewFinder window;
+        ShowViewFinder window(settings.store);
         ViewFinder* viewFinder = window.viewFinder();
         viewFinder->SetCameraMaker([](const QString&, const QString&, QCamera::Position* position) {
             *position = QCamera::FrontFace;

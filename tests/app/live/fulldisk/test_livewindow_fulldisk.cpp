@@ -49,7 +49,6 @@ protected:
             GTEST_SKIP() << notHere;
         mounted = true;
         store = std::make_unique<QSettings>(scratch.filePath("settings.ini"), QSettings::IniFormat);
-        SettingsStore = store.get();
         host = std::make_unique<CLiveLib>();
         SetMessageBoxRunner([this](QMessageBox* box) {
             boxes << box->windowTitle() + QLatin1Char('|') + box->text();
@@ -61,7 +60,6 @@ protected:
         SetMessageBoxRunner(nullptr);
         panel.reset();
         host.reset();
-        SettingsStore = nullptr;
         if (mounted)
             testsupport::UnmountSmallDisk(disk);
     }
@@ -78,7 +76,7 @@ protected:
 
 TEST_F(LiveWindowFullDisk, TheDiskRunningFullStopsTheRecordingAtOnceAndKeepsWhatWasWritten)
 {
-    panel = std::make_unique<LiveWindow>(*host);
+    panel = std::make_unique<LiveWindow>(*host, *store);
     panel->resize(320, 460);
     panel->show();
     station = hosttest::Station(ProtocolRtp);

@@ -21,13 +21,12 @@ TEST(LiveWindowThreads, DestroyedWhileBothTimersTick)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     QSettings store(scratch.filePath("settings.ini"), QSettings::IniFormat);
-    SettingsStore = &store;
     auto host = std::make_unique<CLiveLib>();
     StationProfile station = hosttest::Station(ProtocolRtp, "127.0.0.1:9");
     host->NewProfile(&station);
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        auto panel = std::make_unique<LiveWindow>(*host);
+        auto panel = std::make_unique<LiveWindow>(*host, store);
         panel->SetRecordFolder(scratch.filePath("takes"));
         panel->NewRecordName(QStringLiteral("Round%1").arg(round), QString());
         // A real recording: the record timer's ticks flush its file.
@@ -43,5 +42,4 @@ TEST(LiveWindowThreads, DestroyedWhileBothTimersTick)
         EXPECT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
     }
     host.reset();
-    SettingsStore = nullptr;
 }

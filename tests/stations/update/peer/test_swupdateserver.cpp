@@ -148,7 +148,6 @@ protected:
         trusted->AnswerWith(200);
         trusted->ForgetRequests();
     }
-    void TearDown() override { SettingsStore = nullptr; }
 
     // A store of a program that last checked `lastCheck` days from today,
     // pointed at `server`.
@@ -156,7 +155,6 @@ protected:
     {
         store = std::make_unique<QSettings>(settingsFolder.filePath(QStringLiteral("settings-%1.ini").arg(++stores)),
                                             QSettings::IniFormat);
-        SettingsStore = store.get();
         store->setValue("Update check/last", QDate::currentDate().addDays(lastCheck));
         store->setValue("Update check/server", server->Address());
     }
@@ -193,7 +191,7 @@ TEST_F(UpdateServer, StartChecksWhenTheLastCheckIsTwoDaysOld)
     int expectedRequests = 0;
     for (const auto& c : cases) {
         NewStore(c.lastCheck);
-        swupdate dialog(nullptr, c.check);
+        swupdate dialog(nullptr, *store, c.check);
         EXPECT_EQ(dialog.RequestInProgress(), c.request) << c.lastCheck;
         if (!c.request) {
             EXPECT_EQ(store->value("Update check/last").toDate(), QDate::currentDate().addDays(c.lastCheck));
@@ -223,7 +221,7 @@ TEST_F(UpdateServer, StartChecksWhenTheLastCheckIsTwoDaysOld)
 TEST_F(UpdateServer, HistorySinceTheRunningVersion)
 {
     trusted->Publish(kHistoryDocument);
-    swupdate dialog(nullptr, false);
+    swupdate dialog(nullptr, *store, false);
     CheckNow(dialog);
     const QString history = "4.2.2\n- fixes4.3.0\n- camera video";
     EXPECT_EQ(Stored("Update check/lasthistory"), history);
@@ -239,13 +237,13 @@ TEST_F(UpdateServer, ALateReplyIsOnlyStored)
 {
     trusted->Publish(VersionDocument("4.2.2"));
     trusted->Delay(kLateReplyMs);
-    swupdate dialog(nullptr, false); // the real monotonic clock
+    swupdate dialog(nullptr, *store, false); // the real monotonic clock
     dialog.CheckForUpdates();
     ASSERT_TRUE(WaitFor([&] { return !dialog.RequestInProgress(); }));
     EXPECT_EQ(Stored("Update check/lastversion"), "4.2.2");
     EXPECT_FALSE(dialog.isVisible());
 
-    swupdate nextStart(nullptr, true);
+    swupdate nextStart(nullptr, *store, true);
     EXPECT_TRUE(nextStart.isVisible());
     EXPECT_FALSE(nextStart.RequestInProgress());
 }
@@ -254,7 +252,7 @@ TEST_F(UpdateServer, ALateReplyIsOnlyStored)
 TEST_F(UpdateServer, ASkippedVersionStaysQuietUntilANewerOne)
 {
     trusted->Publish(VersionDocument("4.2.2"));
-    swupdate dialog(nullptr, false);
+    swupdate dialog(nullptr, *store, false);
     QObject::connect(&dialog, &swupdate::hideme, &dialog, &QWidget::hide);
     CheckNow(dialog);
     ASSERT_TRUE(dialog.isVisible());
@@ -276,7 +274,7 @@ TEST_F(UpdateServer, AnUntrustedCertificateStoresNothing)
 {
     stranger->Publish(VersionDocument("4.2.2"));
     NewStore(0, stranger);
-    swupdate dialog(nullptr, false);
+    swupdate dialog(nullptr, *store, false);
     CheckNow(dialog);
     EXPECT_EQ(Stored("Update check/lastversion"), "0");
     EXPECT_EQ(Stored("Update check/lasthistory"), "0");
@@ -289,7 +287,7 @@ TEST_F(UpdateServer, AnUntrustedCertificateStoresNothing)
 TEST_F(UpdateServer, AFailedReplyKeepsTheStoredValues)
 {
     trusted->Publish(VersionDocument("4.2.2"));
-    swupdate dialog(nullptr, false);
+    swupdate dialog(nullptr, *store, false);
     CheckNow(dialog);
     ASSERT_EQ(Stored("Update check/lastversion"), "4.2.2");
     dialog.hide();
@@ -329,7 +327,7 @@ TEST_F(UpdateServer, ANewRequestReplacesTheOneInProgress)
 {
     trusted->Publish(VersionDocument("4.2.2"));
     trusted->Delay(kLateReplyMs);
-    auto dialog = std::make_unique<swupdate>(nullptr, false);
+    auto dialog = std::make_unique<swupdate>(nullptr, *store, false);
     dialog->monotonicClock = StillClock;
     dialog->CheckForUpdates();
     ASSERT_TRUE(WaitFor([&] { return trusted->Requests().size() == 1; }));

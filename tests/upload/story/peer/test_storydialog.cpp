@@ -76,7 +76,6 @@ protected:
         store->setValue("Upload/FT/FamilyName", "Berg");
         store->setValue("Upload/FT/GivenName", "Anna");
         store->setValue("Upload/FT/TelephoneNumber", "+41 1");
-        SettingsStore = store.get();
         UserAgent = "ZuvoLiveSE(_4.2.1_)Linux";
         folder = scratch.path() + "/veyft";
         MakeDialog();
@@ -88,11 +87,10 @@ protected:
                 EXPECT_FALSE(text.contains(secret)) << text.toStdString();
         traces.clear();
         dialog.reset();
-        SettingsStore = nullptr;
     }
     void MakeDialog(bool withPassword = true)
     {
-        dialog = std::make_unique<uploadFT>();
+        dialog = std::make_unique<uploadFT>(*store);
         dialog->SetRetryTick(10);
         if (withPassword)
             QObject::connect(dialog.get(), &uploadFT::GetFTCredentials, dialog.get(),
@@ -362,7 +360,7 @@ TEST_F(StoryDialog, PasswordFromTheSettingsDialog)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         server->Forget();
-        Options options;
+        Options options(*store);
         options.ftCredential = QString::fromLatin1(c.credential);
         MakeDialog(false);
         QObject::connect(dialog.get(), &uploadFT::GetFTCredentials, &options, &Options::GetFTCredentials,

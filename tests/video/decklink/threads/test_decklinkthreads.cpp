@@ -69,7 +69,7 @@ TEST(DeckLinkThreads, CaptureWhileVideoTurnsOnAndOff)
     settings.store.setValue("Video/InputDriver", "Blackmagic");
     settings.store.setValue("Video/InputDevice", kCardInput);
     {
-        ViewFinder viewFinder;
+        ViewFinder viewFinder(settings.store);
         viewFinder.SetVideoParams(320 << 16 | 240, 500, 25000, 500);
         for (int round = 0; round < 4; ++round) {
             SCOPED_TRACE(round);
