@@ -255,6 +255,29 @@ void BaresipPeer::Stop()
     process_.Finish(3.0);
 }
 
+int ReadWavRate(const std::string& path)
+{
+    // The "fmt " chunk comes before the samples, within the file's first bytes.
+    char head[512];
+    std::ifstream file(path, std::ios::binary);
+    file.read(head, sizeof head);
+    const size_t length = size_t(file.gcount());
+    if (length < 12 || std::memcmp(head, "RIFF", 4) != 0)
+        return 0;
+    size_t at = 12;
+    while (at + 8 + 16 <= length) {
+        uint32_t size = 0;
+        std::memcpy(&size, head + at + 4, 4);
+        if (std::memcmp(head + at, "fmt ", 4) == 0) {
+            uint32_t rate = 0;
+            std::memcpy(&rate, head + at + 12, 4);
+            return rate <= 1000000 ? int(rate) : 0;
+        }
+        at += 8 + size_t(size) + (size & 1);
+    }
+    return 0;
+}
+
 std::vector<double> ReadWavMono(const std::string& path, int* rate)
 {
     std::vector<double> out;
@@ -327,15 +350,31 @@ ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double 
         return heard;
     double power = 0, energy = 0;
     size_t windows = 0, toned = 0;
+    size_t missingFrom = 0;
+    bool inMissing = false;
+    auto noteMissing = [&](size_t to) {
+        char span[48];
+        snprintf(span, sizeof span, "%s%.2f-%.2f", heard.missing.empty() ? "" : " ", double(missingFrom) / rate,
+                 double(to) / rate);
+        heard.missing += span;
+    };
     for (size_t at = 0; at + window <= samples.size(); at += window) {
         double e = 0;
         const double p = TonePower(samples.data() + at, samples.data() + at + window, rate, frequency, &e);
         power += p;
         energy += e;
         ++windows;
-        if (e > 0 && p > 0.5 * e)
+        const bool tone = e > 0 && p > 0.5 * e;
+        if (tone)
             ++toned;
+        if (!tone && !inMissing)
+            missingFrom = at;
+        else if (tone && inMissing)
+            noteMissing(at);
+        inMissing = !tone;
     }
+    if (inMissing)
+        noteMissing(windows * window);
     heard.share = energy > 0 ? power / energy : 0.0;
     heard.windows = double(toned) / double(windows);
     return heard;

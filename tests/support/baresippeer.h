@@ -65,6 +65,9 @@ private:
 
 // The first channel of a 16-bit PCM WAV file as values in [-1, 1), and its rate.
 std::vector<double> ReadWavMono(const std::string& path, int* rate);
+// The rate of a WAV file from its header alone (0 when there is none yet):
+// for a test that polls a recording while it grows.
+int ReadWavRate(const std::string& path);
 
 // How much of a signal's power is at one frequency (Goertzel power over the
 // total): near 1 for a clean tone, near 0 when it is not there.
@@ -78,6 +81,7 @@ double ToneShare(const std::vector<double>& samples, double rate, double frequen
 struct ToneHeard {
     double share = 0;   // the tone's power over the total, summed over the windows
     double windows = 0; // the part of the windows in which the tone is more than half the power
+    std::string missing; // where it is not: "from-to" seconds of each run of such windows, for a failure's message
 };
 ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double frequency);
 

@@ -3,7 +3,7 @@
 // recording of what it decoded from us must hold the 1 kHz tone. The test
 // stands in for the host: one media socket, the send callback writing to the
 // peer from the SDP, and one thread that hands received datagrams to the
-// engine and runs the audio in and out every 10 ms.
+// engine and runs the audio in and out every 10 ms, paced as a sound card.
 #include "sipprun.h"
 #include "tests/support/baresippeer.h"
 
@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -41,12 +42,35 @@ constexpr int kRate = 48000;
 constexpr int kBlock = 480;               // 10 ms
 constexpr double kOwnTone = 1000.0;       // what we send
 constexpr double kPeerTone = 700.0;       // what baresip sends
+// The blocks the test's sound card holds: a turn of the media thread that
+// comes late runs this many blocks at once to catch up, as a card's callback
+// refills its buffer; the rest of a longer delay is the card's overrun.
+constexpr int kCardBlocks = 4;
+// The first half second of the engine's output (the jitter fill) is not
+// judged; the peer's audio is counted from there on.
+constexpr size_t kUnjudgedFrames = kRate / 2;
 
 // The media socket and the peer it sends to (set by the test's "host").
 int gMediaSocket = -1;
 std::atomic<uint32_t> gPeerAddress{0};
 std::atomic<int> gPeerPort{0};
 std::atomic<int> gSent{0};
+
+// Microseconds of audio in an RTP datagram's payload at `bytesPerSecond`;
+// 0 for anything else (RTCP, a short or foreign datagram).
+int64_t RtpPayloadUs(const uint8_t* d, ssize_t n, int bytesPerSecond)
+{
+    constexpr ssize_t kFixedHeader = 12;
+    if (n < kFixedHeader || (d[0] >> 6) != 2 || ((d[1] & 0x7F) >= 72 && (d[1] & 0x7F) <= 76))
+        return 0;
+    ssize_t header = kFixedHeader + 4 * (d[0] & 0x0F);
+    if ((d[0] & 0x10) && n >= header + 4)
+        header += 4 + 4 * ssize_t(d[header + 2] << 8 | d[header + 3]);
+    ssize_t payload = n - header;
+    if ((d[0] & 0x20) && payload > 0)
+        payload -= d[n - 1];
+    return payload > 0 ? int64_t(payload) * 1000000 / bytesPerSecond : 0;
+}
 
 int SendToPeer(const char* data, int32_t length, EngineSettings*)
 {
@@ -101,9 +125,16 @@ struct Host {
     std::thread media;
     std::vector<double> heard;   // left channel of the engine's output, written by the media thread
     std::atomic<size_t> heardSamples{0}; // its length, for the test's thread to wait on
+    // The peer's audio that reached the socket while the judged part of
+    // `heard` was played (from kUnjudgedFrames on): what the engine had to
+    // play there. A peer that a loaded machine holds back sends less than
+    // real time; the engine cannot play what has not come.
+    int peerBytesPerSecond = 0;
+    std::atomic<int64_t> peerAudioUs{0};
 
     Host(const std::string& destination, int32_t codec, int32_t channelCount)
-        : server(destination), channels(channelCount)
+        : server(destination), channels(channelCount),
+          peerBytesPerSecond(codec == CodecG722 ? 8000 : 2 * kRate * channelCount)
     {
         gMediaSocket = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
@@ -187,8 +218,11 @@ struct Host {
         int64_t next = MonotonicMs();
         while (running) {
             ssize_t n;
-            while ((n = recv(gMediaSocket, datagram, sizeof datagram, 0)) > 0)
+            while ((n = recv(gMediaSocket, datagram, sizeof datagram, 0)) > 0) {
+                if (transmit && heard.size() >= kUnjudgedFrames)
+                    peerAudioUs += RtpPayloadUs(datagram, n, peerBytesPerSecond);
                 LiveLibReceiveDatagram(&cell, datagram, int32_t(n));
+            }
             const int ch = channels;
             for (int i = 0; i < kBlock; ++i, ++phase) {
                 const int32_t v = int32_t(8000.0 * std::sin(2.0 * M_PI * kOwnTone * double(phase) / kRate));
@@ -205,6 +239,13 @@ struct Host {
             const int64_t wait = next - MonotonicMs();
             if (wait > 0)
                 SleepMs(int(wait));
+            else if (wait < -10 * kCardBlocks)
+                // Held back beyond the card's buffer (a loaded machine stops
+                // the thread, and often the peer with it, for seconds): the
+                // card has lost that time, and its clock goes on from now.
+                // Catching all of it up would ask the engine for seconds of
+                // the peer's audio, many times faster than it comes.
+                next = MonotonicMs();
         }
     }
 };
@@ -235,26 +276,32 @@ double DecodedSeconds(const Baresip& peer)
     constexpr off_t kWavHeaderBytes = 44;
     const std::string dump = peer.DecodedRecording();
     struct stat file{};
-    int rate = 0;
     if (dump.empty() || stat(dump.c_str(), &file) != 0 || file.st_size <= kWavHeaderBytes)
         return 0.0;
-    testsupport::ReadWavMono(dump, &rate);
+    // The header only: the test's thread polls this every 10 ms beside the
+    // call's threads, while the whole recording grows by 96 kB a second.
+    const int rate = testsupport::ReadWavRate(dump);
     return rate > 0 ? double(file.st_size - kWavHeaderBytes) / (2.0 * rate) : 0.0;
 }
 
 // Both directions carry 2.5 s of audio (half a second of it jitter fill)
-// before the tones are measured; a loaded machine only makes that take longer.
+// before the tones are measured, and the engine's judged output had 2 s of
+// the peer's audio to play; a loaded machine only makes that take longer.
 constexpr double kListenSeconds = 2.5;
 constexpr int kAudioTimeoutMs = 30000;
-// The part of the 10 ms windows that must carry the other side's tone: the
-// gaps a loaded machine makes (a held-back peer, a jitter buffer starting
-// again) stay well below a quarter of the call.
+// The part of the 10 ms windows that must carry the other side's tone (of
+// those the other side's audio could fill): the gaps a loaded machine makes
+// (a jitter buffer starting again behind a held-back packet) stay well
+// below a quarter of the call.
 constexpr double kToneWindows = 0.75;
 
 void CheckAudio(Host& host, Baresip& peer)
 {
+    const double judgedSeconds = kListenSeconds - double(kUnjudgedFrames) / kRate;
     EXPECT_TRUE(WaitUntil([&] { return host.heardSamples.load(std::memory_order_acquire) >= size_t(kListenSeconds * kRate); },
                           kAudioTimeoutMs));
+    EXPECT_TRUE(WaitUntil([&] { return host.peerAudioUs.load() >= int64_t(judgedSeconds * 1e6); }, kAudioTimeoutMs))
+        << "the peer's audio that came: " << double(host.peerAudioUs.load()) / 1e6 << " s";
     EXPECT_TRUE(WaitUntil([&] { return DecodedSeconds(peer) >= kListenSeconds; }, kAudioTimeoutMs)) << peer.Log();
     host.StopMedia();
     EXPECT_GT(gSent.load(), 50);
@@ -262,10 +309,19 @@ void CheckAudio(Host& host, Baresip& peer)
     // Judged window by window: a peer that a loaded machine holds back
     // beyond the jitter cover makes the receiver start again behind a gap,
     // which shifts the tone's phase but takes nothing away from the call.
-    std::vector<double> heard(host.heard.begin() + std::min<size_t>(host.heard.size(), kRate / 2), host.heard.end());
+    // A peer held back for long sends less than the output's length (its
+    // sound source wakes late and sends a frame each time): the windows
+    // that must carry the tone are those its audio could fill.
+    std::vector<double> heard(host.heard.begin() + std::min<size_t>(host.heard.size(), kUnjudgedFrames),
+                              host.heard.end());
+    const double peerSeconds = double(host.peerAudioUs.load()) / 1e6;
+    const double heardSeconds = double(heard.size()) / kRate;
+    const double fillable = heardSeconds > 0 ? std::min(1.0, peerSeconds / heardSeconds) : 1.0;
     const testsupport::ToneHeard peerTone = testsupport::ToneInWindows(heard, kRate, kPeerTone);
     EXPECT_GT(peerTone.share, 0.5) << "engine output samples: " << heard.size();
-    EXPECT_GE(peerTone.windows, kToneWindows) << "engine output samples: " << heard.size();
+    EXPECT_GE(peerTone.windows, kToneWindows * fillable)
+        << "engine output: " << heardSeconds << " s, the peer's audio that came meanwhile: " << peerSeconds
+        << " s, without the tone (s): " << peerTone.missing;
     EXPECT_LT(testsupport::ToneInWindows(heard, kRate, kOwnTone).share, 0.05);
     // The hang-up waits for the answer to its BYE; baresip's log says the
     // call is over before it is stopped.
@@ -280,7 +336,8 @@ void CheckAudio(Host& host, Baresip& peer)
     std::vector<double> tail(decoded.begin() + std::min<size_t>(decoded.size(), size_t(rate) / 2), decoded.end());
     const testsupport::ToneHeard ownTone = testsupport::ToneInWindows(tail, rate, kOwnTone);
     EXPECT_GT(ownTone.share, 0.5) << dump << " samples " << decoded.size();
-    EXPECT_GE(ownTone.windows, kToneWindows) << dump << " samples " << decoded.size();
+    EXPECT_GE(ownTone.windows, kToneWindows) << dump << " samples " << decoded.size()
+                                             << ", without the tone (s): " << ownTone.missing;
 }
 
 const Case kCases[] = {
@@ -308,23 +365,53 @@ TEST(ToneMeasure, GapsAndPhaseJumpsKeepTheToneOnlyItsAbsenceLosesIt)
     struct Case {
         const char* name;
         std::vector<double> samples;
-        bool heard; // the peer's tone is there for a listener
+        bool heard;          // the peer's tone is there for a listener
+        const char* missing; // the spans without it, as a failure names them
     } cases[] = {
-        {"clean tone", build({{kPeerTone, 0, 2000}}), true},
-        {"a restart: 60 ms gap, then half a period on", build({{kPeerTone, 0, 1000}, {0, 0, 60}, {kPeerTone, 0.5, 940}}), true},
+        {"clean tone", build({{kPeerTone, 0, 2000}}), true, ""},
+        {"a restart: 60 ms gap, then half a period on", build({{kPeerTone, 0, 1000}, {0, 0, 60}, {kPeerTone, 0.5, 940}}),
+         true, "1.00-1.06"},
         {"three restarts", build({{kPeerTone, 0, 500}, {0, 0, 100}, {kPeerTone, 0.3, 500}, {0, 0, 80},
-                                  {kPeerTone, 0.8, 400}, {0, 0, 60}, {kPeerTone, 0.1, 360}}), true},
-        {"the own tone", build({{kOwnTone, 0, 2000}}), false},
-        {"silence", build({{0, 0, 2000}}), false},
-        {"the tone for a fifth of the time", build({{kPeerTone, 0, 400}, {0, 0, 1600}}), false},
+                                  {kPeerTone, 0.8, 400}, {0, 0, 60}, {kPeerTone, 0.1, 360}}),
+         true, "0.50-0.60 1.10-1.18 1.58-1.64"},
+        {"the own tone", build({{kOwnTone, 0, 2000}}), false, "0.00-2.00"},
+        {"silence", build({{0, 0, 2000}}), false, "0.00-2.00"},
+        {"the tone for a fifth of the time", build({{kPeerTone, 0, 400}, {0, 0, 1600}}), false, "0.40-2.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testsupport::ToneHeard tone = testsupport::ToneInWindows(c.samples, kRate, kPeerTone);
         EXPECT_EQ(tone.share > 0.5 && tone.windows >= kToneWindows, c.heard) << tone.share << " " << tone.windows;
+        EXPECT_EQ(tone.missing, c.missing);
     }
     // Over the whole signal at once the half-period jump cancels most of the tone.
     EXPECT_LT(testsupport::ToneShare(cases[1].samples, kRate, kPeerTone), 0.5);
+}
+
+TEST(PeerAudio, TheRtpPayloadCountsNotItsHeaderPaddingOrRtcp)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> head; // the datagram's first bytes; the rest is payload
+        size_t length;
+        uint8_t last;             // its last byte (a padding count)
+        int64_t us;               // at 96000 bytes a second
+    } cases[] = {
+        {"10 ms of L16", {0x80, 96}, 972, 0, 10000},
+        {"a CSRC", {0x81, 96}, 976, 0, 10000},
+        {"a header extension of two words", {0x90, 96, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xBE, 0xDE, 0, 2}, 984, 0, 10000},
+        {"four bytes of padding", {0xA0, 96}, 976, 4, 10000},
+        {"RTCP sender report", {0x80, 200}, 972, 0, 0},
+        {"not RTP", {0x40, 96}, 972, 0, 0},
+        {"shorter than a header", {0x80, 96}, 11, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> datagram(c.length, 0);
+        std::copy(c.head.begin(), c.head.end(), datagram.begin());
+        datagram.back() = c.last;
+        EXPECT_EQ(RtpPayloadUs(datagram.data(), ssize_t(datagram.size()), 96000), c.us);
+    }
 }
 
 TEST(Baresip, CallsUsWithAudioBothWays)
