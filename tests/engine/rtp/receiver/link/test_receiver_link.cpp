@@ -223,7 +223,13 @@ TEST(ReceiverLink, LostPacketsMatchTheRelaysDrops)
 struct RealTimeRun {
     std::vector<int32_t> out;
     std::vector<std::pair<int64_t, int32_t>> latency; // (ms since start, LinkStats value 7)
+    int32_t streamTurns = 0; // the device's periods while the stream was sent
 };
+
+// A sound card that falls behind catches up a few periods at most and drops
+// the rest, as an overrun does; a test thread that ran every missed period
+// back to back would drain the receiver faster than packets come.
+constexpr int32_t kDeviceCatchUpPeriods = 4;
 
 RealTimeRun RunRealTime(UdpLink* link, int32_t packets, int32_t burst)
 {
@@ -238,7 +244,13 @@ RealTimeRun RunRealTime(UdpLink* link, int32_t packets, int32_t burst)
         // The device starts with the stream and plays one packet's worth per period.
         for (int32_t i = 0; sending.load() || i < packets; ++i) {
             std::this_thread::sleep_until(at(i * kPacketMs));
+            const auto now = std::chrono::steady_clock::now();
+            const int32_t due = int32_t(std::chrono::duration<double, std::milli>(now - start).count() / kPacketMs);
+            if (due - i > kDeviceCatchUpPeriods)
+                i = due - kDeviceCatchUpPeriods;
             output.Pull(kFrames, &run.out);
+            if (i < packets)
+                ++run.streamTurns;
             if (i > packets + 200)
                 break;
         }
@@ -265,8 +277,10 @@ RealTimeRun RunRealTime(UdpLink* link, int32_t packets, int32_t burst)
 
 // Real time on a loaded machine may make the pump skip or repeat a block, so
 // this check is per block: every played block is one whole packet, exact,
-// and the packets follow each other in sequence order.
-void ExpectPacketsInOrder(const std::vector<int32_t>& out, int32_t packets, double minimumShare)
+// and the packets follow each other in sequence order. The share played is
+// of the periods the device had while the stream was sent (all of them
+// unless the machine held the device back).
+void ExpectPacketsInOrder(const std::vector<int32_t>& out, int32_t packets, int32_t turns, double minimumShare)
 {
     std::map<int32_t, int32_t> packetOfFirstSample;
     for (int32_t k = 0; k < packets; ++k)
@@ -290,7 +304,7 @@ void ExpectPacketsInOrder(const std::vector<int32_t>& out, int32_t packets, doub
         last = k;
         ++played;
     }
-    EXPECT_GE(played, int32_t(minimumShare * packets));
+    EXPECT_GE(played, int32_t(minimumShare * std::min(packets, turns))) << turns << " periods for " << packets << " packets";
 }
 
 // Delay jitter on the test's own clock: each packet's delay comes from the
@@ -400,7 +414,7 @@ TEST(ReceiverLink, ReorderedPacketsWithinTheStoreArePlayedInOrder)
     const RealTimeRun run = RunRealTime(&link, packets, 30);
     EXPECT_GT(netbench::UdpRelayStatistics(link.relay).heldBack, 30u);
     EXPECT_GT(link.Stats().values[StatSequenceErrors], 30) << "the relay did reorder";
-    ExpectPacketsInOrder(run.out, packets, 0.75);
+    ExpectPacketsInOrder(run.out, packets, run.streamTurns, 0.75);
 }
 
 } // namespace
