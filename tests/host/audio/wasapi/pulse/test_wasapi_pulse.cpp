@@ -140,6 +140,16 @@ private:
     bool started_ = false;
 };
 
+// Whether the last 100 ms recorded hold the return tone at its level.
+bool LastTenthHoldsTheTone(const MonitorRecording& speaker, double expectedDb)
+{
+    const size_t size = speaker.Size();
+    if (size < size_t(kRate / 10))
+        return false;
+    const testaudio::Tone last = testaudio::MeasureTone(speaker.Window(size - kRate / 10, kRate / 10), kRate);
+    return std::fabs(last.rmsDb - expectedDb) < 1 && std::fabs(last.hz - ReturnTone::kHz) < 5;
+}
+
 bool SourceSuspended(const PulseServer& server, const std::string& name)
 {
     std::string out;
@@ -183,13 +193,7 @@ TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileTheMicrophoneHandsOverNothing)
     const double expectedDb = 20 * std::log10(0.25 / std::sqrt(2.0));
     // The start's silence (the render buffer's first fill, parec's own
     // start) is over once the last 100 ms recorded hold the tone.
-    ASSERT_TRUE(WaitFor([&] {
-        const size_t size = speaker.Size();
-        if (size < size_t(kRate / 10))
-            return false;
-        const testaudio::Tone last = testaudio::MeasureTone(speaker.Window(size - kRate / 10, kRate / 10), kRate);
-        return std::fabs(last.rmsDb - expectedDb) < 1 && std::fabs(last.hz - ReturnTone::kHz) < 5;
-    })) << "the return tone is heard";
+    ASSERT_TRUE(WaitFor([&] { return LastTenthHoldsTheTone(speaker, expectedDb); })) << "the return tone is heard";
     const testaudio::Tone running = heardFromNow(0.5);
     EXPECT_NEAR(running.hz, ReturnTone::kHz, 5);
     EXPECT_NEAR(running.rmsDb, expectedDb, 1) << "with the microphone running";
@@ -352,13 +356,7 @@ TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileOrdinaryThreadsAreStarved)
         ASSERT_TRUE(wasapi->StartWasapi()) << wasapi->error().toStdString();
     }
     const double expectedDb = 20 * std::log10(0.25 / std::sqrt(2.0));
-    ASSERT_TRUE(WaitFor([&] {
-        const size_t size = speaker.Size();
-        if (size < size_t(kRate / 10))
-            return false;
-        const testaudio::Tone last = testaudio::MeasureTone(speaker.Window(size - kRate / 10, kRate / 10), kRate);
-        return std::fabs(last.rmsDb - expectedDb) < 1 && std::fabs(last.hz - ReturnTone::kHz) < 5;
-    })) << "the return tone is heard";
+    ASSERT_TRUE(WaitFor([&] { return LastTenthHoldsTheTone(speaker, expectedDb); })) << "the return tone is heard";
 
     std::vector<int32_t> heard;
     {
