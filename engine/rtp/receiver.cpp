@@ -1516,12 +1516,17 @@ void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
 namespace {
 
 // Drains the datagram ring into the store; runs the prefill or the warned
-// refill on what came.
+// refill on what came. One call takes at most a ring's worth: a peer flooding
+// the link faster than the store takes its packets would otherwise keep the
+// output's thread here for good, and the sound card would go silent.
 void ServiceStore(Receiver* r)
 {
     FollowGeneration(r, r->resetRequests.load(std::memory_order_acquire));
     ApplyJitterWord(r);
-    while (const ReceivedDatagram* entry = RingPeek(r->ring)) {
+    for (uint32_t taken = 0; taken < DatagramRing::kEntries; ++taken) {
+        const ReceivedDatagram* entry = RingPeek(r->ring);
+        if (!entry)
+            break;
         const int32_t age = int32_t(entry->generation - r->consumerGeneration);
         if (age > 0)
             FollowGeneration(r, entry->generation);

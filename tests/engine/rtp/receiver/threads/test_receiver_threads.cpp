@@ -1,5 +1,6 @@
 // The receiver's hand-over between the datagram thread and the consumer, with
 // the GUI thread's requests in between. Run under ThreadSanitizer too.
+#include "engine/base/trace.h"
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/receiver/receivertesthelpers.h"
 
@@ -200,3 +201,39 @@ TEST(ReceiverThreads, GuiRequestsWhileStreaming)
     EXPECT_EQ(ReceiverRingOverflows(link.receiver), 0);
 }
 
+
+// A peer that floods the link faster than the output drains the ring: each
+// packet comes from another sender, which costs the consumer a restart and,
+// with the trace on, a line written. Every call of the output's service still
+// returns, having taken what was there: audio goes on whatever the network
+// does.
+TEST(ReceiverThreads, AFloodThatNeverLetsUpDoesNotHoldTheOutputInItsDrain)
+{
+    constexpr int32_t kServices = 200;
+    Link link(20);
+    SetTraceFile("/dev/null");
+    SetTraceLevel(1);
+    std::atomic<bool> flood{true};
+    std::thread datagrams([&] {
+        const std::vector<uint8_t> payload = L16Payload(0, kFrames, 1);
+        RtpOptions o;
+        for (int32_t i = 0; flood.load(); ++i) {
+            o.ssrc = uint32_t(0x1000 + i);
+            ReceiveDatagram(link.receiver, Rtp(i, payload, o).data(), int32_t(12 + payload.size()));
+        }
+    });
+    std::atomic<int32_t> services{0};
+    std::thread output([&] {
+        for (int32_t i = 0; i < kServices; ++i) {
+            ReceiverService(link.receiver, kFrames, 0);
+            services.fetch_add(1);
+        }
+    });
+    const bool returned = WaitFor([&] { return services.load() == kServices; });
+    flood.store(false);
+    datagrams.join();
+    output.join();
+    SetTraceLevel(0);
+    SetTraceFile(nullptr);
+    EXPECT_TRUE(returned) << "the output's service call was held in the drain";
+}
