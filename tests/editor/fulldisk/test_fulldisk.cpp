@@ -30,6 +30,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,7 @@ using namespace wavtest;
 namespace {
 
 constexpr int64_t kPage = 4096;
+constexpr int64_t kDiskBytes = 4 << 20; // each small disk ("size=4m")
 
 class FullDisk : public testing::Test {
 protected:
@@ -104,9 +106,13 @@ protected:
     {
         QFile filler(disk + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
-        const QByteArray block(int(kPage), 'f');
+        // Most of it in one write (a page of data takes a page of the small
+        // disk), the rest page by page until the disk says so.
+        static const QByteArray filling(int(kDiskBytes), 'f');
+        const int64_t bulk = std::min<int64_t>(std::max<int64_t>(FreeBytes() - leave - kPage, 0), filling.size());
+        ASSERT_EQ(filler.write(filling.constData(), bulk), bulk) << "free " << FreeBytes();
         while (FreeBytes() > leave)
-            ASSERT_EQ(filler.write(block), block.size()) << "free " << FreeBytes();
+            ASSERT_EQ(filler.write(filling.constData(), kPage), kPage) << "free " << FreeBytes();
         ASSERT_TRUE(filler.flush());
         ASSERT_EQ(FreeBytes(), leave);
     }
