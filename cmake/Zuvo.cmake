@@ -26,6 +26,7 @@ endif()
 # real peers, and the end-to-end ones). The test command builds the unit
 # programs once, under the sanitizers, and the peer programs plain; a program
 # left out is still a target (others may name it) but outside "all".
+option(ZUVO_TEST_PER_SUITE "Run each test suite in one process (CTest lists suites, not cases)" OFF)
 set(ZUVO_TEST_PROGRAMS "all" CACHE STRING "Test programs to build: all, unit or peer")
 set_property(CACHE ZUVO_TEST_PROGRAMS PROPERTY STRINGS all unit peer)
 if(NOT ZUVO_TEST_PROGRAMS MATCHES "^(all|unit|peer)$")
@@ -175,8 +176,36 @@ function(zuvo_engine_area name dir)
   zuvo_area(${name} engine/${dir})
 endfunction()
 
+# zuvo_register_suites(NAME TIMEOUT LABELS EMULATOR ENVIRONMENT): registers
+# the test program NAME with CTest suite by suite (cmake/ZuvoSuites.cmake,
+# run after each build of it): one process runs a suite's tests. TIMEOUT is
+# per test of a suite; EMULATOR a command the program runs under (a list, may
+# be empty); ENVIRONMENT a list of VAR=value for its tests (may be empty).
+function(zuvo_register_suites name timeout labels emulator environment)
+  string(REPLACE ";" "|" _labels "${labels}")
+  string(REPLACE ";" "|" _emulator "${emulator}")
+  string(REPLACE ";" "|" _environment "${environment}")
+  set(_suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUT=${_suites_file}
+            -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${timeout} -D LABELS=${_labels}
+            -D RUNNER=${PROJECT_SOURCE_DIR}/tests/support/runsuite.sh -D EMULATOR=${_emulator}
+            -D ENVIRONMENT=${_environment}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ZuvoSuites.cmake
+    VERBATIM)
+  set(_include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(WRITE ${_include_file}
+    "if(EXISTS \"${_suites_file}\")\n"
+    "  include(\"${_suites_file}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include_file})
+endfunction()
+
 # zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2] [OWN_NETWORK]): one GoogleTest
-# executable of every test_*.cpp in DIR, registered with CTest case by case.
+# executable of every test_*.cpp in DIR, registered with CTest case by case
+# (with ZUVO_TEST_PER_SUITE, suite by suite: a suite's tests in one process).
 # OWN_NETWORK: it runs in a network namespace of its own (loopback only), for
 # programs whose peers need a fixed port (tests/support/ownnetwork.sh).
 function(zuvo_gtest name dir)
@@ -210,6 +239,14 @@ function(zuvo_gtest name dir)
     # Read by the discovery below: the program is listed and run through it.
     set_target_properties(${name} PROPERTIES
       CROSSCOMPILING_EMULATOR "sh;${PROJECT_SOURCE_DIR}/tests/support/ownnetwork.sh")
+  endif()
+  if(ZUVO_TEST_PER_SUITE)
+    set(_emulator "")
+    if(ZT_OWN_NETWORK)
+      set(_emulator "sh;${PROJECT_SOURCE_DIR}/tests/support/ownnetwork.sh")
+    endif()
+    zuvo_register_suites(${name} ${ZT_TIMEOUT} "${ZT_LABELS}" "${_emulator}" "")
+    return()
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
