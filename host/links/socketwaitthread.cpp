@@ -93,32 +93,50 @@ void SocketWaitThread::Run()
     pthread_setname_np(pthread_self(), "zuvo-datagrams");
     Watch watch;
     std::vector<pollfd> polled;
+    // The watch takes its owner's locks: it is read on the first round, after
+    // a wake-up (a change or a stop) and after a failed wait, never because a
+    // datagram came or a tick passed; those poll the same descriptors again.
+    bool readWatch = true;
     for (;;) {
-        // The wake-up is taken before the stop and the watch are looked at:
-        // a stop or a change after this point sets the counter again and
-        // ends the coming wait at once.
-        uint64_t count = 0;
-        while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
-        }
-        {
-            std::lock_guard<std::mutex> lock(loopMutex_);
-            if (stopping_.load(std::memory_order_acquire)) {
-                looping_ = false;
-                break;
+        if (readWatch) {
+            readWatch = false;
+            // The wake-up is taken before the stop and the watch are looked
+            // at: a stop or a change after this point sets the counter again
+            // and ends the coming wait at once. Between two readings of the
+            // watch the counter stays set, so a change made meanwhile (during
+            // a read) ends the next wait as well.
+            uint64_t count = 0;
+            while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
             }
+            {
+                std::lock_guard<std::mutex> lock(loopMutex_);
+                if (stopping_.load(std::memory_order_acquire)) {
+                    looping_ = false;
+                    break;
+                }
+            }
+            watch.descriptors.clear();
+            watch.timeoutMs = -1;
+            watch_(&watch);
+            polled.clear();
+            polled.push_back(pollfd{wakeFd_, POLLIN, 0});
+            for (int descriptor : watch.descriptors)
+                polled.push_back(pollfd{descriptor, POLLIN, 0});
         }
-        watch.descriptors.clear();
-        watch.timeoutMs = -1;
-        watch_(&watch);
-        polled.clear();
-        polled.push_back(pollfd{wakeFd_, POLLIN, 0});
-        for (int descriptor : watch.descriptors)
-            polled.push_back(pollfd{descriptor, POLLIN, 0});
+        for (pollfd& entry : polled)
+            entry.revents = 0;
         const int ready = poll(polled.data(), nfds_t(polled.size()), watch.timeoutMs);
-        if (ready < 0 && errno != EINTR)
-            continue; // the next round reads the watch anew
-        if (stopping_.load(std::memory_order_acquire))
-            continue; // ends at the top
+        if (ready < 0) {
+            if (errno != EINTR)
+                readWatch = true; // the next round reads the watch anew
+            continue;
+        }
+        if (stopping_.load(std::memory_order_acquire)) {
+            readWatch = true; // ends at the top
+            continue;
+        }
+        if (polled[0].revents != 0)
+            readWatch = true; // a change: read after this round's read step
         bool socketReady = ready == 0; // a timeout reads as well
         for (size_t i = 1; i < polled.size() && !socketReady; ++i)
             socketReady = polled[i].revents != 0;

@@ -10,7 +10,9 @@
 // - Any other thread: Start, StopSoon, Stop, Wake. Stop joins the thread.
 // Wake (and Start on a running loop) makes the loop call Watch again before
 // it sleeps: whoever changes what Watch reports calls it after the change,
-// so a poll never outlasts a closed socket.
+// so a poll never outlasts a closed socket. Only then (and on the first
+// round, and after a failed wait) does the loop call Watch: after a datagram
+// or a timeout it waits on the descriptors Watch gave last.
 //
 // Starting against a loop that is just ending: Start and the loop's decision
 // to end take one lock, so a start either reaches the running loop or joins
