@@ -93,6 +93,9 @@ void SocketWaitThread::Run()
     pthread_setname_np(pthread_self(), "zuvo-datagrams");
     Watch watch;
     std::vector<pollfd> polled;
+    // Per entry of polled: the rounds in a row it reported a hang-up or an
+    // error without data.
+    std::vector<int> stuckRounds;
     // The watch takes its owner's locks: it is read on the first round, after
     // a wake-up (a change or a stop) and after a failed wait, never because a
     // datagram came or a tick passed; those poll the same descriptors again.
@@ -122,6 +125,7 @@ void SocketWaitThread::Run()
             polled.push_back(pollfd{wakeFd_, POLLIN, 0});
             for (int descriptor : watch.descriptors)
                 polled.push_back(pollfd{descriptor, POLLIN, 0});
+            stuckRounds.assign(polled.size(), 0);
         }
         for (pollfd& entry : polled)
             entry.revents = 0;
@@ -138,8 +142,26 @@ void SocketWaitThread::Run()
         if (polled[0].revents != 0)
             readWatch = true; // a change: read after this round's read step
         bool socketReady = ready == 0; // a timeout reads as well
-        for (size_t i = 1; i < polled.size() && !socketReady; ++i)
-            socketReady = polled[i].revents != 0;
+        size_t kept = 1;
+        for (size_t i = 1; i < polled.size(); ++i) {
+            const short reported = polled[i].revents;
+            // A hang-up, or an error without data, is reported at once on
+            // every wait while it lasts. The read step gets one round to end
+            // it (reading a socket takes its pending ICMP error); if it is
+            // still there the round after, or the descriptor is not open at
+            // all, the loop stops polling it until the watch is read anew:
+            // otherwise every wait would return at once.
+            const bool stuck = (reported & POLLHUP) != 0 || (reported & (POLLERR | POLLIN)) == POLLERR;
+            stuckRounds[i] = stuck ? stuckRounds[i] + 1 : 0;
+            if ((reported & POLLNVAL) != 0 || stuckRounds[i] > 1)
+                continue;
+            socketReady = socketReady || reported != 0;
+            polled[kept] = polled[i];
+            stuckRounds[kept] = stuckRounds[i];
+            ++kept;
+        }
+        polled.resize(kept);
+        stuckRounds.resize(kept);
         if (socketReady)
             read_();
     }

@@ -12,7 +12,10 @@
 // it sleeps: whoever changes what Watch reports calls it after the change,
 // so a poll never outlasts a closed socket. Only then (and on the first
 // round, and after a failed wait) does the loop call Watch: after a datagram
-// or a timeout it waits on the descriptors Watch gave last.
+// or a timeout it waits on the descriptors Watch gave last. A descriptor
+// that is not open, or that still reports a hang-up or an error without data
+// after a read step, is polled no more until Watch runs again: those states
+// end every wait at once.
 //
 // Starting against a loop that is just ending: Start and the loop's decision
 // to end take one lock, so a start either reaches the running loop or joins

@@ -1,9 +1,10 @@
 // The datagram loop's wait on its own, with UDP sockets on loopback and a read
 // step that drains them as the host's does: when it reads its watch (the
-// first round and after a wake-up, not per datagram or tick), and that a
-// change always reaches the coming wait. Whether the loop sleeps is read from
-// the kernel: blocked in poll() without a deadline. Also run under
-// ThreadSanitizer.
+// first round and after a wake-up, not per datagram or tick), that a change
+// always reaches the coming wait, and that a descriptor stuck in a hang-up,
+// error or invalid state lets the loop sleep instead of spinning. Whether
+// the loop sleeps is read from the kernel: blocked in poll() without a
+// deadline. Also run under ThreadSanitizer.
 #include "host/links/socketwaitthread.h"
 #include "hostfixture.h"
 #include "tests/support/threadstate.h"
@@ -15,11 +16,14 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +64,34 @@ bool SendTo(int from, uint16_t port)
 {
     const sockaddr_in to = LoopbackAddress(port);
     return sendto(from, "datagram", 8, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 8;
+}
+
+// What poll() reports for fd at once (0: nothing).
+short ReportedNow(int fd)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, 0) == 1 ? entry.revents : short(0);
+}
+
+// A UDP socket connected to a loopback port nobody listens on, after one
+// send there: the kernel's port-unreachable answer is pending on it
+// (POLLERR). With IP_RECVERR it is also queued on the socket's error queue,
+// which only a read of that queue empties.
+int RefusedSocket(bool errorQueue, uint16_t* refusedPort)
+{
+    const int fd = BoundSocket();
+    const int placeholder = BoundSocket();
+    *refusedPort = PortOf(placeholder);
+    close(placeholder); // the port is free again: nobody listens there
+    const int on = 1;
+    const sockaddr_in to = LoopbackAddress(*refusedPort);
+    if (fd < 0 || (errorQueue && setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0)
+        || connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 || send(fd, "x", 1, 0) != 1) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 class WaitLoop : public ::testing::Test {
@@ -266,5 +298,104 @@ INSTANTIATE_TEST_SUITE_P(Changes, WatchChange,
                          ::testing::Values(ChangeCase{"WhileAsleep", ChangeCase::WhileAsleep},
                                            ChangeCase{"DuringARead", ChangeCase::DuringARead},
                                            ChangeCase{"RightAfterTheWatch", ChangeCase::RightAfterTheWatch}));
+
+// --- Descriptors that report without anything to read --------------------------
+
+// A watched socket next to a healthy one, in a state poll() reports at once
+// every time it is asked while the read step finds nothing to read there.
+// Either the read step clears the state (a pending port-unreachable error,
+// consumed by the read) and the socket stays watched, or the loop stops
+// polling the socket until its watch changes: in both cases the loop sleeps,
+// and the healthy socket's datagrams wake it.
+struct StuckCase {
+    const char* name;
+    // Makes the socket in its state; its port for a datagram to it (0: none can reach it).
+    std::function<int(WaitLoop* fixture, uint16_t* port)> make;
+    short reported;    // what poll() reports for it before the loop starts
+    bool readClears;   // the read step ends the state: datagrams to it are read afterwards
+};
+
+void PrintTo(const StuckCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StuckDescriptor : public WaitLoop, public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(StuckDescriptor, LetsTheLoopSleepAndTheHealthySocketsBeRead)
+{
+    const StuckCase& c = GetParam();
+    const int healthy = Own(BoundSocket());
+    const int sender = Own(BoundSocket());
+    ASSERT_GE(healthy, 0);
+    ASSERT_GE(sender, 0);
+    uint16_t stuckPort = 0;
+    const int stuck = c.make(this, &stuckPort);
+    ASSERT_GE(stuck, 0);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return (ReportedNow(stuck) & c.reported) == c.reported; }))
+        << "the socket is not in its state: " << ReportedNow(stuck);
+    SetWatch({healthy, stuck});
+    StartLoop();
+    ASSERT_TRUE(FallsAsleep()) << "with nothing sent";
+
+    ASSERT_TRUE(SendTo(sender, PortOf(healthy)));
+    EXPECT_TRUE(Reaches(healthy, 1));
+    EXPECT_TRUE(FallsAsleep()) << "after a datagram on the healthy socket";
+
+    if (c.readClears) {
+        const int peer = Own(BoundSocket(stuckPort)); // the refused port answers now
+        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(SendTo(peer, PortOf(stuck)));
+        EXPECT_TRUE(Reaches(stuck, 1)) << "the socket whose error was read is watched no more";
+        EXPECT_TRUE(FallsAsleep());
+    }
+
+    // A change: the loop looks at the watch again, meets the stuck socket
+    // again, and sleeps.
+    loop->Wake();
+    EXPECT_TRUE(hosttest::WaitFor([&] { return watches.load() >= 2; }));
+    EXPECT_TRUE(FallsAsleep()) << "after a change";
+    ASSERT_TRUE(SendTo(sender, PortOf(healthy)));
+    EXPECT_TRUE(Reaches(healthy, 2));
+}
+
+// A socket closed under the loop, its number still in the watch (its owner
+// has not told the loop yet). The number is one this process can never have
+// open (the descriptor limit), so no descriptor opened meanwhile takes it.
+int ClosedSocket(WaitLoop*, uint16_t*)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    return limit.rlim_cur >= rlim_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() - 1
+                                                                      : int(limit.rlim_cur);
+}
+
+// Shut down both ways (an unconnected socket is shut down all the same,
+// though the call answers ENOTCONN): a hang-up with nothing to read.
+int HungUpSocket(WaitLoop* fixture, uint16_t*)
+{
+    const int fd = fixture->Own(BoundSocket());
+    if (fd >= 0)
+        shutdown(fd, SHUT_RDWR);
+    return fd;
+}
+
+int ErrorQueueSocket(WaitLoop* fixture, uint16_t* port)
+{
+    return fixture->Own(RefusedSocket(true, port));
+}
+
+int RefusedPortSocket(WaitLoop* fixture, uint16_t* port)
+{
+    return fixture->Own(RefusedSocket(false, port));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StuckDescriptor,
+    ::testing::Values(StuckCase{"Closed", ClosedSocket, POLLNVAL, false},
+                      StuckCase{"HungUp", HungUpSocket, POLLHUP, false},
+                      StuckCase{"ErrorQueueTheReadLeaves", ErrorQueueSocket, POLLERR, false},
+                      StuckCase{"PortUnreachableTheReadConsumes", RefusedPortSocket, POLLERR, true}));
 
 } // namespace
