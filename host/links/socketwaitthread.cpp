@@ -40,6 +40,16 @@ void SocketWaitThread::Wake()
     }
 }
 
+void SocketWaitThread::LetGo()
+{
+    std::unique_lock<std::mutex> lock(pollMutex_);
+    // A poll() that starts after this sees the request and reads the watch
+    // first; one under way ends with the wake-up.
+    ++letGoRequests_;
+    Wake();
+    pollEnded_.wait(lock, [this] { return !polling_; });
+}
+
 bool SocketWaitThread::Start()
 {
     if (wakeFd_ < 0)
@@ -100,6 +110,7 @@ void SocketWaitThread::Run()
     // a wake-up (a change or a stop) and after a failed wait, never because a
     // datagram came or a tick passed; those poll the same descriptors again.
     bool readWatch = true;
+    uint64_t letGoSeen = 0; // LetGo calls answered by reading the watch
     for (;;) {
         if (readWatch) {
             readWatch = false;
@@ -118,6 +129,11 @@ void SocketWaitThread::Run()
                     break;
                 }
             }
+            {
+                // This reading of the watch answers every LetGo so far.
+                std::lock_guard<std::mutex> lock(pollMutex_);
+                letGoSeen = letGoRequests_;
+            }
             watch.descriptors.clear();
             watch.timeoutMs = -1;
             watch_(&watch);
@@ -129,7 +145,23 @@ void SocketWaitThread::Run()
         }
         for (pollfd& entry : polled)
             entry.revents = 0;
+        {
+            std::lock_guard<std::mutex> lock(pollMutex_);
+            if (letGoRequests_ != letGoSeen) {
+                // The descriptors are being closed: read the watch (it waits
+                // for the change to end) instead of polling them again.
+                letGoSeen = letGoRequests_;
+                readWatch = true;
+                continue;
+            }
+            polling_ = true;
+        }
         const int ready = poll(polled.data(), nfds_t(polled.size()), watch.timeoutMs);
+        {
+            std::lock_guard<std::mutex> lock(pollMutex_);
+            polling_ = false;
+        }
+        pollEnded_.notify_all();
         if (ready < 0) {
             if (errno != EINTR)
                 readWatch = true; // the next round reads the watch anew
