@@ -145,6 +145,11 @@ void CLiveLib::CloseSockets()
     for (std::unique_ptr<LinkSocket>& socket : closing)
         if (multicastReceive && !socket->destinations.empty())
             socket->LeaveGroup(socket->destinations.front().address, networkInterface);
+    // A sleeping loop's poll() keeps the sockets bound to their ports after
+    // they are closed: it lets go of them first, so a socket reopened on the
+    // link's port right after gets that port.
+    if (datagramThread)
+        datagramThread->LetGo();
     closing.clear();
     videoSocketSet.clear();
     UpdateDatagramLoop();

@@ -7,16 +7,24 @@
 //
 // Threads
 // - The loop's own thread: Watch and Read (given at construction) run there.
-// - Any other thread: Start, StopSoon, Stop, Wake. Stop joins the thread.
+// - Any other thread: Start, StopSoon, Stop, Wake, LetGo. Stop joins the
+//   thread; LetGo waits until the loop is out of poll().
 // Wake (and Start on a running loop) makes the loop call Watch again before
 // it sleeps: whoever changes what Watch reports calls it after the change,
-// so a poll never outlasts a closed socket.
+// so a poll never outlasts a closed socket. Only then (and on the first
+// round, and after a failed wait) does the loop call Watch: after a datagram
+// or a timeout it waits on the descriptors Watch gave last. A descriptor
+// that is not open, or that still reports a hang-up or an error without data
+// after a read step, is polled no more until Watch runs again: those states
+// end every wait at once.
 //
 // Starting against a loop that is just ending: Start and the loop's decision
 // to end take one lock, so a start either reaches the running loop or joins
 // the ended thread and starts it afresh; it is never lost.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -48,6 +56,14 @@ public:
     void Stop();
     // The watch changed: the loop looks at it again before it sleeps.
     void Wake();
+    // Returns once the loop waits on none of the descriptors an earlier
+    // Watch gave, and wakes it to call Watch again. A socket that a poll()
+    // waits on stays open in the kernel (bound to its port) until that
+    // poll() returns, although its descriptor is closed: whoever closes a
+    // watched socket calls this first, while it holds what Watch takes, so
+    // the port is free at once (a socket reopened on it gets it). Never from
+    // the loop's own thread's Watch or Read (it returns at once there).
+    void LetGo();
     // True from a start until the loop's last act.
     bool Running() const { return running_.load(std::memory_order_acquire); }
 
@@ -67,4 +83,10 @@ private:
     // Guards looping_: whether the loop runs and has not decided to end.
     std::mutex loopMutex_;
     bool looping_ = false;
+    // Guards polling_ (the loop is inside poll()) and letGoRequests_ (LetGo
+    // calls so far); pollEnded_ tells a LetGo that the poll() ended.
+    std::mutex pollMutex_;
+    std::condition_variable pollEnded_;
+    bool polling_ = false;
+    uint64_t letGoRequests_ = 0;
 };

@@ -185,6 +185,28 @@ TEST_F(DatagramLoop, SleepsOnItsSocketsWithoutATimer)
     EXPECT_TRUE(hosttest::WaitFor([&] { return testsupport::ThreadsNamed("zuvo-datagrams").empty(); }));
 }
 
+// A socket that the sleeping loop polls stays bound to its port until the
+// poll ends, although its descriptor is closed: the media socket reopened on
+// its port (the one the peer sends to) must get that port while the loop
+// sleeps on the old one, and the peer's datagrams must still come in.
+TEST_F(DatagramLoop, TheMediaSocketReopensOnItsPortWhileTheLoopSleepsOnIt)
+{
+    PeerSocket peer;
+    StartLink(ProtocolRtp, peer);
+    host->localPort = hostPort;
+    std::vector<int> threads;
+    ASSERT_TRUE(hosttest::WaitFor([&] { return !(threads = testsupport::ThreadsNamed("zuvo-datagrams")).empty(); }));
+    ASSERT_EQ(threads.size(), 1u);
+    const int tid = threads.front();
+    for (uint16_t round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(hosttest::WaitFor([&] { return testsupport::PollsWithoutDeadline(tid); })) << "round " << round;
+        ASSERT_EQ(host->OpenMediaSocket(true), QString());
+        ASSERT_EQ(host->socketSet.size(), 1u);
+        EXPECT_EQ(host->socketSet.front()->LocalPort(), hostPort) << "round " << round;
+        Settle(peer, round);
+    }
+}
+
 // --- Whom each link kind listens to --------------------------------------------
 
 struct SourceCase {
