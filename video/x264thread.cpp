@@ -138,8 +138,11 @@ void x264thread::run()
         std::unique_lock<std::mutex> lock(wakeMutex);
         wake.wait_for(lock, kIdleLook);
     }
-    // Stopped: every picture still queued is encoded, oldest first.
-    while (EncodeOne()) {
+    // Stopped: every picture queued by now is encoded, oldest first. Only
+    // those: a camera still delivering faster than the encoder takes its
+    // pictures would otherwise hold the thread here, and the stop that joins
+    // it, for as long as it delivers.
+    for (int left = Waiting(); left > 0 && EncodeOne(); --left) {
     }
     status.store(StatusNone, std::memory_order_relaxed);
 }

@@ -41,8 +41,9 @@ public:
 
     // Starts the thread (the running flag set); a running thread is kept.
     void Start();
-    // Clears the running flag; the thread encodes every picture still
-    // queued and ends, and is joined.
+    // Clears the running flag; the thread encodes the pictures queued by
+    // then (not those a camera still delivers meanwhile) and ends, and is
+    // joined.
     void Stop();
     bool IsRunning() const;
 

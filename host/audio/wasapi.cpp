@@ -16,6 +16,12 @@ namespace {
 constexpr int kCaptureEventTimeoutMs = 3000;
 // Render passes per render buffer when no capture packet wakes the loop.
 constexpr uint32_t kRenderPassesPerBuffer = 4;
+// One pass takes at most this many capture buffers' worth of packets: a
+// source that delivers faster than the slot takes it (a pipe fed faster
+// than real time) would otherwise keep the loop in the capture drain for
+// good, the output unfed and a stop unheard. The rest stays with the device
+// and is taken by the next pass, which follows at once.
+constexpr uint64_t kCapturePassBuffers = 4;
 
 // The exclusive-mode probe: rates from the highest down, and for each the
 // (valid, container) bit pairs. 8-bit samples are left out: the buffer slots
@@ -506,6 +512,7 @@ void Wasapi::run()
         std::max(1, int(uint64_t(renderFrames_) * 1000 / renderRate / kRenderPassesPerBuffer));
     using Clock = std::chrono::steady_clock;
     auto lastPacket = Clock::now();
+    const uint64_t passCaptureFrames = std::max<uint64_t>(captureFrames_, 1) * kCapturePassBuffers;
 
     while (running_.load(std::memory_order_acquire)) {
         const Event::Wait woke = captureEvent_.wait(renderPassMs, &stopEvent_);
@@ -517,7 +524,13 @@ void Wasapi::run()
                 setRunFault(RunFault::CaptureGetBuffer, 0);
                 return;
             }
+            uint64_t taken = 0;
             while (next != 0) {
+                if (taken >= passCaptureFrames) {
+                    // More waits: the next pass comes at once for it.
+                    captureEvent_.set();
+                    break;
+                }
                 uint8_t* data = nullptr;
                 uint32_t frames = 0, flags = 0;
                 uint64_t position = 0;
@@ -535,6 +548,7 @@ void Wasapi::run()
                     return;
                 }
                 lastPacket = Clock::now();
+                taken += frames;
                 if (captureService_->getNextPacketSize(&next) != Status::Ok)
                     next = 0;
             }

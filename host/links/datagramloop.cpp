@@ -1,7 +1,7 @@
 // The datagram loop and the send path. Whenever a socket of the link has a
 // datagram, the loop's thread (asleep in poll() on the sockets otherwise)
-// reads everything pending on every socket of the link into the one receive
-// buffer and hands it to the engine; the engine's sending threads write each
+// reads what is pending on every socket of the link (a bounded number per
+// step) into the one receive buffer and hands it to the engine; the engine's sending threads write each
 // packet to every destination. Neither allocates per datagram, and neither
 // waits on the GUI thread while it holds the engine or the sets.
 #include "host/livehost.h"
@@ -28,6 +28,13 @@ constexpr int kRefusalBytes = 12;
 constexpr char kRefusal[kRefusalBytes] = {char(0x80), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // After an answer, this many further datagrams pass before the next one.
 constexpr int32_t kRefusalPause = 5;
+
+// One read step takes at most this many datagrams from each socket of the
+// sets (what is left stays queued on the socket, and the loop's wait
+// returns at once for it). A peer flooding the link faster than the loop
+// hands its datagrams on would otherwise keep the step going for good: the
+// sets' lock held against the GUI thread's changes, and a stop never seen.
+constexpr int kDatagramsPerStep = 64;
 
 bool FixedAddressRtp(int32_t protocol)
 {
@@ -168,14 +175,21 @@ void CLiveLib::readPendingDatagrams()
 
     char* buffer = receiveBuffer.get();
     std::shared_lock<LinkSetLock> walk(datagramLock);
+    // The step's whole budget, taken at entry: a walk begun anew after a
+    // learned sender does not start it afresh (a sender hopping from port
+    // to port would be learned at every datagram).
+    int budget = kDatagramsPerStep * int(socketSet.size());
     bool again = true;
-    while (again) {
+    while (again && budget > 0) {
         again = false;
         for (const std::unique_ptr<LinkSocket>& entry : socketSet) {
             LinkSocket* socket = entry.get();
             SocketAddress from;
             int length;
-            while ((length = socket->ReceiveFrom(buffer, kReceiveBufferBytes, &from)) >= 0) {
+            for (int taken = 0; taken < kDatagramsPerStep && budget > 0; ++taken) {
+                if ((length = socket->ReceiveFrom(buffer, kReceiveBufferBytes, &from)) < 0)
+                    break;
+                --budget;
                 if (!HandleDatagram(socket, length, from))
                     continue;
                 // Learning changes a destination list: take the lock for

@@ -480,4 +480,54 @@ TEST_F(DatagramLoop, TheThreadThatChangesTheSetsMaySendThroughThem)
     EXPECT_EQ(std::string(received.bytes.begin(), received.bytes.end()), "stop");
 }
 
+// A peer that never lets up: each datagram the loop hands to the engine has
+// the next one already waiting on the socket. The loop's read step takes a
+// bounded number at a time, so between steps the GUI thread gets the sets'
+// lock for a change and a stop request ends the loop, while the flood goes
+// on.
+class FloodingPeer : public DatagramTap {
+public:
+    FloodingPeer(const PeerSocket& peer, uint16_t hostPort) : peer_(peer), hostPort_(hostPort) {}
+    void Handed(const char*, int, const SocketAddress&, int) override
+    {
+        handed.fetch_add(1);
+        if (flood.load())
+            peer_.SendTo(RtpDatagram(sequence_++, 0x1111, kShort), kLoopback, hostPort_);
+    }
+    std::atomic<bool> flood{true};
+    std::atomic<int> handed{0};
+
+private:
+    const PeerSocket& peer_;
+    uint16_t hostPort_;
+    uint16_t sequence_ = 100; // the loop's thread only
+};
+
+TEST_F(DatagramLoop, AFloodThatNeverLetsUpLeavesTheSetsToTheGuiAndTheLoopStops)
+{
+    PeerSocket peer;
+    StartLink(ProtocolRtp, peer);
+    FloodingPeer flooding(peer, hostPort);
+    host->datagramTap.store(&flooding);
+    ASSERT_TRUE(Send(peer, 1, kShort));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return flooding.handed.load() > 1000; })) << "the flood did not start";
+
+    std::atomic<bool> changed{false};
+    std::thread gui([&] {
+        std::lock_guard<LinkSetLock> changing(host->datagramLock);
+        changed.store(true);
+    });
+    const bool guiGotTheSets = hosttest::WaitFor([&] { return changed.load(); });
+    ASSERT_NE(host->datagramThread, nullptr);
+    host->datagramThread->StopSoon();
+    const bool loopStopped = hosttest::WaitFor([&] { return !host->datagramThread->Running(); });
+    flooding.flood.store(false);
+    gui.join();
+    // The tap goes once the loop no longer calls it.
+    ASSERT_TRUE(hosttest::WaitFor([&] { return !host->datagramThread->Running(); }));
+    host->datagramTap.store(&tap);
+    EXPECT_TRUE(guiGotTheSets) << "the read step held the sets' lock for as long as the flood lasted";
+    EXPECT_TRUE(loopStopped) << "the read step never returned to see the stop";
+}
+
 } // namespace

@@ -52,11 +52,13 @@ public:
     uint32_t period = 480;
     uint32_t align = 8;
     std::atomic<uint32_t> waiting{0}; // packets ready (fed by the test)
+    // A device that never lets up: the next packet is always there.
+    std::atomic<bool> endless{false};
     std::vector<uint8_t> packet;
     uint64_t position = 0;
     Status getNextPacketSize(uint32_t* frames) override
     {
-        *frames = waiting.load() ? period : 0;
+        *frames = endless.load() || waiting.load() ? period : 0;
         return Status::Ok;
     }
     Status getBuffer(uint8_t** data, uint32_t* frames, uint32_t* flags, uint64_t* pos) override
@@ -70,7 +72,9 @@ public:
     }
     Status releaseBuffer(uint32_t frames) override
     {
-        waiting.fetch_sub(1);
+        uint32_t w = waiting.load();
+        while (w > 0 && !waiting.compare_exchange_weak(w, w - 1)) {
+        }
         position += frames;
         return Status::Ok;
     }

@@ -1,7 +1,8 @@
 // The Wasapi client's set-up and thread against a scripted core-audio layer:
 // the exclusive probe with the ALSA format mapping, format conversions,
 // buffer durations, the error texts of the set-up steps, the not-aligned
-// retry, the thread's stop and scheduling, and the render side's own clock.
+// retry, the thread's stop and scheduling, the render side's own clock, and
+// a capture device that never lets up.
 #include "fakecoreaudio.h"
 #include "host/audio/wasapi.h"
 
@@ -432,5 +433,37 @@ TEST(WasapiThread, TheOutputIsFilledAsItPlaysWithOrWithoutCapture)
         EXPECT_EQ(rig.audio.outputBlocks.load() - callsBefore, s.calls) << "played " << played;
     }
     rig.wasapi->stopThread();
+    EXPECT_TRUE(rig.wasapi->error().isEmpty()) << rig.wasapi->error().toStdString();
+}
+
+// A capture device that always has the next packet ready (a source fed
+// faster than real time): each pass takes a bounded share of it, so the
+// output is still filled as it plays and a stop is still heard. Nothing
+// captured is left behind: the rest is taken at the next pass, at once.
+TEST(WasapiThread, ACaptureThatNeverLetsUpLeavesTheOutputPlayingAndTheStopHeard)
+{
+    Rig rig(Named("Mic"), Named("Speakers"));
+    ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
+    ASSERT_TRUE(rig.wasapi->StartWasapi());
+    FakeClient* capture = rig.enumerator->lastCapture;
+    FakeClient* render = rig.enumerator->lastRender;
+    ASSERT_TRUE(capture && render);
+    ASSERT_TRUE(WaitFor([&] { return render->render.queued.load() == render->render.buffer; }));
+    capture->capture.endless = true;
+    capture->feed();
+    ASSERT_TRUE(WaitFor([&] { return rig.audio.inputBlocks.load() > 1000; })) << "the flood did not start";
+    const uint64_t before = render->render.written.load();
+    render->render.play(480);
+    const bool outputFilled = WaitFor([&] { return render->render.written.load() == before + 480; });
+    std::atomic<bool> stopped{false};
+    std::thread gui([&] {
+        rig.wasapi->stopThread();
+        stopped.store(true);
+    });
+    const bool stopHeard = WaitFor([&] { return stopped.load(); });
+    capture->capture.endless = false;
+    gui.join();
+    EXPECT_TRUE(outputFilled) << "the output was not filled while the capture flooded";
+    EXPECT_TRUE(stopHeard) << "the stop was not heard while the capture flooded";
     EXPECT_TRUE(rig.wasapi->error().isEmpty()) << rig.wasapi->error().toStdString();
 }
