@@ -176,8 +176,12 @@ built() { # dir
 mkdir -p "$ROOT"
 rm -f "$ROOT"/build*.built "$ROOT/background.stages"
 asan_built=0
+# Each suite of these tests runs in one process: a process under the
+# sanitizers costs up to a second of CPU to start and to check for leaks at
+# its end, more than most tests, and the tests of a suite share their
+# fixture's design. CTest then counts suites here, not single tests.
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF -DZUVO_TEST_PROGRAMS=unit \
+  -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF -DZUVO_TEST_PROGRAMS=unit -DZUVO_TEST_PER_SUITE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   && asan_built=1
 # The unit tests spend much of their time waiting on real time (audio paced
