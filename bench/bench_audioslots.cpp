@@ -4,6 +4,7 @@
 // engine gate), against a memcpy of the same bytes in and out. The engine
 // calls are the host's test seam doing nothing, so only the slots' own work
 // is timed. Counters: ns per frame of each and the slots/memcpy ratio.
+#include "tests/host/support/hosttestaccess.h"
 #include "host/livehost.h"
 
 #include <QCoreApplication>
@@ -37,21 +38,21 @@ void BM_SlotsPerFrame(benchmark::State& state)
     const int bits = int(state.range(0));
     CLiveLib host;
     host.StartEngine(0);
-    if (!host.engine) {
+    if (!Fields(host).engine) {
         state.SkipWithError("no engine");
         return;
     }
-    host.engineAudio.store(&kNoEngine);
-    host.inputSampleBits.store(bits);
-    host.outputSampleBits.store(bits);
-    host.inputChannels.store(2);
-    host.settings.outputChannels = 2;
-    host.settings.latencyMs = 0;
-    host.transmitting.store(true);
-    host.playing.store(true); // the play position is kept too
-    host.playRate.store(kRate);
-    host.playRemaining.store(INT32_MAX);
-    host.audioRunning.store(true);
+    Fields(host).engineAudio.store(&kNoEngine);
+    Fields(host).inputSampleBits.store(bits);
+    Fields(host).outputSampleBits.store(bits);
+    Fields(host).inputChannels.store(2);
+    Fields(host).settings.outputChannels = 2;
+    Fields(host).settings.latencyMs = 0;
+    Fields(host).transmitting.store(true);
+    Fields(host).playing.store(true); // the play position is kept too
+    Fields(host).playRate.store(kRate);
+    Fields(host).playRemaining.store(INT32_MAX);
+    Fields(host).audioRunning.store(true);
 
     const int bytes = kFrames * 2 * bits / 8;
     const size_t size = static_cast<size_t>(bytes);
@@ -81,9 +82,9 @@ void BM_SlotsPerFrame(benchmark::State& state)
         }
         copySeconds = Seconds(Clock::now() - start);
     }
-    host.audioRunning.store(false);
-    host.playing.store(false);
-    host.engineAudio.store(nullptr);
+    Fields(host).audioRunning.store(false);
+    Fields(host).playing.store(false);
+    Fields(host).engineAudio.store(nullptr);
     const double frames = double(kBlocks) * kFrames;
     state.counters["slots_ns_per_frame"] = slotSeconds * 1e9 / frames;
     state.counters["memcpy_ns_per_frame"] = copySeconds * 1e9 / frames;

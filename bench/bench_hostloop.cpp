@@ -84,18 +84,18 @@ void BM_HostLoopIntoEngine(benchmark::State& state)
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
     host.StartEngine(0);
-    host.peerAddress = QHostAddress(QHostAddress::LocalHost);
-    host.peerPort = 9; // nothing is sent
-    host.localPort = 0;
-    if (!host.engine || !host.OpenMediaSocket(true).isEmpty()) {
+    Fields(host).peerAddress = QHostAddress(QHostAddress::LocalHost);
+    Fields(host).peerPort = 9; // nothing is sent
+    Fields(host).localPort = 0;
+    if (!Fields(host).engine || !host.OpenMediaSocket(true).isEmpty()) {
         state.SkipWithError("no engine or no socket");
         return;
     }
-    host.state.store(LiveLinkLive);
-    host.receiving.store(true);
-    host.audioRunning.store(true);
-    const int fd = host.socketSet.front()->Descriptor();
-    const uint16_t port = host.socketSet.front()->LocalPort();
+    Fields(host).state.store(LiveLinkLive);
+    Fields(host).receiving.store(true);
+    Fields(host).audioRunning.store(true);
+    const int fd = Fields(host).socketSet.front()->Descriptor();
+    const uint16_t port = Fields(host).socketSet.front()->LocalPort();
     GrowReceiveBuffer(fd);
     Sender sender;
     std::vector<int32_t> played(2 * 480);

@@ -427,10 +427,28 @@ public Q_SLOTS:
     void VideoInputLost();
 
 public:
+    // The audio systems the slots can run on (runningAudioSystem).
+    enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
+
+    // GUI thread: the datagram loop runs while an engine runs or a socket
+    // of the link is open, and is told to stop (not joined: callers may hold
+    // the sets' lock) when neither is there any more. Called wherever an
+    // engine or a link socket comes or goes.
+    bool DatagramLoopNeeded() const;
+    void UpdateDatagramLoop();
+    // The datagram loop's thread: what its wait watches (the sockets of the
+    // set, and a timeout for a link on the engine's own transport).
+    void WatchDatagrams(SocketWaitThread::Watch* watch);
+
+    // The address the sockets of a family bind to: the chosen bind address,
+    // or that family's any-address.
+    QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
+
+private:
     // --- Fields the host's parts share ---------------------------------------
     // The audio slots, the links and the datagram loop, the call control, the
-    // player, the recorder and the video hooks reach these, and so do the
-    // tests that set up a host; the windows use only the operations above.
+    // player, the recorder and the video hooks reach these; the windows use
+    // only the operations above, the tests HostTestAccess.
     // The program's settings store (not owned; see the constructor).
     QSettings* const settingsStore;
     LiveLib* engine = nullptr;
@@ -522,7 +540,6 @@ public:
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
     // The audio system that runs (AudioSystem), set before audioRunning.
-    enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
     std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
     // The toolkit input's blocks, handed to the engine at their pace from
     // the pacer's thread (PacedInput); frames handed since the start (that
@@ -536,21 +553,6 @@ public:
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;
 
-    // GUI thread: the datagram loop runs while an engine runs or a socket
-    // of the link is open, and is told to stop (not joined: callers may hold
-    // the sets' lock) when neither is there any more. Called wherever an
-    // engine or a link socket comes or goes.
-    bool DatagramLoopNeeded() const;
-    void UpdateDatagramLoop();
-    // The datagram loop's thread: what its wait watches (the sockets of the
-    // set, and a timeout for a link on the engine's own transport).
-    void WatchDatagrams(SocketWaitThread::Watch* watch);
-
-    // The address the sockets of a family bind to: the chosen bind address,
-    // or that family's any-address.
-    QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
-
-private:
     // Opens the Wasapi client's devices by the chosen names and mode; the
     // slots' widths, rates and channels follow the formats it adjusted.
     bool InitWasapi();

@@ -168,11 +168,11 @@ TEST_F(FakeSysfs, TheModesSettingsFileReachesTheHost)
         EXPECT_EQ(store->fileName().toStdString(), c.settingsPath.toStdString());
 
         auto host = std::make_unique<CLiveLib>(store.get());
-        EXPECT_STREQ(host->settings.server, "echo.portable.test:5042");
-        const ServiceEndpoints services = ReadServiceEndpoints(host->settingsStore);
+        EXPECT_STREQ(Fields(*host).settings.server, "echo.portable.test:5042");
+        const ServiceEndpoints services = ReadServiceEndpoints(Fields(*host).settingsStore);
         EXPECT_EQ(services.officeCodecServer.toStdString(), "office.portable.test:5010");
         EXPECT_EQ(services.relayHost.toStdString(), "relay.portable.test");
-        EXPECT_EQ(PlaybackVideoOutput(host->settingsStore).toStdString(), "PortableDriver@PortableOutput");
+        EXPECT_EQ(PlaybackVideoOutput(Fields(*host).settingsStore).toStdString(), "PortableDriver@PortableOutput");
 
         // A station whose picture is the camera's own size and rate.
         QTemporaryDir recordings;
@@ -183,11 +183,11 @@ TEST_F(FakeSysfs, TheModesSettingsFileReachesTheHost)
         host->NewProfile(&station);
         ASSERT_EQ(host->OpenRecorder(recordings.path(), "camera", 1, "%b_%n"), 0);
         ASSERT_EQ(host->StartStopRecord(true), RecordOk);
-        const Mp4Movie& movie = host->recorder->Video().Movie();
+        const Mp4Movie& movie = Fields(*host).recorder->Video().Movie();
         ASSERT_EQ(movie.tracks.count(movie.videoTrack), 1u);
         EXPECT_EQ(movie.tracks.at(movie.videoTrack).width >> 16, 640u);
         EXPECT_EQ(movie.tracks.at(movie.videoTrack).height >> 16, 360u);
-        EXPECT_EQ(host->recorder->Video().RateValue(), 30000u);
+        EXPECT_EQ(Fields(*host).recorder->Video().RateValue(), 30000u);
         ASSERT_EQ(host->StartStopRecord(false), RecordOk);
         host.reset();
         QFile::remove(c.settingsPath);

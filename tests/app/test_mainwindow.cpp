@@ -559,13 +559,13 @@ TEST_F(MainWindowTest, ACameraThatDoesNotStartOrFailsTakesItsWindowAndReachesThe
         EXPECT_TRUE(shown[0][0].toBool()) << "the window opens with the camera";
         if (c.starts) {
             EXPECT_TRUE(cameraWindow->isVisible());
-            EXPECT_TRUE(window->Host().videoInputOn);
+            EXPECT_TRUE(Fields(window->Host()).videoInputOn);
             ASSERT_FALSE(camera.isNull());
             camera->Fail(QCamera::CameraError, "The camera was unplugged");
             camera->Fail(QCamera::CameraError, "The camera was unplugged");
             EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Can not start video input, Maybe not connected ?")});
         }
-        EXPECT_FALSE(window->Host().videoInputOn);
+        EXPECT_FALSE(Fields(window->Host()).videoInputOn);
         EXPECT_FALSE(cameraWindow->isVisible()) << "the window of a camera that shows nothing goes";
         EXPECT_EQ(window->viewFinderWindow, cameraWindow) << "kept for the next start";
         EXPECT_EQ(window->Host().StopVideo(), 0);
@@ -754,7 +754,7 @@ TEST_F(MainWindowTest, APickupShowsTheWindow)
     EXPECT_TRUE(window->isVisible());
     auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
     ASSERT_NE(live, nullptr);
-    EXPECT_TRUE(window->Host().transmitting.load() || boxes.contains(QStringLiteral("Mic error")) ||
+    EXPECT_TRUE(Fields(window->Host()).transmitting.load() || boxes.contains(QStringLiteral("Mic error")) ||
                 boxes.contains(QStringLiteral("Transmit warning")))
         << boxes.join(", ").toStdString();
 }

@@ -35,7 +35,7 @@ protected:
         StationProfile station = hosttest::Station(ProtocolRtp);
         host->NewProfile(&station);
         host->StartEngine(EngineStartMake);
-        ASSERT_NE(host->engine, nullptr);
+        ASSERT_NE(Fields(*host).engine, nullptr);
         parent.setGeometry(100, 80, 320, 460);
         parent.show();
     }
@@ -49,7 +49,7 @@ protected:
         popup = std::make_unique<MicPopup>(&parent, *host, *store);
         return popup.get();
     }
-    int EngineGain() const { return host->engine->outputGain.load(); }
+    int EngineGain() const { return Fields(*host).engine->outputGain.load(); }
 
     QTemporaryDir scratch;
     std::unique_ptr<QSettings> store;
@@ -108,7 +108,7 @@ TEST_P(MicPopupCases, ShowAndToggle)
     const PopupCase& c = GetParam();
     store->setValue(QStringLiteral("Buttons/FixedCue"), c.storedFixed);
     Fields(*host).outputGainDb = c.cueGainDb;
-    LiveLibSetOutputGain(&host->engine, c.cueGainDb);
+    LiveLibSetOutputGain(&Fields(*host).engine, c.cueGainDb);
     Fields(*host).micMuted = c.micMuted;
     MicPopup* pop = Make();
     pop->muteNotCue = c.muteNotCue;

@@ -407,7 +407,7 @@ TEST_F(EditOps, TheRecordersFileIsRefused)
         }
     };
     feed(300); // 3 s
-    const QString recording = host.recorder->FileName();
+    const QString recording = Fields(host).recorder->FileName();
     editor->newfileselected(recording, 0);
     ASSERT_EQ(editor->itemCount, 1);
     const QFileInfo before(recording);

@@ -25,7 +25,7 @@ namespace {
 
 class HostLifecycle : public ::testing::Test {
 protected:
-    LiveLib* Engine() const { return host ? host->engine : nullptr; }
+    LiveLib* Engine() const { return host ? Fields(*host).engine : nullptr; }
     // The host reads the program's settings store it is handed: here an
     // empty scratch file of each test's own.
     QTemporaryDir scratch;
@@ -35,9 +35,9 @@ protected:
 
 TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
 {
-    const EngineSettings& s = host->settings;
+    const EngineSettings& s = Fields(*host).settings;
     EXPECT_EQ(TheLiveLib, host.get());
-    EXPECT_EQ(host->engine, nullptr);
+    EXPECT_EQ(Fields(*host).engine, nullptr);
     EXPECT_EQ(s.codec, 0);
     EXPECT_EQ(s.bitrate, 64000);
     EXPECT_EQ(s.protocol, ProtocolRtp);
@@ -59,7 +59,7 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
     EXPECT_STREQ(s.description, "Pelvu3");
     EXPECT_STREQ(s.streamTitle, "hello PC");
 
-    const AudioParams& a = host->audioParams;
+    const AudioParams& a = Fields(*host).audioParams;
     EXPECT_EQ(a.bandFrequency[0], 0);
     EXPECT_EQ(a.bandFrequency[2], 100);
     EXPECT_EQ(a.bandGain[2], 205);
@@ -74,16 +74,16 @@ TEST_F(HostLifecycle, AFreshHostHoldsItsDefaults)
     EXPECT_EQ(Fields(*host).outputGainDb, -100.0);
     EXPECT_EQ(Fields(*host).rtpPortOption, 5004);
     EXPECT_EQ(Fields(*host).ownPresence, 1);
-    EXPECT_EQ(host->state.load(), LiveLinkIdle);
-    EXPECT_EQ(host->firstInputMs.load(), -1);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
+    EXPECT_EQ(Fields(*host).firstInputMs.load(), -1);
     EXPECT_EQ(Fields(*host).videoClockMs.load(), -1);
-    EXPECT_TRUE(host->ipv4BindAddress.isNull());
-    EXPECT_FALSE(host->networkInterface.isValid());
+    EXPECT_TRUE(Fields(*host).ipv4BindAddress.isNull());
+    EXPECT_FALSE(Fields(*host).networkInterface.isValid());
     // No engine and no socket: no datagram loop runs.
-    EXPECT_EQ(host->datagramThread, nullptr);
-    EXPECT_NE(host->playVideo, nullptr);
+    EXPECT_EQ(Fields(*host).datagramThread, nullptr);
+    EXPECT_NE(Fields(*host).playVideo, nullptr);
     EXPECT_EQ(Fields(*host).videoDecoder, nullptr);
-    EXPECT_FALSE(host->engineGate.IsOpen());
+    EXPECT_FALSE(Fields(*host).engineGate.IsOpen());
 }
 
 TEST_F(HostLifecycle, TheEchoTestAccountComesFromItsSettingsKeys)
@@ -94,10 +94,10 @@ TEST_F(HostLifecycle, TheEchoTestAccountComesFromItsSettingsKeys)
     store.setValue(QStringLiteral("Services/OfficeCodecHost"), QStringLiteral("2001:db8::10"));
     store.setValue(QStringLiteral("Services/RelayHost"), QStringLiteral(" relay.example.test "));
     host = std::make_unique<CLiveLib>(&store);
-    EXPECT_STREQ(host->settings.server, "echo.example.test:5042");
-    EXPECT_STREQ(host->settings.user, "probe");
-    EXPECT_STREQ(host->settings.password, "tirvaku");
-    const ServiceEndpoints services = ReadServiceEndpoints(host->settingsStore);
+    EXPECT_STREQ(Fields(*host).settings.server, "echo.example.test:5042");
+    EXPECT_STREQ(Fields(*host).settings.user, "probe");
+    EXPECT_STREQ(Fields(*host).settings.password, "tirvaku");
+    const ServiceEndpoints services = ReadServiceEndpoints(Fields(*host).settingsStore);
     EXPECT_EQ(services.officeCodecServer, QByteArray("[2001:db8::10]:5010"));
     EXPECT_EQ(services.relayHost, QStringLiteral("relay.example.test"));
 }
@@ -117,8 +117,8 @@ TEST_F(HostLifecycle, AnOlderPlainEchoTestAccountIsStoredScrambledOnce)
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         host = std::make_unique<CLiveLib>(&store);
-        EXPECT_STREQ(host->settings.user, "plain-user");
-        EXPECT_STREQ(host->settings.password, "plain-pw");
+        EXPECT_STREQ(Fields(*host).settings.user, "plain-user");
+        EXPECT_STREQ(Fields(*host).settings.password, "plain-pw");
         host.reset();
         store.sync();
         for (const auto& key : keys) {
@@ -151,17 +151,17 @@ class NewEngine : public HostLifecycle, public ::testing::WithParamInterface<New
 TEST_P(NewEngine, FillsTheRecordFromTheAudioChoice)
 {
     const NewEngineCase& c = GetParam();
-    host->driver = QString::fromLatin1(c.driver);
-    host->asioDriver = QString::fromLatin1(c.asioDriver);
-    host->monoInput = c.monoInput;
+    Fields(*host).driver = QString::fromLatin1(c.driver);
+    Fields(*host).asioDriver = QString::fromLatin1(c.asioDriver);
+    Fields(*host).monoInput = c.monoInput;
     StationProfile station = Station(ProtocolRtp);
     host->NewProfile(&station);
     host->StartEngine(0);
     ASSERT_NE(Engine(), nullptr);
-    EXPECT_EQ(host->settings.latencyMs, c.expectedLatencyMs);
-    EXPECT_EQ(host->settings.monoInputSelect, c.expectedMonoSelect);
+    EXPECT_EQ(Fields(*host).settings.latencyMs, c.expectedLatencyMs);
+    EXPECT_EQ(Fields(*host).settings.monoInputSelect, c.expectedMonoSelect);
     EXPECT_EQ(Engine()->monitorDelay.load(), c.expectedMonitorDelayFrames);
-    EXPECT_TRUE(host->engineGate.IsOpen());
+    EXPECT_TRUE(Fields(*host).engineGate.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +182,7 @@ TEST_F(HostLifecycle, ANewEngineGetsTheOptionsAndAccountsOfTheHost)
     Fields(*host).rtpTimeOut = 7;
     Fields(*host).sipTlsAnyCertificate = true;
     Fields(*host).returnStreamRecording = RecordMixSplit;
-    host->ipv4BindText = QByteArray("192.0.2.2");
+    Fields(*host).ipv4BindText = QByteArray("192.0.2.2");
     StationProfile station = Station(ProtocolSip, "studio@sip.example.test");
     snprintf(station.user, sizeof station.user, "Default user");
     station.clearMode = 1;
@@ -191,7 +191,7 @@ TEST_F(HostLifecycle, ANewEngineGetsTheOptionsAndAccountsOfTheHost)
     QSignalSpy active(host.get(), &CLiveLib::LiveActive);
     host->StartEngine(0);
     ASSERT_NE(Engine(), nullptr);
-    const EngineSettings& s = host->settings;
+    const EngineSettings& s = Fields(*host).settings;
     EXPECT_EQ(s.remotePort.load(), 5010);
     EXPECT_EQ(s.interopProfile, 31);
     EXPECT_STREQ(s.userAgent, "ZuvoLiveSE(_4.2.1_)Linux");
@@ -270,13 +270,13 @@ TEST_F(HostLifecycle, NetworkOptionsChangedWhileAnEngineRunsWaitForTheNextEngine
     host->SetNetworkOptions(6000, QStringLiteral("other.example.test"), 1, 0, 0, 0, {});
     host->StartEngine(0); // a restart of the running engine
     EXPECT_EQ(Engine()->sipParams[ParamSipIpv6], 0);
-    EXPECT_EQ(host->settings.remotePort.load(), 5004);
+    EXPECT_EQ(Fields(*host).settings.remotePort.load(), 5004);
     host->StopEngine();
     host->StartEngine(0);
     ASSERT_NE(Engine(), nullptr);
     EXPECT_EQ(Engine()->sipParams[ParamSipIpv6], 1);
-    EXPECT_EQ(host->settings.remotePort.load(), 6000);
-    EXPECT_STREQ(host->settings.sipDomain, "other.example.test");
+    EXPECT_EQ(Fields(*host).settings.remotePort.load(), 6000);
+    EXPECT_STREQ(Fields(*host).settings.sipDomain, "other.example.test");
 }
 
 // --- Modes 1 and 2, restart and stop ------------------------------------------
@@ -290,15 +290,15 @@ TEST_F(HostLifecycle, ARunningEngineIsRestartedUpdatedOrResetInPlace)
     LiveLib* made = Engine();
     ASSERT_NE(made, nullptr);
 
-    host->settings.codec = CodecL16; // as the poll leaves it when it follows the caller
+    Fields(*host).settings.codec = CodecL16; // as the poll leaves it when it follows the caller
     host->StartEngine(1);
     EXPECT_EQ(Engine(), made);
-    EXPECT_EQ(host->settings.codec, CodecFollowCaller);
-    EXPECT_TRUE(host->engineGate.IsOpen());
+    EXPECT_EQ(Fields(*host).settings.codec, CodecFollowCaller);
+    EXPECT_TRUE(Fields(*host).engineGate.IsOpen());
 
     host->StartEngine(2);
     EXPECT_EQ(Engine(), made);
-    EXPECT_TRUE(host->engineGate.IsOpen());
+    EXPECT_TRUE(Fields(*host).engineGate.IsOpen());
 
     QSignalSpy status(host.get(), &CLiveLib::UpdateStatusLabel);
     Fields(*host).micMuted = true;
@@ -332,7 +332,7 @@ TEST_F(HostLifecycle, StopEngineEndsItAndSaysSo)
     QSignalSpy status(host.get(), &CLiveLib::UpdateStatusLabel);
     host->StopEngine();
     EXPECT_EQ(Engine(), nullptr);
-    EXPECT_FALSE(host->engineGate.IsOpen());
+    EXPECT_FALSE(Fields(*host).engineGate.IsOpen());
     ASSERT_EQ(active.count(), 1);
     EXPECT_FALSE(active.at(0).at(0).toBool());
     EXPECT_EQ(status.count(), 1);
@@ -381,25 +381,25 @@ TEST_F(HostLifecycle, ARelayStationPlaysItsOneFormatWithTheRelayAccount)
     station.compMode = CompComrex;
     snprintf(station.user, sizeof station.user, "someone");
     host->NewProfile(&station);
-    EXPECT_EQ(host->stationProfile.codec, 3);
-    EXPECT_EQ(host->stationProfile.sampleRate, 48000);
-    EXPECT_EQ(host->stationProfile.bitrate, 48000);
-    EXPECT_EQ(host->stationProfile.frames, 1);
-    EXPECT_EQ(host->stationProfile.compMode, 0);
-    EXPECT_STREQ(host->stationProfile.user, "Default user");
-    EXPECT_EQ(StationJitterWord(host->stationProfile), 100u | (100u << 16));
-    EXPECT_STREQ(host->settings.user, "relayuser");
+    EXPECT_EQ(Fields(*host).stationProfile.codec, 3);
+    EXPECT_EQ(Fields(*host).stationProfile.sampleRate, 48000);
+    EXPECT_EQ(Fields(*host).stationProfile.bitrate, 48000);
+    EXPECT_EQ(Fields(*host).stationProfile.frames, 1);
+    EXPECT_EQ(Fields(*host).stationProfile.compMode, 0);
+    EXPECT_STREQ(Fields(*host).stationProfile.user, "Default user");
+    EXPECT_EQ(StationJitterWord(Fields(*host).stationProfile), 100u | (100u << 16));
+    EXPECT_STREQ(Fields(*host).settings.user, "relayuser");
     // The caller's record is untouched.
     EXPECT_EQ(station.codec, CodecG722);
 
     host->StartEngine(0);
     ASSERT_NE(Engine(), nullptr);
-    EXPECT_EQ(host->settings.codec, 3);
-    EXPECT_EQ(host->settings.bitrate, 48000);
-    EXPECT_EQ(host->settings.sampleRate.load(), 48000);
-    EXPECT_EQ(host->settings.jitterMs.load(), int32_t(100u | (100u << 16)));
-    EXPECT_STREQ(host->settings.user, "relayuser");
-    EXPECT_STREQ(host->settings.password, "relaypw");
+    EXPECT_EQ(Fields(*host).settings.codec, 3);
+    EXPECT_EQ(Fields(*host).settings.bitrate, 48000);
+    EXPECT_EQ(Fields(*host).settings.sampleRate.load(), 48000);
+    EXPECT_EQ(Fields(*host).settings.jitterMs.load(), int32_t(100u | (100u << 16)));
+    EXPECT_STREQ(Fields(*host).settings.user, "relayuser");
+    EXPECT_STREQ(Fields(*host).settings.password, "relaypw");
 }
 
 struct ProfileCase {
@@ -424,12 +424,12 @@ TEST_P(StationSwitch, SetsTheRecordsFormats)
     station.channels = c.channels;
     station.codec = c.codec;
     host->NewProfile(&station);
-    EXPECT_EQ(host->settings.profile, &host->stationProfile);
-    EXPECT_EQ(host->settings.inputRate, c.expectedDeviceRate);
-    EXPECT_EQ(host->settings.outputRate, c.expectedDeviceRate);
-    EXPECT_EQ(host->settings.sampleRate.load(), c.sampleRate);
-    EXPECT_EQ(host->settings.channels, c.expectedChannels);
-    EXPECT_EQ(host->settings.codec, c.expectedCodec);
+    EXPECT_EQ(Fields(*host).settings.profile, &Fields(*host).stationProfile);
+    EXPECT_EQ(Fields(*host).settings.inputRate, c.expectedDeviceRate);
+    EXPECT_EQ(Fields(*host).settings.outputRate, c.expectedDeviceRate);
+    EXPECT_EQ(Fields(*host).settings.sampleRate.load(), c.sampleRate);
+    EXPECT_EQ(Fields(*host).settings.channels, c.expectedChannels);
+    EXPECT_EQ(Fields(*host).settings.codec, c.expectedCodec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -446,13 +446,13 @@ TEST_F(HostLifecycle, TheDefaultUserStationTakesTheDefaultAccount)
     StationProfile own = Station(ProtocolSip, "a@b.test");
     snprintf(own.user, sizeof own.user, "ownuser");
     host->NewProfile(&own);
-    EXPECT_EQ(host->settings.displayName, nullptr);
+    EXPECT_EQ(Fields(*host).settings.displayName, nullptr);
     StationProfile deflt = Station(ProtocolSip, "a@b.test");
     snprintf(deflt.user, sizeof deflt.user, "dEFAULT uSER");
     host->NewProfile(&deflt);
-    EXPECT_STREQ(host->settings.user, "dflt");
-    EXPECT_STREQ(host->settings.password, "dpw");
-    EXPECT_STREQ(host->settings.displayName, "Shown");
+    EXPECT_STREQ(Fields(*host).settings.user, "dflt");
+    EXPECT_STREQ(Fields(*host).settings.password, "dpw");
+    EXPECT_STREQ(Fields(*host).settings.displayName, "Shown");
 }
 
 TEST_F(HostLifecycle, ANewStationRestartsARunningEngine)
@@ -468,8 +468,8 @@ TEST_F(HostLifecycle, ANewStationRestartsARunningEngine)
     host->NewProfile(&second);
     EXPECT_EQ(Engine(), made);
     EXPECT_EQ(status.count(), 1); // the restart cleared the status characters
-    EXPECT_EQ(host->settings.channels, 2);
-    EXPECT_TRUE(host->engineGate.IsOpen());
+    EXPECT_EQ(Fields(*host).settings.channels, 2);
+    EXPECT_TRUE(Fields(*host).engineGate.IsOpen());
 }
 
 // --- Setters and the texts the engine points at ------------------------------
@@ -482,19 +482,19 @@ TEST_F(HostLifecycle, AccountTextsStayWhereTheEnginePointsWhileTheyChange)
     host->NewProfile(&station);
     host->StartEngine(0);
     ASSERT_NE(Engine(), nullptr);
-    const char* user = host->settings.user;
-    const char* password = host->settings.password;
+    const char* user = Fields(*host).settings.user;
+    const char* password = Fields(*host).settings.password;
     host->SetDefaultUser(QStringLiteral("second-and-much-longer-user"), QStringLiteral("two"), QString());
-    EXPECT_EQ(host->settings.user, user);
-    EXPECT_EQ(host->settings.password, password);
+    EXPECT_EQ(Fields(*host).settings.user, user);
+    EXPECT_EQ(Fields(*host).settings.password, password);
     EXPECT_STREQ(user, "second-and-much-longer-user");
     EXPECT_STREQ(password, "two");
 
     host->SetRelayUser(QStringLiteral("r"), QStringLiteral("rp"), QStringLiteral("R"));
-    EXPECT_STREQ(host->settings.user, "r");
-    const char* relay = host->settings.user;
+    EXPECT_STREQ(Fields(*host).settings.user, "r");
+    const char* relay = Fields(*host).settings.user;
     host->SetRelayUser(QString(300, QLatin1Char('x')), QStringLiteral("rp"), QStringLiteral("R"));
-    EXPECT_EQ(host->settings.user, relay);
+    EXPECT_EQ(Fields(*host).settings.user, relay);
     EXPECT_EQ(strlen(relay), size_t(kStationTextSize - 1));
 }
 
@@ -515,34 +515,35 @@ TEST_F(HostLifecycle, SelectInterfaceTakesTheInterfacesAddressesOrTheAnyAddresse
     const QNetworkInterface loopback = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
     ASSERT_TRUE(loopback.isValid());
     host->SelectInterface(loopback.index());
-    EXPECT_EQ(host->networkInterface.index(), loopback.index());
-    EXPECT_EQ(host->ipv4BindAddress, QHostAddress(QHostAddress::LocalHost));
-    EXPECT_EQ(host->ipv4BindText, QByteArray("127.0.0.1"));
-    EXPECT_EQ(host->ipv6BindAddress, QHostAddress(QHostAddress::LocalHostIPv6));
+    EXPECT_EQ(Fields(*host).networkInterface.index(), loopback.index());
+    EXPECT_EQ(Fields(*host).ipv4BindAddress, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(Fields(*host).ipv4BindText, QByteArray("127.0.0.1"));
+    EXPECT_EQ(Fields(*host).ipv6BindAddress, QHostAddress(QHostAddress::LocalHostIPv6));
     host->SelectInterface(-1);
-    EXPECT_EQ(host->ipv4BindAddress, QHostAddress(QHostAddress::AnyIPv4));
-    EXPECT_EQ(host->ipv6BindAddress, QHostAddress(QHostAddress::AnyIPv6));
-    EXPECT_FALSE(host->networkInterface.isValid());
+    EXPECT_EQ(Fields(*host).ipv4BindAddress, QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_EQ(Fields(*host).ipv6BindAddress, QHostAddress(QHostAddress::AnyIPv6));
+    EXPECT_FALSE(Fields(*host).networkInterface.isValid());
     // The texts of the interface chosen before stay.
-    EXPECT_EQ(host->ipv4BindText, QByteArray("127.0.0.1"));
+    EXPECT_EQ(Fields(*host).ipv4BindText, QByteArray("127.0.0.1"));
 }
 
 TEST_F(HostLifecycle, PollIntervalAndTimeMarksReset)
 {
-    Fields(*host).keepAliveCountdownMs = 300;
-    Fields(*host).sipCountdownMs = 900;
-    Fields(*host).lastEvent = 7;
+    HostTestAccess fields(*host);
+    fields.keepAliveCountdownMs = 300;
+    fields.sipCountdownMs = 900;
+    fields.lastEvent = 7;
     host->SetPollInterval(100);
-    EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
-    EXPECT_EQ(Fields(*host).keepAliveCountdownMs, 0);
-    EXPECT_EQ(Fields(*host).sipCountdownMs, 0);
-    EXPECT_EQ(Fields(*host).lastEvent, -2);
-    for (std::atomic<int64_t>* mark : {&Fields(*host).firstVideoMs, &Fields(*host).videoClockMs, &host->encodedVideoMs,
-                                       &host->firstInputMs, &host->lastInputMs})
+    EXPECT_EQ(fields.pollIntervalMs, 100);
+    EXPECT_EQ(fields.keepAliveCountdownMs, 0);
+    EXPECT_EQ(fields.sipCountdownMs, 0);
+    EXPECT_EQ(fields.lastEvent, -2);
+    for (std::atomic<int64_t>* mark : {&fields.firstVideoMs, &fields.videoClockMs, &fields.encodedVideoMs,
+                                       &fields.firstInputMs, &fields.lastInputMs})
         mark->store(1234);
     host->ResetAvTimes();
-    for (std::atomic<int64_t>* mark : {&Fields(*host).firstVideoMs, &Fields(*host).videoClockMs, &host->encodedVideoMs,
-                                       &host->firstInputMs, &host->lastInputMs})
+    for (std::atomic<int64_t>* mark : {&fields.firstVideoMs, &fields.videoClockMs, &fields.encodedVideoMs,
+                                       &fields.firstInputMs, &fields.lastInputMs})
         EXPECT_EQ(mark->load(), -1);
 }
 
@@ -573,7 +574,7 @@ TEST_F(HostLifecycle, ErrorTextsByLinkKind)
         {ProtocolSip, -19, "Connect error: -19"},
     };
     for (const ErrorCase& c : cases) {
-        host->settings.protocol = c.protocol;
+        Fields(*host).settings.protocol = c.protocol;
         EXPECT_EQ(host->ErrorText(c.code, QStringLiteral("srv")), QString::fromLatin1(c.text))
             << "protocol " << c.protocol << " code " << c.code;
     }
@@ -592,7 +593,7 @@ TEST_F(HostLifecycle, TheAudioSlotsPassTheGateOnlyWhileAnEngineRuns)
     ASSERT_NE(Engine(), nullptr);
     EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block)), 0); // audio not running
     EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), 0);
-    host->audioRunning.store(true);
+    Fields(*host).audioRunning.store(true);
     EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block));
     EXPECT_GT(host->AudioOutputBuffer(block, int(sizeof block)), 0);
     host->StopEngine();
@@ -609,10 +610,10 @@ TEST_F(HostLifecycle, TheVideoHookTakesUnitsOnlyWhileAnEngineAndAudioRun)
     host->StartEngine(0);
     ASSERT_NE(Engine(), nullptr);
     EXPECT_EQ(host->VideoEncoderOutput(unit, int(sizeof unit), 1000000), 0);
-    EXPECT_EQ(host->encodedVideoMs.load(), -1);
-    host->audioRunning.store(true);
+    EXPECT_EQ(Fields(*host).encodedVideoMs.load(), -1);
+    Fields(*host).audioRunning.store(true);
     EXPECT_EQ(host->VideoEncoderOutput(unit, int(sizeof unit), 2000000), int(sizeof unit));
-    EXPECT_EQ(host->encodedVideoMs.load(), 2000);
+    EXPECT_EQ(Fields(*host).encodedVideoMs.load(), 2000);
 }
 
 // --- The datagram loop's thread ---------------------------------------------
@@ -620,18 +621,18 @@ TEST_F(HostLifecycle, TheVideoHookTakesUnitsOnlyWhileAnEngineAndAudioRun)
 TEST_F(HostLifecycle, TheDatagramLoopThreadStopsAndStartsAgain)
 {
     host->setWorkerPendingThread(false);
-    EXPECT_EQ(host->datagramThread, nullptr);
+    EXPECT_EQ(Fields(*host).datagramThread, nullptr);
     host->setWorkerPendingThread(true);
-    ASSERT_NE(host->datagramThread, nullptr);
-    SocketWaitThread* thread = host->datagramThread;
+    ASSERT_NE(Fields(*host).datagramThread, nullptr);
+    SocketWaitThread* thread = Fields(*host).datagramThread;
     host->setWorkerPendingThread(true); // already on: the same thread
-    EXPECT_EQ(host->datagramThread, thread);
+    EXPECT_EQ(Fields(*host).datagramThread, thread);
     EXPECT_TRUE(thread->Running());
 }
 
 TEST_F(HostLifecycle, TheDatagramLoopTicksOnlyWhileAnEngineOrASocketIsThere)
 {
-    auto ticking = [&] { return host->datagramThread && host->datagramThread->Running(); };
+    auto ticking = [&] { return Fields(*host).datagramThread && Fields(*host).datagramThread->Running(); };
     StationProfile station = Station(ProtocolRtp);
     host->NewProfile(&station);
     EXPECT_FALSE(ticking());

@@ -3,6 +3,7 @@
 // show (the interfaces offered, the texts users and screen readers meet),
 // and the device-state box from the notifications' device changes,
 // answered through the message-box runner.
+#include "tests/host/support/hosttestaccess.h"
 #include "host/livehost.h"
 #include "stations/chooseaudioio.h"
 #include "windowbase/messagebox.h"
@@ -112,12 +113,12 @@ TEST_F(AudioChooserStore, EveryKeyLayoutGivesTheHostTheStoredChoiceAtConstructio
         for (const auto& key : c.keys)
             store->setValue(QLatin1String(key.first), key.second);
         chooseaudioio chooser(nullptr, host.get(), *store);
-        EXPECT_EQ(host->driver, QLatin1String(c.interface));
-        EXPECT_EQ(host->asioDriver, QLatin1String(c.asioDriver));
-        EXPECT_EQ(host->inputDevice.name, QLatin1String(c.input));
-        EXPECT_EQ(Channels(host->inputDevice), c.inputChannels);
-        EXPECT_EQ(host->outputDevice.name, QLatin1String(c.output));
-        EXPECT_EQ(Channels(host->outputDevice), c.outputChannels);
+        EXPECT_EQ(Fields(*host).driver, QLatin1String(c.interface));
+        EXPECT_EQ(Fields(*host).asioDriver, QLatin1String(c.asioDriver));
+        EXPECT_EQ(Fields(*host).inputDevice.name, QLatin1String(c.input));
+        EXPECT_EQ(Channels(Fields(*host).inputDevice), c.inputChannels);
+        EXPECT_EQ(Fields(*host).outputDevice.name, QLatin1String(c.output));
+        EXPECT_EQ(Channels(Fields(*host).outputDevice), c.outputChannels);
     }
 }
 
@@ -127,14 +128,14 @@ TEST_F(AudioChooserStore, TheMonoRoutingAndLatencyReachTheHost)
     store->setValue("Audio/MonoOutput", 1);
     store->setValue("Audio/WasapiLatency", 30);
     chooseaudioio chooser(nullptr, host.get(), *store);
-    EXPECT_EQ(host->monoInput, 2);
-    EXPECT_EQ(host->monoOutput.load(), 1);
-    EXPECT_EQ(host->wlatency, 30);
+    EXPECT_EQ(Fields(*host).monoInput, 2);
+    EXPECT_EQ(Fields(*host).monoOutput.load(), 1);
+    EXPECT_EQ(Fields(*host).wlatency, 30);
 
     store->clear();
     chooseaudioio defaults(nullptr, host.get(), *store);
-    EXPECT_EQ(host->monoInput, 0);
-    EXPECT_EQ(host->wlatency, -10) << "the default latency";
+    EXPECT_EQ(Fields(*host).monoInput, 0);
+    EXPECT_EQ(Fields(*host).wlatency, -10) << "the default latency";
 }
 
 TEST_F(AudioChooserStore, TheFormOnItsFirstShow)

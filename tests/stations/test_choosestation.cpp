@@ -2,6 +2,7 @@
 // its filter and sort, stations made current for a real engine host, "zuvo:"
 // links, last-used stamps and presence subscriptions. Settings and the data
 // folder live in temporary folders; the locale is fixed.
+#include "tests/host/support/hosttestaccess.h"
 #include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
@@ -124,7 +125,7 @@ TEST_F(StationList, FirstStartMakesTheTwoFixedPhonebooks)
     EXPECT_EQ(Rows(*list), QStringList({"local", "  Echo server", "  Call the Zuvo office"}));
     EXPECT_EQ(list->currentPhonebook, kLocalPhonebook);
     EXPECT_EQ(list->currentStation, 0);
-    EXPECT_STREQ(host.stationProfile.server, "echo.test:5042");
+    EXPECT_STREQ(Fields(host).stationProfile.server, "echo.test:5042");
 
     // Folder and files are the owner's alone.
     EXPECT_EQ(QFileInfo(data.path() + "/Phonebooks").permissions() & kModeBits,
@@ -155,7 +156,7 @@ TEST_F(StationList, StartUpKeysAndLastSelection)
     EXPECT_EQ(list->PhonebookAt(2)->lastUsed[0], "1/2/25, 10:00 AM");
     EXPECT_EQ(list->currentPhonebook, 2);
     EXPECT_EQ(list->currentStation, 1);
-    EXPECT_STREQ(host.stationProfile.name, "B");
+    EXPECT_STREQ(Fields(host).stationProfile.name, "B");
     EXPECT_TRUE(settings->contains("Phonebooks/team.csv"));
     EXPECT_FALSE(settings->contains("Phonebooks/gone.csv"));
     EXPECT_FALSE(settings->contains("Phonebooks/mine.csv"));
@@ -341,7 +342,7 @@ TEST_F(StationList, LinksBecomeStations)
         EXPECT_EQ(list->station.codec, c.codec) << c.link;
         EXPECT_EQ(list->station.sampleRate, c.rate) << c.link;
         EXPECT_EQ(list->station.channels, c.channels) << c.link;
-        EXPECT_STREQ(host.stationProfile.name, c.name) << c.link;
+        EXPECT_STREQ(Fields(host).stationProfile.name, c.name) << c.link;
         EXPECT_EQ(list->currentPhonebook, kLinkPhonebook);
         EXPECT_EQ(list->currentStation, added - 1);
         ASSERT_EQ(asked.count(), added) << c.link;
@@ -378,13 +379,13 @@ TEST_F(StationList, ALinkWhileLiveWaitsForTheLinkToEnd)
     EXPECT_EQ(ReadBack("URI.csv").size(), 1);
     EXPECT_EQ(current.count(), 0);
     EXPECT_STREQ(list->station.name, "Echo server");
-    EXPECT_STREQ(host.stationProfile.name, "Echo server");
+    EXPECT_STREQ(Fields(host).stationProfile.name, "Echo server");
     EXPECT_EQ(list->heldLinkStation(), 0);
     list->setLiveActive(false);
     EXPECT_TRUE(list->tree()->isEnabled());
     ASSERT_EQ(current.count(), 1);
     EXPECT_STREQ(list->station.name, "Studio");
-    EXPECT_STREQ(host.stationProfile.server, "studio.test:5004");
+    EXPECT_STREQ(Fields(host).stationProfile.server, "studio.test:5004");
     EXPECT_EQ(list->heldLinkStation(), -1);
 }
 
@@ -687,7 +688,7 @@ TEST_F(StationList, LinkAccountsSeedsAndSelectionByName)
     EXPECT_TRUE(list->selectProfilebyName("Echo server"));
     EXPECT_EQ(current.count(), before + 1);
     EXPECT_EQ(list->currentPhonebook, kLocalPhonebook);
-    EXPECT_STREQ(host.stationProfile.name, "Echo server");
+    EXPECT_STREQ(Fields(host).stationProfile.name, "Echo server");
     EXPECT_EQ(settings->value("Stations/laststation").toString(), remembered);
     EXPECT_FALSE(list->selectProfilebyName("Nobody"));
     EXPECT_EQ(current.count(), before + 1);

@@ -27,11 +27,11 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     station.videoFrameRate = 25000;
     host->NewProfile(&station);
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("cam"), -1, QStringLiteral("%b_%n")), 0);
-    const QString wav = host->recorder->FileName();
+    const QString wav = Fields(*host).recorder->FileName();
     const int64_t startMs = CaptureTimeOfDayUs() / 1000; // before the camera runs
     host->StartEngine(0);
-    ASSERT_NE(host->engine, nullptr);
-    host->audioRunning.store(true);
+    ASSERT_NE(Fields(*host).engine, nullptr);
+    Fields(*host).audioRunning.store(true);
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
 
     ViewFinder viewFinder(settings.store);
@@ -46,7 +46,7 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     QObject::connect(host.get(), &CLiveLib::VideoInputOn, &viewFinder, &ViewFinder::VideoInputOn,
                      Qt::DirectConnection);
     ASSERT_EQ(host->StartVideo(), 0);
-    EXPECT_TRUE(host->videoInputOn);
+    EXPECT_TRUE(Fields(*host).videoInputOn);
 
     // Audio in 10 ms blocks beside the pictures until the MP4 has its first
     // picture; then three seconds of it at once (a recording of two seconds
@@ -63,20 +63,20 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     };
     ASSERT_TRUE(WaitUntil([&] {
         feed(true);
-        return !host->recorder->Video().WaitingForKeyframe();
+        return !Fields(*host).recorder->Video().WaitingForKeyframe();
     }));
     for (int i = 0; i < 300; ++i)
         feed(false);
     const int64_t nowMs = CaptureTimeOfDayUs() / 1000;
     EXPECT_EQ(host->StopVideo(), 0);
-    const int32_t offsetMs = host->recorder->Video().AvOffsetMs();
+    const int32_t offsetMs = Fields(*host).recorder->Video().AvOffsetMs();
     ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
 
     // The pictures' times are times of day, not the camera's running time:
     // within the time of day this test ran in.
     EXPECT_GE(Fields(*host).firstVideoMs.load(), startMs);
     EXPECT_LE(Fields(*host).firstVideoMs.load(), nowMs);
-    EXPECT_GE(host->encodedVideoMs.load(), startMs);
+    EXPECT_GE(Fields(*host).encodedVideoMs.load(), startMs);
     EXPECT_GE(offsetMs, 0);
     EXPECT_LE(offsetMs, 2000);
 
@@ -93,6 +93,6 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     EXPECT_GT(silent, 0u);
     EXPECT_LE(silent, size_t(2000) * size_t(recording.sampleRate) / 1000) << "no inserted silence beyond the bound";
     EXPECT_GE(recording.audio.size() / frameBytes, size_t(300 * 480)) << "the audio after the first picture";
-    host->audioRunning.store(false);
+    Fields(*host).audioRunning.store(false);
     host->StopEngine();
 }

@@ -307,7 +307,7 @@ TEST_F(ViewFinderTest, WithoutACameraForReal)
         ASSERT_EQ(shown.count(), 2);
         EXPECT_FALSE(shown[1][0].toBool());
         EXPECT_EQ(host->StartVideo(), 1);
-        EXPECT_FALSE(host->videoInputOn);
+        EXPECT_FALSE(Fields(*host).videoInputOn);
         QCoreApplication::processEvents();
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(host->StopVideo(), 0);

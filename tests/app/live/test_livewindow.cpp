@@ -100,7 +100,7 @@ protected:
         StationProfile station = hosttest::Station(ProtocolRtp, server);
         station.pushToTalk = pushToTalkStation ? 1 : 0;
         Choose(station);
-        host->audioRunning.store(true);
+        Fields(*host).audioRunning.store(true);
     }
     void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -127,7 +127,7 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     bool transmittingDuringWait = true;
     QTimer::singleShot(10, [&] {
         seenDuringWait = panel->ui->MicButton->styleSheet();
-        transmittingDuringWait = host->transmitting.load();
+        transmittingDuringWait = Fields(*host).transmitting.load();
     });
     BoxLog boxes;
     Click(panel->ui->MicButton);
@@ -135,7 +135,7 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_FALSE(transmittingDuringWait);
     EXPECT_TRUE(panel->ui->MicButton->isChecked());
     EXPECT_TRUE(panel->ui->ConnectButton->isChecked());
-    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(Fields(*host).transmitting.load());
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
     EXPECT_TRUE(panel->pollTimer->isActive());
     EXPECT_EQ(panel->pollTimer->interval(), 100);
@@ -143,15 +143,15 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_EQ(onThePhone.size(), 1);
     EXPECT_EQ(lastUsed.size(), 1);
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(host->state.load(), LiveLinkLive) << "an RTP link knows its peer at once";
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive) << "an RTP link knows its peer at once";
     EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
     EXPECT_FALSE(panel->ui->About->isEnabled());
 
     Click(panel->ui->MicButton);
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
     EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
-    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+    EXPECT_FALSE(Fields(*host).transmitting.load());
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
     EXPECT_FALSE(panel->pollTimer->isActive());
     EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOff"));
@@ -175,12 +175,12 @@ TEST_F(LiveWindowTest, ACameraThatDoesNotStartIsSaidOnceWhileTheAudioGoesOn)
     station.videoWidth = 640;
     station.videoHeight = 480;
     Choose(station);
-    host->audioRunning.store(true);
+    Fields(*host).audioRunning.store(true);
     BoxLog boxes;
     Click(panel->ui->MicButton);
     EXPECT_TRUE(panel->ui->MicButton->isChecked());
-    EXPECT_TRUE(host->transmitting.load());
-    EXPECT_FALSE(host->videoInputOn);
+    EXPECT_TRUE(Fields(*host).transmitting.load());
+    EXPECT_FALSE(Fields(*host).videoInputOn);
     ASSERT_TRUE(hosttest::WaitFor([&] {
         QCoreApplication::processEvents();
         return !boxes.boxes.empty();
@@ -192,9 +192,9 @@ TEST_F(LiveWindowTest, ACameraThatDoesNotStartIsSaidOnceWhileTheAudioGoesOn)
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Camera error"));
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Can not start video input, Maybe not connected ?"));
-    EXPECT_TRUE(host->transmitting.load()) << "the audio goes on";
+    EXPECT_TRUE(Fields(*host).transmitting.load()) << "the audio goes on";
     Click(panel->ui->MicButton);
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
 }
 
 TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
@@ -227,8 +227,8 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
         host->StartEngine(EngineStartMake);
         link = std::make_unique<hosttest::ScriptedLink>(*host);
         Fields(*host).serverText = QString::fromUtf8(c.server);
-        host->audioRunning.store(true);
-        host->state.store(LiveLinkReady);
+        Fields(*host).audioRunning.store(true);
+        Fields(*host).state.store(LiveLinkReady);
         BoxLog boxes;
         QElapsedTimer clock;
         clock.start();
@@ -236,7 +236,7 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
         // A refused transmit releases the button after its 100 ms.
         EXPECT_GE(clock.elapsed(), 140);
         EXPECT_FALSE(panel->ui->MicButton->isChecked());
-        EXPECT_FALSE(host->transmitting.load());
+        EXPECT_FALSE(Fields(*host).transmitting.load());
         EXPECT_EQ(panel->stateFlags & LiveTransmitting, 0);
         EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOff"));
         if (c.title) {
@@ -255,8 +255,8 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
 TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleasedByTheNext)
 {
     // No account: the link is ready at once, without a registrar.
-    host->ipv4BindAddress = QHostAddress(QHostAddress::LocalHost);
-    host->ipv4BindText = "127.0.0.1";
+    Fields(*host).ipv4BindAddress = QHostAddress(QHostAddress::LocalHost);
+    Fields(*host).ipv4BindText = "127.0.0.1";
     host->SetNetworkOptions(hosttest::FreeTestPort(), QStringLiteral("127.0.0.1"), 0, 0, 0, 0, {});
     Make();
     StationProfile station = hosttest::Station(ProtocolSip, "WaitForCall");
@@ -268,8 +268,8 @@ TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleased
     Click(panel->ui->MicButton);
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
     EXPECT_TRUE(panel->ui->ConnectButton->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
-    EXPECT_EQ(host->state.load(), LiveLinkReady) << "connected and waiting; no call placed";
+    EXPECT_FALSE(Fields(*host).transmitting.load());
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady) << "connected and waiting; no call placed";
     EXPECT_EQ(panel->stateFlags, LiveConnected);
     EXPECT_TRUE(panel->pollTimer->isActive());
     EXPECT_FALSE(panel->ui->About->isEnabled());
@@ -280,7 +280,7 @@ TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleased
     Click(panel->ui->MicButton);
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
     EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
-    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
     EXPECT_TRUE(panel->ui->About->isEnabled());
     EXPECT_TRUE(boxes.boxes.empty());
@@ -301,23 +301,23 @@ TEST_F(LiveWindowTest, ASecondClickInsideTheWaitDoesNothing)
     ASSERT_TRUE(clickedInside);
     // The panel and the host agree: transmitting, once.
     EXPECT_TRUE(panel->ui->MicButton->isChecked());
-    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(Fields(*host).transmitting.load());
     EXPECT_EQ(onThePhone.size(), 1);
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
     EXPECT_TRUE(boxes.boxes.empty());
     // After the wait a click is heard again.
     Click(panel->ui->MicButton);
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
 }
 
 TEST_F(LiveWindowTest, TheSpaceBarTogglesTransmit)
 {
     MakeOnLoopback();
     QTest::keyClick(panel.get(), Qt::Key_Space);
-    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(Fields(*host).transmitting.load());
     QTest::keyClick(panel.get(), Qt::Key_Space);
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(panel.get(), &other);
     EXPECT_FALSE(other.isAccepted());
@@ -387,13 +387,13 @@ TEST_F(LiveWindowTest, UpdateCallStates)
         }
         // The Button Guard never asks inside a call report.
         panel->buttonGuard = true;
-        host->state.store(LiveLinkLive);
-        host->transmitting.store(true);
+        Fields(*host).state.store(LiveLinkLive);
+        Fields(*host).transmitting.store(true);
         BoxLog boxes;
         boxes.answer = QMessageBox::No;
         panel->UpdateCall(QString::fromUtf8(c.caller), c.state);
-        host->state.store(LiveLinkIdle);
-        host->transmitting.store(false);
+        Fields(*host).state.store(LiveLinkIdle);
+        Fields(*host).transmitting.store(false);
         EXPECT_TRUE(panel->buttonGuard) << "restored";
         // Releasing the transmit button runs its handler: it releases the
         // connect button too and shows the station's name again.
@@ -539,7 +539,7 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     MakeOnLoopback();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     LevelMeter* meter = panel->ui->_LevelMeter;
-    auto loopTicks = [&] { return host->datagramThread && host->datagramThread->Running(); };
+    auto loopTicks = [&] { return Fields(*host).datagramThread && Fields(*host).datagramThread->Running(); };
     auto idle = [&] {
         return !meter->Polling() && !loopTicks() && !panel->pollTimer->isActive() && !panel->playTimer->isRunning()
             && !panel->recordTimer->isRunning();
@@ -557,12 +557,12 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     // A link: the engine's values, the loop and the link's poll tick.
     BoxLog boxes;
     Click(panel->ui->MicButton);
-    ASSERT_TRUE(host->transmitting.load());
+    ASSERT_TRUE(Fields(*host).transmitting.load());
     EXPECT_TRUE(meter->Polling());
     EXPECT_TRUE(loopTicks());
     EXPECT_TRUE(panel->pollTimer->isActive());
     // The LED follows a change of the link's state at the next poll.
-    host->settings.linkState.store(2);
+    Fields(*host).settings.linkState.store(2);
     EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->_LED->styleSheet() == Image("LEDAmber"); }));
     {
         // The meter polls on, but unchanged values paint nothing.
@@ -574,7 +574,7 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
 
     // The link ends: every poll stops again.
     Click(panel->ui->MicButton);
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_TRUE(hosttest::WaitFor(idle)) << "meter " << meter->Polling() << ", loop " << loopTicks();
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -765,7 +765,7 @@ TEST_F(LiveWindowTest, NewRecordNamesAndFolder)
     EXPECT_EQ(Fields(*host).recordNumber, 5);
 
     // No new recorder while a recording runs: the box, and the name stays.
-    host->recording.store(true);
+    Fields(*host).recording.store(true);
     {
         BoxLog boxes;
         panel->NewRecordName(QStringLiteral("Elsewhere"), QString());
@@ -775,7 +775,7 @@ TEST_F(LiveWindowTest, NewRecordNamesAndFolder)
         EXPECT_EQ(boxes.boxes[0].text, "Error\nA file for recording can not be created at this location:\n" + folder +
                                            "/Elsewhere\nPlease create new recordings in your Music folder.");
     }
-    host->recording.store(false);
+    Fields(*host).recording.store(false);
     EXPECT_EQ(panel->ui->RecordFile->text(), QStringLiteral("Interview (001)"));
     EXPECT_EQ(Fields(*host).recordBaseName, QStringLiteral("Interview"));
 
@@ -790,7 +790,7 @@ TEST_F(LiveWindowTest, NewRecordNamesAndFolder)
         panel->ui->RecordButton->setChecked(true);
         EXPECT_FALSE(panel->ui->RecordButton->isChecked());
         EXPECT_EQ(panel->stateFlags & LiveRecording, 0);
-        EXPECT_FALSE(host->recording.load());
+        EXPECT_FALSE(Fields(*host).recording.load());
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Recording error"));
         EXPECT_EQ(boxes.boxes[0].text, Fields(*host).recordProblem);
@@ -826,8 +826,8 @@ TEST_F(LiveWindowTest, ButtonGuardCodes)
     };
     for (const Case& c : cases) {
         for (int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
-            host->state.store(c.state);
-            host->receiving.store(c.flag);
+            Fields(*host).state.store(c.state);
+            Fields(*host).receiving.store(c.flag);
             panel->buttonGuard = c.setting;
             panel->micGuardExempt = c.exempt;
             BoxLog boxes;
@@ -841,8 +841,8 @@ TEST_F(LiveWindowTest, ButtonGuardCodes)
             }
         }
     }
-    host->receiving.store(false);
-    host->state.store(LiveLinkIdle);
+    Fields(*host).receiving.store(false);
+    Fields(*host).state.store(LiveLinkIdle);
 }
 
 TEST_F(LiveWindowTest, TimerRequests)
@@ -912,7 +912,7 @@ TEST_F(LiveWindowTest, RelayStationWithoutAccountSaysSoOnTransmit)
     EXPECT_TRUE(log.boxes.empty()) << (log.boxes.empty() ? QString() : log.boxes.front().text).toStdString();
     EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
     EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
-    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
 
     Click(panel->ui->MicButton);
     ASSERT_EQ(log.boxes.size(), 1u);
@@ -921,8 +921,8 @@ TEST_F(LiveWindowTest, RelayStationWithoutAccountSaysSoOnTransmit)
     EXPECT_EQ(log.boxes[0].text, CLiveLib::RelayAccountText());
     EXPECT_EQ(log.boxes[0].text, "No relay account.\nPlease fill in the relay user in the settings.");
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
-    EXPECT_FALSE(host->audioRunning.load()) << "no device started for it";
+    EXPECT_FALSE(Fields(*host).transmitting.load());
+    EXPECT_FALSE(Fields(*host).audioRunning.load()) << "no device started for it";
 }
 
 // The host reports a lost input device (its JACK server went away) during
@@ -933,16 +933,16 @@ TEST_F(LiveWindowTest, ALostInputDeviceTurnsTransmitOffAndSaysSo)
     MakeOnLoopback();
     QObject::connect(host.get(), &CLiveLib::OnAudioError, panel.get(), &LiveBase::OnAudioError);
     Click(panel->ui->MicButton);
-    ASSERT_TRUE(host->transmitting.load());
-    host->state.store(LiveLinkLive);
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    Fields(*host).state.store(LiveLinkLive);
     panel->buttonGuard = true;
     BoxLog boxes;
     boxes.answer = QMessageBox::No; // a question would keep transmit on
 
     Q_EMIT host->OnAudioError(1);
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
-    EXPECT_FALSE(host->audioRunning.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
+    EXPECT_FALSE(Fields(*host).audioRunning.load());
     EXPECT_EQ(panel->stateFlags & LiveTransmitting, 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
@@ -957,7 +957,7 @@ TEST_F(LiveWindowTest, PushToTalk)
     EXPECT_EQ(panel->micImageBase, "ConnectButton");
     EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("ConnectButtonOff"));
     Click(panel->ui->MicButton);
-    ASSERT_TRUE(host->transmitting.load());
+    ASSERT_TRUE(Fields(*host).transmitting.load());
     EXPECT_TRUE(Fields(*host).micMuted) << "starts muted";
     EXPECT_TRUE(panel->ui->PushToTalk->isVisible());
     EXPECT_FALSE(panel->ui->CueButton->isEnabled());
@@ -990,13 +990,13 @@ TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
 {
     MakeOnLoopback();
     EXPECT_TRUE(panel->on_MicAndCue(true));
-    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(Fields(*host).transmitting.load());
     EXPECT_FALSE(panel->pollTimer->isActive()) << "the connect handler stayed out";
     EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
     EXPECT_TRUE(MicPopup::CueOn(Fields(*host).outputGainDb));
     EXPECT_FALSE(panel->ui->HeadPhoneButton->isChecked());
     EXPECT_TRUE(panel->on_MicAndCue(false));
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_FALSE(MicPopup::CueOn(Fields(*host).outputGainDb));
 }
 

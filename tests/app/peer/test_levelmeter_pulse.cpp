@@ -26,12 +26,12 @@ TEST(LevelMeterPulse, TheMicrophoneToneLightsTheSendBand)
     auto host = std::make_unique<CLiveLib>();
     StationProfile station = hosttest::Station(ProtocolRtp);
     host->NewProfile(&station);
-    host->inputDevice.name = QStringLiteral("Desk Mic");
-    host->outputDevice.name = QStringLiteral("Studio Out");
+    Fields(*host).inputDevice.name = QStringLiteral("Desk Mic");
+    Fields(*host).outputDevice.name = QStringLiteral("Studio Out");
     host->SetupAudioFormat();
     host->StartEngine(EngineStartMake);
-    ASSERT_NE(host->engine, nullptr);
-    host->transmitting.store(true); // the microphone is on
+    ASSERT_NE(Fields(*host).engine, nullptr);
+    Fields(*host).transmitting.store(true); // the microphone is on
     ASSERT_EQ(host->StartAudio(), 0);
 
     livetest::Panel panel;
@@ -48,7 +48,7 @@ TEST(LevelMeterPulse, TheMicrophoneToneLightsTheSendBand)
     EXPECT_EQ(meter->QualityIn(), 0);
     meter->SetSource(nullptr); // the picture of the values just read
     const QImage image = panel.widget.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(40, 102, 251, 36);
-    host->transmitting.store(false);
+    Fields(*host).transmitting.store(false);
     host->StopAudio();
     host.reset();
 

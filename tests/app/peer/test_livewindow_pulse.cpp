@@ -41,8 +41,8 @@ TEST(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnects)
     hosttest::PeerSocket peer;
     ASSERT_TRUE(peer.ok());
     auto host = std::make_unique<CLiveLib>();
-    host->inputDevice.name = QStringLiteral("Desk Mic");
-    host->outputDevice.name = QStringLiteral("Studio Out");
+    Fields(*host).inputDevice.name = QStringLiteral("Desk Mic");
+    Fields(*host).outputDevice.name = QStringLiteral("Studio Out");
     host->SetupAudioFormat();
     char address[64];
     snprintf(address, sizeof address, "127.0.0.1:%d", int(peer.Port()));
@@ -56,9 +56,9 @@ TEST(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnects)
 
     QTest::mouseClick(panel->ui->MicButton, Qt::LeftButton);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-    ASSERT_TRUE(host->transmitting.load());
-    EXPECT_TRUE(host->audioRunning.load());
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    EXPECT_TRUE(Fields(*host).audioRunning.load());
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
     EXPECT_TRUE(panel->pollTimer->isActive());
 
@@ -79,9 +79,9 @@ TEST(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnects)
     EXPECT_TRUE(livetest::KeepPicture(panel->grab(), QStringLiteral("livewindow-on-air.png")));
 
     QTest::mouseClick(panel->ui->MicButton, Qt::LeftButton);
-    EXPECT_FALSE(host->transmitting.load());
-    EXPECT_FALSE(host->audioRunning.load());
-    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+    EXPECT_FALSE(Fields(*host).transmitting.load());
+    EXPECT_FALSE(Fields(*host).audioRunning.load());
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
     EXPECT_FALSE(panel->pollTimer->isActive());
     EXPECT_FALSE(panel->ui->ConnectButton->isChecked());

@@ -80,7 +80,7 @@ protected:
     {
         ASSERT_TRUE(server->ok()) << server->logText();
         EditorWindow::SetUp();
-        host->outputDevice.name = QStringLiteral("Studio Out");
+        Fields(*host).outputDevice.name = QStringLiteral("Studio Out");
         host->SetupAudioFormat();
     }
     static testaudio::PulseServer* server;
@@ -99,7 +99,7 @@ TEST_F(EditorPlayback, PlayFollowsTheHostAndStopEndsIt)
 
     QTest::mouseClick(editor->ui->Play, Qt::LeftButton);
     ASSERT_TRUE(editor->playing);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host->playing.load(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Fields(*host).playing.load(); }, 10000));
     // The host's reports carry the cursor on, and the counter with it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return CursorMs() >= 1600; }, 20000)) << CursorMs();
     EXPECT_NE(editor->ui->CursorTime->text(), QStringLiteral("1s.00"));
@@ -107,7 +107,7 @@ TEST_F(EditorPlayback, PlayFollowsTheHostAndStopEndsIt)
 
     QTest::mouseClick(editor->ui->Stop, Qt::LeftButton);
     EXPECT_FALSE(editor->playing);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !host->playing.load(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Fields(*host).playing.load(); }, 10000));
     EXPECT_TRUE(editor->ui->controlbuttons->isEnabled());
     const qint64 stoppedAt = CursorMs();
     EXPECT_GE(stoppedAt, 1600);
@@ -186,7 +186,7 @@ TEST_P(EditorPlaybackHeard, PlayIsHeardOnTheOutput)
             << "share " << heard.share << ", level " << heard.levelDb << " dBFS";
     }
     QTest::mouseClick(editor->ui->Stop, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !host->playing.load(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Fields(*host).playing.load(); }, 10000));
 }
 
 // The toolkit's silent microphone cases come first: within one process the
@@ -233,7 +233,7 @@ TEST_F(EditorPlayback, FastForwardWindsThroughTheFileAndStops)
     EXPECT_GE(plays.last(), 6000) << seen.join(',').toStdString();
     EXPECT_LE(plays.last(), 9000 - 1);
     EXPECT_GE(CursorMs() + 2000, 9000) << "it stops with less than 2 s left";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !host->playing.load(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Fields(*host).playing.load(); }, 10000));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 

@@ -550,7 +550,7 @@ TEST_F(EditFileOps, TheRecordersFileIsNeitherRenamedNorDeleted)
         if (i % 10 == 0)
             host->myrecordTimer();
     }
-    const QString recording = host->recorder->FileName();
+    const QString recording = Fields(*host).recorder->FileName();
     ASSERT_TRUE(QFileInfo::exists(recording));
     editor->newfileselected(recording, 0);
     editor->focusList = 0;

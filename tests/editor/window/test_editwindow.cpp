@@ -471,7 +471,7 @@ TEST_F(EditorPlaylistView, RemovedRowsLeaveTheList)
     QSettings lpl(Path("show.lpl"), QSettings::IniFormat);
     EXPECT_EQ(lpl.value(QStringLiteral("size/size")).toInt(), 2);
     // The host reloads the shorter list.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host->playRequest.itemCount == 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Fields(*host).playRequest.itemCount == 2; }, 10000));
 
     // A row whose path does not fit an item is refused and leaves the list.
     auto* tooLong = new QStandardItem(QStringLiteral("far away"));
@@ -511,7 +511,7 @@ TEST_F(EditorWindow, TheRecordersFileKeepsItsName)
         if (i % 10 == 0)
             host->myrecordTimer();
     }
-    const QString recording = host->recorder->FileName();
+    const QString recording = Fields(*host).recorder->FileName();
     Open();
     const QModelIndex row = Row(recording);
     boxes.clear();

@@ -32,17 +32,17 @@ TEST(DeviceChoice, ADeviceIsAValueThatTravelsQueued)
     ASSERT_TRUE(QMetaObject::invokeMethod(&host, "NewAudioIO", Qt::QueuedConnection,
                                           Q_ARG(QString, QStringLiteral("JACK")), Q_ARG(ZuvoAudioDevice, asio),
                                           Q_ARG(ZuvoAudioDevice, asio), Q_ARG(int, 2), Q_ARG(int, 1), Q_ARG(int, -1)));
-    ASSERT_TRUE(WaitFor([&] { return host.driver == QStringLiteral("JACK"); }));
-    EXPECT_EQ(host.asioDriver, QStringLiteral("JACK"));
-    EXPECT_EQ(host.inputDevice.name, QStringLiteral("JACK")); // an ASIO device is named after its driver
-    ASSERT_EQ(host.inputDevice.channels.size(), 2);
-    EXPECT_EQ(host.inputDevice.channels[1].name, QStringLiteral("In 4"));
-    EXPECT_EQ(host.monoInput, 2);
-    EXPECT_EQ(host.monoOutput.load(), 1);
+    ASSERT_TRUE(WaitFor([&] { return Fields(host).driver == QStringLiteral("JACK"); }));
+    EXPECT_EQ(Fields(host).asioDriver, QStringLiteral("JACK"));
+    EXPECT_EQ(Fields(host).inputDevice.name, QStringLiteral("JACK")); // an ASIO device is named after its driver
+    ASSERT_EQ(Fields(host).inputDevice.channels.size(), 2);
+    EXPECT_EQ(Fields(host).inputDevice.channels[1].name, QStringLiteral("In 4"));
+    EXPECT_EQ(Fields(host).monoInput, 2);
+    EXPECT_EQ(Fields(host).monoOutput.load(), 1);
     // ASIO formats: 32 bits, the devices' channel counts.
-    EXPECT_EQ(host.inputSampleBits.load(), 32);
-    EXPECT_EQ(host.inputChannels.load(), 2);
-    EXPECT_EQ(host.settings.outputChannels, 2);
+    EXPECT_EQ(Fields(host).inputSampleBits.load(), 32);
+    EXPECT_EQ(Fields(host).inputChannels.load(), 2);
+    EXPECT_EQ(Fields(host).settings.outputChannels, 2);
 }
 
 TEST(DeviceChoice, TheRatesFollowTheStationFromCdRateUp)
@@ -58,12 +58,12 @@ TEST(DeviceChoice, TheRatesFollowTheStationFromCdRateUp)
         host.NewProfile(&station);
         // A driver name that is no ASIO driver here leaves the formats alone.
         host.NewAudioIO(QStringLiteral("Wasapi"), ZuvoAudioDevice(true), ZuvoAudioDevice(true), 0, 0, -1);
-        EXPECT_EQ(host.settings.inputRate, c.deviceRate) << c.stationRate;
-        EXPECT_EQ(host.settings.outputRate, c.deviceRate) << c.stationRate;
-        EXPECT_EQ(host.asioDriver, QStringLiteral("Off"));
-        EXPECT_EQ(host.inputFormat.sampleRate(), c.deviceRate);
-        EXPECT_EQ(host.inputFormat.sampleSize(), 32);
-        EXPECT_EQ(host.inputFormat.channelCount(), 2);
+        EXPECT_EQ(Fields(host).settings.inputRate, c.deviceRate) << c.stationRate;
+        EXPECT_EQ(Fields(host).settings.outputRate, c.deviceRate) << c.stationRate;
+        EXPECT_EQ(Fields(host).asioDriver, QStringLiteral("Off"));
+        EXPECT_EQ(Fields(host).inputFormat.sampleRate(), c.deviceRate);
+        EXPECT_EQ(Fields(host).inputFormat.sampleSize(), 32);
+        EXPECT_EQ(Fields(host).inputFormat.channelCount(), 2);
     }
 }
 

@@ -64,17 +64,17 @@ protected:
         StationProfile station = Station(ProtocolRtp);
         host.NewProfile(&station);
         host.StartEngine(0);
-        ASSERT_NE(host.engine, nullptr);
-        host.engineAudio.store(&kRecorder);
-        host.settings.inputRate = 48000;
-        host.settings.outputRate = 48000;
-        host.transmitting.store(true);
-        host.audioRunning.store(true);
+        ASSERT_NE(Fields(host).engine, nullptr);
+        Fields(host).engineAudio.store(&kRecorder);
+        Fields(host).settings.inputRate = 48000;
+        Fields(host).settings.outputRate = 48000;
+        Fields(host).transmitting.store(true);
+        Fields(host).audioRunning.store(true);
     }
     void TearDown() override
     {
-        host.audioRunning.store(false);
-        host.engineAudio.store(nullptr);
+        Fields(host).audioRunning.store(false);
+        Fields(host).engineAudio.store(nullptr);
     }
     // Flattened input the engine received.
     std::vector<int32_t> ReceivedInput() const
@@ -127,11 +127,11 @@ class InputSlot : public Slots, public ::testing::WithParamInterface<InputCase> 
 TEST_P(InputSlot, HandsTheEngineWholeTwoChannelBlocksInPieces)
 {
     const InputCase& c = GetParam();
-    host.inputSampleBits.store(c.bits);
-    host.inputChannels.store(c.channels);
-    host.transmitting.store(c.transmitting);
-    host.lastInputMs.store(-1);
-    host.firstInputMs.store(-1);
+    Fields(host).inputSampleBits.store(c.bits);
+    Fields(host).inputChannels.store(c.channels);
+    Fields(host).transmitting.store(c.transmitting);
+    Fields(host).lastInputMs.store(-1);
+    Fields(host).firstInputMs.store(-1);
     std::vector<uint8_t> block = CountingBlock(c.bits, c.bytes);
 
     EXPECT_EQ(host.AudioInputBuffer(reinterpret_cast<int*>(block.data()), c.bytes), c.bytes);
@@ -153,9 +153,9 @@ TEST_P(InputSlot, HandsTheEngineWholeTwoChannelBlocksInPieces)
         }
     }
     // The block time is kept whether the microphone is on or not.
-    EXPECT_GE(host.lastInputMs.load(), 0);
-    EXPECT_GE(host.firstInputMs.load(), 0);
-    EXPECT_LE(host.firstInputMs.load(), host.lastInputMs.load());
+    EXPECT_GE(Fields(host).lastInputMs.load(), 0);
+    EXPECT_GE(Fields(host).firstInputMs.load(), 0);
+    EXPECT_LE(Fields(host).firstInputMs.load(), Fields(host).lastInputMs.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,10 +194,10 @@ class OutputSlot : public Slots, public ::testing::WithParamInterface<OutputCase
 TEST_P(OutputSlot, FillsTheDeviceBlockFromTheEngine)
 {
     const OutputCase& c = GetParam();
-    host.outputSampleBits.store(c.bits);
-    host.settings.outputChannels = c.channels;
-    host.settings.latencyMs = c.latencyMs;
-    host.monoOutput.store(c.monoOutput);
+    Fields(host).outputSampleBits.store(c.bits);
+    Fields(host).settings.outputChannels = c.channels;
+    Fields(host).settings.latencyMs = c.latencyMs;
+    Fields(host).monoOutput.store(c.monoOutput);
     record.outputChannels = c.channels;
     std::vector<uint8_t> device(size_t(c.requestBytes) + 16, 0xEE);
 
@@ -252,13 +252,13 @@ TEST_F(Slots, AreInertWithoutAnEngineOrWhileAudioIsStopped)
 {
     std::vector<int32_t> block(960, 7);
     const int bytes = int(block.size() * 4);
-    host.audioRunning.store(false);
+    Fields(host).audioRunning.store(false);
     EXPECT_EQ(host.AudioInputBuffer(block.data(), bytes), 0);
     EXPECT_EQ(host.AudioOutputBuffer(block.data(), bytes), 0);
-    host.audioRunning.store(true);
+    Fields(host).audioRunning.store(true);
     EXPECT_EQ(host.AudioOutputBuffer(block.data(), 0), 0);
     host.StopEngine();
-    ASSERT_EQ(host.engine, nullptr);
+    ASSERT_EQ(Fields(host).engine, nullptr);
     EXPECT_EQ(host.AudioInputBuffer(block.data(), bytes), bytes);
     EXPECT_EQ(host.AudioOutputBuffer(block.data(), bytes), 0);
     EXPECT_TRUE(record.inputBlocks.empty());
@@ -279,15 +279,15 @@ TEST_F(Slots, TheLinkTransmitFlagFollowsTheLinkAndItsSources)
     };
     std::vector<int32_t> block(64, 1);
     for (const Case& c : cases) {
-        host.state.store(c.state);
-        host.transmitting.store(c.microphone);
-        host.playing.store(c.playing);
-        host.listening.store(c.listening);
-        host.receiving.store(c.receiving);
+        Fields(host).state.store(c.state);
+        Fields(host).transmitting.store(c.microphone);
+        Fields(host).playing.store(c.playing);
+        Fields(host).listening.store(c.listening);
+        Fields(host).receiving.store(c.receiving);
         host.AudioInputBuffer(block.data(), int(block.size() * 4));
     }
-    host.playing.store(false);
-    host.state.store(LiveLinkIdle);
+    Fields(host).playing.store(false);
+    Fields(host).state.store(LiveLinkIdle);
     ASSERT_EQ(record.transmitFlags.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(record.transmitFlags[i], cases[i].expected) << "case " << i;
@@ -296,8 +296,8 @@ TEST_F(Slots, TheLinkTransmitFlagFollowsTheLinkAndItsSources)
 TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)
 {
     // Wasapi's capture clock: the start time plus the block's timestamp.
-    host.runningAudioSystem.store(CLiveLib::AudioSystemWasapi);
-    host.audioStartUs.store(1000000);
+    Fields(host).runningAudioSystem.store(CLiveLib::AudioSystemWasapi);
+    Fields(host).audioStartUs.store(1000000);
     std::vector<int32_t> block(64, 1);
     auto feed = [&](int64_t videoMs, int64_t timestampUs) {
         Fields(host).videoClockMs.store(videoMs);
@@ -309,7 +309,7 @@ TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)
     feed(1000, 10000);  // video behind audio: cleared
     feed(1050, 10000);  // +40 ms again: 1920 frames
     feed(-1, 0);        // no video: nothing
-    host.runningAudioSystem.store(CLiveLib::AudioSystemNone);
+    Fields(host).runningAudioSystem.store(CLiveLib::AudioSystemNone);
     const std::vector<std::pair<int32_t, int32_t>> expected{{ParamSendDelayFrames, 4800},
                                                             {ParamSendDelayFrames, 1920}};
     EXPECT_EQ(record.params, expected);
@@ -319,20 +319,20 @@ TEST_F(Slots, TheOutputAdvancesThePlayPositionAndTheCursor)
 {
     QSignalSpy cursor(&host, &CLiveLib::newPlayingSample);
     QSignalSpy redraw(&host, &CLiveLib::redrawPlay);
-    host.outputSampleBits.store(32);
-    host.settings.outputChannels = 2;
-    host.settings.latencyMs = 0;
-    host.playRate.store(44100);
-    host.playStart.store(0);
-    host.playPosition.store(0);
-    host.playRemaining.store(44100 + 441);
-    host.playing.store(true);
+    Fields(host).outputSampleBits.store(32);
+    Fields(host).settings.outputChannels = 2;
+    Fields(host).settings.latencyMs = 0;
+    Fields(host).playRate.store(44100);
+    Fields(host).playStart.store(0);
+    Fields(host).playPosition.store(0);
+    Fields(host).playRemaining.store(44100 + 441);
+    Fields(host).playing.store(true);
     std::vector<int32_t> block(2 * 4800);
     // 100 ms blocks at 48 kHz are 4410 frames at the item's 44.1 kHz.
     for (int i = 0; i < 10; ++i)
         host.AudioOutputBuffer(block.data(), int(block.size() * 4));
-    EXPECT_EQ(host.playPosition.load(), 44100);
-    EXPECT_EQ(host.playRemaining.load(), 441);
+    EXPECT_EQ(Fields(host).playPosition.load(), 44100);
+    EXPECT_EQ(Fields(host).playRemaining.load(), 441);
     EXPECT_EQ(Fields(host).remainingSeconds.load(), 1);
     // The cursor lags 120 ms behind the position, once the position passed it.
     ASSERT_FALSE(cursor.isEmpty());
@@ -340,11 +340,11 @@ TEST_F(Slots, TheOutputAdvancesThePlayPositionAndTheCursor)
     EXPECT_EQ(cursor.size(), 9);
     // The last block overshoots the end: the overshoot is taken back.
     host.AudioOutputBuffer(block.data(), int(block.size() * 4));
-    EXPECT_EQ(host.playRemaining.load(), 0);
-    EXPECT_EQ(host.playPosition.load(), 44100 + 441);
+    EXPECT_EQ(Fields(host).playRemaining.load(), 0);
+    EXPECT_EQ(Fields(host).playPosition.load(), 44100 + 441);
     EXPECT_EQ(Fields(host).remainingMinutes.load(), 0);
     EXPECT_GE(redraw.size(), 1);
-    host.playing.store(false);
+    Fields(host).playing.store(false);
 }
 
 } // namespace

@@ -31,11 +31,11 @@ public:
         StationProfile station = hosttest::Station(ProtocolRelay, "relay");
         host.NewProfile(&station);
         host.StartEngine(EngineStartMake);
-        ASSERT_NE(host.engine, nullptr);
+        ASSERT_NE(Fields(host).engine, nullptr);
         ScriptedLink link(host);
         SignalLog log(host);
         host.SetPollInterval(kPollMs);
-        host.state.store(LiveLinkReady);
+        Fields(host).state.store(LiveLinkReady);
         host.RelayPoll();
         host.RelayPoll();
         EXPECT_EQ(log.States(), std::vector<int>{CallCheckConnect}) << "15 once, at the first poll only";
@@ -57,7 +57,7 @@ protected:
         host->NewProfile(&station);
         if (withEngine) {
             host->StartEngine(EngineStartMake);
-            ASSERT_NE(host->engine, nullptr);
+            ASSERT_NE(Fields(*host).engine, nullptr);
         }
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
@@ -65,14 +65,14 @@ protected:
         Fields(*host).serverText = QString::fromUtf8(server);
         Fields(*host).serverParts = Fields(*host).serverText.split('@');
         // Devices count as running: StartAudio then has nothing to do.
-        host->audioRunning.store(true);
+        Fields(*host).audioRunning.store(true);
     }
     void TearDown() override
     {
         log.reset();
         link.reset();
         if (host)
-            host->audioRunning.store(false);
+            Fields(*host).audioRunning.store(false);
         host.reset();
     }
     void Script(int32_t code, const char* text = "", std::function<void()> effect = {})
@@ -138,16 +138,16 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
     for (const SipEventCase& c : cases) {
         SCOPED_TRACE(c.name);
         Make(ProtocolSip, "bob@127.0.0.1");
-        host->state.store(c.before);
-        host->transmitting.store(c.transmitting);
+        Fields(*host).state.store(c.before);
+        Fields(*host).transmitting.store(c.transmitting);
         Fields(*host).autoAnswer = c.autoAnswer;
         // The peer's media, as the engine's SDP reader leaves it.
-        snprintf(host->settings.remoteAddress, sizeof host->settings.remoteAddress, "127.0.0.1");
-        host->settings.remotePort.store(hosttest::FreeTestPort());
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(hosttest::FreeTestPort());
         Script(SipEventCode(c.type, c.status), "event text");
         host->Poll();
         EXPECT_EQ(log->States(), c.states);
-        EXPECT_EQ(host->state.load(), c.after);
+        EXPECT_EQ(Fields(*host).state.load(), c.after);
         // Failures name the callee; the other events carry the engine's text.
         if (c.type == SipCallRequestFailure || c.type == SipCallGlobalFailure) {
             for (const SignalLog::Call& call : log->calls)
@@ -156,7 +156,7 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         if (c.after == LiveLinkLive && c.before != LiveLinkLive) {
             const auto destinations = hosttest::Destinations(*host);
             ASSERT_EQ(destinations.size(), 1u) << "going live opens the media socket towards the SDP address";
-            EXPECT_EQ(destinations[0][0].second, uint16_t(host->settings.remotePort.load()));
+            EXPECT_EQ(destinations[0][0].second, uint16_t(Fields(*host).settings.remotePort.load()));
         }
         TearDown();
     }
@@ -165,7 +165,7 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
 TEST_F(CallControl, AnIncomingSipCallRingsTheNotifierAndRepeatsEveryFifthPoll)
 {
     Make(ProtocolSip, "bob@127.0.0.1");
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     Script(SipEventCode(SipCallInvite, kSipNoStatus), "alice");
     for (int i = 0; i < 11; ++i)
         host->Poll();
@@ -179,7 +179,7 @@ TEST_F(CallControl, AnIncomingSipCallRingsTheNotifierAndRepeatsEveryFifthPoll)
     log->Clear();
     host->CallDismiss();
     EXPECT_EQ(link->dismisses, 1);
-    EXPECT_EQ(host->state.load(), LiveLinkReady);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady);
     EXPECT_EQ(log->States(), std::vector<int>{CallIdle});
     ASSERT_EQ(log->notices.size(), 1u);
     EXPECT_EQ(log->notices[0].type, 0);
@@ -188,7 +188,7 @@ TEST_F(CallControl, AnIncomingSipCallRingsTheNotifierAndRepeatsEveryFifthPoll)
 TEST_F(CallControl, RegistrationFailuresKeepFailingFromTheThird)
 {
     Make(ProtocolSip, "bob@127.0.0.1");
-    host->state.store(LiveLinkRegistering);
+    Fields(*host).state.store(LiveLinkRegistering);
     for (int i = 0; i < 4; ++i)
         Script(SipEventCode(SipRegistrationFailure, 500), "down");
     for (int i = 0; i < 4; ++i)
@@ -196,7 +196,7 @@ TEST_F(CallControl, RegistrationFailuresKeepFailingFromTheThird)
     EXPECT_EQ(log->States(), (std::vector<int>{CallServerDown, CallServerDown, CallServerDown,
                                                CallRegistrationKeepsFailing, CallServerDown,
                                                CallRegistrationKeepsFailing}));
-    EXPECT_EQ(host->state.load(), LiveLinkRegistering);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkRegistering);
 }
 
 struct CountdownCase {
@@ -217,7 +217,7 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
     for (const CountdownCase& c : cases) {
         SCOPED_TRACE(c.name);
         Make(ProtocolSip, "bob@127.0.0.1");
-        host->state.store(c.state);
+        Fields(*host).state.store(c.state);
         Fields(*host).sipCountdownMs = c.countdownMs;
         int expiredAt = 0;
         int repeats = 0;
@@ -258,7 +258,7 @@ TEST_F(CallControl, ARefusedRegistrarCertificateIsSaidAtOnceWithItsReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Make(ProtocolSip, "bob@127.0.0.1:5061");
-        host->state.store(LiveLinkRegistering);
+        Fields(*host).state.store(LiveLinkRegistering);
         Fields(*host).sipCountdownMs = 30000;
         Script(SipEventCode(SipRegistrationFailure, c.status), "refused");
         host->Poll();
@@ -279,14 +279,14 @@ TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
     Make(ProtocolSip, "bob@127.0.0.1");
     hosttest::PeerSocket first("127.0.0.1");
     hosttest::PeerSocket second("127.0.0.1");
-    snprintf(host->settings.remoteAddress, sizeof host->settings.remoteAddress, "127.0.0.1");
-    host->settings.remotePort.store(first.Port());
-    host->localPort = 0;
-    host->state.store(LiveLinkCalling);
-    host->transmitting.store(true);
+    snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+    Fields(*host).settings.remotePort.store(first.Port());
+    Fields(*host).localPort = 0;
+    Fields(*host).state.store(LiveLinkCalling);
+    Fields(*host).transmitting.store(true);
     Script(SipEventCode(SipCallAnswered, 200), "answered");
     host->Poll();
-    ASSERT_EQ(host->state.load(), LiveLinkLive);
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
     ASSERT_EQ(hosttest::Destinations(*host)[0][0].second, first.Port());
 
     // The same address and port: the socket stays.
@@ -295,7 +295,8 @@ TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
     ASSERT_EQ(hosttest::Destinations(*host)[0][0].second, first.Port());
 
     // A new port: the media goes there.
-    Script(SipEventCode(SipCallReinvite, kSipNoStatus), "", [&] { host->settings.remotePort.store(second.Port()); });
+    Script(SipEventCode(SipCallReinvite, kSipNoStatus), "",
+           [&] { Fields(*host).settings.remotePort.store(second.Port()); });
     host->Poll();
     const auto destinations = hosttest::Destinations(*host);
     ASSERT_EQ(destinations.size(), 1u);
@@ -304,17 +305,17 @@ TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
     host->SendPacket("\x80\x60\x00\x01", 4);
     hosttest::Received received;
     EXPECT_TRUE(second.Receive(&received, 5000));
-    EXPECT_EQ(host->peerPort, second.Port());
+    EXPECT_EQ(Fields(*host).peerPort, second.Port());
 }
 
 TEST_F(CallControl, AClosedSipCallResetsTheReceiverAndForgetsTheReceivedCodec)
 {
     Make(ProtocolSip, "bob@127.0.0.1");
-    host->state.store(LiveLinkLive);
-    host->settings.netInputCodec.store(CodecL16);
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).settings.netInputCodec.store(CodecL16);
     Script(SipEventCode(SipCallClosed, kSipNoStatus), "bye");
     host->Poll();
-    EXPECT_EQ(host->settings.netInputCodec.load(), -1);
+    EXPECT_EQ(Fields(*host).settings.netInputCodec.load(), -1);
     EXPECT_EQ(log->remote, std::vector<int>{RemoteLinkEnded});
     ASSERT_EQ(log->notices.size(), 1u);
     EXPECT_EQ(log->notices[0].type, 0);
@@ -325,7 +326,7 @@ TEST_F(CallControl, AClosedSipCallResetsTheReceiverAndForgetsTheReceivedCodec)
 TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)
 {
     Make(ProtocolRelay, "relay");
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     Fields(*host).keepAliveCountdownMs = 0;
     std::vector<int> sentAt;
     for (int poll = 1; poll <= 50; ++poll) {
@@ -344,7 +345,7 @@ TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)
 TEST_F(CallControl, ARelayCallRequestRingsUntilTheCallerStops)
 {
     Make(ProtocolRelay, "relay");
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     // Requests for 1.2 s, then none.
     for (int i = 0; i < 12; ++i)
         Script(RelayText, "studio one");
@@ -374,17 +375,17 @@ TEST_F(CallControl, ARelayCallRequestRingsUntilTheCallerStops)
     EXPECT_EQ(repeatsAt, (std::vector<int>{7, 13, 19, 25, 31})) << "every sixth poll while ringing";
     // The last request came at poll 12; 2000 ms later the ringing ends.
     EXPECT_EQ(goneAt, 33);
-    EXPECT_EQ(host->state.load(), LiveLinkReady);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady);
 }
 
 TEST_F(CallControl, ARelayCallOutSendsRequestsUntilTheCalleeAccepts)
 {
     Make(ProtocolRelay, "relay");
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     Fields(*host).relayUser.Set("reporter");
     ASSERT_EQ(host->SetMicOn(true), QString(""));
-    EXPECT_EQ(host->state.load(), LiveLinkCalling);
-    ASSERT_NE(host->engine, nullptr);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkCalling);
+    ASSERT_NE(Fields(*host).engine, nullptr);
     link->idle = RelayNone;
     std::vector<int> requestsAt, callingAt;
     for (int poll = 1; poll <= 20; ++poll) {
@@ -404,7 +405,7 @@ TEST_F(CallControl, ARelayCallOutSendsRequestsUntilTheCalleeAccepts)
     EXPECT_EQ(requestsAt, (std::vector<int>{1, 7, 13, 19}));
     EXPECT_EQ(callingAt, (std::vector<int>{6, 12, 18}));
     EXPECT_EQ(log->States().back(), CallUp);
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
 }
 
 TEST_F(CallControl, RelayTimeoutsEndCallsThatGoQuiet)
@@ -422,8 +423,8 @@ TEST_F(CallControl, RelayTimeoutsEndCallsThatGoQuiet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make(ProtocolRelay, "relay");
-        host->state.store(c.state);
-        host->silenceMs.store(0);
+        Fields(*host).state.store(c.state);
+        Fields(*host).silenceMs.store(0);
         link->idle = RelayNone;
         int first = 0;
         for (int poll = 1; poll <= c.polls && first == 0; ++poll) {
@@ -467,19 +468,19 @@ TEST_F(CallControl, TheReceivedFormatStepFiresOncePerRisingEdge)
         station.codec = c.stationCodec;
         host->NewProfile(&station);
         host->StartEngine(EngineStartMake);
-        ASSERT_NE(host->engine, nullptr);
+        ASSERT_NE(Fields(*host).engine, nullptr);
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
         host->SetPollInterval(kPollMs);
-        const int32_t codecBefore = host->settings.codec;
-        host->settings.netInputCodec.store(c.receivedCodec);
-        host->settings.netInputRate.store(c.receivedRate);
-        host->settings.netInputChannels.store(2);
-        host->settings.netInputBitrate.store(64000);
+        const int32_t codecBefore = Fields(*host).settings.codec;
+        Fields(*host).settings.netInputCodec.store(c.receivedCodec);
+        Fields(*host).settings.netInputRate.store(c.receivedRate);
+        Fields(*host).settings.netInputChannels.store(2);
+        Fields(*host).settings.netInputBitrate.store(64000);
         const int flagSteps[] = {0, 1, 1, 1, 0, 1};
         int fired = 0;
         for (int flag : flagSteps) {
-            host->settings.netInputFlags.store(flag);
+            Fields(*host).settings.netInputFlags.store(flag);
             log->Clear();
             host->Poll();
             for (const SignalLog::Call& call : log->calls)
@@ -487,11 +488,11 @@ TEST_F(CallControl, TheReceivedFormatStepFiresOncePerRisingEdge)
         }
         EXPECT_EQ(fired, 2);
         if (c.follows) {
-            EXPECT_EQ(host->settings.codec, c.receivedCodec);
-            EXPECT_EQ(host->settings.channels, c.expectedChannels);
-            EXPECT_EQ(host->settings.sampleRate.load(), c.expectedRate);
+            EXPECT_EQ(Fields(*host).settings.codec, c.receivedCodec);
+            EXPECT_EQ(Fields(*host).settings.channels, c.expectedChannels);
+            EXPECT_EQ(Fields(*host).settings.sampleRate.load(), c.expectedRate);
         } else {
-            EXPECT_EQ(host->settings.codec, codecBefore);
+            EXPECT_EQ(Fields(*host).settings.codec, codecBefore);
         }
         TearDown();
     }
@@ -500,38 +501,38 @@ TEST_F(CallControl, TheReceivedFormatStepFiresOncePerRisingEdge)
 TEST_F(CallControl, TheLedShowsTheLinkOnlyWhileLiveAndNoReturnAudioIsReported)
 {
     Make(ProtocolRtp, "127.0.0.1:5004");
-    host->state.store(LiveLinkReady);
-    host->settings.linkState.store(LinkConcealed | 8); // bits above the mask are not the LED's
+    Fields(*host).state.store(LiveLinkReady);
+    Fields(*host).settings.linkState.store(LinkConcealed | 8); // bits above the mask are not the LED's
     host->Poll();
     EXPECT_EQ(log->leds, std::vector<int>{1}) << "not live: 1";
-    host->state.store(LiveLinkLive);
-    host->settings.linkState.store(LinkResynced);
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).settings.linkState.store(LinkResynced);
     host->Poll();
     host->Poll();
     EXPECT_EQ(log->leds, (std::vector<int>{1, LinkResynced})) << "drawn on change only";
-    host->settings.linkState.store(LinkNoReturn);
+    Fields(*host).settings.linkState.store(LinkNoReturn);
     host->Poll();
     EXPECT_EQ(log->leds.back(), LinkNoReturn);
     EXPECT_EQ(log->States(), std::vector<int>{CallInputLost});
     // Without audio the value is 1 whatever the engine says.
-    host->audioRunning.store(false);
+    Fields(*host).audioRunning.store(false);
     host->Poll();
     EXPECT_EQ(log->leds.back(), 1);
 
     // A listening link goes back to waiting instead.
     Make(ProtocolRtp, ":5004");
     hosttest::ListenOn(*host, QHostAddress(QHostAddress::LocalHost));
-    host->state.store(LiveLinkLive);
-    host->settings.linkState.store(LinkNoReturn);
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).settings.linkState.store(LinkNoReturn);
     host->Poll();
-    EXPECT_EQ(host->state.load(), LiveLinkWaiting);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkWaiting);
     EXPECT_TRUE(log->calls.empty());
 }
 
 TEST_F(CallControl, AStreamWhoseServerDroppedItEndsWithAText)
 {
     Make(ProtocolIcecast, "127.0.0.1:8000");
-    host->state.store(LiveLinkLive);
+    Fields(*host).state.store(LiveLinkLive);
     Script(kStreamPollNothing);
     Script(kStreamPollDied);
     host->Poll();
@@ -578,17 +579,17 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         snprintf(station.user, sizeof station.user, "Default user");
         host->NewProfile(&station);
         host->StartEngine(EngineStartMake);
-        ASSERT_NE(host->engine, nullptr);
+        ASSERT_NE(Fields(*host).engine, nullptr);
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
         Fields(*host).serverText = QString::fromUtf8(c.server);
-        host->audioRunning.store(true);
-        host->state.store(c.state);
+        Fields(*host).audioRunning.store(true);
+        Fields(*host).state.store(c.state);
         EXPECT_EQ(host->SetMicOn(true), c.result);
         EXPECT_EQ(link->connectOns, c.connectOns);
         EXPECT_EQ(link->takes, c.takes);
-        EXPECT_EQ(host->transmitting.load(), c.transmitting);
-        EXPECT_EQ(host->state.load(), c.after);
+        EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
+        EXPECT_EQ(Fields(*host).state.load(), c.after);
         TearDown();
     }
 }
@@ -601,36 +602,36 @@ TEST_F(CallControl, AStationThatWaitsForCallsPlacesNoneBeforeItsEngineRuns)
         SCOPED_TRACE(server);
         Make(ProtocolSip, server, false);
         EXPECT_EQ(host->SetMicOn(true), QString(kSilentOff));
-        EXPECT_EQ(host->engine, nullptr) << "no engine is made for it";
-        EXPECT_FALSE(host->transmitting.load());
-        EXPECT_EQ(host->state.load(), LiveLinkIdle);
+        EXPECT_EQ(Fields(*host).engine, nullptr) << "no engine is made for it";
+        EXPECT_FALSE(Fields(*host).transmitting.load());
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
         EXPECT_EQ(link->connectOns, 0);
         TearDown();
     }
     // Any other SIP destination starts the transmit as before.
     Make(ProtocolSip, "carol@127.0.0.1", false);
     EXPECT_EQ(host->SetMicOn(true), QString(""));
-    EXPECT_NE(host->engine, nullptr);
-    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_NE(Fields(*host).engine, nullptr);
+    EXPECT_TRUE(Fields(*host).transmitting.load());
 }
 
 TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
 {
     // An audio system that cannot start here.
     Make(ProtocolSip, "carol@127.0.0.1");
-    host->audioRunning.store(false);
-    host->asioDriver = QStringLiteral("Studio ASIO");
-    host->state.store(LiveLinkReady);
+    Fields(*host).audioRunning.store(false);
+    Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
+    Fields(*host).state.store(LiveLinkReady);
     const QString problem = host->SetMicOn(true);
     EXPECT_TRUE(problem.startsWith(QStringLiteral("Can not start audio I/O."))) << problem.toStdString();
-    EXPECT_NE(host->engine, nullptr) << "the registered link keeps its engine";
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_NE(Fields(*host).engine, nullptr) << "the registered link keeps its engine";
+    EXPECT_FALSE(Fields(*host).transmitting.load());
 
     Make(ProtocolRtp, "127.0.0.1:5004", false);
-    host->audioRunning.store(false);
-    host->asioDriver = QStringLiteral("Studio ASIO");
+    Fields(*host).audioRunning.store(false);
+    Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
     EXPECT_TRUE(host->SetMicOn(true).startsWith(QStringLiteral("Can not start audio I/O.")));
-    EXPECT_EQ(host->engine, nullptr) << "the engine made for the transmit goes again";
+    EXPECT_EQ(Fields(*host).engine, nullptr) << "the engine made for the transmit goes again";
 }
 
 TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRunIsSaidOnce)
@@ -659,8 +660,8 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRun
         station.videoHeight = c.video ? 480 : 0;
         host->NewProfile(&station);
         if (!c.audioStarts) {
-            host->audioRunning.store(false);
-            host->asioDriver = QStringLiteral("Studio ASIO");
+            Fields(*host).audioRunning.store(false);
+            Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
         }
         std::vector<bool> cameraCalls;
         std::vector<bool> audioAtCameraCall;
@@ -668,7 +669,7 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRun
             host.get(), &CLiveLib::VideoInputOn, host.get(),
             [&](bool on, void*) {
                 cameraCalls.push_back(on);
-                audioAtCameraCall.push_back(host->audioRunning.load());
+                audioAtCameraCall.push_back(Fields(*host).audioRunning.load());
                 return on ? c.cameraAnswer : 0;
             },
             Qt::DirectConnection);
@@ -678,8 +679,8 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRun
         const QString problem = host->SetMicOn(true);
         for (int k = 0; k < c.failuresReported; ++k)
             host->VideoInputLost();
-        EXPECT_EQ(host->transmitting.load(), c.transmitting);
-        EXPECT_TRUE(host->audioRunning.load() || !c.audioStarts) << "the audio goes on";
+        EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
+        EXPECT_TRUE(Fields(*host).audioRunning.load() || !c.audioStarts) << "the audio goes on";
         // A camera that does not start, or stops while it runs, is said
         // once, in the link's words.
         EXPECT_EQ(told, std::vector<QString>(size_t(c.told), said));
@@ -687,7 +688,7 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRun
             EXPECT_EQ(problem, QString("")) << problem.toStdString();
             ASSERT_EQ(cameraCalls, std::vector<bool>{true});
             EXPECT_TRUE(audioAtCameraCall[0]) << "the audio runs before the camera is asked";
-            EXPECT_EQ(host->videoInputOn, c.cameraAnswer == 0 && c.failuresReported == 0);
+            EXPECT_EQ(Fields(*host).videoInputOn, c.cameraAnswer == 0 && c.failuresReported == 0);
         } else if (c.audioStarts) {
             EXPECT_EQ(problem, QString("")) << problem.toStdString();
             EXPECT_TRUE(cameraCalls.empty()) << "no camera on the transmit path";
@@ -720,18 +721,18 @@ TEST_F(CallControl, RelayTransmitOnByState)
         // A relay link in these states has its account (one without is
         // refused before any of this).
         Fields(*host).relayUser.Set("reporter");
-        host->state.store(c.state);
+        Fields(*host).state.store(c.state);
         Fields(*host).cueMode = c.cue;
         EXPECT_EQ(host->SetMicOn(true), QString(""));
         EXPECT_EQ(log->States(), c.states);
-        EXPECT_EQ(host->state.load(), c.after);
-        EXPECT_TRUE(host->transmitting.load());
+        EXPECT_EQ(Fields(*host).state.load(), c.after);
+        EXPECT_TRUE(Fields(*host).transmitting.load());
 
         // Transmit off ends a call and returns to ready.
         log->Clear();
         EXPECT_EQ(host->SetMicOn(false), QString(""));
-        EXPECT_FALSE(host->transmitting.load());
-        EXPECT_EQ(host->state.load(), c.after > LiveLinkReady ? LiveLinkReady : c.after);
+        EXPECT_FALSE(Fields(*host).transmitting.load());
+        EXPECT_EQ(Fields(*host).state.load(), c.after > LiveLinkReady ? LiveLinkReady : c.after);
         EXPECT_EQ(link->hangUps, c.after > LiveLinkReady ? 1 : 0);
         TearDown();
     }
@@ -740,25 +741,25 @@ TEST_F(CallControl, RelayTransmitOnByState)
 TEST_F(CallControl, SipTransmitOffHangsUpAndReturnsToReady)
 {
     Make(ProtocolSip, "carol@127.0.0.1");
-    host->state.store(LiveLinkLive);
-    host->transmitting.store(true);
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).transmitting.store(true);
     EXPECT_EQ(host->SetMicOn(false), QString(""));
     EXPECT_EQ(link->hangUps, 1);
-    EXPECT_EQ(host->state.load(), LiveLinkReady);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady);
     EXPECT_EQ(log->calls.front(), (SignalLog::Call{QStringLiteral("Mic off"), CallIdle}));
     EXPECT_TRUE(hosttest::Destinations(*host).empty());
-    EXPECT_NE(host->engine, nullptr) << "the registration stays";
+    EXPECT_NE(Fields(*host).engine, nullptr) << "the registration stays";
 }
 
 TEST_F(CallControl, CompatibilityModeThreeMutesInsteadOfEndingTheLink)
 {
     Make(ProtocolRtp, "127.0.0.1:5004");
-    host->settings.compMode = CompComrex;
-    host->state.store(LiveLinkLive);
-    host->transmitting.store(true);
+    Fields(*host).settings.compMode = CompComrex;
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).transmitting.store(true);
     EXPECT_EQ(host->SetMicOn(false), QString(""));
     EXPECT_TRUE(Fields(*host).micMuted);
-    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(Fields(*host).transmitting.load());
     EXPECT_EQ(host->SetMicOn(true), QString(""));
     EXPECT_FALSE(Fields(*host).micMuted);
     EXPECT_EQ(log->States(), std::vector<int>{CallTransmitting});
@@ -815,22 +816,22 @@ TEST_F(CallControl, TransmitOffStopsWhatNothingElseNeeds)
         std::vector<bool> liveActive;
         QObject::connect(host.get(), &CLiveLib::LiveActive, host.get(),
                          [&](bool active) { liveActive.push_back(active); }, Qt::DirectConnection);
-        host->state.store(c.state);
-        host->transmitting.store(true);
-        host->playing.store(c.playing);
-        host->receiving.store(c.receiving);
-        host->listening.store(c.listening);
+        Fields(*host).state.store(c.state);
+        Fields(*host).transmitting.store(true);
+        Fields(*host).playing.store(c.playing);
+        Fields(*host).receiving.store(c.receiving);
+        Fields(*host).listening.store(c.listening);
         Fields(*host).autoAnswer = c.autoAnswer;
         EXPECT_EQ(host->SetMicOn(false), QString(""));
-        EXPECT_FALSE(host->transmitting.load());
+        EXPECT_FALSE(Fields(*host).transmitting.load());
         EXPECT_FALSE(Fields(*host).micMuted);
-        EXPECT_EQ(host->audioRunning.load(), c.audioStays);
-        EXPECT_EQ(host->engine != nullptr, c.engineStays);
-        EXPECT_EQ(host->state.load(), c.after);
+        EXPECT_EQ(Fields(*host).audioRunning.load(), c.audioStays);
+        EXPECT_EQ(Fields(*host).engine != nullptr, c.engineStays);
+        EXPECT_EQ(Fields(*host).state.load(), c.after);
         EXPECT_EQ(link->hangUps, c.hangUps);
         EXPECT_EQ(log->States(), c.states);
         EXPECT_EQ(liveActive, c.liveActive);
-        host->playing.store(false);
+        Fields(*host).playing.store(false);
         TearDown();
     }
 }
@@ -874,16 +875,17 @@ TEST_F(CallControl, TransmitOnRefusesOrFailsWithTheLinksWords)
         SCOPED_TRACE(c.name);
         Make(c.protocol, c.server, c.withEngine);
         Fields(*host).relayUser.Set(c.relayUser);
-        host->state.store(c.state);
-        host->transmitting.store(c.transmitting);
+        Fields(*host).state.store(c.state);
+        Fields(*host).transmitting.store(c.transmitting);
         Fields(*host).linkBusy = c.linkBusy;
         link->connectCode = c.linkCode;
         link->takeCode = c.linkCode;
-        const QString expected = c.errorText ? host->ErrorText(c.linkCode, Fields(*host).serverText) : QString(c.result);
+        const QString expected =
+            c.errorText ? host->ErrorText(c.linkCode, Fields(*host).serverText) : QString(c.result);
         EXPECT_EQ(host->SetMicOn(true), expected);
-        EXPECT_EQ(host->transmitting.load(), c.transmittingAfter);
-        EXPECT_EQ(host->engine != nullptr, c.engineAfter);
-        EXPECT_EQ(host->state.load(), c.after);
+        EXPECT_EQ(Fields(*host).transmitting.load(), c.transmittingAfter);
+        EXPECT_EQ(Fields(*host).engine != nullptr, c.engineAfter);
+        EXPECT_EQ(Fields(*host).state.load(), c.after);
         EXPECT_EQ(log->States(), c.states);
         Fields(*host).linkBusy = false;
         host->SetMicOn(false);
@@ -894,20 +896,20 @@ TEST_F(CallControl, TransmitOnRefusesOrFailsWithTheLinksWords)
 TEST_F(CallControl, ASipTransmitOnAReadyLinkSendsInTheStationsFormat)
 {
     Make(ProtocolSip, "carol@127.0.0.1");
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     // The station's format changed since the record was last written (a
     // call received in another format left its own there).
-    host->settings.codec = int8_t(CodecG711A);
-    host->settings.channels = 1;
-    host->settings.sampleRate.store(8000);
-    host->settings.bitrate = 64000;
-    host->stationProfile.channels = 2;
-    host->stationProfile.bitrate = 1536000;
+    Fields(*host).settings.codec = int8_t(CodecG711A);
+    Fields(*host).settings.channels = 1;
+    Fields(*host).settings.sampleRate.store(8000);
+    Fields(*host).settings.bitrate = 64000;
+    Fields(*host).stationProfile.channels = 2;
+    Fields(*host).stationProfile.bitrate = 1536000;
     EXPECT_EQ(host->SetMicOn(true), QString(""));
-    EXPECT_EQ(host->settings.codec, int8_t(CodecL16));
-    EXPECT_EQ(host->settings.channels, 2);
-    EXPECT_EQ(host->settings.sampleRate.load(), 48000);
-    EXPECT_EQ(host->settings.bitrate, 1536000);
+    EXPECT_EQ(Fields(*host).settings.codec, int8_t(CodecL16));
+    EXPECT_EQ(Fields(*host).settings.channels, 2);
+    EXPECT_EQ(Fields(*host).settings.sampleRate.load(), 48000);
+    EXPECT_EQ(Fields(*host).settings.bitrate, 1536000);
     EXPECT_EQ(link->connectOns, 1);
 }
 
@@ -925,21 +927,21 @@ TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
     EXPECT_EQ(out[1], 0);
     EXPECT_EQ(stats.values[StatJitterPercent], -1);
     Fields(*host).showLinkQuality = true;
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     host->StatusText(out, &stats);
     EXPECT_EQ(stats.values[StatDuplicates], 0);
     EXPECT_TRUE(log->statusLabels.empty());
 
-    host->state.store(LiveLinkLive);
-    host->settings.channels = 2;
-    host->settings.netInputChannels.store(1);
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).settings.channels = 2;
+    Fields(*host).settings.netInputChannels.store(1);
     host->StatusText(out, &stats);
     host->StatusText(out, &stats);
     ASSERT_EQ(log->statusLabels.size(), 1u) << "sent on change only";
     EXPECT_EQ(log->statusLabels[0], QStringLiteral("S\n  \nM"));
 
     int left[4], right[4];
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     host->ReadLevels(left, right);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(left[i], 79);

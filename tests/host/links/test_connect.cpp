@@ -40,25 +40,25 @@ protected:
         link = std::make_unique<ScriptedLink>(*host);
         log = std::make_unique<SignalLog>(*host);
         // Devices count as running: StartAudio then has nothing to do.
-        host->audioRunning.store(true);
+        Fields(*host).audioRunning.store(true);
     }
     void TearDown() override
     {
         log.reset();
         link.reset();
         if (host)
-            host->audioRunning.store(false);
+            Fields(*host).audioRunning.store(false);
         host.reset();
     }
     size_t Sockets()
     {
-        std::lock_guard<LinkSetLock> reading(host->datagramLock);
-        return host->socketSet.size();
+        std::lock_guard<LinkSetLock> reading(Fields(*host).datagramLock);
+        return Fields(*host).socketSet.size();
     }
     uint16_t FirstLocalPort()
     {
-        std::lock_guard<LinkSetLock> reading(host->datagramLock);
-        return host->socketSet.empty() ? 0 : host->socketSet.front()->LocalPort();
+        std::lock_guard<LinkSetLock> reading(Fields(*host).datagramLock);
+        return Fields(*host).socketSet.empty() ? 0 : Fields(*host).socketSet.front()->LocalPort();
     }
 
     // The service keys the host reads at each connect (a scratch store of each test's own).
@@ -83,8 +83,8 @@ TEST_F(Connect, ListeningBindsThePortWaitsAndRefusesATakenPort)
     const int port = hosttest::FreeTestPort();
     Make(ProtocolRtp, QStringLiteral(":%1").arg(port));
     EXPECT_EQ(host->Connect(true), QString(""));
-    EXPECT_EQ(host->state.load(), LiveLinkWaiting);
-    EXPECT_TRUE(host->listening.load());
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkWaiting);
+    EXPECT_TRUE(Fields(*host).listening.load());
     EXPECT_EQ(FirstLocalPort(), port);
     EXPECT_EQ(hosttest::Destinations(*host), (std::vector<std::vector<std::pair<QHostAddress, uint16_t>>>{{}}));
     EXPECT_EQ(link->connectOns, 1);
@@ -97,7 +97,7 @@ TEST_F(Connect, ListeningBindsThePortWaitsAndRefusesATakenPort)
     TearDown();
     Make(ProtocolRtp, QStringLiteral(":%1").arg(port + 2));
     EXPECT_EQ(host->Connect(true), QStringLiteral("Can not open port %1 for listening").arg(port + 2));
-    EXPECT_EQ(host->state.load(), LiveLinkConnecting) << "a failed connect stays connecting";
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkConnecting) << "a failed connect stays connecting";
     EXPECT_EQ(Sockets(), 0u);
 }
 
@@ -108,8 +108,8 @@ TEST_F(Connect, AFixedAddressSkipsTakenPortsInStepsOfFour)
     ASSERT_FALSE(held.empty());
     Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(first));
     EXPECT_EQ(host->Connect(true), QString(""));
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
-    EXPECT_EQ(host->localPort, first + 8);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(*host).localPort, first + 8);
     EXPECT_EQ(FirstLocalPort(), first + 8);
     const auto destinations = hosttest::Destinations(*host);
     ASSERT_EQ(destinations.size(), 1u);
@@ -122,11 +122,11 @@ TEST_F(Connect, VideoRtpSendsTheCompanionStreamToThePortPlusTwo)
     const int first = kSearchFrom;
     Make(ProtocolAvRtp, QStringLiteral("127.0.0.1:%1").arg(first));
     ASSERT_EQ(host->Connect(true), QString(""));
-    std::lock_guard<LinkSetLock> reading(host->datagramLock);
-    ASSERT_EQ(host->videoSocketSet.size(), 1u);
-    ASSERT_EQ(host->videoSocketSet[0]->destinations.size(), 1u);
-    EXPECT_EQ(host->videoSocketSet[0]->destinations[0].port, first + 2);
-    EXPECT_NE(host->videoSocketSet[0]->LocalPort(), 0);
+    std::lock_guard<LinkSetLock> reading(Fields(*host).datagramLock);
+    ASSERT_EQ(Fields(*host).videoSocketSet.size(), 1u);
+    ASSERT_EQ(Fields(*host).videoSocketSet[0]->destinations.size(), 1u);
+    EXPECT_EQ(Fields(*host).videoSocketSet[0]->destinations[0].port, first + 2);
+    EXPECT_NE(Fields(*host).videoSocketSet[0]->LocalPort(), 0);
 }
 
 TEST_F(Connect, SipProbesTheMediaPortInStepsOfTwo)
@@ -139,12 +139,12 @@ TEST_F(Connect, SipProbesTheMediaPortInStepsOfTwo)
     snprintf(station.user, sizeof station.user, "%s", "bob"); // an own account without a password
     host->NewProfile(&station);
     EXPECT_EQ(host->Connect(true), QString(""));
-    EXPECT_EQ(host->localPort, first + 4);
-    EXPECT_EQ(host->settings.remotePort.load(), first + 4);
-    EXPECT_EQ(host->state.load(), LiveLinkReady) << "nothing to register";
+    EXPECT_EQ(Fields(*host).localPort, first + 4);
+    EXPECT_EQ(Fields(*host).settings.remotePort.load(), first + 4);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady) << "nothing to register";
     EXPECT_EQ(link->registers, 0);
     EXPECT_EQ(Fields(*host).sipCountdownMs, 10000);
-    EXPECT_EQ(host->peerAddress, kLoopback);
+    EXPECT_EQ(Fields(*host).peerAddress, kLoopback);
     EXPECT_EQ(Sockets(), 0u) << "the media socket opens when the call goes live";
 }
 
@@ -159,7 +159,7 @@ TEST_F(Connect, SipWithAnAccountRegistersAndReportsARefusal)
         link->registerCode = code;
         const QString result = host->Connect(true);
         EXPECT_EQ(link->registers, 1);
-        EXPECT_EQ(host->state.load(), LiveLinkRegistering);
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkRegistering);
         EXPECT_EQ(log->States(), std::vector<int>{CallRegistering});
         const QString expected = code == kConnectOk
                                      ? QString("")
@@ -174,15 +174,15 @@ TEST_F(Connect, TheRelayLinksToItsHostOrSaysWhatIsMissing)
     Make(ProtocolRelay, QStringLiteral("studio"));
     EXPECT_EQ(host->Connect(true), QStringLiteral("No relay account.\nPlease fill in the relay user in the settings."));
     EXPECT_EQ(Sockets(), 0u);
-    EXPECT_EQ(host->state.load(), LiveLinkIdle);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
 
     host->SetRelayUser(QStringLiteral("reporter"), QStringLiteral("pw"), QStringLiteral("Reporter"));
     EXPECT_EQ(host->Connect(true), QStringLiteral("Can not find server: \nTyping error maybe ?"));
 
     SetServiceKey("RelayHost", QStringLiteral("127.0.0.1"));
     EXPECT_EQ(host->Connect(true), QString(""));
-    EXPECT_EQ(host->state.load(), LiveLinkReady);
-    EXPECT_EQ(host->localPort, kRelayPort);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady);
+    EXPECT_EQ(Fields(*host).localPort, kRelayPort);
     const auto destinations = hosttest::Destinations(*host);
     ASSERT_EQ(destinations.size(), 1u);
     EXPECT_EQ(destinations[0], (std::vector<std::pair<QHostAddress, uint16_t>>{{kLoopback, kRelayPort}}));
@@ -236,11 +236,11 @@ TEST_F(Connect, ASipCallWithAnRtpPortOptionOutsideTheRangeSaysSo)
         const QString said = host->Connect(true);
         if (c.text) {
             EXPECT_EQ(said, QString::fromUtf8(c.text));
-            EXPECT_NE(host->state.load(), LiveLinkRegistering);
-            EXPECT_NE(host->state.load(), LiveLinkReady);
+            EXPECT_NE(Fields(*host).state.load(), LiveLinkRegistering);
+            EXPECT_NE(Fields(*host).state.load(), LiveLinkReady);
         } else {
             EXPECT_EQ(said, QString());
-            EXPECT_EQ(host->localPort, kSearchFrom);
+            EXPECT_EQ(Fields(*host).localPort, kSearchFrom);
         }
         TearDown();
     }
@@ -253,8 +253,8 @@ TEST_F(Connect, WithoutAStationTheOfficeCodecIsCalled)
     EXPECT_EQ(host->Connect(true), QStringLiteral("Can not find server: \nTyping error maybe ?"));
     SetServiceKey("OfficeCodecHost", QStringLiteral("127.0.0.1"));
     EXPECT_EQ(host->Connect(true), QString(""));
-    EXPECT_EQ(QString::fromUtf8(host->settings.server), QStringLiteral("127.0.0.1:5010"));
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(QString::fromUtf8(Fields(*host).settings.server), QStringLiteral("127.0.0.1:5010"));
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
 }
 
 TEST_F(Connect, EveryKindConnectsAndReturnsToIdle)
@@ -290,20 +290,20 @@ TEST_F(Connect, EveryKindConnectsAndReturnsToIdle)
         snprintf(station.user, sizeof station.user, "%s", "bob");
         host->NewProfile(&station);
         ASSERT_EQ(host->Connect(true), QString(""));
-        EXPECT_EQ(host->state.load(), c.on);
+        EXPECT_EQ(Fields(*host).state.load(), c.on);
         EXPECT_EQ(Sockets() > 0, c.sockets);
         for (const auto& destinations : hosttest::Destinations(*host))
             for (const auto& destination : destinations)
                 EXPECT_EQ(destination.second, port) << "every socket sends to the station's port";
         EXPECT_EQ(link->connectOns, c.connectOns);
-        ASSERT_NE(host->engine, nullptr);
+        ASSERT_NE(Fields(*host).engine, nullptr);
 
         EXPECT_EQ(host->Connect(false), QString(""));
-        EXPECT_EQ(host->state.load(), LiveLinkIdle) << "every kind returns to idle";
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle) << "every kind returns to idle";
         EXPECT_EQ(Sockets(), 0u);
-        EXPECT_EQ(host->engine, nullptr) << "nothing else needs the engine";
-        EXPECT_FALSE(host->listening.load());
-        EXPECT_FALSE(host->receiving.load());
+        EXPECT_EQ(Fields(*host).engine, nullptr) << "nothing else needs the engine";
+        EXPECT_FALSE(Fields(*host).listening.load());
+        EXPECT_FALSE(Fields(*host).receiving.load());
         EXPECT_EQ(log->remote.back(), RemoteLinkEnded);
         TearDown();
     }
@@ -324,13 +324,13 @@ TEST_F(Connect, ASecondClickWhileAConnectRunsIsRefused)
     EXPECT_EQ(host->Connect(true), QString(""));
     EXPECT_EQ(off, QStringLiteral("A connect is still under way."));
     EXPECT_EQ(transmit, QStringLiteral("A connect is still under way."));
-    EXPECT_EQ(host->stationProfile.protocol, ProtocolIcecast) << "the station stays";
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(*host).stationProfile.protocol, ProtocolIcecast) << "the station stays";
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     EXPECT_EQ(link->connectOffs, 0);
     // Afterwards every operation works again.
     EXPECT_EQ(host->Connect(false), QString(""));
     host->NewProfile(&other);
-    EXPECT_EQ(host->stationProfile.protocol, ProtocolRtp);
+    EXPECT_EQ(Fields(*host).stationProfile.protocol, ProtocolRtp);
 }
 
 TEST_F(Connect, TheStationsQosClassMarksTheLinksDatagrams)
@@ -355,7 +355,7 @@ TEST_F(Connect, TheStationsQosClassMarksTheLinksDatagrams)
         station.qos = c.qosClass;
         host->NewProfile(&station);
         ASSERT_EQ(host->Connect(true), QString(""));
-        ASSERT_EQ(host->state.load(), LiveLinkLive);
+        ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
         host->SendPacket("marked", 6);
         hosttest::Received received;
         ASSERT_TRUE(peer.Receive(&received, 5000));
@@ -368,12 +368,12 @@ TEST_F(Connect, OffKeepsTheEngineWhileTransmittingOrPlaying)
 {
     Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(hosttest::FreeTestPort()));
     ASSERT_EQ(host->Connect(true), QString(""));
-    host->transmitting.store(true);
+    Fields(*host).transmitting.store(true);
     EXPECT_EQ(host->Connect(false), QString(""));
-    EXPECT_NE(host->engine, nullptr);
+    EXPECT_NE(Fields(*host).engine, nullptr);
     EXPECT_EQ(link->connectOffs, 1);
     EXPECT_EQ(Sockets(), 0u);
-    host->transmitting.store(false);
+    Fields(*host).transmitting.store(false);
 }
 
 } // namespace

@@ -49,14 +49,14 @@ protected:
         station = hosttest::Station(protocol);
         host->NewProfile(&station);
         host->StartEngine(0);
-        ASSERT_NE(host->engine, nullptr);
-        host->peerAddress = QHostAddress(QString::fromLatin1(peerAddress));
-        host->peerPort = peer.Port();
-        host->localPort = 0;
+        ASSERT_NE(Fields(*host).engine, nullptr);
+        Fields(*host).peerAddress = QHostAddress(QString::fromLatin1(peerAddress));
+        Fields(*host).peerPort = peer.Port();
+        Fields(*host).localPort = 0;
         ASSERT_EQ(host->OpenMediaSocket(true), QString());
-        ASSERT_EQ(host->socketSet.size(), 1u);
-        hostPort = host->socketSet.front()->LocalPort();
-        host->state.store(LiveLinkLive);
+        ASSERT_EQ(Fields(*host).socketSet.size(), 1u);
+        hostPort = Fields(*host).socketSet.front()->LocalPort();
+        Fields(*host).state.store(LiveLinkLive);
     }
     bool Send(const PeerSocket& from, uint16_t sequence, int bytes, uint32_t ssrc = 0x1111)
     {
@@ -109,8 +109,8 @@ TEST_P(SizeAndRole, DecideWhatReachesTheEngine)
     PeerSocket peer(relay ? kRelayAddress : "127.0.0.1", relay ? kRelayPort : 0);
     ASSERT_TRUE(peer.ok());
     StartLink(c.protocol, peer, relay ? kRelayAddress : "127.0.0.1");
-    host->transmitting.store(c.transmitting);
-    host->receiving.store(c.receiving);
+    Fields(*host).transmitting.store(c.transmitting);
+    Fields(*host).receiving.store(c.receiving);
     ASSERT_TRUE(Send(peer, 1, c.bytes));
     Settle(peer, 2);
     EXPECT_EQ(tap.SawSequence(1), c.reachesEngine);
@@ -129,7 +129,7 @@ TEST_F(DatagramLoop, ALongDatagramReachesTheEngineCutTo1700Bytes)
 {
     PeerSocket peer;
     StartLink(ProtocolRtp, peer);
-    host->receiving.store(true);
+    Fields(*host).receiving.store(true);
     ASSERT_TRUE(Send(peer, 1, 2000));
     ASSERT_TRUE(Send(peer, 2, 1700));
     Settle(peer, 3);
@@ -146,7 +146,7 @@ TEST_F(DatagramLoop, WithoutAnEngineEverythingIsReadAndDropped)
     for (uint16_t sequence = 1; sequence <= 20; ++sequence) {
         ASSERT_TRUE(Send(peer, sequence, kShort));
     }
-    const int fd = host->socketSet.front()->Descriptor();
+    const int fd = Fields(*host).socketSet.front()->Descriptor();
     ASSERT_TRUE(hosttest::WaitFor([&] {
         int pending = 0;
         return ioctl(fd, FIONREAD, &pending) == 0 && pending == 0;
@@ -175,8 +175,8 @@ TEST_F(DatagramLoop, SleepsOnItsSocketsWithoutATimer)
     }
     // A new media socket (the old one closed) while the engine runs on.
     ASSERT_EQ(host->OpenMediaSocket(true), QString());
-    ASSERT_EQ(host->socketSet.size(), 1u);
-    hostPort = host->socketSet.front()->LocalPort();
+    ASSERT_EQ(Fields(*host).socketSet.size(), 1u);
+    hostPort = Fields(*host).socketSet.front()->LocalPort();
     EXPECT_TRUE(hosttest::WaitFor(asleep));
     Settle(peer, 10);
     // Without engine and sockets the thread ends.
@@ -271,7 +271,7 @@ protected:
         station = hosttest::Station(ProtocolRtp, ":5004");
         host->NewProfile(&station);
         host->StartEngine(0);
-        ASSERT_NE(host->engine, nullptr);
+        ASSERT_NE(Fields(*host).engine, nullptr);
         hostPort = hosttest::ListenOn(*host, kLoopback);
         ASSERT_NE(hostPort, 0);
     }
@@ -293,7 +293,7 @@ TEST_F(Listening, TheFirstAcceptedSenderBecomesThePeerAndTheLinkGoesLive)
     ASSERT_TRUE(Send(studio, 1, 200, 0xAAAA));
     Settle(studio, 2, 0xAAAA);
     EXPECT_TRUE(tap.SawSequence(1)) << "listening takes long datagrams too";
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     const auto destinations = hosttest::Destinations(*host);
     ASSERT_EQ(destinations.size(), 1u);
     ASSERT_EQ(destinations[0].size(), 1u);
@@ -312,12 +312,12 @@ TEST_F(Listening, TheFirstAcceptedSenderBecomesThePeerAndTheLinkGoesLive)
 
 TEST_F(Listening, WhileTransmittingTheLearnedPeerIsNotAnnounced)
 {
-    host->transmitting.store(true);
+    Fields(*host).transmitting.store(true);
     hosttest::CallRecorder recorder(*host);
     PeerSocket studio;
     Settle(studio, 1, 0xAAAA);
     Settle(studio, 2, 0xAAAA); // the first one's learning is over
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.calls.empty());
 }
@@ -327,7 +327,7 @@ TEST_F(Listening, ASecondSenderIsAnsweredOnceInEverySevenDatagrams)
     PeerSocket studio;
     Settle(studio, 1, 0xAAAA);
     // The loop learns the sender after it handed the datagram over.
-    ASSERT_TRUE(hosttest::WaitFor([&] { return host->state.load() == LiveLinkLive; }));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return Fields(*host).state.load() == LiveLinkLive; }));
     PeerSocket intruder;
     // Refused datagrams 1..14 from the intruder: answered at the 1st and 8th.
     // Answers go out as the loop refuses; the studio's marker behind them
@@ -376,7 +376,7 @@ TEST_F(Listening, TheSameSenderFromANewPortReplacesThePeer)
     const auto destinations = hosttest::Destinations(*host);
     ASSERT_EQ(destinations[0].size(), 1u) << "the destination list never grows";
     EXPECT_EQ(destinations[0][0].second, studio->Port());
-    EXPECT_EQ(host->state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
 }
 
 TEST_F(Listening, AnEmptyPacketReturnsTheLinkToWaiting)
@@ -388,11 +388,11 @@ TEST_F(Listening, AnEmptyPacketReturnsTheLinkToWaiting)
     Settle(studio, 1, 0xAAAA);
     ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 1; }));
     ASSERT_EQ(recorder.calls.at(0).second, int(CallStreamAccepted));
-    ASSERT_EQ(host->state.load(), LiveLinkLive);
-    host->transmitting.store(true);
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
+    Fields(*host).transmitting.store(true);
     ASSERT_TRUE(Send(studio, 2, 12, 0xAAAA)); // a header without payload: the peer stopped
     ASSERT_TRUE(tap.WaitForSequence(2));
-    ASSERT_TRUE(hosttest::WaitFor([&] { return host->state.load() == LiveLinkWaiting; }));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return Fields(*host).state.load() == LiveLinkWaiting; }));
     EXPECT_TRUE(hosttest::Destinations(*host)[0].empty());
     ASSERT_TRUE(hosttest::WaitFor([&] { return recorder.calls.size() >= 2; }));
     EXPECT_EQ(recorder.calls.at(1).second, int(CallIdle));
@@ -400,7 +400,7 @@ TEST_F(Listening, AnEmptyPacketReturnsTheLinkToWaiting)
     // The next sender is learned afresh.
     PeerSocket next;
     Settle(next, 3, 0xCCCC);
-    ASSERT_TRUE(hosttest::WaitFor([&] { return host->state.load() == LiveLinkLive; }));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return Fields(*host).state.load() == LiveLinkLive; }));
     EXPECT_EQ(hosttest::Destinations(*host)[0][0].second, next.Port());
 }
 
@@ -423,10 +423,10 @@ TEST_F(DatagramLoop, LinksSendOnlyWhileLiveAndTheRelayAlways)
 {
     PeerSocket peer;
     StartLink(ProtocolRtp, peer);
-    host->state.store(LiveLinkWaiting);
-    LiveLibSendCallback("early", 5, &host->settings);
-    host->state.store(LiveLinkLive);
-    LiveLibSendCallback("live", 4, &host->settings);
+    Fields(*host).state.store(LiveLinkWaiting);
+    LiveLibSendCallback("early", 5, &Fields(*host).settings);
+    Fields(*host).state.store(LiveLinkLive);
+    LiveLibSendCallback("live", 4, &Fields(*host).settings);
     Received received;
     ASSERT_TRUE(peer.Receive(&received, 5000));
     EXPECT_EQ(std::string(received.bytes.begin(), received.bytes.end()), "live");
@@ -437,7 +437,7 @@ TEST_F(DatagramLoop, TheRelaySendsInAnyState)
     PeerSocket relay(kRelayAddress, kRelayPort);
     ASSERT_TRUE(relay.ok());
     StartLink(ProtocolRelay, relay, kRelayAddress);
-    host->state.store(LiveLinkReady);
+    Fields(*host).state.store(LiveLinkReady);
     host->SendPacket("keep", 4);
     Received received;
     ASSERT_TRUE(relay.Receive(&received, 5000));
@@ -451,7 +451,7 @@ TEST_F(DatagramLoop, ASendDuringAChangeOfTheSetsIsDroppedWithoutWaiting)
     std::atomic<bool> held{false};
     std::atomic<bool> release{false};
     std::thread gui([&] {
-        std::lock_guard<LinkSetLock> changing(host->datagramLock);
+        std::lock_guard<LinkSetLock> changing(Fields(*host).datagramLock);
         held = true;
         while (!release.load())
             std::this_thread::yield();
@@ -472,7 +472,7 @@ TEST_F(DatagramLoop, TheThreadThatChangesTheSetsMaySendThroughThem)
     PeerSocket peer;
     StartLink(ProtocolRtp, peer);
     {
-        std::lock_guard<LinkSetLock> changing(host->datagramLock);
+        std::lock_guard<LinkSetLock> changing(Fields(*host).datagramLock);
         host->SendPacket("stop", 4); // the engine's stop packet during a switch-off
     }
     Received received;

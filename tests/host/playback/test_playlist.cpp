@@ -156,7 +156,7 @@ TEST_F(Playlist, LoadsWavAndBwfFilesAndListsAndTellsTheEditor)
         if (!editor.isEmpty()) {
             EXPECT_EQ(editor.last().at(0).toString(), c.editorPath) << c.path.toStdString();
         }
-        EXPECT_EQ(host.playRequest.itemCount, c.items) << c.path.toStdString();
+        EXPECT_EQ(Fields(host).playRequest.itemCount, c.items) << c.path.toStdString();
         EXPECT_EQ(Fields(host).playFile.isEmpty(), c.expected != 0) << c.path.toStdString();
     }
 }
@@ -167,18 +167,18 @@ TEST_F(Playlist, TheRendererFillsTheItemsAndTheRemainingTimeFollowsTheCurrentOne
                                       {"c.BWF", "", 16000, -1000, -1000}});
     CLiveLib host;
     ASSERT_EQ(host.LoadPlayFile(Path("three.lpl")), 0);
-    ASSERT_EQ(host.playRequest.itemCount, 3);
+    ASSERT_EQ(Fields(host).playRequest.itemCount, 3);
     const int32_t rates[3] = {48000, 44100, 32000};
     const int32_t channels[3] = {2, 1, 2};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(host.playRequest.items[i].sampleRate, rates[i]) << i;
-        EXPECT_EQ(host.playRequest.items[i].channels, channels[i]) << i;
+        EXPECT_EQ(Fields(host).playRequest.items[i].sampleRate, rates[i]) << i;
+        EXPECT_EQ(Fields(host).playRequest.items[i].channels, channels[i]) << i;
     }
     // Item 1 plays its part from 1 s to its end: 1 s left, shown as 2 s.
     QSignalSpy moved(&host, &CLiveLib::PlayListFileNrUpdated);
     host.NewPlaylistStart(1);
     EXPECT_EQ(Fields(host).playIndex, 1);
-    EXPECT_EQ(host.playRemaining.load(), 44100);
+    EXPECT_EQ(Fields(host).playRemaining.load(), 44100);
     EXPECT_EQ(Fields(host).remainingSeconds.load(), 2);
     host.NewPlaylistStart(7); // beyond the list: stays
     EXPECT_EQ(Fields(host).playIndex, 1);
@@ -190,12 +190,12 @@ TEST_F(Playlist, TheRendererFillsTheItemsAndTheRemainingTimeFollowsTheCurrentOne
 
     // Reloading the list keeps it, item 0 current again.
     EXPECT_EQ(host.LoadPlayFile(QString()), 0);
-    EXPECT_EQ(host.playRequest.itemCount, 3);
+    EXPECT_EQ(Fields(host).playRequest.itemCount, 3);
     // The editor asks for the channel count: the same for every item gives it.
-    EXPECT_EQ(host.AskMonoStereo(host.playRequest.items, 1), 2);
-    EXPECT_EQ(host.AskMonoStereo(host.playRequest.items + 1, 1), 1);
+    EXPECT_EQ(host.AskMonoStereo(Fields(host).playRequest.items, 1), 2);
+    EXPECT_EQ(host.AskMonoStereo(Fields(host).playRequest.items + 1, 1), 1);
     EXPECT_EQ(host.AskMonoStereo(nullptr, 3), 0);
-    EXPECT_EQ(host.AskMonoStereo(host.playRequest.items, 0), 0);
+    EXPECT_EQ(host.AskMonoStereo(Fields(host).playRequest.items, 0), 0);
 }
 
 TEST_F(Playlist, NothingToPlayWithoutALoadedList)
@@ -203,7 +203,7 @@ TEST_F(Playlist, NothingToPlayWithoutALoadedList)
     CLiveLib host;
     EXPECT_EQ(host.StartPlay(0, 0), 1);
     EXPECT_EQ(host.StartPlay(-2, 0), 1);
-    EXPECT_FALSE(host.playing.load());
+    EXPECT_FALSE(Fields(host).playing.load());
 }
 
 } // namespace

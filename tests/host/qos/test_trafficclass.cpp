@@ -33,15 +33,15 @@ TEST_P(StationMark, ArrivesWithEveryDatagramOfTheLink)
     station.qos = c.qosClass;
     host.NewProfile(&station);
     host.StartEngine(0);
-    ASSERT_NE(host.engine, nullptr);
-    ASSERT_EQ(host.settings.qos, c.qosClass) << "the engine takes the class from the station";
+    ASSERT_NE(Fields(host).engine, nullptr);
+    ASSERT_EQ(Fields(host).settings.qos, c.qosClass) << "the engine takes the class from the station";
     PeerSocket peer(c.loopback);
     ASSERT_TRUE(peer.ok());
-    host.peerAddress = QHostAddress(QString::fromLatin1(c.loopback));
-    host.peerPort = peer.Port();
-    host.localPort = 0;
+    Fields(host).peerAddress = QHostAddress(QString::fromLatin1(c.loopback));
+    Fields(host).peerPort = peer.Port();
+    Fields(host).localPort = 0;
     ASSERT_EQ(host.OpenMediaSocket(true), QString());
-    host.state.store(LiveLinkLive);
+    Fields(host).state.store(LiveLinkLive);
 
     host.SendPacket("marked", 6);
     Received received;
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StationMarkPair, BothSocketsOfALinkWithVideoStayMarked)
 {
     CLiveLib host;
-    host.settings.qos = 128;
+    Fields(host).settings.qos = 128;
     PeerSocket peer;
     LinkSocket audio;
     LinkSocket video;

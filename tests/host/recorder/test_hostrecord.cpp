@@ -78,8 +78,8 @@ TEST_F(HostRecord, WithoutARecorderNothingStarts)
 {
     EXPECT_EQ(host->StartStopRecord(true), RecordNoRecorder);
     EXPECT_EQ(host->StartStopRecord(false), RecordNoRecorder);
-    EXPECT_FALSE(host->recording.load());
-    EXPECT_EQ(host->engine, nullptr);
+    EXPECT_FALSE(Fields(*host).recording.load());
+    EXPECT_EQ(Fields(*host).engine, nullptr);
 }
 
 TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
@@ -100,26 +100,26 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         ASSERT_EQ(host->OpenRecorder(folder.path(), QStringLiteral("Bern: Ost"), -1, kTemplate), 0);
         EXPECT_EQ(Fields(*host).recordNumber, 1);
         EXPECT_EQ(Fields(*host).recordFolder, folder.path());
-        host->videoSending.store(true);
+        Fields(*host).videoSending.store(true);
         ASSERT_EQ(host->StartStopRecord(true), RecordOk);
-        EXPECT_TRUE(host->recording.load());
-        EXPECT_FALSE(host->videoSending.load()); // the station carries no video
-        EXPECT_NE(host->engine, nullptr); // started for the recording
+        EXPECT_TRUE(Fields(*host).recording.load());
+        EXPECT_FALSE(Fields(*host).videoSending.load()); // the station carries no video
+        EXPECT_NE(Fields(*host).engine, nullptr); // started for the recording
         ASSERT_EQ(timerCalls.size(), 1u);
         EXPECT_EQ(timerCalls[0], std::make_pair(0, 100));
-        const QString name = host->recorder->FileName();
+        const QString name = Fields(*host).recorder->FileName();
         EXPECT_EQ(QFileInfo(name).fileName(), QStringLiteral("Bern Ost_001.wav"));
 
         const std::vector<int32_t> fed = FeedStereo(48000 * 3 + 77);
-        EXPECT_EQ(host->recordedFrames.load(), 48000 * 3 + 77);
+        EXPECT_EQ(Fields(*host).recordedFrames.load(), 48000 * 3 + 77);
         EXPECT_EQ(Fields(*host).recordSeconds.load(), 3);
         EXPECT_EQ(Fields(*host).recordMinutes.load(), 0);
 
         ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
-        EXPECT_FALSE(host->recording.load());
+        EXPECT_FALSE(Fields(*host).recording.load());
         ASSERT_EQ(timerCalls.size(), 2u);
         EXPECT_EQ(timerCalls[1], std::make_pair(1, 0));
-        EXPECT_EQ(host->engine, nullptr); // nothing else needed it
+        EXPECT_EQ(Fields(*host).engine, nullptr); // nothing else needed it
         const Recording r = ReadRecording(name);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.channels, c.channels);
@@ -129,22 +129,22 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         EXPECT_EQ(Fields(*host).recordNumber, 2);
         ASSERT_EQ(incremented.size(), 1u);
         EXPECT_EQ(incremented[0], 2);
-        EXPECT_EQ(QFileInfo(host->recorder->FileName()).fileName(), QStringLiteral("Bern Ost_002.wav"));
-        EXPECT_EQ(host->recordedFrames.load(), 0);
+        EXPECT_EQ(QFileInfo(Fields(*host).recorder->FileName()).fileName(), QStringLiteral("Bern Ost_002.wav"));
+        EXPECT_EQ(Fields(*host).recordedFrames.load(), 0);
     }
 }
 
 TEST_F(HostRecord, AShortRecordingIsRemovedAndItsNumberServesAgain)
 {
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("r"), 5, kTemplate), 0);
-    RecordFile* first = host->recorder;
+    RecordFile* first = Fields(*host).recorder;
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
     FeedStereo(48000);
     ASSERT_EQ(host->StartStopRecord(false), RecordOk);
     EXPECT_FALSE(QFileInfo::exists(first->FileName()));
-    EXPECT_EQ(host->recorder, first);
+    EXPECT_EQ(Fields(*host).recorder, first);
     EXPECT_EQ(Fields(*host).recordNumber, 5);
-    EXPECT_EQ(host->recordedFrames.load(), 0);
+    EXPECT_EQ(Fields(*host).recordedFrames.load(), 0);
     ASSERT_EQ(incremented.size(), 1u);
     EXPECT_EQ(incremented[0], 5);
 }
@@ -159,30 +159,30 @@ TEST_F(HostRecord, ARecordingThatCannotBeWrittenIsReportedNotStarted)
     QString status;
     QObject::connect(host.get(), &CLiveLib::UpdateStatusLabel, [&](const QString& text) { status = text; });
     EXPECT_EQ(host->StartStopRecord(true), RecordCannotStart);
-    EXPECT_FALSE(host->recording.load());
+    EXPECT_FALSE(Fields(*host).recording.load());
     EXPECT_FALSE(Fields(*host).recordProblem.isEmpty());
     EXPECT_EQ(status, Fields(*host).recordProblem);
     EXPECT_TRUE(timerCalls.empty());
-    EXPECT_EQ(host->engine, nullptr); // started for nothing, ended again
+    EXPECT_EQ(Fields(*host).engine, nullptr); // started for nothing, ended again
     std::vector<int32_t> block(960, 1 << 20);
     host->RecordBlock(block.data(), 480); // ignored
-    EXPECT_EQ(host->recordedFrames.load(), 0);
+    EXPECT_EQ(Fields(*host).recordedFrames.load(), 0);
 }
 
 TEST_F(HostRecord, ANameThatIsTakenKeepsTheOldRecorder)
 {
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("a"), 1, kTemplate), 0);
-    RecordFile* old = host->recorder;
+    RecordFile* old = Fields(*host).recorder;
     QFile taken(dir.path() + QStringLiteral("/fixed.wav"));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
     EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("fixed"), 1, QStringLiteral("%b")), 1);
-    EXPECT_EQ(host->recorder, old);
+    EXPECT_EQ(Fields(*host).recorder, old);
     EXPECT_EQ(Fields(*host).recordBaseName, QStringLiteral("a"));
     // Nor is the recorder replaced under a running recording.
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
     EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("b"), 1, kTemplate), 1);
-    EXPECT_EQ(host->recorder, old);
+    EXPECT_EQ(Fields(*host).recorder, old);
     ASSERT_EQ(host->StartStopRecord(false), RecordOk);
 }
 
@@ -203,15 +203,15 @@ TEST_F(HostRecord, StoppingEndsTheEngineOnlyWhenNothingElseNeedsIt)
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("e"), -1, kTemplate), 0);
     for (const Case& c : cases) {
         ASSERT_EQ(host->StartStopRecord(true), RecordOk);
-        ASSERT_NE(host->engine, nullptr);
-        host->state.store(c.state);
-        host->transmitting.store(c.transmitting);
-        host->playing.store(c.playing);
+        ASSERT_NE(Fields(*host).engine, nullptr);
+        Fields(*host).state.store(c.state);
+        Fields(*host).transmitting.store(c.transmitting);
+        Fields(*host).playing.store(c.playing);
         ASSERT_EQ(host->StartStopRecord(false), RecordOk);
-        EXPECT_EQ(host->engine != nullptr, c.engineStays) << c.state << c.transmitting << c.playing;
-        host->state.store(LiveLinkIdle);
-        host->transmitting.store(false);
-        host->playing.store(false);
+        EXPECT_EQ(Fields(*host).engine != nullptr, c.engineStays) << c.state << c.transmitting << c.playing;
+        Fields(*host).state.store(LiveLinkIdle);
+        Fields(*host).transmitting.store(false);
+        Fields(*host).playing.store(false);
         host->StopEngine();
     }
 }
@@ -227,17 +227,17 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
     station.videoFrameRate = 25000;
     host->NewProfile(&station);
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
-    const QString wav = host->recorder->FileName();
+    const QString wav = Fields(*host).recorder->FileName();
     const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
 
     // A unit before the recording starts goes nowhere.
     host->StartEngine(0);
-    host->audioRunning.store(true);
+    Fields(*host).audioRunning.store(true);
     host->VideoEncoderOutput(units[0].bytes.data(), int(units[0].bytes.size()), 0);
     EXPECT_FALSE(QFileInfo::exists(mp4));
 
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
-    EXPECT_TRUE(host->videoSending.load());
+    EXPECT_TRUE(Fields(*host).videoSending.load());
     FeedStereo(4800); // before the first picture: not recorded
     // Pictures stamped with the camera's time of day, 300 ms behind the audio.
     for (size_t i = 0; i < units.size(); ++i) {
@@ -247,7 +247,7 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
     }
     const std::vector<int32_t> fed = FeedStereo(48000 * 3);
     ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
-    host->audioRunning.store(false);
+    Fields(*host).audioRunning.store(false);
 
     const Recording r = ReadRecording(wav);
     ASSERT_TRUE(r.ok);
@@ -300,17 +300,18 @@ TEST_F(HostRecord, TheVideoFormatComesFromTheStationOrTheCameraSettings)
         station.videoFrameRate = c.stationRate;
         host->NewProfile(&station);
         ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("fmt"), number++, kTemplate), 0);
-        const QString wav = host->recorder->FileName();
+        const QString wav = Fields(*host).recorder->FileName();
         const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
         ASSERT_EQ(host->StartStopRecord(true), RecordOk);
-        EXPECT_EQ(host->videoSending.load(), c.width != 0);
+        EXPECT_EQ(Fields(*host).videoSending.load(), c.width != 0);
         EXPECT_EQ(QFileInfo::exists(mp4), c.video);
         if (c.video) {
-            const Mp4Movie& movie = host->recorder->Video().Movie();
+            const Mp4Movie& movie = Fields(*host).recorder->Video().Movie();
             ASSERT_EQ(movie.tracks.count(movie.videoTrack), 1u);
             EXPECT_EQ(movie.tracks.at(movie.videoTrack).width >> 16, c.expectWidth);
             EXPECT_EQ(movie.tracks.at(movie.videoTrack).height >> 16, c.expectHeight);
-            EXPECT_EQ(host->recorder->Video().RateValue(), uint32_t(c.stationRate ? c.stationRate : c.storedRate));
+            EXPECT_EQ(Fields(*host).recorder->Video().RateValue(),
+                      uint32_t(c.stationRate ? c.stationRate : c.storedRate));
         }
         ASSERT_EQ(host->StartStopRecord(false), RecordOk);
     }
@@ -323,7 +324,7 @@ TEST_F(HostRecord, ARecordingStoppedBeforeThePictureLeavesNoFiles)
     station.videoFrameRate = 25000;
     host->NewProfile(&station);
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
-    const QString wav = host->recorder->FileName();
+    const QString wav = Fields(*host).recorder->FileName();
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
     FeedStereo(48000 * 3);
     ASSERT_EQ(host->StartStopRecord(false), RecordOk);

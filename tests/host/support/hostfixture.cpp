@@ -286,19 +286,19 @@ uint16_t ListenOn(CLiveLib& host, const QHostAddress& address)
         return 0;
     const uint16_t port = socket->LocalPort();
     {
-        std::lock_guard<LinkSetLock> changing(host.datagramLock);
-        host.socketSet.push_back(std::move(socket));
+        std::lock_guard<LinkSetLock> changing(Fields(host).datagramLock);
+        Fields(host).socketSet.push_back(std::move(socket));
     }
-    host.listening.store(true);
-    host.state.store(LiveLinkWaiting);
+    Fields(host).listening.store(true);
+    Fields(host).state.store(LiveLinkWaiting);
     return port;
 }
 
 std::vector<std::vector<std::pair<QHostAddress, uint16_t>>> Destinations(CLiveLib& host)
 {
     std::vector<std::vector<std::pair<QHostAddress, uint16_t>>> result;
-    std::lock_guard<LinkSetLock> reading(host.datagramLock);
-    for (const std::unique_ptr<LinkSocket>& socket : host.socketSet) {
+    std::lock_guard<LinkSetLock> reading(Fields(host).datagramLock);
+    for (const std::unique_ptr<LinkSocket>& socket : Fields(host).socketSet) {
         result.emplace_back();
         for (const LinkDestination& destination : socket->destinations)
             result.back().emplace_back(destination.address, destination.port);

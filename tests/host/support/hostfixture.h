@@ -127,8 +127,8 @@ private:
 // Installs a tap on a host for the scope, and takes it off again.
 class ScopedTap {
 public:
-    ScopedTap(CLiveLib& host, TapRecorder& tap) : host_(host) { host_.datagramTap.store(&tap); }
-    ~ScopedTap() { host_.datagramTap.store(nullptr); }
+    ScopedTap(CLiveLib& host, TapRecorder& tap) : host_(host) { Fields(host_).datagramTap.store(&tap); }
+    ~ScopedTap() { Fields(host_).datagramTap.store(nullptr); }
     ScopedTap(const ScopedTap&) = delete;
     ScopedTap& operator=(const ScopedTap&) = delete;
 

@@ -1,7 +1,8 @@
 // The host's private fields as the tests set them up and check them: the
 // gains and mutes, the stored options, the play and record state and the
 // viewfinder's time marks that the windows reach only through the host's
-// operations, and the host's own options and poll memory. HostTestAccess is
+// operations, the host's own options and poll memory, and the fields the
+// host's parts share (engine, sockets, devices, flags). HostTestAccess is
 // a friend of CLiveLib; program code never includes this header.
 #pragma once
 #include "host/livehost.h"
@@ -26,7 +27,27 @@ public:
           defaultUser(host.defaultUser), defaultPassword(host.defaultPassword), relayUser(host.relayUser),
           serverText(host.serverText), serverParts(host.serverParts), lastEvent(host.lastEvent),
           pollIntervalMs(host.pollIntervalMs), keepAliveCountdownMs(host.keepAliveCountdownMs),
-          sipCountdownMs(host.sipCountdownMs), statusText(host.statusText), linkBusy(host.linkBusy)
+          sipCountdownMs(host.sipCountdownMs), statusText(host.statusText), linkBusy(host.linkBusy),
+          settingsStore(host.settingsStore), engine(host.engine), inputIo(host.inputIo), outputIo(host.outputIo),
+          audioInput(host.audioInput), audioOutput(host.audioOutput), audioParams(host.audioParams),
+          socketSet(host.socketSet), videoSocketSet(host.videoSocketSet), peerAddress(host.peerAddress),
+          linkMutex(host.linkMutex), datagramThread(host.datagramThread), datagramLock(host.datagramLock),
+          peerPort(host.peerPort), wasapi(host.wasapi), playVideo(host.playVideo), transmitting(host.transmitting),
+          playing(host.playing), recording(host.recording), listening(host.listening), receiving(host.receiving),
+          stationProfile(host.stationProfile), driver(host.driver), asioDriver(host.asioDriver),
+          monoInput(host.monoInput), monoOutput(host.monoOutput), wlatency(host.wlatency),
+          playRequest(host.playRequest), recorder(host.recorder), playRemaining(host.playRemaining),
+          playPosition(host.playPosition), playStart(host.playStart), localPort(host.localPort),
+          silenceMs(host.silenceMs), localAddresses(host.localAddresses), settings(host.settings), state(host.state),
+          videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
+          firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.ipv6BindAddress),
+          ipv4BindAddress(host.ipv4BindAddress), networkInterface(host.networkInterface),
+          ipv4BindText(host.ipv4BindText), recordedFrames(host.recordedFrames), audioRunning(host.audioRunning),
+          inputDevice(host.inputDevice), outputDevice(host.outputDevice), inputFormat(host.inputFormat),
+          audioStartUs(host.audioStartUs), inputSampleBits(host.inputSampleBits),
+          outputSampleBits(host.outputSampleBits), inputChannels(host.inputChannels), playRate(host.playRate),
+          engineLink(host.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.runningAudioSystem),
+          datagramTap(host.datagramTap), engineGate(host.engineGate)
     {
     }
 
@@ -77,6 +98,71 @@ public:
     int32_t& sipCountdownMs;
     char (&statusText)[6];
     bool& linkBusy;
+
+    // The fields the host's parts share: the engine and its gate, the
+    // sockets and the datagram loop, the audio devices and the slots'
+    // formats, the link, play and record flags and the engine seams.
+    QSettings* const& settingsStore;
+    LiveLib*& engine;
+    AudioInfo*& inputIo;
+    AudioInfo*& outputIo;
+    QAudioInput*& audioInput;
+    QAudioOutput*& audioOutput;
+    AudioParams& audioParams;
+    std::vector<std::unique_ptr<LinkSocket>>& socketSet;
+    std::vector<std::unique_ptr<LinkSocket>>& videoSocketSet;
+    QHostAddress& peerAddress;
+    std::recursive_mutex& linkMutex;
+    SocketWaitThread*& datagramThread;
+    LinkSetLock& datagramLock;
+    int32_t& peerPort;
+    Wasapi*& wasapi;
+    PlayVideo*& playVideo;
+    std::atomic<bool>& transmitting;
+    std::atomic<bool>& playing;
+    std::atomic<bool>& recording;
+    std::atomic<bool>& listening;
+    std::atomic<bool>& receiving;
+    StationProfile& stationProfile;
+    QString& driver;
+    QString& asioDriver;
+    int32_t& monoInput;
+    std::atomic<int32_t>& monoOutput;
+    int32_t& wlatency;
+    RenderRequest& playRequest;
+    RecordFile*& recorder;
+    std::atomic<int32_t>& playRemaining;
+    std::atomic<int32_t>& playPosition;
+    std::atomic<int32_t>& playStart;
+    int32_t& localPort;
+    std::atomic<int32_t>& silenceMs;
+    QList<QHostAddress>& localAddresses;
+    EngineSettings& settings;
+    std::atomic<int32_t>& state;
+    std::atomic<bool>& videoSending;
+    bool& videoInputOn;
+    std::atomic<int64_t>& encodedVideoMs;
+    std::atomic<int64_t>& firstInputMs;
+    std::atomic<int64_t>& lastInputMs;
+    QHostAddress& ipv6BindAddress;
+    QHostAddress& ipv4BindAddress;
+    QNetworkInterface& networkInterface;
+    QByteArray& ipv4BindText;
+    std::atomic<int64_t>& recordedFrames;
+    std::atomic<bool>& audioRunning;
+    ZuvoAudioDevice& inputDevice;
+    ZuvoAudioDevice& outputDevice;
+    QAudioFormat& inputFormat;
+    std::atomic<int64_t>& audioStartUs;
+    std::atomic<int32_t>& inputSampleBits;
+    std::atomic<int32_t>& outputSampleBits;
+    std::atomic<int32_t>& inputChannels;
+    std::atomic<int32_t>& playRate;
+    const EngineLinkCalls*& engineLink;
+    std::atomic<const EngineAudioCalls*>& engineAudio;
+    std::atomic<int32_t>& runningAudioSystem;
+    std::atomic<DatagramTap*>& datagramTap;
+    EngineGate& engineGate;
 };
 
 // Fields(*host).micMuted = true;

@@ -7,6 +7,7 @@
 // monitor has: it plays silence until the ring holds that much.
 #pragma once
 #include "host/livehost.h"
+#include "tests/host/support/hosttestaccess.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,9 +21,10 @@ namespace hosttest {
 // output channels.
 inline std::string DeviceFormats(CLiveLib& host)
 {
-    return std::to_string(host.inputSampleBits.load()) + "/" + std::to_string(host.outputSampleBits.load()) +
-           " bits, " + std::to_string(host.inputChannels.load()) + " in, " +
-           std::to_string(host.settings.outputChannels) + " out";
+    HostTestAccess fields(host);
+    return std::to_string(fields.inputSampleBits.load()) + "/" + std::to_string(fields.outputSampleBits.load()) +
+           " bits, " + std::to_string(fields.inputChannels.load()) + " in, " +
+           std::to_string(fields.settings.outputChannels) + " out";
 }
 
 class LoopbackEngine {
@@ -56,8 +58,8 @@ public:
     static void Install(CLiveLib& host)
     {
         host.StartEngine(0);
-        host.engineAudio.store(&Calls());
-        host.transmitting.store(true);
+        Fields(host).engineAudio.store(&Calls());
+        Fields(host).transmitting.store(true);
     }
     static int64_t InputFrames() { return inputFrames().load(); }
     static int64_t OutputFrames() { return outputFrames().load(); }

@@ -56,12 +56,12 @@ const EngineLinkCalls kScripted = {ScriptedCalls::ConnectOn,   ScriptedCalls::Co
 ScriptedLink::ScriptedLink(CLiveLib& host) : host_(host)
 {
     current = this;
-    host_.engineLink = &kScripted;
+    Fields(host_).engineLink = &kScripted;
 }
 
 ScriptedLink::~ScriptedLink()
 {
-    host_.engineLink = nullptr;
+    Fields(host_).engineLink = nullptr;
     current = nullptr;
 }
 

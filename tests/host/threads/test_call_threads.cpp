@@ -31,7 +31,7 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
     ASSERT_TRUE(studio.ok());
     CountingTap tap;
     auto host = std::make_unique<CLiveLib>();
-    host->datagramTap.store(&tap);
+    Fields(*host).datagramTap.store(&tap);
     // The studio holds its port on loopback, so the host's fixed-address
     // bind steps on to the next free one: the port plus 4 when that is free.
     const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(studio.Port()).toUtf8();
@@ -74,15 +74,15 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
     int live = 0;
     for (int round = 0; round < kRounds; ++round) {
         ASSERT_EQ(host->Connect(true), QString("")) << round;
-        if (host->state.load() == LiveLinkLive)
+        if (Fields(*host).state.load() == LiveLinkLive)
             ++live;
         {
-            std::lock_guard<LinkSetLock> reading(host->datagramLock);
-            if (!host->socketSet.empty())
-                hostPort.store(host->socketSet.front()->LocalPort());
+            std::lock_guard<LinkSetLock> reading(Fields(*host).datagramLock);
+            if (!Fields(*host).socketSet.empty())
+                hostPort.store(Fields(*host).socketSet.front()->LocalPort());
         }
         // The devices start with transmit (they count as running here).
-        host->audioRunning.store(true);
+        Fields(*host).audioRunning.store(true);
         ASSERT_EQ(host->SetMicOn(true), QString("")) << round;
         host->Poll();
         // While live, the loop hands the peer's datagrams to the engine.
@@ -92,14 +92,14 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
         if (round % 3 == 0) {
             // The link goes first while the microphone is still on.
             EXPECT_EQ(host->Connect(false), QString(""));
-            EXPECT_NE(host->engine, nullptr) << "transmit keeps the engine";
+            EXPECT_NE(Fields(*host).engine, nullptr) << "transmit keeps the engine";
             EXPECT_EQ(host->SetMicOn(false), QString(""));
         } else {
             EXPECT_EQ(host->SetMicOn(false), QString(""));
             EXPECT_EQ(host->Connect(false), QString(""));
         }
-        EXPECT_EQ(host->engine, nullptr) << round;
-        EXPECT_EQ(host->state.load(), LiveLinkIdle);
+        EXPECT_EQ(Fields(*host).engine, nullptr) << round;
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     }
     EXPECT_EQ(live, kRounds);
     EXPECT_GT(deviceBlocks.load(), 0);
@@ -108,7 +108,7 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
     run = false;
     devices.join();
     feeder.join();
-    host->datagramTap.store(nullptr);
+    Fields(*host).datagramTap.store(nullptr);
     host.reset();
 }
 

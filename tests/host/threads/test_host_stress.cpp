@@ -27,26 +27,26 @@ TEST(HostThreads, DevicesLoopAndEncoderRunWhileTheGuiRebuildsTheEngine)
 {
     CountingTap tap;
     auto host = std::make_unique<CLiveLib>();
-    host->datagramTap.store(&tap);
+    Fields(*host).datagramTap.store(&tap);
     StationProfile stations[2] = {hosttest::Station(ProtocolRtp), hosttest::Station(ProtocolRtp)};
     stations[1].channels = 2;
     stations[1].sampleRate = 44100;
     host->NewProfile(&stations[0]);
     host->StartEngine(0);
-    ASSERT_NE(host->engine, nullptr);
+    ASSERT_NE(Fields(*host).engine, nullptr);
 
     PeerSocket peer;
     ASSERT_TRUE(peer.ok());
-    host->peerAddress = QHostAddress(QHostAddress::LocalHost);
-    host->peerPort = peer.Port();
-    host->localPort = 0;
+    Fields(*host).peerAddress = QHostAddress(QHostAddress::LocalHost);
+    Fields(*host).peerPort = peer.Port();
+    Fields(*host).localPort = 0;
     ASSERT_EQ(host->OpenMediaSocket(true), QString());
-    const uint16_t hostPort = host->socketSet.front()->LocalPort();
-    host->localPort = hostPort; // later reopenings take the same port
-    host->state.store(LiveLinkLive);
-    host->transmitting.store(true);
-    host->receiving.store(true);
-    host->audioRunning.store(true);
+    const uint16_t hostPort = Fields(*host).socketSet.front()->LocalPort();
+    Fields(*host).localPort = hostPort; // later reopenings take the same port
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).transmitting.store(true);
+    Fields(*host).receiving.store(true);
+    Fields(*host).audioRunning.store(true);
 
     std::atomic<bool> devicesRun{true};
     std::atomic<bool> feederRun{true};

@@ -53,9 +53,9 @@ void OpenVideoSocket(CLiveLib& host, uint16_t peerPort)
     ASSERT_TRUE(socket->Bind(QHostAddress(QHostAddress::LocalHost), 0, false));
     socket->AddDestination(QHostAddress(QHostAddress::LocalHost), peerPort);
     // As the link's set-up does: the datagram lock, then linkMutex.
-    std::lock_guard<LinkSetLock> changing(host.datagramLock);
-    std::lock_guard<std::recursive_mutex> sending(host.linkMutex);
-    host.videoSocketSet.push_back(std::move(socket));
+    std::lock_guard<LinkSetLock> changing(Fields(host).datagramLock);
+    std::lock_guard<std::recursive_mutex> sending(Fields(host).linkMutex);
+    Fields(host).videoSocketSet.push_back(std::move(socket));
 }
 
 TEST(HostVideoThreads, TheHookSendsWhileTheGuiClosesReopensAndFinishesRecordings)
@@ -71,15 +71,15 @@ TEST(HostVideoThreads, TheHookSendsWhileTheGuiClosesReopensAndFinishesRecordings
     host->NewProfile(&station);
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("t"), -1, QStringLiteral("%b_%n")), 0);
     host->StartEngine(0);
-    ASSERT_NE(host->engine, nullptr);
+    ASSERT_NE(Fields(*host).engine, nullptr);
     {
         // The datagram loop reads the settings record: write it with the
         // gate closed, as the host's own setters do.
-        EngineGateClosed<LiveLib> closed(host->engineGate, host->engine);
-        host->settings.protocol = ProtocolAvRtp;
+        EngineGateClosed<LiveLib> closed(Fields(*host).engineGate, Fields(*host).engine);
+        Fields(*host).settings.protocol = ProtocolAvRtp;
     }
-    host->state.store(LiveLinkLive);
-    host->audioRunning.store(true);
+    Fields(*host).state.store(LiveLinkLive);
+    Fields(*host).audioRunning.store(true);
     hosttest::PeerSocket peer;
     ASSERT_TRUE(peer.ok());
     OpenVideoSocket(*host, peer.Port());
@@ -120,7 +120,7 @@ TEST(HostVideoThreads, TheHookSendsWhileTheGuiClosesReopensAndFinishesRecordings
     run = false;
     encoderThread.join();
     EXPECT_GT(peer.Drain().size(), 0u);
-    host->audioRunning.store(false);
+    Fields(*host).audioRunning.store(false);
     host->StopEngine();
 }
 

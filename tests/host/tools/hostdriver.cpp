@@ -173,9 +173,9 @@ void ApplySettings(CLiveLib& host, const QString& path)
 // The port the SIP stack listens on, 0 when there is none.
 int SipListenPort(CLiveLib& host)
 {
-    if (!host.engine || !host.engine->sip || !host.engine->sip->port)
+    if (!Fields(host).engine || !Fields(host).engine->sip || !Fields(host).engine->sip->port)
         return 0;
-    SipPort* port = host.engine->sip->port;
+    SipPort* port = Fields(host).engine->sip->port;
     return port->ops->listenPort(port->impl);
 }
 
@@ -227,17 +227,17 @@ int main(int argc, char** argv)
             return 2;
         }
     } else {
-        host.audioRunning.store(true);
+        Fields(host).audioRunning.store(true);
         toneRun = true;
         tone = std::thread([&] { PacedTone(host, toneRun); });
     }
 
-    int lastState = host.state.load();
+    int lastState = Fields(host).state.load();
     Print(QStringLiteral("State %1").arg(lastState));
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         host.Poll();
-        const int state = host.state.load();
+        const int state = Fields(host).state.load();
         if (state != lastState) {
             lastState = state;
             Print(QStringLiteral("State %1").arg(state));

@@ -112,8 +112,8 @@ protected:
         auto socket = std::make_unique<LinkSocket>();
         ASSERT_TRUE(socket->Bind(QHostAddress(QHostAddress::LocalHost), 0, false));
         socket->AddDestination(QHostAddress(QHostAddress::LocalHost), peerPort);
-        std::lock_guard<LinkSetLock> changing(host->datagramLock);
-        host->videoSocketSet.push_back(std::move(socket));
+        std::lock_guard<LinkSetLock> changing(Fields(*host).datagramLock);
+        Fields(*host).videoSocketSet.push_back(std::move(socket));
     }
     // Pictures through the real encoder session into the host's hook,
     // stamped with the time of day 300 ms behind the audio, as the camera
@@ -162,7 +162,7 @@ TEST_F(HostVideo, TheCameraFollowsTheStationAndTheViewfindersAnswer)
     // No viewfinder listening: the camera cannot have started.
     UseStation(ProtocolAvRtp);
     EXPECT_EQ(host->StartVideo(), 1);
-    EXPECT_FALSE(host->videoInputOn);
+    EXPECT_FALSE(Fields(*host).videoInputOn);
 
     QObject::connect(
         host.get(), &CLiveLib::VideoInputOn, host.get(),
@@ -189,7 +189,7 @@ TEST_F(HostVideo, TheCameraFollowsTheStationAndTheViewfindersAnswer)
         UseStation(ProtocolAvRtp, c.video);
         viewfinderAnswer = c.viewfinderAnswer;
         EXPECT_EQ(host->StartVideo(), c.startAnswer);
-        EXPECT_EQ(host->videoInputOn, c.inputOn);
+        EXPECT_EQ(Fields(*host).videoInputOn, c.inputOn);
         ASSERT_EQ(calls.size(), c.callsAfterStart);
         if (!calls.empty()) {
             EXPECT_TRUE(calls[0].on);
@@ -197,7 +197,7 @@ TEST_F(HostVideo, TheCameraFollowsTheStationAndTheViewfindersAnswer)
         }
         viewfinderAnswer = 0;
         EXPECT_EQ(host->StopVideo(), 0);
-        EXPECT_FALSE(host->videoInputOn);
+        EXPECT_FALSE(Fields(*host).videoInputOn);
         ASSERT_EQ(calls.size(), c.callsAfterStart * 2);
         if (!calls.empty()) {
             EXPECT_FALSE(calls[1].on);
@@ -215,23 +215,23 @@ TEST_F(HostVideo, TheHookDropsOnlyWhileAudioIsNotRunning)
     // No engine: accepted, nothing else.
     EXPECT_EQ(VideoEncoderOutputCallback(unit.data(), int(unit.size()), 1000000), int(unit.size()));
     host->StartEngine(0);
-    ASSERT_NE(host->engine, nullptr);
-    host->settings.protocol = ProtocolAvRtp;
-    host->state.store(LiveLinkLive);
+    ASSERT_NE(Fields(*host).engine, nullptr);
+    Fields(*host).settings.protocol = ProtocolAvRtp;
+    Fields(*host).state.store(LiveLinkLive);
     OpenVideoSocket(peer.Port());
     // Audio not running: dropped, the one 0.
     EXPECT_EQ(host->VideoEncoderOutput(unit.data(), int(unit.size()), 1000000), 0);
-    EXPECT_EQ(host->encodedVideoMs.load(), -1);
+    EXPECT_EQ(Fields(*host).encodedVideoMs.load(), -1);
     Received r;
     EXPECT_FALSE(peer.Receive(&r, 200));
-    host->audioRunning.store(true);
+    Fields(*host).audioRunning.store(true);
     EXPECT_EQ(host->VideoEncoderOutput(unit.data(), int(unit.size()), 2000000), int(unit.size()));
-    EXPECT_EQ(host->encodedVideoMs.load(), 2000);
+    EXPECT_EQ(Fields(*host).encodedVideoMs.load(), 2000);
     ASSERT_TRUE(peer.Receive(&r, 10000));
     EXPECT_EQ(r.bytes, (std::vector<uint8_t>{0x80, 0x8E, r.bytes[2], r.bytes[3], 0, 2, 0xBF, 0x20, 0x78, 0x56,
                                              0x34, 0x12, 0x65, 0x88}));
-    host->audioRunning.store(false);
-    host->state.store(LiveLinkIdle);
+    Fields(*host).audioRunning.store(false);
+    Fields(*host).state.store(LiveLinkIdle);
     host->StopEngine();
 }
 
@@ -259,13 +259,13 @@ TEST_F(HostVideo, EachLinkKindRecordsEveryPictureAndOnlyTheVideoLinkSends)
         ASSERT_TRUE(peer.ok());
         UseStation(c.protocol);
         ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("v"), -1, QStringLiteral("%b_%n")), 0);
-        const QString wav = host->recorder->FileName();
+        const QString wav = Fields(*host).recorder->FileName();
         const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
         host->StartEngine(0);
-        ASSERT_NE(host->engine, nullptr);
-        host->settings.protocol = c.protocol;
-        host->state.store(c.state);
-        host->audioRunning.store(true);
+        ASSERT_NE(Fields(*host).engine, nullptr);
+        Fields(*host).settings.protocol = c.protocol;
+        Fields(*host).state.store(c.state);
+        Fields(*host).audioRunning.store(true);
         if (c.videoSocket)
             OpenVideoSocket(peer.Port());
         ASSERT_EQ(host->StartStopRecord(true), RecordOk);
@@ -306,8 +306,8 @@ TEST_F(HostVideo, EachLinkKindRecordsEveryPictureAndOnlyTheVideoLinkSends)
             EXPECT_FALSE(peer.Receive(&r, 300));
         }
 
-        host->audioRunning.store(false);
-        host->state.store(LiveLinkIdle);
+        Fields(*host).audioRunning.store(false);
+        Fields(*host).state.store(LiveLinkIdle);
         host->CloseSockets();
         host->StopEngine();
     }

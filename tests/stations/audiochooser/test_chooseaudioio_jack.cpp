@@ -95,8 +95,8 @@ TEST_F(ChooserOnJack, DualModeOffersEveryChannelButTheOneChosenOnTheLeft)
     EXPECT_EQ(Find<QRadioButton>(chooser, "mix")->text(), QStringLiteral("capture_3+capture_4"));
 
     QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
-    EXPECT_EQ(host->asioDriver, Driver());
-    EXPECT_EQ(Channels(host->inputDevice), (QStringList{"2:capture_3", "3:capture_4"}));
+    EXPECT_EQ(Fields(*host).asioDriver, Driver());
+    EXPECT_EQ(Channels(Fields(*host).inputDevice), (QStringList{"2:capture_3", "3:capture_4"}));
     EXPECT_EQ(store->value("Audio/InputChn1").toInt(), 2);
     EXPECT_EQ(store->value("Audio/InputChn2Name").toString(), QStringLiteral("capture_4"));
     EXPECT_EQ(store->value("Audio/UseInputsMode").toInt(), int(AsioDualMode));
@@ -135,7 +135,7 @@ TEST_F(ChooserOnJack, SwitchingModesKeepsOneOrTwoChannels)
     EXPECT_EQ(Current(left, 1), QStringLiteral("capture_3, capture_4"));
     EXPECT_LE(chooser.Input.channels.size(), 2);
     QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
-    EXPECT_EQ(Channels(host->inputDevice), (QStringList{"2:capture_3", "3:capture_4"}));
+    EXPECT_EQ(Channels(Fields(*host).inputDevice), (QStringList{"2:capture_3", "3:capture_4"}));
 
     // Stereo to mono: one channel, and the second channel's keys go.
     chooser.show();
@@ -145,7 +145,7 @@ TEST_F(ChooserOnJack, SwitchingModesKeepsOneOrTwoChannels)
     EXPECT_FALSE(Find<QWidget>(chooser, "MonoInputframe")->isVisible()) << "one channel: nothing to route";
     ASSERT_TRUE(Pick(left, QStringLiteral("capture_2"), 1));
     QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
-    EXPECT_EQ(Channels(host->inputDevice), QStringList{"1:capture_2"});
+    EXPECT_EQ(Channels(Fields(*host).inputDevice), QStringList{"1:capture_2"});
     EXPECT_FALSE(store->contains("Audio/InputChn2"));
     EXPECT_FALSE(store->contains("Audio/InputChn2Name"));
 
@@ -155,8 +155,8 @@ TEST_F(ChooserOnJack, SwitchingModesKeepsOneOrTwoChannels)
     EXPECT_EQ(chooser.Input.channels.size(), 2);
     ASSERT_TRUE(Pick(Tree(chooser, "AudioInput_R"), QStringLiteral("capture_4"), 1));
     QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
-    EXPECT_EQ(Channels(host->inputDevice), (QStringList{"1:capture_2", "3:capture_4"}));
-    EXPECT_EQ(Channels(host->outputDevice).size(), 2);
+    EXPECT_EQ(Channels(Fields(*host).inputDevice), (QStringList{"1:capture_2", "3:capture_4"}));
+    EXPECT_EQ(Channels(Fields(*host).outputDevice).size(), 2);
 }
 
 TEST_F(ChooserOnJack, ADriverThatIsGoneMarksNothingAndLeavesOkDisabled)
@@ -191,17 +191,17 @@ TEST_F(ChooserOnJack, ACueTestThatCannotStartUnchecksWithoutASecondSignal)
     // The server's own audio runs the test.
     QTest::mouseClick(cue, Qt::LeftButton);
     EXPECT_TRUE(cue->isChecked());
-    EXPECT_TRUE(host->transmitting.load());
-    EXPECT_EQ(host->runningAudioSystem.load(), CLiveLib::AudioSystemAsio);
+    EXPECT_TRUE(Fields(*host).transmitting.load());
+    EXPECT_EQ(Fields(*host).runningAudioSystem.load(), CLiveLib::AudioSystemAsio);
     QTest::mouseClick(cue, Qt::LeftButton);
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
 
     // Without the server the microphone does not come on.
     jack.Stop();
     QSignalSpy cues(&chooser, &chooseaudioio::live_cue);
     QTest::mouseClick(cue, Qt::LeftButton);
     EXPECT_FALSE(cue->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
     ASSERT_EQ(cues.size(), 1) << "only the start was sent";
     EXPECT_TRUE(cues[0][0].toBool());
     EXPECT_EQ(boxes.size(), 1) << "the live panel told why";

@@ -63,8 +63,8 @@ TEST_F(ChooserOnServer, TheStoredNameIsTheNameTheNotificationsReport)
         QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
         EXPECT_FALSE(chooser.isVisible());
         EXPECT_EQ(store->value("Audio/Output").toString(), QStringLiteral("Field Headset (USB)"));
-        EXPECT_EQ(host->outputDevice.name, QStringLiteral("Field Headset (USB)"));
-        EXPECT_EQ(host->driver, QLatin1String(interface));
+        EXPECT_EQ(Fields(*host).outputDevice.name, QStringLiteral("Field Headset (USB)"));
+        EXPECT_EQ(Fields(*host).driver, QLatin1String(interface));
 
         // Another device going shows nothing; the chosen one going names it,
         // by the text the notifications give.
@@ -190,9 +190,9 @@ TEST_F(ChooserOnServer, OkStoresTheChoiceAndCancelAppliesTheShownOneAgain)
     };
     for (const auto& k : keys)
         EXPECT_EQ(store->value(k.key).toString(), k.value.toString()) << k.key;
-    EXPECT_EQ(host->outputDevice.name, QStringLiteral("Tone Bus"));
-    EXPECT_EQ(host->monoInput, 1);
-    EXPECT_EQ(host->monoOutput.load(), 2);
+    EXPECT_EQ(Fields(*host).outputDevice.name, QStringLiteral("Tone Bus"));
+    EXPECT_EQ(Fields(*host).monoInput, 1);
+    EXPECT_EQ(Fields(*host).monoOutput.load(), 2);
 
     // The Cue test applies another choice; Cancel applies the shown one again.
     chooser.show();
@@ -202,14 +202,14 @@ TEST_F(ChooserOnServer, OkStoresTheChoiceAndCancelAppliesTheShownOneAgain)
     Find<QLineEdit>(chooser, "valueLatency")->setText(QStringLiteral("40"));
     QTest::mouseClick(Find<QPushButton>(chooser, "checkCue"), Qt::LeftButton);
     EXPECT_FALSE(Find<QPushButton>(chooser, "checkCue")->isChecked()) << "no live panel answers";
-    EXPECT_EQ(host->driver, QStringLiteral("Wasapi Shared Mode"));
-    EXPECT_EQ(host->wlatency, 40);
+    EXPECT_EQ(Fields(*host).driver, QStringLiteral("Wasapi Shared Mode"));
+    EXPECT_EQ(Fields(*host).wlatency, 40);
     EXPECT_EQ(store->value("Audio/Output").toString(), QStringLiteral("Studio Out"));
     QTest::mouseClick(Find<QPushButton>(chooser, "Cancel"), Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
-    EXPECT_EQ(host->driver, QStringLiteral("Standard Windows"));
-    EXPECT_EQ(host->outputDevice.name, QStringLiteral("Tone Bus"));
-    EXPECT_EQ(host->wlatency, -10);
+    EXPECT_EQ(Fields(*host).driver, QStringLiteral("Standard Windows"));
+    EXPECT_EQ(Fields(*host).outputDevice.name, QStringLiteral("Tone Bus"));
+    EXPECT_EQ(Fields(*host).wlatency, -10);
     EXPECT_EQ(store->value("Audio/Interface").toString(), QStringLiteral("Standard Windows"));
     EXPECT_EQ(store->value("Audio/Output").toString(), QStringLiteral("Tone Bus"));
     EXPECT_EQ(store->value("Audio/WasapiLatency").toInt(), -10);
@@ -229,19 +229,19 @@ TEST_F(ChooserOnServer, TheCueTestSwitchesTheLivePanelsMicrophone)
     ASSERT_TRUE(cue->isEnabled());
     QTest::mouseClick(cue, Qt::LeftButton);
     EXPECT_TRUE(cue->isChecked());
-    EXPECT_TRUE(host->transmitting.load());
-    EXPECT_TRUE(host->audioRunning.load());
-    EXPECT_EQ(host->inputDevice.name, QStringLiteral("Desk Mic"));
+    EXPECT_TRUE(Fields(*host).transmitting.load());
+    EXPECT_TRUE(Fields(*host).audioRunning.load());
+    EXPECT_EQ(Fields(*host).inputDevice.name, QStringLiteral("Desk Mic"));
 
     // Another output while the test runs: it ends, applies and starts again.
     ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), QStringLiteral("Tone Bus")));
     EXPECT_TRUE(cue->isChecked());
-    EXPECT_TRUE(host->transmitting.load());
-    EXPECT_EQ(host->outputDevice.name, QStringLiteral("Tone Bus"));
+    EXPECT_TRUE(Fields(*host).transmitting.load());
+    EXPECT_EQ(Fields(*host).outputDevice.name, QStringLiteral("Tone Bus"));
 
     QTest::mouseClick(cue, Qt::LeftButton);
     EXPECT_FALSE(cue->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
     ASSERT_EQ(cues.size(), 4);
     const bool sent[] = {true, false, true, false};
     for (int i = 0; i < 4; ++i)
@@ -249,10 +249,10 @@ TEST_F(ChooserOnServer, TheCueTestSwitchesTheLivePanelsMicrophone)
 
     // Hiding the dialog ends a running test.
     QTest::mouseClick(cue, Qt::LeftButton);
-    EXPECT_TRUE(host->transmitting.load());
+    EXPECT_TRUE(Fields(*host).transmitting.load());
     chooser.hide();
     EXPECT_FALSE(cue->isChecked());
-    EXPECT_FALSE(host->transmitting.load());
+    EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 

@@ -71,10 +71,10 @@ TEST(GStreamerCamera, ACameraThatFailsWhileItRunsIsSaidOnceInTheLinksWords)
         EXPECT_TRUE(shown) << "the camera window opens";
         if (c.runs) {
             EXPECT_TRUE(WaitUntil([&] { return Fields(*host).videoClockMs.load() >= 0; })) << "pictures arrive";
-            EXPECT_TRUE(host->videoInputOn);
+            EXPECT_TRUE(Fields(*host).videoInputOn);
         } else {
             ASSERT_TRUE(WaitUntil([&] { return !told.empty(); })) << "the user is told";
-            EXPECT_FALSE(host->videoInputOn);
+            EXPECT_FALSE(Fields(*host).videoInputOn);
             EXPECT_LT(Fields(*host).videoClockMs.load(), 0) << "no picture came";
         }
         EXPECT_EQ(shown, c.runs) << "the window of a failed camera goes";

@@ -88,9 +88,9 @@ TEST_F(LiveWindowFullDisk, TheDiskRunningFullStopsTheRecordingAtOnceAndKeepsWhat
     ASSERT_EQ(Fields(*host).recordFolder, folder);
 
     panel->ui->RecordButton->setChecked(true);
-    ASSERT_TRUE(host->recording.load()) << Fields(*host).recordProblem.toStdString();
-    const QString file = host->recorder->FileName();
-    const int channels = host->recorder->Channels();
+    ASSERT_TRUE(Fields(*host).recording.load()) << Fields(*host).recordProblem.toStdString();
+    const QString file = Fields(*host).recorder->FileName();
+    const int channels = Fields(*host).recorder->Channels();
     const uint64_t frameBytes = uint64_t(3 * channels);
 
     // Blocks as the engine hands them back (two channels, the recorder
@@ -118,7 +118,7 @@ TEST_F(LiveWindowFullDisk, TheDiskRunningFullStopsTheRecordingAtOnceAndKeepsWhat
             << "the record timer wrote nothing for a minute";
     }
     ASSERT_FALSE(panel->ui->RecordButton->isChecked()) << "the recording went on with the disk full";
-    EXPECT_FALSE(host->recording.load());
+    EXPECT_FALSE(Fields(*host).recording.load());
     EXPECT_EQ(panel->stateFlags & LiveRecording, 0);
     ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(boxes[0], QStringLiteral("Recording error|The recording in %1 stopped: the disk is full.")

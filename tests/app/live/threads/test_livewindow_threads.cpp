@@ -31,7 +31,7 @@ TEST(LiveWindowThreads, DestroyedWhileBothTimersTick)
         panel->NewRecordName(QStringLiteral("Round%1").arg(round), QString());
         // A real recording: the record timer's ticks flush its file.
         panel->ui->RecordButton->setChecked(true);
-        ASSERT_TRUE(host->recording.load());
+        ASSERT_TRUE(Fields(*host).recording.load());
         std::atomic<int> ticks{0};
         QObject::connect(panel->recordTimer, &TimerThread::timeout, [&ticks] { ticks.fetch_add(1); });
         panel->StartStopTimer(RecordTimerStart, 1);

@@ -91,16 +91,16 @@ TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
     ASSERT_TRUE(server.Start()) << server.log();
     CLiveLib host;
     ChoosePairs(host);
-    EXPECT_EQ(host.asioDriver, Driver());
-    EXPECT_EQ(host.inputDevice.name, Driver());
+    EXPECT_EQ(Fields(host).asioDriver, Driver());
+    EXPECT_EQ(Fields(host).inputDevice.name, Driver());
     EXPECT_EQ(DeviceFormats(host), "32/32 bits, 2 in, 2 out");
     LoopbackEngine::Install(host);
-    ASSERT_NE(host.engine, nullptr);
+    ASSERT_NE(Fields(host).engine, nullptr);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(host.StartAudio(), 0);
-        EXPECT_TRUE(host.audioRunning.load());
-        EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemAsio);
+        EXPECT_TRUE(Fields(host).audioRunning.load());
+        EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemAsio);
         JackPeer peer;
         const size_t frames = 24000;
         ASSERT_TRUE(peer.Open(server.name(), 2, 2, frames));
@@ -123,7 +123,7 @@ TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
         peer.Close();
 
         EXPECT_EQ(host.StopAudio(), 0);
-        EXPECT_FALSE(host.audioRunning.load());
+        EXPECT_FALSE(Fields(host).audioRunning.load());
         EXPECT_FALSE(AsioState().loaded) << "the driver stays loaded after the stop";
     }
 }
@@ -132,13 +132,13 @@ TEST_F(AsioHost, AStationRateTheServerCannotDoFailsTheStart)
 {
     ASSERT_TRUE(server.Start()) << server.log();
     CLiveLib host;
-    host.stationProfile.sampleRate = 44100;
+    Fields(host).stationProfile.sampleRate = 44100;
     ChoosePairs(host);
-    EXPECT_EQ(host.settings.inputRate, 44100);
+    EXPECT_EQ(Fields(host).settings.inputRate, 44100);
     EXPECT_EQ(host.StartAudio(), 1);
-    EXPECT_FALSE(host.audioRunning.load());
+    EXPECT_FALSE(Fields(host).audioRunning.load());
     EXPECT_FALSE(AsioState().loaded);
-    EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+    EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemNone);
 }
 
 TEST_F(AsioHost, ADriverWhoseServerHasGoneFailsTheStart)
@@ -148,7 +148,7 @@ TEST_F(AsioHost, ADriverWhoseServerHasGoneFailsTheStart)
     ChoosePairs(host);
     server.Stop();
     EXPECT_EQ(host.StartAudio(), 1);
-    EXPECT_FALSE(host.audioRunning.load());
+    EXPECT_FALSE(Fields(host).audioRunning.load());
 }
 
 // The JACK server killed mid-call: the host reports a lost input device
@@ -174,22 +174,22 @@ TEST_F(AsioHost, AServerThatGoesAwayWhileRunningIsALostAudioDevice)
         ChoosePairs(host);
         LoopbackEngine::Install(host);
         ASSERT_EQ(host.StartAudio(), 0);
-        host.transmitting.store(c.transmitting);
-        host.playing.store(c.playing);
+        Fields(host).transmitting.store(c.transmitting);
+        Fields(host).playing.store(c.playing);
         QSignalSpy lost(&host, &CLiveLib::OnAudioError);
         const int64_t before = LoopbackEngine::OutputFrames();
         ASSERT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() > before; }, kDeadlineMs));
 
         server.Stop();
-        ASSERT_TRUE(WaitFor([&] { return !host.audioRunning.load(); }, kDeadlineMs));
+        ASSERT_TRUE(WaitFor([&] { return !Fields(host).audioRunning.load(); }, kDeadlineMs));
         std::vector<int> reported;
         for (const QList<QVariant>& call : lost)
             reported.push_back(call.at(0).toInt());
         EXPECT_EQ(reported, c.reported);
         EXPECT_FALSE(AsioState().loaded);
-        EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemNone);
-        host.transmitting.store(false);
-        host.playing.store(false);
+        EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+        Fields(host).transmitting.store(false);
+        Fields(host).playing.store(false);
     }
 }
 

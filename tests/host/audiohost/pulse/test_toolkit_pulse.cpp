@@ -204,11 +204,11 @@ TEST_F(ToolkitAudio, AChosenDeviceThatHasGoneFallsBackToTheDefault)
         return brief.name == QStringLiteral("Brief");
     }));
     host.NewAudioIO(QStringLiteral("Standard Windows"), ZuvoAudioDevice(true), brief, 0, 0, -1);
-    EXPECT_EQ(host.outputDevice.info.deviceName(), QStringLiteral("brief"));
+    EXPECT_EQ(Fields(host).outputDevice.info.deviceName(), QStringLiteral("brief"));
     ASSERT_TRUE(world->server.pactl("unload-module " + index));
     host.SetupAudioFormat();
-    EXPECT_EQ(host.outputDevice.info.deviceName(), QStringLiteral("speakers"));
-    EXPECT_EQ(host.outputDevice.name, QStringLiteral("Brief")); // the choice stays for when it is back
+    EXPECT_EQ(Fields(host).outputDevice.info.deviceName(), QStringLiteral("speakers"));
+    EXPECT_EQ(Fields(host).outputDevice.name, QStringLiteral("Brief")); // the choice stays for when it is back
 }
 
 TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
@@ -226,8 +226,8 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     EXPECT_EQ(Fields(host).remainingSeconds.load(), 7);
     const size_t before = world->speakers->Size();
     ASSERT_EQ(host.StartPlay(1000, 0), 0); // one second in
-    EXPECT_TRUE(host.audioRunning.load());
-    EXPECT_GE(host.playPosition.load(), kRate);
+    EXPECT_TRUE(Fields(host).audioRunning.load());
+    EXPECT_GE(Fields(host).playPosition.load(), kRate);
 
     // A second of the tone reaches the speakers. Only the newest second is
     // measured at each look, so the waiting leaves the event loop its time.
@@ -241,9 +241,9 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     }, 20000)) << "no tone on the speakers: " << heard.hz << " Hz, " << heard.rmsDb << " dB";
 
     // The position moves with real time, the remaining time down with it.
-    const int32_t startPosition = host.playPosition.load();
+    const int32_t startPosition = Fields(host).playPosition.load();
     const auto startTime = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return host.playPosition.load() >= startPosition + kRate; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Fields(host).playPosition.load() >= startPosition + kRate; }, 20000));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
     EXPECT_GT(seconds, 0.6) << "the position ran ahead of real time";
@@ -251,9 +251,9 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
 
     // Stopping without a link ends audio and the engine.
     ASSERT_EQ(host.StartPlay(-2, 0), 0);
-    EXPECT_FALSE(host.playing.load());
-    EXPECT_FALSE(host.audioRunning.load());
-    EXPECT_EQ(host.engine, nullptr);
+    EXPECT_FALSE(Fields(host).playing.load());
+    EXPECT_FALSE(Fields(host).audioRunning.load());
+    EXPECT_EQ(Fields(host).engine, nullptr);
     EXPECT_EQ(playTimer.Interval(), 0u);
 }
 
@@ -283,13 +283,13 @@ TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
     CLiveLib host;
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
-    ASSERT_EQ(host.inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
     host.StartEngine(0);
-    ASSERT_NE(host.engine, nullptr);
+    ASSERT_NE(Fields(host).engine, nullptr);
     capturedInput.clear();
     capturedFrames.store(0);
-    host.engineAudio.store(&kCaptureInput);
-    host.transmitting.store(true);
+    Fields(host).engineAudio.store(&kCaptureInput);
+    Fields(host).transmitting.store(true);
 
     // The writer feeds the FIFO in real time, 10 ms at a time.
     std::atomic<bool> stop{false};
@@ -315,7 +315,7 @@ TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
     host.StopAudio();
     stop.store(true);
     writer.join();
-    host.engineAudio.store(nullptr);
+    Fields(host).engineAudio.store(nullptr);
     ASSERT_TRUE(enough) << capturedFrames.load() << " frames";
 
     // From the first sample of the ramp on, every frame is the next sample,
@@ -361,9 +361,9 @@ TEST_F(ToolkitAudio, PlaybackStartsAtTheAskedPositionOrTheFirstPartsStart)
         ChooseDevices(host);
         ASSERT_EQ(host.LoadPlayFile(c.file), 0);
         ASSERT_EQ(host.StartPlay(c.startMs, 1), 0) << c.startMs;
-        EXPECT_EQ(host.playStart.load(), c.position) << c.startMs;
-        EXPECT_GE(host.playPosition.load(), c.position) << c.startMs;
-        EXPECT_TRUE(host.playing.load());
+        EXPECT_EQ(Fields(host).playStart.load(), c.position) << c.startMs;
+        EXPECT_GE(Fields(host).playPosition.load(), c.position) << c.startMs;
+        EXPECT_TRUE(Fields(host).playing.load());
         EXPECT_EQ(host.StartPlay(-2, 0), 0);
     }
 }
@@ -377,11 +377,11 @@ TEST_F(ToolkitAudio, StoppingWhileALinkIsUpKeepsAudioAndTheEngine)
     ChooseDevices(host);
     ASSERT_EQ(host.LoadPlayFile(file), 0);
     ASSERT_EQ(host.StartPlay(-1, 0), 0);
-    host.state.store(LiveLinkLive);
+    Fields(host).state.store(LiveLinkLive);
     ASSERT_EQ(host.StartPlay(-2, 0), 0);
-    EXPECT_TRUE(host.audioRunning.load());
-    EXPECT_NE(host.engine, nullptr);
-    host.state.store(LiveLinkIdle);
+    EXPECT_TRUE(Fields(host).audioRunning.load());
+    EXPECT_NE(Fields(host).engine, nullptr);
+    Fields(host).state.store(LiveLinkIdle);
     host.StopAudio();
     host.StopEngine();
 }
@@ -402,7 +402,7 @@ TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
     CLiveLib host;
     ChooseDevices(host);
     ASSERT_EQ(host.LoadPlayFile(list), 0);
-    ASSERT_EQ(host.playRequest.itemCount, 3);
+    ASSERT_EQ(Fields(host).playRequest.itemCount, 3);
 
     // The live panel's play timer thread and its end, as the panel wires them:
     // an ended item stops the thread, whose end runs myplayFileEnd on the GUI

@@ -52,28 +52,28 @@ TEST(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
                     FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
     host.StartEngine(0);
-    ASSERT_NE(host.engine, nullptr);
-    host.engineAudio.store(&kCounting);
-    host.transmitting.store(true);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    Fields(host).engineAudio.store(&kCounting);
+    Fields(host).transmitting.store(true);
     for (int round = 0; round < 15; ++round) {
         const int64_t in = inputCalls.load(), out = outputCalls.load();
         ASSERT_EQ(host.StartAudio(), 0) << "round " << round;
-        EXPECT_TRUE(host.audioRunning.load());
+        EXPECT_TRUE(Fields(host).audioRunning.load());
         ASSERT_TRUE(WaitFor([&] { return inputCalls.load() > in && outputCalls.load() > out; }, 20000))
             << "round " << round;
         EXPECT_EQ(host.StartAudio(), 0); // running already
         EXPECT_EQ(host.StopAudio(), 0);
-        EXPECT_FALSE(host.audioRunning.load());
-        EXPECT_EQ(host.audioInput, nullptr);
-        EXPECT_EQ(host.audioOutput, nullptr);
-        EXPECT_EQ(host.inputIo, nullptr);
-        EXPECT_EQ(host.outputIo, nullptr);
+        EXPECT_FALSE(Fields(host).audioRunning.load());
+        EXPECT_EQ(Fields(host).audioInput, nullptr);
+        EXPECT_EQ(Fields(host).audioOutput, nullptr);
+        EXPECT_EQ(Fields(host).inputIo, nullptr);
+        EXPECT_EQ(Fields(host).outputIo, nullptr);
     }
     // No stream of the host's is left on the server.
     std::string inputs;
     ASSERT_TRUE(server.pactl("list short sink-inputs", &inputs));
     EXPECT_EQ(inputs.find("protocol-native"), std::string::npos) << inputs;
-    host.engineAudio.store(nullptr);
+    Fields(host).engineAudio.store(nullptr);
 }
 
 } // namespace

@@ -20,12 +20,12 @@ TEST(SlotThreads, ADeviceThreadRunsThroughEngineRebuildsAndSettingChanges)
     CLiveLib host;
     StationProfile station = Station(ProtocolRtp);
     host.NewProfile(&station);
-    host.inputSampleBits.store(16);
-    host.outputSampleBits.store(24);
-    host.inputChannels.store(1);
+    Fields(host).inputSampleBits.store(16);
+    Fields(host).outputSampleBits.store(24);
+    Fields(host).inputChannels.store(1);
     host.StartEngine(0);
-    ASSERT_NE(host.engine, nullptr);
-    host.audioRunning.store(true);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    Fields(host).audioRunning.store(true);
 
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
@@ -42,10 +42,10 @@ TEST(SlotThreads, ADeviceThreadRunsThroughEngineRebuildsAndSettingChanges)
     for (int round = 0; round < 40; ++round) {
         const int64_t seen = blocks.load();
         ASSERT_TRUE(WaitFor([&] { return blocks.load() > seen + 5; }, 20000)) << "round " << round;
-        host.transmitting.store(round % 2 == 0);
-        host.monoOutput.store(round % 3);
-        host.playRate.store(44100);
-        host.playing.store(round % 4 == 0);
+        Fields(host).transmitting.store(round % 2 == 0);
+        Fields(host).monoOutput.store(round % 3);
+        Fields(host).playRate.store(44100);
+        Fields(host).playing.store(round % 4 == 0);
         Fields(host).videoClockMs.store(round % 5 == 0 ? -1 : 1000 + round);
         if (round % 2 == 0)
             host.StopEngine();
@@ -54,8 +54,8 @@ TEST(SlotThreads, ADeviceThreadRunsThroughEngineRebuildsAndSettingChanges)
     }
     stop.store(true);
     device.join();
-    host.playing.store(false);
-    host.audioRunning.store(false);
+    Fields(host).playing.store(false);
+    Fields(host).audioRunning.store(false);
     EXPECT_GT(blocks.load(), 200);
 }
 

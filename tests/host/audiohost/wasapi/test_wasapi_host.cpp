@@ -57,9 +57,9 @@ TEST_F(WasapiHost, TheListsNameTheServersEndpointsWithBothRates)
     CLiveLib host;
     const QList<ZuvoAudioDevice> inputs = host.GetAudioDevices(0, QLatin1String(kShared), 0);
     const QList<ZuvoAudioDevice> outputs = host.GetAudioDevices(1, QStringLiteral("Wasapi Exclusive"), 0);
-    ASSERT_NE(host.wasapi, nullptr);
-    EXPECT_EQ(inputs.size(), host.wasapi->captureDevices().size());
-    const auto& render = host.wasapi->renderDevices();
+    ASSERT_NE(Fields(host).wasapi, nullptr);
+    EXPECT_EQ(inputs.size(), Fields(host).wasapi->captureDevices().size());
+    const auto& render = Fields(host).wasapi->renderDevices();
     EXPECT_EQ(outputs.size(), std::count_if(render.begin(), render.end(), [](const WasapiDeviceInfo& info) {
                   return info.hasExclusiveMode();
               }));
@@ -138,11 +138,11 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
         Choose(host, "Desk Mic", "Studio Out", system);
         // The formats: 48 kHz stereo 32-bit, as the endpoints and the paired
         // hardware take them.
-        EXPECT_EQ(host.settings.inputRate, kRate);
-        EXPECT_EQ(host.settings.outputRate, kRate);
+        EXPECT_EQ(Fields(host).settings.inputRate, kRate);
+        EXPECT_EQ(Fields(host).settings.outputRate, kRate);
         EXPECT_EQ(DeviceFormats(host), "32/32 bits, 2 in, 2 out");
         LoopbackEngine::Install(host);
-        ASSERT_NE(host.engine, nullptr);
+        ASSERT_NE(Fields(host).engine, nullptr);
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             const int64_t before = LoopbackEngine::InputFrames();
@@ -150,10 +150,10 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
             // The output runs on its own clock: a cushion of 100 ms, as the
             // engine's monitor keeps one.
             LoopbackEngine::SetCushion(kRate / 10);
-            ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
-            EXPECT_TRUE(host.audioRunning.load());
-            EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
-            EXPECT_TRUE(host.wasapi->isRunning());
+            ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
+            EXPECT_TRUE(Fields(host).audioRunning.load());
+            EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
+            EXPECT_TRUE(Fields(host).wasapi->isRunning());
             // Half a second each way; once the stand-in held its cushion,
             // everything the output asked for came from the microphone.
             EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
@@ -162,9 +162,9 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
             EXPECT_EQ(LoopbackEngine::SilentFrames(), 0);
 
             EXPECT_EQ(host.StopAudio(), 0);
-            EXPECT_FALSE(host.audioRunning.load());
-            EXPECT_FALSE(host.wasapi->isRunning());
-            EXPECT_TRUE(host.wasapi->error().isEmpty()) << host.wasapi->error().toStdString();
+            EXPECT_FALSE(Fields(host).audioRunning.load());
+            EXPECT_FALSE(Fields(host).wasapi->isRunning());
+            EXPECT_TRUE(Fields(host).wasapi->error().isEmpty()) << Fields(host).wasapi->error().toStdString();
         }
     }
 }
@@ -176,16 +176,16 @@ TEST_F(WasapiHost, FreshListsDoNotTakeTheRunningClientAway)
     CLiveLib host;
     Choose(host, "Desk Mic", "Studio Out");
     LoopbackEngine::Install(host);
-    ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
-    Wasapi* running = host.wasapi;
+    ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
+    Wasapi* running = Fields(host).wasapi;
     EXPECT_TRUE(host.CreateWasapi(true));
-    EXPECT_EQ(host.wasapi, running);
+    EXPECT_EQ(Fields(host).wasapi, running);
     EXPECT_TRUE(running->isRunning());
     const int64_t before = LoopbackEngine::InputFrames();
     EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 4; }, kDeadlineMs));
     EXPECT_FALSE(host.GetAudioDevices(1, QLatin1String(kShared), 0).isEmpty());
     EXPECT_EQ(host.StopAudio(), 0);
-    EXPECT_TRUE(host.wasapi->error().isEmpty()) << host.wasapi->error().toStdString();
+    EXPECT_TRUE(Fields(host).wasapi->error().isEmpty()) << Fields(host).wasapi->error().toStdString();
 }
 
 TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLevel)
@@ -195,7 +195,7 @@ TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLeve
     CLiveLib host;
     Choose(host, "Desk Mic", "Studio Out");
     LoopbackEngine::Install(host);
-    ASSERT_EQ(host.StartAudio(), 0) << host.wasapi->error().toStdString();
+    ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
     ASSERT_TRUE(WaitFor([] { return LoopbackEngine::OutputFrames() >= kRate / 2; }, kDeadlineMs));
     // The newest second of two.
     std::vector<int32_t> heard = testaudio::RecordSource("studio_out.monitor", kRate, 2.0);
@@ -205,7 +205,7 @@ TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLeve
     const testaudio::Tone tone = testaudio::MeasureTone(heard, kRate);
     EXPECT_NEAR(tone.hz, source.hz, 2);
     EXPECT_NEAR(tone.rmsDb, source.rmsDb, 0.5);
-    EXPECT_TRUE(host.wasapi->error().isEmpty()) << host.wasapi->error().toStdString();
+    EXPECT_TRUE(Fields(host).wasapi->error().isEmpty()) << Fields(host).wasapi->error().toStdString();
 }
 
 TEST_F(WasapiHost, ADeviceThatIsNotThereFailsTheStartWithItsName)
@@ -213,11 +213,11 @@ TEST_F(WasapiHost, ADeviceThatIsNotThereFailsTheStartWithItsName)
     CLiveLib host;
     Choose(host, "Desk Mic", "Unplugged Headset");
     EXPECT_EQ(host.StartAudio(), 1);
-    EXPECT_FALSE(host.audioRunning.load());
-    EXPECT_EQ(host.runningAudioSystem.load(), CLiveLib::AudioSystemNone);
-    ASSERT_NE(host.wasapi, nullptr);
-    EXPECT_TRUE(host.wasapi->error().endsWith(QStringLiteral("Unplugged Headset")))
-        << host.wasapi->error().toStdString();
+    EXPECT_FALSE(Fields(host).audioRunning.load());
+    EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+    ASSERT_NE(Fields(host).wasapi, nullptr);
+    EXPECT_TRUE(Fields(host).wasapi->error().endsWith(QStringLiteral("Unplugged Headset")))
+        << Fields(host).wasapi->error().toStdString();
 }
 
 } // namespace

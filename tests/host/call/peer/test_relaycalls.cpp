@@ -62,7 +62,7 @@ void MakeRelayHost(CLiveLib& host, StationProfile& station, const char* number, 
     station = hosttest::Station(ProtocolRelay, server.constData());
     host.NewProfile(&station);
     host.SetPollInterval(kRelayPollMs);
-    host.audioRunning.store(true); // the paced blocks are its devices
+    Fields(host).audioRunning.store(true); // the paced blocks are its devices
 }
 
 // One 10 ms device period: a tone block in, a block out.
@@ -117,13 +117,13 @@ TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
     hosttest::ScopedTap scopedTap(host, tap);
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));
-    ASSERT_EQ(host.state.load(), LiveLinkReady);
+    ASSERT_EQ(Fields(host).state.load(), LiveLinkReady);
     int64_t frame = 0;
     // Keep-alives announce the caller first.
     RunUntil(host, frame, [] { return false; }, 1000);
     ASSERT_EQ(host.SetMicOn(true), QString(""));
-    ASSERT_EQ(host.state.load(), LiveLinkCalling);
-    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkLive; }, 30000));
+    ASSERT_EQ(Fields(host).state.load(), LiveLinkCalling);
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkLive; }, 30000));
     const std::vector<int> states = log.States();
     EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
     // The callee's audio arrives for a while without the link reporting silence.
@@ -131,7 +131,7 @@ TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
     EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 20000));
     for (const SignalLog::Call& call : log.calls)
         EXPECT_NE(call.state, int(CallIdle));
-    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     host.SetMicOn(false);
     host.Connect(false);
 }
@@ -181,15 +181,15 @@ TEST(RelayCallee, DISABLED_RingsAnswersAndHearsTheCaller)
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));
     int64_t frame = 0;
-    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkRinging; }, 30000));
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkRinging; }, 30000));
     ASSERT_FALSE(log.notices.empty());
     EXPECT_EQ(log.notices.front(), (SignalLog::Notice{1, QString::fromLatin1(kCallerNumber), ProtocolRelay}));
     ASSERT_EQ(host.SetMicOn(true), QString(""));
-    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000));
     // Keeps sending while the caller counts what arrives.
     RunUntil(host, frame, [] { return false; }, 5000);
-    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     host.SetMicOn(false);
     host.Connect(false);
 }
@@ -212,17 +212,17 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
     hosttest::ScopedTap scopedTap(host, tap);
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));
-    ASSERT_EQ(host.state.load(), LiveLinkReady);
+    ASSERT_EQ(Fields(host).state.load(), LiveLinkReady);
     int64_t frame = 0;
     ASSERT_TRUE(RunUntil(host, frame, [&] { return FileText(relayLog).find(std::string("client ") + kCallerNumber) != std::string::npos; }, 10000));
     ASSERT_EQ(host.SetMicOn(true), QString(""));
-    EXPECT_EQ(host.state.load(), LiveLinkCalling);
-    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkLive; }, 30000))
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkCalling);
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkLive; }, 30000))
         << FileText(calleeLog) << FileText(relayLog);
     const std::vector<int> states = log.States();
     EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
     EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000)) << FileText(relayLog);
-    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     EXPECT_TRUE(ChildPassed(host, frame, callee, calleeLog, calleeTest)) << FileText(calleeLog);
     host.SetMicOn(false);
     host.Connect(false);
@@ -239,7 +239,7 @@ TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
     hosttest::ScopedTap scopedTap(host, tap);
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));
-    ASSERT_EQ(host.state.load(), LiveLinkReady);
+    ASSERT_EQ(Fields(host).state.load(), LiveLinkReady);
 
     testsupport::ChildProcess caller;
     const std::string callerLog = "/tmp/zuvo-relay-caller-" + std::to_string(getpid()) + ".log";
@@ -247,7 +247,7 @@ TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
     ASSERT_TRUE(testsupport::StartThisProgram(caller, {}, callerTest, {}, callerLog));
 
     int64_t frame = 0;
-    ASSERT_TRUE(RunUntil(host, frame, [&] { return host.state.load() == LiveLinkRinging; }, 30000))
+    ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkRinging; }, 30000))
         << FileText(callerLog) << FileText(relayLog);
     ASSERT_FALSE(log.notices.empty());
     EXPECT_EQ(log.notices.front(), (SignalLog::Notice{1, QString::fromLatin1(kCallerNumber), ProtocolRelay}));
@@ -256,12 +256,12 @@ TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
         rang = rang || (call.state == CallIncoming && call.text == QString::fromLatin1(kCallerNumber));
     EXPECT_TRUE(rang);
     // It keeps ringing while the caller keeps asking.
-    EXPECT_FALSE(RunUntil(host, frame, [&] { return host.state.load() != LiveLinkRinging; }, 2500));
+    EXPECT_FALSE(RunUntil(host, frame, [&] { return Fields(host).state.load() != LiveLinkRinging; }, 2500));
 
     ASSERT_EQ(host.SetMicOn(true), QString(""));
-    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000)) << FileText(relayLog);
-    EXPECT_EQ(host.state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     // The caller stays live while the callee's audio flows to it.
     EXPECT_TRUE(ChildPassed(host, frame, caller, callerLog, callerTest)) << FileText(callerLog);
     host.SetMicOn(false);

@@ -63,17 +63,17 @@ struct SipHost {
         station.codec = CodecG722;
         station.bitrate = 64000;
         station.user[0] = '\0'; // no account: the call goes out without a registration
-        host.ipv4BindAddress = QHostAddress(QHostAddress::LocalHost);
-        host.ipv4BindText = "127.0.0.1";
+        Fields(host).ipv4BindAddress = QHostAddress(QHostAddress::LocalHost);
+        Fields(host).ipv4BindText = "127.0.0.1";
         host.SetNetworkOptions(hosttest::FreeTestPort(), QString(), 0, 0, 0, 0, {});
         host.NewProfile(&station);
         host.SetPollInterval(kPollMs);
         // Devices count as running: these calls carry no sound.
-        host.audioRunning.store(true);
+        Fields(host).audioRunning.store(true);
     }
     ~SipHost()
     {
-        host.audioRunning.store(false);
+        Fields(host).audioRunning.store(false);
         host.Connect(false);
     }
 };
@@ -92,14 +92,14 @@ TEST(HostSipCalls, AnAnsweredCallGoesLiveTowardsThePeersMediaAndHangsUp)
 
     // This studio insists on the EBU ACIP jitter attribute in the offer.
     host.StartEngine(EngineStartMake);
-    host.settings.ebuAcipJitter = 1;
+    Fields(host).settings.ebuAcipJitter = 1;
     ASSERT_EQ(host.Connect(true), QString(""));
-    EXPECT_EQ(host.state.load(), LiveLinkReady);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkReady);
     ASSERT_EQ(host.SetMicOn(true), QString(""));
-    EXPECT_EQ(host.state.load(), LiveLinkCalling);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkCalling);
     EXPECT_TRUE(Saw(side.log, CallPlaced));
 
-    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkLive; })) << sipp.Log();
+    ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkLive; })) << sipp.Log();
     EXPECT_TRUE(Saw(side.log, CallUp));
     const auto destinations = hosttest::Destinations(host);
     ASSERT_EQ(destinations.size(), 1u);
@@ -109,7 +109,7 @@ TEST(HostSipCalls, AnAnsweredCallGoesLiveTowardsThePeersMediaAndHangsUp)
 
     side.log.Clear();
     EXPECT_EQ(host.SetMicOn(false), QString(""));
-    EXPECT_EQ(host.state.load(), LiveLinkReady);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkReady);
     EXPECT_EQ(side.log.calls.front(), (SignalLog::Call{QStringLiteral("Mic off"), CallIdle}));
     EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
 }
@@ -161,29 +161,29 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
     host.NewProfile(&side.station);
 
     ASSERT_EQ(host.Connect(true), QString(""));
-    EXPECT_EQ(host.state.load(), LiveLinkRegistering);
+    EXPECT_EQ(Fields(host).state.load(), LiveLinkRegistering);
     EXPECT_EQ(side.log.calls.front().state, CallRegistering);
-    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkReady; })) << registrar.Log();
+    ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkReady; })) << registrar.Log();
     EXPECT_TRUE(Saw(side.log, CallConnected));
 
     // The studio calls the port the user agent listens on.
-    ASSERT_NE(host.engine, nullptr);
-    ASSERT_NE(host.engine->sip, nullptr);
-    SipPort* port = host.engine->sip->port;
+    ASSERT_NE(Fields(host).engine, nullptr);
+    ASSERT_NE(Fields(host).engine->sip, nullptr);
+    SipPort* port = Fields(host).engine->sip->port;
     const int32_t listen = port->ops->listenPort(port->impl);
     ASSERT_GT(listen, 0);
     const std::string scenario =
         ScenarioFromTemplate("uac_reinvite.xml.in", {{"reinvite_answer", "200"}}, "host_reinvite.xml");
     Sipp studio;
     ASSERT_TRUE(studio.Start(scenario, FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
-    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkRinging; })) << studio.Log();
+    ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkRinging; })) << studio.Log();
     EXPECT_TRUE(Saw(side.log, CallIncoming));
     ASSERT_FALSE(side.log.notices.empty());
     EXPECT_EQ(side.log.notices.front().type, 1);
 
     // Transmit on takes the call; the ACK makes it live towards the offer.
     ASSERT_EQ(host.SetMicOn(true), QString(""));
-    ASSERT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkLive; })) << studio.Log();
+    ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkLive; })) << studio.Log();
     auto destinationPort = [&]() -> int {
         const auto destinations = hosttest::Destinations(host);
         return destinations.size() == 1 && destinations[0].size() == 1 ? destinations[0][0].second : -1;
@@ -192,7 +192,7 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
     // The new offer moves the media: the socket follows it.
     EXPECT_TRUE(PollUntil(host, [&] { return destinationPort() == 6010; })) << studio.Log();
     // The studio hangs up.
-    EXPECT_TRUE(PollUntil(host, [&] { return host.state.load() == LiveLinkReady; })) << studio.Log();
+    EXPECT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkReady; })) << studio.Log();
     EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
     host.SetMicOn(false);
     host.Connect(false);

@@ -144,8 +144,8 @@ protected:
     static std::vector<std::string> SetShape(CLiveLib& host)
     {
         std::vector<std::string> shape;
-        std::lock_guard<LinkSetLock> reading(host.datagramLock);
-        for (const std::unique_ptr<LinkSocket>& socket : host.socketSet) {
+        std::lock_guard<LinkSetLock> reading(Fields(host).datagramLock);
+        for (const std::unique_ptr<LinkSocket>& socket : Fields(host).socketSet) {
             SocketAddress local;
             local.length = sizeof local.storage;
             getsockname(socket->Descriptor(), reinterpret_cast<sockaddr*>(&local.storage), &local.length);
@@ -162,7 +162,7 @@ protected:
         station.qos = qos;
         host.NewProfile(&station);
         host.StartEngine(0);
-        ASSERT_NE(host.engine, nullptr);
+        ASSERT_NE(Fields(host).engine, nullptr);
     }
     void Ip(const std::vector<std::string>& args)
     {
@@ -221,7 +221,7 @@ TEST_F(InsideHostNamespace, DISABLED_LocalAddresses)
 {
     EXPECT_EQ(host.ListLocalAddresses(), 2);
     std::vector<std::string> found;
-    for (const QHostAddress& address : host.localAddresses)
+    for (const QHostAddress& address : Fields(host).localAddresses)
         found.push_back(address.toString().toStdString());
     EXPECT_EQ(found, std::vector<std::string>(std::begin(kHostAddresses), std::end(kHostAddresses)));
 }
@@ -253,17 +253,17 @@ TEST_F(InsideHostNamespace, DISABLED_SocketSets)
         QList<QHostAddress> destinations;
         for (const char* destination : c.destinations)
             destinations.append(QHostAddress(QString::fromLatin1(destination)));
-        host.peerPort = peer4->Port();
+        Fields(host).peerPort = peer4->Port();
         const int first = hosttest::FreeTestPort();
         ASSERT_EQ(host.OpenSocketSet(destinations, first), QString()) << c.name;
         EXPECT_EQ(SetShape(host), c.shape) << c.name;
         // Each socket of a family after the first started its search at the
         // port the one before got: all share the first port here.
-        for (const std::unique_ptr<LinkSocket>& socket : host.socketSet)
+        for (const std::unique_ptr<LinkSocket>& socket : Fields(host).socketSet)
             EXPECT_EQ(socket->LocalPort(), first) << c.name;
 
         // Every socket sends, marked, from its own address.
-        host.state.store(LiveLinkLive);
+        Fields(host).state.store(LiveLinkLive);
         host.SendPacket("set", 3);
         std::vector<std::string> sources;
         hosttest::WaitFor(
@@ -292,10 +292,10 @@ TEST_F(InsideHostNamespace, DISABLED_OneLocalIpv4Address)
     Ip({"addr", "del", "10.77.0.3/24", "dev", "a1"});
     StartEngine();
     auto peer = PeerOn(kPeerV4);
-    host.peerPort = peer->Port();
+    Fields(host).peerPort = peer->Port();
     ASSERT_EQ(host.OpenSocketSet({QHostAddress(QString::fromLatin1(kPeerV4))}, 0), QString());
     EXPECT_EQ(SetShape(host), std::vector<std::string>({"0.0.0.0 -> 10.77.0.1:" + std::to_string(peer->Port())}));
-    host.state.store(LiveLinkLive);
+    Fields(host).state.store(LiveLinkLive);
     host.SendPacket("one", 3);
     Received received;
     ASSERT_TRUE(peer->Receive(&received, 5000));
@@ -306,23 +306,23 @@ TEST_F(InsideHostNamespace, DISABLED_Fallback)
     // No IPv6 address left but the link-local ones.
     Ip({"-6", "addr", "flush", "scope", "global"});
     StartEngine();
-    host.peerPort = 5004;
+    Fields(host).peerPort = 5004;
     ASSERT_EQ(host.OpenSocketSet({QHostAddress(QString::fromLatin1(kPeerV6))}, 0), QString());
     EXPECT_EQ(SetShape(host), std::vector<std::string>({":: -> fd77::1:5004"}));
 
     // And when not even the bind address can be bound, no link without a socket.
     host.CloseSockets();
-    host.ipv6BindAddress = QHostAddress(QStringLiteral("fd99::1"));
+    Fields(host).ipv6BindAddress = QHostAddress(QStringLiteral("fd99::1"));
     EXPECT_EQ(host.OpenSocketSet({QHostAddress(QString::fromLatin1(kPeerV6))}, 0),
               QStringLiteral("Can not find any free server\nPlease try again later?"));
-    EXPECT_TRUE(host.socketSet.empty());
+    EXPECT_TRUE(Fields(host).socketSet.empty());
     EXPECT_EQ(host.OpenSocketSet({}, 0), QStringLiteral("Can not find any free server\nPlease try again later?"));
 }
 
 TEST_F(InsideHostNamespace, DISABLED_PortsHeld)
 {
     StartEngine();
-    host.peerPort = 5004;
+    Fields(host).peerPort = 5004;
     const QHostAddress destination(QString::fromLatin1(kPeerV4));
     const int first = hosttest::FreeTestPort();
     // On the first local address the search gets past 99 held ports; the
@@ -334,7 +334,7 @@ TEST_F(InsideHostNamespace, DISABLED_PortsHeld)
     }
     ASSERT_EQ(host.OpenSocketSet({destination}, first), QString());
     EXPECT_EQ(SetShape(host), std::vector<std::string>({"10.77.0.2 -> 10.77.0.1:5004", "10.77.0.3 -> 10.77.0.1:5004"}));
-    for (const std::unique_ptr<LinkSocket>& socket : host.socketSet)
+    for (const std::unique_ptr<LinkSocket>& socket : Fields(host).socketSet)
         EXPECT_EQ(socket->LocalPort(), first + 2 * 99);
 
     // A hundred held ports end the search with the message.
@@ -347,14 +347,14 @@ TEST_F(InsideHostNamespace, DISABLED_PortsHeld)
 TEST_F(InsideHostNamespace, DISABLED_StreamCloning)
 {
     StartEngine();
-    host.stationProfile.streamCloning = 1;
+    Fields(host).stationProfile.streamCloning = 1;
     auto peer = PeerOn(kPeerV4);
-    host.peerAddress = QHostAddress(QString::fromLatin1(kPeerV4));
-    host.peerPort = peer->Port();
-    host.localPort = hosttest::FreeTestPort();
+    Fields(host).peerAddress = QHostAddress(QString::fromLatin1(kPeerV4));
+    Fields(host).peerPort = peer->Port();
+    Fields(host).localPort = hosttest::FreeTestPort();
     ASSERT_EQ(host.OpenMediaSocket(true), QString());
-    ASSERT_EQ(host.socketSet.size(), 2u);
-    host.state.store(LiveLinkLive);
+    ASSERT_EQ(Fields(host).socketSet.size(), 2u);
+    Fields(host).state.store(LiveLinkLive);
     host.SendPacket("clone", 5);
     std::vector<std::string> sources;
     Received received;

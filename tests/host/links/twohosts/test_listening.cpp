@@ -58,9 +58,9 @@ TEST(ListeningReporter, DISABLED_ConnectsAndTransmits)
     const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(port).toUtf8();
     StationProfile station = hosttest::Station(ProtocolRtp, server.constData());
     host.NewProfile(&station);
-    host.audioRunning.store(true); // the paced blocks below are its devices
+    Fields(host).audioRunning.store(true); // the paced blocks below are its devices
     ASSERT_EQ(host.Connect(true), QString(""));
-    EXPECT_EQ(host.localPort, port + kFixedPortStep) << "the studio holds the port";
+    EXPECT_EQ(Fields(host).localPort, port + kFixedPortStep) << "the studio holds the port";
     ASSERT_EQ(host.SetMicOn(true), QString(""));
     std::atomic<bool> run{true};
     PacedDevice(host, run, kReporterSeconds);
@@ -82,10 +82,10 @@ TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
     StationProfile station = hosttest::Station(ProtocolRtp, server.constData());
     studio.NewProfile(&station);
     studio.SetPollInterval(100);
-    studio.audioRunning.store(true);
+    Fields(studio).audioRunning.store(true);
     SignalLog log(studio);
     ASSERT_EQ(studio.Connect(true), QString(""));
-    ASSERT_EQ(studio.state.load(), LiveLinkWaiting);
+    ASSERT_EQ(Fields(studio).state.load(), LiveLinkWaiting);
     // The studio's devices run from the connect on.
     std::atomic<bool> run{true};
     std::thread devices([&] { PacedDevice(studio, run, kReporterSeconds); });
@@ -105,7 +105,7 @@ TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
     ASSERT_TRUE(testsupport::StartThisProgram(reporter, {}, "ListeningReporter.DISABLED_ConnectsAndTransmits",
                                               {std::string(kListenPortVariable) + "=" + std::to_string(port)},
                                               childLog));
-    ASSERT_TRUE(hosttest::WaitFor([&] { return studio.state.load() == LiveLinkLive; }, 20000));
+    ASSERT_TRUE(hosttest::WaitFor([&] { return Fields(studio).state.load() == LiveLinkLive; }, 20000));
     ASSERT_TRUE(hosttest::WaitFor([&] { return log.calls.size() >= 2; }));
     EXPECT_EQ(log.calls[0], (SignalLog::Call{QString(""), CallConnected}));
     EXPECT_EQ(log.calls[1], (SignalLog::Call{QStringLiteral("127.0.0.1"), CallStreamAccepted}));
@@ -128,22 +128,22 @@ TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
     }
     ASSERT_TRUE(answered);
     EXPECT_EQ(answer.bytes, (std::vector<uint8_t>{0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(studio.state.load(), LiveLinkLive) << "the learned sender stays";
+    EXPECT_EQ(Fields(studio).state.load(), LiveLinkLive) << "the learned sender stays";
 
     // The studio transmits; the reporter vanishes without a word.
-    studio.transmitting.store(true);
+    Fields(studio).transmitting.store(true);
     reporter.Kill();
     const bool waitsAgain = hosttest::WaitFor(
         [&] {
             studio.Poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return studio.state.load() == LiveLinkWaiting;
+            return Fields(studio).state.load() == LiveLinkWaiting;
         },
         20000);
     run = false;
     devices.join();
-    studio.transmitting.store(false);
-    EXPECT_TRUE(waitsAgain) << "link state " << studio.settings.linkState.load();
+    Fields(studio).transmitting.store(false);
+    EXPECT_TRUE(waitsAgain) << "link state " << Fields(studio).settings.linkState.load();
     EXPECT_NE(std::find(log.leds.begin(), log.leds.end(), int(LinkNoReturn)), log.leds.end())
         << "the LED showed no return audio while live";
     EXPECT_TRUE(hosttest::Destinations(studio)[0].empty()) << "the learned destination is forgotten";

@@ -43,14 +43,14 @@ TEST(ReporterHost, DISABLED_SendsAToneToTheStudio)
     StationProfile station = hosttest::Station(ProtocolRtp, "127.0.0.1");
     host.NewProfile(&station);
     host.StartEngine(0);
-    ASSERT_NE(host.engine, nullptr);
-    host.peerAddress = QHostAddress(QHostAddress::LocalHost);
-    host.peerPort = atoi(studioPort);
-    host.localPort = 0;
+    ASSERT_NE(Fields(host).engine, nullptr);
+    Fields(host).peerAddress = QHostAddress(QHostAddress::LocalHost);
+    Fields(host).peerPort = atoi(studioPort);
+    Fields(host).localPort = 0;
     ASSERT_EQ(host.OpenMediaSocket(true), QString());
-    host.state.store(LiveLinkLive);
-    host.transmitting.store(true);
-    host.audioRunning.store(true);
+    Fields(host).state.store(LiveLinkLive);
+    Fields(host).transmitting.store(true);
+    Fields(host).audioRunning.store(true);
 
     // The device thread's blocks, paced as a device delivers them.
     std::vector<int32_t> block(2 * kBlockFrames);
@@ -76,10 +76,10 @@ TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
     StationProfile station = hosttest::Station(ProtocolRtp, ":5004");
     studio.NewProfile(&station);
     studio.StartEngine(0);
-    ASSERT_NE(studio.engine, nullptr);
+    ASSERT_NE(Fields(studio).engine, nullptr);
     const uint16_t port = hosttest::ListenOn(studio, QHostAddress(QHostAddress::LocalHost));
     ASSERT_NE(port, 0);
-    studio.audioRunning.store(true);
+    Fields(studio).audioRunning.store(true);
     hosttest::CallRecorder recorder(studio);
 
     testsupport::ChildProcess reporter;
@@ -95,7 +95,7 @@ TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
         [&] {
             studio.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
             int32_t peak[2] = {kMeterSilent, kMeterSilent};
-            LiveLibGetReceiveLevels(&studio.engine, nullptr, peak);
+            LiveLibGetReceiveLevels(&Fields(studio).engine, nullptr, peak);
             loudest = std::min(loudest, peak[0]);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return loudest < kMeterSilent - 20;
@@ -106,7 +106,7 @@ TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
     unlink(log.c_str());
     EXPECT_TRUE(heard) << "the loudest receive meter index was " << loudest;
 
-    EXPECT_EQ(studio.state.load(), LiveLinkLive);
+    EXPECT_EQ(Fields(studio).state.load(), LiveLinkLive);
     // The call's line is queued to this thread: it may still wait in the
     // event queue when the tone already shows on the meter.
     ASSERT_TRUE(hosttest::WaitFor([&] { return !recorder.calls.empty(); }));

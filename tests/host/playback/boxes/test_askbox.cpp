@@ -1,6 +1,7 @@
 // The host's questions as message boxes: the mixed mono/stereo question is
 // read and answered through the program's message-box runner, as every box
 // is; prepared boxes get their OK button and growing buttons.
+#include "tests/host/support/hosttestaccess.h"
 #include "app/hostquestions.h"
 #include "host/audio/wasapi.h"
 #include "host/livehost.h"
@@ -136,14 +137,14 @@ TEST_F(AskBoxes, APreparedBoxHasAButtonAndItsButtonsGrow)
 TEST_F(AskBoxes, AFailedWasapiThreadShowsTheMicErrorBoxNamingTheDevices)
 {
     CLiveLib host;
-    host.inputDevice.name = QStringLiteral("Desk Mic");
-    host.outputDevice.name = QStringLiteral("Studio Out");
+    Fields(host).inputDevice.name = QStringLiteral("Desk Mic");
+    Fields(host).outputDevice.name = QStringLiteral("Studio Out");
     Answer(QStringLiteral("OK"));
     host.wasapiFinished(); // no client: nothing to say
     EXPECT_TRUE(seen.empty());
     // A client without a device enumerator keeps its failure text.
-    host.wasapi = new Wasapi(&host, [] { return std::unique_ptr<coreaudio::DeviceEnumerator>(); });
-    ASSERT_FALSE(host.wasapi->error().isEmpty());
+    Fields(host).wasapi = new Wasapi(&host, [] { return std::unique_ptr<coreaudio::DeviceEnumerator>(); });
+    ASSERT_FALSE(Fields(host).wasapi->error().isEmpty());
     host.wasapiFinished();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].icon, QMessageBox::Critical);

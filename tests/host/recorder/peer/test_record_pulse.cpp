@@ -34,10 +34,10 @@ TEST(RecordPulse, TheMicrophoneToneIsRecordedWithoutAGap)
     auto host = std::make_unique<CLiveLib>();
     StationProfile station = hosttest::Station(ProtocolRtp);
     host->NewProfile(&station);
-    host->inputDevice.name = QStringLiteral("Desk Mic");
-    host->outputDevice.name = QStringLiteral("Studio Out");
+    Fields(*host).inputDevice.name = QStringLiteral("Desk Mic");
+    Fields(*host).outputDevice.name = QStringLiteral("Studio Out");
     host->SetupAudioFormat();
-    host->transmitting.store(true); // the microphone is on
+    Fields(*host).transmitting.store(true); // the microphone is on
     // The live panel's record timer: its ticks run the flush on its thread.
     TimerThread recordTimer;
     QObject::connect(&recordTimer, &TimerThread::timeout, host.get(), &CLiveLib::myrecordTimer,
@@ -49,9 +49,9 @@ TEST(RecordPulse, TheMicrophoneToneIsRecordedWithoutAGap)
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("mic"), -1, QStringLiteral("%b_%n")), 0);
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
     ASSERT_EQ(host->StartAudio(), 0);
-    const int rate = host->recorder->SampleRate();
-    EXPECT_TRUE(hosttest::WaitFor([&] { return host->recordedFrames.load() >= int64_t(rate) * 4; }, 30000));
-    const QString name = host->recorder->FileName();
+    const int rate = Fields(*host).recorder->SampleRate();
+    EXPECT_TRUE(hosttest::WaitFor([&] { return Fields(*host).recordedFrames.load() >= int64_t(rate) * 4; }, 30000));
+    const QString name = Fields(*host).recorder->FileName();
     EXPECT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
     EXPECT_EQ(recordTimer.Interval(), 0u);
     host->StopAudio();

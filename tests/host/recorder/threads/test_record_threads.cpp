@@ -106,7 +106,7 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
             station.videoFrameRate = 25000;
         }
         host->NewProfile(&station);
-        host->audioRunning.store(true);
+        Fields(*host).audioRunning.store(true);
         ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("race"), -1, QStringLiteral("%b_%n")), 0);
 
         std::atomic<bool> stop{false};
@@ -151,10 +151,10 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
             // Audio counts from the first picture on; short rounds are
             // removed, long ones kept unless the disk fell behind.
             if (video) {
-                EXPECT_TRUE(WaitUntil([&] { return !host->recorder->Video().WaitingForKeyframe(); }));
+                EXPECT_TRUE(WaitUntil([&] { return !Fields(*host).recorder->Video().WaitingForKeyframe(); }));
             }
-            const int64_t target = host->recordedFrames.load() + (round % 2 ? 48000 * 3 : 48000 / 2);
-            EXPECT_TRUE(WaitUntil([&] { return host->recordedFrames.load() >= target; }));
+            const int64_t target = Fields(*host).recordedFrames.load() + (round % 2 ? 48000 * 3 : 48000 / 2);
+            EXPECT_TRUE(WaitUntil([&] { return Fields(*host).recordedFrames.load() >= target; }));
             const int number = Fields(*host).recordNumber;
             const int result = host->StartStopRecord(false);
             EXPECT_TRUE(result == RecordOk || result == RecordEndedWithProblems) << result;
@@ -168,7 +168,7 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
         audio.join();
         timer.join();
         encoder.join();
-        host->audioRunning.store(false);
+        Fields(*host).audioRunning.store(false);
 
         const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
         EXPECT_EQ(files.size(), kept);

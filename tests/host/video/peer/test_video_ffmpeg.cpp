@@ -81,9 +81,9 @@ TEST(HostVideoPeer, FfmpegDecodesEveryPictureTheHostSends)
     station.videoHeight = kHeight;
     host->NewProfile(&station);
     // The devices count as running: StartAudio has nothing to do.
-    host->audioRunning.store(true);
+    Fields(*host).audioRunning.store(true);
     ASSERT_EQ(host->Connect(true), QString(""));
-    ASSERT_EQ(host->state.load(), LiveLinkLive);
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
 
     // The camera path's settings: a keyframe every 500 ms, VBV twice the rate.
     ASSERT_EQ(EncoderSetPreset("ultrafast", "zerolatency"), 0);
@@ -101,7 +101,7 @@ TEST(HostVideoPeer, FfmpegDecodesEveryPictureTheHostSends)
     const bool finished = ffmpeg.Finish(60);
     netbench::UdpRelayStop(relay);
     EXPECT_EQ(host->Connect(false), QString(""));
-    host->audioRunning.store(false);
+    Fields(*host).audioRunning.store(false);
     ASSERT_TRUE(finished) << "ffmpeg did not decode " << kChecked << " pictures";
 
     std::ifstream file(out, std::ios::binary);

@@ -203,8 +203,8 @@ TEST_F(VideoReceive, TheEnginesVideoRateComesFromTheReceiveThread)
 {
     CLiveLib host;
     host.StartEngine(0);
-    ASSERT_NE(host.engine, nullptr);
-    EXPECT_EQ(host.settings.videoKbps.load(), 0);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    EXPECT_EQ(Fields(host).settings.videoKbps.load(), 0);
     // The same stream twice over 1.6 s: the rate is renewed once more than
     // 1000 ms have passed since the first packet.
     std::vector<std::vector<uint8_t>> twice = packets;
@@ -212,7 +212,7 @@ TEST_F(VideoReceive, TheEnginesVideoRateComesFromTheReceiveThread)
     order.insert(order.end(), order.begin(), order.end());
     std::vector<double> sentMs;
     SendFromThread(twice, order, decoder->BoundPort(), 1600, &sentMs);
-    ASSERT_TRUE(WaitFor([&] { return host.settings.videoKbps.load() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return Fields(host).settings.videoKbps.load() > 0; }));
     // Measured: the bytes from the first packet up to the first one more
     // than a second later, / 125. Expected from the times the packets were
     // really sent (on a loaded machine the sender falls behind its pace).
@@ -224,6 +224,6 @@ TEST_F(VideoReceive, TheEnginesVideoRateComesFromTheReceiveThread)
             break;
     }
     const double sentKbps = double(windowBytes) / 125;
-    EXPECT_GT(host.settings.videoKbps.load(), sentKbps * 0.5);
-    EXPECT_LT(host.settings.videoKbps.load(), sentKbps * 2.0);
+    EXPECT_GT(Fields(host).settings.videoKbps.load(), sentKbps * 0.5);
+    EXPECT_LT(Fields(host).settings.videoKbps.load(), sentKbps * 2.0);
 }
