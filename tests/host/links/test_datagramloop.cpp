@@ -193,7 +193,7 @@ TEST_F(DatagramLoop, TheMediaSocketReopensOnItsPortWhileTheLoopSleepsOnIt)
 {
     PeerSocket peer;
     StartLink(ProtocolRtp, peer);
-    host->localPort = hostPort;
+    Fields(*host).localPort = hostPort;
     std::vector<int> threads;
     ASSERT_TRUE(hosttest::WaitFor([&] { return !(threads = testsupport::ThreadsNamed("zuvo-datagrams")).empty(); }));
     ASSERT_EQ(threads.size(), 1u);
@@ -201,8 +201,8 @@ TEST_F(DatagramLoop, TheMediaSocketReopensOnItsPortWhileTheLoopSleepsOnIt)
     for (uint16_t round = 1; round <= 3; ++round) {
         ASSERT_TRUE(hosttest::WaitFor([&] { return testsupport::PollsWithoutDeadline(tid); })) << "round " << round;
         ASSERT_EQ(host->OpenMediaSocket(true), QString());
-        ASSERT_EQ(host->socketSet.size(), 1u);
-        EXPECT_EQ(host->socketSet.front()->LocalPort(), hostPort) << "round " << round;
+        ASSERT_EQ(Fields(*host).socketSet.size(), 1u);
+        EXPECT_EQ(Fields(*host).socketSet.front()->LocalPort(), hostPort) << "round " << round;
         Settle(peer, round);
     }
 }
@@ -508,24 +508,24 @@ TEST_F(DatagramLoop, AFloodThatNeverLetsUpLeavesTheSetsToTheGuiAndTheLoopStops)
     PeerSocket peer;
     StartLink(ProtocolRtp, peer);
     FloodingPeer flooding(peer, hostPort);
-    host->datagramTap.store(&flooding);
+    Fields(*host).datagramTap.store(&flooding);
     ASSERT_TRUE(Send(peer, 1, kShort));
     ASSERT_TRUE(hosttest::WaitFor([&] { return flooding.handed.load() > 1000; })) << "the flood did not start";
 
     std::atomic<bool> changed{false};
     std::thread gui([&] {
-        std::lock_guard<LinkSetLock> changing(host->datagramLock);
+        std::lock_guard<LinkSetLock> changing(Fields(*host).datagramLock);
         changed.store(true);
     });
     const bool guiGotTheSets = hosttest::WaitFor([&] { return changed.load(); });
-    ASSERT_NE(host->datagramThread, nullptr);
-    host->datagramThread->StopSoon();
-    const bool loopStopped = hosttest::WaitFor([&] { return !host->datagramThread->Running(); });
+    ASSERT_NE(Fields(*host).datagramThread, nullptr);
+    Fields(*host).datagramThread->StopSoon();
+    const bool loopStopped = hosttest::WaitFor([&] { return !Fields(*host).datagramThread->Running(); });
     flooding.flood.store(false);
     gui.join();
     // The tap goes once the loop no longer calls it.
-    ASSERT_TRUE(hosttest::WaitFor([&] { return !host->datagramThread->Running(); }));
-    host->datagramTap.store(&tap);
+    ASSERT_TRUE(hosttest::WaitFor([&] { return !Fields(*host).datagramThread->Running(); }));
+    Fields(*host).datagramTap.store(&tap);
     EXPECT_TRUE(guiGotTheSets) << "the read step held the sets' lock for as long as the flood lasted";
     EXPECT_TRUE(loopStopped) << "the read step never returned to see the stop";
 }

@@ -1,5 +1,7 @@
 #include "scriptedlink.h"
 
+#include "hosttestaccess.h"
+
 #include <QCoreApplication>
 
 namespace hosttest {
