@@ -87,12 +87,24 @@ struct Rig {
         wasapi->setFormats(&input, &output);
         wasapi->getDeviceInfo();
     }
+    // Opens "Mic" and "Speakers" at 10 ms and starts the device thread on
+    // them; capture and render are then the fake clients it opened.
+    bool Start()
+    {
+        if (!wasapi->initDevices("Mic", "Speakers", 10, false) || !wasapi->StartWasapi())
+            return false;
+        capture = enumerator->lastCapture;
+        render = enumerator->lastRender;
+        return capture && render;
+    }
     Record record;
     CountingSlots audio;
     FakeEnumerator* enumerator = nullptr;
     QAudioFormat input = HostFormat(48000, 2, 32);
     QAudioFormat output = HostFormat(48000, 2, 32);
     std::unique_ptr<Wasapi> wasapi;
+    FakeClient* capture = nullptr;
+    FakeClient* render = nullptr;
 };
 
 Script Named(const char* name)
@@ -336,11 +348,9 @@ TEST(WasapiThread, RunsWithOrWithoutRealtimeScheduling)
     for (bool granted : {true, false}) {
         Rig rig(Named("Mic"), Named("Speakers"));
         rig.wasapi->setSchedulingRequest([granted] { return granted; });
-        ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
-        ASSERT_TRUE(rig.wasapi->StartWasapi());
-        FakeClient* capture = rig.enumerator->lastCapture;
-        FakeClient* render = rig.enumerator->lastRender;
-        ASSERT_TRUE(capture && render);
+        ASSERT_TRUE(rig.Start());
+        FakeClient* capture = rig.capture;
+        FakeClient* render = rig.render;
         for (int i = 0; i < 5; ++i) {
             capture->feed();
             ASSERT_TRUE(WaitFor([&] { return rig.audio.inputBlocks.load() > i; })) << granted;
@@ -357,11 +367,9 @@ TEST(WasapiThread, RunsWithOrWithoutRealtimeScheduling)
 TEST(WasapiThread, SlotsTakingLessSetTheUnderrunTextsAndTheLoopGoesOn)
 {
     Rig rig(Named("Mic"), Named("Speakers"));
-    ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
-    ASSERT_TRUE(rig.wasapi->StartWasapi());
-    FakeClient* capture = rig.enumerator->lastCapture;
-    FakeClient* render = rig.enumerator->lastRender;
-    ASSERT_TRUE(capture && render);
+    ASSERT_TRUE(rig.Start());
+    FakeClient* capture = rig.capture;
+    FakeClient* render = rig.render;
     rig.audio.refuse = true;
     capture->feed();
     ASSERT_TRUE(WaitFor([&] { return rig.audio.inputBlocks.load() >= 1; }));
@@ -390,11 +398,9 @@ TEST(WasapiThread, SlotsTakingLessSetTheUnderrunTextsAndTheLoopGoesOn)
 TEST(WasapiThread, TheOutputIsFilledAsItPlaysWithOrWithoutCapture)
 {
     Rig rig(Named("Mic"), Named("Speakers"));
-    ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
-    ASSERT_TRUE(rig.wasapi->StartWasapi());
-    FakeClient* capture = rig.enumerator->lastCapture;
-    FakeClient* render = rig.enumerator->lastRender;
-    ASSERT_TRUE(capture && render);
+    ASSERT_TRUE(rig.Start());
+    FakeClient* capture = rig.capture;
+    FakeClient* render = rig.render;
     const uint32_t buffer = render->render.buffer; // 960
     const uint32_t align = render->render.align;
     ASSERT_EQ(align, 4u) << "the mix format's 16-bit stereo";
@@ -443,11 +449,9 @@ TEST(WasapiThread, TheOutputIsFilledAsItPlaysWithOrWithoutCapture)
 TEST(WasapiThread, ACaptureThatNeverLetsUpLeavesTheOutputPlayingAndTheStopHeard)
 {
     Rig rig(Named("Mic"), Named("Speakers"));
-    ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
-    ASSERT_TRUE(rig.wasapi->StartWasapi());
-    FakeClient* capture = rig.enumerator->lastCapture;
-    FakeClient* render = rig.enumerator->lastRender;
-    ASSERT_TRUE(capture && render);
+    ASSERT_TRUE(rig.Start());
+    FakeClient* capture = rig.capture;
+    FakeClient* render = rig.render;
     ASSERT_TRUE(WaitFor([&] { return render->render.queued.load() == render->render.buffer; }));
     capture->capture.endless = true;
     capture->feed();
