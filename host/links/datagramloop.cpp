@@ -1,9 +1,10 @@
 // The datagram loop and the send path. Whenever a socket of the link has a
 // datagram, the loop's thread (asleep in poll() on the sockets otherwise)
 // reads what is pending on every socket of the link (a bounded number per
-// step) into the one receive buffer and hands it to the engine; the engine's sending threads write each
-// packet to every destination. Neither allocates per datagram, and neither
-// waits on the GUI thread while it holds the engine or the sets.
+// step) into the one receive buffer and hands it to the engine; the engine's
+// sending threads write each packet to every destination. Neither allocates
+// per datagram, and neither waits on the GUI thread while it holds the
+// engine or the sets.
 #include "host/livehost.h"
 
 #include "engine/base/engineparam.h"
