@@ -277,8 +277,9 @@ int32_t HeldFrames(LiveLib* lib, int32_t outChannels)
     return held > lib->blockOffset ? held - lib->blockOffset : 0;
 }
 
-// One chunk of the output path (frames <= kOutputChunkFrames).
-void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChannels)
+// One chunk of the output path (frames <= kOutputChunkFrames) in the period it
+// belongs to.
+void OutputChunk(LiveLib* lib, OutputPeriod* period, int32_t* block, int32_t frames, int32_t outChannels)
 {
     const bool filePlaying = lib->player && lib->playing.load(std::memory_order_relaxed);
     const bool inputStalled = InputStalled(lib, frames);
@@ -305,7 +306,7 @@ void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChanne
     if (ReceiverStartFlag(lib->receiver) || BlockRingCount(lib) == 0) {
         if (ReceiverStartFlag(lib->receiver))
             TraceLog(3, "ASIOGetAudio from Alarm");
-        if (CollectDecodedBlocks(lib) > 0)
+        if (CollectDecodedBlocks(lib, period) > 0)
             ReceiverClearStartFlag(lib->receiver);
     }
 
@@ -318,7 +319,7 @@ void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChanne
             // The blocks ran out inside the chunk: the receiver decodes the
             // next one now (or conceals it when its packet is missing), so
             // the chunk goes on with it instead of a stretch of silence.
-            if (refills++ == kMaxRefills || CollectDecodedBlocks(lib) == 0)
+            if (refills++ == kMaxRefills || CollectDecodedBlocks(lib, period) == 0)
                 break;
             usedUp = 0;
             continue;
@@ -365,7 +366,7 @@ void OutputChunk(LiveLib* lib, int32_t* block, int32_t frames, int32_t outChanne
     // The next block is needed only by the next chunk: a packet still missing
     // now may come before then, so this pump conceals and restarts nothing.
     if (usedUp > 0)
-        CollectDecodedBlocks(lib, PumpAhead);
+        CollectDecodedBlocks(lib, period, PumpAhead);
 }
 
 } // namespace
@@ -420,10 +421,10 @@ void AcceptDecodedBlock(LiveLib* lib, DecodedBlock* block)
     lib->returnWrite.store((write + stored) & kRingMask, std::memory_order_release);
 }
 
-int32_t CollectDecodedBlocks(LiveLib* lib, PumpKind kind)
+int32_t CollectDecodedBlocks(LiveLib* lib, OutputPeriod* period, PumpKind kind)
 {
     DecodedBlock* taken[kDecodedPoolSlots];
-    const int32_t count = TakeDecodedBlocks(lib, taken, kind);
+    const int32_t count = TakeDecodedBlocks(lib, taken, period, kind);
     for (int32_t i = 0; i < count; ++i)
         AcceptDecodedBlock(lib, taken[i]);
     return count;
@@ -506,9 +507,14 @@ void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames)
     if (!lib->receiver || !lib->settings || frames <= 0)
         return;
     const int32_t outChannels = OutputChannels(lib);
-    ServiceReceiver(lib, frames, HeldFrames(lib, outChannels));
+    // The period this call plays: what the receiver learns of it stays here,
+    // on the output thread, for the service and the pumps of this call.
+    OutputPeriod period;
+    period.drawFrames = frames;
+    period.heldFrames = HeldFrames(lib, outChannels);
+    ServiceReceiver(lib, &period);
     for (int32_t done = 0; done < frames; done += kOutputChunkFrames) {
         int32_t n = frames - done < kOutputChunkFrames ? frames - done : kOutputChunkFrames;
-        OutputChunk(lib, block + done * outChannels, n, outChannels);
+        OutputChunk(lib, &period, block + done * outChannels, n, outChannels);
     }
 }

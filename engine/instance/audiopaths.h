@@ -18,8 +18,9 @@
 constexpr int32_t kMaxAudioBlockFrames = 8192;
 
 // Output thread: takes the decoded blocks waiting for the output path
-// (TakeDecodedBlocks) and accepts each; returns their number.
-int32_t CollectDecodedBlocks(LiveLib* lib, PumpKind kind = PumpNeeded);
+// (TakeDecodedBlocks) while it plays `period`, and accepts each; returns their
+// number.
+int32_t CollectDecodedBlocks(LiveLib* lib, OutputPeriod* period, PumpKind kind = PumpNeeded);
 // Output thread: one decoded block (outputChannels per frame) into the block
 // ring, the return ring (through the return gains with recording mode 3) and
 // the receive meter. A block that finds the ring full is released unplayed.

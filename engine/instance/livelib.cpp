@@ -44,6 +44,8 @@ void* SendAudioBody(void* argument)
     while (lib->sendAudioRun.load(std::memory_order_acquire)) {
         if (EnterAudioGate()) {
             // The receiver is read anew on every loop: apply replaces it.
+            // It plays nothing itself: it services and pumps without an output
+            // period (the output's period stays on the output thread).
             Receiver* receiver = lib->receiver;
             if (receiver && lib->handOverOn.load(std::memory_order_acquire)) {
                 if (lib->pumpRequested.load(std::memory_order_acquire)) {
@@ -565,12 +567,12 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames)
 
 // --- Decode hand-over -------------------------------------------------------------
 
-int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, PumpKind kind)
+int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, OutputPeriod* period, PumpKind kind)
 {
     if (!lib->receiver)
         return 0;
     if (!lib->handOverOn.load(std::memory_order_acquire)) {
-        const int32_t count = DecodePump(lib->receiver, out, kind);
+        const int32_t count = DecodePump(lib->receiver, out, kind, period);
         TraceLog(3, "SendAudio,size=%d", count);
         return count;
     }
@@ -587,10 +589,10 @@ int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, PumpKind kind)
     return count;
 }
 
-void ServiceReceiver(LiveLib* lib, int32_t drawFrames, int32_t heldFrames)
+void ServiceReceiver(LiveLib* lib, OutputPeriod* period)
 {
     if (lib->receiver && !lib->handOverOn.load(std::memory_order_acquire))
-        ReceiverService(lib->receiver, drawFrames, heldFrames);
+        ReceiverService(lib->receiver, period);
 }
 
 // Parameter 10 (from livelib_control.cpp): hands decoding to the SendAudio

@@ -195,13 +195,14 @@ int32_t QueueInputBlock(LiveLib* lib, const int32_t* samples, int32_t frames);
 
 // --- Decode hand-over (output thread) -----------------------------------
 // Decoded blocks for the output path, into out (room for kDecodedPoolSlots).
-// Without the hand-over the decode pump runs here; with it, the blocks the
-// SendAudio thread decoded since the last call are taken.
-int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, PumpKind kind = PumpNeeded);
+// Without the hand-over the decode pump runs here, for the period the output
+// plays; with it, the blocks the SendAudio thread decoded since the last
+// call are taken (that thread pumps without the output's period).
+int32_t TakeDecodedBlocks(LiveLib* lib, DecodedBlock** out, OutputPeriod* period, PumpKind kind = PumpNeeded);
 // The regular service call of the receiver's consumer: on the output thread
-// unless decoding is handed over (the SendAudio thread then does it), with
-// the frames the output block draws and the frames the output still holds.
-void ServiceReceiver(LiveLib* lib, int32_t drawFrames, int32_t heldFrames);
+// unless decoding is handed over (the SendAudio thread then does it, without
+// the output's period), with the period the output is about to play.
+void ServiceReceiver(LiveLib* lib, OutputPeriod* period);
 
 // GUI thread: ParamDecodeHandOver. A nonzero value moves decoding to the
 // SendAudio thread, started on the first such call.

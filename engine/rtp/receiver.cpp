@@ -211,13 +211,6 @@ struct Receiver {
     // number (-1: none since the store was emptied).
     int64_t lastArrivalMs = -1;
     int32_t newestNumber = -1;
-    // The output's current block: the frames it draws and the level it found.
-    int32_t blockDraw = 0;
-    int32_t blockLevel = 0;
-    // Frames the output's current block still lacks beyond what it holds and
-    // what is queued for it (-1: it did not say what it draws and holds).
-    // While they are covered, a packet missing now is not due yet.
-    int32_t blockOwed = -1;
     // Set when the output ran dry and the stream restarts: it resumes at the
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
@@ -982,9 +975,17 @@ DecodedBlock* DecodeIntoSlot(Receiver* r, int32_t* frames)
     return block;
 }
 
+// A block of `frames` frames was queued for the output's period (null: the
+// consumer did not say what its period draws): it covers that much of it.
+void CoverPeriod(OutputPeriod* period, int32_t frames)
+{
+    if (period && period->owedFrames > 0)
+        period->owedFrames = std::max(period->owedFrames - frames, 0);
+}
+
 // Decodes one packet and queues its block; false when nothing could be decoded
 // into a block (no free block). A decode without output queues nothing.
-bool DecodeAndQueue(Receiver* r)
+bool DecodeAndQueue(Receiver* r, OutputPeriod* period)
 {
     int32_t frames;
     DecodedBlock* block = DecodeIntoSlot(r, &frames);
@@ -992,8 +993,7 @@ bool DecodeAndQueue(Receiver* r)
         return false;
     if (frames > 0) {
         QueueSlot(r->pool, block);
-        if (r->blockOwed > 0)
-            r->blockOwed = std::max(r->blockOwed - frames, 0);
+        CoverPeriod(period, frames);
     }
     return true;
 }
@@ -1008,16 +1008,17 @@ constexpr int32_t kMaxDecodePasses = kStoreSlots + kDecodedPoolSlots;
 constexpr int32_t kConcealFloor = 1;
 
 // Decodes stored packets into queued blocks until the decoded target is ready.
-void DecodeAhead(Receiver* r, PumpKind kind)
+void DecodeAhead(Receiver* r, PumpKind kind, OutputPeriod* period)
 {
     for (int32_t pass = 0; pass < kMaxDecodePasses && !r->prefill; ++pass) {
         const int32_t ready = DecodedPoolReadyCount(r->pool);
         if (ready >= r->decodedTarget || StoreCount(r->store) == 0)
             break;
         // A late packet is still played when it comes before its block is needed.
-        if ((kind == PumpAhead || ready > kConcealFloor || r->blockOwed == 0) && StoreNextMissing(r->store))
+        const bool periodCovered = period && period->owedFrames == 0;
+        if ((kind == PumpAhead || ready > kConcealFloor || periodCovered) && StoreNextMissing(r->store))
             break;
-        if (!DecodeAndQueue(r))
+        if (!DecodeAndQueue(r, period))
             break;
     }
 }
@@ -1031,14 +1032,14 @@ void DecodeAhead(Receiver* r, PumpKind kind)
 // coming, means the output has run dry: the pump resynchronises, as it does
 // at once without the output's draw (whole blocks) or before a number is
 // expected.
-void ConcealDue(Receiver* r)
+void ConcealDue(Receiver* r, OutputPeriod* period)
 {
-    if (r->outputDraw <= 0 || r->formatCheck || r->lastFrames <= 0 || r->consecutiveLosses > 0 ||
+    if (!period || r->outputDraw <= 0 || r->formatCheck || r->lastFrames <= 0 || r->consecutiveLosses > 0 ||
         r->lastArrivalMs < 0 || DecodedPoolReadyCount(r->pool) > 0)
         return;
     // One packet missing leaves the output short of at most a packet.
     const int32_t average = std::max(r->averageBlock, 1);
-    if (r->blockDraw - r->blockLevel > average)
+    if (period->drawFrames - period->levelFrames > average)
         return;
     // The stream runs while its last packet came within two packets and an
     // output block.
@@ -1055,8 +1056,7 @@ void ConcealDue(Receiver* r)
     if (block->frames > 0) {
         block->ready.store(1, std::memory_order_release);
         QueueSlot(r->pool, block);
-        if (r->blockOwed > 0)
-            r->blockOwed = std::max(r->blockOwed - block->frames, 0);
+        CoverPeriod(period, block->frames);
     }
 }
 
@@ -1161,22 +1161,22 @@ void Prefill(Receiver* r)
     SignalAudioReady(r);
 }
 
-void RefillAfterWarning(Receiver* r)
+void RefillAfterWarning(Receiver* r, OutputPeriod* period)
 {
-    DecodeAhead(r, PumpAhead); // the output's own pump conceals what is still missing when it needs the block
+    DecodeAhead(r, PumpAhead, period); // the output's own pump conceals what is still missing when it needs the block
     TraceLog(2, "WomDoneMsg,SendAudioAlarm");
     SignalAudioReady(r);
     r->warnResync = false;
 }
 
 // Runs after newly stored packets while a prefill or a warned refill is due.
-void WomDoneMsg(Receiver* r)
+void WomDoneMsg(Receiver* r, OutputPeriod* period)
 {
     TraceLog(3, "WomDoneMsg");
     if (r->prefill)
         Prefill(r);
     else if (r->warnResync && StoreCount(r->store) > 0)
-        RefillAfterWarning(r);
+        RefillAfterWarning(r, period);
 }
 
 void ApplyJitterWord(Receiver* r)
@@ -1516,10 +1516,11 @@ void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
 namespace {
 
 // Drains the datagram ring into the store; runs the prefill or the warned
-// refill on what came. One call takes at most a ring's worth: a peer flooding
+// refill on what came (its blocks cover the output's period, when the
+// consumer has one). One call takes at most a ring's worth: a peer flooding
 // the link faster than the store takes its packets would otherwise keep the
 // output's thread here for good, and the sound card would go silent.
-void ServiceStore(Receiver* r)
+void ServiceStore(Receiver* r, OutputPeriod* period)
 {
     FollowGeneration(r, r->resetRequests.load(std::memory_order_acquire));
     ApplyJitterWord(r);
@@ -1537,14 +1538,16 @@ void ServiceStore(Receiver* r)
     // Packets that arrived together (a sender's burst) are all stored before
     // the prefill looks at the level.
     if (r->prefill || r->warnResync)
-        WomDoneMsg(r);
+        WomDoneMsg(r, period);
     SkipPending(r);
 }
 
 } // namespace
 
-void ReceiverService(Receiver* r, int32_t drawFrames, int32_t heldFrames)
+void ReceiverService(Receiver* r, OutputPeriod* period)
 {
+    const int32_t drawFrames = period ? period->drawFrames : 0;
+    const int32_t heldFrames = period ? period->heldFrames : -1;
     // The largest block the output draws; none said (the SendAudio thread
     // services the receiver then): whole blocks again.
     const int32_t draw = drawFrames > 0 ? std::max(r->outputDraw, std::min(drawFrames, kDecodedBlockSamples)) : 0;
@@ -1554,33 +1557,34 @@ void ReceiverService(Receiver* r, int32_t drawFrames, int32_t heldFrames)
             ComputeTargets(r);
     }
     r->outputHeld = heldFrames >= 0 ? heldFrames : -1;
-    ServiceStore(r);
-    r->blockDraw = std::max(drawFrames, 0);
-    r->blockLevel = LevelFrames(r);
-    r->blockOwed = drawFrames > 0 && r->outputHeld >= 0
-                       ? std::max(drawFrames - r->outputHeld - QueuedFrames(r->pool), 0)
-                       : -1;
+    ServiceStore(r, period);
+    if (period) {
+        period->levelFrames = LevelFrames(r);
+        period->owedFrames = drawFrames > 0 && r->outputHeld >= 0
+                                 ? std::max(drawFrames - r->outputHeld - QueuedFrames(r->pool), 0)
+                                 : -1;
+    }
     // Before the output draws: with what it holds known, the lowest of these
     // levels is the one the delay is kept at.
     if (!r->prefill)
         NoteLevel(r, r->outputHeld >= 0);
 }
 
-int32_t DecodePump(Receiver* r, DecodedBlock** out, PumpKind kind)
+int32_t DecodePump(Receiver* r, DecodedBlock** out, PumpKind kind, OutputPeriod* period)
 {
-    ServiceStore(r);
+    ServiceStore(r, period);
     // The output needs a block while what it holds and what is queued for it
-    // still cover the block it plays now: the packet missing may come before
+    // still cover the period it plays now: the packet missing may come before
     // the next one, so nothing is concealed or restarted yet.
-    if (kind == PumpNeeded && r->blockOwed == 0)
+    if (kind == PumpNeeded && period && period->owedFrames == 0)
         kind = PumpAhead;
     SetLinkState(r, LinkQuiet);
     TraceLog(3, "rbiu=%d", DecodedPoolReadyCount(r->pool));
     if (!r->prefill) {
-        DecodeAhead(r, kind);
+        DecodeAhead(r, kind, period);
         TraceLog(3, "emptywom2 =%d", StoreCount(r->store));
         if (kind == PumpNeeded)
-            ConcealDue(r);
+            ConcealDue(r, period);
     }
     const int32_t ready = DecodedPoolReadyCount(r->pool);
     const int32_t stored = StoreCount(r->store);

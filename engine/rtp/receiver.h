@@ -18,7 +18,9 @@
 //   pumping all happen here. The consumer must call ReceiverService regularly
 //   (every output block, or every loop of the SendAudio thread) even while no
 //   block is playing: that is where a prefill completes and raises the start
-//   flag.
+//   flag. The output's period (OutputPeriod) is not the receiver's: the
+//   output path keeps it for the period it plays and passes it to these
+//   calls, so the SendAudio thread, which plays nothing, cannot touch it.
 // - Any thread: ResetReceiver (raises a request the consumer carries out),
 //   ReceiverSetParam, ReceiverGetLinkStats, ReceiverPeerStats,
 //   ReceiverTakeRelayMessage (one reader), ReceiverSetLinkState, the start
@@ -85,15 +87,34 @@ int32_t ReceiveDatagram(Receiver* receiver, const uint8_t* bytes, int32_t length
 // automatic range ms). Other codes are ignored.
 void ReceiverSetParam(Receiver* receiver, int32_t code, int32_t value);
 
+// The period the output device is about to play, as the output path tells
+// the receiver. The output path fills in drawFrames and heldFrames, hands the
+// period to the service and then to every pump it makes while playing that
+// period, and drops it afterwards: it lives in the output callback, so only
+// the thread playing the period can reach it. A consumer that does not say
+// what it draws (the SendAudio thread) has no period and passes none.
+struct OutputPeriod {
+    // Frames the period draws (0: not said) and frames of the blocks the
+    // output already took that it has not played yet (-1: not known).
+    int32_t drawFrames = 0;
+    int32_t heldFrames = -1;
+    // Set by the service: the buffer level the period found, and the frames
+    // it still lacks beyond what the output holds and what is queued for it
+    // (-1: draw or held not said). Each block a pump queues for the output
+    // covers part of that lack; while nothing is lacking, a packet missing
+    // now is not due yet.
+    int32_t levelFrames = 0;
+    int32_t owedFrames = -1;
+};
+
 // Consumer: drains the datagram ring into the store and carries out pending
-// requests, prefill and the warn-resync refill. Call it on every output block
-// (or SendAudio loop) before looking at the start flag. The output path says
-// how many frames the block it is about to play draws (drawFrames) and how
-// many frames of the blocks it already took it has not played yet
-// (heldFrames): the buffer level then, before the block draws on it, is the
-// level the delay is kept at. Without them (0 and -1) the output is assumed
-// to hold whole blocks, and the decoded target follows the output latency.
-void ReceiverService(Receiver* receiver, int32_t drawFrames = 0, int32_t heldFrames = -1);
+// requests, prefill and the warn-resync refill. Call it on every output
+// period (or SendAudio loop) before looking at the start flag. The output
+// path passes the period it is about to play: the buffer level then, before
+// the period draws on it, is the level the delay is kept at. Without a period
+// (or without its draw and held frames) the output is assumed to hold whole
+// blocks, and the decoded target follows the output latency.
+void ReceiverService(Receiver* receiver, OutputPeriod* period = nullptr);
 // Why the output path pumps: it has no block left to play (or does not know,
 // as the SendAudio thread), or it still has one and decodes ahead after using
 // a block up.
@@ -103,8 +124,11 @@ enum PumpKind : int32_t { PumpNeeded = 0, PumpAhead = 1 };
 // moves the blocks decoded since the last call into out (room for
 // kDecodedPoolSlots). Returns their number. A pump ahead conceals no missing
 // packet and restarts nothing: the packet may still come before the output
-// needs its block.
-int32_t DecodePump(Receiver* receiver, DecodedBlock** out, PumpKind kind = PumpNeeded);
+// needs its block. The output path passes the period it plays (the one it
+// serviced the receiver with); without one, the pump treats a needed block as
+// due now, and one due while nothing is stored restarts the stream rather
+// than repeat the last block, as when the output says nothing of its draw.
+int32_t DecodePump(Receiver* receiver, DecodedBlock** out, PumpKind kind = PumpNeeded, OutputPeriod* period = nullptr);
 
 // Raised when a prefill completes and the settings carry no
 // audioReadyCallback; the output path then collects blocks and clears it.

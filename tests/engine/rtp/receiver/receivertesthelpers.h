@@ -95,10 +95,13 @@ struct OutputDevice {
     // blocks, as with the SendAudio thread in between.
     bool reportsDraw = true;
 
+    // The period being played (passed only when the device reports its draw).
+    OutputPeriod period;
+
     void Collect(PumpKind kind = PumpNeeded)
     {
         DecodedBlock* taken[kDecodedPoolSlots];
-        const int32_t count = DecodePump(receiver, taken, kind);
+        const int32_t count = DecodePump(receiver, taken, kind, reportsDraw ? &period : nullptr);
         blocks.insert(blocks.end(), taken, taken + count);
         if (count > 0)
             ReceiverClearStartFlag(receiver);
@@ -107,7 +110,10 @@ struct OutputDevice {
     // Plays `frames` frames; appends the received samples to out (silence where none).
     void Pull(int32_t frames, std::vector<int32_t>* out)
     {
-        ReceiverService(receiver, reportsDraw ? frames : 0, reportsDraw ? int32_t(QueuedFrames()) : -1);
+        period = OutputPeriod();
+        period.drawFrames = frames;
+        period.heldFrames = int32_t(QueuedFrames());
+        ReceiverService(receiver, reportsDraw ? &period : nullptr);
         if (ReceiverStartFlag(receiver) || head == blocks.size())
             Collect();
         bool usedUp = false;

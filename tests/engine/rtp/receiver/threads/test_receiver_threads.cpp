@@ -225,7 +225,10 @@ TEST(ReceiverThreads, AFloodThatNeverLetsUpDoesNotHoldTheOutputInItsDrain)
     std::atomic<int32_t> services{0};
     std::thread output([&] {
         for (int32_t i = 0; i < kServices; ++i) {
-            ReceiverService(link.receiver, kFrames, 0);
+            OutputPeriod period;
+            period.drawFrames = kFrames;
+            period.heldFrames = 0;
+            ReceiverService(link.receiver, &period);
             services.fetch_add(1);
         }
     });
