@@ -203,13 +203,30 @@ function(zuvo_register_suites name timeout labels emulator environment)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include_file})
 endfunction()
 
-# zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2] [OWN_NETWORK]): one GoogleTest
-# executable of every test_*.cpp in DIR, registered with CTest case by case
-# (with ZUVO_TEST_PER_SUITE, suite by suite: a suite's tests in one process).
-# OWN_NETWORK: it runs in a network namespace of its own (loopback only), for
-# programs whose peers need a fixed port (tests/support/ownnetwork.sh).
+# zuvo_test_launcher(VAR [OWN_NETWORK] [OWN_SHM]): in VAR the command a test
+# program runs under (a list, empty for none). OWN_NETWORK: a network
+# namespace of its own (loopback only), for programs whose peers need a fixed
+# port (tests/support/ownnetwork.sh). OWN_SHM: a /dev/shm of its own, for
+# programs that start JACK servers (tests/support/ownshm.sh).
+function(zuvo_test_launcher var)
+  cmake_parse_arguments(ZL "OWN_NETWORK;OWN_SHM" "" "" ${ARGN})
+  set(_launcher "")
+  if(ZL_OWN_NETWORK)
+    list(APPEND _launcher sh ${PROJECT_SOURCE_DIR}/tests/support/ownnetwork.sh)
+  endif()
+  if(ZL_OWN_SHM)
+    list(APPEND _launcher sh ${PROJECT_SOURCE_DIR}/tests/support/ownshm.sh)
+  endif()
+  set(${var} "${_launcher}" PARENT_SCOPE)
+endfunction()
+
+# zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2] [OWN_NETWORK] [OWN_SHM]): one
+# GoogleTest executable of every test_*.cpp in DIR, registered with CTest case
+# by case (with ZUVO_TEST_PER_SUITE, suite by suite: a suite's tests in one
+# process). OWN_NETWORK, OWN_SHM: it runs in a network namespace or with a
+# /dev/shm of its own (see zuvo_test_launcher).
 function(zuvo_gtest name dir)
-  cmake_parse_arguments(ZT "OWN_NETWORK" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ZT "OWN_NETWORK;OWN_SHM" "TIMEOUT" "LIBS;LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   if(NOT _sources)
     return()
@@ -235,16 +252,19 @@ function(zuvo_gtest name dir)
   if("threads" IN_LIST ZT_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZUVO_THREADS_TESTS ${name})
   endif()
+  set(_launch_options "")
   if(ZT_OWN_NETWORK)
+    list(APPEND _launch_options OWN_NETWORK)
+  endif()
+  if(ZT_OWN_SHM)
+    list(APPEND _launch_options OWN_SHM)
+  endif()
+  zuvo_test_launcher(_emulator ${_launch_options})
+  if(_emulator)
     # Read by the discovery below: the program is listed and run through it.
-    set_target_properties(${name} PROPERTIES
-      CROSSCOMPILING_EMULATOR "sh;${PROJECT_SOURCE_DIR}/tests/support/ownnetwork.sh")
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${_emulator}")
   endif()
   if(ZUVO_TEST_PER_SUITE)
-    set(_emulator "")
-    if(ZT_OWN_NETWORK)
-      set(_emulator "sh;${PROJECT_SOURCE_DIR}/tests/support/ownnetwork.sh")
-    endif()
     zuvo_register_suites(${name} ${ZT_TIMEOUT} "${ZT_LABELS}" "${_emulator}" "")
     return()
   endif()

@@ -1,7 +1,7 @@
 // The JACK driver against a running server (jackd on the dummy backend, one
-// per test): the driver list, channels, sizes and rates, buffers and
-// latencies, audio through the ports and a host, a period change and the
-// server going away.
+// per test, in a /dev/shm of the test's own): the driver list, channels,
+// sizes and rates, buffers and latencies, audio through the ports and a host,
+// a period change and the server going away.
 #include "host/audio/asio/asio.h"
 #include "hostdouble.h"
 #include "jackpeer.h"
@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +48,65 @@ std::vector<std::string> DriverNames()
     }
     const long count = asioGetDriverNames(names.data(), 64, kAsioNameLength);
     return std::vector<std::string>(names.begin(), names.begin() + std::min(count, 64L));
+}
+
+// What is mounted on /dev/shm for this process (the source of the last
+// mount there in its table), or "" when nothing is.
+std::string ShmMountSource()
+{
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line, source;
+    while (std::getline(table, line)) {
+        // id parent major:minor root mount-point options [optional...] - type source options
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint, field;
+        fields >> id >> parent >> device >> root >> mountPoint;
+        if (mountPoint != "/dev/shm") {
+            continue;
+        }
+        while (fields >> field && field != "-") {
+        }
+        std::string type;
+        fields >> type >> source;
+    }
+    return source;
+}
+
+// The files JACK servers and clients leave in /dev/shm (sockets,
+// semaphores, the registry of servers).
+std::vector<std::string> JackFilesInShm()
+{
+    std::vector<std::string> files;
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.compare(0, 4, "jack") == 0) {
+                files.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Runs first: JACK keeps every server of the user on the machine in one
+// registry in /dev/shm, eight places that a killed server keeps for ever, and
+// lists their sockets there, so tests that start servers at once took each
+// other's places and found each other's servers. Each test has a /dev/shm of
+// its own (tests/support/ownshm.sh, which ctest runs it under).
+TEST(JackServerOfItsOwn, ATestSeesNoServerButItsOwn)
+{
+    if (std::getenv("ZUVO_SHARED_SHM")) {
+        GTEST_SKIP() << "no mount namespace could be made here: /dev/shm is the machine's";
+    }
+    EXPECT_EQ(ShmMountSource(), "zuvo-test-shm") << "run under tests/support/ownshm.sh";
+    EXPECT_EQ(JackFilesInShm(), std::vector<std::string>()) << "JACK files of other servers";
+    JackServer server;
+    ASSERT_TRUE(server.Start()) << server.log();
+    EXPECT_EQ(DriverNames(), std::vector<std::string>{server.driverName()});
+    server.Stop();
+    EXPECT_EQ(DriverNames(), std::vector<std::string>());
 }
 
 class JackDriver : public ::testing::Test {

@@ -1,5 +1,8 @@
 // A JACK server of a test's own: jackd on the dummy backend under a name no
-// other test uses, started as a child process and stopped by its pid.
+// other test uses, started as a child process and stopped by its pid. The
+// test program runs with a /dev/shm of its own (OWN_SHM in CMake,
+// tests/support/ownshm.sh), where JACK keeps its servers' sockets and their
+// registry: no other test's server is found there or takes a place in it.
 #pragma once
 #include <string>
 #include <sys/types.h>
