@@ -358,6 +358,41 @@ TEST(Restart, WaitsForTheNamedProcessToEnd)
     old.waitForFinished(10000);
 }
 
+namespace {
+
+// The state letter /proc shows for a process ('Z' for a zombie), 0 when gone.
+char ProcessState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+}
+
+} // namespace
+
+// The old instance ended by a signal: its first thread is a zombie at once,
+// its other threads still run a moment with its lock and server. Until they
+// are gone it has not ended, or the new process would hand its start to it.
+TEST(Restart, AProcessWhoseFirstThreadEndedHasNotEnded)
+{
+    QProcess lingering;
+    lingering.start(QStringLiteral(LINGERING_THREAD_PROGRAM), QStringList());
+    ASSERT_TRUE(lingering.waitForStarted(10000));
+    const qint64 pid = lingering.processId();
+    ASSERT_TRUE(WaitFor([&] { return ProcessState(pid) == 'Z'; }));
+    EXPECT_FALSE(ProcessHasEnded(pid));
+    qputenv(kRestartAfterVariable, QByteArray::number(pid));
+    EXPECT_FALSE(WaitForRestartedFrom(300));
+
+    // Its last thread ends it: a zombie of no thread left (or gone) has ended.
+    lingering.closeWriteChannel();
+    EXPECT_TRUE(WaitFor([&] { return ProcessHasEnded(pid); }));
+    EXPECT_TRUE(lingering.waitForFinished(10000));
+}
+
 TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
 {
     const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
