@@ -390,7 +390,9 @@ TEST(Restart, AProcessWhoseFirstThreadEndedHasNotEnded)
     // Its last thread ends it: a zombie of no thread left (or gone) has ended.
     lingering.closeWriteChannel();
     EXPECT_TRUE(WaitFor([&] { return ProcessHasEnded(pid); }));
-    EXPECT_TRUE(lingering.waitForFinished(10000));
+    EXPECT_TRUE(WaitFor([&] { return lingering.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(lingering.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(lingering.exitCode(), 0);
 }
 
 TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
@@ -420,7 +422,7 @@ TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
         probe.connectToServer(server);
         return restarted.state() == QProcess::Running && probe.waitForConnected(200);
     }));
-    EXPECT_EQ(restarted.state(), QProcess::Running);
+    EXPECT_EQ(restarted.state(), QProcess::Running) << "exit code " << restarted.exitCode();
     restarted.terminate();
     EXPECT_TRUE(restarted.waitForFinished(10000));
 }
