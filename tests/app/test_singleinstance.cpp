@@ -252,6 +252,25 @@ TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
     program.waitForFinished(10000);
 }
 
+TEST(SingleInstanceProgram, EndsAsOnClosingWhenTerminatedWhileStarting)
+{
+    // Its server listens before its window is built: a SIGTERM as soon as it
+    // answers arrives while it is still starting. It ends as closing the
+    // window would, leaving neither its lock nor its socket behind.
+    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitForServer(server));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(server + ".lock"));
+    EXPECT_FALSE(QFileInfo::exists(server));
+}
+
 TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
 {
     // A copy of the program in a folder with the marker file keeps its data
