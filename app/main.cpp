@@ -50,6 +50,17 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     QApplication application(argc, argv);
+    // Caught from here on: a signal while the window is still being built
+    // (its hand-over server already listens, its lock is held) ends the
+    // program as closing the window does, instead of killing it with both
+    // left behind. One that arrives in a loop run while building (a message
+    // box) is kept until the main loop would start.
+    TerminationSignals termination;
+    bool terminated = false;
+    QObject::connect(&termination, &TerminationSignals::Terminated, &application, [&terminated] {
+        terminated = true;
+        QApplication::quit();
+    });
     InitZuvoResources();
     QApplication::setOrganizationName(QLatin1String(kOrganisationName));
     QApplication::setOrganizationDomain(QLatin1String(kOrganisationDomain));
@@ -71,9 +82,7 @@ int main(int argc, char* argv[])
     start.settings = settings.get();
     auto* window = new MainWindow(start);
     window->show();
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::Terminated, &application, &QApplication::quit);
-    const int result = application.exec();
+    const int result = terminated ? 0 : application.exec();
     // A window still shown (the loop ended by a signal) stores its place as
     // closing it would.
     window->hide();

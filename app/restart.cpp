@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -44,7 +45,15 @@ bool ProcessHasEnded(qint64 pid)
         return false;
     const QByteArray text = stat.readAll();
     const int close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() && text.at(close + 2) == 'Z';
+    if (close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z')
+        return false;
+    // What /proc shows as the process is its first thread, a zombie as soon
+    // as that thread has ended. A signal ends a program thread by thread:
+    // its other threads may still run a moment with its files open, its lock
+    // still held and its hand-over server still taking connections nobody
+    // reads. The process has ended once no thread but the first is left.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    return tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1;
 }
 
 bool WaitForRestartedFrom(int timeoutMs)

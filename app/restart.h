@@ -18,5 +18,6 @@ bool StartRestartedProgram(const QStringList& arguments);
 // removes the variable. True when there was nothing to wait for or it ended.
 bool WaitForRestartedFrom(int timeoutMs = 10000);
 
-// Whether the process with this id has ended (gone or a zombie).
+// Whether the process with this id has ended: gone, or a zombie none of
+// whose threads still runs.
 bool ProcessHasEnded(qint64 pid);

@@ -252,6 +252,25 @@ TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
     program.waitForFinished(10000);
 }
 
+TEST(SingleInstanceProgram, EndsAsOnClosingWhenTerminatedWhileStarting)
+{
+    // Its server listens before its window is built: a SIGTERM as soon as it
+    // answers arrives while it is still starting. It ends as closing the
+    // window would, leaving neither its lock nor its socket behind.
+    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitForServer(server));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(server + ".lock"));
+    EXPECT_FALSE(QFileInfo::exists(server));
+}
+
 TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
 {
     // A copy of the program in a folder with the marker file keeps its data
@@ -358,6 +377,43 @@ TEST(Restart, WaitsForTheNamedProcessToEnd)
     old.waitForFinished(10000);
 }
 
+namespace {
+
+// The state letter /proc shows for a process ('Z' for a zombie), 0 when gone.
+char ProcessState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+}
+
+} // namespace
+
+// The old instance ended by a signal: its first thread is a zombie at once,
+// its other threads still run a moment with its lock and server. Until they
+// are gone it has not ended, or the new process would hand its start to it.
+TEST(Restart, AProcessWhoseFirstThreadEndedHasNotEnded)
+{
+    QProcess lingering;
+    lingering.start(QStringLiteral(LINGERING_THREAD_PROGRAM), QStringList());
+    ASSERT_TRUE(lingering.waitForStarted(10000));
+    const qint64 pid = lingering.processId();
+    ASSERT_TRUE(WaitFor([&] { return ProcessState(pid) == 'Z'; }));
+    EXPECT_FALSE(ProcessHasEnded(pid));
+    qputenv(kRestartAfterVariable, QByteArray::number(pid));
+    EXPECT_FALSE(WaitForRestartedFrom(300));
+
+    // Its last thread ends it: a zombie of no thread left (or gone) has ended.
+    lingering.closeWriteChannel();
+    EXPECT_TRUE(WaitFor([&] { return ProcessHasEnded(pid); }));
+    EXPECT_TRUE(WaitFor([&] { return lingering.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(lingering.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(lingering.exitCode(), 0);
+}
+
 TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
 {
     const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
@@ -385,7 +441,7 @@ TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
         probe.connectToServer(server);
         return restarted.state() == QProcess::Running && probe.waitForConnected(200);
     }));
-    EXPECT_EQ(restarted.state(), QProcess::Running);
+    EXPECT_EQ(restarted.state(), QProcess::Running) << "exit code " << restarted.exitCode();
     restarted.terminate();
     EXPECT_TRUE(restarted.waitForFinished(10000));
 }
