@@ -110,10 +110,15 @@ TEST_F(AsioHostJack, OneAndTwoChannelsEachWayCarryAudioThroughTheHost)
         }
         const long connected = slots.outputCalls.load();
         ASSERT_TRUE(WaitCalls(slots, connected + 2));
+        // A cycle the loaded server itself missed (an xrun it reports) may
+        // break the ramp in up to two places; with none it is whole.
+        const int xrunsBefore = peer.xruns();
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
+        const int xruns = peer.xruns() - xrunsBefore;
         for (size_t o = 0; o < c.output.size(); ++o) {
-            EXPECT_EQ(RampRun(peer.Recording(int(o), frames), c.sourceOfOutput[o] + 1), frames) << "output " << o;
+            EXPECT_TRUE(RampCarried(peer.Recording(int(o), frames), frames, c.sourceOfOutput[o] + 1, xruns))
+                << "output " << o;
         }
         EXPECT_EQ(slots.lastInputSize.load(), int(1024 * c.input.size() * 4));
         peer.Close();
@@ -152,9 +157,10 @@ TEST_F(AsioHostJack, APeriodOf4096FramesInStereoFitsTheWorkBlock)
     ASSERT_TRUE(peer.Connect("zuvo-live:out_2", "zuvo-test:rec_2"));
     const long connected = slots.outputCalls.load();
     ASSERT_TRUE(WaitCalls(slots, connected + 2));
+    const int xrunsBefore = peer.xruns();
     peer.StartRecording();
     ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
-    EXPECT_EQ(RampRun(peer.Recording(1, frames), 2), frames);
+    EXPECT_TRUE(RampCarried(peer.Recording(1, frames), frames, 2, peer.xruns() - xrunsBefore));
     EXPECT_EQ(slots.lastInputSize.load(), 4096 * 2 * 4);
 }
 
