@@ -29,9 +29,15 @@
 
 namespace {
 
+// How long a wait on the program (it starts, answers, writes, ends) may take
+// before the program counts as stuck. Under the sanitizers on a loaded
+// machine a start or an end alone can take over ten seconds; the deadline
+// only ends a test whose program never gets there.
+constexpr int kStuckMs = 60000;
+
 // Runs the event loop until done() holds or deadlineMs passes.
 template <typename Done>
-bool WaitFor(Done done, int deadlineMs = 10000)
+bool WaitFor(Done done, int deadlineMs = kStuckMs)
 {
     QDeadlineTimer deadline(deadlineMs);
     while (!done()) {
@@ -50,8 +56,7 @@ bool WaitForServer(const QString& name)
             QLocalSocket probe;
             probe.connectToServer(name);
             return probe.waitForConnected(100);
-        },
-        20000);
+        });
 }
 
 } // namespace
@@ -141,7 +146,7 @@ TEST(HandOverReader, Bounds)
         }
         if (c.disconnect)
             client.disconnectFromServer();
-        ASSERT_TRUE(WaitFor([&] { return finished; }, 60000)) << c.what;
+        ASSERT_TRUE(WaitFor([&] { return finished; })) << c.what;
         EXPECT_EQ(got, c.expected) << c.what;
         if (c.timeoutMs != kNever) {
             EXPECT_GE(clock.elapsed(), c.timeoutMs * 9 / 10) << c.what << ": it ended before its time-out";
@@ -165,7 +170,7 @@ protected:
         first.setProgram(QStringLiteral(ZUVO_PROGRAM));
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start();
-        ASSERT_TRUE(first.waitForStarted(10000));
+        ASSERT_TRUE(first.waitForStarted(kStuckMs));
         // Ready once its local server answers.
         ASSERT_TRUE(WaitForServer(server));
     }
@@ -173,7 +178,7 @@ protected:
     {
         // SIGTERM ends it as closing its window would: status 0, settings written.
         first.terminate();
-        if (!first.waitForFinished(10000)) {
+        if (!first.waitForFinished(kStuckMs)) {
             first.kill();
             first.waitForFinished(5000);
             ADD_FAILURE() << "the first instance did not end on SIGTERM";
@@ -249,7 +254,7 @@ TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
     EXPECT_TRUE(WaitForServer(runtime + "/vadovuzaZAdov"));
     EXPECT_EQ(program.state(), QProcess::Running);
     program.terminate();
-    program.waitForFinished(10000);
+    program.waitForFinished(kStuckMs);
 }
 
 TEST(SingleInstanceProgram, EndsAsOnClosingWhenTerminatedWhileStarting)
@@ -261,7 +266,7 @@ TEST(SingleInstanceProgram, EndsAsOnClosingWhenTerminatedWhileStarting)
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStuckMs));
     ASSERT_TRUE(WaitForServer(server));
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(60000));
@@ -297,7 +302,7 @@ TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(program, {QStringLiteral("zuvo:portable.example?Name=Portable")});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kStuckMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(WaitFor([&] {
         QFile file(linkBook);
@@ -305,7 +310,7 @@ TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
     }));
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
-    first.waitForFinished(10000);
+    first.waitForFinished(kStuckMs);
 }
 
 TEST(SingleInstance, HandOverWaitsForAServerNotListeningYet)
@@ -317,7 +322,7 @@ TEST(SingleInstance, HandOverWaitsForAServerNotListeningYet)
     const QString name = folder.path() + "/late";
     const QByteArray message = BuildArgumentMessage({"/p", "zuvo:late.example"});
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = HandOverMessage(name, message, 10000) ? 1 : 0; });
+    std::thread sender([&] { result = HandOverMessage(name, message, kStuckMs) ? 1 : 0; });
     QLocalServer server;
     QTimer::singleShot(300, &server, [&] { ASSERT_TRUE(ListenForHandOver(&server, name)); });
     QByteArray got;
@@ -347,7 +352,7 @@ TEST(Restart, WaitsForTheNamedProcessToEnd)
 {
     QProcess old;
     old.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
-    ASSERT_TRUE(old.waitForStarted(10000));
+    ASSERT_TRUE(old.waitForStarted(kStuckMs));
     const QByteArray pid = QByteArray::number(old.processId());
     struct Case {
         const char* what;
@@ -368,13 +373,13 @@ TEST(Restart, WaitsForTheNamedProcessToEnd)
         std::thread ender;
         if (c.endOld) // ends while the wait runs; a zombie counts as ended
             ender = std::thread([pid] { ::kill(pid_t(pid.toLongLong()), SIGTERM); });
-        EXPECT_EQ(WaitForRestartedFrom(c.endOld ? 10000 : 300), c.waited) << c.what;
+        EXPECT_EQ(WaitForRestartedFrom(c.endOld ? kStuckMs : 300), c.waited) << c.what;
         if (ender.joinable())
             ender.join();
         EXPECT_FALSE(qEnvironmentVariableIsSet(kRestartAfterVariable)) << c.what;
     }
     EXPECT_TRUE(ProcessHasEnded(old.processId()));
-    old.waitForFinished(10000);
+    old.waitForFinished(kStuckMs);
 }
 
 namespace {
@@ -399,7 +404,7 @@ TEST(Restart, AProcessWhoseFirstThreadEndedHasNotEnded)
 {
     QProcess lingering;
     lingering.start(QStringLiteral(LINGERING_THREAD_PROGRAM), QStringList());
-    ASSERT_TRUE(lingering.waitForStarted(10000));
+    ASSERT_TRUE(lingering.waitForStarted(kStuckMs));
     const qint64 pid = lingering.processId();
     ASSERT_TRUE(WaitFor([&] { return ProcessState(pid) == 'Z'; }));
     EXPECT_FALSE(ProcessHasEnded(pid));
@@ -420,7 +425,7 @@ TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
     QProcess old;
     old.setProcessChannelMode(QProcess::ForwardedChannels);
     old.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(old.waitForStarted(10000));
+    ASSERT_TRUE(old.waitForStarted(kStuckMs));
     ASSERT_TRUE(WaitForServer(server));
 
     QProcess restarted;
@@ -429,12 +434,12 @@ TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
     environment.insert(QLatin1String(kRestartAfterVariable), QString::number(old.processId()));
     restarted.setProcessEnvironment(environment);
     restarted.start(QStringLiteral(ZUVO_PROGRAM), {QStringLiteral(ZUVO_PROGRAM)});
-    ASSERT_TRUE(restarted.waitForStarted(10000));
+    ASSERT_TRUE(restarted.waitForStarted(kStuckMs));
     // Handing over would end it within a second: it waits instead.
     EXPECT_FALSE(restarted.waitForFinished(3000)) << "exit code " << restarted.exitCode();
 
     old.terminate();
-    ASSERT_TRUE(old.waitForFinished(10000));
+    ASSERT_TRUE(old.waitForFinished(kStuckMs));
     // Now it is the one instance: its own server answers.
     EXPECT_TRUE(WaitFor([&] {
         QLocalSocket probe;
@@ -443,5 +448,5 @@ TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
     }));
     EXPECT_EQ(restarted.state(), QProcess::Running) << "exit code " << restarted.exitCode();
     restarted.terminate();
-    EXPECT_TRUE(restarted.waitForFinished(10000));
+    EXPECT_TRUE(restarted.waitForFinished(kStuckMs));
 }
