@@ -165,19 +165,22 @@ struct PlayedBlock {
     bool repeat;    // a concealed or inserted block: the last packet again
 };
 
-// Blocks are whole packets at this rate and follow each other without a gap
-// once playing (a gap is silence): a block whose packet number is not above
-// the last one played is a repeat.
+// Blocks are whole packets at this rate (a gap is silence): a block whose
+// packet number is not above the last one played is a repeat. A block starts
+// with its packet's number and goes on with the signal; the repeated audio
+// the delay grows by, shorter than a packet, lies between blocks and starts
+// with no number.
 std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out, int32_t frames = kPlayoutFrames)
 {
     std::vector<PlayedBlock> blocks;
     int32_t last = -1;
     for (size_t at = 0; at < out.size();) {
-        if (out[at] == 0) {
+        const int32_t packet = (out[at] >> 16) - 1;
+        if (out[at] == 0 || packet < 0 ||
+            (at + 1 < out.size() && out[at + 1] != int32_t(SignalAt(int64_t(packet) * frames + 1, 0)) * 65536)) {
             ++at;
             continue;
         }
-        const int32_t packet = (out[at] >> 16) - 1;
         blocks.push_back({int64_t(at), packet, packet <= last});
         last = std::max(last, packet);
         at += size_t(frames);
