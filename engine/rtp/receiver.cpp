@@ -1319,9 +1319,11 @@ void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
             const int64_t toLastPlace = moving > 0 ? std::max<int64_t>(r->concealedTailFrames[i] - step, 0) : 0;
             const int64_t lackedFrames =
                 std::max<int64_t>(arrivalMs - r->concealedAtMs[i], 0) * r->outputRate / 1000 + toLastPlace;
-            const int32_t lacked = int32_t(std::clamp<int64_t>((lackedFrames + step - 1) / step * step,
-                                                               std::max<int64_t>(step, r->outputRate / 1000),
-                                                               kConcealedKept * average));
+            // At least a step (and a ms, the clock's resolution, in steps), at most
+            // the blocks concealed numbers are kept for.
+            const int64_t least = (std::max<int64_t>(step, r->outputRate / 1000) + step - 1) / step * step;
+            const int32_t lacked = int32_t(std::clamp<int64_t>((lackedFrames + step - 1) / step * step, least,
+                                                               std::max<int64_t>(least, kConcealedKept * average)));
             // Concealed after the delay last grew (the frames added then were
             // the next to play): it lacked this much on top of them.
             if (r->lateGrowthMs >= 0 && r->concealedAtMs[i] >= r->lateGrowthMs)
