@@ -182,15 +182,25 @@ struct Receiver {
     // ... and whether a packet arrived after its block had been concealed:
     // the buffer did not cover the jitter.
     bool lateInWindow = false;
-    // Blocks added since the level was last judged for the late packets in
-    // that time: the most any one of them lacked; and when blocks were last
-    // added for a late packet (receiver ms; -1: not since the stream started).
-    int32_t lateBlocksAdded = 0;
+    // Frames added since the level was last judged for the late packets in
+    // that time: the most any one of them lacked; and when the delay last
+    // grew for a late packet (receiver ms; -1: not since the stream started).
+    int32_t lateFramesAdded = 0;
     int64_t lateGrowthMs = -1;
-    // Blocks the delay holds above its target because late packets showed
+    // Frames the delay holds above its target because late packets showed
     // the jitter needs them (less those shed since): a stream that starts
     // again after running dry starts with them, not from the bare target.
-    int32_t coverBlocks = 0;
+    int32_t coverFrames = 0;
+    // Frames of repeated audio still to be played before the next packet's
+    // block (the delay grows by what a late packet lacked, which need not be
+    // whole blocks), and frames still to be left out of the next blocks (the
+    // delay sheds what it grew by).
+    int32_t insertFrames = 0;
+    int32_t trimFrames = 0;
+    // Frames of the output's period from the first frame of the block being
+    // decoded for it to the period's end (0: not for a period the output said),
+    // kept with a packet concealed there.
+    int32_t dueTailFrames = 0;
     int32_t judgementsSinceLate = kLateHoldJudgements;
     // The judgements in a row whose lowest level lay a packet above the
     // floor, and how many it takes to shorten the delay.
@@ -216,6 +226,7 @@ struct Receiver {
     bool resumeAtTarget = false;
     int32_t concealedNumbers[kConcealedKept] = {};
     int64_t concealedAtMs[kConcealedKept] = {}; // when each was concealed (receiver ms)
+    int32_t concealedTailFrames[kConcealedKept] = {}; // its block's frames to the end of the period it was due in
     int32_t concealedKnown = 0; // entries in use (0..kConcealedKept)
     int32_t concealedNext = 0;  // where the next one goes
     int32_t averageBlock = kStartAverageBlock;
@@ -300,9 +311,12 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->levelLow = -1;
     r->missedInWindow = false;
     r->lateInWindow = false;
-    r->lateBlocksAdded = 0;
+    r->lateFramesAdded = 0;
     r->lateGrowthMs = -1;
-    r->coverBlocks = 0;
+    r->coverFrames = 0;
+    r->insertFrames = 0;
+    r->trimFrames = 0;
+    r->dueTailFrames = 0;
     r->judgementsSinceLate = kLateHoldJudgements;
     r->judgementsAbove = 0;
     r->lateHold = kShedJudgements;
@@ -754,6 +768,32 @@ int32_t LevelFloorFrames(const Receiver* r)
     return (r->fillTarget + r->decodedTarget) * average;
 }
 
+// The common measure of packet and output block: the places a packet's first
+// frame can take in the output's periods lie that far apart (a 20 ms packet
+// and 10 ms blocks: always a period's start; 5.8 ms packets at 44.1 kHz and
+// 10 ms blocks: any frame). While the output has not said what it draws, a
+// block.
+int32_t PhaseStep(const Receiver* r)
+{
+    int32_t a = std::max(r->averageBlock, 1), b = r->outputDraw;
+    while (b > 0) {
+        const int32_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// Where neither the packet nor the output's block is a whole number of the
+// other, the packets' first frames move through the periods' places, the
+// common measure apart; 0 where one divides the other (each packet keeps to
+// the same places) or the output has not said what it draws.
+int32_t MovingPhaseStep(const Receiver* r)
+{
+    const int32_t step = PhaseStep(r);
+    return r->outputDraw > 0 && step < std::min(r->outputDraw, std::max(r->averageBlock, 1)) ? step : 0;
+}
+
 // The level, in frames before the output draws, at which playing starts. The
 // packets of a clean link come one or more to an output block or one to
 // several blocks, so from one draw to the next the level falls by up to a
@@ -765,16 +805,10 @@ int32_t LevelFloorFrames(const Receiver* r)
 int32_t LevelTargetFrames(const Receiver* r)
 {
     const int32_t average = std::max(r->averageBlock, 1);
-    const int32_t cover = r->coverBlocks * average;
+    const int32_t cover = r->coverFrames;
     if (r->outputDraw <= 0)
         return LevelFloorFrames(r) + cover;
-    int32_t a = average, b = r->outputDraw;
-    while (b != 0) {
-        const int32_t t = a % b;
-        a = b;
-        b = t;
-    }
-    return LevelFloorFrames(r) + cover + average - a;
+    return LevelFloorFrames(r) + cover + average - PhaseStep(r);
 }
 
 // Frames of the decoded blocks queued for the output but not yet taken.
@@ -794,8 +828,8 @@ int32_t LevelFrames(const Receiver* r)
 {
     const int32_t average = std::max(r->averageBlock, 1);
     if (r->outputHeld < 0)
-        return (StoreCount(r->store) + DecodedPoolReadyCount(r->pool)) * average;
-    int32_t decoded = r->outputHeld + QueuedFrames(r->pool);
+        return (StoreCount(r->store) + DecodedPoolReadyCount(r->pool)) * average + r->insertFrames - r->trimFrames;
+    int32_t decoded = r->outputHeld + QueuedFrames(r->pool) + r->insertFrames - r->trimFrames;
     for (int32_t i = 0; i < r->prefillCount; ++i)
         decoded += r->prefillBlocks[i]->frames;
     return StoreCount(r->store) * average + decoded;
@@ -815,7 +849,9 @@ void RestartStream(Receiver* r, int32_t reason)
     r->levelLow = -1;
     r->missedInWindow = false;
     r->lateInWindow = false;
-    r->lateBlocksAdded = 0;
+    r->lateFramesAdded = 0;
+    r->insertFrames = 0;
+    r->trimFrames = 0;
     r->resumeAtTarget = false;
     r->pumpCounter = 0;
     if (r->outputHeld > 0)
@@ -854,6 +890,7 @@ bool NoteMissing(Receiver* r, bool provisional = false)
     r->missedInWindow = true;
     r->concealedNumbers[r->concealedNext] = r->store->popHistory[4];
     r->concealedAtMs[r->concealedNext] = NowMs(r);
+    r->concealedTailFrames[r->concealedNext] = r->dueTailFrames;
     r->concealedNext = (r->concealedNext + 1) % kConcealedKept;
     r->concealedKnown = std::min(r->concealedKnown + 1, kConcealedKept);
     return CountLoss(r);
@@ -991,6 +1028,19 @@ bool DecodeAndQueue(Receiver* r, OutputPeriod* period)
     DecodedBlock* block = DecodeIntoSlot(r, &frames);
     if (!block)
         return false;
+    if (frames > 0 && r->trimFrames > 0) {
+        // Frames the delay sheds: left out from the block's start.
+        const int32_t cut = std::min(r->trimFrames, frames);
+        r->trimFrames -= cut;
+        frames -= cut;
+        if (frames == 0) {
+            ClearSlot(block);
+            return true;
+        }
+        std::memmove(block->samples, block->samples + size_t(cut) * size_t(r->outputChannels),
+                     sizeof(int32_t) * size_t(frames) * size_t(r->outputChannels));
+        block->frames = frames;
+    }
     if (frames > 0) {
         QueueSlot(r->pool, block);
         CoverPeriod(period, frames);
@@ -1007,17 +1057,56 @@ constexpr int32_t kMaxDecodePasses = kStoreSlots + kDecodedPoolSlots;
 // one pump late.
 constexpr int32_t kConcealFloor = 1;
 
+// The frames of the output's period from the next block's first frame to
+// the period's end (0 when the output did not say what its period draws or
+// the period is covered already).
+int32_t PeriodTail(const OutputPeriod* period)
+{
+    return period && period->owedFrames > 0 ? period->owedFrames : 0;
+}
+
+// Queues the repeated audio the delay is to grow by: the end of the last
+// block (silence before any), at most a block at a time. False when no block
+// is free.
+bool QueueInsert(Receiver* r, OutputPeriod* period)
+{
+    DecodedBlock* block = DecodedPoolFreeSlot(r->pool);
+    if (!block)
+        return false;
+    const int32_t frames = std::min(r->insertFrames, r->lastFrames > 0 ? r->lastFrames : SlotFrames(r));
+    const size_t samples = size_t(frames) * size_t(r->outputChannels);
+    if (r->lastFrames > 0)
+        std::memcpy(block->samples, r->lastBlock + size_t(r->lastFrames - frames) * size_t(r->outputChannels),
+                    sizeof(int32_t) * samples);
+    else
+        std::memset(block->samples, 0, sizeof(int32_t) * samples);
+    block->frames = frames;
+    block->ready.store(1, std::memory_order_release);
+    QueueSlot(r->pool, block);
+    CoverPeriod(period, frames);
+    r->insertFrames -= frames;
+    return true;
+}
+
 // Decodes stored packets into queued blocks until the decoded target is ready.
 void DecodeAhead(Receiver* r, PumpKind kind, OutputPeriod* period)
 {
     for (int32_t pass = 0; pass < kMaxDecodePasses && !r->prefill; ++pass) {
         const int32_t ready = DecodedPoolReadyCount(r->pool);
-        if (ready >= r->decodedTarget || StoreCount(r->store) == 0)
+        if (ready >= r->decodedTarget)
+            break;
+        if (r->insertFrames > 0) {
+            if (!QueueInsert(r, period))
+                break;
+            continue;
+        }
+        if (StoreCount(r->store) == 0)
             break;
         // A late packet is still played when it comes before its block is needed.
         const bool periodCovered = period && period->owedFrames == 0;
         if ((kind == PumpAhead || ready > kConcealFloor || periodCovered) && StoreNextMissing(r->store))
             break;
+        r->dueTailFrames = PeriodTail(period);
         if (!DecodeAndQueue(r, period))
             break;
     }
@@ -1047,6 +1136,7 @@ void ConcealDue(Receiver* r, OutputPeriod* period)
     if (NowMs(r) - r->lastArrivalMs > runningMs || !StorePassExpected(r->store))
         return;
     TraceLog(3, "nothing stored when due: concealed");
+    r->dueTailFrames = PeriodTail(period);
     if (NoteMissing(r, true))
         return;
     DecodedBlock* block = DecodedPoolFreeSlot(r->pool);
@@ -1102,8 +1192,17 @@ void Prefill(Receiver* r)
     // delay is then the target's whatever the phase of the packets against
     // the output (waiting for the packets instead would start the delay
     // above the target by up to what arrives between two output blocks).
+    // Where the packets move through the periods' places, the newest one has
+    // waited since it came for this period to start: that time (less a ms,
+    // the clock's resolution) is part of its delay already, so the silence is
+    // shorter by it, in steps of those places.
     const bool leadIn = r->outputDraw > 0;
-    const int32_t leadInFrames = leadIn ? std::max(target - level, 0) : 0;
+    const int32_t step = MovingPhaseStep(r);
+    const int32_t waitedFrames =
+        step > 0 && r->lastArrivalMs >= 0
+            ? int32_t(std::max<int64_t>(NowMs(r) - r->lastArrivalMs - 1, 0) * r->outputRate / 1000 / step * step)
+            : 0;
+    const int32_t leadInFrames = leadIn ? std::max(target - level - waitedFrames, 0) : 0;
     const bool start = leadIn ? r->prefillCount > 0 && leadInFrames <= kDecodedBlockSamples / r->outputChannels
                               : r->prefillCount >= r->decodedTarget && level >= target;
     if (!start) {
@@ -1193,10 +1292,18 @@ void ApplyJitterWord(Receiver* r)
 // A packet whose block was concealed as missing has come after all: it was
 // late, not lost, so the buffer is shorter than the jitter (each such packet
 // counts once; a copy of a packet that did play is not late). The delay grows
-// at once by what it lacked, in whole blocks: had the buffer been that much
-// longer the packet would have played. Late packets that follow within the
-// same judgement, concealed before those blocks went in, add only what one
-// lacked beyond them; one concealed after them lacked its own on top.
+// at once by what it lacked: had the buffer been that much longer the packet
+// would have played. That is the time from its concealment to its arrival,
+// in whole blocks where packets keep to the same places in the periods. Where
+// they move through the periods' places it is counted in those places' steps
+// and played as repeated audio of that length, and the period from where the
+// block was due to its last place is added: a period is drawn whole when it
+// starts, so a packet as late as this one then plays wherever its block
+// falls (grown by whole blocks, the delay overshot by up to a packet, and by
+// the time alone a packet due early in a period stayed late). Late packets
+// that follow within the same judgement, concealed before those frames went
+// in, add only what one lacked beyond them; one concealed after them lacked
+// its own on top.
 void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
 {
     for (int32_t i = 0; i < r->concealedKnown; ++i) {
@@ -1206,20 +1313,25 @@ void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
             if (r->provisionalLoss && r->provisionalNumber == sequence)
                 r->provisionalLoss = false;
             const int64_t average = std::max(r->averageBlock, 1);
-            const int64_t lackedFrames = std::max<int64_t>(arrivalMs - r->concealedAtMs[i], 0) * r->outputRate / 1000;
-            const int32_t lacked = int32_t(std::clamp<int64_t>((lackedFrames + average - 1) / average, 1, kConcealedKept));
-            // Concealed after the delay last grew (the blocks added then were
+            const int64_t moving = MovingPhaseStep(r);
+            const int64_t step = moving > 0 ? moving : average;
+            // The last place a first frame can take lies a step before the period's end.
+            const int64_t toLastPlace = moving > 0 ? std::max<int64_t>(r->concealedTailFrames[i] - step, 0) : 0;
+            const int64_t lackedFrames =
+                std::max<int64_t>(arrivalMs - r->concealedAtMs[i], 0) * r->outputRate / 1000 + toLastPlace;
+            // At least a step (and a ms, the clock's resolution, in steps), at most
+            // the blocks concealed numbers are kept for.
+            const int64_t least = (std::max<int64_t>(step, r->outputRate / 1000) + step - 1) / step * step;
+            const int32_t lacked = int32_t(std::clamp<int64_t>((lackedFrames + step - 1) / step * step, least,
+                                                               std::max<int64_t>(least, kConcealedKept * average)));
+            // Concealed after the delay last grew (the frames added then were
             // the next to play): it lacked this much on top of them.
             if (r->lateGrowthMs >= 0 && r->concealedAtMs[i] >= r->lateGrowthMs)
-                r->lateBlocksAdded = 0;
-            bool added = false;
-            for (; r->lateBlocksAdded < lacked; ++r->lateBlocksAdded) {
-                if (!StoreAddPlaceholder(r->store, kSkipPlaceholder))
-                    break;
-                ++r->coverBlocks;
-                added = true;
-            }
-            if (added) {
+                r->lateFramesAdded = 0;
+            if (lacked > r->lateFramesAdded) {
+                r->insertFrames += lacked - r->lateFramesAdded;
+                r->coverFrames += lacked - r->lateFramesAdded;
+                r->lateFramesAdded = lacked;
                 r->lateGrowthMs = NowMs(r);
                 TraceLog(2, "add dummy buff,late by %d ms", int32_t(arrivalMs - r->concealedAtMs[i]));
                 SetLinkState(r, LinkResynced);
@@ -1331,22 +1443,32 @@ void JudgeLevel(Receiver* r)
     // Skipping a packet would leave the lowest level at the floor or above.
     // (On a clean link the lowest level before a draw sits at the floor, the
     // target lying above it by the packets' phase allowance: held against the
-    // target, a block added for a late packet could never go again.)
-    const bool above = !r->lateInWindow && r->levelLow >= 0 &&
-                       r->levelLow - std::max(r->averageBlock, 1) >= LevelFloorFrames(r);
+    // target, a block added for a late packet could never go again.) While
+    // late packets have added less than a packet, what they added is shed
+    // instead, once the lowest level stays above the floor by that much.
+    const int32_t average = std::max(r->averageBlock, 1);
+    const int32_t shed = r->coverFrames > 0 && r->coverFrames < average ? r->coverFrames : average;
+    const bool above = !r->lateInWindow && r->levelLow >= 0 && r->levelLow - shed >= LevelFloorFrames(r);
     r->judgementsAbove = above ? r->judgementsAbove + 1 : 0;
     // A lost packet lowers the level by itself until its turn: missing packets
     // with the peak at the floor or above are lost, not late.
-    if ((r->lateInWindow && r->lateBlocksAdded == 0) ||
+    if ((r->lateInWindow && r->lateFramesAdded == 0) ||
         (r->missedInWindow && r->levelPeak >= 0 && r->levelPeak < LevelFloorFrames(r))) {
         if (StoreAddPlaceholder(r->store, kSkipPlaceholder)) {
-            ++r->coverBlocks;
+            r->coverFrames += average;
             TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
             SetLinkState(r, LinkResynced);
         }
+    } else if (above && r->judgementsAbove >= r->lateHold && shed < average) {
+        TraceLog(2, "Skp %d frames,bufinuse=%d", shed, r->levelLow);
+        r->coverFrames = 0;
+        const int32_t cancelled = std::min(shed, r->insertFrames);
+        r->insertFrames -= cancelled;
+        r->trimFrames += shed - cancelled;
+        SetLinkState(r, LinkResynced);
     } else if (above && r->judgementsAbove >= r->lateHold) {
         TraceLog(2, "Skp buff,bufinuse=%d", r->levelLow);
-        r->coverBlocks = std::max(r->coverBlocks - 1, 0);
+        r->coverFrames = std::max(r->coverFrames - average, 0);
         r->skipPending = true;
         SkipPending(r);
     }
@@ -1355,7 +1477,7 @@ void JudgeLevel(Receiver* r)
     r->levelLow = -1;
     r->missedInWindow = false;
     r->lateInWindow = false;
-    r->lateBlocksAdded = 0;
+    r->lateFramesAdded = 0;
 }
 
 // Carries out a reset request whose generation this side has not seen yet.

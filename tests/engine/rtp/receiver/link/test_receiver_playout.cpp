@@ -165,19 +165,22 @@ struct PlayedBlock {
     bool repeat;    // a concealed or inserted block: the last packet again
 };
 
-// Blocks are whole packets at this rate and follow each other without a gap
-// once playing (a gap is silence): a block whose packet number is not above
-// the last one played is a repeat.
+// Blocks are whole packets at this rate (a gap is silence): a block whose
+// packet number is not above the last one played is a repeat. A block starts
+// with its packet's number and goes on with the signal; the repeated audio
+// the delay grows by, shorter than a packet, lies between blocks and starts
+// with no number.
 std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out, int32_t frames = kPlayoutFrames)
 {
     std::vector<PlayedBlock> blocks;
     int32_t last = -1;
     for (size_t at = 0; at < out.size();) {
-        if (out[at] == 0) {
+        const int32_t packet = (out[at] >> 16) - 1;
+        if (out[at] == 0 || packet < 0 ||
+            (at + 1 < out.size() && out[at + 1] != int32_t(SignalAt(int64_t(packet) * frames + 1, 0)) * 65536)) {
             ++at;
             continue;
         }
-        const int32_t packet = (out[at] >> 16) - 1;
         blocks.push_back({int64_t(at), packet, packet <= last});
         last = std::max(last, packet);
         at += size_t(frames);
@@ -505,6 +508,128 @@ TEST(ReceiverPlayout, LatePacketsGrowTheDelayByWhatTheyLackedAndARestartKeepsIt)
         EXPECT_LE(lostBefore, 2) << "late packets concealed while the delay grew";
         EXPECT_GT(lateAfter, 50);
         EXPECT_EQ(lostAfter, 0) << "late packets concealed after the hold-up";
+    }
+}
+
+// The delay of each packet played (the first time), from its sending to the
+// time its first sample plays: the device of Replay draws a period at ms 9,
+// 19, 29 ... of the run, and a sample plays at its place in that period.
+// `sentMs(k)` is packet k's sending time in the run's ms.
+template <typename Sent>
+std::vector<std::pair<int32_t, double>> PlayDelays(const std::vector<int32_t>& out, Sent sentMs)
+{
+    std::vector<std::pair<int32_t, double>> delays;
+    for (const PlayedBlock& b : PlayedBlocks(out)) {
+        if (b.repeat)
+            continue;
+        const int64_t period = b.at / kPeriodFrames;
+        const double playMs = 9 + 10.0 * double(period) + double(b.at - period * kPeriodFrames) * 1000 / kRate;
+        delays.push_back({b.packet, playMs - sentMs(b.packet)});
+    }
+    return delays;
+}
+
+// 5.8 ms packets move through the places of 10 ms periods, so a packet that
+// came late would have played with the delay longer by its lateness and by
+// the rest of its period up to the last place a packet's first frame can take
+// (a period is drawn whole when it starts). On a clean link at base 0, every
+// 20th packet comes `late` ms late (on ever other places in the periods):
+// the delay grows to what such a packet needs wherever it falls, the
+// lateness and a period, and not by whole packets beyond that (it overshot
+// by up to a packet). From then on every late packet plays in its turn.
+TEST(ReceiverPlayout, LatePacketsGrowTheDelayToTheirLatenessAndAPeriodNotByWholePackets)
+{
+    constexpr int32_t kPackets = int32_t(12000 / kPlayoutPacketMs);
+    constexpr int32_t kLastFrom = int32_t(8000 / kPlayoutPacketMs);
+    for (const double late : {8.0, 12.0, 15.0, 17.0}) {
+        SCOPED_TRACE("packets " + std::to_string(late) + " ms late");
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i)
+            arrivals.push_back({i * kPlayoutPacketMs + (i % 20 == 10 ? late : 0), i});
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<int32_t> out = Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500);
+        const auto delays = PlayDelays(out, [](int32_t k) { return k * kPlayoutPacketMs; });
+        std::set<int32_t> played;
+        double lastMin = 1e9, lastMax = -1;
+        for (const auto& [packet, ms] : delays) {
+            played.insert(packet);
+            if (packet >= kLastFrom && packet < kPackets) {
+                lastMin = std::min(lastMin, ms);
+                lastMax = std::max(lastMax, ms);
+            }
+        }
+        for (int32_t i = kLastFrom; i < kPackets; ++i)
+            ASSERT_EQ(played.count(i), 1u) << "packet " << i << " plays in its turn";
+        EXPECT_LT(lastMax - lastMin, 0.1) << "one delay once it grew";
+        // The packets' sending is on a 1 ms clock here: a late packet comes
+        // up to a ms after its time.
+        EXPECT_GE(lastMax, late + 10 - 1);
+        EXPECT_LE(lastMax, late + 10 + 1.5) << "the delay grew beyond what late packets need";
+    }
+}
+
+// The device draws 10 ms periods and a stream's first packets come at any
+// time between two of them: playing starts at the first period after them,
+// with the delay of the target counted from the newest packet's arrival (the
+// time it waited for the period is part of its delay), not from the period's
+// start (the delay then grew by that wait, up to a packet, for good).
+TEST(ReceiverPlayout, AStreamStartsAtOneDelayWhateverItsPacketsWaitedForTheFirstPeriod)
+{
+    constexpr int32_t kPackets = int32_t(3000 / kPlayoutPacketMs);
+    for (const int32_t base : {0, 20}) {
+        SCOPED_TRACE("base " + std::to_string(base) + " ms");
+        double lowest = 1e9, highest = -1;
+        for (const double offsetMs : {0.5, 2.0, 3.5, 5.0, 6.5, 8.0, 9.5}) {
+            SCOPED_TRACE("first packet " + std::to_string(offsetMs) + " ms after a period");
+            std::vector<Arrival> arrivals;
+            for (int32_t i = 0; i < kPackets; ++i)
+                arrivals.push_back({20 - 1 + offsetMs + i * kPlayoutPacketMs, i});
+            ReceiverOnDevice link(kRate, 1, base, 0);
+            const std::vector<int32_t> out = Replay(&link, arrivals, 20 + kPackets * kPlayoutPacketMs + 200);
+            const auto delays = PlayDelays(out, [&](int32_t k) { return 20 - 1 + offsetMs + k * kPlayoutPacketMs; });
+            ASSERT_EQ(int32_t(delays.size()), kPackets) << "a clean link plays every packet";
+            for (const auto& [packet, ms] : delays)
+                ASSERT_NEAR(ms, delays.front().second, 0.1) << "packet " << packet;
+            lowest = std::min(lowest, delays.front().second);
+            highest = std::max(highest, delays.front().second);
+        }
+        // The packets reach the receiver on its 1 ms clock.
+        EXPECT_LE(highest - lowest, 1.5);
+    }
+}
+
+// One packet of a clean link comes late once (a sender held up), at base 0
+// with 5.8 ms packets into 10 ms periods: the delay grows by what it lacked,
+// which is no whole number of packets, and once the level has stayed above
+// its floor by that much, all of it goes again, a packet or less at a time:
+// the link ends at the delay it started with.
+TEST(ReceiverPlayout, WhatALoneLatePacketAddedGoesAgainAlsoWhenItIsNoWholePacket)
+{
+    constexpr int32_t kPackets = int32_t(16000 / kPlayoutPacketMs);
+    constexpr int32_t kLate = int32_t(3000 / kPlayoutPacketMs);
+    constexpr int32_t kLastFrom = int32_t(12000 / kPlayoutPacketMs);
+    for (const double late : {4.0, 9.0, 14.0}) {
+        SCOPED_TRACE("one packet " + std::to_string(late) + " ms late");
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i)
+            arrivals.push_back({i * kPlayoutPacketMs + (i == kLate ? late : 0), i});
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<int32_t> out = Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500);
+        const auto delays = PlayDelays(out, [](int32_t k) { return k * kPlayoutPacketMs; });
+        ASSERT_FALSE(delays.empty());
+        const double first = delays.front().second;
+        double grown = first, last = -1;
+        for (const auto& [packet, ms] : delays) {
+            if (packet > kLate && packet < kLate + 50)
+                grown = std::max(grown, ms);
+            if (packet >= kLastFrom && packet < kPackets) {
+                if (last < 0)
+                    last = ms;
+                ASSERT_NEAR(ms, last, 0.1) << "packet " << packet;
+            }
+        }
+        EXPECT_GT(grown, first + 0.5) << "the late packet grew the delay";
+        EXPECT_NEAR(last, first, 0.1) << "what it added went again";
     }
 }
 
