@@ -1196,13 +1196,17 @@ void Prefill(Receiver* r)
     // waited since it came for this period to start: that time (less a ms,
     // the clock's resolution) is part of its delay already, so the silence is
     // shorter by it, in steps of those places.
+    // The wait lasts as long as the output left the packet waiting (a device
+    // that stopped drawing for hours): it is counted in 64 bits, and only the
+    // silence it leaves (at most the target) narrowed to 32.
     const bool leadIn = r->outputDraw > 0;
-    const int32_t step = MovingPhaseStep(r);
-    const int32_t waitedFrames =
+    const int64_t step = MovingPhaseStep(r);
+    const int64_t waitedFrames =
         step > 0 && r->lastArrivalMs >= 0
-            ? int32_t(std::max<int64_t>(NowMs(r) - r->lastArrivalMs - 1, 0) * r->outputRate / 1000 / step * step)
+            ? std::max<int64_t>(NowMs(r) - r->lastArrivalMs - 1, 0) * r->outputRate / 1000 / step * step
             : 0;
-    const int32_t leadInFrames = leadIn ? std::max(target - level - waitedFrames, 0) : 0;
+    const int32_t leadInFrames =
+        leadIn ? int32_t(std::max<int64_t>(int64_t(target) - level - waitedFrames, 0)) : 0;
     const bool start = leadIn ? r->prefillCount > 0 && leadInFrames <= kDecodedBlockSamples / r->outputChannels
                               : r->prefillCount >= r->decodedTarget && level >= target;
     if (!start) {

@@ -633,4 +633,33 @@ TEST(ReceiverPlayout, WhatALoneLatePacketAddedGoesAgainAlsoWhenItIsNoWholePacket
     }
 }
 
+// A stream's first packet comes while the delay is long (1 s: more than one
+// decoded block of silence can lead in), and the device then stops drawing
+// for hours (a suspended sound card) while the packet waits in the buffer.
+// When the device draws again the packet has waited far beyond its delay:
+// playing starts at once with it, however long the pause (also when the
+// wait, counted in frames, no longer fits 32 bits).
+TEST(ReceiverPlayout, AStreamWhoseFirstPacketWaitedThroughALongPauseStartsAtOnce)
+{
+    // Pauses in ms whose frames at 44.1 kHz lie just above 2^32 (what is
+    // left of them in 32 bits would be a short wait) and just above 2^31.
+    for (const int64_t pauseMs : {int64_t(48695800), int64_t(97391600), int64_t(2000)}) {
+        SCOPED_TRACE("device paused for " + std::to_string(pauseMs) + " ms");
+        ReceiverOnDevice link(kRate, 1, 1000, 0);
+        const int64_t startMs = SimulatedMs().load();
+        std::vector<uint8_t> payload = L16Payload(0, kPlayoutFrames, 1);
+        ASSERT_EQ(Store(link.receiver, Rtp(0, payload)), ReceiveStored);
+        std::vector<int32_t> out;
+        SimulatedMs() = startMs + 9;
+        link.device.Pull(kPeriodFrames, &out);
+        ASSERT_EQ(std::count(out.begin(), out.end(), 0), kPeriodFrames) << "a lone packet waits for its delay";
+        SimulatedMs() = startMs + 9 + pauseMs;
+        out.clear();
+        link.device.Pull(kPeriodFrames, &out);
+        ASSERT_EQ(int32_t(out.size()), kPeriodFrames);
+        for (int32_t f = 0; f < kPlayoutFrames; ++f)
+            ASSERT_EQ(out[size_t(f)], int32_t(SignalAt(f, 0)) * 65536) << "frame " << f;
+    }
+}
+
 } // namespace
