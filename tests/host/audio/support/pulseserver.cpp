@@ -73,7 +73,7 @@ bool SocketAnswers(const std::string& path)
 void KeepMainThreadScheduled(pid_t pid)
 {
     sched_param param{};
-    param.sched_priority = 5;
+    param.sched_priority = kServerPriority;
     sched_setscheduler(pid, SCHED_RR, &param);
 }
 

@@ -14,6 +14,10 @@ namespace testaudio {
 
 constexpr int kDeskMicHz = 1000;
 constexpr int kHardwareToneHz = 440;
+// The round-robin real-time priority the server's threads run at where the
+// system allows it: its sinks' and sources' own default, and its main
+// thread's as the server is started.
+constexpr int kServerPriority = 5;
 
 class PulseServer {
 public:

@@ -111,15 +111,10 @@ TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
         // Two whole periods after the connections, the ramps run through.
         const int64_t connected = LoopbackEngine::OutputFrames();
         ASSERT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= connected + 2048; }, kDeadlineMs));
-        // A cycle the loaded server itself missed (an xrun it reports) may
-        // break the ramp in up to two places; with none it is whole.
-        const int xrunsBefore = peer.xruns();
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadlineMs / 1000.0));
-        const int xruns = peer.xruns() - xrunsBefore;
         for (int channel : {0, 1})
-            EXPECT_TRUE(RampCarried(peer.Recording(channel, frames), frames, channel + 1, xruns))
-                << "channel " << channel;
+            EXPECT_TRUE(RampCarried(peer.Recording(channel, frames), frames, channel + 1)) << "channel " << channel;
         peer.Close();
 
         EXPECT_EQ(host.StopAudio(), 0);

@@ -337,20 +337,47 @@ TEST_F(JackDriver, AudioGoesThroughThePortsAndTheHostUnchanged)
         // Two periods for the new connections to carry the ramp all the way.
         const long connected = host.switches.load();
         ASSERT_TRUE(WaitFor([&] { return host.switches.load() >= connected + 2; }));
-        // A cycle the loaded server itself missed (an xrun it reports) may
-        // break the ramp in up to two places; with none it is whole.
-        const int xrunsBefore = peer.xruns();
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
-        const int xruns = peer.xruns() - xrunsBefore;
         for (size_t o = 0; o < c.outputs.size(); ++o)
-            EXPECT_TRUE(RampCarried(peer.Recording(int(o), frames), frames, c.expectedStep[o], xruns)) << "output " << o;
+            EXPECT_TRUE(RampCarried(peer.Recording(int(o), frames), frames, c.expectedStep[o])) << "output " << o;
         EXPECT_EQ(host.positionErrors.load(), 0);
         EXPECT_EQ(host.halfErrors.load(), 0);
         peer.Close();
         ASSERT_EQ(ASIOStop(), kAsioOk);
         ASSERT_EQ(ASIODisposeBuffers(), kAsioOk);
     }
+}
+
+// The machine may hold the driver's thread up for several periods at a time
+// (a loaded virtual machine does, for a tenth of a second now and then): the
+// periods it calls the host in come late, but each carries the next piece of
+// the ramp, none lost and none repeated.
+TEST_F(JackDriver, AThreadHeldUpForPeriodsLosesAndRepeatsNothing)
+{
+    constexpr long kPeriods = 5;
+    Open();
+    long minSize = 0, maxSize = 0, preferred = 0, granularity = 0;
+    ASSERT_EQ(ASIOGetBufferSize(&minSize, &maxSize, &preferred, &granularity), kAsioOk);
+    ASIOSampleRate rate = 0;
+    ASSERT_EQ(ASIOGetSampleRate(&rate), kAsioOk);
+    host.holdUp = std::chrono::milliseconds(long(kPeriods * preferred * 1000 / rate));
+    Run({0}, {0}, {0});
+    JackPeer peer;
+    const size_t frames = size_t(rate); // one second
+    ASSERT_TRUE(peer.Open(server.name(), 1, 1, frames));
+    ASSERT_TRUE(peer.Connect("zuvo-test:src_1", std::string(kClient) + ":in_1"));
+    ASSERT_TRUE(peer.Connect(std::string(kClient) + ":out_1", "zuvo-test:rec_1"));
+    const long connected = host.switches.load();
+    ASSERT_TRUE(WaitFor([&] { return host.switches.load() >= connected + 2; }));
+    peer.StartRecording();
+    // A third of the way through the recording.
+    host.holdUpSwitch.store(host.switches.load() + long(frames / 3) / preferred);
+    ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
+    EXPECT_GT(host.switches.load(), host.holdUpSwitch.load()) << "the held-up switch came";
+    EXPECT_TRUE(RampCarried(peer.Recording(0, frames), frames, 1));
+    EXPECT_EQ(host.positionErrors.load(), 0);
+    EXPECT_EQ(host.halfErrors.load(), 0);
 }
 
 TEST_F(JackDriver, APeriodChangeGivesSilenceAndOneResetRequestUntilReopened)

@@ -1,6 +1,7 @@
 #include "hostdouble.h"
 
 #include <cstring>
+#include <thread>
 
 namespace asiotest {
 
@@ -22,7 +23,8 @@ void bufferSwitch(long index, ASIOBool)
                         size_t(host.frames) * sizeof(int32_t));
         }
     }
-    host.switches.fetch_add(1);
+    if (host.switches.fetch_add(1) == host.holdUpSwitch)
+        std::this_thread::sleep_for(host.holdUp);
 }
 
 ASIOTime* bufferSwitchTimeInfo(ASIOTime* time, long index, ASIOBool direct)

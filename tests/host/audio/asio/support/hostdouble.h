@@ -9,6 +9,7 @@
 #include "host/audio/asio/asio.h"
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 namespace asiotest {
@@ -20,6 +21,11 @@ struct HostDouble {
     std::vector<int> route;
     long frames = 0;
     bool timeInfo = true; // answer to kAsioSupportsTimeInfo
+    // The buffer switch of this number (as `switches` counts them) takes
+    // `holdUp` longer, as when the machine holds the audio thread up for
+    // several periods; -1: none does. holdUp is set before ASIOStart.
+    std::atomic<long> holdUpSwitch{-1};
+    std::chrono::milliseconds holdUp{0};
 
     std::atomic<long> switches{0};
     std::atomic<long> resetRequests{0};

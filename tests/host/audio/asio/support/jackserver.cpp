@@ -59,7 +59,12 @@ bool JackServer::Start(const JackServerOptions& options)
     // -t: the server waits this long for a client before it drops it; the
     // default (500 ms) is shorter than a sanitizer build on a loaded machine
     // may need to answer, and a dropped client fails its open or start.
-    std::vector<std::string> args = {"jackd", "--no-mlock", "-t", "10000", "-n", name_, "-d", "dummy",
+    // -S: the server runs synchronously, so a cycle starts only once every
+    // client has finished the one before. By default it starts the next
+    // cycle on time and runs the graph around a client the machine holds up,
+    // which then reads and writes its ports out of turn for as many periods
+    // as it is held, while the server reports one xrun for it all.
+    std::vector<std::string> args = {"jackd", "-S", "--no-mlock", "-t", "10000", "-n", name_, "-d", "dummy",
                                      "-r", std::to_string(options.rate), "-p", std::to_string(options.period),
                                      "-C", std::to_string(options.captures), "-P", std::to_string(options.playbacks)};
     std::vector<char*> argv;

@@ -37,9 +37,7 @@ inline size_t RampRun(const std::vector<float>& signal, int step)
 }
 
 // How many separate places break the ramp of `step` (a run of frames that do
-// not continue it counts once). A cycle the server itself missed (an xrun it
-// reports) may break a recording in up to two places: where the period was
-// lost, skipped or repeated, and where the ramp picks up again.
+// not continue it counts once): what a failure message reports.
 inline int RampBreaks(const std::vector<float>& signal, int step)
 {
     int breaks = 0;
@@ -55,23 +53,19 @@ inline int RampBreaks(const std::vector<float>& signal, int step)
     return breaks;
 }
 
-// Whether a recording of `frames` frames carries the ramp of `step` as far
-// as a server that reported `xruns` missed cycles while it was made lets it:
-// whole with none, broken in at most two places per xrun otherwise.
-inline ::testing::AssertionResult RampCarried(const std::vector<float>& recording, size_t frames, int step, int xruns)
+// Whether a recording of `frames` frames carries the ramp of `step` whole.
+// The tests' servers run synchronously (jackserver.h), so a loaded machine
+// delays cycles but never runs one past a client: every break is the
+// driver's or the host's.
+inline ::testing::AssertionResult RampCarried(const std::vector<float>& recording, size_t frames, int step)
 {
     if (recording.size() != frames)
         return ::testing::AssertionFailure() << recording.size() << " frames recorded, not " << frames;
-    if (xruns == 0) {
-        const size_t run = RampRun(recording, step);
-        if (run == frames)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the ramp breaks at frame " << run << " with no server xrun";
-    }
-    const int breaks = RampBreaks(recording, step);
-    if (breaks <= 2 * xruns)
+    const size_t run = RampRun(recording, step);
+    if (run == frames)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << breaks << " breaks in the ramp for " << xruns << " server xruns";
+    return ::testing::AssertionFailure() << "the ramp breaks at frame " << run << " (" << RampBreaks(recording, step)
+                                         << " breaks)";
 }
 
 } // namespace asiotest

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -110,14 +109,10 @@ TEST_F(AsioHostJack, OneAndTwoChannelsEachWayCarryAudioThroughTheHost)
         }
         const long connected = slots.outputCalls.load();
         ASSERT_TRUE(WaitCalls(slots, connected + 2));
-        // A cycle the loaded server itself missed (an xrun it reports) may
-        // break the ramp in up to two places; with none it is whole.
-        const int xrunsBefore = peer.xruns();
         peer.StartRecording();
         ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
-        const int xruns = peer.xruns() - xrunsBefore;
         for (size_t o = 0; o < c.output.size(); ++o) {
-            EXPECT_TRUE(RampCarried(peer.Recording(int(o), frames), frames, c.sourceOfOutput[o] + 1, xruns))
+            EXPECT_TRUE(RampCarried(peer.Recording(int(o), frames), frames, c.sourceOfOutput[o] + 1))
                 << "output " << o;
         }
         EXPECT_EQ(slots.lastInputSize.load(), int(1024 * c.input.size() * 4));
@@ -157,10 +152,9 @@ TEST_F(AsioHostJack, APeriodOf4096FramesInStereoFitsTheWorkBlock)
     ASSERT_TRUE(peer.Connect("zuvo-live:out_2", "zuvo-test:rec_2"));
     const long connected = slots.outputCalls.load();
     ASSERT_TRUE(WaitCalls(slots, connected + 2));
-    const int xrunsBefore = peer.xruns();
     peer.StartRecording();
     ASSERT_TRUE(peer.WaitRecorded(frames, kDeadline));
-    EXPECT_TRUE(RampCarried(peer.Recording(1, frames), frames, 2, peer.xruns() - xrunsBefore));
+    EXPECT_TRUE(RampCarried(peer.Recording(1, frames), frames, 2));
     EXPECT_EQ(slots.lastInputSize.load(), 4096 * 2 * 4);
 }
 
@@ -200,10 +194,8 @@ TEST_F(AsioHostJack, APeriodChangeWhileRunningGivesSilenceNotACrash)
 }
 
 // Audio in and out through the program's ports for a while: every frame
-// arrives, none lost, none repeated, none silenced. A late period of the
-// program's would break the ramp. On a loaded machine the server itself may
-// miss cycles (xruns it reports to every client): each may break the ramp in
-// at most two places, and nowhere else may it break.
+// arrives, none lost, none repeated, none silenced, however late the loaded
+// machine runs a period (the server waits for every client each cycle).
 TEST_F(AsioHostJack, AudioRunsThroughThePortsWithoutAGap)
 {
     constexpr double kSeconds = 20;
@@ -221,13 +213,10 @@ TEST_F(AsioHostJack, AudioRunsThroughThePortsWithoutAGap)
     }
     const long connected = slots.outputCalls.load();
     ASSERT_TRUE(WaitCalls(slots, connected + 2));
-    const int xrunsBefore = peer.xruns();
     peer.StartRecording();
     ASSERT_TRUE(peer.WaitRecorded(frames, kSeconds + kDeadline));
-    const int xruns = peer.xruns() - xrunsBefore;
-    std::printf("server xruns while recording: %d\n", xruns);
     for (int channel : {0, 1})
-        EXPECT_TRUE(RampCarried(peer.Recording(channel, frames), frames, channel + 1, xruns)) << "channel " << channel;
+        EXPECT_TRUE(RampCarried(peer.Recording(channel, frames), frames, channel + 1)) << "channel " << channel;
     EXPECT_EQ(slots.timestampErrors.load(), 0);
 }
 

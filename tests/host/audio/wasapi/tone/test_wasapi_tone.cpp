@@ -4,6 +4,13 @@
 // on its paired "hardware" (ALSA PCMs of type pulse). Run alone (label peer
 // only): the check is on timing, which a machine crowded by other tests
 // would decide instead of the code.
+//
+// A loaded virtual machine now and then does not run one of its CPUs for a
+// tenth of a second; whatever thread waits there, the sound server's
+// included, waits that long, real-time or not. A gap the server then plays
+// says nothing of the client: the test watches for such hold-ups and judges
+// the gap against them.
+#include "holdupwatch.h"
 #include "host/audio/wasapi.h"
 #include "host/audio/wasapi/support/monitorloop.h"
 #include "pulseserver.h"
@@ -13,8 +20,10 @@
 
 #include <pulse/simple.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 using testaudio::PulseEnvironment;
 using testaudio::PulseServer;
@@ -70,6 +79,7 @@ void PlayToneThroughTheLoop(const ToneCase& c)
     EXPECT_EQ(input.sampleRate(), kRate);
     EXPECT_EQ(input.channelCount(), kChannels);
     ASSERT_TRUE(wasapi.StartWasapi()) << wasapi.error().toStdString();
+    const size_t renderFrames = wasapi.renderFrames();
     ASSERT_TRUE(WaitFor([&] { return loop.blocks.load() > 10; })) << "audio flows";
 
     // The loop runs while the sink side is heard for three seconds; the
@@ -84,7 +94,13 @@ void PlayToneThroughTheLoop(const ToneCase& c)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    const std::vector<int32_t> heard = RecordMonitor(c.heardAt, 3.0);
+    std::vector<int32_t> heard;
+    std::chrono::microseconds heldUp{0};
+    {
+        testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
+        heard = RecordMonitor(c.heardAt, 3.0);
+        heldUp = holdUps.longest();
+    }
     listening = false;
     watch.join();
     EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
@@ -92,14 +108,27 @@ void PlayToneThroughTheLoop(const ToneCase& c)
     wasapi.stopThread();
     wasapi.releaseClients();
 
+    // The level is the gain's, measured without the gaps; the gaps are
+    // judged on their own.
+    const size_t gap = size_t(kRate / 1000);
     const testaudio::Tone in = testaudio::MeasureTone(loop.kept, kRate, kRate / 2);
-    const testaudio::Tone out = testaudio::MeasureTone(heard, kRate, kRate / 2);
+    const testaudio::Tone out = testaudio::MeasureTone(WithoutGaps(heard, kRate / 2, gap), kRate);
     EXPECT_NEAR(in.hz, c.toneHz, 2);
     EXPECT_NEAR(out.hz, c.toneHz, 2);
     EXPECT_GT(in.rmsDb, -40) << "a tone, not silence";
     EXPECT_NEAR(out.rmsDb, in.rmsDb, 0.5) << "the loop neither loses nor adds level";
-    EXPECT_EQ(loop.padded, 0u) << "the output never ran past what was captured";
-    EXPECT_LT(LongestSilence(heard, kRate / 2), size_t(kRate / 1000)) << "no gap is heard";
+    // The client tops the render stream up every quarter of its buffer, and
+    // the loop keeps as much captured audio in hand: a hold-up shorter than
+    // three quarters of the buffer is never heard. A longer one starves the
+    // server's own threads however well the client keeps the stream; the
+    // silence (and, where the capture side was held, the padding) is then the
+    // machine's for as long as the hold-up lasted and the buffer's time the
+    // stream takes to fill and play again.
+    const size_t heldUpFrames = size_t(heldUp.count()) * kRate / 1000000;
+    const size_t excused = heldUpFrames >= renderFrames * 3 / 4 ? heldUpFrames + renderFrames : 0;
+    const std::string held = "; the machine held a CPU up for " + std::to_string(heldUp.count() / 1000) + " ms";
+    EXPECT_LE(loop.padded, excused * kChannels) << "the output never ran past what was captured" << held;
+    EXPECT_LE(LongestSilence(heard, kRate / 2), std::max(gap - 1, excused)) << "no gap is heard" << held;
 }
 
 } // namespace
