@@ -3,11 +3,13 @@
 // The built program is started on a virtual X display of its own (the
 // benchmark runs itself again under tests/support/xdisplay.sh) with a scratch
 // HOME and XDG folders, as a new user's, and a private PulseAudio server as
-// its sound server: a 440 Hz sine source as the microphone, a null sink as
-// the speakers. A second start hands it a "zuvo:" link to a listening host
-// driver on loopback (the studio: Opus Audio, mono, 48 kHz, 64 kbit/s, 20 ms
-// frames); the call offer is answered with a click on its Call button (as a
-// user would, through xdotool), and the studio, once it hears the reporter,
+// its sound server: a 440 Hz tone as the microphone (played into a null
+// sink whose monitor is the input: it hands over the blocks the program asks
+// for, as a sound card does), a null sink as the speakers. A second start
+// hands it a "zuvo:" link to a listening host driver on loopback (the
+// studio: Opus Audio, mono, 48 kHz, 64 kbit/s, 20 ms frames); the call
+// offer is answered with a click on its Call button (as a user would,
+// through xdotool), and the studio, once it hears the reporter,
 // transmits its own 1 kHz tone back: the program encodes and sends its
 // microphone and receives and decodes the studio's return, and plays it.
 // The bare work, a process of its own (this benchmark again, with
@@ -129,7 +131,7 @@ int RunBareOpus()
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return 1;
-    // One second of the tone, as the microphone's sine source gives it.
+    // One second of the tone, as the microphone gives it.
     std::vector<opus_int16> tone(kRate);
     for (int i = 0; i < kRate; ++i)
         tone[size_t(i)] = opus_int16(std::lround(16384.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
@@ -269,7 +271,14 @@ bool StartPulse(const Scratch& scratch, testsupport::ChildProcess& pulse)
     script << "load-module module-native-protocol-unix socket=" << folder << "/native auth-anonymous=1\n"
            << "load-module module-null-sink sink_name=speakers rate=48000 "
               "sink_properties=device.description=Speakers\n"
-           << "load-module module-sine-source source_name=microphone rate=48000 frequency=440 "
+           // The microphone: a 440 Hz tone played into a sink of its own,
+           // whose monitor hands over the blocks its reader asks for, as a
+           // sound card's input does (a sine source hands over seconds at
+           // once).
+           << "load-module module-null-sink sink_name=mic_feed rate=48000 "
+              "sink_properties=device.description=MicFeed\n"
+           << "load-module module-sine sink=mic_feed frequency=440\n"
+           << "load-module module-remap-source source_name=microphone master=mic_feed.monitor "
               "source_properties=device.description=Microphone\n"
            << "load-module module-null-sink sink_name=studio_speaker rate=48000 "
               "sink_properties=device.description=StudioSpeaker\n"
