@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -146,25 +147,41 @@ double ToneFrequency(const netbench::WavAudio& audio, int channel)
         peak = std::max(peak, std::fabs(double(audio.samples[i * size_t(audio.channels) + size_t(channel)])));
     if (peak == 0)
         return 0;
-    // Only where the tone plays at a quarter of its peak or more.
+    // Only where the tone plays at a quarter of its peak or more. The pitch
+    // is the median of the spans between upward crossings: a block concealed
+    // or a gap while a loaded machine held the sender back widens a few
+    // spans, where the crossings over the whole file would read low.
     const double threshold = peak / 4;
-    size_t first = 0, last = 0, crossings = 0;
-    bool armed = false;
+    std::vector<size_t> spans;
+    size_t previous = 0;
+    bool armed = false, crossed = false;
     for (size_t i = 0; i < frames; ++i) {
         const double s = double(audio.samples[i * size_t(audio.channels) + size_t(channel)]);
         if (s < -threshold)
             armed = true;
         if (armed && s > threshold) {
             armed = false;
-            if (crossings == 0)
-                first = i;
-            last = i;
-            ++crossings;
+            if (crossed)
+                spans.push_back(i - previous);
+            previous = i;
+            crossed = true;
         }
     }
-    if (crossings < 2)
+    if (spans.empty())
         return 0;
-    return double(crossings - 1) * audio.rate / double(last - first);
+    std::vector<size_t> sorted = spans;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double median = double(sorted[sorted.size() / 2]);
+    // The mean of the spans near the median, for a pitch finer than a sample.
+    double sum = 0;
+    size_t count = 0;
+    for (size_t span : spans) {
+        if (std::fabs(double(span) - median) <= median / 4) {
+            sum += double(span);
+            ++count;
+        }
+    }
+    return double(audio.rate) * double(count) / sum;
 }
 
 } // namespace
