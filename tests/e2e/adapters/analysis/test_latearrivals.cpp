@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kRunRate = 48000;
 constexpr int kRunBlock = 480;     // frames of an output block: 10 ms
-constexpr int kRunBlocks = 200;    // 2 s
+constexpr int kRunBlocks = 500;    // 5 s
 constexpr int kLeadInFrames = 5040; // silence before the tone's first frame, mid-block
 constexpr int kPacketTicks = 160; // 20 ms at the 8 kHz RTP clock
-constexpr int kPackets = 100; // the last four are due after the run
+constexpr int kPackets = 250; // the last five are due after the run
 
 // `latePacket` (-1: none) reaches the engine `lateUs` after the output asked
 // for its block.
@@ -36,7 +36,7 @@ netbench::DriverResult SyntheticRun(int latePacket, int64_t lateUs, std::vector<
         const int64_t askedUs = due / kRunBlock * 10000;
         netbench::DatagramArrival a;
         a.sequence = 100 + n;
-        a.timestamp = uint32_t(4000000000u + uint32_t(n * kPacketTicks)); // wraps on the way
+        a.timestamp = 4294960000u + uint32_t(n * kPacketTicks); // wraps on the way
         a.length = 172;
         a.handedUs = n == latePacket ? askedUs + lateUs : askedUs - 60000;
         a.queuedUs = a.handedUs - 1000;
@@ -52,7 +52,8 @@ TEST(LateArrivals, ABreakIsTheMachinesOnlyAfterAPacketCameLate)
     // Packet 50 is due at frame 53040 (1.105 s) and plays in the block asked
     // for at 1.1 s; 15 ms late it comes before block 112 is asked for, and
     // what it breaks lies within that block, the 60 ms the buffer held, the
-    // 15 ms it grew by and two blocks: up to frame 58320.
+    // 15 ms it grew by, two blocks and the 3 s its shed may take: up to
+    // frame 202320.
     struct Case {
         const char* what;
         int latePacket;
@@ -64,9 +65,10 @@ TEST(LateArrivals, ABreakIsTheMachinesOnlyAfterAPacketCameLate)
         {"a packet a ms early", 50, -1000, 53040, false},
         {"the late packet's own block", 50, 15000, 53040, true},
         {"the delay grown after it came", 50, 15000, 58300, true},
+        {"the grown delay shed", 50, 15000, 202300, true},
         {"before the late packet was due", 50, 15000, 40000, false},
-        {"long after the late packet", 50, 15000, 58400, false},
-        {"a packet due only after the run", 97, 15000, 95000, false},
+        {"long after the late packet", 50, 15000, 202400, false},
+        {"a packet due only after the run", 247, 15000, 239000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,7 +77,7 @@ TEST(LateArrivals, ABreakIsTheMachinesOnlyAfterAPacketCameLate)
         const ArrivalJudgement judgement = JudgeArrivals(run, tone, 8000);
         const std::string excuse = LateArrivalExcuse(judgement, kRunRate, c.breakFrame);
         EXPECT_EQ(!excuse.empty(), c.excused) << excuse << " / " << judgement.summary;
-        EXPECT_EQ(judgement.late.size(), c.lateUs > 0 && c.latePacket < 96 ? 1u : 0u) << judgement.summary;
+        EXPECT_EQ(judgement.late.size(), c.lateUs > 0 && c.latePacket < 245 ? 1u : 0u) << judgement.summary;
         if (c.excused) {
             EXPECT_NE(excuse.find("packet 150, due at 1.104 s, came 15.0 ms after"), std::string::npos) << excuse;
         }

@@ -6,6 +6,15 @@
 
 namespace e2e {
 
+namespace {
+
+// The receiver judges its level once a second, and sheds the delay a lone
+// late packet grew it by once the level has stayed above its floor for two
+// judgements in a row: the cut lies up to three seconds after the packet came.
+constexpr double kShedSeconds = 3.0;
+
+} // namespace
+
 ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::vector<double>& out, int clockRate)
 {
     ArrivalJudgement judgement;
@@ -88,7 +97,8 @@ ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::
             ++came;
         const int64_t lateFrames = -p.marginUs * rate / 1000000;
         judgement.late.push_back({p.due - toleranceFrames,
-                                  int64_t(came) * blockFrames + heldFrames + lateFrames + 2 * blockFrames,
+                                  int64_t(came) * blockFrames + heldFrames + lateFrames + 2 * blockFrames +
+                                      int64_t(kShedSeconds * double(rate)),
                                   p.sequence, -p.marginUs, p.behindUs});
     }
     char text[240];

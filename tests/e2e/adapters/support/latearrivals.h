@@ -10,7 +10,9 @@
 // tone's first frame played, until the delay first changes; a break caused
 // by a late packet lies at or after its due frame, and no later than where
 // the output played what the buffer held when it came, with the repeated
-// audio the delay grew by. A break no late packet explains is the engine's.
+// audio the delay grew by, and the cut that sheds it again when the level
+// stays high (up to three seconds later). A break no late packet explains
+// is the engine's.
 #pragma once
 #include "netbench/enginedriver.h"
 
