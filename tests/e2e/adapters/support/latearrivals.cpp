@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace e2e {
@@ -110,10 +111,11 @@ ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::
     return judgement;
 }
 
-std::string LateArrivalExcuse(const ArrivalJudgement& judgement, int outputRate, size_t frame)
+std::string LateArrivalExcuse(const ArrivalJudgement& judgement, int outputRate, size_t frame, size_t end)
 {
+    const int64_t last = end > frame ? int64_t(end) - 1 : int64_t(frame);
     for (const ArrivalJudgement::LateSpan& late : judgement.late) {
-        if (int64_t(frame) < late.dueFrame || int64_t(frame) > late.lastFrame)
+        if (last < late.dueFrame || int64_t(frame) > late.lastFrame)
             continue;
         char text[240];
         snprintf(text, sizeof text,
@@ -123,6 +125,14 @@ std::string LateArrivalExcuse(const ArrivalJudgement& judgement, int outputRate,
         return text;
     }
     return "";
+}
+
+size_t FirstLateFrame(const ArrivalJudgement& judgement)
+{
+    size_t first = SIZE_MAX;
+    for (const ArrivalJudgement::LateSpan& late : judgement.late)
+        first = std::min(first, size_t(std::max<int64_t>(late.dueFrame, 0)));
+    return first;
 }
 
 } // namespace e2e

@@ -16,6 +16,7 @@
 #pragma once
 #include "netbench/enginedriver.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,8 +40,11 @@ struct ArrivalJudgement {
 // the stream's RTP clock.
 ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::vector<double>& out, int clockRate);
 
-// Why a break at output frame `frame` is the machine's, or an empty text
-// when no late packet can have caused it.
-std::string LateArrivalExcuse(const ArrivalJudgement& judgement, int outputRate, size_t frame);
+// Why a break at output frame `frame` (or anywhere in [frame, end)) is the
+// machine's, or an empty text when no late packet can have caused it.
+std::string LateArrivalExcuse(const ArrivalJudgement& judgement, int outputRate, size_t frame, size_t end = 0);
+
+// The first output frame a late packet can have broken (SIZE_MAX: none was late).
+size_t FirstLateFrame(const ArrivalJudgement& judgement);
 
 } // namespace e2e
