@@ -102,11 +102,26 @@ ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::
                                       int64_t(kShedSeconds * double(rate)),
                                   p.sequence, -p.marginUs, p.behindUs});
     }
-    char text[240];
+    // How far the driver's output fell behind its own pace (a stalled
+    // output lets packets pile up in the buffer).
+    const int64_t blockUs = blockFrames * 1000000 / rate;
+    int64_t paceOutUs = INT64_MAX;
+    for (size_t k = 0; k < blocks; ++k)
+        paceOutUs = std::min(paceOutUs, result.outputAskedUs[k] - int64_t(k) * blockUs);
+    int64_t outputBehindUs = 0;
+    for (size_t k = 0; k < blocks; ++k)
+        outputBehindUs = std::max(outputBehindUs, result.outputAskedUs[k] - int64_t(k) * blockUs - paceOutUs);
+    int64_t readLateUs = 0; // from the kernel's queue to the engine
+    for (const netbench::DatagramArrival& a : result.arrivals)
+        if (a.queuedUs >= 0)
+            readLateUs = std::max(readLateUs, a.handedUs - a.queuedUs);
+    char text[400];
     snprintf(text, sizeof text,
              "%zu packets due, %zu late; each was in the engine at least %.1f ms (packet %d) and at most %.1f ms "
-             "before the output asked for its block",
-             packets.size(), judgement.late.size(), leastMarginUs / 1000.0, leastSequence, mostMarginUs / 1000.0);
+             "before the output asked for its block; the driver handed each to it at most %.1f ms after the kernel had "
+             "it, and its output fell at most %.1f ms behind its pace",
+             packets.size(), judgement.late.size(), leastMarginUs / 1000.0, leastSequence, mostMarginUs / 1000.0,
+             readLateUs / 1000.0, outputBehindUs / 1000.0);
     judgement.summary = text;
     return judgement;
 }
