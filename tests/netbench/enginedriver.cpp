@@ -15,6 +15,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
+#include <utility>
 #include <unistd.h>
 
 namespace netbench {
@@ -134,17 +136,66 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     std::atomic<bool> receiving{true};
     std::atomic<uint64_t> received{0};
     std::atomic<uint64_t> stored{0};
+    // Arrivals are kept by the datagram thread alone and read after it is
+    // joined. The kernel stamps each datagram in wall-clock time: the offset
+    // to the monotonic clock, taken once, turns its stamp into MonotonicUs.
+    std::vector<DatagramArrival> arrivals;
+    uint64_t arrivalsDropped = 0;
+    int64_t wallToMonotonicUs = 0;
+    if (config.recordTimes) {
+        arrivals.reserve(size_t((config.seconds + config.drainSeconds + 1) * 1000));
+        const int on = 1;
+        setsockopt(link.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        wallToMonotonicUs = MonotonicUs() - (int64_t(wall.tv_sec) * 1000000 + wall.tv_nsec / 1000);
+    }
     std::thread datagrams([&] {
         uint8_t buffer[2048];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
         pollfd pfd{link.fd, POLLIN, 0};
         while (receiving.load()) {
             if (poll(&pfd, 1, 5) <= 0)
                 continue;
-            ssize_t n;
-            while ((n = recv(link.fd, buffer, sizeof buffer, MSG_DONTWAIT)) >= 0) {
+            for (;;) {
+                iovec part{buffer, sizeof buffer};
+                msghdr message{};
+                message.msg_iov = &part;
+                message.msg_iovlen = 1;
+                message.msg_control = control;
+                message.msg_controllen = sizeof control;
+                const ssize_t n = recvmsg(link.fd, &message, MSG_DONTWAIT);
+                if (n < 0)
+                    break;
                 received.fetch_add(1);
+                DatagramArrival arrival;
+                if (config.recordTimes) {
+                    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+                        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS &&
+                            c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+                            timespec queued{};
+                            std::memcpy(&queued, CMSG_DATA(c), sizeof queued);
+                            arrival.queuedUs =
+                                int64_t(queued.tv_sec) * 1000000 + queued.tv_nsec / 1000 + wallToMonotonicUs;
+                        }
+                    arrival.length = int32_t(n);
+                    if (n >= 12) {
+                        arrival.sequence = buffer[2] << 8 | buffer[3];
+                        arrival.timestamp = uint32_t(buffer[4]) << 24 | uint32_t(buffer[5]) << 16 |
+                                            uint32_t(buffer[6]) << 8 | buffer[7];
+                    }
+                }
                 if (LiveLibReceiveDatagram(&cell, buffer, int32_t(n)) == 0)
                     stored.fetch_add(1);
+                if (config.recordTimes) {
+                    // Taken once the engine has it: a thread held up between
+                    // the two would else stamp it before the engine saw it.
+                    arrival.handedUs = MonotonicUs();
+                    if (arrivals.size() < arrivals.capacity())
+                        arrivals.push_back(arrival);
+                    else
+                        ++arrivalsDropped;
+                }
             }
         }
     });
@@ -190,6 +241,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
         if (config.recordTimes)
             result->inputTimesUs.push_back(MonotonicUs());
         LiveLibAudioIn(&cell, in.data(), block, sending ? 1 : 0);
+        if (config.recordTimes)
+            result->outputAskedUs.push_back(MonotonicUs());
         LiveLibAudioOut(&cell, out.data(), block);
         result->outputBlockUs.push_back(MonotonicUs());
         result->output.samples.insert(result->output.samples.end(), out.begin(), out.end());
@@ -205,6 +258,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     LiveLibConnectOff(&cell);
     receiving.store(false);
     datagrams.join();
+    result->arrivals = std::move(arrivals);
+    result->arrivalsDropped = arrivalsDropped;
     LiveLibEnd(&cell);
     currentLink.store(nullptr);
     close(link.fd);

@@ -52,9 +52,21 @@ struct DriverConfig {
     // When set: the run ends drainSeconds after *stopWhen turns true (seconds
     // is then only its deadline), so a receiver runs as long as its peer does.
     const std::atomic<bool>* stopWhen = nullptr;
-    // Keep when each input block was handed in and when each packet left
-    // (DriverResult's inputTimesUs and sendTimesUs).
+    // Keep when each input block was handed in, when each packet left, when
+    // each output block was asked for and when each datagram came
+    // (DriverResult's inputTimesUs, sendTimesUs, outputAskedUs, arrivals).
     bool recordTimes = false;
+};
+
+// One datagram as the driver received it (recordTimes). An RTP header's
+// sequence number and timestamp are kept as read (sequence -1: shorter than
+// an RTP header).
+struct DatagramArrival {
+    int64_t queuedUs = -1; // when the kernel queued it on the socket (MonotonicUs; -1: not told)
+    int64_t handedUs = 0;  // when LiveLibReceiveDatagram had taken it (MonotonicUs)
+    int32_t sequence = -1;
+    uint32_t timestamp = 0;
+    int32_t length = 0;
 };
 
 struct DriverResult {
@@ -79,6 +91,13 @@ struct DriverResult {
     // A driver that falls behind real time takes its blocks later than their
     // place in the output says, so a block's sound is not known before then.
     std::vector<int64_t> outputBlockUs;
+    // With recordTimes: when the driver called LiveLibAudioOut for block k
+    // (the receiver decides there what the block plays), and every datagram
+    // that came, in arrival order (at most DriverConfig's duration at 1000 a
+    // second; more are counted in arrivalsDropped).
+    std::vector<int64_t> outputAskedUs;
+    std::vector<DatagramArrival> arrivals;
+    uint64_t arrivalsDropped = 0;
     std::string error;                // why the run could not be set up
 };
 
