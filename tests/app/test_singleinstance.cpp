@@ -54,6 +54,27 @@ bool WaitForServer(const QString& name)
         20000);
 }
 
+// The hand-over server of the installed program, in this test's runtime folder.
+QString InstalledServer()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/" + kInstanceKey;
+}
+
+// Starts program as the user would (its output passed on) and waits until it
+// is ready: its hand-over server at server answers.
+::testing::AssertionResult StartProgramAndWaitForServer(QProcess& process, const QString& server,
+                                                        const QStringList& arguments = {},
+                                                        const QString& program = QStringLiteral(ZUVO_PROGRAM))
+{
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return ::testing::AssertionFailure() << program.toStdString() << " did not start";
+    if (!WaitForServer(server))
+        return ::testing::AssertionFailure() << "its server " << server.toStdString() << " never answered";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(SingleInstance, LockTakenOverFromAGoneOwner)
@@ -161,13 +182,8 @@ protected:
                      "/Morvansquellith/ZuvoLive-SE/";
         linkBook = dataFolder + "Phonebooks/URI.csv";
         QFile::remove(linkBook);
-        server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
-        first.setProgram(QStringLiteral(ZUVO_PROGRAM));
-        first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start();
-        ASSERT_TRUE(first.waitForStarted(10000));
-        // Ready once its local server answers.
-        ASSERT_TRUE(WaitForServer(server));
+        server = InstalledServer();
+        ASSERT_TRUE(StartProgramAndWaitForServer(first, server));
     }
     void TearDown() override
     {
@@ -236,17 +252,13 @@ TEST_F(TwoInstances, ALinkReachesTheFirst)
 
 TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
 {
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     {
-        QFile stale(runtime + "/vadovuzaZAdov.lock");
+        QFile stale(InstalledServer() + ".lock");
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("999999\nzuvolive\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForStarted());
-    EXPECT_TRUE(WaitForServer(runtime + "/vadovuzaZAdov"));
+    EXPECT_TRUE(StartProgramAndWaitForServer(program, InstalledServer()));
     EXPECT_EQ(program.state(), QProcess::Running);
     program.terminate();
     program.waitForFinished(10000);
@@ -257,12 +269,9 @@ TEST(SingleInstanceProgram, EndsAsOnClosingWhenTerminatedWhileStarting)
     // Its server listens before its window is built: a SIGTERM as soon as it
     // answers arrives while it is still starting. It ends as closing the
     // window would, leaving neither its lock nor its socket behind.
-    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+    const QString server = InstalledServer();
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(WaitForServer(server));
+    ASSERT_TRUE(StartProgramAndWaitForServer(program, server));
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -287,10 +296,7 @@ TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
     const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/" + InstanceKey(basePath);
 
     QProcess first;
-    first.setProcessChannelMode(QProcess::ForwardedChannels);
-    first.start(program, QStringList());
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitForServer(server));
+    ASSERT_TRUE(StartProgramAndWaitForServer(first, server, {}, program));
     const QString linkBook = folder + "/Phonebooks/URI.csv";
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
 
@@ -416,12 +422,9 @@ TEST(Restart, AProcessWhoseFirstThreadEndedHasNotEnded)
 
 TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
 {
-    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+    const QString server = InstalledServer();
     QProcess old;
-    old.setProcessChannelMode(QProcess::ForwardedChannels);
-    old.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(old.waitForStarted(10000));
-    ASSERT_TRUE(WaitForServer(server));
+    ASSERT_TRUE(StartProgramAndWaitForServer(old, server));
 
     QProcess restarted;
     restarted.setProcessChannelMode(QProcess::ForwardedChannels);
