@@ -4,6 +4,7 @@
 #include "app/handoverreader.h"
 #include "app/restart.h"
 #include "app/singleinstance.h"
+#include "windowbase/messagebox.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -447,4 +450,74 @@ TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
     EXPECT_EQ(restarted.state(), QProcess::Running) << "exit code " << restarted.exitCode();
     restarted.terminate();
     EXPECT_TRUE(restarted.waitForFinished(10000));
+}
+
+// An old instance that does not end within the wait gets nothing: the new
+// start neither hands its link to it nor runs beside it, but says in a
+// message box that the previous copy has not ended, and ends once that is
+// closed.
+TEST(Restart, AnOldInstanceThatDoesNotEndIsReported)
+{
+    const QString server = InstalledServer();
+    const QString linkBook = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             "/Morvansquellith/ZuvoLive-SE/Phonebooks/URI.csv";
+    QProcess old;
+    ASSERT_TRUE(StartProgramAndWaitForServer(old, server));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
+
+    QProcess restarted;
+    restarted.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRestartAfterVariable), QString::number(old.processId()));
+    restarted.setProcessEnvironment(environment);
+    restarted.start(QStringLiteral(ZUVO_PROGRAM), {QStringLiteral("zuvo:stillrunning.example")});
+    ASSERT_TRUE(restarted.waitForStarted(10000));
+    // Its wait runs out (the old one stays), then it says so, or (the fault)
+    // hands its link over and ends.
+    QByteArray said;
+    const bool reported = WaitFor(
+        [&] {
+            said += restarted.readAll();
+            return said.contains("previous copy has not ended") || restarted.state() == QProcess::NotRunning;
+        },
+        60000);
+    said += restarted.readAll();
+    EXPECT_TRUE(reported && said.contains("previous copy has not ended")) << said.toStdString();
+    EXPECT_EQ(restarted.state(), QProcess::Running) << "it ended without its box: exit code " << restarted.exitCode();
+
+    // Closing its box (here: a termination signal, which ends every loop)
+    // ends it as a start that did not happen.
+    restarted.terminate();
+    if (!restarted.waitForFinished(10000)) {
+        restarted.kill();
+        restarted.waitForFinished(5000);
+        ADD_FAILURE() << "the restarted program did not end on SIGTERM";
+    }
+    EXPECT_EQ(restarted.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(restarted.exitCode(), 1);
+    QFile book(linkBook);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(book.readAll().contains("stillrunning.example"));
+    EXPECT_EQ(old.state(), QProcess::Running);
+    old.terminate();
+    EXPECT_TRUE(old.waitForFinished(10000));
+    EXPECT_EQ(old.exitCode(), 0);
+}
+
+TEST(Restart, TheReportIsAWarningBoxThroughTheProgramsHook)
+{
+    struct Shown {
+        QMessageBox::Icon icon;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    SetMessageBoxRunner([&shown](QMessageBox* box) {
+        shown.push_back({box->icon(), box->text()});
+        return int(QMessageBox::Ok);
+    });
+    ReportRestartedFromStillRunning();
+    SetMessageBoxRunner(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(shown[0].text.contains("previous copy has not ended")) << shown[0].text.toStdString();
 }
