@@ -26,21 +26,25 @@ int main(int argc, char* argv[])
     const QByteArray argumentMessage = BuildArgumentMessage(argc, argv);
 
     // Started again after a restore: the old instance must be gone first, or
-    // this start would hand its command line to it and end.
-    WaitForRestartedFrom();
+    // this start would hand its command line to it and end unseen. When it
+    // does not end in time, this start touches neither its lock nor its
+    // server: it says so once it can show a message (below), and ends.
+    const bool previousEnded = WaitForRestartedFrom();
 
     const InstallMode mode = CurrentInstallMode();
     SingleInstanceGuard guard(InstanceKey(mode.basePath));
-    switch (guard.Start(argumentMessage)) {
-    case StartDecision::HandedOver:
-        return 0;
-    case StartDecision::Unanswered:
-        std::fprintf(stderr,
-                     "ZUVO LIVE SE is already running but did not answer; close it or end its process, "
-                     "then start again.\n");
-        return 1;
-    case StartDecision::First:
-        break;
+    if (previousEnded) {
+        switch (guard.Start(argumentMessage)) {
+        case StartDecision::HandedOver:
+            return 0;
+        case StartDecision::Unanswered:
+            std::fprintf(stderr,
+                         "ZUVO LIVE SE is already running but did not answer; close it or end its process, "
+                         "then start again.\n");
+            return 1;
+        case StartDecision::First:
+            break;
+        }
     }
 
     xplatform notifier;
@@ -66,6 +70,10 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QLatin1String(kOrganisationDomain));
     QApplication::setApplicationName(QLatin1String(kApplicationName));
     application.setStyleSheet(ApplicationStyleSheet(application.devicePixelRatio()));
+    if (!previousEnded) {
+        ReportRestartedFromStillRunning();
+        return 1;
+    }
 
     const InstallMode installMode = DetectPortableInstall();
     // The one settings store, kept until every window that may write it is gone.

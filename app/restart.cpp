@@ -1,15 +1,19 @@
 #include "app/restart.h"
 
+#include "windowbase/messagebox.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -73,4 +77,15 @@ bool WaitForRestartedFrom(int timeoutMs)
         QThread::msleep(kPollMs);
     }
     return true;
+}
+
+void ReportRestartedFromStillRunning()
+{
+    const QString text = QCoreApplication::translate(
+        "Restart", "ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its "
+                   "process, then start ZUVO LIVE SE again.");
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ZUVO LIVE SE"), text);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
 }

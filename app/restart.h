@@ -2,7 +2,8 @@
 // started while the old one is still ending, so it learns the old process's
 // id through its environment and waits for that process to end before its
 // single-instance test; otherwise it would hand its command line to the
-// dying instance and be lost.
+// dying instance and be lost. One that does not end in time is reported to
+// the reporter, and the new start ends.
 #pragma once
 #include <QStringList>
 
@@ -16,7 +17,16 @@ bool StartRestartedProgram(const QStringList& arguments);
 // In the new process, before the single-instance test: when the environment
 // names an earlier process, waits until it has ended, at most timeoutMs, and
 // removes the variable. True when there was nothing to wait for or it ended.
-bool WaitForRestartedFrom(int timeoutMs = 10000);
+// An instance ends within a second or two; half a minute allows for a
+// machine so loaded that it crawls, and a start never waits longer for one
+// that is stuck.
+bool WaitForRestartedFrom(int timeoutMs = 30000);
+
+// In the new process when that wait ran out: the old process still runs, so
+// this start must neither hand its command line to it (it would be lost with
+// the ending instance) nor run beside it. Says so in a message box and on
+// standard error; the start then ends. Needs the application object.
+void ReportRestartedFromStillRunning();
 
 // Whether the process with this id has ended: gone, or a zombie none of
 // whose threads still runs.

@@ -4,9 +4,9 @@
 #   build-asan/  every test program that needs no peer, and the program they
 #                start, under AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang: about half of gcc's compile time with the sanitizers)
-#   build/       the program, the benchmarks (built, not run), and the test
-#                programs that talk to real peers and the end-to-end ones,
-#                plain (gcc, as the program ships)
+#   build/       the program, the test programs that talk to real peers and
+#                the end-to-end ones with the tools they start, and then the
+#                benchmarks (built, not run), plain (gcc, as the program ships)
 #   build-tsan/  every threaded test program (label "threads": engine, audio
 #                layers, host, windows) under ThreadSanitizer, built alone
 #   build-fuzz/  the libFuzzer targets, run for a bounded time as a whole
@@ -14,7 +14,9 @@
 # (tests/CMakeLists.txt: ZUVO_UNITY_TESTS), which reads the headers they share
 # once a batch.
 # The unit tests run first, beside the plain build; the peer tests follow,
-# one at a time, beside the ThreadSanitizer and fuzz builds and their tests.
+# one at a time, as soon as the plain build has what they run (the
+# benchmarks are built after), beside the rest of the plain build and the
+# ThreadSanitizer and fuzz builds and their tests.
 # What runs beside runs at the lowest priority (its output in background.log).
 # The test builds carry no debug information beyond the line tables the
 # sanitizers' reports need: it is most of the compile time and no test reads it.
@@ -101,6 +103,9 @@ build_tree() { # dir, cmake options...  (BUILD_TARGET, when set, builds that tar
   cmake --build "$ROOT/$dir" -j "$JOBS" ${BUILD_TARGET:+--target $BUILD_TARGET} \
     || { echo "build of $dir failed"; return 1; }
 }
+build_rest() { # dir: builds the rest of a configured tree (its default targets)
+  cmake --build "$ROOT/$1" -j "$JOBS" || { echo "build of $1 failed"; return 1; }
+}
 build() { # dir, cmake options...: builds the tree and leaves DIR.built when it is whole
   stage "build of $1" build_tree "$@" && touch "$ROOT/$1.built"
 }
@@ -137,22 +142,30 @@ fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
 [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
 [ "$fuzz_seconds" -le 60 ] || fuzz_seconds=60
 
-# What runs beside the tests, at the lowest priority: the plain build (it
-# leaves build.built, which the peer tests wait for), then the
-# ThreadSanitizer and fuzz builds and their tests, which so run beside the
+# What runs beside the tests, at the lowest priority: the plain build, first
+# what the peer and end-to-end tests run (target test_programs: their test
+# programs, the tools they start and the program; it leaves build.tested,
+# which the peer tests wait for), then the rest of it, the benchmarks (it
+# leaves build.built, without which the run fails); then the ThreadSanitizer
+# and fuzz builds and their tests. All but the first part so run beside the
 # peer tests (those mostly wait on real time). Its stage lines go to
 # background.stages; the main shell counts its tests from their logs.
 background() {
   stages=""
   # The tests' own code at -O1 (the program's code keeps -O2): test files
   # compile in two thirds of the time at -O1.
-  build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  BUILD_TARGET=test_programs stage "build of build (what the tests run)" build_tree build \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DZUVO_TEST_CODE_FLAGS=-O1 -DZUVO_TEST_PROGRAMS=peer
-  # The whole tree is configured, but only the threaded test programs are built.
+      -DZUVO_TEST_CODE_FLAGS=-O1 -DZUVO_TEST_PROGRAMS=peer \
+    && touch "$ROOT/build.tested" \
+    && stage "build of build (the rest: benchmarks)" build_rest build && touch "$ROOT/build.built"
+  # The whole tree is configured, but only the threaded test programs are
+  # built. Each suite of their tests runs in one process, as under
+  # AddressSanitizer (below).
   BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF \
+      -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF -DZUVO_TEST_PER_SUITE=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
@@ -166,15 +179,15 @@ background() {
 }
 
 # A background build that did not finish counts as a failed test.
-built() { # dir
-  [ -f "$ROOT/$1.built" ] && return 0
+built() { # dir [marker]: DIR.built, or DIR.MARKER, is there
+  [ -f "$ROOT/$1.${2:-built}" ] && return 0
   echo "build of $1 failed (see background.log)"
   status=1; failed=$((failed + 1))
   return 1
 }
 
 mkdir -p "$ROOT"
-rm -f "$ROOT"/build*.built "$ROOT/background.stages"
+rm -f "$ROOT"/build*.built "$ROOT/build.tested" "$ROOT/background.stages"
 asan_built=0
 # Each suite of these tests runs in one process: a process under the
 # sanitizers costs up to a second of CPU to start and to check for leaks at
@@ -195,11 +208,14 @@ if [ "$asan_built" -eq 1 ]; then
 else
   status=1; failed=$((failed + 1))
 fi
-# The peer tests one at a time once the plain build is there.
-while [ ! -f "$ROOT/build.built" ] && kill -0 "$background_pid" 2>/dev/null; do
+# The peer tests one at a time once the plain build has what they run (the
+# rest of it may still be building).
+while [ ! -f "$ROOT/build.tested" ] && kill -0 "$background_pid" 2>/dev/null; do
   sleep 2
 done
-if built build; then
+plain_tested=0
+if built build tested; then
+  plain_tested=1
   run_ctest build build -L peer
   run_ctest build-e2e build -j "$JOBS" -L e2e -LE peer
 fi
@@ -209,6 +225,9 @@ background_pid=""
 stages+=$(cat "$ROOT/background.stages" 2>/dev/null)$'\n'
 stages+="  (left to wait for the background work after the peer tests: $(( $(date +%s) - waited )) s)"$'\n'
 grep -E "^(FAILED: |build of .* failed)" "$ROOT/background.log" | head -n 20
+# The rest of the plain build (the benchmarks) must have built too; a plain
+# build that failed before the peer tests is counted once, above.
+[ "$plain_tested" -eq 0 ] || built build
 for dir in build-tsan build-fuzz; do
   if built "$dir"; then
     # Their output, once more at the end: the ThreadSanitizer's and the

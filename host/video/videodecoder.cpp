@@ -33,11 +33,22 @@ public:
     {
         running_.store(false);
         wait();
+        // Seen through our own flag, not only through Qt's join: when the
+        // thread has already ended, wait() returns after a look under Qt's
+        // own lock, which the thread sanitizer cannot see, and the delete
+        // that follows would read as racing the thread's last reads.
+        while (!ended_.load(std::memory_order_acquire))
+            QThread::yieldCurrentThread();
     }
 
 protected:
     void run() override
     {
+        // Set when run() has left, its locals gone (declared first, ended last).
+        struct Ended {
+            std::atomic<bool>& flag;
+            ~Ended() { flag.store(true, std::memory_order_release); }
+        } ended{ended_};
         QUdpSocket socket;
         if (!socket.bind(address_, quint16(port_), QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
             bound_.set_value(-1);
@@ -67,6 +78,7 @@ private:
     QHostAddress address_;
     int port_;
     std::atomic<bool> running_{true};
+    std::atomic<bool> ended_{false};
     std::promise<int> bound_;
 };
 

@@ -1781,6 +1781,13 @@ Sie gelten bis zum Programmende.</translation>
     </message>
 </context>
 <context>
+    <name>Restart</name>
+    <message>
+        <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
+        <translation>ZUVO LIVE SE wurde erneut gestartet, aber die vorherige Kopie ist noch nicht beendet. Schließen Sie sie oder beenden Sie ihren Prozess, und starten Sie ZUVO LIVE SE dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>

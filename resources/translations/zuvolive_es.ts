@@ -1781,6 +1781,13 @@ Se aplica hasta que se cierre el programa.</translation>
     </message>
 </context>
 <context>
+    <name>Restart</name>
+    <message>
+        <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
+        <translation>ZUVO LIVE SE se ha iniciado de nuevo, pero su copia anterior no ha terminado. Ciérrela o finalice su proceso y, a continuación, vuelva a iniciar ZUVO LIVE SE.</translation>
+    </message>
+</context>
+<context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>

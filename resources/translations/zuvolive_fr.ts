@@ -1781,6 +1781,13 @@ Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
     </message>
 </context>
 <context>
+    <name>Restart</name>
+    <message>
+        <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
+        <translation>ZUVO LIVE SE a été relancé, mais sa copie précédente ne s&apos;est pas terminée. Fermez-la ou mettez fin à son processus, puis relancez ZUVO LIVE SE.</translation>
+    </message>
+</context>
+<context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>

@@ -1781,6 +1781,13 @@ Valgono fino alla chiusura del programma.</translation>
     </message>
 </context>
 <context>
+    <name>Restart</name>
+    <message>
+        <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
+        <translation>ZUVO LIVE SE è stato riavviato, ma la copia precedente non è terminata. Chiudila o termina il suo processo, poi riavvia ZUVO LIVE SE.</translation>
+    </message>
+</context>
+<context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>

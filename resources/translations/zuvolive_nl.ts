@@ -1781,6 +1781,13 @@ Ze gelden tot het programma wordt afgesloten.</translation>
     </message>
 </context>
 <context>
+    <name>Restart</name>
+    <message>
+        <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
+        <translation>ZUVO LIVE SE is opnieuw gestart, maar de vorige kopie is nog niet afgesloten. Sluit deze of beëindig het proces en start ZUVO LIVE SE daarna opnieuw.</translation>
+    </message>
+</context>
+<context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>

@@ -1781,6 +1781,13 @@ Aplicam-se até o programa terminar.</translation>
     </message>
 </context>
 <context>
+    <name>Restart</name>
+    <message>
+        <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
+        <translation>O ZUVO LIVE SE foi iniciado novamente, mas a cópia anterior ainda não terminou. Feche-a ou termine o seu processo e, em seguida, inicie o ZUVO LIVE SE novamente.</translation>
+    </message>
+</context>
+<context>
     <name>ShowViewFinder</name>
     <message>
         <source>Camera</source>

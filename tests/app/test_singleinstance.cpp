@@ -4,6 +4,7 @@
 #include "app/handoverreader.h"
 #include "app/restart.h"
 #include "app/singleinstance.h"
+#include "windowbase/messagebox.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,27 @@ bool WaitForServer(const QString& name)
             probe.connectToServer(name);
             return probe.waitForConnected(100);
         });
+}
+
+// The hand-over server of the installed program, in this test's runtime folder.
+QString InstalledServer()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/" + kInstanceKey;
+}
+
+// Starts program as the user would (its output passed on) and waits until it
+// is ready: its hand-over server at server answers.
+::testing::AssertionResult StartProgramAndWaitForServer(QProcess& process, const QString& server,
+                                                        const QStringList& arguments = {},
+                                                        const QString& program = QStringLiteral(ZUVO_PROGRAM))
+{
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(kStuckMs))
+        return ::testing::AssertionFailure() << program.toStdString() << " did not start";
+    if (!WaitForServer(server))
+        return ::testing::AssertionFailure() << "its server " << server.toStdString() << " never answered";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -166,13 +190,8 @@ protected:
                      "/Morvansquellith/ZuvoLive-SE/";
         linkBook = dataFolder + "Phonebooks/URI.csv";
         QFile::remove(linkBook);
-        server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
-        first.setProgram(QStringLiteral(ZUVO_PROGRAM));
-        first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start();
-        ASSERT_TRUE(first.waitForStarted(kStuckMs));
-        // Ready once its local server answers.
-        ASSERT_TRUE(WaitForServer(server));
+        server = InstalledServer();
+        ASSERT_TRUE(StartProgramAndWaitForServer(first, server));
     }
     void TearDown() override
     {
@@ -198,7 +217,7 @@ protected:
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QStringLiteral(ZUVO_PROGRAM), arguments);
-        if (!second.waitForFinished(60000)) {
+        if (!second.waitForFinished(kStuckMs)) {
             second.kill();
             second.waitForFinished();
             return -1;
@@ -241,17 +260,13 @@ TEST_F(TwoInstances, ALinkReachesTheFirst)
 
 TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
 {
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     {
-        QFile stale(runtime + "/vadovuzaZAdov.lock");
+        QFile stale(InstalledServer() + ".lock");
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("999999\nzuvolive\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForStarted());
-    EXPECT_TRUE(WaitForServer(runtime + "/vadovuzaZAdov"));
+    EXPECT_TRUE(StartProgramAndWaitForServer(program, InstalledServer()));
     EXPECT_EQ(program.state(), QProcess::Running);
     program.terminate();
     program.waitForFinished(kStuckMs);
@@ -262,14 +277,11 @@ TEST(SingleInstanceProgram, EndsAsOnClosingWhenTerminatedWhileStarting)
     // Its server listens before its window is built: a SIGTERM as soon as it
     // answers arrives while it is still starting. It ends as closing the
     // window would, leaving neither its lock nor its socket behind.
-    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+    const QString server = InstalledServer();
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForStarted(kStuckMs));
-    ASSERT_TRUE(WaitForServer(server));
+    ASSERT_TRUE(StartProgramAndWaitForServer(program, server));
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(program.waitForFinished(kStuckMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(server + ".lock"));
@@ -292,10 +304,7 @@ TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
     const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/" + InstanceKey(basePath);
 
     QProcess first;
-    first.setProcessChannelMode(QProcess::ForwardedChannels);
-    first.start(program, QStringList());
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitForServer(server));
+    ASSERT_TRUE(StartProgramAndWaitForServer(first, server, {}, program));
     const QString linkBook = folder + "/Phonebooks/URI.csv";
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
 
@@ -421,12 +430,9 @@ TEST(Restart, AProcessWhoseFirstThreadEndedHasNotEnded)
 
 TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
 {
-    const QString server = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/vadovuzaZAdov";
+    const QString server = InstalledServer();
     QProcess old;
-    old.setProcessChannelMode(QProcess::ForwardedChannels);
-    old.start(QStringLiteral(ZUVO_PROGRAM), QStringList());
-    ASSERT_TRUE(old.waitForStarted(kStuckMs));
-    ASSERT_TRUE(WaitForServer(server));
+    ASSERT_TRUE(StartProgramAndWaitForServer(old, server));
 
     QProcess restarted;
     restarted.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -449,4 +455,73 @@ TEST(Restart, TheNewProgramRunsAfterTheOldOneHasEnded)
     EXPECT_EQ(restarted.state(), QProcess::Running) << "exit code " << restarted.exitCode();
     restarted.terminate();
     EXPECT_TRUE(restarted.waitForFinished(kStuckMs));
+}
+
+// An old instance that does not end within the wait gets nothing: the new
+// start neither hands its link to it nor runs beside it, but says in a
+// message box that the previous copy has not ended, and ends once that is
+// closed.
+TEST(Restart, AnOldInstanceThatDoesNotEndIsReported)
+{
+    const QString server = InstalledServer();
+    const QString linkBook = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             "/Morvansquellith/ZuvoLive-SE/Phonebooks/URI.csv";
+    QProcess old;
+    ASSERT_TRUE(StartProgramAndWaitForServer(old, server));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(linkBook); }));
+
+    QProcess restarted;
+    restarted.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRestartAfterVariable), QString::number(old.processId()));
+    restarted.setProcessEnvironment(environment);
+    restarted.start(QStringLiteral(ZUVO_PROGRAM), {QStringLiteral("zuvo:stillrunning.example")});
+    ASSERT_TRUE(restarted.waitForStarted(kStuckMs));
+    // Its wait runs out (the old one stays), then it says so, or (the fault)
+    // hands its link over and ends.
+    QByteArray said;
+    const bool reported = WaitFor(
+        [&] {
+            said += restarted.readAll();
+            return said.contains("previous copy has not ended") || restarted.state() == QProcess::NotRunning;
+        });
+    said += restarted.readAll();
+    EXPECT_TRUE(reported && said.contains("previous copy has not ended")) << said.toStdString();
+    EXPECT_EQ(restarted.state(), QProcess::Running) << "it ended without its box: exit code " << restarted.exitCode();
+
+    // Closing its box (here: a termination signal, which ends every loop)
+    // ends it as a start that did not happen.
+    restarted.terminate();
+    if (!restarted.waitForFinished(kStuckMs)) {
+        restarted.kill();
+        restarted.waitForFinished(5000);
+        ADD_FAILURE() << "the restarted program did not end on SIGTERM";
+    }
+    EXPECT_EQ(restarted.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(restarted.exitCode(), 1);
+    QFile book(linkBook);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(book.readAll().contains("stillrunning.example"));
+    EXPECT_EQ(old.state(), QProcess::Running);
+    old.terminate();
+    EXPECT_TRUE(old.waitForFinished(kStuckMs));
+    EXPECT_EQ(old.exitCode(), 0);
+}
+
+TEST(Restart, TheReportIsAWarningBoxThroughTheProgramsHook)
+{
+    struct Shown {
+        QMessageBox::Icon icon;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    SetMessageBoxRunner([&shown](QMessageBox* box) {
+        shown.push_back({box->icon(), box->text()});
+        return int(QMessageBox::Ok);
+    });
+    ReportRestartedFromStillRunning();
+    SetMessageBoxRunner(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(shown[0].text.contains("previous copy has not ended")) << shown[0].text.toStdString();
 }
