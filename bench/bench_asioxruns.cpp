@@ -26,6 +26,9 @@ int CountXruns(int period, double seconds, bool withProgram)
     JackServer server;
     JackServerOptions options;
     options.period = period;
+    // Cycles on time, as a real machine's server keeps them: a late client
+    // is an xrun, not a longer cycle.
+    options.synchronous = false;
     if (!server.Start(options)) {
         std::fprintf(stderr, "jackd did not start:\n%s\n", server.log().c_str());
         return -1;

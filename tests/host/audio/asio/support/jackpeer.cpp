@@ -32,7 +32,8 @@ bool JackPeer::Open(const std::string& server, int sources, int recorders, size_
     }
     const bool ports = std::none_of(sources_.begin(), sources_.end(), [](jack_port_t* p) { return !p; }) &&
                        std::none_of(recorders_.begin(), recorders_.end(), [](jack_port_t* p) { return !p; });
-    if (!ports || jack_set_process_callback(client_, processCallback, this) != 0 || jack_activate(client_) != 0) {
+    if (!ports || jack_set_process_callback(client_, processCallback, this) != 0 ||
+        jack_set_xrun_callback(client_, xrunCallback, this) != 0 || jack_activate(client_) != 0) {
         Close();
         return false;
     }
@@ -131,6 +132,12 @@ int JackPeer::processCallback(jack_nframes_t frames, void* self)
         }
         peer->recordedFrames_.store(done + take);
     }
+    return 0;
+}
+
+int JackPeer::xrunCallback(void* self)
+{
+    static_cast<JackPeer*>(self)->xruns_.fetch_add(1);
     return 0;
 }
 

@@ -1,10 +1,11 @@
 // The tests' own JACK client on the test's server: ramp sources (ramp.h) to
 // feed the driver's input ports and recorders for its output ports. Its ports
-// are "src_1", "src_2", ... and "rec_1", "rec_2", ...
+// are "src_1", "src_2", ... and "rec_1", "rec_2", ...; it counts the server's
+// xruns.
 //
 // Threads: the methods on the test's thread; JACK's process thread writes the
 // recordings (into room reserved before) and publishes how far through
-// `recordedFrames`.
+// `recordedFrames`; JACK's notification thread counts xruns.
 #pragma once
 #include <jack/jack.h>
 
@@ -38,6 +39,7 @@ public:
     bool WaitRecorded(size_t frames, double seconds) const;
     // The first `frames` (at most what was recorded) of recorder r.
     std::vector<float> Recording(int recorder, size_t frames) const;
+    int xruns() const { return xruns_.load(); }
     // The largest latency of a port (capture or playback direction).
     long Latency(const std::string& port, bool capture) const;
     // Whether two ports are connected.
@@ -45,6 +47,7 @@ public:
 
 private:
     static int processCallback(jack_nframes_t frames, void* self);
+    static int xrunCallback(void* self);
 
     jack_client_t* client_ = nullptr;
     std::vector<jack_port_t*> sources_;
@@ -53,6 +56,7 @@ private:
     uint64_t sourceFrame_ = 0;                   // process thread only
     std::atomic<bool> recording_{false};         // test thread -> process thread
     std::atomic<size_t> recordedFrames_{0};      // process thread -> test thread
+    std::atomic<int> xruns_{0};
 };
 
 } // namespace asiotest

@@ -64,9 +64,11 @@ bool JackServer::Start(const JackServerOptions& options)
     // cycle on time and runs the graph around a client the machine holds up,
     // which then reads and writes its ports out of turn for as many periods
     // as it is held, while the server reports one xrun for it all.
-    std::vector<std::string> args = {"jackd", "-S", "--no-mlock", "-t", "10000", "-n", name_, "-d", "dummy",
+    std::vector<std::string> args = {"jackd", "--no-mlock", "-t", "10000", "-n", name_, "-d", "dummy",
                                      "-r", std::to_string(options.rate), "-p", std::to_string(options.period),
                                      "-C", std::to_string(options.captures), "-P", std::to_string(options.playbacks)};
+    if (options.synchronous)
+        args.insert(args.begin() + 1, "-S");
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());

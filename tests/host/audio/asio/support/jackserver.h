@@ -3,9 +3,9 @@
 // test program runs with a /dev/shm of its own (OWN_SHM in CMake,
 // tests/support/ownshm.sh), where JACK keeps its servers' sockets and their
 // registry: no other test's server is found there or takes a place in it.
-// It runs synchronously: a cycle waits for every client to finish the one
-// before, however long the machine holds a client up, so audio through the
-// clients comes out whole, only late.
+// For the tests it runs synchronously: a cycle waits for every client to
+// finish the one before, however long the machine holds a client up, so
+// audio through the clients comes out whole, only late.
 #pragma once
 #include <string>
 #include <sys/types.h>
@@ -18,6 +18,10 @@ struct JackServerOptions {
     int period = 1024;
     int captures = 2;
     int playbacks = 2;
+    // Off: the server keeps time as on a real machine, starting each cycle
+    // on time and counting an xrun for a client that is late (what a
+    // benchmark of xruns measures).
+    bool synchronous = true;
 };
 
 class JackServer {
