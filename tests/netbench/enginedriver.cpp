@@ -1,5 +1,6 @@
 #include "netbench/enginedriver.h"
 
+#include "engine/base/byteorder.h"
 #include "engine/base/clock.h"
 #include "engine/base/enginesettings.h"
 #include "engine/dsp/channels.h"
@@ -180,9 +181,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
                         }
                     arrival.length = int32_t(n);
                     if (n >= 12) {
-                        arrival.sequence = buffer[2] << 8 | buffer[3];
-                        arrival.timestamp = uint32_t(buffer[4]) << 24 | uint32_t(buffer[5]) << 16 |
-                                            uint32_t(buffer[6]) << 8 | buffer[7];
+                        arrival.sequence = ReadBe16(buffer + 2);
+                        arrival.timestamp = ReadBe32(buffer + 4);
                     }
                 }
                 if (LiveLibReceiveDatagram(&cell, buffer, int32_t(n)) == 0)
