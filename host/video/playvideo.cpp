@@ -137,7 +137,8 @@ void PlayVideo::StartLocked()
         return; // the running thread takes the new request
     // A thread that has just finished its last request leaves without the
     // mutex; it is joined before it starts again.
-    wait();
+    end_.Join(*this);
+    end_.Starting();
     running_.store(true);
     start();
 }
@@ -151,7 +152,7 @@ void PlayVideo::Stop()
         ++generation_;
         stopped_.notify_all();
     }
-    wait();
+    end_.Join(*this);
 }
 
 void PlayVideo::SetDecoder(VideoDecoder* decoder)
@@ -202,6 +203,7 @@ bool PlayVideo::WaitForAudioClock()
 
 void PlayVideo::run()
 {
+    const ThreadEnd::Mark ended(end_);
     // Each unit's sleep is measured from where playback started, not from
     // the end of the last sleep, so the time spent per step never adds up
     // to a drift against the samples' durations.

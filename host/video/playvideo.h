@@ -18,6 +18,7 @@
 // "VideoDecoder not set", "Cannot Start mp4v file, wrong format ??".
 #pragma once
 #include "host/mp4/mp4file.h"
+#include "host/video/threadend.h"
 
 #include <QString>
 #include <QThread>
@@ -117,4 +118,5 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> playing_{false};
     std::atomic<bool> waitingForAudio_{false};
+    ThreadEnd end_; // joined before a new start and before the delete
 };

@@ -3,6 +3,7 @@
 #include "host/livehost.h"
 #include "host/video/decoder/decoderpreview.h"
 #include "host/video/decoder/mfxdecoder.h"
+#include "host/video/threadend.h"
 
 #include <QThread>
 #include <QUdpSocket>
@@ -32,23 +33,18 @@ public:
     void Finish()
     {
         running_.store(false);
-        wait();
-        // Seen through our own flag, not only through Qt's join: when the
-        // thread has already ended, wait() returns after a look under Qt's
-        // own lock, which the thread sanitizer cannot see, and the delete
-        // that follows would read as racing the thread's last reads.
-        while (!ended_.load(std::memory_order_acquire))
-            QThread::yieldCurrentThread();
+        end_.Join(*this);
+    }
+    void Start()
+    {
+        end_.Starting();
+        start();
     }
 
 protected:
     void run() override
     {
-        // Set when run() has left, its locals gone (declared first, ended last).
-        struct Ended {
-            std::atomic<bool>& flag;
-            ~Ended() { flag.store(true, std::memory_order_release); }
-        } ended{ended_};
+        const ThreadEnd::Mark ended(end_);
         QUdpSocket socket;
         if (!socket.bind(address_, quint16(port_), QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
             bound_.set_value(-1);
@@ -78,7 +74,7 @@ private:
     QHostAddress address_;
     int port_;
     std::atomic<bool> running_{true};
-    std::atomic<bool> ended_{false};
+    ThreadEnd end_;
     std::promise<int> bound_;
 };
 
@@ -100,7 +96,7 @@ VideoDecoder::VideoDecoder(int port, const QString& outputDevice, const PlayoutO
         return;
     receiver_.reset(new H264RtpReceiver(ReceivedUnit, this));
     receiveThread_ = new VideoReceiveThread(this, bindAddress, port_);
-    receiveThread_->start();
+    receiveThread_->Start();
     receiveThread_->setPriority(QThread::TimeCriticalPriority);
     boundPort_.store(receiveThread_->Bound());
     if (boundPort_.load() < 0) {

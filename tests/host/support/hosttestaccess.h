@@ -163,6 +163,14 @@ public:
     std::atomic<int32_t>& runningAudioSystem;
     std::atomic<DatagramTap*>& datagramTap;
     EngineGate& engineGate;
+
+    // The link's protocol, set while the datagram loop may read the settings
+    // record: with the gate closed, as the host's own setters do.
+    void SetProtocol(int32_t protocol)
+    {
+        EngineGateClosed<LiveLib> closed(engineGate, engine);
+        settings.protocol = protocol;
+    }
 };
 
 // Fields(*host).micMuted = true;

@@ -72,12 +72,7 @@ TEST(HostVideoThreads, TheHookSendsWhileTheGuiClosesReopensAndFinishesRecordings
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("t"), -1, QStringLiteral("%b_%n")), 0);
     host->StartEngine(0);
     ASSERT_NE(Fields(*host).engine, nullptr);
-    {
-        // The datagram loop reads the settings record: write it with the
-        // gate closed, as the host's own setters do.
-        EngineGateClosed<LiveLib> closed(Fields(*host).engineGate, Fields(*host).engine);
-        Fields(*host).settings.protocol = ProtocolAvRtp;
-    }
+    Fields(*host).SetProtocol(ProtocolAvRtp);
     Fields(*host).state.store(LiveLinkLive);
     Fields(*host).audioRunning.store(true);
     hosttest::PeerSocket peer;

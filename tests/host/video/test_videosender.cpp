@@ -216,7 +216,7 @@ TEST_F(HostVideo, TheHookDropsOnlyWhileAudioIsNotRunning)
     EXPECT_EQ(VideoEncoderOutputCallback(unit.data(), int(unit.size()), 1000000), int(unit.size()));
     host->StartEngine(0);
     ASSERT_NE(Fields(*host).engine, nullptr);
-    Fields(*host).settings.protocol = ProtocolAvRtp;
+    Fields(*host).SetProtocol(ProtocolAvRtp);
     Fields(*host).state.store(LiveLinkLive);
     OpenVideoSocket(peer.Port());
     // Audio not running: dropped, the one 0.
@@ -263,7 +263,7 @@ TEST_F(HostVideo, EachLinkKindRecordsEveryPictureAndOnlyTheVideoLinkSends)
         const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
         host->StartEngine(0);
         ASSERT_NE(Fields(*host).engine, nullptr);
-        Fields(*host).settings.protocol = c.protocol;
+        Fields(*host).SetProtocol(c.protocol);
         Fields(*host).state.store(c.state);
         Fields(*host).audioRunning.store(true);
         if (c.videoSocket)

@@ -350,6 +350,29 @@ TEST_F(Companions, ShowAtFurtherFromItsIdrThanTheSlotsReachShowsTheLastPictureTh
     EXPECT_EQ(sink.StartTimes(), std::vector<qint64>{48 * 3600});
 }
 
+// Players made, stopped and deleted one after another in one place: each
+// player's thread has ended, its last steps before what follows, as the
+// thread sanitizer sees it, whether it was stopped while playing or ended
+// by itself after a seek.
+TEST_F(Companions, APlayerIsDeletedOnlyAfterItsThreadHasEnded)
+{
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        for (bool stopWhilePlaying : {true, false}) {
+            PlayerWithSink under(Audio("take"));
+            ASSERT_TRUE(under.opened);
+            if (stopWhilePlaying) {
+                ASSERT_TRUE(under.player.Play(true, 0));
+                ASSERT_TRUE(WaitFor([&] { return !under.sink.Times().empty(); }));
+                EXPECT_TRUE(under.player.Play(false, 0));
+            } else {
+                ASSERT_TRUE(under.player.ShowAt(1000));
+                ASSERT_TRUE(WaitFor([&] { return !under.player.Busy(); }));
+            }
+        }
+    }
+}
+
 TEST_F(Companions, PlayFromAPositionAndStopWhilePlaying)
 {
     std::atomic<int64_t> audioClock{0};
