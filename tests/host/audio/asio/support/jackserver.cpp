@@ -36,6 +36,14 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 std::vector<std::string> FilesInShm()
 {
     std::vector<std::string> files;
@@ -96,13 +104,13 @@ bool JackServer::Start(const JackServerOptions& options)
         if (result != 0) {
             return result > 0;
         }
-        const std::string text = log();
+        const std::string text = ReadFile(logPath_);
         const bool threadNotRun =
             std::any_of(std::begin(kThreadStartFailures), std::end(kThreadStartFailures),
                         [&](const char* failure) { return text.find(failure) != std::string::npos; });
         unlink(logPath_.c_str());
         earlierLogs_ += "---- " + name_ + " (ended)\n" + text;
-        if (!threadNotRun) {
+        if (!threadNotRun || i + 1 == kStartAttempts) {
             return false;
         }
         // Seen, not hidden: the test's output says the machine held jackd up.
@@ -213,10 +221,7 @@ void JackServer::removeFilesOfItsName() const
 
 std::string JackServer::log() const
 {
-    std::ifstream file(logPath_);
-    std::stringstream text;
-    text << earlierLogs_ << file.rdbuf();
-    return text.str();
+    return earlierLogs_ + ReadFile(logPath_);
 }
 
 } // namespace asiotest
