@@ -155,7 +155,14 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
             LoopbackEngine::SetCushion(cushion);
             std::chrono::microseconds heldUp{0};
             {
+                // The server's threads run at its real-time priority where the
+                // system grants it; the client library's thread that carries
+                // the streams between the server and this process (the ALSA
+                // plugin's in exclusive mode) is an ordinary one, which a
+                // loaded machine holds up longer. Priority 0 is no real-time
+                // priority: those watches stay ordinary threads.
                 testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
+                testaudio::HoldUpWatch ordinaryHoldUps(0);
                 ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
                 EXPECT_TRUE(Fields(host).audioRunning.load());
                 EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
@@ -164,13 +171,14 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
                 EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
                 EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= played + kRate / 2; }, kDeadlineMs))
                     << LoopbackEngine::OutputFrames() - played << " frames played";
-                heldUp = holdUps.longest();
+                heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
             }
             // Once the stand-in held its cushion, everything the output asked
             // for came from the microphone. A hold-up shorter than the cushion
             // less a render buffer is never heard; a longer one stops the
-            // sound server's streams (or this thread) for that long, and the
-            // output may then ask for that much and a buffer more than came in.
+            // capture stream (in the server, its client library's thread or
+            // this one) for that long while the output plays on, which may
+            // then ask for that much and a buffer more than came in.
             const int64_t renderFrames = int64_t(Fields(host).wasapi->renderFrames());
             const int64_t heldUpFrames = int64_t(heldUp.count()) * kRate / 1000000;
             const int64_t excused = heldUpFrames >= cushion - renderFrames ? heldUpFrames + renderFrames : 0;
