@@ -27,8 +27,10 @@ int CountXruns(int period, double seconds, bool withProgram)
     JackServerOptions options;
     options.period = period;
     // Cycles on time, as a real machine's server keeps them: a late client
-    // is an xrun, not a longer cycle.
+    // is an xrun, not a longer cycle; at real-time priority where the
+    // machine grants it, as a real server runs.
     options.synchronous = false;
+    options.realtime = true;
     if (!server.Start(options)) {
         std::fprintf(stderr, "jackd did not start:\n%s\n", server.log().c_str());
         return -1;

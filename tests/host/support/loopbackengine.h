@@ -46,12 +46,15 @@ public:
         cushionFrames() = 0;
         playing() = false;
     }
-    // The output waits for `frames` in the ring from here on (also after a
-    // stop); only while no device runs.
+    // The output waits for `frames` captured from here on (also after a
+    // stop): what an earlier run left in the ring is dropped, or a start
+    // would play it out as its cushion and then run dry while the input
+    // was still starting. Only while no device runs.
     static void SetCushion(int64_t frames)
     {
         cushionFrames() = frames;
         playing() = false;
+        readFrame() = writeFrame();
     }
     // Starts the host's engine with this stand-in in its place and the
     // microphone on.

@@ -4,6 +4,7 @@
 // stopping and starting again, the microphone's tone heard on the studio
 // sink's monitor at its frequency and level, and a chosen device that is not
 // there.
+#include "holdupwatch.h"
 #include "hostfixture.h"
 #include "loopbackengine.h"
 #include "pulseserver.h"
@@ -147,19 +148,42 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
             SCOPED_TRACE(round);
             const int64_t before = LoopbackEngine::InputFrames();
             const int64_t played = LoopbackEngine::OutputFrames();
+            const int64_t silent = LoopbackEngine::SilentFrames();
             // The output runs on its own clock: a cushion of 100 ms, as the
-            // engine's monitor keeps one.
-            LoopbackEngine::SetCushion(kRate / 10);
-            ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
-            EXPECT_TRUE(Fields(host).audioRunning.load());
-            EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
-            EXPECT_TRUE(Fields(host).wasapi->isRunning());
-            // Half a second each way; once the stand-in held its cushion,
-            // everything the output asked for came from the microphone.
-            EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
-            EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= played + kRate / 2; }, kDeadlineMs))
-                << LoopbackEngine::OutputFrames() - played << " frames played";
-            EXPECT_EQ(LoopbackEngine::SilentFrames(), 0);
+            // engine's monitor keeps one, of audio captured in this run.
+            const int64_t cushion = kRate / 10;
+            LoopbackEngine::SetCushion(cushion);
+            std::chrono::microseconds heldUp{0};
+            {
+                // The server's threads run at its real-time priority where the
+                // system grants it; the client library's thread that carries
+                // the streams between the server and this process (the ALSA
+                // plugin's in exclusive mode) is an ordinary one, which a
+                // loaded machine holds up longer. Priority 0 is no real-time
+                // priority: those watches stay ordinary threads.
+                testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
+                testaudio::HoldUpWatch ordinaryHoldUps(0);
+                ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
+                EXPECT_TRUE(Fields(host).audioRunning.load());
+                EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
+                EXPECT_TRUE(Fields(host).wasapi->isRunning());
+                // Half a second each way.
+                EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
+                EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= played + kRate / 2; }, kDeadlineMs))
+                    << LoopbackEngine::OutputFrames() - played << " frames played";
+                heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
+            }
+            // Once the stand-in held its cushion, everything the output asked
+            // for came from the microphone. A hold-up shorter than the cushion
+            // less a render buffer is never heard; a longer one stops the
+            // capture stream (in the server, its client library's thread or
+            // this one) for that long while the output plays on, which may
+            // then ask for that much and a buffer more than came in.
+            const int64_t renderFrames = int64_t(Fields(host).wasapi->renderFrames());
+            const int64_t heldUpFrames = int64_t(heldUp.count()) * kRate / 1000000;
+            const int64_t excused = heldUpFrames >= cushion - renderFrames ? heldUpFrames + renderFrames : 0;
+            EXPECT_LE(LoopbackEngine::SilentFrames() - silent, excused)
+                << "the machine held a CPU up for " << heldUp.count() / 1000 << " ms";
 
             EXPECT_EQ(host.StopAudio(), 0);
             EXPECT_FALSE(Fields(host).audioRunning.load());

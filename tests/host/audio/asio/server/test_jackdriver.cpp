@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -72,41 +72,31 @@ std::string ShmMountSource()
     return source;
 }
 
-// The files JACK servers and clients leave in /dev/shm (sockets,
-// semaphores, the registry of servers).
-std::vector<std::string> JackFilesInShm()
-{
-    std::vector<std::string> files;
-    if (DIR* dir = opendir("/dev/shm")) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.compare(0, 4, "jack") == 0) {
-                files.push_back(name);
-            }
-        }
-        closedir(dir);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // Runs first: JACK keeps every server of the user on the machine in one
 // registry in /dev/shm, eight places that a killed server keeps for ever, and
 // lists their sockets there, so tests that start servers at once took each
 // other's places and found each other's servers. Each test has a /dev/shm of
-// its own (tests/support/ownshm.sh, which ctest runs it under).
+// its own (tests/support/ownshm.sh, which ctest runs it under). The registry
+// and the metadata database that servers and clients share stay there once
+// made (also from an earlier run of this test in the same process): what must
+// not be there is a server's socket, semaphore or memory, before its server
+// starts or after it stopped.
 TEST(JackServerOfItsOwn, ATestSeesNoServerButItsOwn)
 {
     if (std::getenv("ZUVO_SHARED_SHM")) {
         GTEST_SKIP() << "no mount namespace could be made here: /dev/shm is the machine's";
     }
     EXPECT_EQ(ShmMountSource(), "zuvo-test-shm") << "run under tests/support/ownshm.sh";
-    EXPECT_EQ(JackFilesInShm(), std::vector<std::string>()) << "JACK files of other servers";
+    EXPECT_EQ(JackServerFilesInShm(), std::vector<std::string>()) << "JACK files of other servers";
     JackServer server;
     ASSERT_TRUE(server.Start()) << server.log();
+    const std::vector<std::string> running = JackServerFilesInShm();
+    EXPECT_NE(std::find(running.begin(), running.end(), "jack_" + server.name() + "_" + std::to_string(getuid()) + "_0"), running.end())
+        << "the server's socket is seen where it is looked for";
     EXPECT_EQ(DriverNames(), std::vector<std::string>{server.driverName()});
     server.Stop();
     EXPECT_EQ(DriverNames(), std::vector<std::string>());
+    EXPECT_EQ(JackServerFilesInShm(), std::vector<std::string>()) << "what the stopped server left";
 }
 
 class JackDriver : public ::testing::Test {

@@ -2,10 +2,13 @@
 
 #include "host/audio/asio/jackclient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/prctl.h>
@@ -23,6 +26,35 @@ namespace {
 
 constexpr auto kStartDeadline = std::chrono::seconds(30);
 constexpr auto kStopDeadline = std::chrono::seconds(15);
+constexpr int kStartAttempts = 3;
+
+// What jackd writes when a thread it started did not run within its bound.
+const char* const kThreadStartFailures[] = {"Cannot start thread", "cannot start thread", "Start thread error"};
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> FilesInShm()
+{
+    std::vector<std::string> files;
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* entry = readdir(dir))
+            files.emplace_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 std::string uniqueName()
 {
@@ -44,6 +76,18 @@ bool exitedWithin(pid_t pid, std::chrono::steady_clock::duration limit)
 
 } // namespace
 
+std::vector<std::string> JackServerFilesInShm()
+{
+    std::vector<std::string> files;
+    for (const std::string& name : FilesInShm()) {
+        if (name == "jack-shm-registry" || StartsWith(name, "jack_db-"))
+            continue;
+        if (StartsWith(name, "jack_") || StartsWith(name, "jack-"))
+            files.push_back(name);
+    }
+    return files;
+}
+
 JackServer::~JackServer()
 {
     Stop();
@@ -54,6 +98,29 @@ bool JackServer::Start(const JackServerOptions& options)
     if (pid_ > 0) {
         return false;
     }
+    earlierLogs_.clear();
+    for (int i = 0; i < kStartAttempts; ++i) {
+        const int result = attempt(options);
+        if (result != 0) {
+            return result > 0;
+        }
+        const std::string text = ReadFile(logPath_);
+        const bool threadNotRun =
+            std::any_of(std::begin(kThreadStartFailures), std::end(kThreadStartFailures),
+                        [&](const char* failure) { return text.find(failure) != std::string::npos; });
+        unlink(logPath_.c_str());
+        earlierLogs_ += "---- " + name_ + " (ended)\n" + text;
+        if (!threadNotRun || i + 1 == kStartAttempts) {
+            return false;
+        }
+        // Seen, not hidden: the test's output says the machine held jackd up.
+        std::fprintf(stderr, "jackd %s could not start a thread in time; starting it again\n", name_.c_str());
+    }
+    return false;
+}
+
+int JackServer::attempt(const JackServerOptions& options)
+{
     name_ = uniqueName();
     logPath_ = "/tmp/" + name_ + ".log";
     // -t: the server waits this long for a client before it drops it; the
@@ -64,11 +131,14 @@ bool JackServer::Start(const JackServerOptions& options)
     // cycle on time and runs the graph around a client the machine holds up,
     // which then reads and writes its ports out of turn for as many periods
     // as it is held, while the server reports one xrun for it all.
+    // -r: no real-time scheduling for the server and its clients.
     std::vector<std::string> args = {"jackd", "--no-mlock", "-t", "10000", "-n", name_, "-d", "dummy",
                                      "-r", std::to_string(options.rate), "-p", std::to_string(options.period),
                                      "-C", std::to_string(options.captures), "-P", std::to_string(options.playbacks)};
     if (options.synchronous)
         args.insert(args.begin() + 1, "-S");
+    if (!options.realtime)
+        args.insert(args.begin() + 1, "-r");
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -86,7 +156,7 @@ bool JackServer::Start(const JackServerOptions& options)
     envp.push_back(nullptr);
     const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (log < 0) {
-        return false;
+        return -1;
     }
     pid_ = fork();
     if (pid_ == 0) {
@@ -101,22 +171,23 @@ bool JackServer::Start(const JackServerOptions& options)
     }
     close(log);
     if (pid_ < 0) {
-        return false;
+        return -1;
     }
     const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1; // it ended: the log says why
-            return false;
+            removeFilesOfItsName();
+            return 0;
         }
         if (jack_client_t* probe = OpenJackClient("zuvo-test-probe", name_)) {
             CloseJackClient(probe);
-            return true;
+            return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     Stop();
-    return false;
+    return -1;
 }
 
 void JackServer::Stop()
@@ -130,15 +201,27 @@ void JackServer::Stop()
         waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
+    removeFilesOfItsName();
     unlink(logPath_.c_str());
+}
+
+void JackServer::removeFilesOfItsName() const
+{
+    // jack_<server>_<uid>_<n> (sockets) and jack_sem.<uid>_<server>_<client>
+    // (semaphores). The shared memory segments are numbered, not named: what
+    // a killed server held stays until the test's /dev/shm goes with it.
+    const std::string socketPrefix = "jack_" + name_ + "_";
+    const std::string semaphoreInfix = "_" + name_ + "_";
+    for (const std::string& file : FilesInShm()) {
+        if (StartsWith(file, socketPrefix) ||
+            (StartsWith(file, "jack_sem.") && file.find(semaphoreInfix) != std::string::npos))
+            unlink(("/dev/shm/" + file).c_str());
+    }
 }
 
 std::string JackServer::log() const
 {
-    std::ifstream file(logPath_);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return earlierLogs_ + ReadFile(logPath_);
 }
 
 } // namespace asiotest

@@ -9,6 +9,7 @@
 #pragma once
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace asiotest {
 
@@ -22,7 +23,21 @@ struct JackServerOptions {
     // on time and counting an xrun for a client that is late (what a
     // benchmark of xruns measures).
     bool synchronous = true;
+    // Off: the server and its clients' audio threads run at ordinary
+    // priority. Synchronous cycles need no real-time scheduling to come out
+    // whole, and a server's real-time threads (and its clients', which JACK
+    // makes real-time too) working slowly under a sanitizer take whole CPUs
+    // from everything else on a small machine, other tests' servers starting
+    // up among them. On for a server that keeps time as a real one does.
+    bool realtime = false;
 };
+
+// The JACK files in /dev/shm that belong to a server: its sockets,
+// semaphores and shared memory segments (jack_<server>_..., jack_sem...,
+// jack-<uid>-<n>). A server that stops cleanly removes its own; what stays
+// is the user's bookkeeping that every server and client shares (the
+// registry of servers, the metadata database), which is not listed here.
+std::vector<std::string> JackServerFilesInShm();
 
 class JackServer {
 public:
@@ -32,8 +47,14 @@ public:
     JackServer& operator=(const JackServer&) = delete;
 
     // Starts the server and waits (generously) until a client can open on it.
+    // jackd gives a thread it starts a second to run before it gives up
+    // ("Cannot start thread") and exits; a machine that holds the new thread
+    // up that long is started again, three attempts in all (the failed
+    // attempts' logs are kept in log()); any other end of the server fails
+    // the start at once.
     bool Start(const JackServerOptions& options = JackServerOptions());
-    // Ends it (SIGTERM, then SIGKILL if it lingers) and waits for it.
+    // Ends it (SIGTERM, then SIGKILL if it lingers) and waits for it; removes
+    // what a killed server leaves under its name in /dev/shm.
     void Stop();
     bool running() const { return pid_ > 0; }
     const std::string& name() const { return name_; }
@@ -43,9 +64,16 @@ public:
     std::string log() const;
 
 private:
+    // One attempt: 1 when the server runs, 0 when it ended (the log says
+    // why), -1 when it neither came up nor ended in time.
+    int attempt(const JackServerOptions& options);
+    // Removes the server's sockets and semaphores (named after it).
+    void removeFilesOfItsName() const;
+
     pid_t pid_ = -1;
     std::string name_;
     std::string logPath_;
+    std::string earlierLogs_; // of attempts that failed to start a thread
 };
 
 } // namespace asiotest
