@@ -26,11 +26,6 @@ namespace {
 
 constexpr auto kStartDeadline = std::chrono::seconds(30);
 constexpr auto kStopDeadline = std::chrono::seconds(15);
-constexpr int kStartAttempts = 3;
-
-// What jackd writes when a thread it started did not run within its bound.
-const char* const kThreadStartFailures[] = {"Cannot start thread", "cannot start thread", "Start thread error"};
-
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -98,29 +93,6 @@ bool JackServer::Start(const JackServerOptions& options)
     if (pid_ > 0) {
         return false;
     }
-    earlierLogs_.clear();
-    for (int i = 0; i < kStartAttempts; ++i) {
-        const int result = attempt(options);
-        if (result != 0) {
-            return result > 0;
-        }
-        const std::string text = ReadFile(logPath_);
-        const bool threadNotRun =
-            std::any_of(std::begin(kThreadStartFailures), std::end(kThreadStartFailures),
-                        [&](const char* failure) { return text.find(failure) != std::string::npos; });
-        unlink(logPath_.c_str());
-        earlierLogs_ += "---- " + name_ + " (ended)\n" + text;
-        if (!threadNotRun || i + 1 == kStartAttempts) {
-            return false;
-        }
-        // Seen, not hidden: the test's output says the machine held jackd up.
-        std::fprintf(stderr, "jackd %s could not start a thread in time; starting it again\n", name_.c_str());
-    }
-    return false;
-}
-
-int JackServer::attempt(const JackServerOptions& options)
-{
     name_ = uniqueName();
     logPath_ = "/tmp/" + name_ + ".log";
     // -t: the server waits this long for a client before it drops it; the
@@ -156,7 +128,7 @@ int JackServer::attempt(const JackServerOptions& options)
     envp.push_back(nullptr);
     const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (log < 0) {
-        return -1;
+        return false;
     }
     pid_ = fork();
     if (pid_ == 0) {
@@ -171,23 +143,23 @@ int JackServer::attempt(const JackServerOptions& options)
     }
     close(log);
     if (pid_ < 0) {
-        return -1;
+        return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1; // it ended: the log says why
             removeFilesOfItsName();
-            return 0;
+            return false;
         }
         if (jack_client_t* probe = OpenJackClient("zuvo-test-probe", name_)) {
             CloseJackClient(probe);
-            return 1;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     Stop();
-    return -1;
+    return false;
 }
 
 void JackServer::Stop()
@@ -221,7 +193,7 @@ void JackServer::removeFilesOfItsName() const
 
 std::string JackServer::log() const
 {
-    return earlierLogs_ + ReadFile(logPath_);
+    return ReadFile(logPath_);
 }
 
 } // namespace asiotest

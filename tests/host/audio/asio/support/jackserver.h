@@ -47,11 +47,6 @@ public:
     JackServer& operator=(const JackServer&) = delete;
 
     // Starts the server and waits (generously) until a client can open on it.
-    // jackd gives a thread it starts a second to run before it gives up
-    // ("Cannot start thread") and exits; a machine that holds the new thread
-    // up that long is started again, three attempts in all (the failed
-    // attempts' logs are kept in log()); any other end of the server fails
-    // the start at once.
     bool Start(const JackServerOptions& options = JackServerOptions());
     // Ends it (SIGTERM, then SIGKILL if it lingers) and waits for it; removes
     // what a killed server leaves under its name in /dev/shm.
@@ -64,16 +59,12 @@ public:
     std::string log() const;
 
 private:
-    // One attempt: 1 when the server runs, 0 when it ended (the log says
-    // why), -1 when it neither came up nor ended in time.
-    int attempt(const JackServerOptions& options);
     // Removes the server's sockets and semaphores (named after it).
     void removeFilesOfItsName() const;
 
     pid_t pid_ = -1;
     std::string name_;
     std::string logPath_;
-    std::string earlierLogs_; // of attempts that failed to start a thread
 };
 
 } // namespace asiotest
