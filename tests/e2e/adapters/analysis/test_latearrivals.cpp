@@ -153,6 +153,27 @@ TEST(LateArrivals, ABreakIsTheReceiversWhereItSaidItResynchronisedOrConcealedALa
     }
 }
 
+TEST(LateArrivals, AConcealmentAfterTheStreamsLastPacketIsItsEnd)
+{
+    // The packets stop after packet 200 (due in block 410); the receiver
+    // conceals in blocks 411 to 420.
+    std::vector<double> tone;
+    netbench::DriverResult run = SyntheticRun(-1, 0, &tone);
+    SayLinkState(&run, LinkConcealed, 411, 421);
+    const netbench::DriverResult whole = run;
+    run.arrivals.resize(201);
+    const ArrivalJudgement ended = JudgeArrivals(run, tone, 8000);
+    ASSERT_EQ(ended.receiverSpans.size(), 1u) << ended.summary;
+    EXPECT_NE(LateArrivalExcuse(ended, kRunRate, 412 * kRunBlock).find("after the stream's last one"),
+              std::string::npos);
+    EXPECT_TRUE(LateArrivalExcuse(ended, kRunRate, 405 * kRunBlock).empty());
+    // The same concealment with the stream going on and every packet in time
+    // is the engine's.
+    const ArrivalJudgement going = JudgeArrivals(whole, tone, 8000);
+    EXPECT_TRUE(going.receiverSpans.empty()) << going.summary;
+    EXPECT_TRUE(LateArrivalExcuse(going, kRunRate, 412 * kRunBlock).empty());
+}
+
 TEST(LateArrivals, ARestartAfterTheOutputRanDryExcusesItsGapAndTheToneComingBack)
 {
     // The output ran dry in block 200 (asked for at 2 s) and the tone came

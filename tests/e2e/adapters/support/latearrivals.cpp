@@ -137,8 +137,14 @@ ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::
         if (afterStart && state == LinkConcealed) {
             // A concealment is decided up to a block before the block that
             // lacks the packet is asked for; the late packet comes after that.
+            // One after which no packet came at all followed the stream's end
+            // (the receiver cannot tell it from a late packet).
             const int64_t fromUs = result.outputAskedUs[a] - blockUs;
             const int64_t toUs = b < blocks ? result.outputAskedUs[b] : INT64_MAX;
+            bool cameLater = false;
+            for (const netbench::DatagramArrival& d : result.arrivals)
+                cameLater = cameLater || (d.sequence >= 0 && d.handedUs >= fromUs);
+            explained = !cameLater;
             for (const Packet& p : packets)
                 explained = explained || (p.marginUs < 0 && p.handedUs >= fromUs && p.handedUs <= toUs);
         }
@@ -196,7 +202,8 @@ std::string LateArrivalExcuse(const ArrivalJudgement& judgement, int outputRate,
                        "%.3f s"
                  : span.state == LinkWaiting
                      ? "the output ran dry and the receiver restarted the stream in the output from %.3f s to %.3f s"
-                     : "the receiver concealed in the output from %.3f s to %.3f s while a packet came late",
+                     : "the receiver concealed in the output from %.3f s to %.3f s while a packet came late or "
+                       "after the stream's last one",
                  double(span.beginFrame) / outputRate, double(span.endFrame) / outputRate);
         return text;
     }

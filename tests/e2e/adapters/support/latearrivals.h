@@ -20,7 +20,8 @@
 // driver keeps for each output block: a break within the blocks it said
 // LinkResynced (after the tone began playing, so not the start's fill) is
 // the receiver's deliberate cut, and a break within the blocks it said
-// LinkConcealed is the machine's when a packet came late while it did, and
+// LinkConcealed is the machine's when a packet came late while it did (or
+// the stream's end when no packet came after it), and
 // one from where it said LinkWaiting (its output ran dry and it restarted the
 // stream) to where the tone came back is its restart's. A
 // break neither explains is the engine's.
