@@ -245,6 +245,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
             result->outputAskedUs.push_back(MonotonicUs());
         LiveLibAudioOut(&cell, out.data(), block);
         result->outputBlockUs.push_back(MonotonicUs());
+        if (config.recordTimes)
+            result->outputLinkStates.push_back(settings.linkState.load() & kReceiveLinkStateMask);
         result->output.samples.insert(result->output.samples.end(), out.begin(), out.end());
         if (config.realTime) {
             const int64_t dueUs = startUs + (done + block) * 1000000 / config.inputRate;

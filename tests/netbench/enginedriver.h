@@ -96,6 +96,9 @@ struct DriverResult {
     // that came, in arrival order (at most DriverConfig's duration at 1000 a
     // second; more are counted in arrivalsDropped).
     std::vector<int64_t> outputAskedUs;
+    // With recordTimes: the receiver's link state (ReceiveLinkState, the low
+    // bits of EngineSettings::linkState) once block k was taken.
+    std::vector<int32_t> outputLinkStates;
     std::vector<DatagramArrival> arrivals;
     uint64_t arrivalsDropped = 0;
     std::string error;                // why the run could not be set up

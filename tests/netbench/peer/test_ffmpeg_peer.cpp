@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -29,10 +30,49 @@ using namespace netbench;
 
 namespace {
 
+// What the kernel says of the UDP socket bound to port (ffmpeg binds it on
+// every address): the bytes waiting in its queue and the datagrams it
+// dropped because the queue was full (false when no such socket is listed).
+bool FfmpegSocketQueue(uint16_t port, long* queued, long* drops)
+{
+    char wanted[8];
+    snprintf(wanted, sizeof wanted, ":%04X", unsigned(port));
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, field;
+        fields >> slot >> local >> remote >> state >> queues;
+        if (local.size() < 5 || local.compare(local.size() - 5, 5, wanted) != 0)
+            continue;
+        const size_t colon = queues.find(':');
+        *queued = colon == std::string::npos ? -1 : std::strtol(queues.c_str() + colon + 1, nullptr, 16);
+        *drops = -1;
+        while (fields >> field)
+            *drops = std::strtol(field.c_str(), nullptr, 10); // the last column
+        return true;
+    }
+    return false;
+}
+
+// A generous end for a peer that is stuck: a loaded machine only makes
+// ffmpeg slower to start and to work through what it has queued.
+constexpr int kPeerDeadlineMs = 60000;
+// ffmpeg's receive queue: the kernel holds what comes while ffmpeg is held
+// up (still starting after it bound its port, or not scheduled). ffmpeg's
+// own default (768 KB of the kernel's accounting, which counts some 2 KB per
+// datagram of these sizes) holds about 340 packets, less than the 375 of the
+// longest case: a loaded machine that held ffmpeg up for most of the stream
+// made the kernel drop the last ones, and ffmpeg then waited for them. This
+// holds every case whole (the kernel grants up to net.core.rmem_max).
+constexpr int kReceiveBufferBytes = 4 << 20;
+
 struct Peer {
     pid_t pid = -1;
+    uint16_t port = 0;
     std::string directory;
     std::string output;
+    std::string log;
 
     ~Peer()
     {
@@ -59,38 +99,72 @@ struct Peer {
         directory = pattern;
         const std::string sdp = directory + "/stream.sdp";
         output = directory + "/decoded.raw";
+        log = directory + "/ffmpeg.log";
+        this->port = port;
         std::ofstream(sdp) << "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=zuvo test\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                            << "m=audio " << port << " RTP/AVP " << payloadType << "\r\n"
                            << "a=rtpmap:" << payloadType << " " << rtpmap << "\r\n";
         std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
                                          "-protocol_whitelist", "file,udp,rtp", "-reorder_queue_size", "0",
+                                         "-buffer_size", std::to_string(kReceiveBufferBytes),
                                          "-i", sdp, "-frames:a", std::to_string(packets),
                                          "-c:a", "pcm_s32le", "-f", "s32le", "-y", output};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
             pid = -1;
             return false;
         }
-        return testsupport::WaitUdpPortBound(port, 5000);
+        return testsupport::WaitUdpPortBound(port, kPeerDeadlineMs);
     }
 
-    // Waits for ffmpeg to end by itself; false when it fails or has not
-    // received every packet within a few seconds (then it is killed).
-    bool Finish()
+    // Waits for ffmpeg to end by itself; false when it fails, when the
+    // kernel dropped datagrams at its socket (it would wait for them for
+    // ever) or when it is stuck (then it is killed), with what happened in
+    // *why: how it ended, what the kernel dropped, how much it wrote and what
+    // it said.
+    bool Finish(std::string* why)
     {
         int status = 0;
-        for (int i = 0; i < 500; ++i) {
+        for (int waited = 0; waited < kPeerDeadlineMs; waited += 10) {
             pid_t done = waitpid(pid, &status, WNOHANG);
             if (done == pid) {
                 pid = -1;
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    return true;
+                *why = "ffmpeg ended with status " + std::to_string(status) + "; " + Said();
+                return false;
             }
+            long queued = -1;
+            long drops = -1;
+            if (FfmpegSocketQueue(port, &queued, &drops) && drops > 0)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        long queued = -1;
+        long drops = -1;
+        const bool listed = FfmpegSocketQueue(port, &queued, &drops);
+        *why = "ffmpeg did not end; " +
+               (listed ? "the kernel dropped " + std::to_string(drops) + " datagrams at its socket, " +
+                             std::to_string(queued) + " bytes were still queued there"
+                       : std::string("its socket was gone")) +
+               "; it had written " + std::to_string(Decoded().size()) + " samples; " + Said();
         return false;
+    }
+
+    std::string Said() const
+    {
+        std::ifstream file(log);
+        std::stringstream text;
+        text << file.rdbuf();
+        return "its messages: \"" + text.str() + "\"";
     }
 
     std::vector<int32_t> Decoded() const
@@ -153,7 +227,8 @@ TEST(FfmpegPeer, LinearPcmIsDecodedSampleExact)
         DriverResult result;
         ASSERT_TRUE(RunEngine(config, &result));
         ASSERT_EQ(result.frameSize, c.framesPerPacket);
-        ASSERT_TRUE(peer.Finish()) << "ffmpeg failed or missed packets";
+        std::string why;
+        ASSERT_TRUE(peer.Finish(&why)) << why;
 
         // Every packet's samples, nothing else, in order.
         ASSERT_EQ(result.transmitted.size(), input.size());

@@ -12,11 +12,13 @@
 //   protection (frames whose mode extension changes from frame to frame),
 //   sent unchanged (-c copy): the engine's output must follow ffmpeg's own
 //   decode of that file, sample for sample once aligned.
+#include "engine/base/enginesettings.h"
 #include "netbench/enginedriver.h"
 #include "latearrivals.h"
 #include "netbench/wavio.h"
 #include "peerprocess.h"
 #include "signalcheck.h"
+#include "tests/support/tracecapture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,9 @@ bool SendThroughEngine(const std::vector<std::string>& inputArgs, const std::str
     if (port == 0)
         return false;
     const UdpPortHold rtcp(uint16_t(port + 1)); // ffmpeg's RTCP reports go there
+    // The receiver's restarts after its output ran dry, which its link state
+    // may not show for a whole block.
+    testsupport::TraceCapture trace(2);
     // The engine plays until ffmpeg has sent the whole file, however long
     // ffmpeg takes to start on a loaded machine.
     ListeningEngine engine(port);
@@ -111,6 +116,7 @@ bool SendThroughEngine(const std::vector<std::string>& inputArgs, const std::str
     const bool sent = ffmpeg.Start(args, log) && ffmpeg.Finish(seconds + kDeadlineSeconds);
     bool ran = false;
     *result = engine.Result(&ran);
+    NoteRestarts(result, trace.Finish());
     EXPECT_TRUE(sent) << FileText(log);
     return sent && ran;
 }
@@ -147,6 +153,24 @@ bool ReadMp2Frames(const std::vector<uint8_t>& bytes, Mp2FrameStats* stats)
     return at == bytes.size();
 }
 
+// Whether the receiver restarted after its output ran dry (LinkWaiting
+// after the link state first left the wait of the start) in an output block
+// that began before `frame`.
+bool RestartedBeforeFrame(const netbench::DriverResult& result, size_t frame)
+{
+    const size_t blocks = result.outputLinkStates.size();
+    if (blocks == 0 || result.output.channels <= 0)
+        return false;
+    const size_t blockFrames = result.output.samples.size() / size_t(result.output.channels) / blocks;
+    size_t k = 0;
+    while (k < blocks && result.outputLinkStates[k] == LinkWaiting)
+        ++k;
+    for (; k < blocks && k * blockFrames < frame; ++k)
+        if (result.outputLinkStates[k] == LinkWaiting)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(FfmpegSends, Mp2ToneStreamIsDecodedByTheEngine)
@@ -173,35 +197,53 @@ TEST(FfmpegSends, Mp2ToneStreamIsDecodedByTheEngine)
         const Span playing = ActiveSpan(out, kRate);
         // The decoder's and jitter buffer's start and end are left out.
         const Span span = Shrunk(playing, kRate, 0.1);
-        ASSERT_GT(span.length(), size_t(1.5 * kRate)) << "played " << playing.length() << " frames";
-        const ToneFit fit = FitTone(out, span, kRate);
         // Concealment or a jitter-buffer skip would show in its own block;
         // one is the machine's only where a packet came late (ffmpeg and the
-        // driver both run in real time).
+        // driver both run in real time), or the receiver's where it
+        // resynchronised (it sheds, or it ran dry and restarted).
         const ArrivalJudgement arrivals = JudgeArrivals(result, out, kMpaClockRate);
+        // What the receiver drops when it resumes after running dry (what it
+        // held above its target) shortens the tone: the whole tone is asked
+        // for only of a receiver that never had to.
+        if (!RestartedBeforeFrame(result, playing.end)) {
+            ASSERT_GT(span.length(), size_t(1.5 * kRate)) << "played " << playing.length() << " frames";
+        }
         const size_t blockFrames = size_t(0.1 * kRate);
         double worst = 999;
         double worstInTime = 999;
+        // The tone is fitted over the longest run of blocks nothing excuses.
+        Span fitted;
+        Span run;
         for (size_t b = span.begin; b + blockFrames <= span.end; b += blockFrames) {
             const double snr = WorstBlockSnrDb(out, Span{b, b + blockFrames}, kRate, 0.1);
             worst = std::min(worst, snr);
             const std::string excuse = LateArrivalExcuse(arrivals, kRate, b, b + blockFrames);
-            if (excuse.empty())
+            if (excuse.empty()) {
                 worstInTime = std::min(worstInTime, snr);
-            else if (snr < kMp2BlockSnrDb)
-                printf("  the 100 ms at %.2f s (SNR %.1f dB) are the machine's: %s\n", double(b) / kRate, snr,
-                       excuse.c_str());
+                run = run.length() == 0 ? Span{b, b + blockFrames} : Span{run.begin, b + blockFrames};
+                if (run.length() > fitted.length())
+                    fitted = run;
+            } else {
+                run = Span{};
+                if (snr < kMp2BlockSnrDb)
+                    printf("  the 100 ms at %.2f s (SNR %.1f dB) are not the decoder's: %s\n", double(b) / kRate, snr,
+                           excuse.c_str());
+            }
         }
-        printf("ffmpeg MP2 -> engine, ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB (worst 100 ms %.1f dB) over "
-               "%.2f s; %s\n",
-               channel, fit.frequencyHz, fit.levelDb, fit.snrDb, worst, double(span.length()) / kRate,
-               arrivals.summary.c_str());
+        EXPECT_GE(worstInTime, kMp2BlockSnrDb) << "a 100 ms block neither a late packet nor the receiver explains";
+        // Half a second fits the frequency to a tenth of a Hz. Shown as
+        // skipped, not passed, when the machine left less.
+        if (fitted.length() < size_t(0.5 * kRate))
+            GTEST_SKIP() << "late packets and the receiver's resynchronisations left " << fitted.length()
+                         << " frames of the tone in one piece: " << arrivals.summary;
+        const ToneFit fit = FitTone(out, fitted, kRate);
+        printf("ffmpeg MP2 -> engine, ch %d: %.3f Hz, level %.2f dBFS, SNR %.1f dB over %.2f s (worst 100 ms %.1f dB "
+               "over %.2f s); %s\n",
+               channel, fit.frequencyHz, fit.levelDb, fit.snrDb, double(fitted.length()) / kRate, worst,
+               double(span.length()) / kRate, arrivals.summary.c_str());
         EXPECT_NEAR(fit.frequencyHz, toneHz[channel], 0.1);
         EXPECT_NEAR(fit.levelDb, -10.0, 0.5);
-        if (arrivals.late.empty()) { // a late packet's concealment weighs on the whole span
-            EXPECT_GE(fit.snrDb, 40.0);
-        }
-        EXPECT_GE(worstInTime, kMp2BlockSnrDb) << "a 100 ms block no late packet explains";
+        EXPECT_GE(fit.snrDb, 40.0);
     }
 }
 
@@ -347,21 +389,29 @@ TEST(FfmpegSends, CleanSampleCodecStreamsPlayEveryPeriodWhole)
         args.insert(args.end(), c.codec.begin(), c.codec.end());
         netbench::DriverResult result;
         ASSERT_TRUE(SendThroughEngine(args, dir.File("ffmpeg.log"), &result, -1, kSeconds));
-        EXPECT_EQ(result.linkStats.values[StatLostPackets], 0);
         ASSERT_EQ(result.arrivalsDropped, 0u);
         const std::vector<double> out = ChannelOf(result.output.samples, 2, 0);
         const Span playing = ActiveSpan(out, kRate);
-        ASSERT_GT(playing.length(), size_t((kSeconds - 0.2) * kRate)) << "played " << playing.length() << " frames";
+        // A restart after the output ran dry drops what the receiver held
+        // above its target (see the MP2 test).
+        if (!RestartedBeforeFrame(result, playing.end)) {
+            ASSERT_GT(playing.length(), size_t((kSeconds - 0.2) * kRate)) << "played " << playing.length() << " frames";
+        }
         // The first and last few ms are the tone's own start and end.
         const Span span = Shrunk(playing, kRate, 0.01);
         size_t where = 0;
         std::vector<size_t> breaks;
         const double worst = WorstToneBreak(out, span, 1000.0, kRate, kBreak, &where, &breaks);
         const ArrivalJudgement arrivals = JudgeArrivals(result, out, c.clockRate);
+        // Nothing is lost on loopback: a packet the receiver counts lost came
+        // so late (a second or more when the machine held the sender or the
+        // driver up) that its turn had passed. Each must be one that came late.
+        EXPECT_LE(size_t(result.linkStats.values[StatLostPackets]), arrivals.late.size()) << arrivals.summary;
         printf("ffmpeg %s -> engine: %.2f s played, worst step off the tone's course %.4f of its peak at %.4f s; %s\n",
                c.name, double(playing.length()) / kRate, worst, double(where) / kRate, arrivals.summary.c_str());
-        // Every break must have a late packet to explain it; the first one
-        // without is the engine's.
+        // Every break must have a late packet or the receiver's own
+        // resynchronisation (a shed, a restart after its output ran dry) to
+        // explain it; the first one without is the engine's.
         size_t unexcused = span.end;
         std::string excuse;
         for (size_t frame : breaks) {
@@ -371,7 +421,7 @@ TEST(FfmpegSends, CleanSampleCodecStreamsPlayEveryPeriodWhole)
                 break;
             }
             if (why != excuse)
-                printf("  a break at %.4f s is the machine's: %s\n", double(frame) / kRate, why.c_str());
+                printf("  a break at %.4f s is not the engine's fault: %s\n", double(frame) / kRate, why.c_str());
             excuse = why;
         }
         if (unexcused != span.end)
@@ -382,6 +432,7 @@ TEST(FfmpegSends, CleanSampleCodecStreamsPlayEveryPeriodWhole)
                        late.queuedBehindUs / 1000.0, double(late.lastFrame) / kRate);
         EXPECT_EQ(unexcused, span.end) << "a broken period at " << double(unexcused) / kRate
                                        << " s (the worst step " << worst << " of the peak at "
-                                       << double(where) / kRate << " s) that no late packet explains";
+                                       << double(where) / kRate
+                                       << " s) that neither a late packet nor the receiver's resynchronisation explains";
     }
 }

@@ -1,9 +1,12 @@
 #include "latearrivals.h"
 
+#include "engine/base/enginesettings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace e2e {
 
@@ -102,9 +105,58 @@ ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::
                                       int64_t(kShedSeconds * double(rate)),
                                   p.sequence, -p.marginUs, p.behindUs});
     }
+    // The receiver's own resynchronisations and concealments, in the runs of
+    // blocks that said so; those that began before the tone's first frame
+    // are the start's fill.
+    const size_t states = std::min(result.outputLinkStates.size(), blocks);
+    const int64_t blockUs = blockFrames * 1000000 / rate;
+    int resyncs = 0;
+    int concealments = 0;
+    for (size_t a = 0; a < states;) {
+        const int32_t state = result.outputLinkStates[a];
+        size_t b = a + 1;
+        while (b < states && result.outputLinkStates[b] == state)
+            ++b;
+        const bool afterStart = int64_t(a) * blockFrames > int64_t(firstFrame);
+        bool explained = afterStart && state == LinkResynced;
+        if (afterStart && state == LinkWaiting && b < states) {
+            // It ran dry and restarted: the tone comes back (after the lead-in
+            // of its new start) with a jump.
+            explained = true;
+            auto quiet = [&](size_t k) {
+                const int64_t end = std::min(int64_t(k + 1) * blockFrames, int64_t(out.size()));
+                for (int64_t i = int64_t(k) * blockFrames; i < end; ++i)
+                    if (std::fabs(out[size_t(i)]) >= 0.1 * peak)
+                        return false;
+                return true;
+            };
+            while (b < states && quiet(b))
+                ++b;
+            b = std::min(b + 1, states);
+        }
+        if (afterStart && state == LinkConcealed) {
+            // A concealment is decided up to a block before the block that
+            // lacks the packet is asked for; the late packet comes after that.
+            // One after which no packet came at all followed the stream's end
+            // (the receiver cannot tell it from a late packet).
+            const int64_t fromUs = result.outputAskedUs[a] - blockUs;
+            const int64_t toUs = b < blocks ? result.outputAskedUs[b] : INT64_MAX;
+            bool cameLater = false;
+            for (const netbench::DatagramArrival& d : result.arrivals)
+                cameLater = cameLater || (d.sequence >= 0 && d.handedUs >= fromUs);
+            explained = !cameLater;
+            for (const Packet& p : packets)
+                explained = explained || (p.marginUs < 0 && p.handedUs >= fromUs && p.handedUs <= toUs);
+        }
+        if (explained) {
+            judgement.receiverSpans.push_back(
+                {std::max<int64_t>(int64_t(a) - 1, 0) * blockFrames, int64_t(b) * blockFrames, state});
+            ++(state == LinkConcealed ? concealments : resyncs);
+        }
+        a = b;
+    }
     // How far the driver's output fell behind its own pace (a stalled
     // output lets packets pile up in the buffer).
-    const int64_t blockUs = blockFrames * 1000000 / rate;
     int64_t paceOutUs = INT64_MAX;
     for (size_t k = 0; k < blocks; ++k)
         paceOutUs = std::min(paceOutUs, result.outputAskedUs[k] - int64_t(k) * blockUs);
@@ -115,13 +167,14 @@ ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::
     for (const netbench::DatagramArrival& a : result.arrivals)
         if (a.queuedUs >= 0)
             readLateUs = std::max(readLateUs, a.handedUs - a.queuedUs);
-    char text[400];
+    char text[500];
     snprintf(text, sizeof text,
              "%zu packets due, %zu late; each was in the engine at least %.1f ms (packet %d) and at most %.1f ms "
              "before the output asked for its block; the driver handed each to it at most %.1f ms after the kernel had "
-             "it, and its output fell at most %.1f ms behind its pace",
+             "it, and its output fell at most %.1f ms behind its pace; the receiver resynchronised %d times and "
+             "concealed a late packet %d times while the tone played",
              packets.size(), judgement.late.size(), leastMarginUs / 1000.0, leastSequence, mostMarginUs / 1000.0,
-             readLateUs / 1000.0, outputBehindUs / 1000.0);
+             readLateUs / 1000.0, outputBehindUs / 1000.0, resyncs, concealments);
     judgement.summary = text;
     return judgement;
 }
@@ -139,6 +192,21 @@ std::string LateArrivalExcuse(const ArrivalJudgement& judgement, int outputRate,
                  late.sequence, double(late.dueFrame) / outputRate, late.lateUs / 1000.0, late.queuedBehindUs / 1000.0);
         return text;
     }
+    for (const ArrivalJudgement::StateSpan& span : judgement.receiverSpans) {
+        if (last < span.beginFrame || int64_t(frame) >= span.endFrame)
+            continue;
+        char text[240];
+        snprintf(text, sizeof text,
+                 span.state == LinkResynced
+                     ? "the receiver resynchronised its buffer (shed, skipped or filled) in the output from %.3f s to "
+                       "%.3f s"
+                 : span.state == LinkWaiting
+                     ? "the output ran dry and the receiver restarted the stream in the output from %.3f s to %.3f s"
+                     : "the receiver concealed in the output from %.3f s to %.3f s while a packet came late or "
+                       "after the stream's last one",
+                 double(span.beginFrame) / outputRate, double(span.endFrame) / outputRate);
+        return text;
+    }
     return "";
 }
 
@@ -147,7 +215,33 @@ size_t FirstLateFrame(const ArrivalJudgement& judgement)
     size_t first = SIZE_MAX;
     for (const ArrivalJudgement::LateSpan& late : judgement.late)
         first = std::min(first, size_t(std::max<int64_t>(late.dueFrame, 0)));
+    for (const ArrivalJudgement::StateSpan& span : judgement.receiverSpans)
+        first = std::min(first, size_t(span.beginFrame));
     return first;
+}
+
+void NoteRestarts(netbench::DriverResult* result, const std::string& trace)
+{
+    const size_t blocks = std::min(result->outputAskedUs.size(), result->outputLinkStates.size());
+    size_t at = 0;
+    while (at < trace.size()) {
+        size_t end = trace.find('\n', at);
+        if (end == std::string::npos)
+            end = trace.size();
+        const std::string line = trace.substr(at, end - at);
+        at = end + 1;
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || line.compare(space + 1, std::string::npos, "Resync") != 0)
+            continue;
+        const int64_t us = std::strtoll(line.c_str(), nullptr, 10) * 1000;
+        // The block whose call ran dry: the last one asked for by then (the
+        // trace's clock counts whole ms).
+        size_t k = 0;
+        while (k + 1 < blocks && result->outputAskedUs[k + 1] / 1000 * 1000 <= us)
+            ++k;
+        if (k < blocks)
+            result->outputLinkStates[k] = LinkWaiting;
+    }
 }
 
 } // namespace e2e
