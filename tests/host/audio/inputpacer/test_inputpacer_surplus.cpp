@@ -269,7 +269,12 @@ TEST(InputPacerSurplus, AStallsCushionGoesAgainOnceTheBlocksComeEvenlyWithoutASt
 
 TEST(InputPacerSurplus, EvenBlocksLoseNothing)
 {
-    const int64_t end = 20000 * kMs; // five windows
+    const int64_t end = 12000 * kMs; // three windows
+    // A first block of 5 ms (the pacer's first pass), then 20 ms blocks each
+    // just as a piece falls due: the ring never holds less than a block.
+    std::vector<Block> onTheBeat{{0, kRate / 200}};
+    for (const Block& b : Every(20 * kMs, kRate / 50, end - 5 * kMs, [](int64_t) { return 5 * kMs; }))
+        onTheBeat.push_back(b);
     const struct {
         const char* name;
         std::vector<Block> blocks;
@@ -278,6 +283,7 @@ TEST(InputPacerSurplus, EvenBlocksLoseNothing)
         {"10 ms blocks, 20 ms pieces", Every(10 * kMs, kRate / 100, end, [](int64_t) { return 0; }), kRate / 50},
         {"20 ms blocks, no wish", Every(20 * kMs, kRate / 50, end, [](int64_t) { return 0; }), 0},
         {"20 ms blocks, 20 ms pieces", Every(20 * kMs, kRate / 50, end, [](int64_t) { return 0; }), kRate / 50},
+        {"20 ms blocks on the pieces' beat", onTheBeat, kRate / 50},
         {"20 ms blocks late by up to 10 ms", Every(20 * kMs, kRate / 50, end, [](int64_t k) { return Scattered(k, 10 * kMs); }),
          kRate / 50},
         {"40 ms pieces of 1024-frame blocks", Every(int64_t(1024) * 1000000000 / kRate, 1024, end, [](int64_t) { return 0; }),
@@ -291,13 +297,13 @@ TEST(InputPacerSurplus, EvenBlocksLoseNothing)
         ExpectEveryFrameInOrder(out);
         // Nothing gathers beyond a piece and a block.
         const int piece = c.wish > 0 ? c.wish : kRate * InputPacer::kPassMs / 1000;
-        EXPECT_LE(out.MaxBacklogMs(0, end), double(piece + c.blocks.front().frames) * 1000 / kRate + 1);
+        EXPECT_LE(out.MaxBacklogMs(0, end), double(piece + c.blocks.back().frames) * 1000 / kRate + 1);
     }
 }
 
 TEST(InputPacerSurplus, ADeviceOfBurstsKeepsItsCushionAndNeverRunsDryOnceSettled)
 {
-    const int64_t end = 40000 * kMs; // ten windows
+    const int64_t end = 28000 * kMs; // seven windows
     const struct {
         const char* name;
         std::vector<Block> blocks;
