@@ -231,11 +231,11 @@ void InputPacer::Run()
                 inWindow = true;
                 windowStartNs = now;
             } else if (now - windowStartNs >= windowNs) {
-                // Never needed for a whole window: all but what is kept goes
-                // (level >= floor > keep >= fade: the crossfade reads frames
-                // in the ring).
-                if (floor > shedAbove) {
-                    const int64_t cut = floor - keep;
+                // Never needed for a whole window: all but what is kept goes.
+                // The crossfade reads frames still in the ring (level >=
+                // floor, and keep >= fade at any rate but the smallest).
+                const int64_t cut = std::min(floor - keep, level - fade);
+                if (floor > shedAbove && cut > 0) {
                     Cut(cut, fade);
                     shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + cut, std::memory_order_relaxed);
                     cushionNs = std::max<int64_t>(0, cushionNs - int64_t(__int128(cut) * 1000000000 / rate_));

@@ -36,7 +36,8 @@
 // card's 10-20 ms) at the capture rate holds at most one block at the floor
 // and never loses a frame; one whose clock runs fast sheds the little it
 // gains now and then instead of filling the ring. What is kept above the
-// floor (kShedKeepMs) bridges a block later than any the window saw.
+// floor (kShedKeepMs) bridges a block later than any the window saw; one
+// later still than that goes dry once and the cushion grows again as before.
 //
 // Threads
 // - Producer (the device's thread): Push. Never blocks; a ring
@@ -67,9 +68,17 @@ public:
     static constexpr int kRingSeconds = 8;
     static constexpr int kPassMs = 5;
     static constexpr int kMaxCushionMs = 500;
+    // Twice the 2 s between a deep-buffered device's blocks: every window
+    // holds the low point before at least one of them, late ones included.
     static constexpr int kShedWindowMs = 4000;
+    // An even device holds up to a block and its sink's piece in the ring at
+    // its floor; 40 ms is above a sound card's block at any piece boundary.
     static constexpr int kShedAboveMs = 40;
+    // A codec frame's worth kept over the floor, for a block later than any
+    // the window saw.
     static constexpr int kShedKeepMs = 20;
+    // Long enough that the cut is not heard as a click, short enough that
+    // the two sides' unlike phases are not heard as a beat.
     static constexpr int kFadeMs = 5;
     static_assert(kShedKeepMs >= kFadeMs, "a cut's crossfade reads frames the ring keeps");
     static_assert(kShedAboveMs > kShedKeepMs, "a cut drops something");
