@@ -33,7 +33,7 @@ InputPacer::~InputPacer()
     sem_destroy(&wake_);
 }
 
-bool InputPacer::Start(int rate, Sink sink)
+bool InputPacer::Start(int rate, Sink sink, Clock* clock)
 {
     Stop();
     if (rate <= 0 || !sink)
@@ -49,6 +49,9 @@ bool InputPacer::Start(int rate, Sink sink)
     if (!piece_)
         piece_.reset(new int32_t[size_t(kPieceFrames) * kChannels]);
     sink_ = std::move(sink);
+    clock_ = clock;
+    shedFrames_.store(0, std::memory_order_relaxed);
+    dryRuns_.store(0, std::memory_order_relaxed);
     written_.store(0, std::memory_order_relaxed);
     read_.store(0, std::memory_order_relaxed);
     // Posts the last run left (its stop, a push it did not sleep for).
@@ -119,8 +122,34 @@ int InputPacer::HandOver(int64_t frames)
     return wish;
 }
 
+int64_t InputPacer::Now() const
+{
+    return clock_ ? clock_->NowNs() : NowNs();
+}
+
+void InputPacer::Cut(int64_t frames, int fade)
+{
+    const int64_t read = read_.load(std::memory_order_relaxed);
+    const int64_t mask = capacity_ - 1;
+    // The frames that would have come next fade out, the ones after the cut
+    // fade in, written over the latter: the hand-over goes on from there.
+    for (int i = 0; i < fade; ++i) {
+        const int32_t* before = ring_.get() + ((read + i) & mask) * kChannels;
+        int32_t* after = ring_.get() + ((read + frames + i) & mask) * kChannels;
+        for (int c = 0; c < kChannels; ++c)
+            after[c] = int32_t(before[c] + (int64_t(after[c]) - before[c]) * (i + 1) / (fade + 1));
+    }
+    read_.store(read + frames, std::memory_order_release);
+}
+
 void InputPacer::Sleep(int64_t deadlineNs)
 {
+    if (clock_) {
+        clock_->Sleeping(deadlineNs);
+        while (sem_wait(&wake_) != 0 && errno == EINTR) {
+        }
+        return;
+    }
     if (deadlineNs == 0) {
         while (sem_wait(&wake_) != 0 && errno == EINTR) {
         }
@@ -154,9 +183,18 @@ void InputPacer::Run()
     int64_t dryNs = 0;     // when the last run went dry (0: none yet)
     int64_t cushionNs = 0; // the longest a block has come late so far
     int64_t want = passFrames; // the next piece, as the sink wished
+    // The surplus: the lowest level after a hand-over over the window
+    // (-1: none yet), and when the window began.
+    const int64_t windowNs = int64_t(kShedWindowMs) * 1000000;
+    const int64_t shedAbove = int64_t(rate_) * kShedAboveMs / 1000;
+    const int64_t keep = int64_t(rate_) * kShedKeepMs / 1000;
+    const int fade = std::max(1, rate_ * kFadeMs / 1000);
+    bool inWindow = false;
+    int64_t windowStartNs = 0;
+    int64_t floor = -1;
     while (!stopping_.load()) {
         const int64_t waiting = Waiting();
-        const int64_t now = NowNs();
+        const int64_t now = Now();
         if (!inRun) {
             if (waiting <= 0) {
                 // Nothing to hand on: asleep until a push (or the stop).
@@ -187,6 +225,24 @@ void InputPacer::Run()
         if (paced > 0) {
             const int wish = HandOver(paced);
             want = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames) : passFrames, kPieceFrames);
+            const int64_t level = waiting - paced;
+            floor = floor < 0 ? level : std::min(floor, level);
+            if (!inWindow) {
+                inWindow = true;
+                windowStartNs = now;
+            } else if (now - windowStartNs >= windowNs) {
+                // Never needed for a whole window: all but what is kept goes.
+                // The crossfade reads frames still in the ring (level >=
+                // floor, and keep >= fade at any rate but the smallest).
+                const int64_t cut = std::min(floor - keep, level - fade);
+                if (floor > shedAbove && cut > 0) {
+                    Cut(cut, fade);
+                    shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + cut, std::memory_order_relaxed);
+                    cushionNs = std::max<int64_t>(0, cushionNs - int64_t(__int128(cut) * 1000000000 / rate_));
+                }
+                windowStartNs = now;
+                floor = -1;
+            }
         }
         // Ran dry with frames still due: the run ends, the next block starts
         // the next one at its own time. It went dry when the first frame
@@ -194,6 +250,8 @@ void InputPacer::Run()
         if (due > waiting) {
             inRun = false;
             dryNs = dueNs(runStartNs, runFrames);
+            floor = 0;
+            dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         }
     }
 }

@@ -18,6 +18,27 @@
 // the pacer go dry; it then keeps a cushion as long as the longest wait it
 // saw (at most kMaxCushionMs), by starting each later run that much later.
 //
+// Surplus: a cushion that a single stall built (the device's thread held up
+// once, then its blocks come evenly again) would otherwise stay for good:
+// the hand-over keeps the capture rate, so the ring never runs empty again.
+// The pacer watches the lowest level its ring falls to, right after each
+// hand-over (the level only ever falls there), over windows of
+// kShedWindowMs. Audio that never went out in a whole window was not needed
+// to bridge any block of it: when that floor is above kShedAboveMs, the
+// frames above kShedKeepMs are dropped from the front of the ring, with a
+// crossfade of kFadeMs from the audio that would have come next into the
+// audio after the cut, and the cushion is lowered by as much, so the next
+// run does not build it again. The window is twice the longest pause the
+// pacer keeps whole: a device that delivers 2 s blocks every 2 s, or a
+// Bluetooth device's 100-300 ms blocks, falls to its floor before each block
+// at least once a window, so its floor is its cushion's leftover and nothing
+// of it goes. A device with even blocks of up to kShedAboveMs (a sound
+// card's 10-20 ms) at the capture rate holds at most one block at the floor
+// and never loses a frame; one whose clock runs fast sheds the little it
+// gains now and then instead of filling the ring. What is kept above the
+// floor (kShedKeepMs) bridges a block later than any the window saw; one
+// later still than that goes dry once and the cushion grows again as before.
+//
 // Threads
 // - Producer (the device's thread): Push. Never blocks; a ring
 //   that is full (some seconds ahead of the hand-over) takes what fits. It
@@ -25,7 +46,8 @@
 // - Consumer (the pacer's own thread): the sink, from Start until Stop.
 // - GUI thread: Start, Stop (which joins the thread).
 // The ring's two positions and the pacer's want of frames are the only
-// shared state (SPSC atomics).
+// shared state (SPSC atomics). A cut moves only the consumer's position and
+// rewrites frames between the two, which the producer does not touch.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -46,6 +68,32 @@ public:
     static constexpr int kRingSeconds = 8;
     static constexpr int kPassMs = 5;
     static constexpr int kMaxCushionMs = 500;
+    // Twice the 2 s between a deep-buffered device's blocks: every window
+    // holds the low point before at least one of them, late ones included.
+    static constexpr int kShedWindowMs = 4000;
+    // An even device holds up to a block and its sink's piece in the ring at
+    // its floor; 40 ms is above a sound card's block at any piece boundary.
+    static constexpr int kShedAboveMs = 40;
+    // A codec frame's worth kept over the floor, for a block later than any
+    // the window saw.
+    static constexpr int kShedKeepMs = 20;
+    // Long enough that the cut is not heard as a click, short enough that
+    // the two sides' unlike phases are not heard as a beat.
+    static constexpr int kFadeMs = 5;
+    static_assert(kShedKeepMs >= kFadeMs, "a cut's crossfade reads frames the ring keeps");
+    static_assert(kShedAboveMs > kShedKeepMs, "a cut drops something");
+
+    // The pacer's time: the monotonic clock unless a test hands in one it
+    // moves itself. With such a clock the pacer sleeps until a post (a
+    // push it waits for, Wake, Stop), never until a time, and first tells
+    // the clock when it would wake by itself (0: only for a push). Both are
+    // called from the pacer's thread only.
+    class Clock {
+    public:
+        virtual ~Clock() = default;
+        virtual int64_t NowNs() = 0;
+        virtual void Sleeping(int64_t untilNs) = 0;
+    };
 
     InputPacer();
     ~InputPacer();
@@ -53,8 +101,9 @@ public:
     InputPacer& operator=(const InputPacer&) = delete;
 
     // Empties the ring and starts the thread; false when the rate is not
-    // positive or the thread cannot start.
-    bool Start(int rate, Sink sink);
+    // positive or the thread cannot start. `clock` (which outlives the run)
+    // replaces the monotonic clock.
+    bool Start(int rate, Sink sink, Clock* clock = nullptr);
     // Ends and joins the thread; frames still waiting are dropped.
     void Stop();
     bool Running() const { return thread_.joinable(); }
@@ -64,6 +113,12 @@ public:
 
     // Frames waiting (any thread; a snapshot).
     int64_t Waiting() const;
+    // Since Start (any thread): the frames cut as a surplus, and the runs
+    // that went dry with frames due.
+    int64_t ShedFrames() const { return shedFrames_.load(std::memory_order_relaxed); }
+    int64_t DryRuns() const { return dryRuns_.load(std::memory_order_relaxed); }
+    // Has the pacer look at its clock again (for a clock of the caller's).
+    void Wake() { sem_post(&wake_); }
 
 private:
     void Run();
@@ -72,6 +127,10 @@ private:
     // Sleeps until a post (deadlineNs 0) or until deadlineNs on the
     // monotonic clock, whichever is first.
     void Sleep(int64_t deadlineNs);
+    int64_t Now() const;
+    // Drops `frames` frames from the front of the ring, the first `fade`
+    // after the cut crossfaded from the frames before it (consumer only).
+    void Cut(int64_t frames, int fade);
 
     int rate_ = 0;
     int64_t capacity_ = 0; // frames, a power of two
@@ -85,5 +144,8 @@ private:
     sem_t wake_;
     std::atomic<bool> hungry_{false};
     std::atomic<bool> stopping_{false};
+    std::atomic<int64_t> shedFrames_{0}; // written by the consumer
+    std::atomic<int64_t> dryRuns_{0};    // written by the consumer
+    Clock* clock_ = nullptr;
     std::thread thread_;
 };
