@@ -967,9 +967,11 @@ TEST_F(LiveWindowTest, PushToTalk)
     EXPECT_EQ(Fields(*host).headphoneMuted, 1);
     EXPECT_TRUE(panel->ui->HeadPhoneButton->isChecked());
     EXPECT_EQ(panel->ui->PushToTalk->styleSheet(), "border-image: url(:/TalkBackOn);");
+    // Timed from before the release: the panel's delay starts inside it, and
+    // the rest of the handler (style sheets under a sanitizer) can take a while.
     QElapsedTimer released;
-    QTest::mouseRelease(panel->ui->PushToTalk, Qt::LeftButton);
     released.start();
+    QTest::mouseRelease(panel->ui->PushToTalk, Qt::LeftButton);
     EXPECT_TRUE(Fields(*host).micMuted);
     EXPECT_EQ(Fields(*host).headphoneMuted, 1) << "the headphones come back later";
     EXPECT_TRUE(hosttest::WaitFor([&] { return Fields(*host).headphoneMuted == 0; }));
