@@ -142,15 +142,28 @@ int32_t PopPacket(PacketStore* store, uint8_t* out, int32_t* payloadType)
     int32_t slot = OldestSlot(store);
     if (slot < 0)
         return 0;
-    const int32_t entry = store->sequence[slot];
+    int32_t entry = store->sequence[slot];
     if (entry < 0) {
         store->sequence[slot] = kSlotEmpty;
         return entry == kSkipPlaceholder ? PopSkipPlaceholder : PopJitterPlaceholder;
     }
     int32_t* history = store->popHistory;
+    const int32_t known = store->popHistoryCount;
+    if (known > 0 && !Consecutive(history + 1, known)) {
+        // No number is expected yet (just after a start, or once the expected
+        // one was given up), but a packet behind the last one taken is still
+        // late: playing it would put old audio after newer.
+        const int32_t last = history[4];
+        while (Ahead(entry - 1, last) > 32768) {
+            store->sequence[slot] = kSlotEmpty;
+            slot = OldestSlot(store);
+            if (slot < 0)
+                return PopMissing;
+            entry = store->sequence[slot]; // no placeholder: it would have come first
+        }
+    }
     for (int i = 0; i < 4; ++i)
         history[i] = history[i + 1];
-    const int32_t known = store->popHistoryCount;
     store->popHistoryCount = known < 5 ? known + 1 : 5;
     int32_t number = entry - 1;
     if (Consecutive(history, known)) {
@@ -228,5 +241,7 @@ bool StoreDiscardOldest(PacketStore* store)
 
 void StoreForgetExpected(PacketStore* store)
 {
-    store->popHistoryCount = 0;
+    // The last number taken stays: packets behind it are still late.
+    if (store->popHistoryCount > 1)
+        store->popHistoryCount = 1;
 }

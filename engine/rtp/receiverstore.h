@@ -59,7 +59,9 @@ int32_t OldestSlot(const PacketStore* store);
 // Takes the next packet in sequence into out (room for kSlotBytes). Returns its
 // length (0 for an empty store) or a PopResult; *payloadType gets its type.
 // Once four consecutive numbers were taken the next is expected: a later
-// packet waits (PopMissing), earlier ones are dropped as late.
+// packet waits (PopMissing), earlier ones are dropped as late. Without an
+// expected number, packets behind the last one taken are dropped as late;
+// PopMissing when nothing else is stored.
 int32_t PopPacket(PacketStore* store, uint8_t* out, int32_t* payloadType);
 // Whether PopPacket would now report the next packet in sequence as missing:
 // packets are stored, but not the expected one. Packets behind the expected
@@ -73,5 +75,6 @@ bool StoreNextMissing(PacketStore* store);
 bool StorePassExpected(PacketStore* store);
 // Drops the slot OldestSlot names, as if it had been taken. False when empty.
 bool StoreDiscardOldest(PacketStore* store);
-// Gives up the packet expected next: the next pop takes the oldest stored one.
+// Gives up the packet expected next: the next pop takes the oldest stored one
+// that is not behind the last one taken.
 void StoreForgetExpected(PacketStore* store);

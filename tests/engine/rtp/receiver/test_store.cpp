@@ -87,6 +87,51 @@ TEST_F(StoreFixture, LatePacketsAreDroppedUntilTheExpectedOne)
     EXPECT_EQ(StoreCount(store.get()), 0);
 }
 
+// Before four in a row were taken (after a start, or once the expected packet
+// was given up) nothing is expected, yet a packet behind the last one taken
+// is late all the same; only a cleared store takes any number again.
+TEST_F(StoreFixture, APacketBehindTheLastTakenIsLateEvenWithoutAnExpectedNumber)
+{
+    for (int32_t s : {5, 6, 7})
+        Put(s);
+    for (int32_t s : {5, 6, 7})
+        EXPECT_EQ(Take(), s);
+    Put(4);
+    Put(9);
+    EXPECT_EQ(Take(), 9) << "4 came after 7 was played";
+    EXPECT_EQ(StoreCount(store.get()), 0);
+    Put(8);
+    EXPECT_EQ(Take(), PopMissing) << "only a late packet stored";
+    EXPECT_EQ(StoreCount(store.get()), 0);
+
+    // The expected packet given up: the one after it is taken, and the given-up
+    // one is late when it comes.
+    StoreClear(store.get(), true);
+    for (int32_t s : {10, 11, 12, 13, 15})
+        Put(s);
+    for (int32_t s : {10, 11, 12, 13})
+        EXPECT_EQ(Take(), s);
+    StoreForgetExpected(store.get());
+    EXPECT_EQ(Take(), 15);
+    Put(14);
+    Put(16);
+    EXPECT_EQ(Take(), 16);
+    EXPECT_EQ(StoreCount(store.get()), 0);
+
+    // Across the wrap, and a cleared store (a new stream) takes a lower number.
+    StoreClear(store.get(), true);
+    for (int32_t s : {65534, 1})
+        Put(s);
+    EXPECT_EQ(Take(), 65534);
+    EXPECT_EQ(Take(), 1);
+    Put(65535);
+    Put(2);
+    EXPECT_EQ(Take(), 2);
+    StoreClear(store.get(), false);
+    Put(100);
+    EXPECT_EQ(Take(), 100);
+}
+
 TEST_F(StoreFixture, PlaceholdersComeFirstAndDiscardKeepsTheSequence)
 {
     Put(7);
