@@ -40,7 +40,7 @@ constexpr int kRelayPollMs = 100;
 using hosttest::kBlockFrames;
 const char kCallerNumber[] = "1001";
 const char kCalleeNumber[] = "1002";
-// Datagrams each side has to hear of the other.
+// Each side has to hear more datagrams than this of the other.
 constexpr int kHeardDatagrams = 150;
 // The file the parent writes once it heard the child; the child reads its path here.
 const char kHeardFileVariable[] = "ZUVO_TEST_RELAY_HEARD_FILE";
@@ -48,9 +48,10 @@ const char kHeardFileVariable[] = "ZUVO_TEST_RELAY_HEARD_FILE";
 // first datagram is in, it neither polls nor runs its devices until this
 // many of the callee's datagrams have arrived.
 const char kCallerLagVariable[] = "ZUVO_TEST_RELAY_CALLER_LAG";
-// About 1.7 s of the callee's audio, well inside the 3 s a live relay link
+// About 1.7 s of the callee's audio (the relay's HE-AAC sends 2048-sample
+// frames at 48 kHz, some 23 a second), well inside the 3 s a live relay link
 // goes without a datagram; a caller that ended its call on its own count
-// would leave the callee some 40 datagrams short.
+// would leave the callee some 35 datagrams short.
 constexpr int kLateCallerLag = 40;
 // The child waits for the parent's word this long: longer than the parent
 // waits to hear it.
