@@ -2,7 +2,11 @@
 // (relayserver.py on 127.0.0.1:5052), with this process as the callee and
 // as the caller in turn: the caller asks for the callee by its number, the
 // callee's host rings, transmit on answers, and audio then flows both ways
-// with both links live.
+// with both links live. Each side counts what it hears of the other; the
+// child keeps its call up until the parent says it heard enough: the caller's
+// audio starts only once it took up the answer, so the two counts never run
+// level, and a child that ended the call on its own count would cut the
+// parent short.
 #include "hostfixture.h"
 #include "scriptedlink.h"
 
@@ -36,6 +40,22 @@ constexpr int kRelayPollMs = 100;
 using hosttest::kBlockFrames;
 const char kCallerNumber[] = "1001";
 const char kCalleeNumber[] = "1002";
+// Each side has to hear more datagrams than this of the other.
+constexpr int kHeardDatagrams = 150;
+// The file the parent writes once it heard the child; the child reads its path here.
+const char kHeardFileVariable[] = "ZUVO_TEST_RELAY_HEARD_FILE";
+// A caller slow to take up the answer (a busy machine): once the answer's
+// first datagram is in, it neither polls nor runs its devices until this
+// many of the callee's datagrams have arrived.
+const char kCallerLagVariable[] = "ZUVO_TEST_RELAY_CALLER_LAG";
+// About 1.7 s of the callee's audio (the relay's HE-AAC sends 2048-sample
+// frames at 48 kHz, some 23 a second), well inside the 3 s a live relay link
+// goes without a datagram; a caller that ended its call on its own count
+// would leave the callee some 35 datagrams short.
+constexpr int kLateCallerLag = 40;
+// The child waits for the parent's word this long: longer than the parent
+// waits to hear it.
+constexpr int kChildWaitsForParentMs = 40000;
 
 std::string FileText(const std::string& path)
 {
@@ -107,6 +127,16 @@ int StoredFrom(const TapRecorder& tap)
     return stored;
 }
 
+// The child's side of the word: runs the host, its call and its audio going,
+// until the parent has written the file it was handed; true when it did.
+bool RunUntilParentHeard(CLiveLib& host, int64_t& frame)
+{
+    const char* heardFile = getenv(kHeardFileVariable);
+    if (!heardFile)
+        return false;
+    return RunUntil(host, frame, [&] { return access(heardFile, F_OK) == 0; }, kChildWaitsForParentMs);
+}
+
 // The caller: runs in the child process.
 TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
 {
@@ -123,12 +153,22 @@ TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
     RunUntil(host, frame, [] { return false; }, 1000);
     ASSERT_EQ(host.SetMicOn(true), QString(""));
     ASSERT_EQ(Fields(host).state.load(), LiveLinkCalling);
+    const char* lagText = getenv(kCallerLagVariable);
+    const int lag = lagText ? atoi(lagText) : 0;
+    if (lag > 0) {
+        // The answer's first datagram is here; then the caller is held up
+        // while the callee's audio piles up.
+        ASSERT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 0; }, 30000));
+        ASSERT_TRUE(hosttest::WaitFor([&] { return StoredFrom(tap) >= lag; }, 30000));
+    }
     ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkLive; }, 30000));
     const std::vector<int> states = log.States();
     EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
-    // The callee's audio arrives for a while without the link reporting silence.
+    // The callee's audio arrives for a while without the link reporting
+    // silence, and the call stays up until the callee heard the caller.
     log.Clear();
-    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 20000));
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > kHeardDatagrams; }, 20000));
+    EXPECT_TRUE(RunUntilParentHeard(host, frame));
     for (const SignalLog::Call& call : log.calls)
         EXPECT_NE(call.state, int(CallIdle));
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
@@ -151,7 +191,16 @@ protected:
     {
         relay.Kill();
         unlink(relayLog.c_str());
+        unlink(heardFile.c_str());
     }
+    // The environment of a child that waits for the parent's word.
+    std::vector<std::string> ChildEnvironment() const
+    {
+        unlink(heardFile.c_str());
+        return {std::string(kHeardFileVariable) + "=" + heardFile};
+    }
+    // The parent's word: it heard the child, which may end its call.
+    void SayHeard() const { std::ofstream(heardFile) << "heard\n"; }
     // Waits, running this host, until the child's test has ended; true when it passed.
     bool ChildPassed(CLiveLib& host, int64_t& frame, testsupport::ChildProcess& child, const std::string& log,
                      const std::string& test)
@@ -166,8 +215,14 @@ protected:
         return child.Finish(10) && testsupport::ChildTestPassed(log, test);
     }
 
+    // The callee's half here, the caller's in a child that takes up the
+    // answer only once `callerLag` of the callee's datagrams arrived (0: at
+    // its next poll, as the live panel does).
+    void AnswerAndHearTheCaller(int callerLag);
+
     testsupport::ChildProcess relay;
     const std::string relayLog = "/tmp/zuvo-relay-" + std::to_string(getpid()) + ".log";
+    const std::string heardFile = "/tmp/zuvo-relay-heard-" + std::to_string(getpid());
 };
 
 // The callee: runs in the child process.
@@ -186,9 +241,9 @@ TEST(RelayCallee, DISABLED_RingsAnswersAndHearsTheCaller)
     EXPECT_EQ(log.notices.front(), (SignalLog::Notice{1, QString::fromLatin1(kCallerNumber), ProtocolRelay}));
     ASSERT_EQ(host.SetMicOn(true), QString(""));
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
-    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000));
-    // Keeps sending while the caller counts what arrives.
-    RunUntil(host, frame, [] { return false; }, 5000);
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > kHeardDatagrams; }, 30000));
+    // Keeps sending until the caller heard it.
+    EXPECT_TRUE(RunUntilParentHeard(host, frame));
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     host.SetMicOn(false);
     host.Connect(false);
@@ -199,7 +254,7 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
     testsupport::ChildProcess callee;
     const std::string calleeLog = "/tmp/zuvo-relay-callee-" + std::to_string(getpid()) + ".log";
     const std::string calleeTest = "RelayCallee.DISABLED_RingsAnswersAndHearsTheCaller";
-    ASSERT_TRUE(testsupport::StartThisProgram(callee, {}, calleeTest, {}, calleeLog));
+    ASSERT_TRUE(testsupport::StartThisProgram(callee, {}, calleeTest, ChildEnvironment(), calleeLog));
     // The relay knows the callee once its keep-alives arrive.
     ASSERT_TRUE(hosttest::WaitFor(
         [&] { return FileText(relayLog).find(std::string("client ") + kCalleeNumber) != std::string::npos; }, 20000))
@@ -221,7 +276,9 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
         << FileText(calleeLog) << FileText(relayLog);
     const std::vector<int> states = log.States();
     EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
-    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000)) << FileText(relayLog);
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > kHeardDatagrams; }, 30000))
+        << "heard " << StoredFrom(tap) << " datagrams\n" << FileText(relayLog);
+    SayHeard();
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     EXPECT_TRUE(ChildPassed(host, frame, callee, calleeLog, calleeTest)) << FileText(calleeLog);
     host.SetMicOn(false);
@@ -229,9 +286,8 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
     unlink(calleeLog.c_str());
 }
 
-TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
+void RelayCalls::AnswerAndHearTheCaller(int callerLag)
 {
-
     CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCalleeNumber, kCallerNumber);
@@ -244,7 +300,9 @@ TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
     testsupport::ChildProcess caller;
     const std::string callerLog = "/tmp/zuvo-relay-caller-" + std::to_string(getpid()) + ".log";
     const std::string callerTest = "RelayCaller.DISABLED_CallsTheCalleeAndGoesLive";
-    ASSERT_TRUE(testsupport::StartThisProgram(caller, {}, callerTest, {}, callerLog));
+    std::vector<std::string> environment = ChildEnvironment();
+    environment.push_back(std::string(kCallerLagVariable) + "=" + std::to_string(callerLag));
+    ASSERT_TRUE(testsupport::StartThisProgram(caller, {}, callerTest, environment, callerLog));
 
     int64_t frame = 0;
     ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkRinging; }, 30000))
@@ -260,13 +318,27 @@ TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
 
     ASSERT_EQ(host.SetMicOn(true), QString(""));
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
-    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > 150; }, 30000)) << FileText(relayLog);
+    EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > kHeardDatagrams; }, 30000))
+        << "heard " << StoredFrom(tap) << " datagrams\n" << FileText(relayLog);
+    SayHeard();
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     // The caller stays live while the callee's audio flows to it.
     EXPECT_TRUE(ChildPassed(host, frame, caller, callerLog, callerTest)) << FileText(callerLog);
     host.SetMicOn(false);
     host.Connect(false);
     unlink(callerLog.c_str());
+}
+
+TEST_F(RelayCalls, TheCalleeRingsAnswersAndHearsTheCaller)
+{
+    AnswerAndHearTheCaller(0);
+}
+
+// The callee's audio reaches the caller for a while before the caller's own
+// audio starts: the callee still hears the caller for as long as it listens.
+TEST_F(RelayCalls, TheCalleeHearsACallerThatTakesUpTheAnswerLate)
+{
+    AnswerAndHearTheCaller(kLateCallerLag);
 }
 
 } // namespace
