@@ -19,14 +19,23 @@ namespace testaudio {
 
 namespace {
 
+// Every sink here is a null sink that renders ahead of its clock by the
+// shortest latency a client of it (or of its monitor) asks for, and by two
+// seconds when none asks for any. A client that comes then (a new stream, or
+// the ALSA plugin's stream made afresh when the PCM is prepared after an
+// underrun) waits out the rest of those two seconds: the sink takes back
+// only as much as the new, shorter latency, and plays nothing new before its
+// clock reaches the end of what it rendered. Without rewinds a null sink
+// renders at most 50 ms ahead, whoever is connected, as a sound card with a
+// short period would.
 const char kStandardConfig[] = R"(
-load-module module-null-sink sink_name=studio_out rate=48000 sink_properties="device.description='Studio Out' alsa.card=5 alsa.device=0"
-load-module module-null-sink sink_name=tone_bus rate=48000 sink_properties="device.description='Tone Bus'"
+load-module module-null-sink sink_name=studio_out rate=48000 norewinds=1 sink_properties="device.description='Studio Out' alsa.card=5 alsa.device=0"
+load-module module-null-sink sink_name=tone_bus rate=48000 norewinds=1 sink_properties="device.description='Tone Bus'"
 load-module module-sine sink=tone_bus frequency=1000
 load-module module-remap-source source_name=desk_mic master=tone_bus.monitor source_properties="device.description='Desk Mic' alsa.card=5 alsa.device=0"
 load-module module-sine-source source_name=sine_src rate=44100 frequency=440
-load-module module-null-sink sink_name=hw_out rate=48000 sink_properties="device.description='Card 5 Hardware Out'"
-load-module module-null-sink sink_name=hw_tone rate=48000 sink_properties="device.description='Card 5 Hardware Tone'"
+load-module module-null-sink sink_name=hw_out rate=48000 norewinds=1 sink_properties="device.description='Card 5 Hardware Out'"
+load-module module-null-sink sink_name=hw_tone rate=48000 norewinds=1 sink_properties="device.description='Card 5 Hardware Tone'"
 load-module module-sine sink=hw_tone frequency=440
 )";
 

@@ -9,10 +9,12 @@ namespace {
 
 constexpr int kChannels = 2;
 
-pa_simple* OpenRecording(const std::string& source, int rate)
+pa_simple* OpenRecording(const std::string& source, int rate,
+                         SourceRecorder::Fragments fragments = SourceRecorder::Fragments::TenMs)
 {
     const pa_sample_spec spec{PA_SAMPLE_S32LE, uint32_t(rate), kChannels};
-    const uint32_t fragment = uint32_t(rate / 100 * 4 * kChannels);
+    const uint32_t fragment =
+        fragments == SourceRecorder::Fragments::TenMs ? uint32_t(rate / 100 * 4 * kChannels) : uint32_t(-1);
     const pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), fragment};
     int err = 0;
     return pa_simple_new(nullptr, "zuvo test recorder", PA_STREAM_RECORD, source.c_str(), "listen", &spec, nullptr,
@@ -45,8 +47,8 @@ std::vector<int32_t> RecordSource(const std::string& source, int rate, double se
     return mono;
 }
 
-SourceRecorder::SourceRecorder(const std::string& source, int rate)
-    : rate_(rate), thread_([this, source] { Run(source); })
+SourceRecorder::SourceRecorder(const std::string& source, int rate, Fragments fragments)
+    : rate_(rate), thread_([this, source, fragments] { Run(source, fragments); })
 {
 }
 
@@ -80,9 +82,9 @@ std::chrono::steady_clock::time_point SourceRecorder::ArrivalOf(size_t index) co
                                   : blockArrivals_[block] - std::chrono::duration_cast<std::chrono::nanoseconds>(later);
 }
 
-void SourceRecorder::Run(const std::string& source)
+void SourceRecorder::Run(const std::string& source, Fragments fragments)
 {
-    pa_simple* stream = OpenRecording(source, rate_);
+    pa_simple* stream = OpenRecording(source, rate_, fragments);
     if (!stream)
         return;
     running_.store(true);

@@ -1,6 +1,9 @@
 // Recordings of a PulseAudio source (usually a sink's monitor) for the audio
 // tests: the first channel as 32-bit samples, read in 10 ms fragments so the
 // recording starts at once (the server's default fragment is two seconds).
+// A recording in 10 ms fragments also asks the source for a 10 ms latency,
+// and a monitor passes that on to its sink: a test that must hear the sink
+// as its own streams alone leave it records in the server's fragments.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -20,7 +23,8 @@ std::vector<int32_t> RecordSource(const std::string& source, int rate, double se
 // destruction; the samples so far can be read while it runs.
 class SourceRecorder {
 public:
-    SourceRecorder(const std::string& source, int rate);
+    enum class Fragments { TenMs, ServerDefault };
+    SourceRecorder(const std::string& source, int rate, Fragments fragments = Fragments::TenMs);
     ~SourceRecorder();
     SourceRecorder(const SourceRecorder&) = delete;
     SourceRecorder& operator=(const SourceRecorder&) = delete;
@@ -36,7 +40,7 @@ public:
     std::chrono::steady_clock::time_point ArrivalOf(size_t index) const;
 
 private:
-    void Run(const std::string& source);
+    void Run(const std::string& source, Fragments fragments);
 
     const int rate_;
     mutable std::mutex mutex_;

@@ -1,14 +1,19 @@
 // The core-audio layer against a private PulseAudio server: endpoints and
 // their formats, shared streams on the server, exclusive streams on the
 // paired "hardware" (ALSA PCMs of type pulse), notifications from the
-// server's events, and no server at all.
+// server's events, and no server at all. An exclusive render stream that ran
+// dry plays again within a buffer of being fed again, and loses nothing.
+#include "holdupwatch.h"
 #include "host/audio/coreaudio/coreaudio.h"
 #include "pulseserver.h"
+#include "sourcerecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -267,6 +272,149 @@ TEST_F(PulseLayer, ExclusiveModeRunsOnThePairedHardwareAndSuspendsTheEndpoint)
     EXPECT_NEAR(FrequencyOf(got, 2, 48000), testaudio::kHardwareToneHz, 5) << "the hardware's tone, not the server's";
     client.reset();
     EXPECT_FALSE(ServerShows(server_, "sources", "desk_mic", "SUSPENDED")) << "resumed when the client let go";
+}
+
+namespace {
+
+// A gap in a tone: a run of samples near zero. A tone crosses zero within a
+// sample or two, so any run longer than a millisecond is a gap.
+constexpr int32_t kNearZero = 1 << 20; // -66 dB of full scale
+
+struct HeardTone {
+    size_t first = 0, last = 0; // its first and last loud samples
+    size_t longestGap = 0;      // the longest run near zero between them
+    size_t gapFrames = 0;       // all runs between them longer than `minGap`
+    bool found = false;
+};
+
+HeardTone FindTone(const std::vector<int32_t>& mono, size_t minGap)
+{
+    HeardTone t;
+    size_t run = 0;
+    for (size_t i = 0; i < mono.size(); ++i) {
+        if (std::abs(mono[i]) < kNearZero) {
+            ++run;
+            continue;
+        }
+        if (t.found) {
+            t.longestGap = std::max(t.longestGap, run);
+            if (run > minGap)
+                t.gapFrames += run;
+        } else {
+            t.found = true;
+            t.first = i;
+        }
+        t.last = i;
+        run = 0;
+    }
+    return t;
+}
+
+} // namespace
+
+// The stream is fed a tone, then nothing for longer than its buffer (it runs
+// dry, and the PCM meets the underrun at the next feed and is prepared
+// again), then the rest of the tone. On the sink the silence lasts no longer
+// than the pause itself and a buffer, and every frame of the tone is heard.
+// The sink's monitor is recorded in the server's own fragments, so no client
+// but the stream keeps the sink's latency short (as none does when the
+// program runs).
+TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
+{
+    constexpr uint32_t kRate = 48000;
+    constexpr double kToneHz = 1000;
+    constexpr double kAmplitude = 0.25 * 2147483647.0;
+    constexpr uint32_t kBeforeFrames = kRate / 2; // tone before the pause
+    constexpr uint32_t kToneFrames = kRate * 3 / 2; // the whole tone
+    constexpr int kPauseMs = 300;
+    constexpr RefTime kPeriod = 400000; // 40 ms
+    const size_t oneMs = kRate / 1000;
+
+    std::shared_ptr<Endpoint> out = ByName(*enumerator_, Direction::Render, "Studio Out");
+    ASSERT_TRUE(out);
+    std::unique_ptr<AudioClient> client;
+    ASSERT_EQ(out->activate(&client), Status::Ok);
+    const WaveFormat format = PcmFormat(2, kRate, 32, 32);
+    ASSERT_EQ(client->initialize(ShareMode::Exclusive, 0, kPeriod, kPeriod, format), Status::Ok);
+    uint32_t buffer = 0;
+    ASSERT_EQ(client->getBufferSize(&buffer), Status::Ok);
+    RenderClient* render = nullptr;
+    ASSERT_EQ(client->getRenderClient(&render), Status::Ok);
+    const size_t pauseFrames = size_t(kPauseMs) * kRate / 1000;
+    ASSERT_LT(buffer, pauseFrames) << "the pause outlasts what the buffer holds";
+
+    testaudio::SourceRecorder heard("hw_out.monitor", int(kRate), testaudio::SourceRecorder::Fragments::ServerDefault);
+    ASSERT_TRUE(WaitFor([&] { return heard.Running(); }));
+
+    // Writes what the buffer has room for: the tone up to `toneEnd` frames,
+    // then silence only if `thenSilence`.
+    uint32_t fed = 0;
+    const auto topUp = [&](uint32_t toneEnd, bool thenSilence) {
+        uint32_t padding = 0;
+        if (client->getCurrentPadding(&padding) != Status::Ok)
+            return false;
+        uint32_t room = buffer - std::min(padding, buffer);
+        if (!thenSilence)
+            room = std::min(room, toneEnd - fed);
+        if (room == 0)
+            return true;
+        uint8_t* data = nullptr;
+        if (render->getBuffer(room, &data) != Status::Ok)
+            return false;
+        int32_t* frame = reinterpret_cast<int32_t*>(data);
+        for (uint32_t i = 0; i < room; ++i, frame += 2) {
+            frame[0] = frame[1] =
+                fed < toneEnd ? int32_t(kAmplitude * std::sin(2 * M_PI * kToneHz * double(fed++) / kRate)) : 0;
+        }
+        return render->releaseBuffer(room, 0) == Status::Ok;
+    };
+    const auto feedUntil = [&](uint32_t toneEnd) {
+        while (fed < toneEnd) {
+            if (!topUp(toneEnd, false))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+
+    std::chrono::microseconds heldUp{0};
+    {
+        // The server's threads at its priority, the ALSA plugin's in this
+        // process at an ordinary one: a hold-up of either beyond the buffer
+        // is a gap the machine made.
+        testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
+        testaudio::HoldUpWatch ordinaryHoldUps(0);
+        ASSERT_TRUE(topUp(kBeforeFrames, false));
+        ASSERT_EQ(client->start(), Status::Ok);
+        ASSERT_TRUE(feedUntil(kBeforeFrames));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+        ASSERT_TRUE(feedUntil(kToneFrames));
+        // Silence after the tone until the monitor has heard as much tone as
+        // was fed, and a buffer's time after its end.
+        bool fedSilence = true;
+        EXPECT_TRUE(WaitFor([&] {
+            fedSilence = topUp(kToneFrames, true);
+            if (!fedSilence)
+                return true;
+            const HeardTone t = FindTone(heard.Window(0, heard.Size()), oneMs);
+            return t.found && t.last + 1 - t.first - t.gapFrames + oneMs >= kToneFrames &&
+                   heard.Size() > t.last + buffer;
+        })) << "the whole tone is heard";
+        ASSERT_TRUE(fedSilence);
+        heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
+    }
+    client->stop();
+
+    const HeardTone tone = FindTone(heard.Window(0, heard.Size()), oneMs);
+    ASSERT_TRUE(tone.found) << "the tone is heard";
+    const size_t heldUpFrames = size_t(heldUp.count()) * kRate / 1000000;
+    const std::string held = "; the machine held a CPU up for " + std::to_string(heldUp.count() / 1000) + " ms";
+    ASSERT_GT(tone.longestGap, oneMs) << "the pause was longer than the buffer: the stream ran dry";
+    EXPECT_LE(tone.longestGap, pauseFrames + buffer + heldUpFrames)
+        << "the stream plays again within a buffer of being fed" << held;
+    // Late or not, every frame of the tone is played once.
+    const size_t toneHeard = tone.last - tone.first + 1 - tone.gapFrames;
+    EXPECT_NEAR(double(toneHeard), double(kToneFrames), double(oneMs)) << "nothing lost, nothing repeated";
 }
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -97,9 +98,15 @@ void PlayToneThroughTheLoop(const ToneCase& c)
     std::vector<int32_t> heard;
     std::chrono::microseconds heldUp{0};
     {
+        // The server's threads run at its real-time priority where the system
+        // grants it; the client library's thread that carries the streams
+        // between the server and this process (the ALSA plugin's in
+        // exclusive mode) is an ordinary one. Priority 0 is no real-time
+        // priority: those watches stay ordinary threads.
         testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
+        testaudio::HoldUpWatch ordinaryHoldUps(0);
         heard = RecordMonitor(c.heardAt, 3.0);
-        heldUp = holdUps.longest();
+        heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
     }
     listening = false;
     watch.join();
@@ -142,11 +149,11 @@ TEST_F(WasapiOnPulse, SharedModeToneAtItsFrequencyAndLevel)
     PlayToneThroughTheLoop({false, 100, testaudio::kDeskMicHz, "studio_out.monitor"});
 }
 
-// Disabled: through the ALSA pulse plugin, a playback underrun in the middle
-// of a run (the plugin reconnects its stream on recovery) is now and then
-// followed by about two seconds of silence on the sink. Open fault of the
-// stand-in hardware path; run with --gtest_also_run_disabled_tests.
-TEST_F(WasapiOnPulse, DISABLED_ExclusiveModeToneAtItsFrequencyAndLevel)
+// The ALSA pulse plugin makes its stream afresh when the PCM is prepared after
+// an underrun or an overrun; the test server's sinks take such a stream
+// within their short latency (see pulseserver.cpp), so the silence is the
+// hold-up's and a buffer's, as in shared mode.
+TEST_F(WasapiOnPulse, ExclusiveModeToneAtItsFrequencyAndLevel)
 {
     PlayToneThroughTheLoop({true, 40, testaudio::kHardwareToneHz, "hw_out.monitor"});
 }
