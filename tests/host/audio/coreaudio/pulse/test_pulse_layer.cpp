@@ -378,6 +378,7 @@ TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
     };
 
     std::chrono::microseconds heldUp{0};
+    size_t pausedFrames = pauseFrames;
     {
         // The server's threads at its priority, the ALSA plugin's in this
         // process at an ordinary one: a hold-up of either beyond the buffer
@@ -387,7 +388,11 @@ TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
         ASSERT_TRUE(topUp(kBeforeFrames, false));
         ASSERT_EQ(client->start(), Status::Ok);
         ASSERT_TRUE(feedUntil(kBeforeFrames));
+        // The pause as this thread had it: a sleep on a busy machine can last longer.
+        const auto pauseStart = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+        const auto paused = std::chrono::steady_clock::now() - pauseStart;
+        pausedFrames = size_t(std::chrono::duration_cast<std::chrono::microseconds>(paused).count()) * kRate / 1000000;
         ASSERT_TRUE(feedUntil(kToneFrames));
         // Silence after the tone until the monitor has heard as much tone as
         // was fed, and a buffer's time after its end.
@@ -410,7 +415,7 @@ TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
     const size_t heldUpFrames = size_t(heldUp.count()) * kRate / 1000000;
     const std::string held = "; the machine held a CPU up for " + std::to_string(heldUp.count() / 1000) + " ms";
     ASSERT_GT(tone.longestGap, oneMs) << "the pause was longer than the buffer: the stream ran dry";
-    EXPECT_LE(tone.longestGap, pauseFrames + buffer + heldUpFrames)
+    EXPECT_LE(tone.longestGap, pausedFrames + buffer + heldUpFrames)
         << "the stream plays again within a buffer of being fed" << held;
     // Late or not, every frame of the tone is played once.
     const size_t toneHeard = tone.last - tone.first + 1 - tone.gapFrames;
