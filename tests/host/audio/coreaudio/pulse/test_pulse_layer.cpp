@@ -379,8 +379,7 @@ TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
         // The server's threads at its priority, the ALSA plugin's in this
         // process at an ordinary one: a hold-up of either beyond the buffer
         // is a gap the machine made.
-        testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
-        testaudio::HoldUpWatch ordinaryHoldUps(0);
+        const testaudio::ServerAndClientHoldUps holdUps(testaudio::kServerPriority);
         ASSERT_TRUE(topUp(kBeforeFrames, false));
         ASSERT_EQ(client->start(), Status::Ok);
         ASSERT_TRUE(feedUntil(kBeforeFrames));
@@ -402,7 +401,7 @@ TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
                    heard.Size() > t.last + buffer;
         })) << "the whole tone is heard";
         ASSERT_TRUE(fedSilence);
-        heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
+        heldUp = holdUps.longest();
     }
     client->stop();
 

@@ -101,12 +101,10 @@ void PlayToneThroughTheLoop(const ToneCase& c)
         // The server's threads run at its real-time priority where the system
         // grants it; the client library's thread that carries the streams
         // between the server and this process (the ALSA plugin's in
-        // exclusive mode) is an ordinary one. Priority 0 is no real-time
-        // priority: those watches stay ordinary threads.
-        testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
-        testaudio::HoldUpWatch ordinaryHoldUps(0);
+        // exclusive mode) is an ordinary one.
+        const testaudio::ServerAndClientHoldUps holdUps(testaudio::kServerPriority);
         heard = RecordMonitor(c.heardAt, 3.0);
-        heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
+        heldUp = holdUps.longest();
     }
     listening = false;
     watch.join();
