@@ -103,4 +103,19 @@ private:
     std::vector<std::unique_ptr<Watch>> watches_;
 };
 
+// Hold-ups at the sound server's real-time priority (its threads run at it
+// where the system grants it) and at an ordinary one (the client library's
+// threads, this process's own): a hold-up of either is a gap the machine made.
+class ServerAndClientHoldUps {
+public:
+    explicit ServerAndClientHoldUps(int serverPriority) : server_(serverPriority), client_(0) {}
+
+    // The longest either kind of thread was held up since the start.
+    std::chrono::microseconds longest() const { return std::max(server_.longest(), client_.longest()); }
+
+private:
+    HoldUpWatch server_;
+    HoldUpWatch client_; // priority 0 is no real-time priority: an ordinary thread
+};
+
 } // namespace testaudio

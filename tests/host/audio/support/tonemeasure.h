@@ -1,10 +1,11 @@
 // A tone's frequency from its rising zero crossings and its RMS level in dB
-// of full scale, over a run of mono 32-bit samples from `skip` on: what the
-// audio tests read from a sink's monitor.
+// of full scale, over a run of mono 32-bit samples from `skip` on, and the
+// gaps in it: what the audio tests read from a sink's monitor.
 #pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace testaudio {
@@ -55,4 +56,46 @@ inline Tone MeasureTone(const std::vector<int32_t>& mono, int rate, size_t skip 
         t.hz = rate * count / kept;
     return t;
 }
+
+// A sample this close to zero is silence: -66 dB of full scale.
+constexpr int32_t kNearZero = 1 << 20;
+
+inline bool NearZero(int32_t sample)
+{
+    return std::abs(sample) < kNearZero;
+}
+
+// The longest run of samples near zero after `skip`: a tone crosses zero in
+// microseconds, so anything near a millisecond is a gap in the stream.
+inline size_t LongestSilence(const std::vector<int32_t>& mono, size_t skip = 0)
+{
+    size_t longest = 0, run = 0;
+    for (size_t i = skip; i < mono.size(); ++i) {
+        run = NearZero(mono[i]) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// `mono` from `skip` on without its gaps (runs of `gap` samples or more near
+// zero): the level measured on it is the gain alone, the gaps are judged on
+// their own.
+inline std::vector<int32_t> WithoutGaps(const std::vector<int32_t>& mono, size_t skip, size_t gap)
+{
+    std::vector<int32_t> kept;
+    size_t runStart = skip;
+    for (size_t i = skip; i <= mono.size(); ++i) {
+        const bool silent = i < mono.size() && NearZero(mono[i]);
+        if (silent)
+            continue;
+        // [runStart, i) is a run of silence (maybe empty), then mono[i].
+        if (i - runStart < gap)
+            kept.insert(kept.end(), mono.begin() + long(runStart), mono.begin() + long(i));
+        if (i < mono.size())
+            kept.push_back(mono[i]);
+        runStart = i + 1;
+    }
+    return kept;
+}
+
 } // namespace testaudio

@@ -159,10 +159,8 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
                 // system grants it; the client library's thread that carries
                 // the streams between the server and this process (the ALSA
                 // plugin's in exclusive mode) is an ordinary one, which a
-                // loaded machine holds up longer. Priority 0 is no real-time
-                // priority: those watches stay ordinary threads.
-                testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
-                testaudio::HoldUpWatch ordinaryHoldUps(0);
+                // loaded machine holds up longer.
+                const testaudio::ServerAndClientHoldUps holdUps(testaudio::kServerPriority);
                 ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
                 EXPECT_TRUE(Fields(host).audioRunning.load());
                 EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
@@ -171,7 +169,7 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
                 EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
                 EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::OutputFrames() >= played + kRate / 2; }, kDeadlineMs))
                     << LoopbackEngine::OutputFrames() - played << " frames played";
-                heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
+                heldUp = holdUps.longest();
             }
             // Once the stand-in held its cushion, everything the output asked
             // for came from the microphone. A hold-up shorter than the cushion

@@ -7,9 +7,11 @@
 #include "host/audio/coreaudio/coreaudio.h"
 #include "pulseserver.h"
 #include "sourcerecorder.h"
+#include "tonemeasure.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -276,10 +278,9 @@ TEST_F(PulseLayer, ExclusiveModeRunsOnThePairedHardwareAndSuspendsTheEndpoint)
 
 namespace {
 
-// A gap in a tone: a run of samples near zero. A tone crosses zero within a
-// sample or two, so any run longer than a millisecond is a gap.
-constexpr int32_t kNearZero = 1 << 20; // -66 dB of full scale
-
+// A gap in a tone: a run of samples near zero between its first and last
+// loud ones. A tone crosses zero within a sample or two, so any run longer
+// than a millisecond is a gap.
 struct HeardTone {
     size_t first = 0, last = 0; // its first and last loud samples
     size_t longestGap = 0;      // the longest run near zero between them
@@ -290,23 +291,18 @@ struct HeardTone {
 HeardTone FindTone(const std::vector<int32_t>& mono, size_t minGap)
 {
     HeardTone t;
-    size_t run = 0;
-    for (size_t i = 0; i < mono.size(); ++i) {
-        if (std::abs(mono[i]) < kNearZero) {
-            ++run;
-            continue;
-        }
-        if (t.found) {
-            t.longestGap = std::max(t.longestGap, run);
-            if (run > minGap)
-                t.gapFrames += run;
-        } else {
-            t.found = true;
-            t.first = i;
-        }
-        t.last = i;
-        run = 0;
-    }
+    const auto loud = [](int32_t sample) { return !testaudio::NearZero(sample); };
+    const auto first = std::find_if(mono.begin(), mono.end(), loud);
+    if (first == mono.end())
+        return t;
+    const auto end = std::find_if(mono.rbegin(), mono.rend(), loud).base();
+    const std::vector<int32_t> tone(first, end);
+    t.found = true;
+    t.first = size_t(first - mono.begin());
+    t.last = size_t(end - mono.begin()) - 1;
+    t.longestGap = testaudio::LongestSilence(tone);
+    // What dropping the runs of more than `minGap` takes away.
+    t.gapFrames = tone.size() - testaudio::WithoutGaps(tone, 0, minGap + 1).size();
     return t;
 }
 
@@ -383,8 +379,7 @@ TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
         // The server's threads at its priority, the ALSA plugin's in this
         // process at an ordinary one: a hold-up of either beyond the buffer
         // is a gap the machine made.
-        testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
-        testaudio::HoldUpWatch ordinaryHoldUps(0);
+        const testaudio::ServerAndClientHoldUps holdUps(testaudio::kServerPriority);
         ASSERT_TRUE(topUp(kBeforeFrames, false));
         ASSERT_EQ(client->start(), Status::Ok);
         ASSERT_TRUE(feedUntil(kBeforeFrames));
@@ -406,7 +401,7 @@ TEST_F(PulseLayer, ExclusiveRenderPlaysAgainWithinABufferAfterItRanDry)
                    heard.Size() > t.last + buffer;
         })) << "the whole tone is heard";
         ASSERT_TRUE(fedSilence);
-        heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
+        heldUp = holdUps.longest();
     }
     client->stop();
 

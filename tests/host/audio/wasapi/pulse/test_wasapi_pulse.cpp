@@ -370,7 +370,7 @@ TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileOrdinaryThreadsAreStarved)
     const testaudio::Tone starved = testaudio::MeasureTone(heard, kRate);
     EXPECT_NEAR(starved.hz, ReturnTone::kHz, 5);
     EXPECT_NEAR(starved.rmsDb, expectedDb, 0.5) << "the output plays on at its level";
-    EXPECT_LT(LongestSilence(heard), size_t(kRate / 1000)) << "no gap is heard";
+    EXPECT_LT(testaudio::LongestSilence(heard), size_t(kRate / 1000)) << "no gap is heard";
     EXPECT_GT(engine.inputBlocks.load(), 0);
     EXPECT_TRUE(wasapi->error().isEmpty()) << wasapi->error().toStdString();
     wasapi->stopThread();

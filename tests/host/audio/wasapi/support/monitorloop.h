@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -70,42 +69,6 @@ inline QAudioFormat HostFormat()
     f.setByteOrder(QAudioFormat::LittleEndian);
     f.setCodec("audio/pcm");
     return f;
-}
-
-// A sample this close to zero is silence: -66 dB of full scale.
-constexpr int32_t kNearZero = 1 << 20;
-
-// The longest run of samples near zero after `skip`: a tone crosses zero in
-// microseconds, so anything near a millisecond is a gap in the stream.
-inline size_t LongestSilence(const std::vector<int32_t>& mono, size_t skip = 0)
-{
-    size_t longest = 0, run = 0;
-    for (size_t i = skip; i < mono.size(); ++i) {
-        run = std::abs(mono[i]) < kNearZero ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
-// `mono` from `skip` on without its gaps (runs of `gap` samples or more near
-// zero): the level measured on it is the gain alone, the gaps are judged on
-// their own.
-inline std::vector<int32_t> WithoutGaps(const std::vector<int32_t>& mono, size_t skip, size_t gap)
-{
-    std::vector<int32_t> kept;
-    size_t runStart = skip;
-    for (size_t i = skip; i <= mono.size(); ++i) {
-        const bool silent = i < mono.size() && std::abs(mono[i]) < kNearZero;
-        if (silent)
-            continue;
-        // [runStart, i) is a run of silence (maybe empty), then mono[i].
-        if (i - runStart < gap)
-            kept.insert(kept.end(), mono.begin() + long(runStart), mono.begin() + long(i));
-        if (i < mono.size())
-            kept.push_back(mono[i]);
-        runStart = i + 1;
-    }
-    return kept;
 }
 
 inline bool WaitFor(const std::function<bool()>& done)

@@ -101,12 +101,10 @@ void PlayToneThroughTheLoop(const ToneCase& c)
         // The server's threads run at its real-time priority where the system
         // grants it; the client library's thread that carries the streams
         // between the server and this process (the ALSA plugin's in
-        // exclusive mode) is an ordinary one. Priority 0 is no real-time
-        // priority: those watches stay ordinary threads.
-        testaudio::HoldUpWatch holdUps(testaudio::kServerPriority);
-        testaudio::HoldUpWatch ordinaryHoldUps(0);
+        // exclusive mode) is an ordinary one.
+        const testaudio::ServerAndClientHoldUps holdUps(testaudio::kServerPriority);
         heard = RecordMonitor(c.heardAt, 3.0);
-        heldUp = std::max(holdUps.longest(), ordinaryHoldUps.longest());
+        heldUp = holdUps.longest();
     }
     listening = false;
     watch.join();
@@ -119,7 +117,7 @@ void PlayToneThroughTheLoop(const ToneCase& c)
     // judged on their own.
     const size_t gap = size_t(kRate / 1000);
     const testaudio::Tone in = testaudio::MeasureTone(loop.kept, kRate, kRate / 2);
-    const testaudio::Tone out = testaudio::MeasureTone(WithoutGaps(heard, kRate / 2, gap), kRate);
+    const testaudio::Tone out = testaudio::MeasureTone(testaudio::WithoutGaps(heard, kRate / 2, gap), kRate);
     EXPECT_NEAR(in.hz, c.toneHz, 2);
     EXPECT_NEAR(out.hz, c.toneHz, 2);
     EXPECT_GT(in.rmsDb, -40) << "a tone, not silence";
@@ -135,7 +133,7 @@ void PlayToneThroughTheLoop(const ToneCase& c)
     const size_t excused = heldUpFrames >= renderFrames * 3 / 4 ? heldUpFrames + renderFrames : 0;
     const std::string held = "; the machine held a CPU up for " + std::to_string(heldUp.count() / 1000) + " ms";
     EXPECT_LE(loop.padded, excused * kChannels) << "the output never ran past what was captured" << held;
-    EXPECT_LE(LongestSilence(heard, kRate / 2), std::max(gap - 1, excused)) << "no gap is heard" << held;
+    EXPECT_LE(testaudio::LongestSilence(heard, kRate / 2), std::max(gap - 1, excused)) << "no gap is heard" << held;
 }
 
 } // namespace
