@@ -362,7 +362,10 @@ int CLiveLib::StartAudio()
     inputIo = new AudioInfo(this, inputFormat, this);
     inputIo->open(QIODevice::WriteOnly);
     outputIo = new AudioInfo(this, outputFormat, this);
-    outputIo->open(QIODevice::ReadOnly);
+    // Unbuffered: a read buffer of the toolkit's own would ask the engine
+    // for 16 KB at a time and hold what the stream has not taken yet (up to
+    // 43 ms more delay at 48 kHz).
+    outputIo->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
     audioInput = new QAudioInput(inputDevice.info, inputFormat, this);
     const int inputFrames = std::max(inputFormat.sampleRate() * kToolkitInputBlockMs / 1000, 1);

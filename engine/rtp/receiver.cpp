@@ -60,6 +60,12 @@ constexpr int32_t kConcealedKept = 16;
 // once: the block added for it goes again soon.
 constexpr int32_t kLateHoldJudgements = 20;
 constexpr int32_t kShedJudgements = 2;
+// An output that drew nothing for longer than this (and than two of its
+// blocks) stalled: a sound device slow to start, or one held up on its way.
+// It played silence of its own meanwhile, so the packets that came then are
+// late already: those above the target go, as after the output ran dry.
+// Shorter hold-ups are left to the level's judgement.
+constexpr int64_t kOutputStallMs = 250;
 // The store keeps a packet's flags beside its payload type.
 constexpr int32_t kPayloadTypeMask = 0x7F;
 constexpr int32_t kPayloadFlagShift = 8;
@@ -224,6 +230,9 @@ struct Receiver {
     // Set when the output ran dry and the stream restarts: it resumes at the
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
+    // When the output last drew a period it said (receiver ms; -1: not yet).
+    // The output's, not the stream's: a reset keeps it.
+    int64_t lastDrawMs = -1;
     int32_t concealedNumbers[kConcealedKept] = {};
     int64_t concealedAtMs[kConcealedKept] = {}; // when each was concealed (receiver ms)
     int32_t concealedTailFrames[kConcealedKept] = {}; // its block's frames to the end of the period it was due in
@@ -1668,6 +1677,35 @@ void ServiceStore(Receiver* r, OutputPeriod* period)
     SkipPending(r);
 }
 
+// True when the output draws again after a stall (see kOutputStallMs); notes
+// the draw. Only an output that says what it draws is timed: blocks taken for
+// another thread come when that thread wants them.
+bool OutputStalled(Receiver* r, int32_t drawFrames)
+{
+    if (drawFrames <= 0)
+        return false;
+    const int64_t now = NowMs(r);
+    const int64_t last = r->lastDrawMs;
+    r->lastDrawMs = now;
+    const int64_t drawMs = int64_t(drawFrames) * 1000 / std::max(r->outputRate, 1);
+    return last >= 0 && now - last > std::max(kOutputStallMs, 2 * drawMs);
+}
+
+// After a stall while playing: the oldest whole packets above the target go,
+// so the delay is the target's again instead of longer by the stall for as
+// long as the level's judgement takes to shed it a packet at a time.
+void DropStalledSurplus(Receiver* r)
+{
+    const int32_t average = std::max(r->averageBlock, 1);
+    int32_t surplus = (LevelFrames(r) - LevelTargetFrames(r)) / average;
+    if (surplus <= 0)
+        return;
+    TraceLog(2, "output stalled: %d packets dropped", surplus);
+    while (surplus > 0 && StoreDiscardOldest(r->store))
+        --surplus;
+    SetLinkState(r, LinkResynced);
+}
+
 } // namespace
 
 void ReceiverService(Receiver* r, OutputPeriod* period)
@@ -1683,7 +1721,12 @@ void ReceiverService(Receiver* r, OutputPeriod* period)
             ComputeTargets(r);
     }
     r->outputHeld = heldFrames >= 0 ? heldFrames : -1;
+    const bool stalled = OutputStalled(r, drawFrames);
+    if (stalled && r->prefill)
+        r->resumeAtTarget = true;
     ServiceStore(r, period);
+    if (stalled && !r->prefill)
+        DropStalledSurplus(r);
     if (period) {
         period->levelFrames = LevelFrames(r);
         period->owedFrames = drawFrames > 0 && r->outputHeld >= 0

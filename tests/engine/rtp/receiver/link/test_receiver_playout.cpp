@@ -136,11 +136,19 @@ struct Arrival {
     int32_t packet;
 };
 
+// A time the device draws nothing from the receiver and plays silence of its
+// own (a sound device slow to start, or held up); none by default.
+struct DeviceStall {
+    double fromMs = -1;
+    double untilMs = -1;
+    bool Covers(int64_t ms) const { return double(ms) >= fromMs && double(ms) < untilMs; }
+};
+
 // Plays the arrivals into the receiver in simulated time (the packet number
 // + 1 in each packet's first sample, the test signal in the rest) while the
 // device plays 10 ms periods; returns what it played.
 std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrivals, double untilMs,
-                            int32_t frames = kPlayoutFrames)
+                            int32_t frames = kPlayoutFrames, DeviceStall stall = {})
 {
     std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
     const int64_t startMs = SimulatedMs().load();
@@ -153,7 +161,9 @@ std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrival
             WriteBe16(&payload[0], uint16_t(arrivals[next].packet + 1));
             Store(link->receiver, Rtp(arrivals[next].packet, payload));
         }
-        if (ms % 10 == 9)
+        if (ms % 10 == 9 && stall.Covers(ms))
+            out.insert(out.end(), size_t(kPeriodFrames), 0);
+        else if (ms % 10 == 9)
             link->device.Pull(kPeriodFrames, &out);
     }
     return out;
@@ -415,6 +425,47 @@ TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
         // Within the device's 10 ms grid and a packet.
         EXPECT_LE(std::abs(*after.begin() - *before.begin()), kPeriodFrames + kPlayoutFrames)
             << "delay " << *before.begin() << " frames before the hold-up, " << *after.begin() << " after";
+    }
+}
+
+// The device draws nothing for a while on a clean link: right after its
+// first period for a second and a half (a sound device slow to start, the
+// packets coming from then on), or for half a second in the middle (one held
+// up). It plays silence of its own then. The packets that came meanwhile are
+// late already: the stream goes on at the delay it has without the stall,
+// instead of keeping the stall for the rest of the link.
+TEST(ReceiverPlayout, AfterTheDeviceStalledTheStreamPlaysAtItsDelayAgain)
+{
+    constexpr int32_t kPackets = int32_t(10000 / kPlayoutPacketMs);
+    struct Row {
+        const char* what;
+        DeviceStall stall;
+    };
+    for (const Row& row : {Row{"slow to start", {10, 1500}}, Row{"held up", {5000, 5500}}}) {
+        for (const int32_t base : {0, 20}) {
+            SCOPED_TRACE(std::string(row.what) + ", base " + std::to_string(base) + " ms");
+            std::vector<Arrival> arrivals;
+            for (int32_t i = 0; i < kPackets; ++i)
+                arrivals.push_back({20 + i * kPlayoutPacketMs, i});
+            auto delays = [&](const DeviceStall& stall) {
+                ReceiverOnDevice link(kRate, 1, base, 0);
+                std::set<int64_t> after;
+                for (const PlayedBlock& b : PlayedBlocks(
+                         Replay(&link, arrivals, 20 + kPackets * kPlayoutPacketMs + 500, kPlayoutFrames, stall)))
+                    if (!b.repeat && b.packet * kPlayoutPacketMs > row.stall.untilMs + 1000)
+                        after.insert(b.at - int64_t(b.packet) * kPlayoutFrames);
+                return after;
+            };
+            const std::set<int64_t> clean = delays({});
+            const std::set<int64_t> stalled = delays(row.stall);
+            ASSERT_EQ(clean.size(), 1u);
+            ASSERT_FALSE(stalled.empty());
+            // Within the device's 10 ms grid and a packet, from a second after the stall on (the
+            // level's judgement may shed the packet that made less than a whole one above the target).
+            for (const int64_t delay : stalled)
+                EXPECT_LE(std::abs(delay - *clean.begin()), kPeriodFrames + kPlayoutFrames)
+                    << "delay " << *clean.begin() << " frames without the stall, " << delay << " after it";
+        }
     }
 }
 
