@@ -1722,7 +1722,9 @@ void ReceiverService(Receiver* r, OutputPeriod* period)
     }
     r->outputHeld = heldFrames >= 0 ? heldFrames : -1;
     const bool stalled = OutputStalled(r, drawFrames);
-    if (stalled && r->prefill)
+    // Packets that came while a stream was starting: it starts at its target
+    // with them, not behind all of them.
+    if (stalled && r->prefill && RingPeek(r->ring))
         r->resumeAtTarget = true;
     ServiceStore(r, period);
     if (stalled && !r->prefill)
