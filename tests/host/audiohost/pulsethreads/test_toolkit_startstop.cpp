@@ -49,35 +49,29 @@ void CountOut(LiveLib** cell, int32_t* block, int32_t frames)
 
 const EngineAudioCalls kCounting{CountIn, CountOut, LiveLibSetParam};
 
-// One sound server for the suite: the toolkit connects to the server once a
-// process and does not follow a new one.
+// One sound server for the suite, and a host on it whose engine calls are
+// counted.
 class ToolkitStartStop : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { sound.Open(); }
+    static void TearDownTestSuite() { sound.Close(); }
+    void SetUp() override
     {
-        server = new testaudio::PulseServer;
-        environment = new testaudio::PulseEnvironment(*server);
+        ASSERT_TRUE(sound.server().ok()) << sound.server().logText();
+        host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
+                        FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
+        host.StartEngine(0);
+        ASSERT_NE(Fields(host).engine, nullptr);
+        Fields(host).engineAudio.store(&kCounting);
     }
-    static void TearDownTestSuite()
-    {
-        delete environment;
-        delete server;
-    }
-    void SetUp() override { ASSERT_TRUE(server->ok()) << server->logText(); }
-    static testaudio::PulseServer* server;
-    static testaudio::PulseEnvironment* environment;
+    void TearDown() override { Fields(host).engineAudio.store(nullptr); }
+    static testaudio::SuiteServer sound;
+    CLiveLib host;
 };
-testaudio::PulseServer* ToolkitStartStop::server = nullptr;
-testaudio::PulseEnvironment* ToolkitStartStop::environment = nullptr;
+testaudio::SuiteServer ToolkitStartStop::sound;
 
 TEST_F(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
 {
-    CLiveLib host;
-    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
-                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
-    host.StartEngine(0);
-    ASSERT_NE(Fields(host).engine, nullptr);
-    Fields(host).engineAudio.store(&kCounting);
     Fields(host).transmitting.store(true);
     for (int round = 0; round < 15; ++round) {
         const int64_t in = inputCalls.load(), out = outputCalls.load();
@@ -95,9 +89,8 @@ TEST_F(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
     }
     // No stream of the host's is left on the server.
     std::string inputs;
-    ASSERT_TRUE(server->pactl("list short sink-inputs", &inputs));
+    ASSERT_TRUE(sound.server().pactl("list short sink-inputs", &inputs));
     EXPECT_EQ(inputs.find("protocol-native"), std::string::npos) << inputs;
-    Fields(host).engineAudio.store(nullptr);
 }
 
 // What the engine plays goes to the sound server as the toolkit's stream
@@ -107,12 +100,6 @@ TEST_F(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
 // much more delay on the speakers and the studio's return).
 TEST_F(ToolkitStartStop, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
 {
-    CLiveLib host;
-    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
-                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
-    host.StartEngine(0);
-    ASSERT_NE(Fields(host).engine, nullptr);
-    Fields(host).engineAudio.store(&kCounting);
     ASSERT_EQ(host.StartAudio(), 0);
     const QAudioFormat format = Fields(host).audioOutput->format();
     const int frameBytes = format.bytesPerFrame();
@@ -126,7 +113,6 @@ TEST_F(ToolkitStartStop, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
     EXPECT_GT(periodFrames, 0);
     EXPECT_LE(largestOutputBlock.load(), periodFrames) << "frames asked of the engine at once";
     EXPECT_EQ(host.StopAudio(), 0);
-    Fields(host).engineAudio.store(nullptr);
 }
 
 } // namespace
