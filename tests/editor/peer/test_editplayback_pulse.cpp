@@ -62,22 +62,33 @@ Heard Listen(const std::vector<int32_t>& window, double hz, int rate)
     return heard;
 }
 
-// One server for every case.
+// One server for every case: the toolkit's audio keeps its connection to
+// the first server it met for the life of the process.
 class EditorPlayback : public edittest::EditorWindow {
 protected:
-    static void SetUpTestSuite() { sound.Open(); }
-    static void TearDownTestSuite() { sound.Close(); }
+    static void SetUpTestSuite()
+    {
+        server = new testaudio::PulseServer;
+        environment = new testaudio::PulseEnvironment(*server);
+    }
+    static void TearDownTestSuite()
+    {
+        delete environment;
+        delete server;
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(sound.server().ok()) << sound.server().logText();
+        ASSERT_TRUE(server->ok()) << server->logText();
         EditorWindow::SetUp();
         Fields(*host).outputDevice.name = QStringLiteral("Studio Out");
         host->SetupAudioFormat();
     }
-    static testaudio::SuiteServer sound;
+    static testaudio::PulseServer* server;
+    static testaudio::PulseEnvironment* environment;
 };
 
-testaudio::SuiteServer EditorPlayback::sound;
+testaudio::PulseServer* EditorPlayback::server = nullptr;
+testaudio::PulseEnvironment* EditorPlayback::environment = nullptr;
 
 TEST_F(EditorPlayback, PlayFollowsTheHostAndStopEndsIt)
 {
@@ -92,7 +103,7 @@ TEST_F(EditorPlayback, PlayFollowsTheHostAndStopEndsIt)
     // The host's reports carry the cursor on, and the counter with it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return CursorMs() >= 1600; }, 20000)) << CursorMs();
     EXPECT_NE(editor->ui->CursorTime->text(), QStringLiteral("1s.00"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return SinkInputs(sound.server()) >= 1; }, 10000)) << "the file plays into the server";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SinkInputs(*server) >= 1; }, 10000)) << "the file plays into the server";
 
     QTest::mouseClick(editor->ui->Stop, Qt::LeftButton);
     EXPECT_FALSE(editor->playing);
@@ -123,7 +134,7 @@ class EditorPlaybackHeard
 protected:
     void TearDown() override
     {
-        sound.server().pactl("suspend-source desk_mic 0");
+        server->pactl("suspend-source desk_mic 0");
         EditorPlayback::TearDown();
     }
 };
@@ -168,7 +179,7 @@ TEST_P(EditorPlaybackHeard, PlayIsHeardOnTheOutput)
     ASSERT_TRUE(editor->playing);
     EXPECT_TRUE(toneHeardFrom(before)) << "share " << heard.share << ", level " << heard.levelDb << " dBFS";
     if (microphone == Microphone::SuspendedWhilePlaying) {
-        ASSERT_TRUE(sound.server().pactl("suspend-source desk_mic 1"));
+        ASSERT_TRUE(server->pactl("suspend-source desk_mic 1"));
         // Two seconds of the output later whatever the microphone had handed
         // over before is long played out.
         EXPECT_TRUE(toneHeardFrom(speaker.Size() + 2 * kRate))

@@ -220,16 +220,4 @@ PulseEnvironment::~PulseEnvironment()
     SetOrUnset("ALSA_CONFIG_PATH", hadAlsa_, oldAlsa_);
 }
 
-void SuiteServer::Open()
-{
-    server_ = std::make_unique<PulseServer>();
-    environment_ = std::make_unique<PulseEnvironment>(*server_);
-}
-
-void SuiteServer::Close()
-{
-    environment_.reset();
-    server_.reset();
-}
-
 } // namespace testaudio

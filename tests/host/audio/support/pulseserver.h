@@ -7,7 +7,6 @@
 // and the "hardware" of card 5 that ALSA reaches through PCMs of type pulse
 // (AlsaConfig): it plays into "hw_out" and records a 440 Hz tone.
 #pragma once
-#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -61,21 +60,6 @@ private:
     std::string oldAlsa_;
     bool hadServer_ = false;
     bool hadAlsa_ = false;
-};
-
-// One server, with this process's clients pointed at it, for every case of a
-// test suite: the toolkit's audio keeps its connection to the first server it
-// met for the life of the process. Opened from SetUpTestSuite, closed from
-// TearDownTestSuite.
-class SuiteServer {
-public:
-    void Open();
-    void Close();
-    PulseServer& server() const { return *server_; }
-
-private:
-    std::unique_ptr<PulseServer> server_;
-    std::unique_ptr<PulseEnvironment> environment_;
 };
 
 } // namespace testaudio

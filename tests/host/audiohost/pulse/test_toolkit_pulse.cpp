@@ -12,6 +12,7 @@
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/timerthread.h"
 
+#include <QAudioOutput>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -331,6 +332,48 @@ TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
         ASSERT_EQ(capturedInput[2 * j], want) << "frame " << j - first;
         ASSERT_EQ(capturedInput[2 * j + 1], want) << "frame " << j - first;
     }
+}
+
+// The frames the engine's output is asked for, and the most at once (the
+// GUI thread's, where the toolkit's output runs).
+std::atomic<int64_t> drawnFrames{0};
+std::atomic<int32_t> largestDraw{0};
+
+void CountDraws(LiveLib** cell, int32_t* block, int32_t frames)
+{
+    drawnFrames.fetch_add(frames);
+    if (frames > largestDraw.load())
+        largestDraw.store(frames);
+    LiveLibAudioOut(cell, block, frames);
+}
+
+const EngineAudioCalls kCountDraws{LiveLibAudioIn, CountDraws, LiveLibSetParam};
+
+// What the engine plays goes to the sound server as the toolkit's stream
+// takes it, a period at a time: the output keeps none back in a read buffer
+// of its own (the toolkit's default one asked the engine for 16 KB at a
+// time, 43 ms at 48 kHz, and held what the stream did not take yet: that
+// much more delay on the speakers and the studio's return).
+TEST_F(ToolkitAudio, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
+{
+    CLiveLib host;
+    ChooseDevices(host);
+    host.StartEngine(0);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    Fields(host).engineAudio.store(&kCountDraws);
+    drawnFrames.store(0);
+    largestDraw.store(0);
+    ASSERT_EQ(host.StartAudio(), 0);
+    const QAudioFormat format = Fields(host).audioOutput->format();
+    ASSERT_GT(format.bytesPerFrame(), 0);
+    // A second of the stream.
+    ASSERT_TRUE(WaitFor([&] { return drawnFrames.load() >= format.sampleRate(); }, 20000))
+        << drawnFrames.load() << " frames drawn";
+    const int periodFrames = Fields(host).audioOutput->periodSize() / format.bytesPerFrame();
+    EXPECT_GT(periodFrames, 0);
+    EXPECT_LE(largestDraw.load(), periodFrames) << "frames asked of the engine at once";
+    EXPECT_EQ(host.StopAudio(), 0);
+    Fields(host).engineAudio.store(nullptr);
 }
 
 TEST_F(ToolkitAudio, PlaybackStartsAtTheAskedPositionOrTheFirstPartsStart)

@@ -6,8 +6,6 @@
 
 #include "host/audio/toolkit/toolkitdevices.h"
 
-#include <QAudioOutput>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,8 +27,6 @@ namespace {
 
 std::atomic<int64_t> inputCalls{0};
 std::atomic<int64_t> outputCalls{0};
-std::atomic<int64_t> outputFrames{0};
-std::atomic<int32_t> largestOutputBlock{0};
 
 int32_t* CountIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit)
 {
@@ -41,37 +37,23 @@ int32_t* CountIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmi
 void CountOut(LiveLib** cell, int32_t* block, int32_t frames)
 {
     outputCalls.fetch_add(1);
-    outputFrames.fetch_add(frames);
-    if (frames > largestOutputBlock.load())
-        largestOutputBlock.store(frames); // one thread: the stream's
     LiveLibAudioOut(cell, block, frames);
 }
 
 const EngineAudioCalls kCounting{CountIn, CountOut, LiveLibSetParam};
 
-// One sound server for the suite, and a host on it whose engine calls are
-// counted.
-class ToolkitStartStop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { sound.Open(); }
-    static void TearDownTestSuite() { sound.Close(); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(sound.server().ok()) << sound.server().logText();
-        host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
-                        FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
-        host.StartEngine(0);
-        ASSERT_NE(Fields(host).engine, nullptr);
-        Fields(host).engineAudio.store(&kCounting);
-    }
-    void TearDown() override { Fields(host).engineAudio.store(nullptr); }
-    static testaudio::SuiteServer sound;
-    CLiveLib host;
-};
-testaudio::SuiteServer ToolkitStartStop::sound;
-
-TEST_F(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
+TEST(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
 {
+    testaudio::PulseServer server;
+    ASSERT_TRUE(server.ok()) << server.logText();
+    testaudio::PulseEnvironment environment(server);
+
+    CLiveLib host;
+    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
+                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
+    host.StartEngine(0);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    Fields(host).engineAudio.store(&kCounting);
     Fields(host).transmitting.store(true);
     for (int round = 0; round < 15; ++round) {
         const int64_t in = inputCalls.load(), out = outputCalls.load();
@@ -89,30 +71,9 @@ TEST_F(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
     }
     // No stream of the host's is left on the server.
     std::string inputs;
-    ASSERT_TRUE(sound.server().pactl("list short sink-inputs", &inputs));
+    ASSERT_TRUE(server.pactl("list short sink-inputs", &inputs));
     EXPECT_EQ(inputs.find("protocol-native"), std::string::npos) << inputs;
-}
-
-// What the engine plays goes to the sound server as the toolkit's stream
-// takes it, a period at a time: the output keeps none back in a read buffer
-// of its own (the toolkit's default one asked the engine for 16 KB at a
-// time, 43 ms at 48 kHz, and held what the stream did not take yet: that
-// much more delay on the speakers and the studio's return).
-TEST_F(ToolkitStartStop, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
-{
-    ASSERT_EQ(host.StartAudio(), 0);
-    const QAudioFormat format = Fields(host).audioOutput->format();
-    const int frameBytes = format.bytesPerFrame();
-    ASSERT_GT(frameBytes, 0);
-    const int64_t start = outputFrames.load();
-    largestOutputBlock.store(0);
-    // A second of the stream.
-    ASSERT_TRUE(WaitFor([&] { return outputFrames.load() - start >= format.sampleRate(); }, 20000))
-        << outputFrames.load() - start << " frames in " << outputCalls.load() << " calls";
-    const int periodFrames = Fields(host).audioOutput->periodSize() / frameBytes;
-    EXPECT_GT(periodFrames, 0);
-    EXPECT_LE(largestOutputBlock.load(), periodFrames) << "frames asked of the engine at once";
-    EXPECT_EQ(host.StopAudio(), 0);
+    Fields(host).engineAudio.store(nullptr);
 }
 
 } // namespace
