@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace testaudio {
@@ -62,7 +61,8 @@ constexpr int32_t kNearZero = 1 << 20;
 
 inline bool NearZero(int32_t sample)
 {
-    return std::abs(sample) < kNearZero;
+    // Compared both ways: std::abs of the most negative sample overflows.
+    return sample > -kNearZero && sample < kNearZero;
 }
 
 // The longest run of samples near zero after `skip`: a tone crosses zero in
