@@ -1159,6 +1159,13 @@ void ConcealDue(Receiver* r, OutputPeriod* period)
     }
 }
 
+// The oldest stored packets go, up to count, as if they had played.
+void DiscardOldestPackets(Receiver* r, int32_t count)
+{
+    while (count > 0 && StoreDiscardOldest(r->store))
+        --count;
+}
+
 // The start of a stream: the first packets are decoded as they arrive (they
 // tell the packet duration, so the targets), and playing starts once the
 // store and the decoded blocks hold the whole target. Until then the output
@@ -1246,9 +1253,7 @@ void Prefill(Receiver* r)
                 r->prefillBlocks[i - fromBlocks] = r->prefillBlocks[i];
         }
         r->prefillCount -= fromBlocks;
-        surplus -= fromBlocks;
-        while (surplus > 0 && StoreDiscardOldest(r->store))
-            --surplus;
+        DiscardOldestPackets(r, surplus - fromBlocks);
         r->resumeAtTarget = false;
         Prefill(r); // decodes the decoded target again from what is left, and starts
         return;
@@ -1697,12 +1702,11 @@ bool OutputStalled(Receiver* r, int32_t drawFrames)
 void DropStalledSurplus(Receiver* r)
 {
     const int32_t average = std::max(r->averageBlock, 1);
-    int32_t surplus = (LevelFrames(r) - LevelTargetFrames(r)) / average;
+    const int32_t surplus = (LevelFrames(r) - LevelTargetFrames(r)) / average;
     if (surplus <= 0)
         return;
     TraceLog(2, "output stalled: %d packets dropped", surplus);
-    while (surplus > 0 && StoreDiscardOldest(r->store))
-        --surplus;
+    DiscardOldestPackets(r, surplus);
     SetLinkState(r, LinkResynced);
 }
 

@@ -161,9 +161,11 @@ std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrival
             WriteBe16(&payload[0], uint16_t(arrivals[next].packet + 1));
             Store(link->receiver, Rtp(arrivals[next].packet, payload));
         }
-        if (ms % 10 == 9 && stall.Covers(ms))
+        if (ms % 10 != 9)
+            continue;
+        if (stall.Covers(ms))
             out.insert(out.end(), size_t(kPeriodFrames), 0);
-        else if (ms % 10 == 9)
+        else
             link->device.Pull(kPeriodFrames, &out);
     }
     return out;
