@@ -66,6 +66,16 @@ constexpr int32_t kShedJudgements = 2;
 // late already: those above the target go, as after the output ran dry.
 // Shorter hold-ups are left to the level's judgement.
 constexpr int64_t kOutputStallMs = 250;
+// An output that ran dry kDryStreak times in a row, each within kDryStreakMs
+// of the last, runs dry on jitter the delay does not cover: the stream starts
+// again each time from the next packet to arrive, at the same delay, so the
+// next packet as late runs it dry again. No packet is concealed to come late
+// and no level judgement comes between such restarts, so the delay would
+// never grow: it grows instead by what the first packet after the output ran
+// dry lacked, as for a late packet. A lone run-dry (a link held up once, a
+// stream's first packets) leaves the delay as it is.
+constexpr int32_t kDryStreak = 3;
+constexpr int64_t kDryStreakMs = 250;
 // The store keeps a packet's flags beside its payload type.
 constexpr int32_t kPayloadTypeMask = 0x7F;
 constexpr int32_t kPayloadFlagShift = 8;
@@ -230,6 +240,15 @@ struct Receiver {
     // Set when the output ran dry and the stream restarts: it resumes at the
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
+    // When the output last ran dry (receiver ms; -1: not yet) and how many
+    // times in a row it did so (see kDryStreak): the output's, not the
+    // stream's, so a restart keeps them. While a streak runs, when the output
+    // ran dry (-1: a packet came since, or no streak) and what the first
+    // packet after it lacked (frames; 0: none, or the delay grew by it).
+    int64_t lastDryMs = -1;
+    int32_t dryStreak = 0;
+    int64_t dryAtMs = -1;
+    int32_t dryLackFrames = 0;
     // When the output last drew a period it said (receiver ms; -1: not yet).
     // The output's, not the stream's: a reset keeps it.
     int64_t lastDrawMs = -1;
@@ -326,6 +345,10 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->insertFrames = 0;
     r->trimFrames = 0;
     r->dueTailFrames = 0;
+    r->lastDryMs = -1;
+    r->dryStreak = 0;
+    r->dryAtMs = -1;
+    r->dryLackFrames = 0;
     r->judgementsSinceLate = kLateHoldJudgements;
     r->judgementsAbove = 0;
     r->lateHold = kShedJudgements;
@@ -862,6 +885,8 @@ void RestartStream(Receiver* r, int32_t reason)
     r->insertFrames = 0;
     r->trimFrames = 0;
     r->resumeAtTarget = false;
+    r->dryAtMs = -1;
+    r->dryLackFrames = 0;
     r->pumpCounter = 0;
     if (r->outputHeld > 0)
         r->outputHeld = 0; // restarted when the output has nothing left
@@ -1200,6 +1225,13 @@ void Prefill(Receiver* r)
         return;
     if (r->averageStarted)
         ComputeTargets(r);
+    if (r->resumeAtTarget && r->dryLackFrames > 0) {
+        // Run dry again and again (see kDryStreak): the stream starts later by what it lacked.
+        TraceLog(2, "ran dry again: delay grows by %d frames", r->dryLackFrames);
+        r->coverFrames += r->dryLackFrames;
+        r->lateGrowthMs = NowMs(r);
+        r->dryLackFrames = 0;
+    }
     const int32_t stored = StoreCount(r->store);
     const int32_t level = LevelFrames(r);
     const int32_t target = LevelTargetFrames(r);
@@ -1382,6 +1414,18 @@ void NoteOutOfTurn(Receiver* r, int32_t sequence)
     r->levelLow = r->levelLow < 0 ? level : std::min(r->levelLow, level);
 }
 
+// What the first packet after the output ran dry lacked: the time from then
+// to its arrival, counted as a late packet's lack is (in steps of the
+// packets' places in the periods, at least one), and at most a packet.
+int32_t DryLackFrames(const Receiver* r, int64_t arrivalMs)
+{
+    const int64_t average = std::max(r->averageBlock, 1);
+    const int64_t moving = MovingPhaseStep(r);
+    const int64_t step = moving > 0 ? moving : average;
+    const int64_t lack = std::max<int64_t>(arrivalMs - r->dryAtMs, 0) * r->outputRate / 1000;
+    return int32_t(std::min(std::max((lack + step - 1) / step * step, step), average));
+}
+
 void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
 {
     if (entry->kind == ReceivedClearStore) {
@@ -1403,6 +1447,10 @@ void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
     if (!raw) {
         NoteLate(r, entry->sequence, entry->arrivalMs);
         NoteOutOfTurn(r, entry->sequence);
+    }
+    if (r->dryAtMs >= 0) {
+        r->dryLackFrames = DryLackFrames(r, entry->arrivalMs);
+        r->dryAtMs = -1;
     }
     r->lastArrivalMs = entry->arrivalMs;
     const int32_t tagged = entry->payloadType | ((entry->flags & kReceivedFragment) << kPayloadFlagShift);
@@ -1774,8 +1822,13 @@ int32_t DecodePump(Receiver* r, DecodedBlock** out, PumpKind kind, OutputPeriod*
             r->warnResync = true;
         } else if (ready == 0) {
             TraceLog(2, "Resync");
+            const int64_t now = NowMs(r);
+            r->dryStreak = r->lastDryMs >= 0 && now - r->lastDryMs < kDryStreakMs ? r->dryStreak + 1 : 1;
+            r->lastDryMs = now;
             RestartStream(r, 1);
             r->resumeAtTarget = true;
+            if (r->dryStreak >= kDryStreak)
+                r->dryAtMs = now;
         }
     }
     return TakeQueuedBlocks(r->pool, out);

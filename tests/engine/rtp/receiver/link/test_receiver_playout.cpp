@@ -471,6 +471,38 @@ TEST(ReceiverPlayout, AfterTheDeviceStalledTheStreamPlaysAtItsDelayAgain)
     }
 }
 
+// Every packet takes 0 to 60 ms at random on its way (packets of 5.8 ms
+// overtake each other all the time) and the base is 0: the stream runs dry
+// on the first packets that come later than its delay allows. Started again
+// each time from the next packet to arrive, at the same delay, it ran dry
+// again within a period or two, dropping the packets that had overtaken the
+// one awaited, and lost audio for as long as the jitter let it: no packet
+// was concealed to come late, and no level judgement came between the
+// restarts, so the delay never grew. Over 30 such links the stream must lose
+// less than 0.3 s of audio (50 packets) on each (up to 123 packets before);
+// nothing is lost by the network.
+TEST(ReceiverPlayout, ALinkWhoseJitterOutgrewTheDelayGrowsItInsteadOfRunningDryAgainAndAgain)
+{
+    constexpr int32_t kPackets = int32_t(4000 / kPlayoutPacketMs);
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        netbench::ImpairmentConfig jitter;
+        jitter.seed = seed;
+        jitter.delayMs = 30;
+        jitter.jitterMs = 30;
+        netbench::ImpairmentPlan plan(jitter);
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i)
+            arrivals.push_back({i * kPlayoutPacketMs + plan.Next().delayUs[0] / 1000.0, i});
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        std::set<int32_t> played;
+        for (const PlayedBlock& b : PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500)))
+            if (!b.repeat)
+                played.insert(b.packet);
+        EXPECT_LT(kPackets - int32_t(played.size()), 50);
+    }
+}
+
 // The packets of 150 ms are held up and arrive all at once, and one of them
 // never comes: the output runs dry, the stream starts again at its delay with
 // the oldest of the burst dropped, and the packet it then expects may be the
@@ -716,3 +748,4 @@ TEST(ReceiverPlayout, AStreamWhoseFirstPacketWaitedThroughALongPauseStartsAtOnce
 }
 
 } // namespace
+
