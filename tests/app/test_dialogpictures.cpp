@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,10 @@ TEST(DialogPictures, IncomingCall)
     notifier.ShowNotification(1, QStringLiteral("Studio 2 <sip:studio2@broadcast.example>"), 34);
     Check(notifier.dialog(), "callwarning", 8);
     notifier.ShowNotification(0, QString(), 34);
+    // The dialog closed with the call. Until the display has taken it down it
+    // still counts as exposed: shown again for the next call before then, its
+    // picture was taken before the display showed it again (blank).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.dialog()->windowHandle()->isExposed(); }, 10000));
     notifier.ShowNotification(1, QStringLiteral("Relay desk"), 37);
     Check(notifier.dialog(), "callwarning-relay", 8);
     notifier.ShowNotification(0, QString(), 34);
