@@ -479,7 +479,7 @@ TEST(ReceiverPlayout, AfterTheDeviceStalledTheStreamPlaysAtItsDelayAgain)
 // one awaited, and lost audio for as long as the jitter let it: no packet
 // was concealed to come late, and no level judgement came between the
 // restarts, so the delay never grew. Over 30 such links the stream must lose
-// less than 0.3 s of audio (50 packets) on each (up to 123 packets before);
+// less than 0.3 s of audio (50 packets) on each (up to 600 packets before);
 // nothing is lost by the network.
 TEST(ReceiverPlayout, ALinkWhoseJitterOutgrewTheDelayGrowsItInsteadOfRunningDryAgainAndAgain)
 {
@@ -748,4 +748,3 @@ TEST(ReceiverPlayout, AStreamWhoseFirstPacketWaitedThroughALongPauseStartsAtOnce
 }
 
 } // namespace
-
