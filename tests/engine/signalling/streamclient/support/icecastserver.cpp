@@ -254,8 +254,10 @@ IcecastServer::Launched IcecastServer::Launch(bool root, std::string* reason)
             *reason = "icecast2 ended at start";
             return Launched::Failed;
         }
-        if (HttpGet(port_, "/admin/stats", "admin", kAdminPassword).find("</icestats>") != std::string::npos)
+        if (HttpGet(port_, "/admin/stats", "admin", kAdminPassword).find("</icestats>") != std::string::npos) {
+            StartNudges();
             return Launched::Ready;
+        }
         SleepMs(50);
     }
     *reason = "icecast2 did not answer within " + std::to_string(kReadyTimeoutMs / 1000) + " s";
@@ -263,8 +265,37 @@ IcecastServer::Launched IcecastServer::Launch(bool root, std::string* reason)
     return Launched::Failed;
 }
 
+// icecast2 2.4 sends every reply that is not a stream (a source's "200 OK",
+// a refusal, the statistics page) from one file thread, which ends when it
+// has nothing left to send and starts again with the next reply. A reply
+// queued just as the thread ends is left unsent until another reply starts
+// it: a source that logs on then waits for an answer that never comes, seen
+// once in 1,000 to 3,000 replies given one after another. A real server's
+// other visitors start the thread again; here a request for a missing page
+// every 100 ms does, so a reply caught so comes that much late, not never.
+void IcecastServer::StartNudges()
+{
+    nudging_ = true;
+    nudger_ = std::thread([this] {
+        while (nudging_) {
+            if (!nudgesPaused_) {
+                int fd = ConnectLoopback(port_, 500);
+                if (fd >= 0) {
+                    SendAll(fd, "GET /nudge HTTP/1.0\r\n\r\n");
+                    close(fd);
+                }
+            }
+            for (int i = 0; i < 10 && nudging_; i++)
+                SleepMs(10);
+        }
+    });
+}
+
 void IcecastServer::Stop()
 {
+    nudging_ = false;
+    if (nudger_.joinable())
+        nudger_.join();
     if (pid_ <= 0)
         return;
     kill(pid_, SIGCONT);
@@ -284,8 +315,11 @@ void IcecastServer::Stop()
 
 void IcecastServer::Pause(bool paused)
 {
-    if (pid_ > 0)
-        kill(pid_, paused ? SIGSTOP : SIGCONT);
+    if (pid_ <= 0)
+        return;
+    // No requests pile up unanswered while the server stands still.
+    nudgesPaused_ = paused;
+    kill(pid_, paused ? SIGSTOP : SIGCONT);
 }
 
 std::string IcecastServer::MountValue(const std::string& mount, const std::string& name) const

@@ -47,10 +47,15 @@ private:
     enum class Launched { Ready, PortTaken, Failed };
     // Writes the configuration for port_ and starts icecast2 on it.
     Launched Launch(bool root, std::string* reason);
+    // Keeps a reply from waiting for the server's next visitor.
+    void StartNudges();
 
     audiotest::TempDir dir_;
     pid_t pid_ = -1;
     int32_t port_ = 0;
+    std::thread nudger_;
+    std::atomic<bool> nudging_{false};
+    std::atomic<bool> nudgesPaused_{false};
 };
 
 // A listener on a mount: reads the body bytes on a thread of its own.
