@@ -270,7 +270,7 @@ IcecastServer::Launched IcecastServer::Launch(bool root, std::string* reason)
 // has nothing left to send and starts again with the next reply. A reply
 // queued just as the thread ends is left unsent until another reply starts
 // it: a source that logs on then waits for an answer that never comes, seen
-// once in 1,000 to 3,000 replies given one after another. A real server's
+// about once in 2,000 replies given one after another. A real server's
 // other visitors start the thread again; here a request for a missing page
 // every 100 ms does, so a reply caught so comes that much late, not never.
 void IcecastServer::StartNudges()
