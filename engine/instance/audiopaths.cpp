@@ -9,7 +9,11 @@
 //   returnWrite, the input thread reads it returnDelay frames behind at
 //   returnRead for the recording mixes.
 // Each side moves only its own position, except a reader that resynchronises
-// itself to the writer.
+// itself to the writer. A writer never passes its reader's published
+// position: what does not fit before it is dropped, so a reader held up in
+// the middle of a copy never has its frames written over, and the ring
+// always holds one unbroken stretch of audio. Such a reader finds the
+// writer far ahead when it runs again and goes to the newest frames.
 //
 // The file player is read by the input path (its audio replaces the
 // microphone's and reaches the output through the monitor ring), or by the
@@ -35,7 +39,7 @@
 
 namespace {
 
-constexpr int32_t kAheadFrames = 8192; // a reader this far "behind" has overtaken its writer
+constexpr int32_t kAheadFrames = 8192; // a reader this far behind its writer has stalled
 // An input silent this long while the output runs has stalled: well beyond
 // the gaps of a running input (its blocks of 20 ms, the output's of up to
 // 110 ms), so a file that plays through a running microphone is never read
@@ -48,6 +52,13 @@ constexpr int32_t kMaxRefills = 4;
 inline int32_t RingDistance(int32_t write, int32_t read)
 {
     return (write - read) & kRingMask;
+}
+
+// Frames a writer at write may store before its reader at read. One frame
+// stays free, so a full ring is never taken for an empty one.
+inline int32_t RingRoom(int32_t write, int32_t read)
+{
+    return kRingMask - RingDistance(write, read);
 }
 
 // Copies frames from a linear block into a ring at position, wrapping.
@@ -97,10 +108,15 @@ void DetectNoReturn(LiveLib* lib, int32_t frames, int32_t transmit)
 // Input path: the network block into the monitor ring.
 void WriteMonitor(LiveLib* lib, const int32_t* block, int32_t frames, int32_t channels)
 {
+    // The acquire pairs with the reader's release of its position: the
+    // frames it has read are done with before they are written again.
+    const int32_t read = lib->monitorRead.load(std::memory_order_acquire);
     int32_t write = lib->monitorWrite.load(std::memory_order_relaxed);
     if (write == -1)
-        write = (lib->monitorRead.load(std::memory_order_acquire) +
-                 lib->monitorDelay.load(std::memory_order_relaxed)) & kRingMask;
+        write = (read + lib->monitorDelay.load(std::memory_order_relaxed)) & kRingMask;
+    const int32_t room = RingRoom(write, read);
+    if (frames > room)
+        frames = room;
     RingWrite(lib->monitorRing, write, block, frames, channels);
     lib->monitorWrite.store((write + frames) & kRingMask, std::memory_order_release);
 }
@@ -136,10 +152,11 @@ void MixRecording(LiveLib* lib, int32_t* recording, int32_t frames, int32_t reco
     int32_t read = lib->returnRead.load(std::memory_order_relaxed);
     int32_t available = RingDistance(write, read) - frames;
     if (available > kAheadFrames) {
-        // The reader overtook the writer (the output device stalled): it would
-        // read stale audio, so it goes back to the newest frames less the delay.
-        read = (write - frames - delay) & kRingMask;
-        available = delay;
+        // The output device ran on while this input stalled: the reader goes
+        // to the newest frames less the delay (never behind its own position,
+        // which the writer may be filling).
+        available = delay < available ? delay : available;
+        read = (write - frames - available) & kRingMask;
     }
     if (available * 2 > delay * 3) {
         read = (read + delay / 2) & kRingMask;
@@ -386,16 +403,13 @@ void AcceptDecodedBlock(LiveLib* lib, DecodedBlock* block)
         frames = kDecodedBlockSamples / outChannels;
     if (frames <= 0 || !lib->returnRing)
         return;
+    const int32_t read = lib->returnRead.load(std::memory_order_acquire);
     int32_t write = lib->returnWrite.load(std::memory_order_relaxed);
     if (write == -1)
-        write = (lib->returnRead.load(std::memory_order_acquire) + lib->returnDelay) & kRingMask;
-    // Only the newest ring's worth of a (very long) block is kept.
+        write = (read + lib->returnDelay) & kRingMask;
     const int32_t* samples = block->samples;
-    int32_t stored = frames;
-    if (stored > kRingFrames) {
-        samples += (stored - kRingFrames) * outChannels;
-        stored = kRingFrames;
-    }
+    const int32_t room = RingRoom(write, read);
+    const int32_t stored = frames < room ? frames : room;
     if (lib->recordMix.load(std::memory_order_relaxed) == RecordMixHalfGained) {
         const int32_t left = lib->returnGainLeft.load(std::memory_order_relaxed);
         const int32_t right = lib->returnGainRight.load(std::memory_order_relaxed);

@@ -86,6 +86,40 @@ TEST(AudioPaths, OutputPullingFarAheadJumpsToTheNewestFrames)
     EXPECT_EQ(out, std::vector<int32_t>(480, 20 << 20));
 }
 
+// Sample value of the n-th frame a test sends down a path.
+int32_t FrameValue(int32_t n)
+{
+    return (n + 1) << 8;
+}
+
+// An output that stalls for more than the monitor ring holds (40 blocks of
+// 480 frames against 16383): the input keeps what the output has not played
+// and drops what comes after the ring is full, so a reader held up in the
+// middle of a copy never has its frames written over. The output then plays
+// the last frames that fitted, and the newest input as soon as it is back.
+TEST(AudioPaths, AStalledOutputKeepsTheMonitorFramesItHasNotPlayed)
+{
+    Engine engine({1, 1, 0, 0});
+    std::vector<int32_t> in(480), out(480);
+    int32_t sent = 0;
+    auto send = [&](int32_t blocks) {
+        for (int32_t b = 0; b < blocks; ++b) {
+            for (int32_t& v : in)
+                v = FrameValue(sent++);
+            LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+        }
+    };
+    send(40);
+    LiveLibAudioOut(&engine.lib, out.data(), 480);
+    constexpr int32_t kKept = 16383; // the ring less one frame
+    for (int32_t i = 0; i < 480; ++i)
+        ASSERT_EQ(out[i], FrameValue(kKept - 480 + i)) << "frame " << i;
+    send(1);
+    LiveLibAudioOut(&engine.lib, out.data(), 480);
+    for (int32_t i = 0; i < 480; ++i)
+        ASSERT_EQ(out[i], FrameValue(40 * 480 + i)) << "frame " << i;
+}
+
 TEST(AudioPaths, WithoutReceivedAudioTheOutputIsTheMonitorAndTheLinkWaits)
 {
     Engine engine({2, 2, 0, 0});
@@ -268,6 +302,34 @@ TEST(AudioPaths, RecordingMixesAndTheReturnDelay)
             EXPECT_NE(recording[static_cast<size_t>(at + 1) * cc + receivedChannel], atImpulse);
         }
     }
+}
+
+// The same for received audio while the input (the return ring's reader)
+// stalls and the output stores 40 blocks of 480 frames: what the recording
+// then mixes in is 480 received frames in a row, all from before the ring
+// filled, none written over by later blocks.
+TEST(AudioPaths, AStalledInputKeepsTheReceivedFramesItHasNotRecorded)
+{
+    Engine engine({1, 1, 0, 0});
+    LiveLibSetParam(&engine.lib, ParamRecordMix, RecordMixReturnOnly);
+    std::vector<int32_t> out(480);
+    for (int32_t b = 0; b < 40; ++b) {
+        DecodedBlock* decoded = FillBlock(engine.lib, b % 4, 480, 1, 0, 0);
+        for (int32_t i = 0; i < 480; ++i)
+            decoded->samples[i] = FrameValue(b * 480 + i);
+        AcceptDecodedBlock(engine.lib, decoded);
+        LiveLibAudioOut(&engine.lib, out.data(), 480);
+    }
+    // Stored from the return delay (2400 frames) on, up to the ring less
+    // one frame.
+    constexpr int32_t kLastKept = 16383 - 2400 - 1;
+    std::vector<int32_t> in(480, 0);
+    const int32_t* recorded = LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+    const int32_t first = recorded[0] / 256 - 1;
+    ASSERT_GE(first, 0);
+    EXPECT_LE(first + 479, kLastKept);
+    for (int32_t i = 0; i < 480; ++i)
+        ASSERT_EQ(recorded[i], FrameValue(first + i)) << "frame " << i;
 }
 
 TEST(AudioPaths, SendDelayLine)
