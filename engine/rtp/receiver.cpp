@@ -826,6 +826,14 @@ int32_t MovingPhaseStep(const Receiver* r)
     return r->outputDraw > 0 && step < std::min(r->outputDraw, std::max(r->averageBlock, 1)) ? step : 0;
 }
 
+// The step a late packet's lack is counted in: the packets' places in the
+// periods where they move through them, else a whole packet.
+int64_t LackStep(const Receiver* r)
+{
+    const int32_t moving = MovingPhaseStep(r);
+    return moving > 0 ? moving : std::max(r->averageBlock, 1);
+}
+
 // The level, in frames before the output draws, at which playing starts. The
 // packets of a clean link come one or more to an output block or one to
 // several blocks, so from one draw to the next the level falls by up to a
@@ -1363,10 +1371,10 @@ void NoteLate(Receiver* r, int32_t sequence, int64_t arrivalMs)
             if (r->provisionalLoss && r->provisionalNumber == sequence)
                 r->provisionalLoss = false;
             const int64_t average = std::max(r->averageBlock, 1);
-            const int64_t moving = MovingPhaseStep(r);
-            const int64_t step = moving > 0 ? moving : average;
+            const int64_t step = LackStep(r);
             // The last place a first frame can take lies a step before the period's end.
-            const int64_t toLastPlace = moving > 0 ? std::max<int64_t>(r->concealedTailFrames[i] - step, 0) : 0;
+            const int64_t toLastPlace =
+                MovingPhaseStep(r) > 0 ? std::max<int64_t>(r->concealedTailFrames[i] - step, 0) : 0;
             const int64_t lackedFrames =
                 std::max<int64_t>(arrivalMs - r->concealedAtMs[i], 0) * r->outputRate / 1000 + toLastPlace;
             // At least a step (and a ms, the clock's resolution, in steps), at most
@@ -1419,11 +1427,9 @@ void NoteOutOfTurn(Receiver* r, int32_t sequence)
 // packets' places in the periods, at least one), and at most a packet.
 int32_t DryLackFrames(const Receiver* r, int64_t arrivalMs)
 {
-    const int64_t average = std::max(r->averageBlock, 1);
-    const int64_t moving = MovingPhaseStep(r);
-    const int64_t step = moving > 0 ? moving : average;
+    const int64_t step = LackStep(r);
     const int64_t lack = std::max<int64_t>(arrivalMs - r->dryAtMs, 0) * r->outputRate / 1000;
-    return int32_t(std::min(std::max((lack + step - 1) / step * step, step), average));
+    return int32_t(std::min<int64_t>(std::max((lack + step - 1) / step * step, step), std::max(r->averageBlock, 1)));
 }
 
 void StoreReceived(Receiver* r, const ReceivedDatagram* entry)
