@@ -1173,8 +1173,13 @@ void ConcealDue(Receiver* r, OutputPeriod* period)
     if (period->drawFrames - period->levelFrames > average)
         return;
     // The stream runs while its last packet came within two packets and an
-    // output block.
-    const int64_t runningMs = (2 * int64_t(average) + r->outputDraw) * 1000 / r->outputRate + 1;
+    // output block, and the largest swing of the packets' spacing the link
+    // showed lately: on a link with jitter that long can pass between two
+    // packets of a running stream, and a packet lost there would otherwise
+    // start the stream again behind the next one to come (late, most likely),
+    // its delay growing by that packet's lateness.
+    const int64_t swingMs = std::max(r->maxJitter.load(std::memory_order_relaxed), 0);
+    const int64_t runningMs = (2 * int64_t(average) + r->outputDraw) * 1000 / r->outputRate + 1 + swingMs;
     if (NowMs(r) - r->lastArrivalMs > runningMs || !StorePassExpected(r->store))
         return;
     TraceLog(3, "nothing stored when due: concealed");

@@ -144,6 +144,15 @@ struct DeviceStall {
     bool Covers(int64_t ms) const { return double(ms) >= fromMs && double(ms) < untilMs; }
 };
 
+// One packet into the receiver: its number + 1 in its first sample, the test
+// signal in the rest.
+void StoreArrival(ReceiverOnDevice* link, const Arrival& arrival, int32_t frames)
+{
+    std::vector<uint8_t> payload = L16Payload(int64_t(arrival.packet) * frames, frames, 1);
+    WriteBe16(&payload[0], uint16_t(arrival.packet + 1));
+    Store(link->receiver, Rtp(arrival.packet, payload));
+}
+
 // Plays the arrivals into the receiver in simulated time (the packet number
 // + 1 in each packet's first sample, the test signal in the rest) while the
 // device plays 10 ms periods; returns what it played.
@@ -156,11 +165,8 @@ std::vector<int32_t> Replay(ReceiverOnDevice* link, std::vector<Arrival> arrival
     size_t next = 0;
     for (int64_t ms = 0; ms < int64_t(untilMs); ++ms) {
         SimulatedMs() = startMs + ms;
-        for (; next < arrivals.size() && arrivals[next].ms <= double(ms); ++next) {
-            std::vector<uint8_t> payload = L16Payload(int64_t(arrivals[next].packet) * frames, frames, 1);
-            WriteBe16(&payload[0], uint16_t(arrivals[next].packet + 1));
-            Store(link->receiver, Rtp(arrivals[next].packet, payload));
-        }
+        for (; next < arrivals.size() && arrivals[next].ms <= double(ms); ++next)
+            StoreArrival(link, arrivals[next], frames);
         if (ms % 10 != 9)
             continue;
         if (stall.Covers(ms))
@@ -748,3 +754,64 @@ TEST(ReceiverPlayout, AStreamWhoseFirstPacketWaitedThroughALongPauseStartsAtOnce
 }
 
 } // namespace
+
+
+// The device draws `periodFrames` at a time, as its clock comes to them
+// (a 128-frame period: 2.9 ms), the arrivals played in as by Replay.
+std::vector<int32_t> ReplayOnPeriods(ReceiverOnDevice* link, std::vector<Arrival> arrivals, double untilMs,
+                                     int32_t periodFrames)
+{
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.ms < b.ms; });
+    const int64_t startMs = SimulatedMs().load();
+    std::vector<int32_t> out;
+    size_t next = 0;
+    int64_t drawn = 0;
+    for (int64_t ms = 0; ms < int64_t(untilMs); ++ms) {
+        SimulatedMs() = startMs + ms;
+        for (; next < arrivals.size() && arrivals[next].ms <= double(ms); ++next)
+            StoreArrival(link, arrivals[next], kPlayoutFrames);
+        for (; (ms + 1) * kRate / 1000 >= drawn + periodFrames; drawn += periodFrames)
+            link->device.Pull(periodFrames, &out);
+    }
+    return out;
+}
+
+// The network bench's 2 % loss, 0..20 ms jitter profile at base 0 in
+// simulated time, on 10 ms periods and on 2.9 ms ones: a packet lost while
+// the next one is still on its way leaves the output with nothing stored when
+// the lost one is due. It is concealed as a loss (the stream runs: its
+// packets come as far apart as the jitter lets them); the stream does not
+// start again behind the next packet to arrive, whose own lateness would then
+// lengthen the delay for seconds (29 ms against 20 on 2.9 ms periods, then
+// shed a packet a second). The delay covers the jitter and a device period,
+// and no more is missing than the relay lost and what came too late while the
+// delay grew to cover the jitter.
+TEST(ReceiverPlayout, APacketLostWhileTheNextOneIsOnItsWayIsConcealedWithoutStartingAgain)
+{
+    constexpr int32_t kPackets = int32_t(30000 / kPlayoutPacketMs);
+    for (const int32_t period : {kPeriodFrames, 128}) {
+        SCOPED_TRACE(std::to_string(period) + "-frame periods");
+        netbench::ImpairmentPlan plan(netbench::Loss2Jitter20Profile());
+        std::vector<Arrival> arrivals;
+        int32_t relayLost = 0;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const netbench::PacketFate fate = plan.Next();
+            relayLost += fate.lost ? 1 : 0;
+            for (int32_t c = 0; c < fate.copies; ++c)
+                arrivals.push_back({i * kPlayoutPacketMs + fate.delayUs[c] / 1000.0, i});
+        }
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        std::set<int32_t> played;
+        int64_t longest = 0;
+        for (const PlayedBlock& b :
+             PlayedBlocks(ReplayOnPeriods(&link, arrivals, kPackets * kPlayoutPacketMs + 500, period))) {
+            if (b.repeat)
+                continue;
+            played.insert(b.packet);
+            if (b.packet * kPlayoutPacketMs >= 1000)
+                longest = std::max(longest, b.at - int64_t(b.packet) * kPlayoutFrames);
+        }
+        EXPECT_LE(double(longest) * 1000 / kRate, 20 + period * 1000.0 / kRate) << "the delay after the first second";
+        EXPECT_LE(kPackets - int32_t(played.size()), relayLost + 5) << "relay lost " << relayLost;
+    }
+}
