@@ -206,6 +206,21 @@ std::vector<PlayedBlock> PlayedBlocks(const std::vector<int32_t>& out, int32_t f
     return blocks;
 }
 
+// The arrivals of `packets` packets through the network bench's relay plan
+// (copies too); *relayLost gets how many it lost.
+std::vector<Arrival> PlannedArrivals(const netbench::ImpairmentConfig& profile, int32_t packets, int32_t* relayLost)
+{
+    netbench::ImpairmentPlan plan(profile);
+    std::vector<Arrival> arrivals;
+    for (int32_t i = 0; i < packets; ++i) {
+        const netbench::PacketFate fate = plan.Next();
+        *relayLost += fate.lost ? 1 : 0;
+        for (int32_t c = 0; c < fate.copies; ++c)
+            arrivals.push_back({i * kPlayoutPacketMs + fate.delayUs[c] / 1000.0, i});
+    }
+    return arrivals;
+}
+
 // The 2 % loss, 0..20 ms jitter profile of the network bench, replayed in
 // simulated time: with a base of 10, 20 or 30 ms (automatic range 100 ms)
 // the buffer covers the jitter, so no more than 1.5 times the relay's loss is
@@ -215,15 +230,8 @@ TEST(ReceiverPlayout, ConcealmentFollowsTheRelaysLossWhenTheBaseCoversTheJitter)
     constexpr int32_t kPackets = int32_t(30000 / kPlayoutPacketMs);
     for (const int32_t base : {10, 20, 30}) {
         SCOPED_TRACE("base " + std::to_string(base) + " ms");
-        netbench::ImpairmentPlan plan(netbench::Loss2Jitter20Profile());
-        std::vector<Arrival> arrivals;
         int32_t relayLost = 0;
-        for (int32_t i = 0; i < kPackets; ++i) {
-            const netbench::PacketFate fate = plan.Next();
-            relayLost += fate.lost ? 1 : 0;
-            for (int32_t c = 0; c < fate.copies; ++c)
-                arrivals.push_back({i * kPlayoutPacketMs + fate.delayUs[c] / 1000.0, i});
-        }
+        const std::vector<Arrival> arrivals = PlannedArrivals(netbench::Loss2Jitter20Profile(), kPackets, &relayLost);
         ReceiverOnDevice link(kRate, 1, base, 100);
         const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
         const int32_t concealed = int32_t(std::count_if(blocks.begin(), blocks.end(),
@@ -791,15 +799,8 @@ TEST(ReceiverPlayout, APacketLostWhileTheNextOneIsOnItsWayIsConcealedWithoutStar
     constexpr int32_t kPackets = int32_t(30000 / kPlayoutPacketMs);
     for (const int32_t period : {kPeriodFrames, 128}) {
         SCOPED_TRACE(std::to_string(period) + "-frame periods");
-        netbench::ImpairmentPlan plan(netbench::Loss2Jitter20Profile());
-        std::vector<Arrival> arrivals;
         int32_t relayLost = 0;
-        for (int32_t i = 0; i < kPackets; ++i) {
-            const netbench::PacketFate fate = plan.Next();
-            relayLost += fate.lost ? 1 : 0;
-            for (int32_t c = 0; c < fate.copies; ++c)
-                arrivals.push_back({i * kPlayoutPacketMs + fate.delayUs[c] / 1000.0, i});
-        }
+        const std::vector<Arrival> arrivals = PlannedArrivals(netbench::Loss2Jitter20Profile(), kPackets, &relayLost);
         ReceiverOnDevice link(kRate, 1, 0, 0);
         std::set<int32_t> played;
         int64_t longest = 0;
