@@ -470,9 +470,11 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
             std::memcpy(item.parts, cf->parts, sizeof(FilePart) * size_t(cf->partCount));
             item.partCount = cf->partCount;
         }
+        // A part of no length plays a frame; one at the largest position a
+        // file can name lies beyond every file's audio and stays as it is.
         if (item.parts)
             for (int32_t k = 0; k < item.partCount; ++k)
-                if (item.parts[k].start == item.parts[k].end)
+                if (item.parts[k].start == item.parts[k].end && item.parts[k].end < INT32_MAX)
                     item.parts[k].end = item.parts[k].start + 1;
         if (i <= r->last) {
             mostChannels = std::max(mostChannels, item.channels);

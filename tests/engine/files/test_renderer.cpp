@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 using namespace wavfixture;
@@ -196,6 +197,11 @@ TEST(Renderer, PartsBeyondTheAudioAreClampedToIt)
     EXPECT_EQ(out.totalSamples, 100);
     ASSERT_EQ(out.data.size(), 200u);
     EXPECT_EQ(Sample16(out.data, 99), 999);
+    // A part of no length at the largest position a file can name (a part
+    // of no length is given a frame: there is none after this one).
+    Items farther({path});
+    farther.SetParts(0, {{900, 5000}, {INT32_MAX, INT32_MAX}});
+    EXPECT_EQ(Render(Request(farther, CodecL16, 1)).totalSamples, 100);
 }
 
 // Samples of a constant full-scale-ish mono file after fades (no encoding).
