@@ -6,6 +6,7 @@
 #include "host/audio/audiodevicenotifications.h"
 #include "host/audio/wasapi.h"
 #include "host/audio/wasapi/support/monitorloop.h"
+#include "holdupwatch.h"
 #include "pulseserver.h"
 #include "tests/support/childprocess.h"
 #include "tonemeasure.h"
@@ -328,7 +329,10 @@ bool RealtimeGranted()
 // passes through the layer's connection to the server, so if that thread
 // were left at ordinary priority the render stream would run dry although
 // the Wasapi thread went on. The return tone plays on at its level without
-// a gap.
+// a gap. The server runs on the other CPUs, beside whatever else the machine
+// runs there: a gap it plays because it was held up itself (as long as the
+// client's buffer plays, at least three quarters of it) is the machine's,
+// measured by a watch at the server's priority on those CPUs.
 TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileOrdinaryThreadsAreStarved)
 {
     const std::vector<int> cpus = AllowedCpus();
@@ -359,18 +363,27 @@ TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileOrdinaryThreadsAreStarved)
     ASSERT_TRUE(WaitFor([&] { return LastTenthHoldsTheTone(speaker, expectedDb); })) << "the return tone is heard";
 
     std::vector<int32_t> heard;
+    std::chrono::microseconds heldUp{0};
     {
+        // On this thread's CPUs (the server's), not the starved one.
+        const testaudio::HoldUpWatch serverHoldUps(testaudio::kServerPriority);
         CpuHog hog(audioCpu.front());
         ASSERT_TRUE(hog.busy());
         const size_t from = speaker.Size();
         const size_t count = size_t(2 * kRate);
         ASSERT_TRUE(WaitFor([&] { return speaker.Size() >= from + count; }));
         heard = speaker.Window(from, count);
+        heldUp = serverHoldUps.longest();
     }
-    const testaudio::Tone starved = testaudio::MeasureTone(heard, kRate);
+    const size_t gap = size_t(kRate / 1000);
+    const testaudio::Tone starved = testaudio::MeasureTone(testaudio::WithoutGaps(heard, 0, gap), kRate);
     EXPECT_NEAR(starved.hz, ReturnTone::kHz, 5);
     EXPECT_NEAR(starved.rmsDb, expectedDb, 0.5) << "the output plays on at its level";
-    EXPECT_LT(testaudio::LongestSilence(heard), size_t(kRate / 1000)) << "no gap is heard";
+    const size_t renderFrames = wasapi->renderFrames();
+    const size_t heldUpFrames = size_t(heldUp.count()) * kRate / 1000000;
+    const size_t excused = heldUpFrames >= renderFrames * 3 / 4 ? heldUpFrames + renderFrames : 0;
+    EXPECT_LE(testaudio::LongestSilence(heard), std::max(gap - 1, excused))
+        << "no gap is heard; the machine held the server's CPUs up for " << heldUp.count() / 1000 << " ms";
     EXPECT_GT(engine.inputBlocks.load(), 0);
     EXPECT_TRUE(wasapi->error().isEmpty()) << wasapi->error().toStdString();
     wasapi->stopThread();
