@@ -761,9 +761,6 @@ TEST(ReceiverPlayout, AStreamWhoseFirstPacketWaitedThroughALongPauseStartsAtOnce
     }
 }
 
-} // namespace
-
-
 // The device draws `periodFrames` at a time, as its clock comes to them
 // (a 128-frame period: 2.9 ms), the arrivals played in as by Replay.
 std::vector<int32_t> ReplayOnPeriods(ReceiverOnDevice* link, std::vector<Arrival> arrivals, double untilMs,
@@ -816,3 +813,5 @@ TEST(ReceiverPlayout, APacketLostWhileTheNextOneIsOnItsWayIsConcealedWithoutStar
         EXPECT_LE(kPackets - int32_t(played.size()), relayLost + 5) << "relay lost " << relayLost;
     }
 }
+
+} // namespace
