@@ -118,4 +118,15 @@ private:
     HoldUpWatch client_; // priority 0 is no real-time priority: an ordinary thread
 };
 
+// The silence, in frames, a hold-up of the server excuses in a stream whose
+// client keeps `bufferFrames` queued and tops them up every quarter: none
+// for a hold-up shorter than three quarters of the buffer (never heard),
+// else the hold-up and the buffer's time the stream takes to fill and play
+// again.
+inline size_t ExcusedSilence(std::chrono::microseconds heldUp, int64_t rate, size_t bufferFrames)
+{
+    const size_t heldUpFrames = size_t(heldUp.count() * rate / 1000000);
+    return heldUpFrames >= bufferFrames * 3 / 4 ? heldUpFrames + bufferFrames : 0;
+}
+
 } // namespace testaudio

@@ -379,9 +379,7 @@ TEST_F(WasapiOnPulse, TheOutputPlaysOnWhileOrdinaryThreadsAreStarved)
     const testaudio::Tone starved = testaudio::MeasureTone(testaudio::WithoutGaps(heard, 0, gap), kRate);
     EXPECT_NEAR(starved.hz, ReturnTone::kHz, 5);
     EXPECT_NEAR(starved.rmsDb, expectedDb, 0.5) << "the output plays on at its level";
-    const size_t renderFrames = wasapi->renderFrames();
-    const size_t heldUpFrames = size_t(heldUp.count()) * kRate / 1000000;
-    const size_t excused = heldUpFrames >= renderFrames * 3 / 4 ? heldUpFrames + renderFrames : 0;
+    const size_t excused = testaudio::ExcusedSilence(heldUp, kRate, wasapi->renderFrames());
     EXPECT_LE(testaudio::LongestSilence(heard), std::max(gap - 1, excused))
         << "no gap is heard; the machine held the server's CPUs up for " << heldUp.count() / 1000 << " ms";
     EXPECT_GT(engine.inputBlocks.load(), 0);

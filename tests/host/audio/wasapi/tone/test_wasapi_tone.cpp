@@ -129,8 +129,7 @@ void PlayToneThroughTheLoop(const ToneCase& c)
     // silence (and, where the capture side was held, the padding) is then the
     // machine's for as long as the hold-up lasted and the buffer's time the
     // stream takes to fill and play again.
-    const size_t heldUpFrames = size_t(heldUp.count()) * kRate / 1000000;
-    const size_t excused = heldUpFrames >= renderFrames * 3 / 4 ? heldUpFrames + renderFrames : 0;
+    const size_t excused = testaudio::ExcusedSilence(heldUp, kRate, renderFrames);
     const std::string held = "; the machine held a CPU up for " + std::to_string(heldUp.count() / 1000) + " ms";
     EXPECT_LE(loop.padded, excused * kChannels) << "the output never ran past what was captured" << held;
     EXPECT_LE(testaudio::LongestSilence(heard, kRate / 2), std::max(gap - 1, excused)) << "no gap is heard" << held;
