@@ -76,6 +76,21 @@ constexpr int64_t kOutputStallMs = 250;
 // stream's first packets) leaves the delay as it is.
 constexpr int32_t kDryStreak = 3;
 constexpr int64_t kDryStreakMs = 250;
+// After the output ran dry the stream starts again with the first packet to
+// arrive, at its target delay. When a hold-up let the packets after it catch
+// up one after another (a network or sender that held them, then sent them
+// on a few ms apart), that first one was the latest of them: each one after
+// it arrives earlier for its place, and the level grows above the target by
+// what the first one was held. For this long after the start, whole packets
+// above the target go as they show, as they do when the held packets arrive
+// all at once, so the stream resumes at its delay and not later by the
+// hold-up until the level's judgement sheds it a packet a second.
+// Only after a lone run-dry of a stream that had played for kSteadyMs: a
+// stream's first packets, or a link whose jitter outgrew the delay, run dry
+// on jitter (see kDryStreak), and the packets after the first one to arrive
+// then come earlier by no more than the jitter, which the delay must keep.
+constexpr int64_t kSettleMs = 500;
+constexpr int64_t kSteadyMs = 1000;
 // The store keeps a packet's flags beside its payload type.
 constexpr int32_t kPayloadTypeMask = 0x7F;
 constexpr int32_t kPayloadFlagShift = 8;
@@ -240,6 +255,13 @@ struct Receiver {
     // Set when the output ran dry and the stream restarts: it resumes at the
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
+    // Since when the stream plays (receiver ms; -1: it does not), whether it
+    // settles when it resumes after it ran dry, and until when (receiver ms;
+    // -1: not) the stream that resumed drops what comes above its target
+    // (see kSettleMs).
+    int64_t playingSinceMs = -1;
+    bool settleOnResume = false;
+    int64_t settleUntilMs = -1;
     // When the output last ran dry (receiver ms; -1: not yet) and how many
     // times in a row it did so (see kDryStreak): the output's, not the
     // stream's, so a restart keeps them. While a streak runs, when the output
@@ -349,6 +371,9 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->dryStreak = 0;
     r->dryAtMs = -1;
     r->dryLackFrames = 0;
+    r->playingSinceMs = -1;
+    r->settleOnResume = false;
+    r->settleUntilMs = -1;
     r->judgementsSinceLate = kLateHoldJudgements;
     r->judgementsAbove = 0;
     r->lateHold = kShedJudgements;
@@ -893,6 +918,9 @@ void RestartStream(Receiver* r, int32_t reason)
     r->insertFrames = 0;
     r->trimFrames = 0;
     r->resumeAtTarget = false;
+    r->playingSinceMs = -1;
+    r->settleOnResume = false;
+    r->settleUntilMs = -1;
     r->dryAtMs = -1;
     r->dryLackFrames = 0;
     r->pumpCounter = 0;
@@ -1300,10 +1328,17 @@ void Prefill(Receiver* r)
         r->prefillCount -= fromBlocks;
         DiscardOldestPackets(r, surplus - fromBlocks);
         r->resumeAtTarget = false;
+        if (r->settleOnResume)
+            r->settleUntilMs = NowMs(r) + kSettleMs; // kept by the call below, which starts
+        r->settleOnResume = false;
         Prefill(r); // decodes the decoded target again from what is left, and starts
         return;
     }
+    if (r->resumeAtTarget && r->settleOnResume)
+        r->settleUntilMs = NowMs(r) + kSettleMs;
     r->resumeAtTarget = false;
+    r->settleOnResume = false;
+    r->playingSinceMs = NowMs(r);
     TraceLog(3, "have %d UDP buffers available for decoding", stored);
     if (leadInFrames > 0) {
         if (DecodedBlock* silence = DecodedPoolFreeSlot(r->pool)) {
@@ -1755,16 +1790,17 @@ bool OutputStalled(Receiver* r, int32_t drawFrames)
     return last >= 0 && now - last > std::max(kOutputStallMs, 2 * drawMs);
 }
 
-// After a stall while playing: the oldest whole packets above the target go,
-// so the delay is the target's again instead of longer by the stall for as
-// long as the level's judgement takes to shed it a packet at a time.
-void DropStalledSurplus(Receiver* r)
+// After a stall while playing, or while a stream that resumed settles: the
+// oldest whole packets above the target go, so the delay is the target's
+// again instead of longer by the hold-up for as long as the level's judgement
+// takes to shed it a packet at a time.
+void DropSurplus(Receiver* r, const char* why)
 {
     const int32_t average = std::max(r->averageBlock, 1);
     const int32_t surplus = (LevelFrames(r) - LevelTargetFrames(r)) / average;
     if (surplus <= 0)
         return;
-    TraceLog(2, "output stalled: %d packets dropped", surplus);
+    TraceLog(2, "%s: %d packets dropped", why, surplus);
     DiscardOldestPackets(r, surplus);
     SetLinkState(r, LinkResynced);
 }
@@ -1791,7 +1827,13 @@ void ReceiverService(Receiver* r, OutputPeriod* period)
         r->resumeAtTarget = true;
     ServiceStore(r, period);
     if (stalled && !r->prefill)
-        DropStalledSurplus(r);
+        DropSurplus(r, "output stalled");
+    if (r->settleUntilMs >= 0 && !r->prefill) {
+        if (NowMs(r) <= r->settleUntilMs)
+            DropSurplus(r, "resumed after a hold-up");
+        else
+            r->settleUntilMs = -1;
+    }
     if (period) {
         period->levelFrames = LevelFrames(r);
         period->owedFrames = drawFrames > 0 && r->outputHeld >= 0
@@ -1836,8 +1878,10 @@ int32_t DecodePump(Receiver* r, DecodedBlock** out, PumpKind kind, OutputPeriod*
             const int64_t now = NowMs(r);
             r->dryStreak = r->lastDryMs >= 0 && now - r->lastDryMs < kDryStreakMs ? r->dryStreak + 1 : 1;
             r->lastDryMs = now;
+            const bool steady = r->playingSinceMs >= 0 && now - r->playingSinceMs >= kSteadyMs;
             RestartStream(r, 1);
             r->resumeAtTarget = true;
+            r->settleOnResume = steady && r->dryStreak == 1;
             if (r->dryStreak >= kDryStreak)
                 r->dryAtMs = now;
         }

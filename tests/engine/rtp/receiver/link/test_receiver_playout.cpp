@@ -408,39 +408,55 @@ TEST(ReceiverPlayout, TheBlockAddedForALoneLatePacketGoesAgain)
     }
 }
 
-// The packets of 150 ms are held up on the way and then arrive all at once
-// (a network that buffered them): the output runs dry and the stream starts
-// again. It resumes at the delay it had, instead of keeping the 150 ms of the
-// hold-up for the rest of the link.
+// The packets of a while are held up on the way (a network that buffered
+// them, or a sender held up): the output runs dry and the stream starts again
+// with the first of them. They then arrive all at once, or one after another
+// until they have caught up (a few ms apart: the first of them is the latest,
+// each one after it less late). Either way the stream resumes at the delay it
+// had, within half a second, instead of keeping the hold-up for the rest of
+// the link (or for as long as the level's judgement takes to shed it a packet
+// a second: 150 ms took half a minute).
 TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
 {
     constexpr int32_t kPackets = int32_t(10000 / kPlayoutPacketMs);
     constexpr double kHeldFromMs = 5000;
-    constexpr double kHeldUntilMs = 5150;
-    for (const int32_t base : {0, 20}) {
-        SCOPED_TRACE("base " + std::to_string(base) + " ms");
-        std::vector<Arrival> arrivals;
-        for (int32_t i = 0; i < kPackets; ++i) {
-            const double sent = i * kPlayoutPacketMs;
-            arrivals.push_back({sent >= kHeldFromMs && sent < kHeldUntilMs ? kHeldUntilMs : sent, i});
+    struct Row {
+        double heldMs;
+        double apartMs; // between the held packets' arrivals; 0: all at once
+    };
+    for (const Row row : {Row{150, 0}, Row{150, 2}, Row{50, 1}, Row{60, 3}}) {
+        for (const int32_t base : {0, 20}) {
+            SCOPED_TRACE("held " + std::to_string(int(row.heldMs)) + " ms, " + std::to_string(row.apartMs) +
+                         " ms apart, base " + std::to_string(base) + " ms");
+            const double heldUntilMs = kHeldFromMs + row.heldMs;
+            std::vector<Arrival> arrivals;
+            int32_t held = 0;
+            for (int32_t i = 0; i < kPackets; ++i) {
+                const double sent = i * kPlayoutPacketMs;
+                const double at = sent >= kHeldFromMs ? std::max(sent, heldUntilMs + held * row.apartMs) : sent;
+                held += at > sent ? 1 : 0;
+                arrivals.push_back({at, i});
+            }
+            ReceiverOnDevice link(kRate, 1, base, 0);
+            const std::vector<PlayedBlock> blocks =
+                PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
+            std::set<int64_t> before, after;
+            for (const PlayedBlock& b : blocks) {
+                if (b.repeat)
+                    continue;
+                const int64_t delay = b.at - int64_t(b.packet) * kPlayoutFrames;
+                if (b.packet * kPlayoutPacketMs < kHeldFromMs - 500)
+                    before.insert(delay);
+                else if (b.packet * kPlayoutPacketMs > heldUntilMs + 500)
+                    after.insert(delay);
+            }
+            ASSERT_EQ(before.size(), 1u);
+            ASSERT_FALSE(after.empty());
+            // Within the device's 10 ms grid and a packet.
+            for (const int64_t delay : after)
+                EXPECT_LE(std::abs(delay - *before.begin()), kPeriodFrames + kPlayoutFrames)
+                    << "delay " << *before.begin() << " frames before the hold-up, " << delay << " after";
         }
-        ReceiverOnDevice link(kRate, 1, base, 0);
-        const std::vector<PlayedBlock> blocks = PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500));
-        std::set<int64_t> before, after;
-        for (const PlayedBlock& b : blocks) {
-            if (b.repeat)
-                continue;
-            const int64_t delay = b.at - int64_t(b.packet) * kPlayoutFrames;
-            if (b.packet * kPlayoutPacketMs < kHeldFromMs - 500)
-                before.insert(delay);
-            else if (b.packet * kPlayoutPacketMs > kHeldUntilMs + 2000)
-                after.insert(delay);
-        }
-        ASSERT_EQ(before.size(), 1u);
-        ASSERT_EQ(after.size(), 1u);
-        // Within the device's 10 ms grid and a packet.
-        EXPECT_LE(std::abs(*after.begin() - *before.begin()), kPeriodFrames + kPlayoutFrames)
-            << "delay " << *before.begin() << " frames before the hold-up, " << *after.begin() << " after";
     }
 }
 
