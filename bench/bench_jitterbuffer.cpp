@@ -21,11 +21,16 @@
 // period costs shows apart from what the buffer costs.
 // Prints the figures, their ratio per profile and whether the engine's
 // missing share is at most GStreamer's; skipped without gst-launch-1.0.
+// Each run also says how long the machine held a thread up meanwhile (a
+// watch on each CPU): a virtual machine whose host stops its CPUs for tens
+// of ms stops the sender, the relay and the receiver alike, and the engine's
+// delay after such a hold-up is printed apart from the runs without one.
 #include "engine/base/byteorder.h"
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
 #include "netbench/enginedriver.h"
 #include "netbench/udprelay.h"
+#include "tests/support/holdupwatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +123,12 @@ struct Outcome {
     double p99Ms = -1;
     double missingPct = 100;
     double relayLostPct = 0;
+    double heldUpMs = 0; // the longest the machine held a thread up during the run
 };
+
+// A hold-up longer than this (the engine's longer device period) kept the
+// output from drawing in time.
+constexpr double kHoldUpMs = 10;
 
 Outcome Summarise(const std::vector<int64_t>& sentUs, const std::map<int32_t, int64_t>& playedUs, uint64_t relayLost)
 {
@@ -252,11 +262,16 @@ Outcome Best(const std::vector<int32_t>& settings, Run run, int32_t* chosen, con
 {
     Outcome best;
     for (int32_t setting : settings) {
-        const Outcome o = run(setting);
+        Outcome o;
+        {
+            const testsupport::HoldUpWatch watch(0);
+            o = run(setting);
+            o.heldUpMs = double(watch.longest().count()) / 1000.0;
+        }
         if (all)
             all->push_back(o);
-        std::printf("  %s %3d ms: p99 %.1f ms, missing %.2f %% (relay lost %.2f %%)\n", who, setting, o.p99Ms,
-                    o.missingPct, o.relayLostPct);
+        std::printf("  %s %3d ms: p99 %.1f ms, missing %.2f %% (relay lost %.2f %%), machine held up %.0f ms\n", who,
+                    setting, o.p99Ms, o.missingPct, o.relayLostPct, o.heldUpMs);
         if (o.p99Ms >= 0 && o.missingPct <= o.relayLostPct + 0.2 && (best.p99Ms < 0 || o.p99Ms < best.p99Ms)) {
             best = o;
             *chosen = setting;
@@ -294,15 +309,27 @@ void Compare(benchmark::State& state, const netbench::ImpairmentConfig& profile,
                     engine[p].missingPct <= gst.missingPct ? "yes" : "no");
         // Whatever base a user picks within the profile's jitter: the
         // engine's highest p99 and highest missing share over the sweep.
-        Outcome worst{0, 0, 0};
+        Outcome worst{0, 0, 0}, calm{0, 0, 0};
+        int32_t calmRuns = 0;
         for (const Outcome& o : everyBase[p]) {
             worst.p99Ms = std::max(worst.p99Ms, o.p99Ms);
             worst.missingPct = std::max(worst.missingPct, o.missingPct);
+            if (o.heldUpMs <= kHoldUpMs) {
+                calm.p99Ms = std::max(calm.p99Ms, o.p99Ms);
+                calm.missingPct = std::max(calm.missingPct, o.missingPct);
+                ++calmRuns;
+            }
         }
         std::printf("  every base: engine (%d-frame periods) p99 at most %.1f ms (ratio %.2f), missing at most "
                     "%.2f %% (GStreamer's best %.2f %%)\n",
                     kPeriods[p], worst.p99Ms, gst.p99Ms > 0 ? worst.p99Ms / gst.p99Ms : 0, worst.missingPct,
                     gst.missingPct);
+        std::printf("  every base the machine held up %.0f ms at most (%d of %zu): p99 at most %.1f ms (ratio %.2f), "
+                    "missing at most %.2f %%\n",
+                    kHoldUpMs, calmRuns, everyBase[p].size(), calm.p99Ms, gst.p99Ms > 0 ? calm.p99Ms / gst.p99Ms : 0,
+                    calm.missingPct);
+        state.counters[std::string("engine_calm_p99_ms") + suffix] = calm.p99Ms;
+        state.counters[std::string("engine_calm_runs") + suffix] = calmRuns;
         state.counters[std::string("engine_worst_p99_ms") + suffix] = worst.p99Ms;
         state.counters[std::string("engine_worst_missing_pct") + suffix] = worst.missingPct;
         state.counters[std::string("engine_p99_ms") + suffix] = engine[p].p99Ms;
