@@ -82,15 +82,22 @@ constexpr int64_t kDryStreakMs = 250;
 // on a few ms apart), that first one was the latest of them: each one after
 // it arrives earlier for its place, and the level grows above the target by
 // what the first one was held. For this long after the start, whole packets
-// above the target go as they show, as they do when the held packets arrive
-// all at once, so the stream resumes at its delay and not later by the
-// hold-up until the level's judgement sheds it a packet a second.
+// above the target go as they show (as the oldest of them go when they
+// arrive all at once), so the stream resumes at its delay and not later by
+// the hold-up until the level's judgement sheds it a packet a second. No
+// more goes than the silence the output played from running dry to the
+// first block again (less what the start dropped): the held packets cannot
+// have brought more, and what a jittery link's early packets bring stays.
 // Only after a lone run-dry of a stream that had played for kSteadyMs: a
 // stream's first packets, or a link whose jitter outgrew the delay, run dry
 // on jitter (see kDryStreak), and the packets after the first one to arrive
 // then come earlier by no more than the jitter, which the delay must keep.
+// Nor when such a run-dry came within kSettleQuietMs before: hold-ups that
+// come back keep what the last one left, as late packets that come back do
+// (see kLateHoldJudgements).
 constexpr int64_t kSettleMs = 500;
 constexpr int64_t kSteadyMs = 1000;
+constexpr int64_t kSettleQuietMs = 20000;
 // The store keeps a packet's flags beside its payload type.
 constexpr int32_t kPayloadTypeMask = 0x7F;
 constexpr int32_t kPayloadFlagShift = 8;
@@ -256,18 +263,20 @@ struct Receiver {
     // target delay, not later by whatever came in the meantime.
     bool resumeAtTarget = false;
     // Since when the stream plays (receiver ms; -1: it does not), whether it
-    // settles when it resumes after it ran dry, and until when (receiver ms;
-    // -1: not) the stream that resumed drops what comes above its target
-    // (see kSettleMs).
+    // settles when it resumes after it ran dry, until when (receiver ms; -1:
+    // not) the stream that resumed drops what comes above its target and how
+    // much it may still drop (frames; see kSettleMs).
     int64_t playingSinceMs = -1;
     bool settleOnResume = false;
     int64_t settleUntilMs = -1;
+    int32_t settleBudgetFrames = 0;
     // When the output last ran dry (receiver ms; -1: not yet) and how many
     // times in a row it did so (see kDryStreak): the output's, not the
     // stream's, so a restart keeps them. While a streak runs, when the output
     // ran dry (-1: a packet came since, or no streak) and what the first
     // packet after it lacked (frames; 0: none, or the delay grew by it).
     int64_t lastDryMs = -1;
+    int64_t lastSteadyDryMs = -1; // the last lone run-dry of a stream that had played (see kSettleQuietMs)
     int32_t dryStreak = 0;
     int64_t dryAtMs = -1;
     int32_t dryLackFrames = 0;
@@ -368,12 +377,14 @@ void ConsumerReset(Receiver* r, int32_t reason)
     r->trimFrames = 0;
     r->dueTailFrames = 0;
     r->lastDryMs = -1;
+    r->lastSteadyDryMs = -1;
     r->dryStreak = 0;
     r->dryAtMs = -1;
     r->dryLackFrames = 0;
     r->playingSinceMs = -1;
     r->settleOnResume = false;
     r->settleUntilMs = -1;
+    r->settleBudgetFrames = 0;
     r->judgementsSinceLate = kLateHoldJudgements;
     r->judgementsAbove = 0;
     r->lateHold = kShedJudgements;
@@ -921,6 +932,7 @@ void RestartStream(Receiver* r, int32_t reason)
     r->playingSinceMs = -1;
     r->settleOnResume = false;
     r->settleUntilMs = -1;
+    r->settleBudgetFrames = 0;
     r->dryAtMs = -1;
     r->dryLackFrames = 0;
     r->pumpCounter = 0;
@@ -1328,17 +1340,28 @@ void Prefill(Receiver* r)
         r->prefillCount -= fromBlocks;
         DiscardOldestPackets(r, surplus - fromBlocks);
         r->resumeAtTarget = false;
-        if (r->settleOnResume)
-            r->settleUntilMs = NowMs(r) + kSettleMs; // kept by the call below, which starts
+        if (r->settleOnResume) {
+            // Kept by the call below, which starts; what went here counts against the settling.
+            r->settleUntilMs = NowMs(r) + kSettleMs;
+            r->settleBudgetFrames = -surplus * average;
+        }
         r->settleOnResume = false;
         Prefill(r); // decodes the decoded target again from what is left, and starts
         return;
     }
-    if (r->resumeAtTarget && r->settleOnResume)
-        r->settleUntilMs = NowMs(r) + kSettleMs;
+    const int64_t now = NowMs(r);
+    if (r->resumeAtTarget && r->settleOnResume) {
+        r->settleUntilMs = now + kSettleMs;
+        r->settleBudgetFrames = 0;
+    }
+    if (r->settleUntilMs >= 0) {
+        // The silence the output played since it ran dry: the time until now and the lead-in.
+        const int64_t silence = std::max<int64_t>(now - r->lastDryMs, 0) * r->outputRate / 1000 + leadInFrames;
+        r->settleBudgetFrames = int32_t(std::min<int64_t>(r->settleBudgetFrames + silence, INT32_MAX));
+    }
     r->resumeAtTarget = false;
     r->settleOnResume = false;
-    r->playingSinceMs = NowMs(r);
+    r->playingSinceMs = now;
     TraceLog(3, "have %d UDP buffers available for decoding", stored);
     if (leadInFrames > 0) {
         if (DecodedBlock* silence = DecodedPoolFreeSlot(r->pool)) {
@@ -1794,15 +1817,17 @@ bool OutputStalled(Receiver* r, int32_t drawFrames)
 // oldest whole packets above the target go, so the delay is the target's
 // again instead of longer by the hold-up for as long as the level's judgement
 // takes to shed it a packet at a time.
-void DropSurplus(Receiver* r, const char* why)
+// At most `most` packets go; returns how many went.
+int32_t DropSurplus(Receiver* r, const char* why, int32_t most)
 {
     const int32_t average = std::max(r->averageBlock, 1);
-    const int32_t surplus = (LevelFrames(r) - LevelTargetFrames(r)) / average;
+    const int32_t surplus = std::min((LevelFrames(r) - LevelTargetFrames(r)) / average, most);
     if (surplus <= 0)
-        return;
+        return 0;
     TraceLog(2, "%s: %d packets dropped", why, surplus);
     DiscardOldestPackets(r, surplus);
     SetLinkState(r, LinkResynced);
+    return surplus;
 }
 
 } // namespace
@@ -1827,12 +1852,16 @@ void ReceiverService(Receiver* r, OutputPeriod* period)
         r->resumeAtTarget = true;
     ServiceStore(r, period);
     if (stalled && !r->prefill)
-        DropSurplus(r, "output stalled");
-    if (r->settleUntilMs >= 0 && !r->prefill) {
-        if (NowMs(r) <= r->settleUntilMs)
-            DropSurplus(r, "resumed after a hold-up");
-        else
+        DropSurplus(r, "output stalled", INT32_MAX);
+    // Settling needs the level as the output holds it (see kSettleMs).
+    if (r->settleUntilMs >= 0 && !r->prefill && drawFrames > 0 && r->outputHeld >= 0) {
+        const int32_t average = std::max(r->averageBlock, 1);
+        if (NowMs(r) <= r->settleUntilMs && r->settleBudgetFrames >= average) {
+            const int32_t dropped = DropSurplus(r, "resumed after a hold-up", r->settleBudgetFrames / average);
+            r->settleBudgetFrames -= dropped * average;
+        } else {
             r->settleUntilMs = -1;
+        }
     }
     if (period) {
         period->levelFrames = LevelFrames(r);
@@ -1878,10 +1907,13 @@ int32_t DecodePump(Receiver* r, DecodedBlock** out, PumpKind kind, OutputPeriod*
             const int64_t now = NowMs(r);
             r->dryStreak = r->lastDryMs >= 0 && now - r->lastDryMs < kDryStreakMs ? r->dryStreak + 1 : 1;
             r->lastDryMs = now;
-            const bool steady = r->playingSinceMs >= 0 && now - r->playingSinceMs >= kSteadyMs;
+            const bool lone = r->dryStreak == 1 && r->playingSinceMs >= 0 && now - r->playingSinceMs >= kSteadyMs;
+            const bool again = r->lastSteadyDryMs >= 0 && now - r->lastSteadyDryMs < kSettleQuietMs;
+            if (lone)
+                r->lastSteadyDryMs = now;
             RestartStream(r, 1);
             r->resumeAtTarget = true;
-            r->settleOnResume = steady && r->dryStreak == 1;
+            r->settleOnResume = lone && !again;
             if (r->dryStreak >= kDryStreak)
                 r->dryAtMs = now;
         }

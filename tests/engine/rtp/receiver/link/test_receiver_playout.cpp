@@ -451,12 +451,58 @@ TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
                     after.insert(delay);
             }
             ASSERT_EQ(before.size(), 1u);
-            ASSERT_FALSE(after.empty());
-            // Within the device's 10 ms grid and a packet.
-            for (const int64_t delay : after)
-                EXPECT_LE(std::abs(delay - *before.begin()), kPeriodFrames + kPlayoutFrames)
-                    << "delay " << *before.begin() << " frames before the hold-up, " << delay << " after";
+            ASSERT_EQ(after.size(), 1u);
+            // Within the device's 10 ms grid and a packet, and not shorter than before by more than the grid.
+            EXPECT_LE(*after.begin() - *before.begin(), kPeriodFrames + kPlayoutFrames)
+                << "delay " << *before.begin() << " frames before the hold-up, " << *after.begin() << " after";
+            EXPECT_GE(*after.begin() - *before.begin(), -kPeriodFrames)
+                << "delay " << *before.begin() << " frames before the hold-up, " << *after.begin() << " after";
         }
+    }
+}
+
+// The same hold-up on the network bench's 2 % loss, 0..20 ms jitter link:
+// the held packets catch up 2 ms apart, each with its own jitter on top.
+// The stream drops what the hold-up brought, not what the jitter needs: from
+// a second after the hold-up on, no more goes missing than on the same link
+// without it, and the delay is no longer than there (150 ms longer before).
+TEST(ReceiverPlayout, AHoldUpOnAJitteryLinkLeavesTheDelayTheJitterNeeds)
+{
+    constexpr int32_t kPackets = int32_t(12000 / kPlayoutPacketMs);
+    constexpr double kHeldFromMs = 5000;
+    constexpr double kHeldUntilMs = 5150;
+    const int32_t judgedFrom = int32_t((kHeldUntilMs + 1000) / kPlayoutPacketMs);
+    for (const int32_t base : {0, 10}) {
+        SCOPED_TRACE("base " + std::to_string(base) + " ms");
+        int32_t relayLost = 0;
+        const std::vector<Arrival> planned = PlannedArrivals(netbench::Loss2Jitter20Profile(), kPackets, &relayLost);
+        std::vector<Arrival> held = planned;
+        int32_t caughtUp = 0;
+        for (Arrival& a : held) {
+            const double sent = a.packet * kPlayoutPacketMs;
+            if (sent >= kHeldFromMs && sent < kHeldUntilMs)
+                a.ms = std::max(a.ms, kHeldUntilMs + caughtUp++ * 2 + (a.ms - sent));
+        }
+        auto judge = [&](const std::vector<Arrival>& arrivals, int32_t* missing, int64_t* longest) {
+            ReceiverOnDevice link(kRate, 1, base, 0);
+            std::set<int32_t> played;
+            *longest = 0;
+            for (const PlayedBlock& b : PlayedBlocks(Replay(&link, arrivals, kPackets * kPlayoutPacketMs + 500))) {
+                if (b.repeat || b.packet < judgedFrom)
+                    continue;
+                played.insert(b.packet);
+                *longest = std::max(*longest, b.at - int64_t(b.packet) * kPlayoutFrames);
+            }
+            *missing = kPackets - judgedFrom - int32_t(played.size());
+        };
+        int32_t missingClean = 0, missingHeld = 0;
+        int64_t longestClean = 0, longestHeld = 0;
+        judge(planned, &missingClean, &longestClean);
+        judge(held, &missingHeld, &longestHeld);
+        EXPECT_LE(missingHeld, missingClean) << "relay lost " << relayLost;
+        // Within the device's 10 ms grid and a packet.
+        EXPECT_LE(longestHeld, longestClean + kPeriodFrames + kPlayoutFrames)
+            << "longest delay " << longestClean << " frames without the hold-up, " << longestHeld << " after it";
     }
 }
 
