@@ -415,7 +415,7 @@ TEST(ReceiverPlayout, TheBlockAddedForALoneLatePacketGoesAgain)
 // each one after it less late). Either way the stream resumes at the delay it
 // had, within half a second, instead of keeping the hold-up for the rest of
 // the link (or for as long as the level's judgement takes to shed it a packet
-// a second: 150 ms took half a minute).
+// a second at most: 150 ms, over 20 s).
 TEST(ReceiverPlayout, AfterTheOutputRanDryTheStreamResumesAtItsDelay)
 {
     constexpr int32_t kPackets = int32_t(10000 / kPlayoutPacketMs);
