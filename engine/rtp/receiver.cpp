@@ -1340,21 +1340,14 @@ void Prefill(Receiver* r)
         r->prefillCount -= fromBlocks;
         DiscardOldestPackets(r, surplus - fromBlocks);
         r->resumeAtTarget = false;
-        if (r->settleOnResume) {
-            // Kept by the call below, which starts; what went here counts against the settling.
-            r->settleUntilMs = NowMs(r) + kSettleMs;
-            r->settleBudgetFrames = -surplus * average;
-        }
-        r->settleOnResume = false;
-        Prefill(r); // decodes the decoded target again from what is left, and starts
+        if (r->settleOnResume)
+            r->settleBudgetFrames -= surplus * average; // what went here counts against the settling
+        Prefill(r); // decodes the decoded target again from what is left, and starts (and settles)
         return;
     }
     const int64_t now = NowMs(r);
-    if (r->resumeAtTarget && r->settleOnResume) {
+    if (r->settleOnResume) {
         r->settleUntilMs = now + kSettleMs;
-        r->settleBudgetFrames = 0;
-    }
-    if (r->settleUntilMs >= 0) {
         // The silence the output played since it ran dry: the time until now and the lead-in.
         const int64_t silence = std::max<int64_t>(now - r->lastDryMs, 0) * r->outputRate / 1000 + leadInFrames;
         r->settleBudgetFrames = int32_t(std::min<int64_t>(r->settleBudgetFrames + silence, INT32_MAX));
