@@ -9,8 +9,7 @@
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
 #include "tests/support/childprocess.h"
-#include "tests/support/jsonlines.h"
-#include "tests/support/testca.h"
+#include "tests/support/loopbackservice.h"
 #include "tests/support/waitfor.h"
 #include "tests/editor/wavfiles.h"
 #include "windowbase/processvalues.h"
@@ -50,103 +49,33 @@ inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDe
     return testsupport::WaitUntil(condition, deadlineMs, 5);
 }
 
-class UploadService {
+class UploadService : public testsupport::LoopbackService {
 public:
     bool Start()
     {
-        if (!folder_.isValid())
-            return false;
-        testsupport::BypassProxies();
-        const QString root = folder_.path();
-        if (!testsupport::MakeLoopbackCertificates(root, QStringLiteral("Zuvo upload test CA")))
-            return false;
-        Trust(true);
-        QDir().mkpath(Control());
-        QDir().mkpath(Out());
-        const QString portFile = root + "/ports";
-        if (!process_.Start({"/usr/bin/python3", ZUVO_UPLOAD_SERVICE, "--cert", (root + "/server.pem").toStdString(),
-                             "--key", (root + "/server.key").toStdString(), "--user", kUser, "--password",
-                             kPassword, "--control", Control().toStdString(), "--out", Out().toStdString(), "--log",
-                             Log().toStdString(), "--port-file", portFile.toStdString()},
-                            (root + "/server.log").toStdString()))
-            return false;
-        if (!WaitFor([&] { return QFile::exists(portFile); }))
-            return false;
-        QFile file(portFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QList<QByteArray> ports = file.readAll().split(' ');
-        if (ports.size() != 2)
-            return false;
-        securePort_ = ports[0].toInt();
-        plainPort_ = ports[1].toInt();
-        return securePort_ > 0 && plainPort_ > 0;
+        return LoopbackService::Start(ZUVO_UPLOAD_SERVICE, QStringLiteral("Zuvo upload test CA"),
+                                      {"--user", kUser, "--password", kPassword});
     }
-    void Stop() { process_.Kill(); }
 
     // Trusts the test's authority in this process, or no authority at all.
     void Trust(bool trusted) const
     {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(trusted ? QSslCertificate::fromPath(folder_.path() + "/ca.pem")
-                                                : QList<QSslCertificate>());
+        configuration.setCaCertificates(trusted ? QSslCertificate::fromPath(Ca()) : QList<QSslCertificate>());
         QSslConfiguration::setDefaultConfiguration(configuration);
     }
 
     // host:port/service/ without a scheme: the dialogs make it https.
     QString Address(const char* service) const
     {
-        return QStringLiteral("127.0.0.1:%1/%2/").arg(securePort_).arg(QLatin1String(service));
+        return QStringLiteral("127.0.0.1:%1/%2/").arg(SecurePort()).arg(QLatin1String(service));
     }
     QString PlainAddress(const char* service) const
     {
-        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(plainPort_).arg(QLatin1String(service));
-    }
-    QString Ca() const { return folder_.path() + "/ca.pem"; }
-    QString Control() const { return folder_.path() + "/control"; }
-    QString Out() const { return folder_.path() + "/out"; }
-    QString Log() const { return folder_.path() + "/requests.log"; }
-
-    void Set(const QString& name, const QByteArray& bytes) const { Write(Control() + "/" + name, bytes); }
-    void FailNext(const char* route, int count) const
-    {
-        Write(Control() + "/fail_" + route, QByteArray::number(count));
-    }
-    QList<QJsonObject> Requests() const { return testsupport::ReadJsonLines(Log()); }
-    QList<QJsonObject> Requests(const QString& route) const
-    {
-        QList<QJsonObject> matching;
-        for (const QJsonObject& request : Requests())
-            if (request["route"].toString() == route)
-                matching << request;
-        return matching;
-    }
-    void Forget() const
-    {
-        QFile::remove(Log());
-        for (const QString& name : QDir(Control()).entryList(QDir::Files))
-            QFile::remove(Control() + "/" + name);
-        for (const QString& name : QDir(Out()).entryList(QDir::Files))
-            QFile::remove(Out() + "/" + name);
-    }
-    QByteArray Stored(const QString& name) const
-    {
-        QFile file(Out() + "/" + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(PlainPort()).arg(QLatin1String(service));
     }
 
-private:
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(bytes);
-    }
-
-    QTemporaryDir folder_;
-    testsupport::ChildProcess process_;
-    int securePort_ = 0;
-    int plainPort_ = 0;
+    void Set(const QString& name, const QByteArray& bytes) const { SetControl(name, bytes); }
 };
 
 // The one service of the test program, started at first use and stopped by
