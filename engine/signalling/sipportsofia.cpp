@@ -338,6 +338,22 @@ std::string UserOf(const char* identity)
     return std::string(s, at);
 }
 
+// A handle for a request of ours from `from` to `to`, routed as the system
+// routes to `destination`, its contact's user that of `from`; null when the
+// stack made none.
+SofiaHandle* NewRequestHandle(SofiaPort* p, const char* from, const char* to, const char* destination,
+                              HandleKind kind)
+{
+    const std::string route = SystemRoute(p, destination);
+    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_FROM_STR(from), SIPTAG_TO_STR(to),
+                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
+    if (!nh)
+        return nullptr;
+    SofiaHandle* h = NewHandle(p, nh, kind);
+    h->contactUser = UserOf(from);
+    return h;
+}
+
 // A quoted display name without its quotes when it is tokens and blanks
 // only; otherwise empty.
 std::string ContactDisplayName(const std::string& quoted)
@@ -938,13 +954,9 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->identity || !r->registrar)
         return -1;
-    const std::string route = SystemRoute(p, r->registrar);
-    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_FROM_STR(r->identity), SIPTAG_TO_STR(r->identity),
-                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
-    if (!nh)
+    SofiaHandle* h = NewRequestHandle(p, r->identity, r->identity, r->registrar, KindRegister);
+    if (!h)
         return -1;
-    SofiaHandle* h = NewHandle(p, nh, KindRegister);
-    h->contactUser = UserOf(r->identity);
     if (r->user && r->user[0])
         h->credentials = {r->user, r->password ? r->password : ""};
     h->registrar = r->registrar;
@@ -995,15 +1007,11 @@ int32_t Invite(void* port, const SipInviteRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->to || !r->from)
         return -1;
-    const std::string route = SystemRoute(p, r->to);
-    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from),
-                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
-    if (!nh)
+    SofiaHandle* h = NewRequestHandle(p, r->from, r->to, r->to, KindCall);
+    if (!h)
         return -1;
-    SofiaHandle* h = NewHandle(p, nh, KindCall);
-    h->contactUser = UserOf(r->from);
     const std::string contact = ContactFor(p, h->contactUser);
-    nua_invite(nh, TAG_IF(r->subject, SIPTAG_SUBJECT_STR(r->subject)),
+    nua_invite(h->nh, TAG_IF(r->subject, SIPTAG_SUBJECT_STR(r->subject)),
                TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
                TAG_IF(r->sdp.body, SIPTAG_CONTENT_TYPE_STR("application/sdp")),
                TAG_IF(r->sdp.body, SIPTAG_PAYLOAD_STR(r->sdp.body)),
@@ -1060,16 +1068,12 @@ int32_t Subscribe(void* port, const SipSubscribeRequest* r)
     SofiaPort* p = Impl(port);
     if (!p->started || !r->to || !r->from)
         return -1;
-    const std::string route = SystemRoute(p, r->to);
-    nua_handle_t* nh = nua_handle(p->nua, nullptr, SIPTAG_TO_STR(r->to), SIPTAG_FROM_STR(r->from),
-                                  TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
-    if (!nh)
+    SofiaHandle* h = NewRequestHandle(p, r->from, r->to, r->to, KindSubscribe);
+    if (!h)
         return -1;
-    SofiaHandle* h = NewHandle(p, nh, KindSubscribe);
-    h->contactUser = UserOf(r->from);
     const std::string contact = ContactFor(p, h->contactUser);
     const std::string expires = std::to_string(r->expires);
-    nua_subscribe(nh, SIPTAG_EVENT_STR(r->event), SIPTAG_EXPIRES_STR(expires.c_str()),
+    nua_subscribe(h->nh, SIPTAG_EVENT_STR(r->event), SIPTAG_EXPIRES_STR(expires.c_str()),
                   TAG_IF(r->accept, SIPTAG_ACCEPT_STR(r->accept)),
                   TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
     return h->id;

@@ -299,19 +299,8 @@ bool FTransfer::RetrieveStory(const QString& historyFile)
         QFile::remove(storyFilePath);
     if (!restore(QString()))
         return false;
-    errorText.clear();
-    key.clear();
-    token.clear();
-    finished = false;
-    storyFileEntry.reset();
-    for (const auto& file : files) {
-        if (file->UploadFileName().isEmpty())
-            continue;
-        file->lastChunkId = 0;
-        file->finished = false;
-        file->errorText.clear();
-    }
-    backup();
+    // The retrieved story is sent anew from its start.
+    ResetTransfer();
     return true;
 }
 
