@@ -39,41 +39,58 @@ const MeterScale& Scale()
     return scale;
 }
 
+// n / d for every 32-bit n and d without a division per sample: the high
+// half of n times d's 64-bit reciprocal, rounded up, is the quotient itself
+// (Lemire, Kaser and Kurz, "Faster remainder by direct computation", 2019).
+// A divisor of 1 has no such reciprocal (it would be 2^64): n stays.
+class Divider {
+public:
+    explicit Divider(uint32_t d) : reciprocal_(d > 1 ? ~uint64_t(0) / d + 1 : 0) {}
+    uint32_t operator()(uint32_t n) const
+    {
+        return reciprocal_ ? uint32_t((static_cast<unsigned __int128>(reciprocal_) * n) >> 64) : n;
+    }
+
+private:
+    uint64_t reciprocal_;
+};
+
 void Meter(DirectionMeter* m, const int32_t* block, int32_t frames, int32_t channels, bool holdOnEqual)
 {
     if (frames <= 0 || channels < 1)
         return;
-    const int64_t attack = m->attack > 0 ? m->attack : 1;
-    const int64_t release = m->release > 0 ? m->release : 1;
+    const Divider attack(uint32_t(m->attack > 0 ? m->attack : 1));
+    const Divider release(uint32_t(m->release > 0 ? m->release : 1));
     int32_t metered = channels > 2 ? 2 : channels;
     for (int ch = 0; ch < metered; ++ch) {
-        int64_t e = m->envelope[ch];
-        int64_t peak = 0;
+        // The envelope and the magnitudes lie in 0..INT32_MAX.
+        uint32_t e = uint32_t(m->envelope[ch] > 0 ? m->envelope[ch] : 0);
+        uint32_t highest = 0;
         for (int32_t i = 0; i < frames; ++i) {
-            int64_t x = block[i * channels + ch];
-            int64_t level = x < 0 ? -x : x; // 64-bit: INT32_MIN has a magnitude
-            if (level > INT32_MAX)
-                level = INT32_MAX;
+            const int32_t x = block[i * channels + ch];
+            // INT32_MIN's magnitude is one more than INT32_MAX: it counts as INT32_MAX.
+            const uint32_t level = x < 0 ? (x == INT32_MIN ? uint32_t(INT32_MAX) : uint32_t(-x)) : uint32_t(x);
             if (level > e)
-                e += (level - e) / attack;
+                e += attack(level - e);
             else
-                e -= e / release;
-            if (e > peak)
-                peak = e;
+                e -= release(e);
+            if (e > highest)
+                highest = e;
         }
         m->envelope[ch] = static_cast<int32_t>(e);
+        const int32_t peak = static_cast<int32_t>(highest);
 
         int32_t hold = m->hold[ch].load(std::memory_order_relaxed);
         int32_t timer = m->holdTimer[ch];
         if (peak > hold || (holdOnEqual && peak == hold)) {
-            hold = static_cast<int32_t>(peak);
+            hold = peak;
             timer = m->rate;
         }
         timer = timer - frames < -1 ? -1 : timer - frames;
         if (timer < 0)
-            hold = static_cast<int32_t>(peak);
+            hold = peak;
         m->holdTimer[ch] = timer;
-        m->peak[ch].store(static_cast<int32_t>(peak), std::memory_order_relaxed);
+        m->peak[ch].store(peak, std::memory_order_relaxed);
         m->hold[ch].store(hold, std::memory_order_relaxed);
     }
     if (metered == 1) {

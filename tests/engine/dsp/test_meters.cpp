@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +94,56 @@ TEST(Meters, AttackAndReleaseWindows)
     SetMeterWindows(&unknown, 0, 10, 300);
     EXPECT_EQ(unknown.attack, 1);
     EXPECT_EQ(unknown.release, 16000);
+}
+
+// The envelope follows each sample by the window's share of the distance,
+// rounded down: (level - e) / attack up, e / release down. The meter divides
+// without a division instruction; against the plain quotients it must agree
+// to the last unit for every window and level, the extremes included (a
+// window of 1 and of INT32_MAX, full scale of either sign, an envelope just
+// above or below the level).
+TEST(Meters, TheEnvelopeIsThePlainQuotientsForEveryWindowAndLevel)
+{
+    const int32_t windows[] = {1, 2, 3, 7, 481, 4096, 14401, 16000, 65537, 1 << 30, INT32_MAX};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (const int32_t attack : windows) {
+        for (const int32_t release : windows) {
+            SCOPED_TRACE("attack " + std::to_string(attack) + ", release " + std::to_string(release));
+            DirectionMeter meter;
+            SetMeterWindows(&meter, 48000, 0, 0);
+            meter.attack = attack;
+            meter.release = release;
+            int64_t e = 0;
+            for (int block = 0; block < 40; ++block) {
+                std::vector<int32_t> samples(64);
+                for (int32_t& x : samples) {
+                    const uint64_t r = next();
+                    switch (r % 6) {
+                    case 0: x = INT32_MIN; break;
+                    case 1: x = INT32_MAX; break;
+                    case 2: x = int32_t(std::min<int64_t>(e + int64_t(r >> 61) - 3, INT32_MAX)); break; // near the envelope
+                    case 3: x = -int32_t(r >> 48); break;                 // small
+                    default: x = int32_t(uint32_t(r >> 32)); break;       // anywhere
+                    }
+                }
+                int64_t peak = 0;
+                for (const int32_t x : samples) {
+                    const int64_t level = std::min<int64_t>(x < 0 ? -int64_t(x) : x, INT32_MAX);
+                    e += level > e ? (level - e) / attack : -(e / release);
+                    peak = std::max(peak, e);
+                }
+                MeterSendBlock(&meter, samples.data(), int32_t(samples.size()), 1);
+                ASSERT_EQ(meter.envelope[0], e) << "block " << block;
+                ASSERT_EQ(meter.peak[0].load(), peak) << "block " << block;
+            }
+        }
+    }
 }
 
 TEST(Meters, HoldKeepsThePeakForOneSecond)
