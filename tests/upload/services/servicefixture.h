@@ -8,7 +8,6 @@
 #include "host/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
 #include "stations/options.h"
-#include "tests/support/childprocess.h"
 #include "tests/support/loopbackservice.h"
 #include "tests/support/waitfor.h"
 #include "tests/editor/wavfiles.h"
@@ -20,10 +19,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QElapsedTimer>
-#include <QJsonObject>
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -33,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -6,21 +6,8 @@
 #include "storyfixture.h"
 #include "tests/support/loopbackservice.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QNetworkProxy>
-#include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <functional>
+#include <QByteArray>
+#include <QString>
 
 namespace storyfixture {
 
