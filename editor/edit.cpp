@@ -109,6 +109,12 @@ Edit::Edit(QSettings& settings, QWidget* parent, CLiveLib* liveHost)
 
 Edit::~Edit()
 {
+    // A file name still open for editing is committed when the dialog leaves
+    // the screen, which QDialog's destructor does after this one: the rename
+    // check must not run on what is left of the editor then. The open name
+    // is dropped, as a cancelled one is.
+    if (fileModel)
+        fileModel->mayRename = [](const QString&) { return false; };
     // The stacks delete their work files as they go; the Envelope shows the
     // items until the editor's children go, so it forgets them first.
     loading = true;

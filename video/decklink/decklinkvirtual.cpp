@@ -91,9 +91,16 @@ private:
 
 class VirtualFrame : public Counted<VideoInputFrame> {
 public:
-    VirtualFrame(VirtualDeckLink* card, int width, int height, int rowBytes, uint32_t format, int number)
+    // An output's frame is left unset, as a card's frame memory is: the
+    // program fills each one before it schedules it (its pre-roll of 32
+    // full-HD frames is 128 MB a start, which zeroing first made twice the
+    // work). The capture frame is zeroed: a source may leave a row's padding.
+    enum class Memory { Zeroed, Unset };
+    VirtualFrame(VirtualDeckLink* card, int width, int height, int rowBytes, uint32_t format, int number,
+                 Memory memory)
         : Counted(card), width(width), height(height), rowBytes(rowBytes), format(format), number(number),
-          bytes(size_t(rowBytes) * size_t(height))
+          size(size_t(rowBytes) * size_t(height)),
+          bytes(memory == Memory::Zeroed ? new uint8_t[size]() : new uint8_t[size])
     {
     }
     long GetWidth() override { return width; }
@@ -102,7 +109,7 @@ public:
     uint32_t GetPixelFormat() override { return format; }
     HResult GetBytes(void** out) override
     {
-        *out = bytes.data();
+        *out = bytes.get();
         return kOk;
     }
     HResult GetStreamTime(int64_t* time, int64_t* duration, int64_t timeScale) override
@@ -115,7 +122,8 @@ public:
     int width, height, rowBytes;
     uint32_t format;
     int number;
-    std::vector<uint8_t> bytes;
+    size_t size;
+    std::unique_ptr<uint8_t[]> bytes;
     int64_t streamTime = 0, modeDuration = 1, modeScale = 1;
 };
 
@@ -214,7 +222,7 @@ private:
     {
         pthread_setname_np(pthread_self(), "card input");
         const int rowBytes = mode.width * VirtualDeckLinkBytesPerPixel(cardFormat);
-        VirtualFrame* frame = new VirtualFrame(card, mode.width, mode.height, rowBytes, cardFormat, 0);
+        VirtualFrame* frame = new VirtualFrame(card, mode.width, mode.height, rowBytes, cardFormat, 0, VirtualFrame::Memory::Zeroed);
         frame->modeDuration = mode.duration;
         frame->modeScale = mode.timeScale;
         const VirtualDeckLink::PictureSource source = card->Source();
@@ -229,9 +237,9 @@ private:
             frame->streamTime = int64_t(number) * mode.duration;
             frame->number = number;
             if (source)
-                source(cardFormat, mode.width, mode.height, number, frame->bytes.data(), rowBytes);
+                source(cardFormat, mode.width, mode.height, number, frame->bytes.get(), rowBytes);
             else
-                DrawBars(cardFormat, mode.width, mode.height, number, frame->bytes.data(), rowBytes);
+                DrawBars(cardFormat, mode.width, mode.height, number, frame->bytes.get(), rowBytes);
             if (callback)
                 callback->VideoInputFrameArrived(frame, nullptr);
             card->delivered.fetch_add(1);
@@ -290,7 +298,7 @@ public:
             *frame = nullptr;
             return kFail;
         }
-        *frame = new VirtualFrame(card, width, height, rowBytes, format, framesMade++);
+        *frame = new VirtualFrame(card, width, height, rowBytes, format, framesMade++, VirtualFrame::Memory::Unset);
         return kOk;
     }
     HResult SetScheduledFrameCompletionCallback(OutputCallbackInterface* replacement) override
@@ -305,7 +313,7 @@ public:
         if (!own)
             return kInvalidArg;
         own->AddRef();
-        card->RecordSchedule(displayTime, timeScale, own->number, own->bytes.data(), own->bytes.size());
+        card->RecordSchedule(displayTime, timeScale, own->number, own->bytes.get(), own->size);
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.push_back({own, displayTime * mode.timeScale / std::max<int64_t>(timeScale, 1)});
         return kOk;

@@ -126,6 +126,26 @@ TEST_F(EditorWindow, AClickedWavLoadsThroughTheHostAtTheSelectionStart)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
+TEST_F(EditorWindow, ARenameLeftOpenWhenTheEditorGoesRenamesNothing)
+{
+    // A second click on the selected row opens its name for editing (a slow
+    // double click does it too); the editor may then be ended with the name
+    // still open, as at the program's end. Taking the window off the screen
+    // commits the open name: that must not reach the half-destroyed editor,
+    // and the file keeps its name.
+    const QString take = Wav("take.wav", 3);
+    Open();
+    ASSERT_TRUE(ClickAndLoad(take));
+    QTreeView* view = editor->ui->fileView;
+    view->edit(Row(take));
+    QWidget* nameEditor = QApplication::focusWidget();
+    ASSERT_TRUE(nameEditor && nameEditor != view) << "the name is open for editing";
+    QTest::keyClicks(nameEditor, QStringLiteral("renamed"));
+    editor.reset();
+    EXPECT_TRUE(QFile::exists(take));
+    EXPECT_FALSE(QFile::exists(Path("renamed.wav")));
+}
+
 TEST_F(EditorWindow, LoadingLeavesTheFileAsItWas)
 {
     // A selection shorter than one step reads as an empty one; loading must

@@ -1,6 +1,7 @@
 #include "latearrivals.h"
 
 #include "engine/base/enginesettings.h"
+#include "engine/dsp/resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +41,12 @@ ArrivalJudgement JudgeArrivals(const netbench::DriverResult& result, const std::
     size_t firstFrame = 0;
     while (firstFrame < out.size() && std::fabs(out[firstFrame]) < 0.1 * peak)
         ++firstFrame;
-    // The tone's first frame is found to within the rate converter's delay:
-    // a packet is taken as due that much before its block.
-    const int64_t toleranceFrames = rate / 1000;
+    // The tone's first frame is found to within a millisecond, and the rate
+    // converter's kernel spans kSrcUpKernelFrames of the stream's frames: a
+    // frame that comes late shows in the output up to that span before its
+    // own place (2 ms of a stream at 8 kHz, where a break was seen 1.4 to
+    // 2.4 ms early). A packet is taken as due that much before its block.
+    const int64_t toleranceFrames = rate / 1000 + int64_t(kSrcUpKernelFrames) * rate / clockRate;
     const netbench::DatagramArrival* first = nullptr;
     int64_t paceUs = INT64_MAX; // the earliest queued time less the packet's place in the stream
     for (const netbench::DatagramArrival& a : result.arrivals) {
