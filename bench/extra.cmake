@@ -51,14 +51,16 @@ if(TARGET bench_asioxruns)
 endif()
 
 # bench_hostloop runs the engine host's datagram loop with the host tests'
-# stations and datagrams.
-if(TARGET bench_hostloop)
-  if(TARGET host_test_support)
-    target_link_libraries(bench_hostloop PRIVATE host_test_support)
-  else()
-    set_target_properties(bench_hostloop PROPERTIES EXCLUDE_FROM_ALL ON)
+# stations and datagrams; bench_flood floods a link through it.
+foreach(name bench_hostloop bench_flood)
+  if(TARGET ${name})
+    if(TARGET host_test_support)
+      target_link_libraries(${name} PRIVATE host_test_support)
+    else()
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endif()
-endif()
+endforeach()
 
 # bench_h264encoder runs the encoder session on the video tests' pictures
 # and compares it with bare libx264 and with ffmpeg.

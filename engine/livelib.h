@@ -17,10 +17,11 @@
 // The codes these functions take and give are named once, in engine/base:
 // protocolcode.h (EngineSettings protocol), engineparam.h (LiveLibSetParam),
 // connectresult.h (LiveLibConnectOn), sipevent.h and linkpoll.h
-// (LiveLibPoll), presencestate.h (presence), receiveresult.h
-// (LiveLibReceiveDatagram), linkstats.h (LiveLibGetStats).
+// (LiveLibPoll), presencestate.h (presence), receiveresult.h and
+// datagramsource.h (LiveLibReceiveDatagram), linkstats.h (LiveLibGetStats).
 #pragma once
 #include "engine/base/connectresult.h"
+#include "engine/base/datagramsource.h"
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/linkpoll.h"
@@ -96,8 +97,11 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
 int32_t LiveLibInputFramesToFrame(LiveLib** cell);
 // Fills one output block of the output device's channel count.
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames);
-// A ReceiveResult: ReceiveTooShort without a receiver, else what the receiver did.
-int32_t LiveLibReceiveDatagram(LiveLib** cell, const uint8_t* bytes, int32_t length);
+// A ReceiveResult: ReceiveTooShort without a receiver, else what the receiver
+// did. source: who sent the datagram and when it came (null: not known),
+// which ParamStreamLock holds the link by.
+int32_t LiveLibReceiveDatagram(LiveLib** cell, const uint8_t* bytes, int32_t length,
+                               const DatagramSource* source = nullptr);
 int32_t LiveLibReceiveVideoRtp(LiveLib** cell, const uint8_t* bytes, int32_t length);
 void LiveLibResetReceiver(LiveLib** cell);
 // out (PeerStatIndex): the peer's reported jitter (per mille) and sequence

@@ -599,9 +599,10 @@ private:
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
-    // One datagram the loop read from `socket`; the datagram lock is held
-    // shared. True when the walk must start again (the sets changed).
-    bool HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from);
+    // One datagram the loop read from `socket`, that came at arrivedUs
+    // (MonotonicUs; -1: not known); the datagram lock is held shared. True
+    // when the walk must start again (the sets changed).
+    bool HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs);
     bool SourceAllowed(int protocol, const SocketAddress& from) const;
     void AnswerRefusedSender(const SocketAddress& from);
     void LearnSender(LinkSocket* socket, const SocketAddress& from);

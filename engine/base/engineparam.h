@@ -39,9 +39,13 @@ enum EngineParam : int32_t {
     // SIP context: SIP over TLS accepts any server certificate (self-signed
     // registrars); off = verify against the system's CAs. Stored.
     ParamSipTlsAnyCertificate = 20,
+    // Receiver: hold a fixed-address link to the first stream it plays
+    // (StreamHold below); another stream plays only once it comes alone, as
+    // a restarted sender's does. Not stored.
+    ParamStreamLock = 21,
 };
 
-constexpr int32_t kEngineParamCount = 21;
+constexpr int32_t kEngineParamCount = 22;
 
 // Values of ParamSipTransport.
 enum SipTransport : int32_t {
@@ -56,6 +60,16 @@ enum SipAnswerMode : int32_t {
     kAnswerForceOwn = 0,     // answer with the own send format and a receive-only description
     kAnswerOwnBothWays = 1,  // own format in both directions
     kAnswerSymmetric = 2,    // take the peer's choice both ways (default)
+};
+
+// Values of ParamStreamLock: what tells the stream a link holds from others.
+enum StreamHold : int32_t {
+    StreamHoldOff = 0,
+    StreamHoldSender = 1, // the sender's address and port, and the SSRC
+    // The SSRC alone, from any source the host lets through: a studio that
+    // clones its stream over several lines sends each packet from each of
+    // its addresses, and every copy belongs to the stream.
+    StreamHoldSsrc = 2,
 };
 
 // Values of ParamRecordMix: what the recorder gets beside the own signal.

@@ -68,5 +68,13 @@ inline bool IsDirectRtpProtocol(int32_t protocol)
     }
 }
 
+// The RTP kinds sent to an address the station names (unless it names a
+// port to listen on): plain and the variants, with or without video.
+inline bool IsFixedAddressRtpProtocol(int32_t protocol)
+{
+    return protocol == ProtocolRtp || protocol == ProtocolScRtp || protocol == ProtocolAvRtp
+        || protocol == ProtocolScAvRtp;
+}
+
 // Every kind whose audio travels in RTP packets (all but raw UDP and streams).
 inline bool IsRtpProtocol(int32_t protocol) { return IsPlainRtpProtocol(protocol) || IsSipProtocol(protocol); }

@@ -11,5 +11,5 @@ enum ReceiveResult : int32_t {
     ReceiveBadHeader = 2,     // header (with CSRCs, extension, padding) longer than the packet
     ReceiveTooLong = 3,       // datagram or payload does not fit a 2048-byte slot
     ReceiveRelayIgnored = 4,  // relay packet of type 22
-    ReceiveOtherSsrc = 5,     // SSRC filter on and another sender
+    ReceiveOtherSsrc = 5,     // another sender: SSRC filter on, or not the stream the link holds
 };

@@ -88,7 +88,7 @@ void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value)
         if (lib->sender)
             SenderSetParam(lib->sender, ParamOpusOptions, value);
         break;
-    case ParamSsrcFilter: case ParamJitterWord:
+    case ParamSsrcFilter: case ParamJitterWord: case ParamStreamLock:
         if (lib->receiver)
             ReceiverSetParam(lib->receiver, code, value);
         break;
@@ -316,14 +316,14 @@ void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag)
 
 // --- Data and status --------------------------------------------------------------
 
-int32_t LiveLibReceiveDatagram(LiveLib** cell, const uint8_t* bytes, int32_t length)
+int32_t LiveLibReceiveDatagram(LiveLib** cell, const uint8_t* bytes, int32_t length, const DatagramSource* source)
 {
     AudioScope scope(cell);
     if (!scope || !scope.get()->receiver)
         return ReceiveTooShort;
     if (!bytes || length < 0)
         return ReceiveTooShort;
-    return ReceiveDatagram(scope.get()->receiver, bytes, length);
+    return ReceiveDatagram(scope.get()->receiver, bytes, length, source);
 }
 
 int32_t LiveLibReceiveVideoRtp(LiveLib** cell, const uint8_t* bytes, int32_t length)

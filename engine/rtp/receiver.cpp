@@ -13,6 +13,7 @@
 #include "engine/rtp/receiverformat.h"
 #include "engine/rtp/receiverring.h"
 #include "engine/rtp/receiverstore.h"
+#include "engine/rtp/streamlock.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -131,6 +132,8 @@ struct Receiver {
     // Requests and values that cross threads.
     std::atomic<uint32_t> resetRequests{0};
     std::atomic<int32_t> ssrcFilter{0};
+    StreamLock streamLock; // switched from any thread; held stream: datagram thread
+    std::atomic<int32_t> streamHoldBySsrc{0}; // StreamHoldSsrc: the source is not part of the stream
     std::atomic<int32_t> baseJitterMs{0};
     std::atomic<int32_t> jitterRangeMs{0};
     std::atomic<int32_t> addedJitterMs{0};      // param 16 raised the base: placeholders to insert
@@ -301,6 +304,21 @@ namespace {
 int64_t NowMs(const Receiver* r)
 {
     return r->clock.load(std::memory_order_relaxed)() - r->timeBase;
+}
+
+// The run of missing packets after which a stream counts as gone (CountLoss).
+int32_t LossRunLimit(int32_t blocksPerSecond)
+{
+    return blocksPerSecond > 20 ? blocksPerSecond / 4 : kConsecutiveLossLimit;
+}
+
+// How long another stream must come alone to take over from the one a
+// fixed-address link holds: as long as that run of missing packets lasts. A
+// held stream away so long has been given up by the receiver too.
+int64_t StreamQuietMs(const Receiver* r)
+{
+    const int32_t perSecond = std::max(r->blocksPerSecondStat.load(std::memory_order_relaxed), 1);
+    return int64_t(LossRunLimit(perSecond)) * 1000 / perSecond;
 }
 
 // ---------------------------------------------------------------- resets
@@ -951,8 +969,7 @@ void RestartStream(Receiver* r, int32_t reason)
 // the stream is gone or has changed: it is started again. True then.
 bool CountLoss(Receiver* r)
 {
-    const int32_t limit = r->blocksPerSecond > 20 ? r->blocksPerSecond / 4 : kConsecutiveLossLimit;
-    if (++r->consecutiveLosses < limit)
+    if (++r->consecutiveLosses < LossRunLimit(r->blocksPerSecond))
         return false;
     RestartStream(r, -1);
     return true;
@@ -1682,7 +1699,7 @@ void ResetReceiver(Receiver* r)
     SetLinkState(r, LinkWaiting);
 }
 
-int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length)
+int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const DatagramSource* source)
 {
     if (!r || !bytes || length < kRtpHeaderBytes)
         return ReceiveTooShort;
@@ -1698,6 +1715,17 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length)
         if (ssrc != s->remoteSsrc.load(std::memory_order_relaxed))
             return ReceiveOtherSsrc;
     }
+    const int64_t now = NowMs(r);
+    StreamIdentity stream;
+    if (source && !r->streamHoldBySsrc.load(std::memory_order_relaxed))
+        stream.source = *source;
+    if (IsRtpProtocol(r->protocol))
+        std::memcpy(&stream.ssrc, bytes + 8, 4);
+    // A stream's run is timed by when its datagrams came: a datagram thread
+    // held up with both streams queued would else see a silence of the held one.
+    const int64_t arrived = source && source->arrivedMs >= 0 ? source->arrivedMs - r->timeBase : now;
+    if (!StreamLockAdmits(&r->streamLock, stream, arrived, StreamQuietMs(r)))
+        return ReceiveOtherSsrc;
     if (r->protocol == ProtocolRelay) {
         if (bytes[1] == kRelayTextType) {
             QueueRelayText(r, bytes, length);
@@ -1707,7 +1735,6 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length)
             return ReceiveRelayIgnored;
         r->audioArrived.store(1, std::memory_order_release);
     }
-    const int64_t now = NowMs(r);
     ParsedRtp rtp;
     if (IsRtpProtocol(r->protocol)) {
         const int32_t result = ParseRtp(r, bytes, length, &rtp);
@@ -1744,6 +1771,7 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length)
         if (changed)
             r->dynamicLatency.store(r->jitter.dynamicLatency, std::memory_order_relaxed);
     }
+    StreamLockStored(&r->streamLock, stream);
     return ReceiveStored;
 }
 
@@ -1753,6 +1781,9 @@ void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
         return;
     if (code == ParamSsrcFilter) {
         r->ssrcFilter.store(value != 0, std::memory_order_relaxed);
+    } else if (code == ParamStreamLock) {
+        r->streamHoldBySsrc.store(value == StreamHoldSsrc, std::memory_order_relaxed);
+        StreamLockSwitch(&r->streamLock, value == StreamHoldSender || value == StreamHoldSsrc);
     } else if (code == ParamJitterWord) {
         const int32_t base = value & 0xFFFF;
         const int32_t old = r->baseJitterMs.exchange(base, std::memory_order_relaxed);

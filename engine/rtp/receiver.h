@@ -26,6 +26,7 @@
 //   ReceiverTakeRelayMessage (one reader), ReceiverSetLinkState, the start
 //   flag, MeasureVideoRtp (one caller).
 #pragma once
+#include "engine/base/datagramsource.h"
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/linkpoll.h"
@@ -79,12 +80,16 @@ void ReceiverSetSip(Receiver* receiver, const ReceiverSipHooks* hooks);
 // queued is played.
 void ResetReceiver(Receiver* receiver);
 
-// Datagram thread: one received datagram. Returns a ReceiveResult.
-int32_t ReceiveDatagram(Receiver* receiver, const uint8_t* bytes, int32_t length);
+// Datagram thread: one received datagram and where it came from (null: not
+// known). Returns a ReceiveResult.
+int32_t ReceiveDatagram(Receiver* receiver, const uint8_t* bytes, int32_t length,
+                        const DatagramSource* source = nullptr);
 
 // Parameters (GUI thread): ParamSsrcFilter on (nonzero) or off;
-// ParamJitterWord a new jitter word (low 16 bits base ms, high 16 bits
-// automatic range ms). Other codes are ignored.
+// ParamStreamLock a StreamHold (streamlock.h: while on, a datagram of a
+// stream other than the one held gives ReceiveOtherSsrc); ParamJitterWord a new
+// jitter word (low 16 bits base ms, high 16 bits automatic range ms). Other
+// codes are ignored.
 void ReceiverSetParam(Receiver* receiver, int32_t code, int32_t value);
 
 // The period the output device is about to play, as the output path tells

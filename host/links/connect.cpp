@@ -148,6 +148,16 @@ QString CLiveLib::Connect(bool on)
         return tr("No server address filled in.\nPlease fill in the URL or ip-address at the server field.");
 
     const int32_t protocol = settings.protocol;
+    // A link to the studio's address plays the first stream that comes and
+    // holds to it: a second sender on that address is never mixed in. The
+    // cloning kinds take the studio's copies from each of its addresses. A
+    // listening link learns its peer instead (and the SSRC filter then
+    // holds it); the other kinds have a peer that chooses (SIP, the relay)
+    // or a group (multicast).
+    int32_t hold = StreamHoldOff;
+    if (IsFixedAddressRtpProtocol(protocol) && !IsListeningDestination(QString::fromUtf8(settings.server)))
+        hold = protocol == ProtocolScRtp || protocol == ProtocolScAvRtp ? StreamHoldSsrc : StreamHoldSender;
+    LiveLibSetParam(&engine, ParamStreamLock, hold);
     QString problem;
     switch (protocol) {
     case ProtocolSrtRx: {

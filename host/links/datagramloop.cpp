@@ -37,12 +37,6 @@ constexpr int32_t kRefusalPause = 5;
 // sets' lock held against the GUI thread's changes, and a stop never seen.
 constexpr int kDatagramsPerStep = 64;
 
-bool FixedAddressRtp(int32_t protocol)
-{
-    return protocol == ProtocolRtp || protocol == ProtocolScRtp || protocol == ProtocolAvRtp
-        || protocol == ProtocolScAvRtp;
-}
-
 } // namespace
 
 int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
@@ -76,7 +70,7 @@ bool CLiveLib::SourceAllowed(int protocol, const SocketAddress& from) const
                 return true;
         return false;
     }
-    if (FixedAddressRtp(protocol)) {
+    if (IsFixedAddressRtpProtocol(protocol)) {
         // Only the peer's address; its port may differ from the one we send to.
         for (const std::unique_ptr<LinkSocket>& socket : socketSet)
             for (const LinkDestination& destination : socket->destinations)
@@ -96,7 +90,7 @@ void CLiveLib::AnswerRefusedSender(const SocketAddress& from)
 
 // Returns true when the sender must be learned as the socket's destination
 // (the caller does it under the exclusive lock).
-bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from)
+bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs)
 {
     EngineGateScope inside(engineGate);
     if (!inside)
@@ -110,7 +104,10 @@ bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
         return false;
 
     const char* data = receiveBuffer.get();
-    const int32_t result = LiveLibReceiveDatagram(&engine, reinterpret_cast<const uint8_t*>(data), length);
+    DatagramSource source = from.Source();
+    if (arrivedUs >= 0)
+        source.arrivedMs = arrivedUs / 1000;
+    const int32_t result = LiveLibReceiveDatagram(&engine, reinterpret_cast<const uint8_t*>(data), length, &source);
     if (DatagramTap* tap = datagramTap.load(std::memory_order_acquire))
         tap->Handed(data, length, from, result);
     if (listeningNow) {
@@ -187,11 +184,12 @@ void CLiveLib::readPendingDatagrams()
             LinkSocket* socket = entry.get();
             SocketAddress from;
             int length;
+            int64_t arrivedUs;
             for (int taken = 0; taken < kDatagramsPerStep && budget > 0; ++taken) {
-                if ((length = socket->ReceiveFrom(buffer, kReceiveBufferBytes, &from)) < 0)
+                if ((length = socket->ReceiveFrom(buffer, kReceiveBufferBytes, &from, &arrivedUs)) < 0)
                     break;
                 --budget;
-                if (!HandleDatagram(socket, length, from))
+                if (!HandleDatagram(socket, length, from, arrivedUs))
                     continue;
                 // Learning changes a destination list: take the lock for
                 // changes, then walk the (perhaps changed) sets anew.

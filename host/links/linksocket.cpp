@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <net/if.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +19,28 @@ uint32_t ScopeIndex(const QHostAddress& address)
     if (numeric)
         return index;
     return if_nametoindex(scope.toLatin1().constData());
+}
+
+int64_t Microseconds(const timespec& t)
+{
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The kernel's stamp of a received message (wall-clock time) on the
+// monotonic clock; -1 without one.
+int64_t ArrivalUs(msghdr* message)
+{
+    for (cmsghdr* c = CMSG_FIRSTHDR(message); c; c = CMSG_NXTHDR(message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS || c->cmsg_len < CMSG_LEN(sizeof(timespec)))
+            continue;
+        timespec stamp{};
+        memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        timespec wall{}, monotonic{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        clock_gettime(CLOCK_MONOTONIC, &monotonic);
+        return Microseconds(stamp) + Microseconds(monotonic) - Microseconds(wall);
+    }
+    return -1;
 }
 
 } // namespace
@@ -57,6 +80,20 @@ uint16_t SocketAddress::Port() const
     if (storage.ss_family == AF_INET6)
         return ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port);
     return 0;
+}
+
+DatagramSource SocketAddress::Source() const
+{
+    DatagramSource source;
+    source.port = Port();
+    if (storage.ss_family == AF_INET) {
+        source.family = DatagramFamilyIpv4;
+        memcpy(source.address, &reinterpret_cast<const sockaddr_in*>(&storage)->sin_addr, sizeof(in_addr));
+    } else if (storage.ss_family == AF_INET6) {
+        source.family = DatagramFamilyIpv6;
+        memcpy(source.address, &reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_addr, sizeof(in6_addr));
+    }
+    return source;
 }
 
 bool SocketAddress::SameHost(const SocketAddress& other) const
@@ -101,6 +138,9 @@ bool LinkSocket::Bind(const QHostAddress& address, uint16_t port, bool shareAddr
         setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
     }
+    // Each datagram carries the time it came: the engine tells a silent
+    // sender from a loop that was held up by it.
+    setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     if (bind(fd_, reinterpret_cast<const sockaddr*>(&local.storage), local.length) != 0) {
         Close();
         return false;
@@ -186,16 +226,29 @@ int LinkSocket::SendTo(const char* data, int length, const SocketAddress& to) co
     return sent < 0 ? -1 : int(sent);
 }
 
-int LinkSocket::ReceiveFrom(char* buffer, int capacity, SocketAddress* from) const
+int LinkSocket::ReceiveFrom(char* buffer, int capacity, SocketAddress* from, int64_t* arrivedUs) const
 {
+    if (arrivedUs)
+        *arrivedUs = -1;
     if (fd_ < 0 || capacity <= 0)
         return -1;
     for (;;) {
-        from->length = sizeof from->storage;
-        const ssize_t received = recvfrom(fd_, buffer, size_t(capacity), MSG_DONTWAIT,
-                                          reinterpret_cast<sockaddr*>(&from->storage), &from->length);
-        if (received >= 0)
+        iovec part{buffer, size_t(capacity)};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_name = &from->storage;
+        message.msg_namelen = sizeof from->storage;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t received = recvmsg(fd_, &message, MSG_DONTWAIT);
+        if (received >= 0) {
+            from->length = message.msg_namelen;
+            if (arrivedUs)
+                *arrivedUs = ArrivalUs(&message);
             return int(received); // a longer datagram is cut to capacity by the kernel
+        }
         if (errno == EINTR)
             continue;
         // An ICMP error reported on the socket (port unreachable from an

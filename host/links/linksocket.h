@@ -7,6 +7,8 @@
 // Owner: CLiveLib's socket sets; every change of a set or of a socket's
 // destinations happens under the host's datagram lock (see linksetlock.h).
 #pragma once
+#include "engine/base/datagramsource.h"
+
 #include <QHostAddress>
 #include <QNetworkInterface>
 
@@ -24,6 +26,8 @@ struct SocketAddress {
     static SocketAddress From(const QHostAddress& address, uint16_t port);
     QHostAddress Address() const;
     uint16_t Port() const;
+    // As the engine takes it with a received datagram.
+    DatagramSource Source() const;
     int Family() const { return storage.ss_family; }
     bool SameHost(const SocketAddress& other) const;            // address only
     bool operator==(const SocketAddress& other) const;           // address and port
@@ -69,8 +73,9 @@ public:
     int SendTo(const char* data, int length, const SocketAddress& to) const;
     // One pending datagram into buffer (at most capacity bytes, a longer one
     // is cut); returns its length as read (at most capacity), or -1 when none
-    // is pending.
-    int ReceiveFrom(char* buffer, int capacity, SocketAddress* from) const;
+    // is pending. arrivedUs (when given): when the kernel queued it, on the
+    // monotonic clock (the engine's MonotonicUs); -1 when it did not say.
+    int ReceiveFrom(char* buffer, int capacity, SocketAddress* from, int64_t* arrivedUs = nullptr) const;
 
     // Destinations; listening links start without one.
     std::vector<LinkDestination> destinations;

@@ -1,11 +1,14 @@
 // Link sockets on loopback: binding, the bounded port search, sending and
-// reading without waiting, cutting long datagrams, and multicast membership.
+// reading without waiting, cutting long datagrams, what the engine is told of
+// a datagram's sender and arrival, and multicast membership.
 #include "hostfixture.h"
 
+#include "engine/base/clock.h"
 #include "host/links/portsearch.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -20,6 +23,11 @@ using hosttest::kLoopback;
 // The port searches run in a network of their own: nothing else takes a
 // port between the test holding some and the search stepping past them.
 constexpr int kSocketSearchFrom = 20000;
+// A datagram read this much after it came: its arrival must not be the read.
+constexpr int64_t kReadLateUs = 50000;
+// The kernel stamps arrivals on the wall clock; taken to the monotonic clock
+// at the read, they may be off by what the wall clock was slewed meanwhile.
+constexpr int64_t kClockSlackUs = 5000;
 
 struct SearchCase {
     const char* name;
@@ -118,6 +126,30 @@ TEST_P(LinkSocketFamily, SendsAndReadsWithoutWaitingAndCutsLongDatagrams)
     ASSERT_TRUE(hosttest::WaitFor([&] { return (length = socket.ReceiveFrom(buffer, sizeof buffer, &from)) >= 0; }));
     EXPECT_EQ(length, 5);
     EXPECT_EQ(buffer[0], 9);
+
+    // The engine is told who sent a datagram, and when it came however late
+    // it is read, on its own clock.
+    const int64_t beforeUs = MonotonicUs();
+    ASSERT_TRUE(peer.SendTo(std::vector<uint8_t>(5, 3), address, socket.LocalPort()));
+    const int64_t sentUs = MonotonicUs();
+    ASSERT_TRUE(hosttest::WaitFor([&] { return MonotonicUs() - sentUs > kReadLateUs; }));
+    int64_t arrivedUs = -1;
+    ASSERT_EQ(socket.ReceiveFrom(buffer, sizeof buffer, &from, &arrivedUs), 5);
+    EXPECT_GE(arrivedUs, beforeUs - kClockSlackUs);
+    EXPECT_LE(arrivedUs, sentUs + kClockSlackUs);
+    const DatagramSource source = from.Source();
+    const bool v4 = address.protocol() == QAbstractSocket::IPv4Protocol;
+    EXPECT_EQ(source.family, v4 ? DatagramFamilyIpv4 : DatagramFamilyIpv6);
+    EXPECT_EQ(source.port, peer.Port());
+    uint8_t expected[16] = {};
+    if (v4) {
+        const uint32_t ip = address.toIPv4Address();
+        const uint8_t bytes[4] = {uint8_t(ip >> 24), uint8_t(ip >> 16), uint8_t(ip >> 8), uint8_t(ip)};
+        std::memcpy(expected, bytes, 4);
+    } else {
+        std::memcpy(expected, address.toIPv6Address().c, 16);
+    }
+    EXPECT_EQ(std::memcmp(source.address, expected, sizeof expected), 0);
 
     // A destination of the other family is never written.
     const QHostAddress other(QString::fromLatin1(address.protocol() == QAbstractSocket::IPv4Protocol ? "::1" : "127.0.0.1"));

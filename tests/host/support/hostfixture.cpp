@@ -177,6 +177,22 @@ uint16_t PeerSocket::Port() const
     return local.Port();
 }
 
+bool PeerSocket::SendBurst(const std::vector<std::vector<uint8_t>>& datagrams, const QHostAddress& address,
+                           uint16_t port) const
+{
+    SocketAddress to = SocketAddress::From(address, port);
+    std::vector<iovec> parts(datagrams.size());
+    std::vector<mmsghdr> messages(datagrams.size());
+    for (size_t i = 0; i < datagrams.size(); ++i) {
+        parts[i] = {const_cast<uint8_t*>(datagrams[i].data()), datagrams[i].size()};
+        messages[i].msg_hdr.msg_name = &to.storage;
+        messages[i].msg_hdr.msg_namelen = to.length;
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    return fd_ >= 0 && sendmmsg(fd_, messages.data(), unsigned(messages.size()), 0) == int(messages.size());
+}
+
 bool PeerSocket::SendTo(const std::vector<uint8_t>& bytes, const QHostAddress& address, uint16_t port) const
 {
     const SocketAddress to = SocketAddress::From(address, port);

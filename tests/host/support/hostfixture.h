@@ -90,6 +90,10 @@ public:
     bool ok() const { return fd_ >= 0; }
     uint16_t Port() const;
     bool SendTo(const std::vector<uint8_t>& bytes, const QHostAddress& address, uint16_t port) const;
+    // Several datagrams in one call, one after the other, so that nothing
+    // the machine does comes between them.
+    bool SendBurst(const std::vector<std::vector<uint8_t>>& datagrams, const QHostAddress& address,
+                   uint16_t port) const;
     // One datagram within timeoutMs; false when none came.
     bool Receive(Received* out, int timeoutMs) const;
     // Everything pending now, without waiting.

@@ -1,0 +1,65 @@
+// The stream a fixed-address link holds to. The link plays the first stream
+// whose audio the receiver stores (the sender's address, its port and its
+// SSRC; the SSRC alone when the studio clones its stream over several lines)
+// and refuses every datagram of another stream before it is parsed: a second
+// sender on the studio's address (another program, a stray copy of the
+// studio's codec, anything that looks like RTP) is never mixed in nor played,
+// however many datagrams it sends.
+//
+// A codec that restarts comes back as a new stream (a new SSRC, often a new
+// port), and it must be heard. Its old stream has ended by then: the new one
+// comes alone. So another stream takes over once it has come for the quiet
+// time with no datagram of the held stream, nor of a third stream, among its
+// own. A stream that comes while the held one still comes is not its restart,
+// whatever its SSRC or port. The run is timed by when its datagrams arrived,
+// not when they were read: a datagram thread held up while both streams
+// queue reads a run of the other stream that looks long, and the held
+// stream's datagrams wait behind it.
+//
+// Owner: the receiver. Threads: StreamLockSwitch from any thread (the GUI
+// thread's parameter); everything else on the datagram thread alone.
+#pragma once
+#include "engine/base/datagramsource.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct StreamIdentity {
+    DatagramSource source; // family DatagramFamilyNone: not part of the stream, or not known
+    uint32_t ssrc = 0;     // bytes 8-11 of the header as they stand (0 for raw datagrams)
+};
+
+inline bool SameStream(const StreamIdentity& a, const StreamIdentity& b)
+{
+    return a.ssrc == b.ssrc && SameSource(a.source, b.source);
+}
+
+struct StreamLock {
+    // Written by StreamLockSwitch; each switch counts, so the datagram thread
+    // starts afresh with the next stream.
+    std::atomic<int32_t> on{0};
+    std::atomic<uint32_t> switches{0};
+
+    // Datagram thread only.
+    uint32_t seenSwitches = 0;
+    bool holding = false;
+    StreamIdentity held;
+    // The other stream that has come alone since the held one last came, and
+    // when the first datagram of that run arrived (-1: none).
+    StreamIdentity candidate;
+    int64_t candidateSinceMs = -1;
+};
+
+// Any thread: holds the link to its first stream from now on (on), or lets
+// every stream through (off). Switching on forgets the stream held before.
+void StreamLockSwitch(StreamLock* lock, bool on);
+
+// Datagram thread: whether a datagram of `stream` that arrived at arrivedMs
+// (ms, any origin) goes on to the receiver. quietMs is how long another
+// stream must come alone to take over. The held stream's datagrams always go
+// on, and so does everything while no stream is held.
+bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t arrivedMs, int64_t quietMs);
+
+// Datagram thread: the receiver stored audio of `stream`; the first stream
+// stored is the one held.
+void StreamLockStored(StreamLock* lock, const StreamIdentity& stream);
