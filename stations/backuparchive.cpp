@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,12 @@ const char kBackupMark[] = "Phonebooks";
 constexpr quint64 kMaxEntryBytes = 16ull * 1024 * 1024;
 constexpr quint64 kMaxArchiveBytes = 64ull * 1024 * 1024;
 constexpr quint64 kMiB = 1024 * 1024;
+// A backup holds at most a hundred phonebooks, each with its .bak copy, and
+// a few settings files: far fewer entries than this.
+constexpr int kMaxEntries = 4096;
+// The folder inside the data folder where a restore unpacks and checks the
+// archive; hidden, so a backup never holds it.
+const char kStagingPattern[] = "/.restore-XXXXXX";
 
 // Why the system refused a read or write, as its own text ("No space left
 // on device").
@@ -64,22 +72,35 @@ bool HasDriveLetter(const QString& name)
 }
 
 // Makes folder and whatever is missing above it; the folders made are the
-// owner's alone, as they hold phonebooks with station passwords.
-bool MakePrivatePath(const QString& folder)
+// owner's alone, as they hold phonebooks with station passwords. Those it
+// made are added to made.
+bool MakePrivatePath(const QString& folder, QStringList* made)
 {
-    QStringList made;
+    QStringList missingFolders;
     for (QString missing = QDir::cleanPath(folder); !missing.isEmpty() && !QFileInfo::exists(missing);) {
-        made << missing;
+        missingFolders << missing;
         const int slash = missing.lastIndexOf(QLatin1Char('/'));
         if (slash <= 0)
             break;
         missing.truncate(slash);
     }
-    if (!QDir().mkpath(folder))
-        return false;
-    for (const QString& path : made)
+    const bool sound = QDir().mkpath(folder);
+    for (const QString& path : missingFolders) {
+        if (!QFileInfo::exists(path))
+            continue;
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+        *made << path;
+    }
+    return sound;
+}
+
+// Removes the folders a refused restore made (each is empty again), the
+// deepest first.
+void RemoveFolders(QStringList made)
+{
+    std::sort(made.begin(), made.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& path : made)
+        QDir().rmdir(path);
 }
 
 // A credential decoded with this computer's key is text; one scrambled with
@@ -306,41 +327,30 @@ bool BackupArchive::EntryAllowed(const QString& name, const QString& root) const
     return Inside(ResolvedPath(QFileInfo(root + QLatin1Char('/') + name).path()), root);
 }
 
-bool BackupArchive::ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root,
-                                        QString* writeError) const
+namespace {
+
+// What is wrong with an entry that did not come whole, for the user.
+QString DamageText(const QString& name, ZipExtract result, quint64 extracted, quint64 size)
 {
-    const QString folder = QFileInfo(target).path();
-    errno = 0;
-    if (!MakePrivatePath(folder)) {
-        *writeError = tr("Cannot write %1: %2").arg(target, SystemReason(errno));
-        return false;
+    QString why;
+    switch (result) {
+    case ZipExtract::EndsEarly:
+        why = BackupArchive::tr("%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.")
+                  .arg(name)
+                  .arg(extracted)
+                  .arg(size);
+        break;
+    case ZipExtract::WrongChecksum:
+        why = BackupArchive::tr("%1 is damaged (its data does not match its checksum): nothing restored.").arg(name);
+        break;
+    default:
+        why = BackupArchive::tr("%1 is damaged (its data cannot be read): nothing restored.").arg(name);
+        break;
     }
-    if (!Inside(QFileInfo(folder).canonicalFilePath(), root))
-        return false;
-    QTemporaryFile written(folder + QStringLiteral("/.restore-XXXXXX"));
-    if (!written.open()) {
-        *writeError = tr("Cannot write %1: %2").arg(target, written.errorString());
-        return false;
-    }
-    const bool extracted = UnzExtractCurrent(archive, &written);
-    // A write the disk refused is no damage of the archive.
-    if (written.error() == QFileDevice::NoError)
-        written.flush();
-    if (written.error() != QFileDevice::NoError) {
-        *writeError = tr("Cannot write %1: %2").arg(target, written.errorString());
-        return false;
-    }
-    if (!extracted)
-        return false;
-    // rename replaces whatever stands at the target, a symlink included,
-    // without following it.
-    if (std::rename(QFile::encodeName(written.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        *writeError = tr("Cannot write %1: %2").arg(target, SystemReason(errno));
-        return false;
-    }
-    written.setAutoRemove(false);
-    return true;
+    return BackupArchive::tr("Corrupt zip archive") + QLatin1Char('\n') + why;
 }
+
+} // namespace
 
 bool BackupArchive::Restore(QString file)
 {
@@ -348,38 +358,43 @@ bool BackupArchive::Restore(QString file)
     noticeText.clear();
     base_ = DataDirectory;
     unzFile archive = UnzOpenPath(file);
-
     unz_global_info64 global{};
     if (!archive || unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
-        errorText += tr("No Files in the archive !?");
+        errorText = tr("No Files in the archive !?");
         if (archive)
             unzClose(archive);
         return false;
     }
+    // The archive is read in two passes (its directory, then its entries)
+    // and closed on every way out.
+    struct Closer {
+        unzFile archive;
+        ~Closer() { unzClose(archive); }
+    } closer{archive};
 
-    // The names and sizes, up to the first entry that cannot be read.
-    struct Entry {
-        QString name;
-        quint64 size = 0;
-        bool restored = false; // false: skipped
-    };
-    QVector<Entry> entries;
-    bool allNamesRead = true;
-    int step = unzGoToFirstFile(archive);
-    for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
-        Entry entry;
-        if (!UnzCurrentEntryName(archive, &entry.name, &entry.size))
-            break;
-        entries << entry;
+    QVector<ZipEntry> entries;
+    const ZipDirectory directory = UnzReadDirectory(archive, kMaxEntries, &entries);
+    if (directory == ZipDirectory::TooMany) {
+        errorText = tr("The archive holds more entries than a backup holds (%1): nothing restored.").arg(kMaxEntries);
+        return false;
     }
-    if (step != UNZ_END_OF_LIST_OF_FILE)
-        allNamesRead = false;
     bool marked = false;
-    for (const Entry& entry : entries)
+    for (const ZipEntry& entry : entries)
         marked = marked || entry.name.contains(QLatin1String(kBackupMark));
     if (!marked) {
-        errorText += tr("Not a zuvo backup archive !");
-        unzClose(archive);
+        errorText = tr("Not a zuvo backup archive !");
+        return false;
+    }
+    // Without a data folder every entry would land relative to the root of
+    // the file system or the working folder.
+    const QString root = ResolvedPath(base_);
+    if (base_.isEmpty() || !QDir::isAbsolutePath(root)) {
+        errorText = tr("Corrupt zip archive");
+        return false;
+    }
+    if (directory == ZipDirectory::Unreadable) {
+        errorText = tr("Corrupt zip archive") + QLatin1Char('\n') +
+                    tr("Entry %1 of the archive cannot be read: nothing restored.").arg(entries.size() + 1);
         return false;
     }
 
@@ -388,21 +403,27 @@ bool BackupArchive::Restore(QString file)
     // archive unpacked and packed again has them) and files a backup never
     // holds are skipped; a name that leads out of the data folder refuses
     // the archive whole.
-    const QString root = ResolvedPath(base_);
-    bool allAllowed = allNamesRead;
+    QVector<bool> restored(entries.size(), false);
     QStringList skipped;
     quint64 total = 0;
     QString tooLarge;
-    for (Entry& entry : entries) {
+    bool hasSettings = false;
+    for (int i = 0; i < entries.size(); ++i) {
+        const ZipEntry& entry = entries[i];
         const bool folderEntry = entry.name.endsWith(QLatin1Char('/'));
         const QString name = folderEntry ? entry.name.chopped(1) : entry.name;
-        allAllowed = allAllowed && EntryAllowed(name, root);
+        if (!EntryAllowed(name, root)) {
+            errorText = tr("Corrupt zip archive") + QLatin1Char('\n') +
+                        tr("%1 leads out of the data folder: nothing restored.").arg(entry.name);
+            return false;
+        }
         const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-        entry.restored = !folderEntry && (Matches(fileName) || name == QLatin1String(kSettingsEntry));
-        if (!entry.restored) {
+        restored[i] = !folderEntry && (Matches(fileName) || name == QLatin1String(kSettingsEntry));
+        if (!restored[i]) {
             skipped << entry.name;
             continue;
         }
+        hasSettings = hasSettings || entry.name == QLatin1String(kSettingsEntry);
         // Sizes from the archive's directory; the reader never gives more
         // than an entry's size says.
         if (entry.size > kMaxEntryBytes && tooLarge.isEmpty())
@@ -411,11 +432,6 @@ bool BackupArchive::Restore(QString file)
                            .arg((entry.size + kMiB - 1) / kMiB);
         total += entry.size;
     }
-    if (!allAllowed) {
-        errorText += tr("Corrupt zip archive");
-        unzClose(archive);
-        return false;
-    }
     if (tooLarge.isEmpty() && total > kMaxArchiveBytes)
         tooLarge =
             tr("The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.")
@@ -423,51 +439,121 @@ bool BackupArchive::Restore(QString file)
                 .arg(kMaxArchiveBytes / kMiB);
     if (!tooLarge.isEmpty()) {
         errorText = tooLarge;
-        unzClose(archive);
+        return false;
+    }
+    // Files without their settings are no whole backup: the program would
+    // start with phonebooks the settings do not know.
+    if (!hasSettings) {
+        errorText = tr("Cannot restore settings from %1").arg(base_);
         return false;
     }
 
-    // The entries into the data folder; each reason a line of its own.
+    // Whatever this restore made goes again when it refuses, so a refused
+    // restore leaves the data folder as it was.
+    QStringList madeFolders;
+    errno = 0;
+    if (!MakePrivatePath(base_, &madeFolders)) {
+        const int reason = errno;
+        errorText = tr("Cannot write %1: %2").arg(base_, SystemReason(reason));
+        RemoveFolders(madeFolders);
+        return false;
+    }
+    QString refusal;
     QStringList reasons;
-    MakePrivatePath(base_);
-    bool settingsExtracted = false;
-    bool damaged = false;
-    step = unzGoToFirstFile(archive);
-    for (const Entry& entry : entries) {
-        if (entry.restored) {
-            QString writeError;
-            const bool extracted =
-                step == UNZ_OK && ExtractCurrentEntry(archive, root + QLatin1Char('/') + entry.name, root, &writeError);
-            if (!writeError.isEmpty())
-                reasons << writeError;
-            else if (!extracted)
-                damaged = true;
-            else if (entry.name == QLatin1String(kSettingsEntry))
-                settingsExtracted = true;
+    {
+        // Every entry is unpacked beside the data folder's files and checked
+        // whole (its size and CRC) before the first file is replaced.
+        QTemporaryDir staging(root + QLatin1String(kStagingPattern));
+        struct Staged {
+            QString name; // the entry's
+            QString target;
+            QString path; // where it waits
+        };
+        QVector<Staged> staged;
+        QString settingsCopy;
+        if (!staging.isValid())
+            refusal = tr("Cannot write %1: %2").arg(base_, staging.errorString());
+        int step = unzGoToFirstFile(archive);
+        for (int i = 0; refusal.isEmpty() && i < entries.size(); ++i, step = unzGoToNextFile(archive)) {
+            if (!restored[i])
+                continue;
+            const ZipEntry& entry = entries[i];
+            const QString target = root + QLatin1Char('/') + entry.name;
+            QTemporaryFile written(staging.path() + QStringLiteral("/entry-XXXXXX"));
+            if (!written.open()) {
+                refusal = tr("Cannot write %1: %2").arg(target, written.errorString());
+                break;
+            }
+            quint64 extracted = 0;
+            const ZipExtract result =
+                step == UNZ_OK ? UnzExtractCurrent(archive, entry, &written, &extracted) : ZipExtract::Unreadable;
+            // A write the disk refused is no damage of the archive.
+            if (written.error() == QFileDevice::NoError)
+                written.flush();
+            if (result == ZipExtract::TargetRefused || written.error() != QFileDevice::NoError) {
+                refusal = tr("Cannot write %1: %2").arg(target, written.errorString());
+                break;
+            }
+            if (result != ZipExtract::Whole) {
+                refusal = DamageText(entry.name, result, extracted, entry.size);
+                break;
+            }
+            written.setAutoRemove(false);
+            if (entry.name == QLatin1String(kSettingsEntry))
+                settingsCopy = written.fileName();
+            else
+                staged.append({entry.name, target, written.fileName()});
         }
-        step = unzGoToNextFile(archive);
-    }
-    if (damaged)
-        reasons.prepend(tr("Corrupt zip archive"));
 
-    unzClose(archive);
-
-    // The store is cleared only for a copy that holds keys, so a missing
-    // or empty copy never leaves the program without settings.
-    const QString settingsCopy = base_ + QLatin1String(kSettingsEntry);
-    bool settingsRestored = false;
-    if (settingsExtracted) {
-        QSettings copy(settingsCopy, QSettings::IniFormat);
-        if (!copy.allKeys().isEmpty() && SettingsStore) {
-            SettingsStore->clear();
-            SettingsStore->sync();
-            settingsRestored = CopySettings(&copy, SettingsStore);
+        // The store is cleared only for a copy that holds keys, so a missing
+        // or empty copy never leaves the program without settings.
+        std::unique_ptr<QSettings> copy;
+        if (refusal.isEmpty()) {
+            copy = std::make_unique<QSettings>(settingsCopy, QSettings::IniFormat);
+            if (copy->allKeys().isEmpty() || !SettingsStore)
+                refusal = tr("Cannot restore settings from %1").arg(base_);
         }
-    }
-    if (!settingsRestored)
-        reasons << tr("Cannot restore settings from %1").arg(base_);
 
-    QFile::remove(settingsCopy);
+        // The folders the files go to, before the first file is replaced:
+        // one that cannot be made refuses the restore.
+        for (int i = 0; refusal.isEmpty() && i < staged.size(); ++i) {
+            const QString& target = staged[i].target;
+            const QString folder = QFileInfo(target).path();
+            errno = 0;
+            if (!MakePrivatePath(folder, &madeFolders)) {
+                const int reason = errno;
+                refusal = tr("Cannot write %1: %2").arg(target, SystemReason(reason));
+            } else if (!Inside(QFileInfo(folder).canonicalFilePath(), root)) {
+                refusal = tr("Corrupt zip archive") + QLatin1Char('\n') +
+                          tr("%1 leads out of the data folder: nothing restored.").arg(staged[i].name);
+            } else if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink()) {
+                refusal = tr("Cannot write %1: %2").arg(target, SystemReason(EISDIR));
+            }
+        }
+        if (!refusal.isEmpty()) {
+            copy.reset();
+            staging.remove();
+            RemoveFolders(madeFolders);
+            errorText = refusal;
+            return false;
+        }
+
+        // All is whole: the files take their places. rename replaces
+        // whatever stands at a target, a symlink included, without
+        // following it; within one file system it fails for no reason a
+        // check above has not ruled out.
+        for (const Staged& file : staged) {
+            if (std::rename(QFile::encodeName(file.path).constData(), QFile::encodeName(file.target).constData()) == 0)
+                continue;
+            const int reason = errno;
+            reasons << tr("Cannot write %1: %2").arg(file.target, SystemReason(reason));
+        }
+
+        SettingsStore->clear();
+        SettingsStore->sync();
+        if (!CopySettings(copy.get(), SettingsStore))
+            reasons << tr("Cannot restore settings from %1").arg(base_);
+    }
 
     errorText = reasons.join(QLatin1Char('\n'));
     QStringList notices;
@@ -475,12 +561,10 @@ bool BackupArchive::Restore(QString file)
         notices << tr("Not restored (no part of a backup): %1").arg(skipped.join(QStringLiteral(", ")));
     // Credentials are scrambled with a key of the computer that stored them:
     // a backup of another computer brings them garbled.
-    if (settingsRestored) {
-        const QStringList garbled = CredentialsNotDecoding(*SettingsStore);
-        if (!garbled.isEmpty())
-            notices << tr("These credentials were stored on another computer and must be entered again: %1")
-                           .arg(garbled.join(QStringLiteral(", ")));
-    }
+    const QStringList garbled = CredentialsNotDecoding(*SettingsStore);
+    if (!garbled.isEmpty())
+        notices << tr("These credentials were stored on another computer and must be entered again: %1")
+                       .arg(garbled.join(QStringLiteral(", ")));
     noticeText = notices.join(QLatin1Char('\n'));
     return errorText.isEmpty();
 }

@@ -11,11 +11,16 @@
 // relative name without "..", backslash or drive letter, land inside the
 // data folder (symlinked folders included); otherwise the archive is refused
 // whole. Folder entries and files that match no include pattern are skipped
-// (noticeText names them). No entry may be larger than a phonebook can be
-// (16 MiB) and all together no more than 64 MiB, as the archive's directory
-// says (the reader never gives more): else nothing is written. Files are written beside their
-// target and renamed over it, so an existing symlink there is replaced,
-// never written through, and a damaged entry leaves the old file as it was.
+// (noticeText names them). No more than 4096 entries, none larger than a
+// phonebook can be (16 MiB) and all together no more than 64 MiB, as the
+// archive's directory says (the reader never gives more), and a settings
+// copy among them: else nothing is written. Then every entry is unpacked
+// into a hidden folder inside the data folder and checked whole (as many
+// bytes as the directory says, with its CRC); only when all are, the files
+// are renamed over their targets (an existing symlink there is replaced,
+// never written through) and the settings replaced. A refused restore
+// leaves the data folder and the settings as they were, and errorText
+// names the entry at fault.
 //
 // The main window makes one for each backup or restore and reads errorText
 // after a failure. Threads: GUI thread; it blocks while it works.
@@ -77,9 +82,6 @@ private:
     // Whether an entry may be restored into the data folder whose canonical
     // path is root.
     bool EntryAllowed(const QString& name, const QString& root) const;
-    // Writes the archive's current entry to target, inside root. When the
-    // disk refused it, writeError says so.
-    bool ExtractCurrentEntry(unzFile archive, const QString& target, const QString& root, QString* writeError) const;
 
     QStringList patterns_;
     QVector<QRegularExpression> matchers_;

@@ -37,6 +37,25 @@ const char kProductName[] = "ZUVO LIVE Streaming Essentials";
 // waits for the next start instead of popping up in the middle of work.
 constexpr int64_t kShowAtOnceMs = 1000;
 constexpr int kHttpOk = 200;
+// A versions file is a few KiB; an answer larger than a phonebook can be is
+// none, and is not kept in memory. The reply holds at most a little more
+// (its network thread stops reading when its buffer is full, and the margin
+// lets it pass the limit before that).
+constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+constexpr qint64 kReadMargin = 1024 * 1024;
+// Why a reply was given up, kept on the reply.
+constexpr char kTooLargeProperty[] = "zuvoTooLarge";
+
+// What a key holds, cut to what the notice shows; a longer value an older
+// program stored is written back cut, so the next start reads little.
+QString StoredText(QSettings& store, const char* key, int limit)
+{
+    const QString stored = StoredSetting(&store, key, QLatin1String(kNothingStored)).toString();
+    const QString shown = CutText(stored, limit);
+    if (shown.size() != stored.size())
+        store.setValue(QLatin1String(key), shown);
+    return shown;
+}
 
 bool IsHttpsUrl(const QUrl& url)
 {
@@ -56,10 +75,10 @@ swupdate::swupdate(QWidget* parent, QSettings& settings, bool check)
 
     // What the last check brought; a first start counts as checked today.
     QDate last = settingsStore.value(QLatin1String(kLastKey)).toDate();
-    latest = StoredSetting(&settingsStore, kLastVersionKey, QLatin1String(kNothingStored)).toString();
-    download = StoredSetting(&settingsStore, kLastDownloadKey, QLatin1String(kNothingStored)).toString();
-    history = StoredSetting(&settingsStore, kLastHistoryKey, QLatin1String(kNothingStored)).toString();
-    instructions = StoredSetting(&settingsStore, kLastInstructionsKey, QLatin1String(kNothingStored)).toString();
+    latest = StoredText(settingsStore, kLastVersionKey, kMaxValueChars);
+    download = StoredText(settingsStore, kLastDownloadKey, kMaxValueChars);
+    history = StoredText(settingsStore, kLastHistoryKey, kMaxHistoryChars);
+    instructions = StoredText(settingsStore, kLastInstructionsKey, kMaxValueChars);
     skipversion = StoredSetting(&settingsStore, kSkipVersionKey, QLatin1String(kNothingStored)).toString();
     const QDate today = QDate::currentDate();
     if (!last.isValid()) {
@@ -120,6 +139,7 @@ void swupdate::CheckForUpdates()
 {
     settingsStore.setValue(QLatin1String(kLastKey), QDate::currentDate());
     requestSentMs = monotonicClock();
+    lastFailure.clear();
 
     // A request still under way gives way; the aborted reply reaches
     // replyFinished, which lets it go.
@@ -132,6 +152,23 @@ void swupdate::CheckForUpdates()
     QNetworkRequest get(VersionsUrl());
     get.setRawHeader("User-Agent", UserAgent);
     request = manager->get(get);
+    request->setReadBufferSize(kMaxReplyBytes + kReadMargin);
+    // Seen at each arrival: the download progress is reported at most every
+    // so often, and a fast server fills the buffer in between, after which
+    // nothing more arrives to report.
+    QNetworkReply* reply = request;
+    auto giveUp = [reply] {
+        reply->setProperty(kTooLargeProperty, true);
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, giveUp] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes)
+            giveUp();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, giveUp] {
+        if (reply->bytesAvailable() > kMaxReplyBytes)
+            giveUp();
+    });
 }
 
 void swupdate::myTimer()
@@ -150,6 +187,13 @@ void swupdate::replyFinished(QNetworkReply* reply)
     if (reply != request)
         return;
     request = nullptr;
+
+    // The whole answer may have arrived before its size was seen.
+    if (reply->property(kTooLargeProperty).toBool() || reply->bytesAvailable() > kMaxReplyBytes) {
+        lastFailure = tr("The update server's answer is larger than a versions file can be (16 MiB): not read.");
+        qWarning("Update check: %s", qPrintable(lastFailure));
+        return;
+    }
 
     // A redirect also finishes without an error; its page is no
     // versions file and must not replace what an earlier reply stored.

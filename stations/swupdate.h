@@ -4,7 +4,9 @@
 // the automatic check on, keeps what it learned in the settings group
 // "Update check", and shows a notice with the new version, the instructions
 // and the history since the running version, offering to download it, to
-// skip it or to close the notice.
+// skip it or to close the notice. An answer larger than 16 MiB is given up
+// while it arrives; the settings keep no more of each text than the notice
+// shows (stations/versionsfile.h), also of what an older program stored.
 //
 // The main window makes it once and keeps it for the program's life; it
 // answers hideme by hiding it and quitmain by closing. The server is a build
@@ -49,6 +51,9 @@ public:
     QString Instructions() const { return instructions; }
     QString Running() const { return running; }
     bool RequestInProgress() const { return request != nullptr; }
+    // Why the last request's answer was not read, when it was given up
+    // here (larger than a versions file can be); empty otherwise.
+    QString LastFailure() const { return lastFailure; }
     // The address of the versions file requests go to.
     QUrl VersionsUrl() const;
 
@@ -92,6 +97,7 @@ private:
     QNetworkReply* request = nullptr;
     QTimer* timer = nullptr;
     QString skipversion;
+    QString lastFailure;
     // The program's settings store, handed down by whoever made this window.
     QSettings& settingsStore;
 };

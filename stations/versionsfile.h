@@ -12,6 +12,12 @@
 #include <QByteArray>
 #include <QString>
 
+// The most of each text the notice shows, and so the most the settings
+// keep of it: years of release notes come to a few KiB, an address, a
+// version or an instruction line to far less. A longer text is cut there.
+constexpr int kMaxHistoryChars = 64 * 1024;
+constexpr int kMaxValueChars = 4 * 1024;
+
 struct VersionsFile {
     bool hasVersion = false;
     QString version;
@@ -24,8 +30,13 @@ struct VersionsFile {
     QString history;
 };
 
-// Reads a versions file; history keeps only entries newer than running.
+// Reads a versions file; history keeps only entries newer than running, up
+// to kMaxHistoryChars; every other value is cut at kMaxValueChars.
 VersionsFile ReadVersionsFile(const QByteArray& body, const QString& running);
+
+// text cut to at most limit characters, never between the two halves of a
+// character outside the basic plane.
+QString CutText(const QString& text, int limit);
 
 // Version order: 1 when newv is newer than oldv, -1 when older, 0 when equal.
 // Versions are split at "." and compared part by part as integers from the

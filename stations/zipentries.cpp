@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -104,7 +105,7 @@ unzFile UnzOpenPath(const QString& path)
     return unzOpen64(name.constData());
 }
 
-bool UnzCurrentEntryName(unzFile archive, QString* name, quint64* size)
+bool UnzCurrentEntry(unzFile archive, ZipEntry* entry)
 {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -114,40 +115,80 @@ bool UnzCurrentEntryName(unzFile archive, QString* name, quint64* size)
     if (unzGetCurrentFileInfo64(archive, &info, bytes.data(), uLong(bytes.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     const QByteArray raw(bytes.data(), int(info.size_filename));
-    *name = (info.flag & kUtf8NameFlag) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
-    if (size)
-        *size = info.uncompressed_size;
+    entry->name = (info.flag & kUtf8NameFlag) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+    entry->size = info.uncompressed_size;
+    entry->crc = quint32(info.crc);
     return true;
 }
 
-bool UnzExtractCurrent(unzFile archive, QIODevice* target)
+ZipDirectory UnzReadDirectory(unzFile archive, int maxEntries, QVector<ZipEntry>* entries)
 {
+    entries->clear();
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
+        return ZipDirectory::Unreadable;
+    if (global.number_entry > ZPOS64_T(maxEntries))
+        return ZipDirectory::TooMany;
+    int step = unzGoToFirstFile(archive);
+    for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
+        if (entries->size() == maxEntries) {
+            entries->clear();
+            return ZipDirectory::TooMany;
+        }
+        ZipEntry entry;
+        if (!UnzCurrentEntry(archive, &entry))
+            return ZipDirectory::Unreadable;
+        entries->append(entry);
+    }
+    return step == UNZ_END_OF_LIST_OF_FILE ? ZipDirectory::Complete : ZipDirectory::Unreadable;
+}
+
+ZipExtract UnzExtractCurrent(unzFile archive, const ZipEntry& entry, QIODevice* target, quint64* extracted)
+{
+    quint64 written = 0;
+    if (extracted)
+        *extracted = 0;
     if (unzOpenCurrentFile(archive) != UNZ_OK)
-        return false;
+        return ZipExtract::Unreadable;
     std::vector<char> block(kCopyBlockBytes);
-    bool ok = true;
+    ZipExtract result = ZipExtract::Whole;
+    uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
         const int got = unzReadCurrentFile(archive, block.data(), unsigned(block.size()));
         if (got < 0) {
-            ok = false;
+            result = ZipExtract::Unreadable;
             break;
         }
         if (got == 0)
             break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), uInt(got));
         // A short write (the disk filled up in the middle) is tried again
         // for the rest, which then fails with the device's own error.
-        qint64 written = 0;
-        while (ok && written < got) {
-            const qint64 more = target->write(block.data() + written, got - written);
+        qint64 done = 0;
+        while (done < got) {
+            const qint64 more = target->write(block.data() + done, got - done);
             if (more <= 0)
-                ok = false;
-            else
-                written += more;
+                break;
+            done += more;
         }
-        if (!ok)
+        written += quint64(done);
+        if (done < got) {
+            result = ZipExtract::TargetRefused;
             break;
+        }
     }
-    // The entry's CRC is checked here, once all of it was read.
+    // The reader checks the CRC here only when all the directory's bytes
+    // were read; its own error counts when nothing else went wrong first.
     const int closed = unzCloseCurrentFile(archive);
-    return ok && closed == UNZ_OK;
+    if (extracted)
+        *extracted = written;
+    if (result != ZipExtract::Whole)
+        return result;
+    if (written < entry.size)
+        return ZipExtract::EndsEarly;
+    if (closed == UNZ_CRCERROR || quint32(crc) != entry.crc)
+        return ZipExtract::WrongChecksum;
+    if (closed != UNZ_OK || written != entry.size)
+        return ZipExtract::Unreadable;
+    return ZipExtract::Whole;
 }

@@ -7,6 +7,7 @@
 // Threads: any; one archive is used by one thread at a time.
 #pragma once
 #include <QString>
+#include <QVector>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -25,13 +26,40 @@ int ZipAddFile(zipFile archive, const QString& path, const QString& entryName);
 // An archive opened for reading; nullptr when it is no ZIP archive.
 unzFile UnzOpenPath(const QString& path);
 
-// The name of the archive's current entry, and (when size is given) its
-// size once extracted as the archive's directory gives it; false when its
-// header cannot be read. Names flagged UTF-8 are read as UTF-8, others as
-// Latin-1.
-bool UnzCurrentEntryName(unzFile archive, QString* name, quint64* size = nullptr);
+// One entry as the archive's directory gives it.
+struct ZipEntry {
+    QString name;
+    quint64 size = 0; // once extracted
+    quint32 crc = 0;  // CRC-32 of the extracted bytes
+};
 
-// Writes the current entry's content to target. False when the entry cannot
-// be read, its data is damaged (the CRC does not match) or target refuses
-// the bytes; target then holds part of the content.
-bool UnzExtractCurrent(unzFile archive, QIODevice* target);
+// The archive's current entry; false when its header cannot be read. Names
+// flagged UTF-8 are read as UTF-8, others as Latin-1.
+bool UnzCurrentEntry(unzFile archive, ZipEntry* entry);
+
+// How reading the whole directory went.
+enum class ZipDirectory {
+    Complete,
+    Unreadable, // an entry's header cannot be read: entries holds those before it
+    TooMany,    // more than the most asked for: entries holds nothing
+};
+
+// Every entry of the archive in order, reading no more than maxEntries
+// (an archive's directory may claim any number).
+ZipDirectory UnzReadDirectory(unzFile archive, int maxEntries, QVector<ZipEntry>* entries);
+
+// How extracting an entry went.
+enum class ZipExtract {
+    Whole,         // every byte the directory gives, with its CRC
+    Unreadable,    // the entry cannot be opened or its data not inflated
+    EndsEarly,     // its data ends before the size the directory gives
+    WrongChecksum, // its bytes do not have the directory's CRC
+    TargetRefused, // target did not take the bytes
+};
+
+// Writes the current entry's content (entry as UnzCurrentEntry read it) to
+// target, and checks that it came whole: the reader ends an entry where its
+// data ends, and checks the CRC itself only when that is where the
+// directory's size says. extracted (when given) receives the bytes written.
+// Unless Whole, target holds part of the content.
+ZipExtract UnzExtractCurrent(unzFile archive, const ZipEntry& entry, QIODevice* target, quint64* extracted = nullptr);

@@ -128,7 +128,10 @@ struct Writer {
         AttributeHeader(type, length);
         const int padded = Padded(length);
         if (uint8_t* p = Take(padded)) {
-            memcpy(p, value, size_t(length));
+            // An attribute without a value (DONT-FRAGMENT) has no bytes to
+            // copy, and may have no pointer to copy them from.
+            if (length > 0)
+                memcpy(p, value, size_t(length));
             memset(p + length, 0, size_t(padded - length));
         }
     }

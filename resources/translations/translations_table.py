@@ -1079,3 +1079,56 @@ T("FTP account: user", "FTP-Konto: Benutzer", "Cuenta FTP: usuario", "Compte FTP
 T("FTP account: password", "FTP-Konto: Passwort", "Cuenta FTP: contraseña", "Compte FTP : mot de passe", "Account FTP: password", "FTP-account: wachtwoord", "Conta FTP: palavra-passe")
 T("SIP identity %1: user", "SIP-Identität %1: Benutzer", "Identidad SIP %1: usuario", "Identité SIP %1 : utilisateur", "Identità SIP %1: utente", "SIP-identiteit %1: gebruiker", "Identidade SIP %1: utilizador")
 T("SIP identity %1: password", "SIP-Identität %1: Passwort", "Identidad SIP %1: contraseña", "Identité SIP %1 : mot de passe", "Identità SIP %1: password", "SIP-identiteit %1: wachtwoord", "Identidade SIP %1: palavra-passe")
+
+# Backup: a restore that checks every entry whole before it replaces anything.
+T("%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.",
+  "%1 ist beschädigt (seine Daten enden nach %2 von %3 Bytes): nichts wiederhergestellt.",
+  "%1 está dañado (sus datos terminan tras %2 de sus %3 bytes): no se ha restaurado nada.",
+  "%1 est endommagé (ses données s'arrêtent après %2 de ses %3 octets) : rien n'a été restauré.",
+  "%1 è danneggiato (i suoi dati finiscono dopo %2 dei suoi %3 byte): nulla è stato ripristinato.",
+  "%1 is beschadigd (de gegevens houden op na %2 van de %3 bytes): niets hersteld.",
+  "%1 está danificado (os dados terminam após %2 dos seus %3 bytes): nada foi restaurado.")
+T("%1 is damaged (its data does not match its checksum): nothing restored.",
+  "%1 ist beschädigt (seine Daten passen nicht zu ihrer Prüfsumme): nichts wiederhergestellt.",
+  "%1 está dañado (sus datos no coinciden con su suma de comprobación): no se ha restaurado nada.",
+  "%1 est endommagé (ses données ne correspondent pas à leur somme de contrôle) : rien n'a été restauré.",
+  "%1 è danneggiato (i suoi dati non corrispondono al loro checksum): nulla è stato ripristinato.",
+  "%1 is beschadigd (de gegevens passen niet bij de controlesom): niets hersteld.",
+  "%1 está danificado (os dados não correspondem à soma de verificação): nada foi restaurado.")
+T("%1 is damaged (its data cannot be read): nothing restored.",
+  "%1 ist beschädigt (seine Daten können nicht gelesen werden): nichts wiederhergestellt.",
+  "%1 está dañado (sus datos no se pueden leer): no se ha restaurado nada.",
+  "%1 est endommagé (ses données sont illisibles) : rien n'a été restauré.",
+  "%1 è danneggiato (i suoi dati non si possono leggere): nulla è stato ripristinato.",
+  "%1 is beschadigd (de gegevens kunnen niet worden gelezen): niets hersteld.",
+  "%1 está danificado (os dados não podem ser lidos): nada foi restaurado.")
+T("%1 leads out of the data folder: nothing restored.",
+  "%1 führt aus dem Datenordner hinaus: nichts wiederhergestellt.",
+  "%1 sale de la carpeta de datos: no se ha restaurado nada.",
+  "%1 sort du dossier de données : rien n'a été restauré.",
+  "%1 esce dalla cartella dei dati: nulla è stato ripristinato.",
+  "%1 leidt uit de gegevensmap: niets hersteld.",
+  "%1 sai da pasta de dados: nada foi restaurado.")
+T("Entry %1 of the archive cannot be read: nothing restored.",
+  "Eintrag %1 des Archivs kann nicht gelesen werden: nichts wiederhergestellt.",
+  "La entrada %1 del archivo comprimido no se puede leer: no se ha restaurado nada.",
+  "L'entrée %1 de l'archive est illisible : rien n'a été restauré.",
+  "La voce %1 dell'archivio non si può leggere: nulla è stato ripristinato.",
+  "Item %1 van het archief kan niet worden gelezen: niets hersteld.",
+  "A entrada %1 do arquivo não pode ser lida: nada foi restaurado.")
+T("The archive holds more entries than a backup holds (%1): nothing restored.",
+  "Das Archiv enthält mehr Einträge, als eine Sicherung enthält (%1): nichts wiederhergestellt.",
+  "El archivo comprimido contiene más entradas de las que contiene una copia de seguridad (%1): no se ha restaurado nada.",
+  "L'archive contient plus d'entrées que n'en contient une sauvegarde (%1) : rien n'a été restauré.",
+  "L'archivio contiene più voci di quante ne contenga un backup (%1): nulla è stato ripristinato.",
+  "Het archief bevat meer items dan een back-up bevat (%1): niets hersteld.",
+  "O arquivo contém mais entradas do que uma cópia de segurança contém (%1): nada foi restaurado.")
+
+# Update check: an answer too large to be a versions file.
+T("The update server's answer is larger than a versions file can be (16 MiB): not read.",
+  "Die Antwort des Update-Servers ist größer, als eine Versionsdatei sein kann (16 MiB): nicht gelesen.",
+  "La respuesta del servidor de actualizaciones es mayor de lo que puede ser un archivo de versiones (16 MiB): no se ha leído.",
+  "La réponse du serveur de mise à jour dépasse la taille maximale d'un fichier de versions (16 Mio) : non lue.",
+  "La risposta del server degli aggiornamenti è più grande di quanto possa essere un file delle versioni (16 MiB): non letta.",
+  "Het antwoord van de updateserver is groter dan een versiebestand kan zijn (16 MiB): niet gelezen.",
+  "A resposta do servidor de atualizações é maior do que um ficheiro de versões pode ser (16 MiB): não lida.")

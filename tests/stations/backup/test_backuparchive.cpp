@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -112,7 +113,8 @@ void MakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entri
 }
 
 // An archive made by python's zipfile of entries {name, size} whose
-// content is size zero bytes, deflated: a large file in a small archive.
+// content is size zero bytes, deflated (a large file in a small archive),
+// and a settings copy with one key.
 void MakeSizedZip(const QString& path, const QList<QPair<QString, qint64>>& entries)
 {
     QJsonArray list;
@@ -122,9 +124,68 @@ void MakeSizedZip(const QString& path, const QList<QPair<QString, qint64>>& entr
         "import json, sys, zipfile\n"
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as archive:\n"
         "    for name, size in json.loads(sys.argv[2]):\n"
-        "        archive.writestr(name, bytes(int(size)))\n");
+        "        archive.writestr(name, bytes(int(size)))\n"
+        "    archive.writestr('settings.ini.bak', '[Options]\\nSipUser=restored\\n')\n");
     const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     const ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"), {"-c", script, path, json});
+    ASSERT_EQ(run.exitCode, 0) << "python's zipfile";
+}
+
+// One entry of an archive made by MakeDamagedZip.
+struct Damaged {
+    Damaged(const QString& name, const QByteArray& content, bool deflated = true, const QByteArray& declared = {},
+            bool garbled = false)
+        : name(name), content(content), deflated(deflated), declared(declared), garbled(garbled)
+    {
+    }
+    QString name;
+    QByteArray content;  // what the archive holds
+    bool deflated;
+    QByteArray declared; // when set, the size and CRC the headers give instead
+    bool garbled;        // the deflated data starts with a block type that does not exist
+};
+
+// An archive made by python's zipfile whose headers may lie about an
+// entry (its size and CRC those of other bytes) or whose deflated data is
+// no deflate stream; Info-ZIP's unzip -t finds either.
+void MakeDamagedZip(const QString& path, const QList<Damaged>& entries)
+{
+    QJsonArray list;
+    for (const Damaged& entry : entries)
+        list.append(QJsonArray{entry.name, QString::fromLatin1(entry.content), entry.deflated,
+                               entry.declared.isNull() ? QJsonValue() : QJsonValue(QString::fromLatin1(entry.declared)),
+                               entry.garbled});
+    const QString script = QStringLiteral(
+        "import json, struct, sys, zipfile, zlib\n"
+        "path, spec = sys.argv[1], json.load(open(sys.argv[2]))\n"
+        "with zipfile.ZipFile(path, 'w') as archive:\n"
+        "    for name, content, deflated, declared, garbled in spec:\n"
+        "        info = zipfile.ZipInfo(name)\n"
+        "        info.compress_type = zipfile.ZIP_DEFLATED if deflated else zipfile.ZIP_STORED\n"
+        "        archive.writestr(info, content.encode('latin-1'))\n"
+        "with zipfile.ZipFile(path) as archive:\n"
+        "    infos = archive.infolist()\n"
+        "data = bytearray(open(path, 'rb').read())\n"
+        "central = struct.unpack_from('<I', data, len(data) - 22 + 16)[0]\n"
+        "for (name, content, deflated, declared, garbled), info in zip(spec, infos):\n"
+        "    local = info.header_offset\n"
+        "    names, extra = struct.unpack_from('<HH', data, local + 26)\n"
+        "    if garbled:\n"
+        "        data[local + 30 + names + extra] = 0xFF\n"
+        "    if declared is not None:\n"
+        "        lie = declared.encode('latin-1')\n"
+        "        struct.pack_into('<I', data, local + 14, zlib.crc32(lie))\n"
+        "        struct.pack_into('<I', data, local + 22, len(lie))\n"
+        "        struct.pack_into('<I', data, central + 16, zlib.crc32(lie))\n"
+        "        struct.pack_into('<I', data, central + 24, len(lie))\n"
+        "    n, m, k = struct.unpack_from('<HHH', data, central + 28)\n"
+        "    central += 46 + n + m + k\n"
+        "open(path, 'wb').write(data)\n");
+    // A list of thousands of entries is longer than one argument may be.
+    const QString specPath = path + ".json";
+    Write(specPath, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    const ToolRun run = RunTool(QStringLiteral("/usr/bin/python3"), {"-c", script, path, specPath});
+    QFile::remove(specPath);
     ASSERT_EQ(run.exitCode, 0) << "python's zipfile";
 }
 
@@ -312,6 +373,9 @@ TEST_F(Backup, RefusedArchivesChangeNothing)
     const QByteArray csv = "\"Name\",\"Address\"\r\n";
     const QPair<QString, QByteArray> phonebook{"Phonebooks/local.csv", "\"replaced\"\r\n"};
     const QPair<QString, QByteArray> settings{"settings.ini.bak", "[Options]\nSipUser=intruder\n"};
+    auto leadsOut = [](const QString& name) {
+        return "Corrupt zip archive\n" + name + " leads out of the data folder: nothing restored.";
+    };
     const struct {
         const char* what;
         QList<QPair<QString, QByteArray>> entries;
@@ -321,12 +385,15 @@ TEST_F(Backup, RefusedArchivesChangeNothing)
         {"no phonebooks", {{"a.ini", "x"}, settings}, nullptr, "Not a zuvo backup archive !"},
         {"no archive", {}, "just some text, no archive", "No Files in the archive !?"},
         {"empty file", {}, "", "No Files in the archive !?"},
-        {"climbs out", {phonebook, {"../evil.csv", csv}, settings}, nullptr, "Corrupt zip archive"},
-        {"climbs out later", {phonebook, {"Phonebooks/../../evil.csv", csv}}, nullptr, "Corrupt zip archive"},
-        {"absolute", {phonebook, {folder.filePath("evil.csv"), csv}}, nullptr, "Corrupt zip archive"},
-        {"backslashes", {phonebook, {"Phonebooks\\..\\..\\evil.csv", csv}}, nullptr, "Corrupt zip archive"},
-        {"drive letter", {phonebook, {"C:/evil.csv", csv}}, nullptr, "Corrupt zip archive"},
-        {"a folder entry that climbs out", {phonebook, {"Phonebooks/../../", ""}}, nullptr, "Corrupt zip archive"},
+        {"climbs out", {phonebook, {"../evil.csv", csv}, settings}, nullptr, leadsOut("../evil.csv")},
+        {"climbs out later", {phonebook, {"Phonebooks/../../evil.csv", csv}}, nullptr,
+         leadsOut("Phonebooks/../../evil.csv")},
+        {"absolute", {phonebook, {folder.filePath("evil.csv"), csv}}, nullptr, leadsOut(folder.filePath("evil.csv"))},
+        {"backslashes", {phonebook, {"Phonebooks\\..\\..\\evil.csv", csv}}, nullptr,
+         leadsOut("Phonebooks\\..\\..\\evil.csv")},
+        {"drive letter", {phonebook, {"C:/evil.csv", csv}}, nullptr, leadsOut("C:/evil.csv")},
+        {"a folder entry that climbs out", {phonebook, {"Phonebooks/../../", ""}}, nullptr,
+         leadsOut("Phonebooks/../../")},
     };
     const QString archivePath = folder.filePath("Backup_hostile.zip");
     for (const auto& c : cases) {
@@ -350,19 +417,20 @@ TEST_F(Backup, OversizedArchivesAreRefusedBeforeWriting)
 {
     MakeDataFolder();
     constexpr qint64 kMiB = 1024 * 1024;
-    const QPair<QString, qint64> settings{"settings.ini.bak", 0};
     const struct {
         const char* what;
         QList<QPair<QString, qint64>> entries;
         QString error; // empty: restored
     } cases[] = {
-        {"a phonebook of 16 MiB and a byte", {{"Phonebooks/big.csv", 16 * kMiB + 1}, settings},
+        {"a phonebook of 16 MiB and a byte", {{"Phonebooks/big.csv", 16 * kMiB + 1}},
          "Phonebooks/big.csv would be 17 MiB, larger than a phonebook can be (16 MiB): nothing restored."},
         {"a settings file of 40 MiB", {{"Phonebooks/local.csv", 10}, {"a.ini", 40 * kMiB}},
          "a.ini would be 40 MiB, larger than a phonebook can be (16 MiB): nothing restored."},
-        {"five phonebooks of 15 MiB",
-         {{"Phonebooks/1.csv", 15 * kMiB}, {"Phonebooks/2.csv", 15 * kMiB}, {"Phonebooks/3.csv", 15 * kMiB},
-          {"Phonebooks/4.csv", 15 * kMiB}, {"Phonebooks/5.csv", 15 * kMiB}},
+        // With the settings copy a little short of 75 MiB.
+        {"five phonebooks of almost 15 MiB",
+         {{"Phonebooks/1.csv", 15 * kMiB - 1024}, {"Phonebooks/2.csv", 15 * kMiB - 1024},
+          {"Phonebooks/3.csv", 15 * kMiB - 1024}, {"Phonebooks/4.csv", 15 * kMiB - 1024},
+          {"Phonebooks/5.csv", 15 * kMiB - 1024}},
          "The files of the archive would take 75 MiB, more than a backup holds (64 MiB): nothing restored."},
         // A skipped file counts for nothing.
         {"a large file a backup never holds", {{"Phonebooks/local.csv", 10}, {"video.mp4", 40 * kMiB}}, ""},
@@ -377,6 +445,7 @@ TEST_F(Backup, OversizedArchivesAreRefusedBeforeWriting)
         if (c.error.isEmpty()) {
             EXPECT_EQ(Read(data + "Phonebooks/local.csv"), QByteArray(10, '\0')) << c.what;
             EXPECT_FALSE(QFile::exists(data + "video.mp4")) << c.what;
+            EXPECT_EQ(store->value("Options/SipUser").toString(), "restored") << c.what;
             continue;
         }
         EXPECT_EQ(archive->errorText, c.error) << c.what;
@@ -501,7 +570,8 @@ TEST_F(Backup, SymlinksAreNeverWrittenThrough)
     const QMap<QString, QByteArray> around = Snapshot(folder.path());
     auto refused = Archive();
     EXPECT_FALSE(refused->Restore(archivePath));
-    EXPECT_EQ(refused->errorText, "Corrupt zip archive");
+    EXPECT_EQ(refused->errorText,
+              "Corrupt zip archive\nPhonebooks/URI.csv leads out of the data folder: nothing restored.");
     EXPECT_EQ(Snapshot(folder.path()), around);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
@@ -523,57 +593,89 @@ TEST_F(Backup, WithoutADataFolderNothingIsRestored)
     EXPECT_EQ(AllSettings(*store), original);
 }
 
-// A settings copy without keys, or none at all: the files are restored, the
-// store stays as it was, and the restore says the settings were not.
-TEST_F(Backup, ASettingsCopyWithoutKeysLeavesTheStore)
+// An archive with an entry that is not whole (its data ends before the
+// size its headers give, or does not match their CRC, or is no deflate
+// stream), or that holds no usable settings copy, restores nothing: the
+// data folder (or its absence) and the settings stay as they were, whatever
+// came before the fault in the archive, and the error names the fault.
+TEST_F(Backup, DamagedArchivesRestoreNothing)
 {
+    QByteArray stations = "\"Name\",\"Address\"\r\n";
+    for (int i = 0; i < 400; ++i)
+        stations += "\"Studio " + QByteArray::number(i) + "\",\"studio" + QByteArray::number(i) + ".test:5004\"\r\n";
+    const QByteArray quarter = stations.left(stations.size() / 4);
+    QByteArray flipped = stations;
+    flipped[flipped.size() / 2] = 'X';
+    const Damaged uri{"Phonebooks/URI.csv", "\"Name\",\"Address\"\r\n\"new\",\"sip:new@x.test\"\r\n"};
+    const Damaged ini{"a.ini", "[General]\nx=2\n"};
+    const Damaged settings{"settings.ini.bak", "[Options]\nSipUser=restored\n"};
+    QList<Damaged> manyWithoutSettings;
+    for (int i = 0; i < 400; ++i)
+        manyWithoutSettings << Damaged{QStringLiteral("Phonebooks/p%1.csv").arg(i), "\"Name\"\r\n"};
+    QList<Damaged> tooMany;
+    for (int i = 0; i < 20000; ++i)
+        tooMany << Damaged{QStringLiteral("Phonebooks/p%1.csv").arg(i), "x"};
+
+    const QString local = "Phonebooks/local.csv";
+    const QString corrupt = "Corrupt zip archive\n" + local + " is damaged ";
     const struct {
         const char* what;
-        QList<QPair<QString, QByteArray>> entries;
+        QList<Damaged> entries;
+        QString error; // %1: the data folder
     } cases[] = {
-        {"empty copy", {{"Phonebooks/local.csv", "restored"}, {"settings.ini.bak", ""}}},
-        {"no copy", {{"Phonebooks/local.csv", "restored"}}},
+        {"deflated data ends at a quarter",
+         {uri, {local, quarter, true, stations}, ini, settings},
+         corrupt + QStringLiteral("(its data ends after %1 of its %2 bytes): nothing restored.")
+                       .arg(quarter.size())
+                       .arg(stations.size())},
+        {"stored data ends at a quarter",
+         {uri, ini, {local, quarter, false, stations}, settings},
+         corrupt + QStringLiteral("(its data ends after %1 of its %2 bytes): nothing restored.")
+                       .arg(quarter.size())
+                       .arg(stations.size())},
+        {"a byte changed", {uri, {local, flipped, false, stations}, settings},
+         corrupt + "(its data does not match its checksum): nothing restored."},
+        {"no deflate stream", {uri, ini, settings, {local, stations, true, {}, true}},
+         corrupt + "(its data cannot be read): nothing restored."},
+        {"the settings copy damaged", {uri, {"settings.ini.bak", "[a]\n", true, "[a]\nb=1\n"}},
+         "Corrupt zip archive\nsettings.ini.bak is damaged (its data ends after 4 of its 8 bytes): nothing restored."},
+        {"no settings copy", manyWithoutSettings, "Cannot restore settings from %1"},
+        {"an empty settings copy", {uri, ini, {"settings.ini.bak", ""}}, "Cannot restore settings from %1"},
+        {"20000 entries without a settings copy", tooMany,
+         "The archive holds more entries than a backup holds (4096): nothing restored."},
     };
-    const QString archivePath = folder.filePath("Backup.zip");
+    const QString archivePath = folder.filePath("Backup_damaged.zip");
     for (const auto& c : cases) {
-        MakeZip(archivePath, c.entries);
-        QFile::remove(data + "Phonebooks/local.csv");
-        auto archive = Archive();
-        EXPECT_FALSE(archive->Restore(archivePath)) << c.what;
-        EXPECT_EQ(archive->errorText, "Cannot restore settings from " + data) << c.what;
-        EXPECT_EQ(Read(data + "Phonebooks/local.csv"), "restored") << c.what;
-        EXPECT_EQ(AllSettings(*store), original) << c.what;
-        EXPECT_FALSE(QFile::exists(data + "settings.ini.bak")) << c.what;
+        MakeDamagedZip(archivePath, c.entries);
+        // Into the data folder as it is, and into one not yet made.
+        for (const QString& into : {folder.filePath("data") + "/", folder.filePath("new/data") + "/"}) {
+            SCOPED_TRACE(std::string(c.what) + " into " + into.toStdString());
+            data = into;
+            if (into == folder.filePath("data") + "/")
+                MakeDataFolder();
+            const QMap<QString, QByteArray> around = Snapshot(folder.path());
+            auto archive = Archive();
+            EXPECT_FALSE(archive->Restore(archivePath));
+            EXPECT_EQ(archive->errorText, c.error.contains("%1") ? c.error.arg(data) : c.error);
+            EXPECT_EQ(Snapshot(folder.path()), around);
+            EXPECT_FALSE(QFileInfo::exists(folder.filePath("new"))) << "no folder is left behind";
+            EXPECT_EQ(AllSettings(*store), original);
+        }
     }
-}
-
-// An entry whose data does not match its CRC is corrupt: the file it would
-// replace stays as it was, the other entries and the settings are restored,
-// and the restore reports the damage.
-TEST_F(Backup, ACorruptEntry)
-{
-    MakeDataFolder();
-    const QByteArray oldLocal = Read(data + "Phonebooks/local.csv");
-    const QByteArray damaged = "\"Name\",\"Address\"\r\n\"DAMAGED-ENTRY-CONTENT\"\r\n";
-    const QString archivePath = folder.filePath("Backup.zip");
-    MakeZip(archivePath,
-            {{"Phonebooks/local.csv", damaged}, {"Phonebooks/URI.csv", "new uri"}, {"settings.ini.bak", "[x]\ny=2\n"}},
-            false);
-    QByteArray bytes = Read(archivePath);
-    const int at = bytes.indexOf("DAMAGED-ENTRY-CONTENT");
-    ASSERT_GT(at, 0);
-    bytes[at] = 'X'; // the stored CRC no longer matches
-    Write(archivePath, bytes);
-
+    // Info-ZIP finds the same damage.
+    MakeDamagedZip(archivePath, {uri, {local, quarter, true, stations}, settings});
+    EXPECT_NE(RunTool("unzip", {"-tq", archivePath}).exitCode, 0);
+    // Made whole, the same archive restores.
+    MakeDamagedZip(archivePath, {uri, {local, stations}, ini, settings});
+    data = folder.filePath("data") + "/";
     auto archive = Archive();
-    EXPECT_FALSE(archive->Restore(archivePath));
-    EXPECT_EQ(archive->errorText, "Corrupt zip archive");
-    EXPECT_EQ(Read(data + "Phonebooks/local.csv"), oldLocal);
-    EXPECT_EQ(Read(data + "Phonebooks/URI.csv"), "new uri");
-    EXPECT_EQ(store->allKeys(), QStringList({"x/y"}));
-    EXPECT_EQ(store->value("x/y").toInt(), 2);
-    // No half-written file is left beside the phonebooks.
-    EXPECT_EQ(QDir(data + "Phonebooks").entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"URI.csv", "local.csv"}));
+    EXPECT_TRUE(archive->Restore(archivePath)) << archive->errorText.toStdString();
+    EXPECT_EQ(Read(data + local), stations);
+    EXPECT_EQ(Read(data + "a.ini"), ini.content);
+    EXPECT_EQ(store->allKeys(), QStringList({"Options/SipUser"}));
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Phonebooks", "a.ini", "b.wav"}))
+        << "nothing of the unpacking is left";
 }
 
 TEST_F(Backup, CopySettingsAndCopyFile)

@@ -7,6 +7,7 @@
 // recorder, so nothing is ever opened.
 #include "app/stylesheet.h"
 #include "stations/swupdate.h"
+#include "stations/versionsfile.h"
 #include "ui_swupdate.h"
 #include "windowbase/processvalues.h"
 
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -126,6 +128,36 @@ TEST_F(UpdateNotice, ShownWhenDueWithItsTwoTexts)
             EXPECT_EQ(dialog.ui->historyText->toPlainText(), "4.2.2 fixes");
         }
     }
+}
+
+// An older program kept whatever a reply held: a start shows and keeps only
+// what the notice shows, and writes that back, so the next start reads a
+// small settings file.
+TEST_F(UpdateNotice, AHugeStoredHistoryIsCutAtStart)
+{
+    const QString history = QStringLiteral("4.2.2 a long line of release notes\n").repeated(200000); // 7 MB
+    const QString instructions = QStringLiteral("Install it. ").repeated(100000);
+    Stored(QStringLiteral("4.2.2"), QStringLiteral("https://127.0.0.1:9/z.deb"), history, instructions);
+    store->sync();
+    const QString path = store->fileName();
+    ASSERT_GT(QFileInfo(path).size(), 8 * 1024 * 1024);
+
+    store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    {
+        swupdate dialog(nullptr, *store, true);
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.History(), history.left(kMaxHistoryChars));
+        EXPECT_EQ(dialog.ui->historyText->toPlainText(), dialog.History());
+        EXPECT_EQ(dialog.Instructions(), instructions.left(kMaxValueChars));
+        EXPECT_EQ(dialog.Latest(), "4.2.2");
+    }
+    store->sync();
+    // The cut texts and the other keys, with room for the INI escapes.
+    EXPECT_LT(QFileInfo(path).size(), 2 * (kMaxHistoryChars + kMaxValueChars) + 4096);
+    QSettings reread(path, QSettings::IniFormat);
+    EXPECT_EQ(reread.value("Update check/lasthistory").toString(), history.left(kMaxHistoryChars));
+    EXPECT_EQ(reread.value("Update check/lastinstructions").toString(), instructions.left(kMaxValueChars));
+    EXPECT_EQ(reread.value("Update check/lastversion").toString(), "4.2.2");
 }
 
 // The download address comes from the network: only a valid https address

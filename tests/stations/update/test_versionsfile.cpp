@@ -108,4 +108,72 @@ TEST(VersionsFileReader, EveryPrefixOfAFile)
     }
 }
 
+// A long text keeps what the notice shows: each value up to its limit, cut
+// between characters (never between the halves of one outside the basic
+// plane), whatever the UTF-8 length of its characters.
+TEST(VersionsFileReader, LongTextsAreCutWhereTheNoticeEnds)
+{
+    const struct {
+        const char* what;
+        QString lead;      // before the repeated character
+        QString character; // repeated far beyond the limit
+    } cases[] = {
+        {"ASCII", "", "a"},
+        {"two UTF-8 bytes", "", QString::fromUtf8("\xc3\xbc")},
+        {"three UTF-8 bytes", "", QString::fromUtf8("\xe2\x82\xac")},
+        {"four UTF-8 bytes", "", QString::fromUtf8("\xf0\x9f\x8e\xb5")},
+        {"a pair across the limit", "x", QString::fromUtf8("\xf0\x9f\x8e\xb5")},
+    };
+    for (const auto& c : cases) {
+        for (const int limit : {kMaxValueChars, kMaxHistoryChars}) {
+            const bool history = limit == kMaxHistoryChars;
+            // The history's text follows its version, which counts as well.
+            const QString lead = (history ? QStringLiteral("4.3.0") : QString()) + c.lead;
+            const QString text = c.lead + c.character.repeated(2 * limit);
+            const QByteArray body = history ? "history_4.3.0=\"" + text.toUtf8() + "\""
+                                            : "instructions=\"" + text.toUtf8() + "\"";
+            const VersionsFile file = ReadVersionsFile(body, QStringLiteral("4.2.1"));
+            const QString got = history ? file.history : file.instructions;
+            const int whole = (limit - lead.size()) / c.character.size();
+            EXPECT_EQ(got, lead + c.character.repeated(whole)) << c.what << (history ? ", history" : ", instructions");
+        }
+    }
+
+    // Many entries: whole ones while they fit, then the head of the next.
+    QByteArray body = "version=\"" + QByteArray(kMaxValueChars * 3, '9') + "\" download=\"https://d.test/" +
+                      QByteArray(kMaxValueChars * 3, 'd') + "\"";
+    QString all;
+    for (int i = 0; all.size() < 3 * kMaxHistoryChars; ++i) {
+        const QString entry = QStringLiteral("4.3.%1").arg(i);
+        const QString text = QStringLiteral(" entry %1 of a long history\n").arg(i);
+        body += "history_" + entry.toUtf8() + "=\"" + text.toUtf8() + "\" ";
+        all += entry + text;
+    }
+    const VersionsFile file = ReadVersionsFile(body, QStringLiteral("4.2.1"));
+    EXPECT_EQ(file.history, all.left(kMaxHistoryChars));
+    EXPECT_EQ(file.version, QString(kMaxValueChars, QLatin1Char('9')));
+    EXPECT_EQ(file.download, ("https://d.test/" + QString(kMaxValueChars, QLatin1Char('d'))).left(kMaxValueChars));
+}
+
+// What an older program stored is cut the same way.
+TEST(VersionsFileReader, CutText)
+{
+    const QString note = QString::fromUtf8("\xf0\x9f\x8e\xb5");
+    const struct {
+        QString text;
+        int limit;
+        QString cut;
+    } cases[] = {
+        {"", 4, ""},
+        {"abc", 4, "abc"},
+        {"abcd", 4, "abcd"},
+        {"abcde", 4, "abcd"},
+        {"ab" + note, 4, "ab" + note},
+        {"abc" + note, 4, "abc"},
+        {note + note + note, 5, note + note},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutText(c.text, c.limit), c.cut) << c.text.toStdString() << " at " << c.limit;
+}
+
 } // namespace

@@ -114,6 +114,42 @@ TEST(StunMessageTest, AddressesRoundTripAndXorIsUndone)
     EXPECT_EQ(back.changedAddress.value.port, 3479);
 }
 
+// The TURN attributes the writer knows, DONT-FRAGMENT among them: an
+// attribute without a value is its header alone.
+TEST(StunMessageTest, TurnAttributesOnTheWire)
+{
+    const struct {
+        const char* name;
+        void (*set)(StunMessage*);
+        std::vector<uint8_t> attribute;
+        bool (*readBack)(const StunMessage&);
+    } cases[] = {
+        {"don't fragment", [](StunMessage* m) { m->hasDontFragment = true; }, {0x00, 0x1A, 0x00, 0x00},
+         [](const StunMessage& m) { return m.hasDontFragment; }},
+        {"lifetime", [](StunMessage* m) { m->hasLifetime = true, m->lifetime = 600; },
+         {0x00, 0x0D, 0x00, 0x04, 0x00, 0x00, 0x02, 0x58},
+         [](const StunMessage& m) { return m.hasLifetime && m.lifetime == 600; }},
+        {"requested transport (UDP)",
+         [](StunMessage* m) { m->hasRequestedTransport = true, m->requestedTransport[0] = 17; },
+         {0x00, 0x19, 0x00, 0x04, 17, 0, 0, 0},
+         [](const StunMessage& m) { return m.hasRequestedTransport && m.requestedTransport[0] == 17; }},
+    };
+    for (const auto& c : cases) {
+        StunMessage m;
+        m.messageType = kStunBindingRequest;
+        m.magicCookie = kStunMagicCookie;
+        c.set(&m);
+        uint8_t wire[kStunMaxMessageSize];
+        const int n = StunWriteMessage(&m, wire, sizeof wire, nullptr);
+        ASSERT_EQ(n, 20 + int(c.attribute.size())) << c.name;
+        EXPECT_EQ(wire[3], c.attribute.size()) << c.name << ": the length field";
+        EXPECT_EQ(std::vector<uint8_t>(wire + 20, wire + n), c.attribute) << c.name;
+        StunMessage back;
+        ASSERT_TRUE(StunReadMessage(wire, n, &back)) << c.name;
+        EXPECT_TRUE(c.readBack(back)) << c.name;
+    }
+}
+
 TEST(StunMessageTest, WriterRefusesATooSmallBuffer)
 {
     StunMessage request;

@@ -2,7 +2,8 @@
 // mounted in a mount namespace of this test's own (the test program runs
 // under `unshare -m`). A failure says what happened, the system's reason
 // ("No space left on device") among its lines, one reason a line, and never
-// calls a sound archive corrupt; nothing already on disk is lost.
+// calls a sound archive corrupt; nothing already on disk is lost, and a
+// restore that cannot be whole restores nothing.
 #include "stations/backuparchive.h"
 #include "support/smalldisk.h"
 #include "tests/support/qtprint.h"
@@ -120,7 +121,10 @@ TEST_F(BackupFullDisk, ARestoreOntoAFullDiskNamesTheFileAndTheReason)
     EXPECT_FALSE(archive->Restore(archivePath));
     EXPECT_EQ(archive->errorText, "Cannot write " + data + "Phonebooks/local.csv: No space left on device");
     EXPECT_EQ(Read(data + "Phonebooks/local.csv"), "the old phonebook");
-    EXPECT_EQ(Read(data + "a.ini"), "[General]\nx=1\n") << "what fits is restored";
+    EXPECT_FALSE(QFileInfo::exists(data + "a.ini")) << "a restore that cannot be whole restores nothing";
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Phonebooks"})
+        << "nothing of the unpacking is left";
     EXPECT_EQ(QDir(data + "Phonebooks").entryList(QDir::Files | QDir::Hidden), QStringList{"local.csv"})
         << "no half-written file";
+    EXPECT_EQ(store->value("Options/SipUser").toString(), "reporter");
 }

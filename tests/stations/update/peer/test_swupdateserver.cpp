@@ -5,6 +5,7 @@
 // configuration), the second by no one. The reply time is measured on a
 // clock the test holds still, except where a reply is made late on purpose.
 #include "stations/swupdate.h"
+#include "stations/versionsfile.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/jsonlines.h"
 #include "tests/support/testca.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QProcess>
@@ -78,6 +80,16 @@ public:
     void Publish(const QByteArray& document) const { Write(root_ + kVersionsPath, document); }
     void Delay(int ms) const { Write(root_ + "/delay_ms", QByteArray::number(ms)); }
     void AnswerWith(int status) const { Write(root_ + "/status", QByteArray::number(status)); }
+    // Answers of count bytes without a length (0: the file as it is).
+    void Stream(qint64 count) const { Write(root_ + "/stream_bytes", QByteArray::number(count)); }
+    // The bytes each streamed answer sent until it ended, in order.
+    QList<qint64> StreamEnds() const
+    {
+        QList<qint64> sent;
+        for (const QJsonObject& end : testsupport::ReadJsonLines(log_ + ".ends"))
+            sent << qint64(end["sent"].toDouble());
+        return sent;
+    }
     // The requests logged so far, each {"path": ..., "headers": {...}}.
     QList<QJsonObject> Requests() const { return testsupport::ReadJsonLines(log_); }
     void ForgetRequests() const { QFile::remove(log_); }
@@ -146,6 +158,7 @@ protected:
         UserAgent = kTestUserAgent;
         trusted->Delay(0);
         trusted->AnswerWith(200);
+        trusted->Stream(0);
         trusted->ForgetRequests();
     }
 
@@ -160,12 +173,12 @@ protected:
     }
     QString Stored(const char* key) const { return store->value(QLatin1String(key), QStringLiteral("0")).toString(); }
     // A request of the dialog's own, timed on the still clock.
-    static void CheckNow(swupdate& dialog)
+    static void CheckNow(swupdate& dialog, int deadlineMs = kDeadlineMs)
     {
         dialog.monotonicClock = StillClock;
         dialog.CheckForUpdates();
         ASSERT_TRUE(dialog.RequestInProgress());
-        ASSERT_TRUE(WaitFor([&] { return !dialog.RequestInProgress(); }));
+        ASSERT_TRUE(WaitFor([&] { return !dialog.RequestInProgress(); }, deadlineMs));
     }
 
     QTemporaryDir settingsFolder;
@@ -246,6 +259,75 @@ TEST_F(UpdateServer, ALateReplyIsOnlyStored)
     swupdate nextStart(nullptr, *store, true);
     EXPECT_TRUE(nextStart.isVisible());
     EXPECT_FALSE(nextStart.RequestInProgress());
+}
+
+// An answer larger than a versions file can be (16 MiB) is given up while
+// it arrives, with the length it announces or without one, and changes
+// nothing stored; one below keeps no more of its history than the notice
+// shows. The settings file stays small either way.
+TEST_F(UpdateServer, AnAnswerLargerThanAVersionsFileIsGivenUp)
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    // Entries newer than the running version, each shown in the history.
+    QByteArray entries;
+    QString history;
+    for (int i = 0; history.size() < 2 * kMaxHistoryChars; ++i) {
+        const QByteArray line = "history_4.3." + QByteArray::number(i) + "=\" - release notes\"\n";
+        entries += line;
+        history += QStringLiteral("4.3.%1 - release notes").arg(i);
+    }
+    const QByteArray document = "version=\"4.3.0\"\ndownload=\"https://127.0.0.1:9/z.deb\"\n" + entries;
+    auto filled = [&](qint64 size) {
+        QByteArray bytes = document;
+        while (bytes.size() < size)
+            bytes += entries;
+        return bytes.left(int(size));
+    };
+    const QString tooLarge = "The update server's answer is larger than a versions file can be (16 MiB): not read.";
+    const struct {
+        const char* what;
+        qint64 served;   // the size of the served file
+        qint64 streamed; // 0: served with its length; else this many bytes without one
+        bool read;
+    } cases[] = {
+        {"16 MiB and a byte, announced", 16 * kMiB + 1, 0, false},
+        {"64 MiB without a length", 2 * kMiB, 64 * kMiB, false},
+        {"just below the limit", 16 * kMiB - 64 * 1024, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewStore();
+        trusted->Stream(0);
+        trusted->Publish(VersionDocument("4.2.2"));
+        swupdate dialog(nullptr, *store, false);
+        CheckNow(dialog);
+        ASSERT_EQ(Stored("Update check/lastversion"), "4.2.2");
+        dialog.hide();
+
+        trusted->Publish(filled(c.served));
+        trusted->Stream(c.streamed);
+        const int ended = trusted->StreamEnds().size();
+        CheckNow(dialog, 120000);
+        store->sync();
+        EXPECT_LT(QFileInfo(store->fileName()).size(), 4 * kMaxHistoryChars);
+        if (c.read) {
+            EXPECT_TRUE(dialog.LastFailure().isEmpty()) << dialog.LastFailure().toStdString();
+            EXPECT_EQ(Stored("Update check/lastversion"), "4.3.0");
+            EXPECT_EQ(Stored("Update check/lasthistory"), history.left(kMaxHistoryChars));
+            EXPECT_EQ(dialog.History(), history.left(kMaxHistoryChars));
+            EXPECT_TRUE(dialog.isVisible());
+            continue;
+        }
+        EXPECT_EQ(dialog.LastFailure(), tooLarge);
+        EXPECT_EQ(Stored("Update check/lastversion"), "4.2.2");
+        EXPECT_EQ(Stored("Update check/lasthistory"), "4.2.2 news");
+        EXPECT_FALSE(dialog.isVisible());
+        if (c.streamed) {
+            // The client went away long before the server was done.
+            ASSERT_TRUE(WaitFor([&] { return trusted->StreamEnds().size() > ended; }));
+            EXPECT_LT(trusted->StreamEnds().last(), 40 * kMiB);
+        }
+    }
 }
 
 // A skipped version stays quiet; a newer one brings the notice back.

@@ -4,7 +4,11 @@ certificate the test made, serving the files of a folder. Each request is
 logged as one JSON line (path and headers) before it is answered; a file
 "delay_ms" in the folder holds the milliseconds to wait before answering, and
 a file "status" the HTTP status to answer with (200 when missing; a 3xx
-answer names the same path as its new place).
+answer names the same path as its new place). A file "stream_bytes" holding
+a count makes the answer that many bytes without a length: the served file
+over and over, as fast as the client takes them, until the count or until
+the client goes; it then logs one JSON line (path and the bytes sent) to
+the log file with ".ends" appended.
 The bound port is written to the port file once the server listens."""
 import argparse
 import http.server
@@ -47,6 +51,14 @@ def main():
                     status = int(wanted.read().strip() or "200")
             except FileNotFoundError:
                 pass
+            try:
+                with open(os.path.join(root, "stream_bytes"), encoding="ascii") as wanted:
+                    stream_bytes = int(wanted.read().strip() or "0")
+            except FileNotFoundError:
+                stream_bytes = 0
+            if stream_bytes > 0 and body:
+                self.stream(body, stream_bytes)
+                return
             self.send_response(status)
             if 300 <= status < 400:
                 self.send_header("Location", self.path)
@@ -54,6 +66,24 @@ def main():
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)
+
+        def stream(self, body, count):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            block = body * max(1, (1 << 20) // len(body))
+            sent = 0
+            try:
+                while sent < count:
+                    part = block[:count - sent]
+                    self.wfile.write(part)
+                    sent += len(part)
+            except OSError:
+                pass
+            with open(args.log + ".ends", "a", encoding="utf-8") as ends:
+                ends.write(json.dumps({"path": self.path, "sent": sent}) + "\n")
 
         def log_message(self, *unused):
             pass
