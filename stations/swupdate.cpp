@@ -49,10 +49,6 @@ swupdate::swupdate(QWidget* parent, QSettings& settings, bool check)
     : QDialog(parent), ui(new Ui::swupdate), settingsStore(settings)
 {
     ui->setupUi(this);
-    manager = new QNetworkAccessManager(this);
-    ApplySystemProxy(manager);
-    connect(manager, &QNetworkAccessManager::finished, this, &swupdate::replyFinished);
-    connect(manager, &QNetworkAccessManager::sslErrors, this, &swupdate::sslErrors);
 
     // What the last check brought; a first start counts as checked today.
     QDate last = settingsStore.value(QLatin1String(kLastKey)).toDate();
@@ -87,7 +83,8 @@ swupdate::swupdate(QWidget* parent, QSettings& settings, bool check)
 swupdate::~swupdate()
 {
     // A request still in progress ends here without reaching replyFinished.
-    disconnect(manager, nullptr, this, nullptr);
+    if (manager)
+        disconnect(manager, nullptr, this, nullptr);
     if (request) {
         request->abort();
         delete request;
@@ -129,6 +126,15 @@ void swupdate::CheckForUpdates()
         old->abort();
     }
 
+    // The manager lives only while a check runs: while one lives, the
+    // toolkit's bearer thread polls the network interfaces every ten
+    // seconds, which would wake an idle program for nothing.
+    if (!manager) {
+        manager = new QNetworkAccessManager(this);
+        ApplySystemProxy(manager);
+        connect(manager, &QNetworkAccessManager::finished, this, &swupdate::replyFinished);
+        connect(manager, &QNetworkAccessManager::sslErrors, this, &swupdate::sslErrors);
+    }
     QNetworkRequest get(VersionsUrl());
     get.setRawHeader("User-Agent", UserAgent);
     request = manager->get(get);
@@ -150,6 +156,11 @@ void swupdate::replyFinished(QNetworkReply* reply)
     if (reply != request)
         return;
     request = nullptr;
+    // Called from the manager's own signal: it goes once that has returned
+    // (the reply, its child, is read before then).
+    disconnect(manager, nullptr, this, nullptr);
+    manager->deleteLater();
+    manager = nullptr;
 
     // A redirect also finishes without an error; its page is no
     // versions file and must not replace what an earlier reply stored.
