@@ -163,10 +163,11 @@ if(TARGET bench_videoplayback)
 endif()
 
 # bench_idle starts the built program on its own virtual X display (the tests'
-# xdisplay.sh) and reads its CPU time and wake-ups from outside.
+# xdisplay.sh), with a private PulseAudio server of the audio tests and
+# without one, and reads its CPU time and wake-ups thread by thread from outside.
 if(TARGET bench_idle)
-  if(TARGET zuvolive AND TARGET test_support)
-    target_link_libraries(bench_idle PRIVATE test_support)
+  if(TARGET zuvolive AND TARGET test_support AND TARGET test_pulse_server)
+    target_link_libraries(bench_idle PRIVATE test_support test_pulse_server)
     target_compile_definitions(bench_idle PRIVATE ZUVO_PROGRAM="$<TARGET_FILE:zuvolive>"
       ZUVO_XDISPLAY_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/xdisplay.sh")
     add_dependencies(bench_idle zuvolive)
