@@ -22,7 +22,10 @@
 // alternating from round to round, each round a fresh start of that side
 // whose first two clicks are left out; the median over all clicks of a side
 // (at least 30 a setting) is reported, with the ratio program / GStreamer
-// (below 1: the program is quicker), each round's ratio and the load average.
+// (below 1: the program is quicker), each round's ratio and the load average,
+// and what the sound server holds of each side's streams meanwhile (the
+// studio's playback and the reporter's capture, from `pactl list`), which
+// shows how much of a difference lies in the device buffers.
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // gst-launch-1.0.
 #include "bench/outsideprogram.h"
@@ -48,6 +51,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -140,20 +144,78 @@ std::vector<Clock::time_point> Onsets(const testaudio::SourceRecorder& recorder,
     return onsets;
 }
 
+// What the sound server holds of each side's streams, sampled while the
+// clicks are measured (ms, Buffer Latency plus the device's own latency, as
+// `pactl list` reports them): the studio's playback into its speaker, and
+// the reporter's capture from the microphone (this process's own
+// recordings left out).
+struct ServerHeld {
+    std::vector<double> playbackMs, captureMs;
+};
+
+// The index of the sink or source named `name` (`kind` "sinks" or "sources").
+std::string DeviceIndex(const testaudio::PulseServer& server, const char* kind, const std::string& name)
+{
+    std::string table;
+    server.pactl(std::string("list short ") + kind, &table);
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string index, device;
+        if (fields >> index >> device && device == name)
+            return index;
+    }
+    return std::string();
+}
+
+// Adds what the server holds of every stream of `kind` ("sink-inputs" or
+// "source-outputs") on device `index`, except this process's.
+void SampleHeld(const testaudio::PulseServer& server, const char* kind, const char* deviceKey, const char* latencyKey,
+                const std::string& index, std::vector<double>* into)
+{
+    std::string text;
+    if (index.empty() || !server.pactl(std::string("list ") + kind, &text))
+        return;
+    const std::string own = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    // One block a stream, each starting at a line without indentation.
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find("\n\n", at);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string block = text.substr(at, end - at);
+        at = end + 2;
+        if (block.find(std::string(deviceKey) + index + "\n") == std::string::npos || block.find(own) != std::string::npos)
+            continue;
+        const long long buffered = benchsupport::FieldAfter(block, "Buffer Latency:");
+        const long long device = benchsupport::FieldAfter(block, latencyKey);
+        into->push_back(double(buffered + device) / 1000.0);
+    }
+}
+
 // The latencies (ms) of the clicks that reach the studio's speaker while
 // `carry` (started here, ended when it goes out of scope) runs, the first
 // kClicksSkipped left out; empty when the carrier did not start, fewer than
 // kClicksPerRound when too few arrived within a minute.
 std::vector<double> LatenciesMs(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
-                                const std::function<std::shared_ptr<void>()>& carry)
+                                const std::function<std::shared_ptr<void>()>& carry,
+                                const std::function<void()>& sample)
 {
     const size_t microphoneFrom = microphone.Size();
     const size_t speakerFrom = speaker.Size();
     const std::shared_ptr<void> running = carry();
     if (!running)
         return {};
+    auto sampled = Clock::now();
     hosttest::WaitFor(
-        [&] { return Onsets(speaker, speakerFrom).size() >= size_t(kClicksPerRound + kClicksSkipped + 1); }, 60000);
+        [&] {
+            if (Clock::now() - sampled >= std::chrono::seconds(1)) {
+                sample();
+                sampled = Clock::now();
+            }
+            return Onsets(speaker, speakerFrom).size() >= size_t(kClicksPerRound + kClicksSkipped + 1);
+        },
+        60000);
     const std::vector<Clock::time_point> sent = Onsets(microphone, microphoneFrom);
     const std::vector<Clock::time_point> heard = Onsets(speaker, speakerFrom);
     std::vector<double> latencies;
@@ -243,6 +305,7 @@ struct Result {
     size_t programClicks;
     size_t gstreamerClicks;
     std::vector<double> roundRatios;
+    ServerHeld programHeld, gstreamerHeld;
     std::string load;
 };
 std::vector<Result> results;
@@ -276,7 +339,9 @@ void BM_MouthToEar(benchmark::State& state)
         state.SkipWithError("the recordings did not start");
         return;
     }
-    Result result{jitterMs, 0, 0, 0, 0, {}, benchsupport::LoadAverage()};
+    Result result{jitterMs, 0, 0, 0, 0, {}, {}, {}, benchsupport::LoadAverage()};
+    const std::string studioSpeaker = DeviceIndex(server, "sinks", "studio_speaker");
+    const std::string clickMic = DeviceIndex(server, "sources", "click_mic");
     std::vector<double> program, gstreamer;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
@@ -285,10 +350,18 @@ void BM_MouthToEar(benchmark::State& state)
             const bool programFirst = (round + jitterMs / 20) % 2 == 0;
             std::vector<double> ours, theirs;
             for (int turn = 0; turn < 2; ++turn) {
-                if ((turn == 0) == programFirst)
-                    ours = LatenciesMs(microphone, speaker, [&] { return RunDrivers(folder.path(), jitterMs); });
+                const bool program = (turn == 0) == programFirst;
+                ServerHeld& held = program ? result.programHeld : result.gstreamerHeld;
+                auto sample = [&] {
+                    SampleHeld(server, "sink-inputs", "Sink: ", "Sink Latency:", studioSpeaker, &held.playbackMs);
+                    SampleHeld(server, "source-outputs", "Source: ", "Source Latency:", clickMic, &held.captureMs);
+                };
+                if (program)
+                    ours = LatenciesMs(
+                        microphone, speaker, [&] { return RunDrivers(folder.path(), jitterMs); }, sample);
                 else
-                    theirs = LatenciesMs(microphone, speaker, [&] { return RunGstreamer(folder.path(), jitterMs); });
+                    theirs = LatenciesMs(
+                        microphone, speaker, [&] { return RunGstreamer(folder.path(), jitterMs); }, sample);
             }
             if (!ours.empty() && !theirs.empty())
                 result.roundRatios.push_back(Median(ours) / Median(theirs));
@@ -332,6 +405,10 @@ int main(int argc, char** argv)
         for (double ratio : r.roundRatios)
             printf(" %.2f", ratio);
         printf("; load average %s\n", r.load.c_str());
+        printf("  held by the sound server (median of samples): the studio's playback, program %.1f ms, GStreamer "
+               "%.1f ms; the reporter's capture, program %.1f ms, GStreamer %.1f ms\n",
+               Median(r.programHeld.playbackMs), Median(r.gstreamerHeld.playbackMs), Median(r.programHeld.captureMs),
+               Median(r.gstreamerHeld.captureMs));
     }
     return 0;
 }
