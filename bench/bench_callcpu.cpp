@@ -1,5 +1,6 @@
-// The program's CPU in a live Opus call against the bare codec calls that call
-// makes, both measured from outside the process in the same run.
+// A live Opus call, the program against one GStreamer process doing the same
+// whole call, both measured from outside in the same run on the same sound
+// server.
 // The built program is started on a virtual X display of its own (the
 // benchmark runs itself again under tests/support/xdisplay.sh) with a scratch
 // HOME and XDG folders, as a new user's, and a private PulseAudio server as
@@ -7,37 +8,40 @@
 // sink whose monitor is the input: it hands over the blocks the program asks
 // for, as a sound card does), a null sink as the speakers. A second start
 // hands it a "zuvo:" link to a listening host driver on loopback (the
-// studio: Opus Audio, mono, 48 kHz, 64 kbit/s, 20 ms frames); the call
-// offer is answered with a click on its Call button (as a user would,
-// through xdotool), and the studio, once it hears the reporter,
-// transmits its own 1 kHz tone back: the program encodes and sends its
-// microphone and receives and decodes the studio's return, and plays it.
-// The bare work, a process of its own (this benchmark again, with
-// --bare-opus): libopus encodes 20 ms of a 440 Hz sine (48 kHz, mono,
-// OPUS_APPLICATION_AUDIO, 64 kbit/s VBR, the library's default complexity, as
-// the program's encoder is set up), sends it behind a 12-byte RTP header on
-// a connected loopback UDP socket, receives that datagram on the same socket
-// and decodes it, paced every 20 ms on the monotonic clock. The socket send
-// and receive are counted as part of the bare work: a call cannot do without
-// one of each per frame.
-// Both run side by side; over each measuring window the nanoseconds on CPU of
-// all threads of each process (/proc/<pid>/task/*/schedstat) are read, and
-// the ratio program / bare is a pair. Reported: the median, min and max of
-// the pairs' ratios, per cent of one core of each, wake-ups per second, the
-// program's threads by name (CPU and wake-ups), and the machine's load
-// (load average and the share of all cores busy over the windows).
+// studio: Opus Audio, mono, 48 kHz, 64 kbit/s, 20 ms frames, 100 ms jitter
+// buffer); the call offer is answered with a click on its Call button (as a
+// user would, through xdotool), and the studio, once it hears the reporter,
+// transmits its own 1 kHz tone back: the program captures, encodes and sends
+// its microphone, and receives, decodes and plays the studio's return.
+// The peer does the same call in one process on the same server:
+//   gst-launch-1.0 pulsesrc device=microphone ! opusenc ! rtpopuspay ! udpsink sync=false
+//                  udpsrc ! rtpjitterbuffer latency=100 ! rtpopusdepay ! opusdec ! pulsesink device=speakers
+// (48 kHz mono, 64 kbit/s constrained VBR as the program's encoder, 20 ms
+// frames; the program's sound-server buffers: 20 ms capture blocks, a
+// 5120-frame playback buffer written 20 ms at a time; processing-deadline=0
+// on both sinks), against a GStreamer studio of its own that sends the same
+// Opus stream back (that studio is not measured, as the program's host driver
+// is not). The reporter's receiving thread waking for the return's packets,
+// and its playback stream on the server, show the return arrives, before and
+// after the measuring.
+// Both calls run at once; over each measuring window the nanoseconds on CPU
+// and the wake-ups (voluntary context switches) of every thread of each of
+// the two processes (/proc/<pid>/task/*) are read, and the ratio program /
+// GStreamer is a pair. Reported: the median, min and max of the pairs'
+// ratios, per cent of one core and wake-ups a second of each, both
+// processes thread by thread, and the machine's load (load average and the
+// share of all cores busy over the windows).
 // ZUVO_CALLCPU_PROGRAMS (paths separated by ':') measures other builds in the
 // same run, one after the other (an older build beside this one).
 // ZUVO_CALLCPU_PERF=<file> records the program with perf (call graphs) over
 // the windows, for `perf report -i <file>`.
 // A benchmark: it measures and prints; it fails nothing. Skipped without
-// Xvfb, xdotool or pulseaudio.
+// Xvfb, xdotool, pulseaudio or gst-launch-1.0.
 #include "bench/outsideprogram.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/loopbackports.h"
 
 #include <benchmark/benchmark.h>
-#include <opus/opus.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -53,6 +57,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <sstream>
 #include <string>
@@ -66,14 +71,20 @@ namespace {
 
 using benchsupport::FieldAfter;
 using benchsupport::OnPath;
+using benchsupport::ProcessUsage;
 using benchsupport::ReadAll;
+using benchsupport::ReadUsage;
+using benchsupport::UsageBetween;
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
-constexpr int kFrame = 960; // 20 ms
 constexpr int kBitrate = 64000;
 constexpr int kOpusAudioCodec = 20; // the codec table's "Opus Audio" row
+constexpr int kJitterMs = 100;
+// The program's toolkit audio: 20 ms capture blocks, a 5120-frame playback buffer.
+constexpr int kCaptureBlockUs = 20000;
+constexpr int kPlaybackBufferUs = int(5120LL * 1000000 / kRate);
 constexpr int kSettleSeconds = 5;
 constexpr int kWindowSeconds = 10;
 constexpr int kPairs = 5;
@@ -107,111 +118,7 @@ std::string Output(const std::string& command)
     return text;
 }
 
-// ---------------------------------------------------------------- the bare work
-
-int RunBareOpus()
-{
-    int error = OPUS_OK;
-    OpusEncoder* encoder = opus_encoder_create(kRate, 1, OPUS_APPLICATION_AUDIO, &error);
-    if (!encoder || error != OPUS_OK)
-        return 1;
-    opus_encoder_ctl(encoder, OPUS_SET_BITRATE(kBitrate));
-    opus_encoder_ctl(encoder, OPUS_SET_VBR(1));
-    opus_encoder_ctl(encoder, OPUS_SET_DTX(0));
-    opus_encoder_ctl(encoder, OPUS_SET_PACKET_LOSS_PERC(0));
-    OpusDecoder* decoder = opus_decoder_create(kRate, 1, &error);
-    if (!decoder || error != OPUS_OK)
-        return 1;
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return 1;
-    // One second of the tone, as the microphone gives it.
-    std::vector<opus_int16> tone(kRate);
-    for (int i = 0; i < kRate; ++i)
-        tone[size_t(i)] = opus_int16(std::lround(16384.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
-    std::vector<opus_int16> decoded(kFrame);
-    unsigned char datagram[12 + 1500];
-    unsigned char received[sizeof datagram];
-    uint16_t sequence = 0;
-    uint32_t timestamp = 0;
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
-    for (int frame = 0;; ++frame) {
-        const opus_int16* pcm = tone.data() + (frame % (kRate / kFrame)) * kFrame;
-        const int bytes = opus_encode(encoder, pcm, kFrame, datagram + 12, 1500);
-        if (bytes > 0) {
-            datagram[0] = 0x80;
-            datagram[1] = 96;
-            datagram[2] = uint8_t(sequence >> 8);
-            datagram[3] = uint8_t(sequence);
-            for (int i = 0; i < 4; ++i)
-                datagram[4 + i] = uint8_t(timestamp >> (24 - 8 * i));
-            std::memset(datagram + 8, 0x5a, 4);
-            ++sequence;
-            timestamp += kFrame;
-            if (send(fd, datagram, size_t(12 + bytes), 0) == 12 + bytes) {
-                const ssize_t got = recv(fd, received, sizeof received, 0);
-                if (got > 12)
-                    opus_decode(decoder, received + 12, opus_int32(got - 12), decoded.data(), kFrame, 0);
-            }
-        }
-        next.tv_nsec += 20000000;
-        if (next.tv_nsec >= 1000000000) {
-            next.tv_nsec -= 1000000000;
-            ++next.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-    }
-}
-
 // ---------------------------------------------------------------- usage from /proc
-
-struct ThreadUsage {
-    long long cpuNs = 0;
-    long long wakeups = 0; // voluntary context switches
-    int count = 0;         // threads of that name
-};
-
-struct Usage {
-    long long cpuNs = 0;
-    long long wakeups = 0;
-    std::map<std::string, ThreadUsage> byName; // threads by their name, the main thread apart
-};
-
-Usage Read(pid_t pid)
-{
-    Usage usage;
-    const std::string base = "/proc/" + std::to_string(pid) + "/task";
-    DIR* tasks = opendir(base.c_str());
-    if (!tasks)
-        return usage;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string task = base + "/" + entry->d_name;
-        std::string name = ReadAll(task + "/comm");
-        while (!name.empty() && name.back() == '\n')
-            name.pop_back();
-        if (std::atoi(entry->d_name) == pid)
-            name += " (main)";
-        const long long ns = std::atoll(ReadAll(task + "/schedstat").c_str());
-        const long long wakeups = FieldAfter(ReadAll(task + "/status"), "voluntary_ctxt_switches:");
-        usage.cpuNs += ns;
-        usage.wakeups += wakeups;
-        ThreadUsage& named = usage.byName[name];
-        named.cpuNs += ns;
-        named.wakeups += wakeups;
-        ++named.count;
-    }
-    closedir(tasks);
-    return usage;
-}
 
 // All cores' busy and total jiffies, from /proc/stat's first line.
 std::pair<long long, long long> MachineJiffies()
@@ -395,17 +302,88 @@ void Skip(benchmark::State& state, const Scratch& scratch, const char* why)
     state.SkipWithError(why);
 }
 
-std::string Percent(long long ns, double seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", 100.0 * double(ns) / 1e9 / seconds);
-    return text;
-}
+// The GStreamer call: the reporter (measured) and its studio, each one
+// gst-launch-1.0 process, on the same server as the program.
+class GstreamerCall {
+public:
+    bool Start(const Scratch& scratch)
+    {
+        const int studioPort = testsupport::FreeUdpPort();
+        const int reporterPort = testsupport::FreeUdpPort();
+        if (studioPort == 0 || reporterPort == 0 || studioPort == reporterPort)
+            return false;
+        const std::string caps =
+            "caps=application/x-rtp,media=audio,clock-rate=48000,encoding-name=OPUS,payload=96";
+        const std::string opus = "opusenc bitrate=" + std::to_string(kBitrate) + " frame-size=20 audio-type=generic";
+        const std::vector<std::string> environment = {"PULSE_SERVER=" + scratch.PulseServer()};
+        // The studio: a 1 kHz tone back, paced by its own clock; what it
+        // hears goes to a port this process holds and drops.
+        studioHears_ = std::make_unique<testsupport::UdpPortHold>(uint16_t(studioPort));
+        if (!studioHears_->ok())
+            return false;
+        const std::string studio =
+            "audiotestsrc is-live=true freq=1000 volume=0.5 ! audio/x-raw,rate=48000,channels=1 ! " + opus +
+            " ! rtpopuspay ! udpsink host=127.0.0.1 port=" + std::to_string(reporterPort);
+        const std::string reporter =
+            "pulsesrc device=microphone buffer-time=" + std::to_string(2 * kCaptureBlockUs) +
+            " latency-time=" + std::to_string(kCaptureBlockUs) +
+            " ! audio/x-raw,rate=48000,channels=1 ! audioconvert ! " + opus +
+            " ! rtpopuspay ! udpsink host=127.0.0.1 port=" + std::to_string(studioPort) +
+            " sync=false processing-deadline=0 udpsrc address=127.0.0.1 port=" + std::to_string(reporterPort) + " " +
+            caps + " ! rtpjitterbuffer latency=" + std::to_string(kJitterMs) +
+            " ! rtpopusdepay ! opusdec ! audioconvert ! pulsesink device=speakers buffer-time=" +
+            std::to_string(kPlaybackBufferUs) + " latency-time=" + std::to_string(kCaptureBlockUs) +
+            " processing-deadline=0";
+        return studio_.Start(Words(studio), scratch.Path() + "/gst-studio.log", environment) &&
+               reporter_.Start(Words(reporter), scratch.Path() + "/gst-reporter.log", environment);
+    }
+    // The reporter receives the studio's return: its receiving thread wakes
+    // for most of the 50 packets a second (looked at over a second), and its
+    // playback stream is on the server.
+    bool Playing(const Scratch& scratch) const
+    {
+        auto wakeups = [&] {
+            const ProcessUsage usage = ReadUsage(reporter_.Pid());
+            const auto thread = usage.byName.find(kReceivingThread);
+            return thread == usage.byName.end() ? -1LL : thread->second.wakeups;
+        };
+        const long long before = wakeups();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long long after = wakeups();
+        const std::string streams =
+            Output("PULSE_SERVER=" + scratch.PulseServer() + " pactl list sink-inputs 2>/dev/null");
+        return before >= 0 && after - before >= 25 &&
+               streams.find("application.process.id = \"" + std::to_string(reporter_.Pid()) + "\"") !=
+                   std::string::npos;
+    }
+    pid_t Pid() const { return reporter_.Pid(); }
+    void Stop()
+    {
+        reporter_.Kill();
+        studio_.Kill();
+    }
+
+private:
+    static std::vector<std::string> Words(const std::string& pipeline)
+    {
+        std::vector<std::string> words = {"gst-launch-1.0", "-q"};
+        std::istringstream split(pipeline);
+        std::string word;
+        while (split >> word)
+            words.push_back(word);
+        return words;
+    }
+    // GStreamer names a source's thread after the element and its pad.
+    static constexpr const char* kReceivingThread = "udpsrc0:src";
+    std::unique_ptr<testsupport::UdpPortHold> studioHears_;
+    testsupport::ChildProcess studio_;
+    testsupport::ChildProcess reporter_;
+};
 
 void BM_OpusCall(benchmark::State& state, const std::string& program)
 {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("pulseaudio")) {
-        state.SkipWithError("Xvfb, xdotool or pulseaudio is missing");
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("pulseaudio") || !OnPath("gst-launch-1.0")) {
+        state.SkipWithError("Xvfb, xdotool, pulseaudio or gst-launch-1.0 is missing");
         return;
     }
     const char* display = std::getenv("DISPLAY");
@@ -443,7 +421,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     // The link, handed to the running program by a second start.
     const std::string link = "zuvo:127.0.0.1:" + std::to_string(port) +
                              "?Name=Studio&Codec=" + std::to_string(kOpusAudioCodec) +
-                             "&Bitrate=" + std::to_string(kBitrate) + "&Jitterbuffer=100";
+                             "&Bitrate=" + std::to_string(kBitrate) + "&Jitterbuffer=" + std::to_string(kJitterMs);
     testsupport::ChildProcess second;
     if (!second.Start({program, link}, scratch.Path() + "/second.log", scratch.Environment(display)) ||
         !second.Finish(kWaitSeconds)) {
@@ -488,9 +466,14 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
         Skip(state, scratch, "the studio did not transmit");
         return;
     }
-    testsupport::ChildProcess bare;
-    if (!bare.Start({testsupport::ThisProgram(), "--bare-opus"}, scratch.Path() + "/bare.log")) {
-        Skip(state, scratch, "the bare codec process did not start");
+    GstreamerCall gstreamer;
+    if (!gstreamer.Start(scratch)) {
+        Skip(state, scratch, "the GStreamer call did not start");
+        return;
+    }
+    if (!WaitUntil([&] { return gstreamer.Playing(scratch); }, kWaitSeconds)) {
+        gstreamer.Stop();
+        Skip(state, scratch, "the GStreamer call never played its return");
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
@@ -500,35 +483,44 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     if (perfFile && *perfFile)
         perf.Start({"perf", "record", "-F", "499", "-g", "-o", perfFile, "-p", std::to_string(app.Pid())},
                    scratch.Path() + "/perf.log");
-    std::vector<double> ratios, programPercent, barePercent;
-    double programWakeups = 0, bareWakeups = 0, seconds = 0;
-    std::map<std::string, ThreadUsage> threads; // over all windows
+    std::vector<double> ratios, programPercent, gstPercent, wakeupRatios;
+    double seconds = 0;
+    ProcessUsage programUsed, gstUsed; // over all windows
     const auto machineBefore = MachineJiffies();
-    const std::string loadBefore = ReadAll("/proc/loadavg");
+    const std::string loadBefore = benchsupport::LoadAverage();
     for (auto _ : state) {
         for (int pair = 0; pair < kPairs; ++pair) {
-            const Usage programBefore = Read(app.Pid());
-            const Usage bareBefore = Read(bare.Pid());
+            // Read in turn, who first alternating, so neither side's window
+            // is the shorter one every time.
+            const bool programFirst = pair % 2 == 0;
+            ProcessUsage programBefore, gstBefore, programAfter, gstAfter;
+            if (programFirst) {
+                programBefore = ReadUsage(app.Pid());
+                gstBefore = ReadUsage(gstreamer.Pid());
+            } else {
+                gstBefore = ReadUsage(gstreamer.Pid());
+                programBefore = ReadUsage(app.Pid());
+            }
             const auto start = Clock::now();
             std::this_thread::sleep_for(std::chrono::seconds(kWindowSeconds));
-            const Usage programAfter = Read(app.Pid());
-            const Usage bareAfter = Read(bare.Pid());
-            const double window = std::chrono::duration<double>(Clock::now() - start).count();
-            const double programNs = double(programAfter.cpuNs - programBefore.cpuNs);
-            const double bareNs = double(bareAfter.cpuNs - bareBefore.cpuNs);
-            programPercent.push_back(100.0 * programNs / 1e9 / window);
-            barePercent.push_back(100.0 * bareNs / 1e9 / window);
-            ratios.push_back(bareNs > 0 ? programNs / bareNs : 0);
-            programWakeups += double(programAfter.wakeups - programBefore.wakeups);
-            bareWakeups += double(bareAfter.wakeups - bareBefore.wakeups);
-            seconds += window;
-            for (const auto& [name, after] : programAfter.byName) {
-                const auto before = programBefore.byName.find(name);
-                ThreadUsage& sum = threads[name];
-                sum.cpuNs += after.cpuNs - (before == programBefore.byName.end() ? 0 : before->second.cpuNs);
-                sum.wakeups += after.wakeups - (before == programBefore.byName.end() ? 0 : before->second.wakeups);
-                sum.count = after.count;
+            if (programFirst) {
+                programAfter = ReadUsage(app.Pid());
+                gstAfter = ReadUsage(gstreamer.Pid());
+            } else {
+                gstAfter = ReadUsage(gstreamer.Pid());
+                programAfter = ReadUsage(app.Pid());
             }
+            const double window = std::chrono::duration<double>(Clock::now() - start).count();
+            const ProcessUsage programWindow = UsageBetween(programBefore, programAfter);
+            const ProcessUsage gstWindow = UsageBetween(gstBefore, gstAfter);
+            programPercent.push_back(100.0 * double(programWindow.cpuNs) / 1e9 / window);
+            gstPercent.push_back(100.0 * double(gstWindow.cpuNs) / 1e9 / window);
+            ratios.push_back(gstWindow.cpuNs > 0 ? double(programWindow.cpuNs) / double(gstWindow.cpuNs) : 0);
+            wakeupRatios.push_back(gstWindow.wakeups > 0 ? double(programWindow.wakeups) / double(gstWindow.wakeups)
+                                                         : 0);
+            benchsupport::AddUsage(&programUsed, programWindow);
+            benchsupport::AddUsage(&gstUsed, gstWindow);
+            seconds += window;
         }
         state.SetIterationTime(seconds);
     }
@@ -536,8 +528,8 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
         kill(perf.Pid(), SIGINT);
         perf.Finish(30);
     }
+    const bool stillPlaying = gstreamer.Playing(scratch);
     const auto machineAfter = MachineJiffies();
-    const std::string loadAfter = ReadAll("/proc/loadavg");
     std::vector<double> sorted = ratios;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
@@ -550,29 +542,29 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     state.counters["ratio_median"] = median;
     state.counters["ratio_min"] = sorted.front();
     state.counters["ratio_max"] = sorted.back();
+    state.counters["wakeup_ratio_median"] = middle(wakeupRatios);
     state.counters["program_percent"] = middle(programPercent);
-    state.counters["bare_percent"] = middle(barePercent);
-    std::printf("%s: live Opus call (48 kHz mono, 64 kbit/s, 20 ms), %d pairs of %d s\n", program.c_str(), kPairs,
-                kWindowSeconds);
-    std::printf("  program / bare codec calls: median %.2f (min %.2f, max %.2f); pairs:", median, sorted.front(),
+    state.counters["gstreamer_percent"] = middle(gstPercent);
+    std::printf("%s: live Opus call (48 kHz mono, 64 kbit/s, 20 ms) against GStreamer's whole call in one process, "
+                "%d pairs of %d s at once%s\n",
+                program.c_str(), kPairs, kWindowSeconds,
+                stillPlaying ? "" : " (GStreamer's return stopped playing meanwhile: its figures are not a call's)");
+    std::printf("  CPU program / GStreamer: median %.2f (min %.2f, max %.2f); pairs:", median, sorted.front(),
                 sorted.back());
     for (size_t i = 0; i < ratios.size(); ++i)
-        std::printf(" %.2f (%.2f %% / %.2f %%)", ratios[i], programPercent[i], barePercent[i]);
-    std::printf("\n  program %.2f %% of a core, %.1f wake-ups/s; bare %.2f %% of a core, %.1f wake-ups/s\n",
-                middle(programPercent), programWakeups / seconds, middle(barePercent), bareWakeups / seconds);
-    std::vector<std::pair<std::string, ThreadUsage>> byCpu(threads.begin(), threads.end());
-    std::sort(byCpu.begin(), byCpu.end(),
-              [](const auto& a, const auto& b) { return a.second.cpuNs > b.second.cpuNs; });
-    std::printf("  the program's threads (%% of a core, wake-ups/s):\n");
-    for (const auto& [name, usage] : byCpu)
-        if (usage.cpuNs > 0 || usage.wakeups > 0)
-            std::printf("    %-22s x%d  %6s %%  %7.1f/s\n", name.c_str(), usage.count,
-                        Percent(usage.cpuNs, seconds).c_str(), double(usage.wakeups) / seconds);
-    std::printf("  machine: %.0f %% of all %ld cores busy over the windows; load average before %s  after %s",
-                100.0 * busy, sysconf(_SC_NPROCESSORS_ONLN), loadBefore.substr(0, loadBefore.find('\n')).c_str(),
-                loadAfter.c_str());
+        std::printf(" %.2f (%.2f %% / %.2f %%)", ratios[i], programPercent[i], gstPercent[i]);
+    std::printf("\n  program %.2f %% of a core, %.1f wake-ups/s; GStreamer %.2f %% of a core, %.1f wake-ups/s "
+                "(wake-ups program / GStreamer: median %.2f)\n",
+                middle(programPercent), double(programUsed.wakeups) / seconds, middle(gstPercent),
+                double(gstUsed.wakeups) / seconds, middle(wakeupRatios));
+    std::printf("  the program's threads:\n");
+    benchsupport::PrintThreads(programUsed, seconds, "    ");
+    std::printf("  GStreamer's threads:\n");
+    benchsupport::PrintThreads(gstUsed, seconds, "    ");
+    std::printf("  machine: %.0f %% of all %ld cores busy over the windows; load average before %s, after %s\n",
+                100.0 * busy, sysconf(_SC_NPROCESSORS_ONLN), loadBefore.c_str(), benchsupport::LoadAverage().c_str());
     std::fflush(stdout);
-    bare.Kill();
+    gstreamer.Stop();
     studio.Send("quit");
     studio.Process().Finish(10);
     app.Kill();
@@ -583,8 +575,6 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-opus") == 0)
-        return RunBareOpus();
     // Once more on a virtual X display of its own, with the same arguments.
     if (!benchsupport::RunOnOwnDisplay(argc, argv, kOwnDisplay, ZUVO_XDISPLAY_SCRIPT))
         return 1;

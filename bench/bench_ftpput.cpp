@@ -1,13 +1,20 @@
 // Throughput of the FTP upload dialog's put against curl -T to the same
-// pyftpdlib server on loopback: a WAVE transfer of about 100 MB (a 9-minute
-// stereo recording rendered at 48 kHz), and curl putting a file of the same
-// size. What the user waits for runs from Send to "Upload ready: ", which the
-// dialog shows only once the server has answered that the file is whole
-// (server side included): user_s. Its put part runs from the end of the
-// render (Send's handler returns as the put starts) to the same end, as curl
-// runs from its start to the server's answer. Counters: both put rates in
-// MB/s, their ratio (ours / curl; the target is 1 or more) and user_s.
-// ZUVO_BENCH_FTP_MB sets another size.
+// pyftpdlib server on loopback, at 100 and 300 MB: a WAVE transfer (a
+// recording of 16-bit stereo at 48 kHz of that size), and curl putting a file
+// of the same size. Every put, ours or curl's, goes to a server started
+// afresh on an empty folder, after the previous put's files were removed
+// and written back (sync), so neither side meets the other's server state or
+// disk write-back; the two take turns, who goes first alternating. Our put
+// runs from the end of the render (Send's handler returns as the put starts)
+// to "Upload ready: ", which the dialog shows only once the server has
+// answered that the file is whole (its connection and login included);
+// curl's as curl counts it (time_total: from its connection to the server's
+// same answer, without the process's start). What the user waits for runs from Send on, the
+// render included: user_s. Counters: both put rates in MB/s (medians), the
+// median of the turns' ratios (ours / curl in rate; the target is 1 or more)
+// with its min and max, and user_s. ZUVO_BENCH_FTP_MB measures one other
+// size instead.
+#include "bench/outsideprogram.h"
 #include "tests/editor/wavfiles.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/loopbackports.h"
@@ -26,7 +33,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -34,104 +44,156 @@ constexpr int kPassivePorts = 20;
 const char kUser[] = "rep";
 const char kPassword[] = "bench";
 
-double Megabytes()
-{
-    const char* text = getenv("ZUVO_BENCH_FTP_MB");
-    const double mb = text ? atof(text) : 100.0;
-    return mb > 0 ? mb : 100.0;
-}
-
 void RunEvents(const std::function<bool()>& until)
 {
     while (!until())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// A pyftpdlib server on a fresh, empty folder.
+class FreshServer {
+public:
+    FreshServer(const QString& scratch, int turn) : root_(scratch + QStringLiteral("/server%1").arg(turn))
+    {
+        QDir(root_).removeRecursively();
+        QDir().mkpath(root_);
+        port_ = testsupport::FreeTcpPortRun(1 + kPassivePorts);
+        ok_ = port_ != 0 &&
+              server_.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(port_),
+                             "-w", "-d", QFile::encodeName(root_).toStdString(), "-u", kUser, "-P", kPassword, "-r",
+                             std::to_string(port_ + 1) + "-" + std::to_string(port_ + kPassivePorts)},
+                            QFile::encodeName(root_ + QStringLiteral(".log")).toStdString()) &&
+              testsupport::WaitTcpPortListening(port_, 30000);
+    }
+    ~FreshServer()
+    {
+        server_.Kill();
+        QDir(root_).removeRecursively();
+    }
+    bool ok() const { return ok_; }
+    uint16_t port() const { return port_; }
+    qint64 Size(const QString& name) const { return QFileInfo(root_ + QLatin1Char('/') + name).size(); }
+
+private:
+    QString root_;
+    uint16_t port_ = 0;
+    testsupport::ChildProcess server_;
+    bool ok_ = false;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_FtpPut(benchmark::State& state)
 {
     QTemporaryDir scratch;
-    const QString root = scratch.filePath(QStringLiteral("server"));
     const QString transfer = scratch.filePath(QStringLiteral("transfer"));
-    QDir().mkpath(root);
     QDir().mkpath(transfer);
-    const uint16_t port = testsupport::FreeTcpPortRun(1 + kPassivePorts);
-    testsupport::ChildProcess server;
-    const bool started =
-        port != 0 &&
-        server.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(port), "-w",
-                      "-d", QFile::encodeName(root).toStdString(), "-u", kUser, "-P", kPassword, "-r",
-                      std::to_string(port + 1) + "-" + std::to_string(port + kPassivePorts)},
-                     QFile::encodeName(scratch.filePath(QStringLiteral("server.log"))).toStdString()) &&
-        testsupport::WaitTcpPortListening(port, 30000);
-    if (!started) {
-        state.SkipWithError("pyftpdlib did not start");
-        return;
-    }
 
     // The recording: frames of 16-bit stereo, so the WAVE transfer is the size asked for.
-    const qint64 bytes = qint64(Megabytes() * 1e6);
+    const qint64 bytes = qint64(state.range(0)) * 1000000;
     const QString recording = scratch.filePath(QStringLiteral("long.wav"));
+    // curl's file: the same size, written once.
+    const QString same = scratch.filePath(QStringLiteral("same.bin"));
     {
         std::vector<int16_t> samples(size_t(bytes / 2));
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = int16_t((i * 37) % 20000 - 10000);
         wavtest::WriteWav(recording, samples, 48000, 2);
+        wavtest::WriteWav(same, samples, 48000, 2);
     }
     QSettings store(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    store.setValue(QStringLiteral("Upload/FTP/URL"), QStringLiteral("127.0.0.1:%1").arg(port));
-    store.setValue(QStringLiteral("Upload/FTP/codec"), 10);  // WAVE
+    store.setValue(QStringLiteral("Upload/FTP/codec"), 10); // WAVE
     Upload upload(store);
     upload.SetTransferFolder(transfer);
     QObject::connect(&upload, &Upload::GetUploadCredentials, [](QString* user, QString* pw) {
         *user = QString::fromLatin1(kUser);
         *pw = QString::fromLatin1(kPassword);
     });
-    upload.init(recording);
-    upload.show();
-    QLabel* status = upload.findChild<QLabel*>(QStringLiteral("statustext"));
-    QPushButton* send = upload.findChild<QPushButton*>(QStringLiteral("Send"));
+    QLabel* status = nullptr;
+    QPushButton* send = nullptr;
 
-    const QString same = scratch.filePath(QStringLiteral("same.bin"));
-    double ourSeconds = 0, curlSeconds = 0, userSeconds = 0;
-    qint64 putBytes = 0;
+    std::vector<double> ourRates, curlRates, ratios, userSeconds;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer user;
-        user.start();
-        send->click();  // renders, then starts the put
-        QElapsedTimer clock;
-        clock.start();
-        RunEvents([&] { return upload.state() == Upload::State::Idle; });
-        ourSeconds += clock.elapsed() / 1000.0;
-        userSeconds += user.elapsed() / 1000.0;
-        if (!status->text().startsWith(QStringLiteral("Upload ready: "))) {
-            state.SkipWithError("the put failed");
-            break;
+        double ours = 0, theirs = 0;
+        const bool oursFirst = ratios.size() % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+            std::system("sync");
+            FreshServer server(scratch.path(), turn++);
+            if (!server.ok()) {
+                state.SkipWithError("pyftpdlib did not start");
+                return;
+            }
+            if ((side == 0) == oursFirst) {
+                // The dialog reads its server as it shows (and keeps its own as it hides).
+                upload.hide();
+                store.setValue(QStringLiteral("Upload/FTP/URL"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+                upload.init(recording);
+                upload.show();
+                status = upload.findChild<QLabel*>(QStringLiteral("statustext"));
+                send = upload.findChild<QPushButton*>(QStringLiteral("Send"));
+                QElapsedTimer user;
+                user.start();
+                send->click(); // renders, then starts the put
+                QElapsedTimer clock;
+                clock.start();
+                RunEvents([&] { return upload.state() == Upload::State::Idle; });
+                ours = clock.elapsed() / 1000.0;
+                userSeconds.push_back(user.elapsed() / 1000.0);
+                if (!status->text().startsWith(QStringLiteral("Upload ready: ")) ||
+                    server.Size(QStringLiteral("long.wav")) != QFileInfo(same).size()) {
+                    state.SkipWithError("the put failed");
+                    return;
+                }
+            } else {
+                // curl's own count, from its start of the transfer (connection
+                // and login included) to the server's answer: the process's
+                // start is not the put's.
+                const testsupport::ProgramOutput curl = testsupport::RunProgram(
+                    {"curl", "-s", "-S", "-w", "%{time_total}", "-T", QFile::encodeName(same).toStdString(),
+                     "ftp://" + std::string(kUser) + ":" + kPassword + "@127.0.0.1:" + std::to_string(server.port()) +
+                         "/curl.bin"});
+                theirs = std::atof(curl.out.c_str());
+                if (curl.status != 0 || theirs <= 0 || server.Size(QStringLiteral("curl.bin")) != QFileInfo(same).size()) {
+                    state.SkipWithError("curl failed");
+                    return;
+                }
+            }
         }
-        putBytes = QFileInfo(root + QStringLiteral("/long.wav")).size();
-
-        if (!QFile::exists(same))
-            QFile::copy(root + QStringLiteral("/long.wav"), same);
-        clock.restart();
-        const testsupport::ProgramOutput curl = testsupport::RunProgram(
-            {"curl", "-s", "-S", "-T", QFile::encodeName(same).toStdString(),
-             "ftp://" + std::string(kUser) + ":" + kPassword + "@127.0.0.1:" + std::to_string(port) + "/curl.bin"});
-        curlSeconds += clock.elapsed() / 1000.0;
-        if (curl.status != 0) {
-            state.SkipWithError("curl failed");
-            break;
-        }
+        const double mb = double(QFileInfo(same).size()) / 1e6;
+        ourRates.push_back(mb / ours);
+        curlRates.push_back(mb / theirs);
+        ratios.push_back(theirs / ours);
     }
-    server.Kill();
-    const double mb = double(putBytes) / 1e6 * double(state.iterations());
-    if (ourSeconds > 0 && curlSeconds > 0) {
-        state.counters["ours_MBps"] = mb / ourSeconds;
-        state.counters["curl_MBps"] = mb / curlSeconds;
-        state.counters["ratio"] = curlSeconds / ourSeconds;
-        state.counters["user_s"] = userSeconds / double(state.iterations());
-    }
+    std::system("sync");
+    state.counters["ours_MBps"] = Median(ourRates);
+    state.counters["curl_MBps"] = Median(curlRates);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["user_s"] = Median(userSeconds);
+    std::printf("FTP put of %lld MB: ours %.0f MB/s, curl %.0f MB/s (medians of %zu turns each, each put to a fresh "
+                "server), ratio ours / curl %.2f; turns:",
+                (long long)(bytes / 1000000), Median(ourRates), Median(curlRates), ratios.size(), Median(ratios));
+    for (size_t i = 0; i < ratios.size(); ++i)
+        std::printf(" %.2f (%s first)", ratios[i], i % 2 == 0 ? "ours" : "curl");
+    std::printf("; load average %s\n", benchsupport::LoadAverage().c_str());
 }
 
-BENCHMARK(BM_FtpPut)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+void Sizes(benchmark::internal::Benchmark* bench)
+{
+    const char* text = getenv("ZUVO_BENCH_FTP_MB");
+    if (text && atoi(text) > 0) {
+        bench->Arg(atoi(text));
+        return;
+    }
+    bench->Arg(100)->Arg(300);
+}
+BENCHMARK(BM_FtpPut)->Apply(Sizes)->Unit(benchmark::kSecond)->Iterations(4)->UseRealTime();
 
 } // namespace
 

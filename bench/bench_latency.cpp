@@ -1,22 +1,37 @@
 // The delay a click sees from LiveLibAudioIn to LiveLibAudioOut over
-// loopback, stage by stage. The headless engine driver sends to its own port
-// (the send and receive paths of one engine are as independent as two
+// loopback, stage by stage, the stages timed on the path itself so that they
+// add up to the delay measured. The headless engine driver sends to its own
+// port (the send and receive paths of one engine are as independent as two
 // engines' would be) with 48 kHz devices and 10 ms device periods; a click
-// every 100 ms goes in, and its position in the output gives the total.
-// Reported per case (ms):
-//   total_ms            click in to click out (median over the clicks after 1 s)
-//   packet_ms           packetising: one packet's audio is collected before it goes out
-//   fill_ms             packets the store keeps for the jitter (the fill target)
-//   decoded_ms          decoded blocks kept ready for the output (the decoded target: what one
-//                       output block draws, in whole packets)
-//   converter_ms        the receive converter's look-ahead
-//   encoder_ms          the encoder's look-ahead (Opus: 2.5 ms restricted low delay, else 6.5 ms)
-//   output_ms           one output period (the device block)
-//   rest_ms             what the stages above do not account for
-//   send_ms             of the rest: from the input call that completes a packet's audio to the
-//                       packet leaving the send callback (median; send_p95_ms its 95th percentile)
-//   goal_ms             one packet + the base + 10 ms
-//   lost                packets concealed as missing (a clean link: 0)
+// every 100 ms goes in, and its position in the output gives the delay. Each
+// case runs kRuns times. No peer: the goal is the engine's own (a packet, the
+// base and the engine's own share; the device buffers of a real sound card
+// come on top and are the host's).
+// The driver hands input period k in and takes output period k out in one
+// step, so the delay counted in frames (the click's place in the output less
+// its place in the input) is, on the driver's clock:
+//   packet_ms    from the step that hands the click's period in to the step that
+//                hands in the period completing the packet that carries it
+//                (whole periods; the encoder's look-ahead moves a click into
+//                a later packet, and it shows here)
+//   send_ms      from that step to the packet leaving the send callback
+//                (encoding and the hand-over to the sending thread)
+//   network_ms   from the send callback to the receiving thread handing the
+//                datagram to the engine (the loopback socket)
+//   receiver_ms  from there to the output step whose period plays the click
+//                (the packet store's fill and the decoded blocks kept ready;
+//                the engine's fill target is printed beside it)
+//   place_ms     the click's place in its output period less its place in its
+//                input period (whole packets and periods move a click within
+//                them; it may be negative)
+//   rest_ms      the driver's steps taken later or earlier than their frames'
+//                time (its own scheduling; small on a calm machine)
+// Each stage is the mean over the clicks after the first second of every run,
+// so they add up to mean_ms, the mean delay. total_ms is the median delay
+// (median of the runs' medians, with their min and max), goal_ms the goal:
+// L16 44.1 kHz stereo in 5.8 ms packets at most 20 ms at base 0, Opus 20 ms
+// at most 35 ms at base 0, and the base on top of that at base 20.
+// lost: packets concealed as missing (a clean link: 0).
 // The argument is the base jitter in ms (automatic range 0).
 #include "engine/base/codectable.h"
 #include "engine/codecs/adapters/opusadapter.h"
@@ -27,7 +42,9 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cmath>
+#include <cstdio>
 #include <netinet/in.h>
+#include <numeric>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +53,11 @@ namespace {
 
 constexpr int32_t kRate = 48000;
 constexpr int32_t kClickSpacing = kRate / 10;
+constexpr int32_t kBlock = 480; // 10 ms device periods
+constexpr int kRuns = 5;
+// The goals at base 0, ms.
+constexpr double kL16Goal = 20;
+constexpr double kOpus20Goal = 35;
 
 uint16_t FreeUdpPort()
 {
@@ -54,136 +76,182 @@ uint16_t FreeUdpPort()
     return ntohs(address.sin_port);
 }
 
-struct Breakdown {
-    double totalMs = -1, packetMs = 0, fillMs = 0, decodedMs = 0, converterMs = 0, outputMs = 0, lost = 0;
-    double encoderMs = 0, sendMs = -1, sendP95Ms = -1;
+// One click's way, ms.
+struct Stages {
+    double total = 0, packet = 0, send = 0, network = 0, receiver = 0, place = 0, rest = 0;
 };
 
-// Packet n carries the network frames [n * frameSize, (n + 1) * frameSize);
-// its audio is complete with the input block that holds the last input frame
-// of that span. The delay from handing that block in to the packet leaving,
-// for the packets after the first second.
-void SendDelays(const netbench::DriverConfig& config, const netbench::DriverResult& result, Breakdown* b)
+struct Case {
+    const char* name;
+    int32_t codec, networkRate, channels, bitrate;
+    uint8_t frames;
+    double goalAtBase0;
+};
+
+// The frames of network audio a click lags behind its input frame before it
+// is encoded: the send converter's look-ahead (48 to 44.1 kHz: 17 frames, half
+// of them ahead of the centre) and the encoder's.
+double SendLookAheadFrames(const Case& c)
 {
-    if (result.frameSize <= 0 || result.networkRate <= 0)
-        return;
-    std::vector<double> delays;
-    const size_t packets = std::min(result.sendTimesUs.size(),
-                                    size_t(config.seconds * result.networkRate / result.frameSize));
-    for (size_t n = size_t(result.networkRate / result.frameSize); n < packets; ++n) {
-        const int64_t inputEnd = int64_t(n + 1) * result.frameSize * config.inputRate / result.networkRate;
-        const size_t block = size_t((inputEnd + config.blockFrames - 1) / config.blockFrames) - 1;
-        if (block < result.inputTimesUs.size())
-            delays.push_back((result.sendTimesUs[n] - result.inputTimesUs[block]) / 1000.0);
+    double frames = c.networkRate != kRate ? 8.5 : 0;
+    if (c.codec >= CodecOpusLowDelay && c.codec <= CodecOpusAudio) {
+        // An encoder of the row's application, as the sender opens it.
+        OpusEncoderState* encoder = OpusEncoderOpen(c.networkRate, c.bitrate, c.channels, c.codec - CodecOpusLowDelay);
+        OpusEncoderReport report{};
+        if (encoder && OpusEncoderGetReport(encoder, &report))
+            frames += report.lookahead;
+        OpusEncoderClose(encoder);
     }
-    if (delays.empty())
-        return;
-    std::sort(delays.begin(), delays.end());
-    b->sendMs = delays[delays.size() / 2];
-    b->sendP95Ms = delays[delays.size() * 95 / 100];
+    return frames;
 }
 
-Breakdown Measure(int32_t codec, int32_t networkRate, int32_t channels, int32_t bitrate, uint8_t frames,
-                  int32_t baseMs)
+// Runs the engine once and adds every click's stages after the first second.
+// Returns the run's median delay (-1 when no click came through).
+double MeasureOnce(const Case& c, int32_t baseMs, std::vector<Stages>* clicks, double* lost, double* targetMs)
 {
     netbench::DriverConfig config;
     config.protocol = 32;
-    config.codec = codec;
-    config.channels = channels;
-    config.sampleRate = networkRate;
-    config.bitrate = bitrate;
-    config.frames = frames;
+    config.codec = c.codec;
+    config.channels = c.channels;
+    config.sampleRate = c.networkRate;
+    config.bitrate = c.bitrate;
+    config.frames = c.frames;
     config.jitterMs = baseMs; // automatic range 0
     config.inputRate = kRate;
     config.outputRate = kRate;
     config.outputChannels = 2;
-    config.blockFrames = 480;
+    config.blockFrames = kBlock;
     config.seconds = 4;
     config.drainSeconds = 0.5;
     config.recordTimes = true;
     const uint16_t port = FreeUdpPort();
     config.listenPort = port;
     config.destinationPort = port;
-    std::vector<int32_t> input(size_t(config.seconds * kRate) * size_t(channels), 0);
-    for (size_t f = 0; f < input.size() / size_t(channels); f += kClickSpacing)
-        for (int32_t c = 0; c < channels; ++c)
-            input[f * size_t(channels) + size_t(c)] = 0x40000000;
+    std::vector<int32_t> input(size_t(config.seconds * kRate) * size_t(c.channels), 0);
+    for (size_t f = 0; f < input.size() / size_t(c.channels); f += kClickSpacing)
+        for (int32_t ch = 0; ch < c.channels; ++ch)
+            input[f * size_t(c.channels) + size_t(ch)] = 0x40000000;
     config.input = &input;
     netbench::DriverResult result;
-    Breakdown b;
-    if (port == 0 || !netbench::RunEngine(config, &result))
-        return b;
-    // Clicks out: the first sample of each pulse above half its height.
-    std::vector<double> delays;
+    if (port == 0 || !netbench::RunEngine(config, &result) || result.frameSize <= 0 || result.networkRate <= 0)
+        return -1;
+    *lost = result.linkStats.values[StatLostPackets];
+    *targetMs = result.linkStats.values[StatLatencyTargetMs];
+    // The packets by their sequence numbers from the first one sent.
+    std::vector<int64_t> arrivedUs(result.sendTimesUs.size(), -1);
+    int32_t firstSequence = -1;
+    for (const netbench::DatagramArrival& a : result.arrivals) {
+        if (a.sequence < 0)
+            continue;
+        if (firstSequence < 0)
+            firstSequence = a.sequence;
+        const size_t packet = size_t(uint16_t(a.sequence - firstSequence));
+        if (packet < arrivedUs.size() && arrivedUs[packet] < 0)
+            arrivedUs[packet] = a.handedUs;
+    }
+    const double lookAhead = SendLookAheadFrames(c);
+    const double msPerFrame = 1000.0 / kRate;
+    std::vector<double> totals;
     const std::vector<int32_t>& out = result.output.samples;
     int64_t lastClick = -kClickSpacing;
     for (size_t i = 0; i < out.size() / 2; ++i) {
-        if (std::abs(out[2 * i]) > 0x20000000 / 2 && int64_t(i) - lastClick > kClickSpacing / 2) {
-            lastClick = int64_t(i);
-            const int64_t sent = (int64_t(i) + kClickSpacing / 2) / kClickSpacing * kClickSpacing;
-            const int64_t in = sent <= int64_t(i) ? sent : sent - kClickSpacing;
-            if (in >= kRate) // after the first second
-                delays.push_back(double(int64_t(i) - in) * 1000.0 / kRate);
-        }
+        if (std::abs(out[2 * i]) <= 0x20000000 / 2 || int64_t(i) - lastClick <= kClickSpacing / 2)
+            continue;
+        // Clicks out: the first sample of each pulse above half its height.
+        lastClick = int64_t(i);
+        const int64_t sent = (int64_t(i) + kClickSpacing / 2) / kClickSpacing * kClickSpacing;
+        const int64_t in = sent <= int64_t(i) ? sent : sent - kClickSpacing;
+        if (in < kRate) // the first second settles
+            continue;
+        Stages s;
+        s.total = double(int64_t(i) - in) * msPerFrame;
+        totals.push_back(s.total);
+        // The packet that carries the click, and the input period completing it.
+        const double networkFrame = double(in) * result.networkRate / kRate + lookAhead;
+        const size_t packet = size_t(networkFrame / result.frameSize);
+        const int64_t packetEnd = int64_t(std::ceil(double(packet + 1) * result.frameSize * kRate / result.networkRate));
+        const size_t inBlock = size_t(in / kBlock);
+        const size_t completing = size_t((packetEnd + kBlock - 1) / kBlock) - 1;
+        const size_t outBlock = i / kBlock;
+        if (packet >= result.sendTimesUs.size() || arrivedUs[packet] < 0 || completing >= result.inputTimesUs.size() ||
+            outBlock >= result.outputAskedUs.size())
+            continue;
+        const int64_t handedIn = result.inputTimesUs[inBlock];
+        const int64_t complete = result.inputTimesUs[completing];
+        const int64_t left = result.sendTimesUs[packet];
+        const int64_t arrived = arrivedUs[packet];
+        const int64_t played = result.outputAskedUs[outBlock];
+        s.packet = double(complete - handedIn) / 1000.0;
+        s.send = double(left - complete) / 1000.0;
+        s.network = double(arrived - left) / 1000.0;
+        s.receiver = double(played - arrived) / 1000.0;
+        s.place = double(int64_t(i % kBlock) - in % kBlock) * msPerFrame;
+        s.rest = s.total - s.packet - s.send - s.network - s.receiver - s.place;
+        clicks->push_back(s);
     }
-    if (delays.empty())
-        return b;
-    std::sort(delays.begin(), delays.end());
-    b.totalMs = delays[delays.size() / 2];
-    b.packetMs = result.networkRate > 0 ? result.frameSize * 1000.0 / result.networkRate : 0;
-    const int32_t targetMs = result.linkStats.values[2];
-    const int32_t blocksPerSecond = std::max(result.linkStats.values[4], 1);
-    const double blockMs = 1000.0 / blocksPerSecond;
-    // The output block the driver plays (10 ms) in whole decoded blocks.
-    const int32_t decodedTarget =
-        std::clamp(int32_t(std::ceil(config.blockFrames * 1000.0 / kRate / blockMs - 1e-9)), 1, 16);
-    b.decodedMs = decodedTarget * blockMs;
-    b.fillMs = std::max(0.0, targetMs - b.decodedMs);
-    // 44.1 kHz to 48 kHz: 17 input frames of look-ahead, half of them ahead of the centre.
-    b.converterMs = result.networkRate != kRate ? 8.5 * 1000.0 / result.networkRate : 0;
-    b.outputMs = config.blockFrames * 1000.0 / kRate;
-    b.lost = result.linkStats.values[StatLostPackets];
-    SendDelays(config, result, &b);
-    if (codec >= CodecOpusLowDelay && codec <= CodecOpusAudio) {
-        // An encoder of the row's application, as the sender opens it.
-        OpusEncoderState* encoder = OpusEncoderOpen(networkRate, bitrate, channels, codec - CodecOpusLowDelay);
-        OpusEncoderReport report{};
-        if (encoder && OpusEncoderGetReport(encoder, &report))
-            b.encoderMs = report.lookahead * 1000.0 / networkRate;
-        OpusEncoderClose(encoder);
-    }
-    return b;
+    if (totals.empty())
+        return -1;
+    std::sort(totals.begin(), totals.end());
+    return totals[totals.size() / 2];
 }
 
-void Report(benchmark::State& state, int32_t codec, int32_t rate, int32_t channels, int32_t bitrate, uint8_t frames)
+void Report(benchmark::State& state, const Case& c)
 {
     const int32_t base = int32_t(state.range(0));
-    Breakdown b;
-    for (auto _ : state)
-        b = Measure(codec, rate, channels, bitrate, frames, base);
-    state.counters["total_ms"] = b.totalMs;
-    state.counters["packet_ms"] = b.packetMs;
-    state.counters["fill_ms"] = b.fillMs;
-    state.counters["decoded_ms"] = b.decodedMs;
-    state.counters["converter_ms"] = b.converterMs;
-    state.counters["output_ms"] = b.outputMs;
-    state.counters["encoder_ms"] = b.encoderMs;
-    state.counters["rest_ms"] =
-        b.totalMs - b.packetMs - b.fillMs - b.decodedMs - b.converterMs - b.encoderMs - b.outputMs;
-    state.counters["goal_ms"] = b.packetMs + base + 10;
-    state.counters["lost"] = b.lost;
-    state.counters["send_ms"] = b.sendMs;
-    state.counters["send_p95_ms"] = b.sendP95Ms;
+    std::vector<Stages> clicks;
+    std::vector<double> medians;
+    double lost = 0, targetMs = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < kRuns; ++run) {
+            double runLost = 0;
+            const double median = MeasureOnce(c, base, &clicks, &runLost, &targetMs);
+            if (median >= 0)
+                medians.push_back(median);
+            lost += runLost;
+        }
+    }
+    if (medians.empty() || clicks.empty()) {
+        state.SkipWithError("no click came through");
+        return;
+    }
+    std::sort(medians.begin(), medians.end());
+    auto mean = [&](double Stages::*stage) {
+        double sum = 0;
+        for (const Stages& s : clicks)
+            sum += s.*stage;
+        return sum / double(clicks.size());
+    };
+    const double goal = c.goalAtBase0 + base;
+    state.counters["total_ms"] = medians[medians.size() / 2];
+    state.counters["total_min_ms"] = medians.front();
+    state.counters["total_max_ms"] = medians.back();
+    state.counters["mean_ms"] = mean(&Stages::total);
+    state.counters["packet_ms"] = mean(&Stages::packet);
+    state.counters["send_ms"] = mean(&Stages::send);
+    state.counters["network_ms"] = mean(&Stages::network);
+    state.counters["receiver_ms"] = mean(&Stages::receiver);
+    state.counters["place_ms"] = mean(&Stages::place);
+    state.counters["rest_ms"] = mean(&Stages::rest);
+    state.counters["target_ms"] = targetMs;
+    state.counters["goal_ms"] = goal;
+    state.counters["lost"] = lost;
+    std::printf("%s base %d ms: total %.1f ms (median of %zu runs; min %.1f, max %.1f), goal %.0f ms: %s; mean %.1f ms "
+                "= packet %.1f + send %.1f + network %.2f + receiver %.1f (fill target %.0f ms) + place %.1f + rest "
+                "%.2f, over %zu clicks\n",
+                c.name, base, medians[medians.size() / 2], medians.size(), medians.front(),
+                medians.back(), goal, medians[medians.size() / 2] <= goal ? "met" : "not met",
+                mean(&Stages::total), mean(&Stages::packet), mean(&Stages::send), mean(&Stages::network),
+                mean(&Stages::receiver), targetMs, mean(&Stages::place), mean(&Stages::rest), clicks.size());
 }
 
 void L16Stereo44k(benchmark::State& state)
 {
-    Report(state, CodecL16, 44100, 2, 1411200, 0);
+    Report(state, Case{"L16 44.1 kHz stereo, 5.8 ms packets", CodecL16, 44100, 2, 1411200, 0, kL16Goal});
 }
 
 void Opus20ms(benchmark::State& state)
 {
-    Report(state, CodecOpusAudio, 48000, 2, 64000, 0);
+    Report(state, Case{"Opus 48 kHz stereo, 20 ms", CodecOpusAudio, 48000, 2, 64000, 0, kOpus20Goal});
 }
 
 } // namespace

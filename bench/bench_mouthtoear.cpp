@@ -1,24 +1,34 @@
 // Mouth-to-ear latency over loopback, the program against a GStreamer L16
-// pipeline, on one private PulseAudio server. A writer feeds a pipe source
-// ("the reporter's microphone") in real time, 10 ms at a time, with a click
-// (5 ms of a 1 kHz cosine at half scale) every 1013 ms, so clicks fall on
-// every phase of the packets and device periods. Two headless host drivers
-// carry it: the reporter (the pipe source in, an L16 link to 127.0.0.1)
-// and the listening studio (its speaker a null sink). Then the same clicks go
-// through
-//   gst-launch-1.0 pulsesrc ! rtpL16pay ! udpsink     (the reporter)
-//   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=J ! rtpL16depay ! pulsesink   (the studio)
+// pipeline set up for speed as its own users would, on one private
+// PulseAudio server. A writer feeds a pipe source ("the reporter's
+// microphone") in real time, 10 ms at a time, with a click (5 ms of a 1 kHz
+// cosine at half scale) every 1013 ms, so clicks fall on every phase of the
+// packets and device periods. Two headless host drivers carry it: the
+// reporter (the pipe source in, an L16 link to 127.0.0.1) and the listening
+// studio (its speaker a null sink). Then the same clicks go through
+//   gst-launch-1.0 pulsesrc ! rtpL16pay ! udpsink sync=false processing-deadline=0   (the reporter)
+//   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=J ! rtpL16depay ! pulsesink processing-deadline=0   (the studio)
 // with the jitter latency J the program's station has as its extra jitter
-// buffer, 48 kHz mono, 512-sample packets as the program sends, and the
+// buffer, 48 kHz mono, 512-sample packets as the program sends, the
 // sound-server buffers of the program's toolkit audio (20 ms capture
-// blocks, a 5120-frame playback buffer).
+// blocks, a 5120-frame playback buffer), and the sinks as a user after low
+// delay sets them: a packet leaves as soon as it is made (sync=false, as the
+// program's do), and no sink holds a buffer back for processing time
+// (processing-deadline=0).
 // A click's latency is the time from its onset in the microphone to its onset
 // on the studio speaker's monitor; both are recorded by this process from the
-// same server with the same fragments, so the recording delay cancels. The
-// median over the clicks after the first two is reported per jitter setting,
-// with the ratio program / GStreamer (below 1: the program is quicker).
+// same server with the same fragments, so the recording delay cancels.
+// Per jitter setting the two sides take turns in rounds, who goes first
+// alternating from round to round, each round a fresh start of that side
+// whose first two clicks are left out; the median over all clicks of a side
+// (at least 30 a setting) is reported, with the ratio program / GStreamer
+// (below 1: the program is quicker), each round's ratio and the load average,
+// and what the sound server holds of each side's streams meanwhile (the
+// studio's playback and the reporter's capture, from `pactl list`), which
+// shows how much of a difference lies in the device buffers.
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // gst-launch-1.0.
+#include "bench/outsideprogram.h"
 #include "hostdriverprocess.h"
 #include "pulseserver.h"
 #include "sourcerecorder.h"
@@ -41,6 +51,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -54,8 +65,11 @@ constexpr int kRate = 48000;
 constexpr int kClickSpacingFrames = kRate * 1013 / 1000;
 constexpr int kLongestLatencyMs = 1000;
 constexpr int kClickFrames = kRate * 5 / 1000;
-constexpr int kClicksMeasured = 12;
+// Clicks a side measures a round, after the ones left out as it starts;
+// rounds a setting.
+constexpr int kClicksPerRound = 15;
 constexpr int kClicksSkipped = 2;
+constexpr int kRounds = 2;
 constexpr double kOnsetLevel = 0.1; // of full scale: the click is at 0.5
 constexpr int kQuietFrames = kRate / 10; // an onset follows 100 ms without a sample at that level
 // The program's L16 packets hold 512 samples; its toolkit audio captures
@@ -130,19 +144,78 @@ std::vector<Clock::time_point> Onsets(const testaudio::SourceRecorder& recorder,
     return onsets;
 }
 
-// The median latency (ms) of the clicks that reach the studio's speaker
-// while `carry` (started here, ended when it goes out of scope) runs; 0 when
-// too few arrived within a minute.
-double MedianLatencyMs(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
-                       const std::function<std::shared_ptr<void>()>& carry)
+// What the sound server holds of each side's streams, sampled while the
+// clicks are measured (ms, Buffer Latency plus the device's own latency, as
+// `pactl list` reports them): the studio's playback into its speaker, and
+// the reporter's capture from the microphone (this process's own
+// recordings left out).
+struct ServerHeld {
+    std::vector<double> playbackMs, captureMs;
+};
+
+// The index of the sink or source named `name` (`kind` "sinks" or "sources").
+std::string DeviceIndex(const testaudio::PulseServer& server, const char* kind, const std::string& name)
+{
+    std::string table;
+    server.pactl(std::string("list short ") + kind, &table);
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string index, device;
+        if (fields >> index >> device && device == name)
+            return index;
+    }
+    return std::string();
+}
+
+// Adds what the server holds of every stream of `kind` ("sink-inputs" or
+// "source-outputs") on device `index`, except this process's.
+void SampleHeld(const testaudio::PulseServer& server, const char* kind, const char* deviceKey, const char* latencyKey,
+                const std::string& index, std::vector<double>* into)
+{
+    std::string text;
+    if (index.empty() || !server.pactl(std::string("list ") + kind, &text))
+        return;
+    const std::string own = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    // One block a stream, each starting at a line without indentation.
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find("\n\n", at);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string block = text.substr(at, end - at);
+        at = end + 2;
+        if (block.find(std::string(deviceKey) + index + "\n") == std::string::npos || block.find(own) != std::string::npos)
+            continue;
+        const long long buffered = benchsupport::FieldAfter(block, "Buffer Latency:");
+        const long long device = benchsupport::FieldAfter(block, latencyKey);
+        into->push_back(double(buffered + device) / 1000.0);
+    }
+}
+
+// The latencies (ms) of the clicks that reach the studio's speaker while
+// `carry` (started here, ended when it goes out of scope) runs, the first
+// kClicksSkipped left out; empty when the carrier did not start, fewer than
+// kClicksPerRound when too few arrived within a minute.
+std::vector<double> LatenciesMs(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
+                                const std::function<std::shared_ptr<void>()>& carry,
+                                const std::function<void()>& sample)
 {
     const size_t microphoneFrom = microphone.Size();
     const size_t speakerFrom = speaker.Size();
     const std::shared_ptr<void> running = carry();
     if (!running)
-        return 0;
-    if (!hosttest::WaitFor([&] { return Onsets(speaker, speakerFrom).size() >= kClicksMeasured; }, 60000))
-        return 0;
+        return {};
+    auto sampled = Clock::now();
+    hosttest::WaitFor(
+        [&] {
+            if (Clock::now() - sampled >= std::chrono::seconds(1)) {
+                sample();
+                sampled = Clock::now();
+            }
+            return Onsets(speaker, speakerFrom).size() >= size_t(kClicksPerRound + kClicksSkipped + 1);
+        },
+        60000);
     const std::vector<Clock::time_point> sent = Onsets(microphone, microphoneFrom);
     const std::vector<Clock::time_point> heard = Onsets(speaker, speakerFrom);
     std::vector<double> latencies;
@@ -152,10 +225,19 @@ double MedianLatencyMs(const testaudio::SourceRecorder& microphone, const testau
             latencies.push_back(std::chrono::duration<double, std::milli>(*after - click).count());
     }
     if (latencies.size() <= size_t(kClicksSkipped))
-        return 0;
+        return {};
     latencies.erase(latencies.begin(), latencies.begin() + kClicksSkipped);
-    std::sort(latencies.begin(), latencies.end());
-    return latencies[latencies.size() / 2];
+    if (latencies.size() > size_t(kClicksPerRound))
+        latencies.resize(size_t(kClicksPerRound));
+    return latencies;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // The two drivers: the studio listens, the reporter connects and transmits.
@@ -202,12 +284,13 @@ std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs)
         "gst-launch-1.0", "-q", "udpsrc", "address=127.0.0.1", "port=" + std::to_string(port), "caps=" + caps, "!",
         "rtpjitterbuffer", "latency=" + std::to_string(jitterMs), "!", "rtpL16depay", "!", "audioconvert", "!",
         "pulsesink", "device=studio_speaker", "buffer-time=" + std::to_string(kPlaybackBufferUs),
-        "latency-time=10000"};
+        "latency-time=10000", "processing-deadline=0"};
     const std::vector<std::string> reporter = {
         "gst-launch-1.0", "-q", "pulsesrc", "device=click_mic", "buffer-time=" + std::to_string(2 * kCaptureBlockUs),
         "latency-time=" + std::to_string(kCaptureBlockUs), "!", "audio/x-raw,rate=48000,channels=1", "!",
         "audioconvert", "!", "rtpL16pay", "min-ptime=" + std::to_string(kPacketNs),
-        "max-ptime=" + std::to_string(kPacketNs), "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(port)};
+        "max-ptime=" + std::to_string(kPacketNs), "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(port),
+        "sync=false", "processing-deadline=0"};
     auto pair = std::make_shared<std::pair<testsupport::ChildProcess, testsupport::ChildProcess>>();
     if (!pair->first.Start(studio, (folder + QStringLiteral("/gst-studio.log")).toStdString()) ||
         !pair->second.Start(reporter, (folder + QStringLiteral("/gst-reporter.log")).toStdString()))
@@ -219,6 +302,11 @@ struct Result {
     int jitterMs;
     double programMs;
     double gstreamerMs;
+    size_t programClicks;
+    size_t gstreamerClicks;
+    std::vector<double> roundRatios;
+    ServerHeld programHeld, gstreamerHeld;
+    std::string load;
 };
 std::vector<Result> results;
 
@@ -251,13 +339,42 @@ void BM_MouthToEar(benchmark::State& state)
         state.SkipWithError("the recordings did not start");
         return;
     }
-    Result result{jitterMs, 0, 0};
+    Result result{jitterMs, 0, 0, 0, 0, {}, {}, {}, benchsupport::LoadAverage()};
+    const std::string studioSpeaker = DeviceIndex(server, "sinks", "studio_speaker");
+    const std::string clickMic = DeviceIndex(server, "sources", "click_mic");
+    std::vector<double> program, gstreamer;
     for (auto _ : state) {
-        result.programMs = MedianLatencyMs(microphone, speaker, [&] { return RunDrivers(folder.path(), jitterMs); });
-        result.gstreamerMs =
-            MedianLatencyMs(microphone, speaker, [&] { return RunGstreamer(folder.path(), jitterMs); });
+        for (int round = 0; round < kRounds; ++round) {
+            // Who goes first alternates from round to round, and from one
+            // setting to the next.
+            const bool programFirst = (round + jitterMs / 20) % 2 == 0;
+            std::vector<double> ours, theirs;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool program = (turn == 0) == programFirst;
+                ServerHeld& held = program ? result.programHeld : result.gstreamerHeld;
+                auto sample = [&] {
+                    SampleHeld(server, "sink-inputs", "Sink: ", "Sink Latency:", studioSpeaker, &held.playbackMs);
+                    SampleHeld(server, "source-outputs", "Source: ", "Source Latency:", clickMic, &held.captureMs);
+                };
+                if (program)
+                    ours = LatenciesMs(
+                        microphone, speaker, [&] { return RunDrivers(folder.path(), jitterMs); }, sample);
+                else
+                    theirs = LatenciesMs(
+                        microphone, speaker, [&] { return RunGstreamer(folder.path(), jitterMs); }, sample);
+            }
+            if (!ours.empty() && !theirs.empty())
+                result.roundRatios.push_back(Median(ours) / Median(theirs));
+            program.insert(program.end(), ours.begin(), ours.end());
+            gstreamer.insert(gstreamer.end(), theirs.begin(), theirs.end());
+        }
+        result.programMs = Median(program);
         state.SetIterationTime(result.programMs / 1000.0);
     }
+    result.gstreamerMs = Median(gstreamer);
+    result.programClicks = program.size();
+    result.gstreamerClicks = gstreamer.size();
+    result.load += " before, " + benchsupport::LoadAverage() + " after";
     if (result.programMs <= 0 || result.gstreamerMs <= 0) {
         state.SkipWithError("too few clicks arrived");
         return;
@@ -265,6 +382,8 @@ void BM_MouthToEar(benchmark::State& state)
     state.counters["program_ms"] = result.programMs;
     state.counters["gstreamer_ms"] = result.gstreamerMs;
     state.counters["ratio"] = result.programMs / result.gstreamerMs;
+    state.counters["program_clicks"] = double(result.programClicks);
+    state.counters["gstreamer_clicks"] = double(result.gstreamerClicks);
     results.push_back(result);
 }
 BENCHMARK(BM_MouthToEar)->Arg(20)->Arg(60)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -279,8 +398,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const Result& r : results)
-        printf("mouth to ear, jitter %d ms: program %.1f ms, GStreamer L16 %.1f ms, ratio %.2f\n", r.jitterMs,
-               r.programMs, r.gstreamerMs, r.programMs / r.gstreamerMs);
+    for (const Result& r : results) {
+        printf("mouth to ear, jitter %d ms: program %.1f ms (median of %zu clicks), GStreamer L16 (sync=false, "
+               "processing-deadline=0) %.1f ms (median of %zu clicks), ratio %.2f; rounds:",
+               r.jitterMs, r.programMs, r.programClicks, r.gstreamerMs, r.gstreamerClicks, r.programMs / r.gstreamerMs);
+        for (double ratio : r.roundRatios)
+            printf(" %.2f", ratio);
+        printf("; load average %s\n", r.load.c_str());
+        printf("  held by the sound server (median of samples): the studio's playback, program %.1f ms, GStreamer "
+               "%.1f ms; the reporter's capture, program %.1f ms, GStreamer %.1f ms\n",
+               Median(r.programHeld.playbackMs), Median(r.gstreamerHeld.playbackMs), Median(r.programHeld.captureMs),
+               Median(r.gstreamerHeld.captureMs));
+    }
     return 0;
 }

@@ -1,15 +1,23 @@
 // Throughput of the AFT dialog's 16 KiB chunks and the DIRA dialog's 1 MiB
 // chunks to the upload tests' own service on loopback (HTTPS,
 // uploadservice.py, which reassembles every file), against curl posting the
-// same chunks with the same headers over one kept-alive connection. The
-// dialogs are timed from their transfer file being made to "Ready !" (the
-// chunks and the registration or finishing request); curl's run holds the
-// chunks alone. Counters: both rates in MB/s and their ratio (ours / curl;
-// the target is 0.8 or more). ZUVO_BENCH_SERVICE_MB sets another size (8 MB).
+// same chunks with the same headers over one kept-alive connection, both
+// warm: the connection is open and its TLS handshake done before the clock
+// starts. Ours: after one untimed send (which opens the dialog's chunk
+// connection and keeps it), each send is timed from the dialog starting its
+// chunks to its last chunk's answer (the render before, and the
+// registration or finishing request after, are left out on both sides).
+// curl: one process whose first request (not counted) opens the connection,
+// then the chunks; its time is the sum of what curl counts for each chunk's
+// request (time_total). The two take turns, who goes first alternating. Counters: both
+// rates in MB/s (medians), the median of the turns' ratios (ours / curl in
+// rate; the target is 0.8 or more) with its min and max.
+// ZUVO_BENCH_SERVICE_MB sets another size (8 MB).
 // Qt 5's HTTP client leaves Nagle's algorithm on and writes a request's
 // headers and body apart, so a body shorter than a segment waits for the
-// peer's delayed acknowledgement: the AFT chunks go through the upload
+// peer's delayed acknowledgement: the chunks go through the upload
 // library's own chunk client for that reason, and this shows what it gains.
+#include "bench/outsideprogram.h"
 #include "servicefixture.h"
 #include "tests/support/runprogram.h"
 #include "upload/uploadaft.h"
@@ -24,7 +32,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -35,39 +48,58 @@ qint64 Bytes()
     return qint64((mb > 0 ? mb : 8.0) * 1e6);
 }
 
-// Sends through dialog (logged in), timing from the transfer file to "Ready !".
-template <typename Dialog>
-double DialogSeconds(Dialog& dialog, qint64 bytes)
+double Median(std::vector<double> values)
 {
-    QElapsedTimer clock;
-    dialog.SetAfterRender([&](const QString& path) {
-        servicetest::Reshape(path, bytes);
-        clock.start();
-    });
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Sends through dialog (logged in), timing its chunks: from the dialog
+// starting them to the status after the last one (ours: -1 on failure).
+template <typename Dialog>
+double DialogChunkSeconds(Dialog& dialog, qint64 bytes)
+{
+    dialog.SetAfterRender([&](const QString& path) { servicetest::Reshape(path, bytes); });
     QLabel* status = dialog.template findChild<QLabel*>("status");
+    QElapsedTimer clock;
+    double seconds = -1;
     QTest::mouseClick(dialog.template findChild<QPushButton*>("Send"), Qt::LeftButton);
     // A real event loop: replies are handled as they arrive, as in the
-    // program (a polling wait would add its own sleep to every chunk).
+    // program (a polling wait would add its own sleep to every chunk). The
+    // dialog lets events run as it starts its chunks, after its pause.
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (status->text() == "Ready !" || status->text().startsWith("Error"))
+        if (!clock.isValid() && dialog.state() == Dialog::Uploading)
+            clock.start();
+        const QString text = status->text();
+        if (clock.isValid() && seconds < 0 &&
+            (text == "Registering upload" || text == "Finishing upload..." || text == "Ready !"))
+            seconds = clock.elapsed() / 1000.0;
+        if (text == "Ready !" || text.startsWith("Error"))
             loop.quit();
     });
     check.start(1);
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     loop.exec();
-    return status->text() == "Ready !" ? clock.elapsed() / 1000.0 : -1;
+    return status->text() == "Ready !" ? seconds : -1;
 }
 
-// curl posting every chunk of content to url with headers(index, count).
-double CurlSeconds(const servicetest::UploadService& service, const QString& folder, const QByteArray& content,
-                   qint64 chunk, const QString& url, const std::function<QByteArrayList(int, int)>& headers)
+
+// curl posting every chunk of content to url with headers(index, count) over
+// a connection its first request opened: the sum of what curl counts for
+// each chunk's request (time_total), -1 on failure.
+double CurlChunkSeconds(const servicetest::UploadService& service, const QString& folder, const QByteArray& content,
+                        qint64 chunk, const QString& url, const std::function<QByteArrayList(int, int)>& headers)
 {
     const int count = int((content.size() + chunk - 1) / chunk);
     QFile config(folder + "/curl.config");
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return -1;
+    // The opening request: its answer does not matter, and its time is not counted.
+    config.write("url = \"" + url.toUtf8() + "\"\n");
+    config.write("cacert = \"" + QFile::encodeName(service.Ca()) + "\"\n");
+    config.write("output = \"/dev/null\"\nsilent\n");
     for (int i = 0; i < count; ++i) {
         const QString part = folder + QStringLiteral("/chunk%1").arg(i);
         QFile file(part);
@@ -75,21 +107,24 @@ double CurlSeconds(const servicetest::UploadService& service, const QString& fol
             return -1;
         file.write(content.mid(int(i * chunk), int(chunk)));
         file.close();
-        if (i > 0)
-            config.write("next\n");
+        config.write("next\n");
         config.write("url = \"" + url.toUtf8() + "\"\n");
         config.write("cacert = \"" + QFile::encodeName(service.Ca()) + "\"\n");
         config.write("header = \"Content-Type: application/octet-stream\"\nheader = \"Expect:\"\n");
         for (const QByteArray& header : headers(i, count))
             config.write("header = \"" + header + "\"\n");
-        config.write("data-binary = \"@" + QFile::encodeName(part) + "\"\noutput = \"/dev/null\"\nfail\nsilent\nshow-error\n");
+        config.write("data-binary = \"@" + QFile::encodeName(part) +
+                     "\"\noutput = \"/dev/null\"\nfail\nsilent\nshow-error\nwrite-out = \"%{time_total}\\n\"\n");
     }
     config.close();
-    QElapsedTimer clock;
-    clock.start();
     const testsupport::ProgramOutput curl =
         testsupport::RunProgram({"curl", "-K", QFile::encodeName(config.fileName()).toStdString()});
-    return curl.status == 0 ? clock.elapsed() / 1000.0 : -1;
+    double seconds = 0;
+    int counted = 0;
+    std::istringstream lines(curl.out);
+    for (double each = 0; lines >> each; ++counted)
+        seconds += each;
+    return curl.status == 0 && counted == count ? seconds : -1;
 }
 
 struct Setup {
@@ -121,14 +156,58 @@ struct Setup {
     ~Setup() { service.Stop(); }
 };
 
-void Report(benchmark::State& state, double ours, double curl, qint64 bytes)
+void Report(benchmark::State& state, const char* what, const std::vector<double>& ours,
+            const std::vector<double>& curl, double mb)
 {
-    const double mb = double(bytes) / 1e6 * double(state.iterations());
-    if (ours > 0 && curl > 0) {
-        state.counters["ours_MBps"] = mb / ours;
-        state.counters["curl_MBps"] = mb / curl;
-        state.counters["ratio"] = curl / ours;
+    std::vector<double> ourRates, curlRates, ratios;
+    for (size_t i = 0; i < ours.size() && i < curl.size(); ++i) {
+        ourRates.push_back(mb / ours[i]);
+        curlRates.push_back(mb / curl[i]);
+        ratios.push_back(curl[i] / ours[i]);
     }
+    if (ratios.empty())
+        return;
+    state.counters["ours_MBps"] = Median(ourRates);
+    state.counters["curl_MBps"] = Median(curlRates);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    std::printf("%s chunks of %.0f MB, both on a warm connection: ours %.1f MB/s, curl %.1f MB/s (medians of %zu "
+                "turns), ratio ours / curl %.2f; turns:",
+                what, mb, Median(ourRates), Median(curlRates), ratios.size(), Median(ratios));
+    for (size_t i = 0; i < ratios.size(); ++i)
+        std::printf(" %.2f (%s first)", ratios[i], i % 2 == 0 ? "ours" : "curl");
+    std::printf("; load average %s\n", benchsupport::LoadAverage().c_str());
+}
+
+// Turns of ours and curl's, who goes first alternating, after one untimed
+// send of ours (which opens its chunk connection).
+template <typename Dialog>
+void Turns(benchmark::State& state, const char* what, Dialog& dialog, const Setup& setup,
+           const std::function<double()>& curl)
+{
+    if (DialogChunkSeconds(dialog, setup.content.size()) < 0) {
+        state.SkipWithError("the opening send failed");
+        return;
+    }
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        const bool oursFirst = ours.size() % 2 == 0;
+        double seconds = -1, curlSeconds = -1;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == oursFirst)
+                seconds = DialogChunkSeconds(dialog, setup.content.size());
+            else
+                curlSeconds = curl();
+        }
+        if (seconds <= 0 || curlSeconds <= 0) {
+            state.SkipWithError("a transfer failed");
+            return;
+        }
+        ours.push_back(seconds);
+        theirs.push_back(curlSeconds);
+    }
+    Report(state, what, ours, theirs, double(setup.content.size()) / 1e6);
 }
 
 void BM_AftChunks(benchmark::State& state)
@@ -147,24 +226,15 @@ void BM_AftChunks(benchmark::State& state)
         state.SkipWithError("no login");
         return;
     }
-    double ours = 0, curl = 0;
     const QString url = setup.service.Address("aft").prepend("https://") + "Upload/acct-1/tx-curl";
-    for (auto _ : state) {
-        const double seconds = DialogSeconds(dialog, setup.content.size());
-        const double theirs = CurlSeconds(setup.service, setup.stores.Folder("transfer"), setup.content, kAftChunkBytes,
-                                          url, [](int i, int) {
-                                              return QByteArrayList{"mbFilename: take.wav",
-                                                                    "mbOffset: " + QByteArray::number(i * kAftChunkBytes),
-                                                                    QByteArray("mbMode: ") + (i == 0 ? "0" : "1")};
-                                          });
-        if (seconds < 0 || theirs < 0) {
-            state.SkipWithError("a transfer failed");
-            return;
-        }
-        ours += seconds;
-        curl += theirs;
-    }
-    Report(state, ours, curl, setup.content.size());
+    Turns(state, "AFT", dialog, setup, [&] {
+        return CurlChunkSeconds(setup.service, setup.stores.Folder("transfer"), setup.content, kAftChunkBytes, url,
+                                [](int i, int) {
+                                    return QByteArrayList{"mbFilename: take.wav",
+                                                          "mbOffset: " + QByteArray::number(i * kAftChunkBytes),
+                                                          QByteArray("mbMode: ") + (i == 0 ? "0" : "1")};
+                                });
+    });
 }
 
 void BM_DiraChunks(benchmark::State& state)
@@ -185,29 +255,20 @@ void BM_DiraChunks(benchmark::State& state)
     }
     const QByteArray authorization = "Authorization: " + BasicAuthorization(servicetest::kUser, servicetest::kPassword);
     const QString url = setup.service.Address("dira").prepend("https://") + "boxes/box-curl/files/file-curl";
-    double ours = 0, curl = 0;
-    for (auto _ : state) {
-        const double seconds = DialogSeconds(dialog, setup.content.size());
-        const double theirs = CurlSeconds(setup.service, setup.stores.Folder("transfer"), setup.content,
-                                          kDiraChunkBytes, url, [&](int i, int count) {
-                                              QByteArrayList headers{authorization};
-                                              if (count > 1)
-                                                  headers << "Content-Range: " + QByteArray::number(i) + "/" +
-                                                                 QByteArray::number(count);
-                                              return headers;
-                                          });
-        if (seconds < 0 || theirs < 0) {
-            state.SkipWithError("a transfer failed");
-            return;
-        }
-        ours += seconds;
-        curl += theirs;
-    }
-    Report(state, ours, curl, setup.content.size());
+    Turns(state, "DIRA", dialog, setup, [&] {
+        return CurlChunkSeconds(setup.service, setup.stores.Folder("transfer"), setup.content, kDiraChunkBytes, url,
+                                [&](int i, int count) {
+                                    QByteArrayList headers{authorization};
+                                    if (count > 1)
+                                        headers << "Content-Range: " + QByteArray::number(i) + "/" +
+                                                       QByteArray::number(count);
+                                    return headers;
+                                });
+    });
 }
 
-BENCHMARK(BM_AftChunks)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DiraChunks)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_AftChunks)->Unit(benchmark::kSecond)->Iterations(6)->UseRealTime();
+BENCHMARK(BM_DiraChunks)->Unit(benchmark::kSecond)->Iterations(6)->UseRealTime();
 
 } // namespace
 

@@ -165,10 +165,11 @@ if(TARGET bench_videoplayback)
 endif()
 
 # bench_idle starts the built program on its own virtual X display (the tests'
-# xdisplay.sh) and reads its CPU time and wake-ups from outside.
+# xdisplay.sh), with a private PulseAudio server of the audio tests and
+# without one, and reads its CPU time and wake-ups thread by thread from outside.
 if(TARGET bench_idle)
-  if(TARGET zuvolive AND TARGET test_support)
-    target_link_libraries(bench_idle PRIVATE test_support)
+  if(TARGET zuvolive AND TARGET test_support AND TARGET test_pulse_server)
+    target_link_libraries(bench_idle PRIVATE test_support test_pulse_server)
     target_compile_definitions(bench_idle PRIVATE ZUVO_PROGRAM="$<TARGET_FILE:zuvolive>"
       ZUVO_XDISPLAY_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/xdisplay.sh")
     add_dependencies(bench_idle zuvolive)
@@ -178,11 +179,11 @@ if(TARGET bench_idle)
 endif()
 
 # bench_callcpu holds the program in a live Opus call with a host driver on a
-# private PulseAudio server and reads its CPU from outside, beside bare libopus.
+# private PulseAudio server and reads its CPU and wake-ups from outside, beside
+# one GStreamer process doing the same whole call on that server.
 if(TARGET bench_callcpu)
-  pkg_check_modules(CALLCPU_OPUS IMPORTED_TARGET opus)
-  if(TARGET zuvolive AND TARGET zuvo_hostdriver AND TARGET test_support AND CALLCPU_OPUS_FOUND)
-    target_link_libraries(bench_callcpu PRIVATE test_support PkgConfig::CALLCPU_OPUS)
+  if(TARGET zuvolive AND TARGET zuvo_hostdriver AND TARGET test_support)
+    target_link_libraries(bench_callcpu PRIVATE test_support)
     target_compile_definitions(bench_callcpu PRIVATE ZUVO_PROGRAM="$<TARGET_FILE:zuvolive>"
       ZUVO_HOST_DRIVER="$<TARGET_FILE:zuvo_hostdriver>"
       ZUVO_XDISPLAY_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/xdisplay.sh")

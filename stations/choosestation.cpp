@@ -119,7 +119,6 @@ choosestation::choosestation(QSettings& settings, QWidget* parent)
     sortSwitch = settingsStore.value(QLatin1String(kSortKey), 0).toInt();
     ui->Sort->setChecked(sortSwitch != 0);
     FillStationList(false);
-    StartNetwork();
 }
 
 choosestation::~choosestation()

@@ -199,7 +199,10 @@ private:
     void ApplySortSettings();
 
     // Downloads and discovery (choosestation_download.cpp).
-    void StartNetwork();
+    // The network manager, made for a request and let go once none runs.
+    QNetworkAccessManager* Network();
+    void ReleaseNetworkWhenIdle();
+    void HandleReply(QNetworkReply* reply);
     // Gives up the replies still running, without a word.
     void StopNetwork();
     QNetworkReply* Get(const QUrl& url, const QByteArray& authorization);
@@ -232,7 +235,7 @@ private:
     // One download or discovery at a time: 1 while it runs, 0 when a
     // download reply was handled, -1 when refused, failed or ended.
     int downloadState_ = -1;
-    QNetworkAccessManager* network_ = nullptr;
+    QNetworkAccessManager* network_ = nullptr; // while a request runs (Network())
     QString lastAddress_; // the last download's address, also discovery's base
     QNetworkReply* downloadReply_ = nullptr;
     QNetworkReply* filtersReply_ = nullptr;

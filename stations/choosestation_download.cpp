@@ -79,22 +79,39 @@ bool IsWebScheme(const QUrl& url)
 
 // ---- the network manager and its replies ----
 
-void choosestation::StartNetwork()
+// The manager lives only while a request runs: while one lives, the
+// toolkit's bearer thread polls the network interfaces every ten seconds,
+// which would wake an idle program for nothing.
+QNetworkAccessManager* choosestation::Network()
 {
-    network_ = new QNetworkAccessManager(this);
-    ApplySystemProxy(network_);
-    connect(network_, &QNetworkAccessManager::finished, this, &choosestation::replyFinished);
-    connect(network_, &QNetworkAccessManager::sslErrors, this, &choosestation::sslErrors);
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+        ApplySystemProxy(network_);
+        connect(network_, &QNetworkAccessManager::finished, this, &choosestation::replyFinished);
+        connect(network_, &QNetworkAccessManager::sslErrors, this, &choosestation::sslErrors);
+    }
+    return network_;
+}
+
+void choosestation::ReleaseNetworkWhenIdle()
+{
+    if (!network_ || downloadReply_ || filtersReply_ || optionReply_)
+        return;
+    // Called from its own signal: it goes, with the replies it still holds,
+    // once that has returned.
+    network_->disconnect(this);
+    network_->deleteLater();
+    network_ = nullptr;
 }
 
 void choosestation::StopNetwork()
 {
-    if (!network_)
-        return;
-    network_->disconnect(this);
-    for (QNetworkReply* reply : {downloadReply_, filtersReply_, optionReply_})
-        if (reply)
-            reply->abort();
+    if (network_) {
+        network_->disconnect(this);
+        for (QNetworkReply* reply : {downloadReply_, filtersReply_, optionReply_})
+            if (reply)
+                reply->abort();
+    }
     downloadReply_ = filtersReply_ = optionReply_ = nullptr;
     if (wait_)
         wait_->quit();
@@ -143,7 +160,7 @@ QNetworkReply* choosestation::Get(const QUrl& url, const QByteArray& authorizati
     if (!authorization.isEmpty())
         request.setRawHeader("Authorization", authorization);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = network_->get(request);
+    QNetworkReply* reply = Network()->get(request);
     Watch(reply);
     return reply;
 }
@@ -155,7 +172,7 @@ QNetworkReply* choosestation::Post(const QUrl& url, const QByteArray& body)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kDiscoveryFormType));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = network_->post(request, body);
+    QNetworkReply* reply = Network()->post(request, body);
     Watch(reply);
     return reply;
 }
@@ -301,6 +318,12 @@ int choosestation::StoreReceivedPhonebook(const QByteArray& bytes, const QString
 }
 
 void choosestation::replyFinished(QNetworkReply* reply)
+{
+    HandleReply(reply);
+    ReleaseNetworkWhenIdle();
+}
+
+void choosestation::HandleReply(QNetworkReply* reply)
 {
     if (!reply)
         return;

@@ -68,10 +68,6 @@ swupdate::swupdate(QWidget* parent, QSettings& settings, bool check)
     : QDialog(parent), ui(new Ui::swupdate), settingsStore(settings)
 {
     ui->setupUi(this);
-    manager = new QNetworkAccessManager(this);
-    ApplySystemProxy(manager);
-    connect(manager, &QNetworkAccessManager::finished, this, &swupdate::replyFinished);
-    connect(manager, &QNetworkAccessManager::sslErrors, this, &swupdate::sslErrors);
 
     // What the last check brought; a first start counts as checked today.
     QDate last = settingsStore.value(QLatin1String(kLastKey)).toDate();
@@ -106,7 +102,8 @@ swupdate::swupdate(QWidget* parent, QSettings& settings, bool check)
 swupdate::~swupdate()
 {
     // A request still in progress ends here without reaching replyFinished.
-    disconnect(manager, nullptr, this, nullptr);
+    if (manager)
+        disconnect(manager, nullptr, this, nullptr);
     if (request) {
         request->abort();
         delete request;
@@ -149,6 +146,15 @@ void swupdate::CheckForUpdates()
         old->abort();
     }
 
+    // The manager lives only while a check runs: while one lives, the
+    // toolkit's bearer thread polls the network interfaces every ten
+    // seconds, which would wake an idle program for nothing.
+    if (!manager) {
+        manager = new QNetworkAccessManager(this);
+        ApplySystemProxy(manager);
+        connect(manager, &QNetworkAccessManager::finished, this, &swupdate::replyFinished);
+        connect(manager, &QNetworkAccessManager::sslErrors, this, &swupdate::sslErrors);
+    }
     QNetworkRequest get(VersionsUrl());
     get.setRawHeader("User-Agent", UserAgent);
     request = manager->get(get);
@@ -187,6 +193,11 @@ void swupdate::replyFinished(QNetworkReply* reply)
     if (reply != request)
         return;
     request = nullptr;
+    // Called from the manager's own signal: it goes once that has returned
+    // (the reply, its child, is read before then).
+    disconnect(manager, nullptr, this, nullptr);
+    manager->deleteLater();
+    manager = nullptr;
 
     // The whole answer may have arrived before its size was seen.
     if (reply->property(kTooLargeProperty).toBool() || reply->bytesAvailable() > kMaxReplyBytes) {

@@ -86,6 +86,7 @@ private:
     // file: addresses and the program's own links.
     QUrl DownloadUrl() const;
 
+    // Made for a check and let go once its reply is read (null between checks).
     QNetworkAccessManager* manager = nullptr;
     QString latest;
     QString download;

@@ -155,9 +155,15 @@ private:
     std::vector<std::shared_ptr<Endpoint>> endpoints_;
 };
 
+// The name of the thread that calls a NotificationClient (as ps and
+// /proc/<pid>/task/*/comm show it).
+constexpr const char kNoticeThreadName[] = "zuvo-devnotice";
+
 class NotificationClient {
 public:
     virtual ~NotificationClient() = default;
+    // Called on the notification thread (kNoticeThreadName), which sleeps
+    // until a notice comes.
     // A new endpoint is Active, a removed one Unplugged; a port losing or
     // regaining its plug gives Unplugged or Active.
     virtual void onDeviceStateChanged(const std::string& id, uint32_t newState) = 0;

@@ -59,7 +59,15 @@ Event::Wait Event::wait(int timeoutMs, Event* stop)
     if (fd_ < 0)
         return Wait::Failed;
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const bool forever = timeoutMs < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    // What is left of the wait, as poll takes it (-1: no deadline).
+    auto remainingMs = [&]() -> int {
+        if (forever)
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return left > 0 ? static_cast<int>(left) : 0;
+    };
     for (;;) {
         pollfd fds[2 + kMaxDeviceDescriptors];
         int n = 0;
@@ -75,8 +83,7 @@ Event::Wait Event::wait(int timeoutMs, Event* stop)
                 return Wait::Failed;
             n += deviceCount;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const int r = poll(fds, static_cast<nfds_t>(n), left > 0 ? static_cast<int>(left) : 0);
+        const int r = poll(fds, static_cast<nfds_t>(n), remainingMs());
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -90,13 +97,13 @@ Event::Wait Event::wait(int timeoutMs, Event* stop)
         }
         if (deviceCount > 0 && source_->ready(fds + deviceIndex, deviceCount))
             return Wait::Signalled;
-        if (r == 0 || Clock::now() >= deadline)
+        if (r == 0 || (!forever && Clock::now() >= deadline))
             return Wait::TimedOut;
         // A device descriptor woke without the device being ready: only the
         // event and the stop event are watched until the device can be.
         if (deviceCount > 0) {
-            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            const int pause = static_cast<int>(std::min<long long>(source_->retryAfterMs(), rest > 0 ? rest : 0));
+            const int rest = remainingMs();
+            const int pause = rest < 0 ? source_->retryAfterMs() : std::min(source_->retryAfterMs(), rest);
             const int q = poll(fds, static_cast<nfds_t>(deviceIndex), pause);
             if (q > 0 && stopIndex >= 0 && (fds[stopIndex].revents & POLLIN))
                 return Wait::Stopped;

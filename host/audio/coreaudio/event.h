@@ -45,9 +45,13 @@ public:
     }
 
     enum class Wait { Signalled, Stopped, TimedOut, Failed };
-    // Waits up to timeoutMs for this event (or its attached device); `stop`,
-    // when given and set, ends the wait at once and is left set. The event is
-    // reset when the wait returns Signalled.
+    // A timeout for a thread that has nothing to do until it is signalled or
+    // stopped: no timer wakes it meanwhile.
+    static constexpr int kNoTimeout = -1;
+    // Waits up to timeoutMs (kNoTimeout: for as long as it takes) for this
+    // event (or its attached device); `stop`, when given and set, ends the
+    // wait at once and is left set. The event is reset when the wait returns
+    // Signalled.
     Wait wait(int timeoutMs, Event* stop);
     // Whether the event is set, without consuming it.
     bool isSet() const;

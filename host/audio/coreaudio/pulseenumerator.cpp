@@ -7,6 +7,7 @@
 #include "host/audio/coreaudio/spscring.h"
 
 #include <atomic>
+#include <pthread.h>
 #include <thread>
 
 namespace coreaudio {
@@ -47,9 +48,6 @@ struct Notice {
     uint32_t state = 0;
 };
 constexpr size_t kNoticeRingSize = 64;
-// How long the notification thread sleeps between looks at its stop event
-// when nothing arrives; the stop event ends the wait at once anyway.
-constexpr int kNoticeWaitMs = 1000;
 
 class PulseEnumerator : public DeviceEnumerator {
 public:
@@ -147,13 +145,19 @@ public:
     }
 
 private:
+    // The notification thread sleeps until a notice or the stop comes: with
+    // the program idle and the devices unchanged, nothing wakes it. A notice
+    // written after the ring was read sets the event, so the wait returns at
+    // once and the loop reads it.
     void deliverNotices()
     {
+        pthread_setname_np(pthread_self(), kNoticeThreadName);
         for (;;) {
             Notice n;
             while (notices_.read(&n, 1) == 1)
                 client_->onDeviceStateChanged(n.id, n.state);
-            if (noticeEvent_.wait(kNoticeWaitMs, &stopEvent_) == Event::Wait::Stopped)
+            const Event::Wait woke = noticeEvent_.wait(Event::kNoTimeout, &stopEvent_);
+            if (woke == Event::Wait::Stopped || woke == Event::Wait::Failed)
                 return;
         }
     }

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
@@ -469,6 +470,32 @@ TEST_F(PhonebookDownload, FailuresSayWhyAndLoadNothing)
     EXPECT_EQ(list->PhonebookCount(), 2);
     const QStringList files = QDir(data.path() + "/Phonebooks").entryList(QDir::Files);
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()), QSet<QString>({"local.csv", "URI.csv"}));
+}
+
+// The list holds a network manager only while a request runs: while one
+// lives, the toolkit polls the network interfaces every ten seconds and
+// wakes an idle program. Whether the request loads, fails or is redirected,
+// none is left once it has ended, and the next request makes a new one.
+TEST_F(PhonebookDownload, NoNetworkManagerStaysWhileNothingIsAsked)
+{
+    auto managers = [&] { return list->findChildren<QNetworkAccessManager*>().size(); };
+    EXPECT_EQ(managers(), 0) << "none before the first request";
+    struct Case {
+        QString address;
+        bool loads;
+    } cases[] = {
+        {Https("/files/list.csv"), true},
+        {Http("/files/missing.csv"), false},
+        {Http("/redirect/1/list.csv"), true},
+        {Https("/files/team.txt"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        boxes.clear();
+        EXPECT_EQ(list->DownloadPhonebook(c.address), !c.loads);
+        EXPECT_EQ(boxes.isEmpty(), c.loads) << boxes.join("\n").toStdString();
+        EXPECT_TRUE(WaitFor([&] { return managers() == 0; })) << "the manager went with the request";
+    }
 }
 
 TEST_F(PhonebookDownload, AnUpdateReplacesAPhonebookOnlyWithStations)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QSettings>
@@ -226,6 +227,36 @@ TEST_F(UpdateServer, StartChecksWhenTheLastCheckIsTwoDaysOld)
         EXPECT_EQ(request["path"].toString(), kVersionsPath);
         EXPECT_EQ(request["headers"].toObject()["User-Agent"].toString(), kTestUserAgent);
     }
+}
+
+// The dialog holds a network manager only while a check runs: while one
+// lives, the toolkit polls the network interfaces every ten seconds and
+// wakes an idle program. Whether the check reads a file, meets a server
+// error or an untrusted certificate, none is left once it has ended.
+TEST_F(UpdateServer, NoNetworkManagerStaysBetweenChecks)
+{
+    trusted->Publish(VersionDocument("4.2.2"));
+    swupdate dialog(nullptr, *store, false);
+    auto managers = [&] { return dialog.findChildren<QNetworkAccessManager*>().size(); };
+    EXPECT_EQ(managers(), 0) << "none before the first check";
+    const struct {
+        const VersionServer* server;
+        int status;
+        const char* what;
+    } cases[] = {
+        {trusted, 200, "read"},
+        {trusted, 500, "server error"},
+        {stranger, 200, "untrusted certificate"},
+        {trusted, 200, "read again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->setValue("Update check/server", c.server->Address());
+        trusted->AnswerWith(c.status);
+        CheckNow(dialog);
+        EXPECT_TRUE(WaitFor([&] { return managers() == 0; })) << "the manager went with the check";
+    }
+    EXPECT_EQ(trusted->Requests().size(), 3);
 }
 
 // History entries for 4.2.0, 4.2.1, 4.2.2 and 4.3.0 keep the two newer than

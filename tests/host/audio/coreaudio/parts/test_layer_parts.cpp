@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace coreaudio;
 
@@ -147,6 +151,45 @@ TEST(CaptureEvent, WaitEndsBySignalStopOrTimeout)
     std::thread t([&] { stopper.set(); });
     EXPECT_EQ(idle.wait(60000, &stopper), Event::Wait::Stopped);
     t.join();
+}
+
+namespace {
+// Whether thread `tid` of this process sleeps (state S: blocked in a wait).
+bool Sleeping(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+} // namespace
+
+// A wait without a deadline lasts until its event or its stop comes, however
+// long that is: the other thread sets one only once the waiter sleeps in the
+// wait (a wait that ended at once, as on a deadline already past, never
+// sleeps there, and the setter then gives up when the wait has returned).
+TEST(CaptureEvent, WaitWithoutDeadlineSleepsUntilSignalledOrStopped)
+{
+    struct Case {
+        bool stop;
+        Event::Wait expected;
+    } cases[] = {{false, Event::Wait::Signalled}, {true, Event::Wait::Stopped}};
+    for (const Case& c : cases) {
+        Event event, stop;
+        ASSERT_TRUE(event.valid() && stop.valid());
+        const pid_t waiter = gettid();
+        std::atomic<bool> returned{false};
+        std::thread setter([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!returned.load() && !Sleeping(waiter) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (c.stop ? stop : event).set();
+        });
+        const Event::Wait woke = event.wait(Event::kNoTimeout, &stop);
+        returned.store(true);
+        setter.join();
+        EXPECT_EQ(woke, c.expected) << (c.stop ? "stopped" : "signalled");
+    }
 }
 
 TEST(Rings, ElementsCrossInOrderAndTheRingFills)

@@ -17,7 +17,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
+#include <sstream>
+#include <sys/syscall.h>
 #include <thread>
 #include <vector>
 
@@ -468,6 +474,83 @@ TEST_F(PulseLayer, ServerEventsReachTheNotificationClient)
             EXPECT_EQ(s.first.find(".monitor"), std::string::npos) << "monitors are not reported";
     }
     EXPECT_EQ(enumerator_->unregisterEndpointNotificationCallback(&recorder), Status::Ok);
+}
+
+namespace {
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The thread ids of this process whose name is `name`.
+std::vector<pid_t> ThreadsNamed(const std::string& name)
+{
+    std::vector<pid_t> found;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return found;
+    while (dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.' && ReadText(std::string("/proc/self/task/") + entry->d_name + "/comm") == name + "\n")
+            found.push_back(pid_t(std::atoi(entry->d_name)));
+    closedir(tasks);
+    return found;
+}
+
+// Whether thread `tid` is blocked in poll or ppoll with no timeout: no timer
+// will wake it (/proc/<pid>/task/<tid>/syscall names the call and its
+// arguments while the thread is in one).
+bool WaitsWithoutTimer(pid_t tid)
+{
+    std::istringstream call(ReadText("/proc/self/task/" + std::to_string(tid) + "/syscall"));
+    long number = -1;
+    std::string fds, count, timeout;
+    if (!(call >> number >> fds >> count >> timeout))
+        return false; // "running", or gone
+    const unsigned long long value = std::stoull(timeout, nullptr, 16);
+#ifdef SYS_poll
+    if (number == SYS_poll)
+        return int32_t(uint32_t(value)) < 0;
+#endif
+    return number == SYS_ppoll && value == 0;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+} // namespace
+
+// The notification thread sleeps with no timer while nothing changes (an
+// idle program wakes for nothing), still hands a change over as it comes,
+// and ends when the client is unregistered.
+TEST_F(PulseLayer, TheNotificationThreadSleepsUntilAChangeComes)
+{
+    Recorder recorder;
+    ASSERT_EQ(enumerator_->registerEndpointNotificationCallback(&recorder), Status::Ok);
+    std::vector<pid_t> thread;
+    ASSERT_TRUE(WaitUntil([&] { return (thread = ThreadsNamed(kNoticeThreadName)).size() == 1; }))
+        << "one thread named " << kNoticeThreadName;
+    EXPECT_TRUE(WaitUntil([&] { return WaitsWithoutTimer(thread[0]); })) << "asleep with no timer before a change";
+
+    std::string module;
+    ASSERT_TRUE(server_.pactl("load-module module-null-sink sink_name=dock "
+                              "sink_properties=device.description=Dock",
+                              &module));
+    EXPECT_TRUE(recorder.waitFor("render:dock", DeviceState::Active));
+    EXPECT_TRUE(WaitUntil([&] { return WaitsWithoutTimer(thread[0]); })) << "asleep with no timer after a change";
+    ASSERT_TRUE(server_.pactl("unload-module " + module.substr(0, module.find('\n'))));
+    EXPECT_TRUE(recorder.waitFor("render:dock", DeviceState::Unplugged));
+
+    EXPECT_EQ(enumerator_->unregisterEndpointNotificationCallback(&recorder), Status::Ok);
+    // Joined: it has ended, though the system may list it a moment longer.
+    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kNoticeThreadName).empty(); })) << "unregistering ended the thread";
 }
 
 TEST(NoSoundServer, NoEnumeratorAndAReason)
