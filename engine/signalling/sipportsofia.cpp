@@ -471,8 +471,8 @@ bool IsIncomingRequest(nua_event_t event)
     }
 }
 
-// Counts a request from outside; the start of a flood shortens the time the
-// stack keeps what it has answered.
+// Counts a request from outside a dialog; the start of a flood shortens the
+// time the stack keeps what it has answered.
 void CountRequest(SofiaPort* p)
 {
     const int64_t now = MonotonicMs();
@@ -531,7 +531,9 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
         return;
     }
 
-    if (IsIncomingRequest(event))
+    // A flood comes from outside any dialog (requests inside one come from a
+    // peer the port knows, such as a presence server's NOTIFYs).
+    if (!h && IsIncomingRequest(event))
         CountRequest(p);
     // What the stack has answered by itself needs nothing from the host, and
     // a new call while one is under way is refused here: neither makes an
