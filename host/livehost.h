@@ -195,7 +195,11 @@ public:
     bool HasNoDestination() const;
     // The live panel's poll (every pollIntervalMs while connected).
     void Poll();
+    // Takes every SIP event that waits (up to the engine's queue capacity)
+    // and acts on each in turn.
     void SipPoll();
+    // What one SIP event (type low, status high) does to the call and the link.
+    void ActOnSipEvent(int32_t event, const QString& text);
     void RelayPoll();
     // The LED step of Poll alone.
     void UpdateLinkLed();

@@ -135,27 +135,50 @@ void CLiveLib::SipPoll()
     if (!engine || state.load() < LiveLinkRegistering)
         return;
     const char* rawText = nullptr;
-    const int32_t event = Link().poll(&engine, &rawText);
-    const QString text = EngineTextOf(rawText);
+    int32_t event = Link().poll(&engine, &rawText);
+    const QString pollText = EngineTextOf(rawText);
 
     const int32_t now = state.load();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT UpdateCall(text, CallIncoming);
-        Q_EMIT CallNotification(kNotifyRepeat, text, ProtocolSip);
+        Q_EMIT UpdateCall(pollText, CallIncoming);
+        Q_EMIT CallNotification(kNotifyRepeat, pollText, ProtocolSip);
     } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT UpdateCall(text, CallCalling);
+        Q_EMIT UpdateCall(pollText, CallCalling);
     }
     if (sipCountdownMs > 0) {
         sipCountdownMs -= pollIntervalMs;
         if (sipCountdownMs <= 0) {
             if (now == LiveLinkCalling)
-                Q_EMIT UpdateCall(text, CallNoAnswer);
+                Q_EMIT UpdateCall(pollText, CallNoAnswer);
             else if (now == LiveLinkRegistering)
                 Q_EMIT UpdateCall(serverText, CallCannotConnect);
         }
     }
 
-    const int32_t type = event == kSipNoEvent ? -1 : SipEventTypeOf(event);
+    // Every event that waits is acted on now, in the order it came: one a
+    // poll would leave the peer's hang-up behind whatever came before it
+    // (the engine keeps at most kSipEventQueueCapacity, so this many takes
+    // leave none behind).
+    bool notified = false;
+    int32_t taken = 0;
+    while (event != kSipNoEvent) {
+        notified = notified || SipEventTypeOf(event) == SipSubscriptionNotify;
+        ActOnSipEvent(event, EngineTextOf(rawText));
+        if (++taken == kSipEventQueueCapacity || !engine)
+            break;
+        event = Link().poll(&engine, &rawText);
+    }
+    if (engine && (notified || event == kSipNoEvent)) {
+        presence* entries = nullptr;
+        const int32_t count = LiveLibGetPresence(&engine, &entries);
+        if (count > 0)
+            Q_EMIT displayPresence(entries, count);
+    }
+}
+
+void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
+{
+    const int32_t type = SipEventTypeOf(event);
     const int32_t status = SipEventStatusOf(event);
     const QString callee = serverParts.isEmpty() ? QString() : serverParts.first();
     switch (type) {
@@ -252,14 +275,6 @@ void CLiveLib::SipPoll()
         settings.netInputCodec.store(-1);
         StartEngine(EngineStartResetReceiver);
         break;
-    case -1:
-    case SipSubscriptionNotify: {
-        presence* entries = nullptr;
-        const int32_t count = LiveLibGetPresence(&engine, &entries);
-        if (count > 0)
-            Q_EMIT displayPresence(entries, count);
-        break;
-    }
     default:
         break;
     }

@@ -321,6 +321,43 @@ TEST_F(CallControl, AClosedSipCallResetsTheReceiverAndForgetsTheReceivedCodec)
     EXPECT_EQ(log->notices[0].type, 0);
 }
 
+TEST_F(CallControl, APollActsOnEveryWaitingSipEventInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        LiveLinkState before;
+        std::vector<int32_t> events;
+        std::vector<int> states;
+        LiveLinkState after;
+    };
+    std::vector<int32_t> presenceThenBye(40, SipEventCode(SipSubscriptionNotify, kSipNoStatus));
+    presenceThenBye.push_back(SipEventCode(SipCallClosed, kSipNoStatus));
+    const Case cases[] = {
+        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle}, LiveLinkReady},
+        {"answered, then hung up", LiveLinkCalling,
+         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)}, {CallUp, CallIdle},
+         LiveLinkReady},
+        {"ringing, then cancelled", LiveLinkReady,
+         {SipEventCode(SipCallInvite, kSipNoStatus), SipEventCode(SipCallCancelled, kSipNoStatus)},
+         {CallIncoming, CallIdle}, LiveLinkReady},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        Fields(*host).state.store(c.before);
+        Fields(*host).transmitting.store(true);
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(hosttest::FreeTestPort());
+        for (int32_t event : c.events)
+            Script(event, "studio");
+        host->Poll();
+        EXPECT_EQ(log->States(), c.states);
+        EXPECT_EQ(Fields(*host).state.load(), c.after);
+        EXPECT_TRUE(link->polls.empty()) << link->polls.size() << " events left for later polls";
+        TearDown();
+    }
+}
+
 // --- Relay ----------------------------------------------------------------------
 
 TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)

@@ -57,6 +57,8 @@ public:
         }
     }
     bool Started() { return process_.waitForStarted(10000); }
+    // Its process id (0 when it does not run).
+    qint64 Pid() const { return process_.processId(); }
     // Gone without a word, as a crashed or unplugged codec.
     void Kill()
     {
