@@ -1079,3 +1079,13 @@ T("FTP account: user", "FTP-Konto: Benutzer", "Cuenta FTP: usuario", "Compte FTP
 T("FTP account: password", "FTP-Konto: Passwort", "Cuenta FTP: contraseña", "Compte FTP : mot de passe", "Account FTP: password", "FTP-account: wachtwoord", "Conta FTP: palavra-passe")
 T("SIP identity %1: user", "SIP-Identität %1: Benutzer", "Identidad SIP %1: usuario", "Identité SIP %1 : utilisateur", "Identità SIP %1: utente", "SIP-identiteit %1: gebruiker", "Identidade SIP %1: utilizador")
 T("SIP identity %1: password", "SIP-Identität %1: Passwort", "Identidad SIP %1: contraseña", "Identité SIP %1 : mot de passe", "Identità SIP %1: password", "SIP-identiteit %1: wachtwoord", "Identidade SIP %1: palavra-passe")
+
+# --- station list: a phonebook file with more stations than a phonebook lists ---
+T("Too many stations", "Zu viele Stationen", "Demasiadas estaciones", "Trop de stations", "Troppe stazioni", "Te veel stations", "Demasiadas estações")
+T("%1 holds %2 stations.\nThe station list shows only %3 of them; the others stay in the file.",
+  "%1 enthält %2 Stationen.\nDie Stationsliste zeigt nur %3 davon; die übrigen bleiben in der Datei.",
+  "%1 contiene %2 estaciones.\nLa lista de estaciones muestra solo %3; las demás se quedan en el archivo.",
+  "%1 contient %2 stations.\nLa liste des stations n'en affiche que %3 ; les autres restent dans le fichier.",
+  "%1 contiene %2 stazioni.\nL'elenco stazioni ne mostra solo %3; le altre restano nel file.",
+  "%1 bevat %2 stations.\nDe stationslijst toont er maar %3; de andere blijven in het bestand.",
+  "%1 contém %2 estações.\nA lista de estações mostra apenas %3; as restantes ficam no ficheiro.")
