@@ -379,6 +379,10 @@ void CLiveLib::NewProfile(StationProfile* profile)
     settings.channels = int8_t(stationProfile.channels);
     settings.sampleRate = stationProfile.sampleRate;
     settings.bitrate = stationProfile.bitrate;
+    // The devices open at the station's rate (or at the nearest one they
+    // take, which the engine is then told): a device left at another rate
+    // than the engine's would change the pitch of everything sent.
+    SetupAudioFormat();
     if (engine)
         StartEngine(EngineStartMake);
 }
