@@ -347,10 +347,15 @@ void CLiveLib::StopEngine()
 
 void CLiveLib::NewProfile(StationProfile* profile)
 {
-    // A station chosen while a connect looks up a name would change the
-    // record under it.
-    if (!profile || linkBusy)
+    if (!profile)
         return;
+    // A station chosen while a connect runs would change the record under
+    // it: it waits, and Connect takes it as it ends.
+    if (linkBusy) {
+        heldProfile = *profile;
+        profileHeld = true;
+        return;
+    }
     // The device threads read the record's formats: they wait outside while
     // it changes under a running engine.
     EngineGateClosed<LiveLib> closed(engineGate, engine);
