@@ -13,7 +13,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -377,7 +379,7 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     } else if (result == QLatin1String(kMicOff)) {
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         stateFlags |= LiveConnected;
-        ui->MicButton->setChecked(false);
+        ReleaseTransmit();
         QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
                         tr("There is no codec destination set.\nWaiting for a call..."));
         PrepareMessageBox(&box);
@@ -385,7 +387,7 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     } else if (!result.isEmpty()) {
         Wait(kReleaseMs);
         if (ui->ConnectButton->isHidden())
-            ui->MicButton->setChecked(false);
+            ReleaseTransmit();
         ui->ConnectButton->setChecked(false);
         QMessageBox box(QMessageBox::Critical, tr("Connect error"), result);
         box.setTextFormat(Qt::PlainText);
@@ -398,8 +400,23 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     UpdateDisplay();
 }
 
+void LiveWindow::ReleaseTransmit()
+{
+    const QScopedValueRollback<bool> own(transmitReleasing, true);
+    ui->MicButton->setChecked(false);
+}
+
 void LiveWindow::on_MicButton_toggled(bool checked)
 {
+    if (transmitSwitching && !transmitReleasing) {
+        // A press that came while the handler runs (let in by its waits or
+        // its boxes): the handler goes on with the press it started for.
+        const QSignalBlocker quiet(ui->MicButton);
+        ui->MicButton->setChecked(!checked);
+        return;
+    }
+    const QScopedValueRollback<bool> switching(transmitSwitching, true);
+    const QScopedValueRollback<bool> notOwn(transmitReleasing, false);
     if (!checked) {
         if (!ButtonGuard(GuardTransmitButton)) {
             const bool wasBlocked = ui->MicButton->blockSignals(true);
@@ -423,7 +440,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
     const QString result = host.SetMicOn(true);
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
-        ui->MicButton->setChecked(false);
+        ReleaseTransmit();
         if (result == QLatin1String(kMicOff)) {
             QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
                             tr("There is no codec destination set.\nWaiting for a call..."));

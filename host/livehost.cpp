@@ -347,10 +347,15 @@ void CLiveLib::StopEngine()
 
 void CLiveLib::NewProfile(StationProfile* profile)
 {
-    // A station chosen while a connect looks up a name would change the
-    // record under it.
-    if (!profile || linkBusy)
+    if (!profile)
         return;
+    // A station chosen while a connect runs would change the record under
+    // it: it waits, and Connect takes it as it ends.
+    if (linkBusy) {
+        heldProfile = *profile;
+        profileHeld = true;
+        return;
+    }
     // The device threads read the record's formats: they wait outside while
     // it changes under a running engine.
     EngineGateClosed<LiveLib> closed(engineGate, engine);
@@ -379,6 +384,10 @@ void CLiveLib::NewProfile(StationProfile* profile)
     settings.channels = int8_t(stationProfile.channels);
     settings.sampleRate = stationProfile.sampleRate;
     settings.bitrate = stationProfile.bitrate;
+    // The devices open at the station's rate (or at the nearest one they
+    // take, which the engine is then told): a device left at another rate
+    // than the engine's would change the pitch of everything sent.
+    SetupAudioFormat();
     if (engine)
         StartEngine(EngineStartMake);
 }

@@ -566,6 +566,7 @@ private:
     // The engine's link calls, or the test's (engineLink).
     const EngineLinkCalls& Link() const;
     // Connect's steps by link kind (links/connect.cpp).
+    QString ConnectOn();
     QString ConnectOff();
     QString ConnectRtpKind(int32_t protocol);
     QString ConnectSip();
@@ -690,6 +691,10 @@ private:
     // Set while a connect, transmit switch or station change runs: a second
     // one (a click while a name is looked up) is refused.
     bool linkBusy = false;
+    // The station last chosen while linkBusy was set; Connect makes it the
+    // host's station as soon as it ends.
+    StationProfile heldProfile{};
+    bool profileHeld = false;
     // Poll memory: the last LED value, the received-format flag at the last
     // poll, and the ring counters of SIP and relay calls.
     int32_t lastLed = 1;

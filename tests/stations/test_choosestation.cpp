@@ -4,6 +4,7 @@
 // folder live in temporary folders; the locale is fixed.
 #include "tests/host/support/hosttestaccess.h"
 #include "engine/base/presencestate.h"
+#include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
 #include "stations/choosestation.h"
@@ -36,7 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 
@@ -229,6 +233,92 @@ TEST_F(StationList, TheTableAndAPhonebookHaveLimits)
     EXPECT_EQ(list->PhonebookAt(kMaxPhonebooks - 1)->displayName, "G1");
     EXPECT_EQ(list->LoadPhonebook(BookText({Profile("y", "y.test")}), "more.csv", "more"), 0);
     EXPECT_EQ(list->PhonebookCount(), kMaxPhonebooks);
+}
+
+// The station names of a phonebook file in file order, every row of it (the
+// engine's reader takes a few thousand rows a call).
+QStringList FileStationNames(const QByteArray& text)
+{
+    QStringList names;
+    const char* cursor = text.constData();
+    const char* end = cursor + text.size();
+    CsvLine line;
+    if (!NextCsvLine(cursor, end, line))
+        return names;
+    int32_t columnOf[kMaxHeaderColumns];
+    ReadCsvHeader(line, columnOf);
+    const int32_t* nameAt = std::find(std::begin(columnOf), std::end(columnOf), int32_t(ColumnProfile));
+    while (NextCsvLine(cursor, end, line) && line.begin != line.end) {
+        CsvFieldCursor field = FirstCsvField(line);
+        char value[kCsvValueSize];
+        for (const int32_t* position = columnOf; position <= nameAt && NextCsvField(field, value); ++position)
+            if (position == nameAt)
+                names << QString::fromUtf8(value);
+    }
+    return names;
+}
+
+TEST_F(StationList, AFileBeyondThePhonebookLimitIsSaidAtLoadAndSavedWhole)
+{
+    // More rows than the list shows and than the engine's reader takes at once.
+    constexpr int kStations = 5000;
+    QList<StationProfile> stations;
+    QStringList written;
+    for (int i = 0; i < kStations; ++i) {
+        written << QString("S%1").arg(i);
+        stations << Profile(qPrintable(written.last()), qPrintable(QString("h%1.test").arg(i)));
+    }
+    const QString said = QString("Too many stations: local.csv holds %1 stations.\nThe station list shows only %2 "
+                                 "of them; the others stay in the file.")
+                             .arg(kStations)
+                             .arg(kMaxPhonebookStations);
+    struct Case {
+        const char* name;
+        std::function<void(choosestation&)> change;
+        std::function<void(QStringList&)> expected;
+    };
+    const Case cases[] = {
+        {"a station deleted with the bin button",
+         [](choosestation& list) {
+             list.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+             QTreeWidgetItem* row = RowNamed(list, "S10");
+             ASSERT_NE(row, nullptr);
+             list.tree()->scrollToItem(row);
+             QTest::mouseClick(list.tree()->viewport(), Qt::LeftButton, {},
+                               list.tree()->visualItemRect(row).center());
+             ASSERT_STREQ(list.station.name, "S10");
+             QTest::mouseClick(list.findChild<QPushButton*>("Trashcan"), Qt::LeftButton);
+             list.hide();
+         },
+         [](QStringList& names) { names.removeAt(10); }},
+        {"a station edited",
+         [](choosestation& list) { EXPECT_TRUE(list.AddStation(kLocalPhonebook, Profile("Edited", "e.test"), 20)); },
+         [](QStringList& names) { names[20] = "Edited"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(Book("local.csv"), BookText(stations));
+        boxes.clear();
+        auto list = MakeList();
+        EXPECT_EQ(boxes.join('\n').toStdString(), said.toStdString());
+        ASSERT_EQ(list->StationCount(kLocalPhonebook), kMaxPhonebookStations);
+        c.change(*list);
+        QStringList expected = written;
+        c.expected(expected);
+        const QStringList onDisk = FileStationNames(Read("local.csv"));
+        EXPECT_EQ(onDisk.size(), expected.size());
+        int same = 0;
+        while (same < onDisk.size() && same < expected.size() && onDisk[same] == expected[same])
+            ++same;
+        EXPECT_TRUE(onDisk == expected) << "the file differs from row " << same;
+    }
+    // The next start lists as many again and says so again.
+    boxes.clear();
+    auto again = MakeList();
+    EXPECT_EQ(boxes.join('\n').toStdString(), said.toStdString());
+    EXPECT_EQ(again->StationCount(kLocalPhonebook), kMaxPhonebookStations);
+    EXPECT_STREQ(again->Station(kLocalPhonebook, 20)->name, "Edited");
 }
 
 TEST_F(StationList, RemovingStations)

@@ -8,7 +8,10 @@
 #include "pulseserver.h"
 #include "sourcerecorder.h"
 #include "tonemeasure.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/loopbackports.h"
 
+#include "engine/base/codectable.h"
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/timerthread.h"
 
@@ -28,6 +31,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using hosttest::WaitFor;
@@ -472,6 +476,84 @@ TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
     EXPECT_EQ(current, (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(Fields(host).playIndex, 0);
     host.StartPlay(-2, 0);
+}
+
+// A station's rate is the rate the devices open at: the desk microphone's
+// 1 kHz tone reaches the studio (the bench's driver, an engine of its own,
+// playing what arrives into a file) at 1 kHz for stations at CD rate as at
+// 48 kHz, chosen one after the other as a reporter chooses them.
+TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
+{
+    struct Case {
+        const char* name;
+        int32_t codec;
+        int32_t rate;
+        int32_t bitrate;
+    };
+    const Case cases[] = {
+        {"MP2 at 44.1 kHz", CodecMp2, 44100, 128000},
+        {"AAC at 44.1 kHz", CodecAacHe, 44100, 64000},
+        {"L16 at 44.1 kHz", CodecL16, 44100, 705600},
+        {"L16 at 48 kHz", CodecL16, 48000, 768000},
+    };
+    // The studio plays for this long from its start; the tone is measured
+    // where it arrived, after the receiver has settled.
+    constexpr double kStudioSeconds = 8.0;
+    constexpr double kSettleSeconds = 0.5;
+    constexpr double kLeastToneSeconds = 1.5;
+    constexpr double kPitchToleranceHz = 3.0;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CLiveLib host;
+    ChooseDevices(host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t port = testsupport::FreeUdpPort();
+        ASSERT_NE(port, 0);
+        const std::string played = dir.filePath(QStringLiteral("%1.wav").arg(c.rate * 100 + c.codec)).toStdString();
+        const std::string log = played + ".log";
+        testsupport::ChildProcess studio;
+        ASSERT_TRUE(studio.Start({ZUVO_NETDRIVER, "--receive-only", "--listen", std::to_string(port), "--seconds",
+                                  std::to_string(kStudioSeconds), "--jitter", "300", "--out", played},
+                                 log));
+        ASSERT_TRUE(testsupport::WaitUdpPortBound(port, 30000));
+
+        char server[64];
+        std::snprintf(server, sizeof server, "127.0.0.1:%d", int(port));
+        StationProfile station = hosttest::Station(ProtocolRtp, server);
+        station.codec = uint8_t(c.codec);
+        station.channels = 1;
+        station.sampleRate = c.rate;
+        station.bitrate = c.bitrate;
+        host.NewProfile(&station);
+        ASSERT_EQ(host.Connect(true), QString());
+        ASSERT_EQ(host.SetMicOn(true), QString());
+        // The toolkit's audio runs on the event loop: it runs until the
+        // studio has played its time out.
+        const bool ended = WaitFor([&] {
+            siginfo_t info{};
+            return waitid(P_PID, id_t(studio.Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+        }, 60000);
+        host.SetMicOn(false);
+        host.Connect(false);
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(studio.Finish(10));
+
+        netbench::WavAudio audio;
+        ASSERT_TRUE(netbench::ReadWav(played, &audio));
+        ASSERT_GT(audio.channels, 0);
+        std::vector<int32_t> left;
+        for (size_t i = 0; i < audio.samples.size(); i += size_t(audio.channels))
+            left.push_back(audio.samples[i]);
+        size_t first = 0;
+        while (first < left.size() && testaudio::NearZero(left[first]))
+            ++first;
+        const size_t skip = first + size_t(kSettleSeconds * audio.rate);
+        ASSERT_GT(left.size(), skip + size_t(kLeastToneSeconds * audio.rate)) << "the tone came late or not at all";
+        const Tone heard = testaudio::MeasureTone(left, audio.rate, skip);
+        EXPECT_NEAR(heard.hz, testaudio::kDeskMicHz, kPitchToleranceHz);
+        EXPECT_GT(heard.rmsDb, -40.0);
+    }
 }
 
 } // namespace
