@@ -52,6 +52,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -561,6 +562,34 @@ TEST_F(MainWindowTest, TheLiveSessionEndsBeforeAnyWindowGoes)
     EXPECT_EQ(link.connectOffs, 1);
     EXPECT_TRUE(listThere) << "the station list was gone when the link's end ran the loop";
     EXPECT_FALSE(handedOver) << "a second start reached a main window on its way out";
+}
+
+// Closing the main window ends the program, whatever else is shown: the
+// incoming-call dialog of a call that rings does not keep it running.
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhileACallRings)
+{
+    const struct {
+        const char* what;
+        bool ringing;
+    } cases[] = {{"nothing else shown", false}, {"a call ringing", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = Make();
+        window->show();
+        if (c.ringing) {
+            notifier.ShowNotification(1, QStringLiteral("Studio Hamburg"), ProtocolSip);
+            ASSERT_TRUE(notifier.dialog() && notifier.dialog()->isVisible());
+        }
+        // The program's own loop, as main() runs it; one still running long
+        // after the close is stuck.
+        QTimer::singleShot(0, window.get(), [&window] { window->close(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(60000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        notifier.ShowNotification(0, QString(), ProtocolSip);
+    }
 }
 
 // The camera window opens when the link turns the camera on and goes when
