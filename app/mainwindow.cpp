@@ -1164,7 +1164,5 @@ void MainWindow::doRestoreData(QString filename)
     PrepareMessageBox(&box);
     RunMessageBox(&box);
     QCoreApplication::quit();
-    // The program's own path is its first argument too: the new process
-    // handles no station link.
-    StartRestartedProgram(QCoreApplication::arguments());
+    StartRestartedProgram(QCoreApplication::applicationFilePath());
 }
