@@ -92,6 +92,11 @@ LiveWindow::LiveWindow(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
 LiveWindow::~LiveWindow()
 {
     StoreFaders();
+    // While the panel is whole: ending the link runs the event loop (the
+    // toolkit's audio streams do as they stop), where the meter's tick reads
+    // its source. Nothing reads the source once it is gone.
+    EndSession();
+    ui->_LevelMeter->SetSource(nullptr);
     delete ui;
     ui = nullptr;
 }

@@ -886,6 +886,59 @@ TEST_F(LiveWindowTest, TimerRequests)
     EXPECT_TRUE(hosttest::WaitFor([&] { return !panel->playTimer->isRunning(); }));
 }
 
+// Ending the link runs the event loop (the toolkit's audio streams do as
+// they stop), while the panel goes. What that loop brings the panel must find
+// it whole, and deaf: nothing runs on what is freed, the link is not polled,
+// and nothing the host queued before acts on the link that is ending.
+TEST_F(LiveWindowTest, TheLinksEndFindsThePanelWholeAndDeaf)
+{
+    enum Armed { MeterTick, ClockTick, QueuedCallState };
+    const struct {
+        const char* what;
+        Armed armed;
+    } cases[] = {
+        {"the meter's tick, which reads the host", MeterTick},
+        {"the clock's tick", ClockTick},
+        {"a call state the host queued just before (connect off)", QueuedCallState},
+    };
+    // Longer than every timer of the panel (the clock's 200 ms the longest).
+    constexpr int kLoopMs = 400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        link.reset();
+        host = std::make_unique<CLiveLib>();
+        MakeOnLoopback();
+        // As the main window wires it.
+        QObject::connect(host.get(), SIGNAL(UpdateCall(QString, int)), panel.get(), SLOT(UpdateCall(QString, int)),
+                         Qt::QueuedConnection);
+        BoxLog boxes;
+        Click(panel->ui->MicButton);
+        ASSERT_TRUE(Fields(*host).transmitting.load());
+        ASSERT_TRUE(panel->ui->_LevelMeter->Polling());
+        ASSERT_TRUE(panel->pollTimer->isActive());
+        if (c.armed == ClockTick)
+            panel->ShowClock(true);
+        link = std::make_unique<hosttest::ScriptedLink>(*host);
+        LiveWindow* going = panel.get();
+        bool polledWhileEnding = true;
+        link->onConnectOff = [&] {
+            hosttest::RunLoopAsStoppingStreamsDo(kLoopMs);
+            polledWhileEnding = going->pollTimer->isActive();
+        };
+        if (c.armed == QueuedCallState)
+            Q_EMIT host->UpdateCall(QString(), CallConnectOff);
+        const int connects = link->connectOns;
+        panel.reset();
+        EXPECT_EQ(link->connectOffs, 1) << "the link's end ran once, not again from inside itself";
+        EXPECT_EQ(link->connectOns, connects);
+        EXPECT_FALSE(polledWhileEnding);
+        EXPECT_FALSE(Fields(*host).transmitting.load());
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
+        EXPECT_FALSE(host->EngineRuns());
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+}
+
 TEST_F(LiveWindowTest, StationButtonAndRelayStation)
 {
     Make();
