@@ -640,11 +640,33 @@ void LiveWindow::UpdateCall(QString callername, int state)
     case CallTransmitOn:
         ui->MicButton->setChecked(true);
         break;
+    case CallReturnMissing:
+    case CallReturnResumed:
+        ShowReturnMissing(state == CallReturnMissing);
+        break;
     default:
         ReportCallFailure(callername, state);
         break;
     }
     buttonGuard = guard;
+}
+
+void LiveWindow::ShowReturnMissing(bool on)
+{
+    // The words of the box that ends a call without return audio, on one
+    // line: here the call goes on.
+    const QString notice = tr("Time out.\nNo input stream anymore.").replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const bool shown = ui->Station->text() == notice;
+    if (!on) {
+        if (shown)
+            SetStationName(textBeforeReturnMissing);
+        return;
+    }
+    // A report still queued when transmit went off has nothing to say.
+    if (shown || !(stateFlags & LiveTransmitting))
+        return;
+    textBeforeReturnMissing = ui->Station->text();
+    SetStationName(notice);
 }
 
 void LiveWindow::ReportCallFailure(const QString& callername, int state)

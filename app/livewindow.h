@@ -108,9 +108,14 @@ private:
     void SetChecked(QAbstractButton* button, bool checked);
     // The call states that release a button, most with a box.
     void ReportCallFailure(const QString& callername, int state);
+    // Nothing comes back from the peer (on), or it comes again (off): the
+    // station line says so while the call stays up.
+    void ShowReturnMissing(bool on);
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;
+    // What the station line showed before it said that nothing comes back.
+    QString textBeforeReturnMissing;
     // The meter's view of the host.
     std::unique_ptr<HostMeterSource> meterSource;
 };
