@@ -42,7 +42,7 @@ enum CallState : int32_t {
     CallServerDown = 18,              // registration failure 500
     CallStreamAccepted = 19,          // a listening link learned its peer; auto-answered call
     CallInputLost = 20,               // no return audio while not listening
-    CallConnectOff = 21,              // the SRT link reported its end
+    CallConnectOff = 21,              // the link reported its end (text: why, or empty)
     CallTransmitOn = 22,              // connected in a compatibility mode that transmits at once
     CallTransmitOff = 23,             // switch transmit off
     CallReturnMissing = 24,           // nothing has come back from the peer for a while; the call stays

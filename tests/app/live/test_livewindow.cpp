@@ -367,6 +367,11 @@ TEST_F(LiveWindowTest, UpdateCallStates)
         {CallInputLost, "", true, true, false, true, nullptr, QMessageBox::Warning,
          "Time out.\nNo input stream anymore."},
         {CallConnectOff, "", false, true, false, false, nullptr, QMessageBox::NoIcon, nullptr},
+        // A link that ends under the reporter takes transmit with it, and
+        // says why when it can.
+        {CallConnectOff, "", true, true, false, false, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallConnectOff, "The streaming server dropped the stream.", true, true, false, false, nullptr,
+         QMessageBox::Warning, "The streaming server dropped the stream."},
         {CallTransmitOff, "", true, true, false, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallPlaced, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallServerNotFound, "", false, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},

@@ -2,10 +2,13 @@
 // loopback and a private PulseAudio server for the panel's devices: a studio
 // (a host driver, a second engine) that stops sending mid-call is said on the
 // station line while the call stays up, and the line comes back when the
-// studio does. Each case runs in a process of its own, as CTest
+// studio does; an icecast2 that dies under the stream says so in a box,
+// transmit is shown off with the host off too, and one press streams again
+// once the server is back. Each case runs in a process of its own, as CTest
 // runs them: the toolkit's connection to the sound server is the process's,
 // and each case starts a server of its own.
 #include "app/livewindow.h"
+#include "engine/base/codectable.h"
 #include "engine/dsp/meters.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
@@ -13,6 +16,7 @@
 #include "hostfixture.h"
 #include "livepanelsupport.h"
 #include "pulseserver.h"
+#include "support/icecastserver.h"
 #include "tests/support/qtprint.h"
 #include "ui_livewindow.h"
 #include "windowbase/messagebox.h"
@@ -169,6 +173,50 @@ TEST_F(OnAir, AStudioThatStopsSendingIsSaidWhileTheCallStaysUpUntilItSendsAgain)
         // The studio goes on: its audio comes back and so does the line.
         EXPECT_TRUE(hosttest::WaitFor([&] { return StationLine() == name; }, kSayMs)) << StationLine().toStdString();
     }
+
+    PressTransmit();
+    EXPECT_FALSE(Fields(*host).transmitting.load());
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+TEST_F(OnAir, AStreamingServerThatDiesTurnsTransmitOffWithItsTextAndOnePressStreamsAgain)
+{
+    icecasttest::IcecastServer icecast;
+    std::string reason;
+    ASSERT_TRUE(icecast.Start(&reason)) << reason;
+    const std::string address = icecast.Server();
+    StationProfile stream = hosttest::Station(ProtocolIcecast, address.c_str());
+    stream.codec = CodecMp2;
+    stream.channels = 2;
+    stream.bitrate = 128000;
+    snprintf(stream.password, sizeof stream.password, "%s", icecasttest::kSourcePassword);
+    snprintf(stream.mount, sizeof stream.mount, "/live");
+    Choose(stream);
+
+    PressTransmit();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    ASSERT_EQ(icecast.MountValue("/live", "server_type"), "audio/mpeg") << "on air";
+
+    icecast.Stop();
+    ASSERT_TRUE(hosttest::WaitFor([&] { return !boxes.isEmpty(); }, kSayMs)) << "nothing said";
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("The streaming server dropped the stream.")});
+    EXPECT_EQ(boxIcons.front(), QMessageBox::Warning);
+    EXPECT_FALSE(panel->ui->MicButton->isChecked()) << "transmit is shown off";
+    EXPECT_FALSE(Fields(*host).transmitting.load()) << "and is off";
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
+    EXPECT_EQ(panel->stateFlags, 0);
+    EXPECT_FALSE(panel->pollTimer->isActive());
+    boxes.clear();
+
+    // The server is back: one press and the stream is on air again.
+    ASSERT_TRUE(icecast.StartAgain(&reason)) << reason;
+    PressTransmit();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(Fields(*host).transmitting.load());
+    EXPECT_TRUE(panel->ui->MicButton->isChecked());
+    EXPECT_EQ(icecast.MountValue("/live", "server_type"), "audio/mpeg") << "on air again";
 
     PressTransmit();
     EXPECT_FALSE(Fields(*host).transmitting.load());
