@@ -203,6 +203,9 @@ public:
     void RelayPoll();
     // The LED step of Poll alone.
     void UpdateLinkLed();
+    // The return step of Poll: says when nothing has come back from the
+    // peer of a live link for a few seconds, and when it comes again.
+    void WatchReturn();
     // Link statistics for the level meter; the status characters on change.
     void StatusText(int out[2], LinkStats* stats);
     // Meter values (receive, send, receive held, send held) per channel.
@@ -498,6 +501,9 @@ private:
     std::atomic<int32_t> playStart{0};
     int32_t localPort = 0;
     std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
+    // Set by the datagram loop with every datagram it accepts; the poll's
+    // return step takes it.
+    std::atomic<bool> returnArrived{false};
     QList<QHostAddress> localAddresses;
     EngineSettings settings;
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
@@ -702,6 +708,11 @@ private:
     int32_t sipRingPolls = 0;
     int32_t relayRingPolls = 0;
     QString relayCaller; // the text of the relay call request that rings
+    // The return step's memory: a datagram came while watched, the panel
+    // was told nothing comes back, and for how long nothing has come.
+    bool returnHeard = false;
+    bool returnMissing = false;
+    int32_t returnSilentMs = 0;
 
     // Tests set up and check the fields above through it
     // (tests/host/support/hosttestaccess.h).

@@ -38,7 +38,8 @@ public:
           monoInput(host.monoInput), monoOutput(host.monoOutput), wlatency(host.wlatency),
           playRequest(host.playRequest), recorder(host.recorder), playRemaining(host.playRemaining),
           playPosition(host.playPosition), playStart(host.playStart), localPort(host.localPort),
-          silenceMs(host.silenceMs), localAddresses(host.localAddresses), settings(host.settings), state(host.state),
+          silenceMs(host.silenceMs), returnArrived(host.returnArrived), localAddresses(host.localAddresses),
+          settings(host.settings), state(host.state),
           videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
           firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.ipv6BindAddress),
           ipv4BindAddress(host.ipv4BindAddress), networkInterface(host.networkInterface),
@@ -136,6 +137,7 @@ public:
     std::atomic<int32_t>& playStart;
     int32_t& localPort;
     std::atomic<int32_t>& silenceMs;
+    std::atomic<bool>& returnArrived;
     QList<QHostAddress>& localAddresses;
     EngineSettings& settings;
     std::atomic<int32_t>& state;
