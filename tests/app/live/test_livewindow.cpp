@@ -104,6 +104,9 @@ protected:
         Fields(*host).audioRunning.store(true);
     }
     void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The engine poll while connected.
+    bool PollRunning() const { return panel->pollTimer->isActive(); }
+    int PollMs() const { return panel->pollTimer->interval(); }
 
     QTemporaryDir scratch;
     std::unique_ptr<QSettings> store;
@@ -161,6 +164,42 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_TRUE(panel->ui->About->isEnabled());
     ASSERT_EQ(onThePhone.size(), 2);
     EXPECT_FALSE(onThePhone.at(1).at(0).toBool());
+}
+
+TEST_F(LiveWindowTest, TransmitTurnsTheMicrophoneOnThenConnectsAndOffThenDisconnects)
+{
+    // What each step finds tells their order: the main window hears of the
+    // call (its presence goes "on the phone") with the microphone on and no
+    // link yet; the station's PIN is asked with the poll running and still
+    // no link; the link comes last. Going off, the microphone goes first and
+    // the link after it, the poll with the link.
+    MakeOnLoopback();
+    std::snprintf(chosen.secureSeed, sizeof chosen.secureSeed, "1234");
+    panel->NewProfile(&chosen, 1);
+    BoxLog boxes;
+    QStringList steps;
+    auto seen = [&](const char* step) {
+        steps << QStringLiteral("%1: mic %2, link %3, poll %4")
+                     .arg(QLatin1String(step))
+                     .arg(Fields(*host).transmitting.load() ? "on" : "off")
+                     .arg(host->LinkState())
+                     .arg(PollRunning() ? PollMs() : 0);
+    };
+    QObject::connect(panel.get(), &LiveBase::SetOnThePhone, panel.get(),
+                     [&](bool on) { seen(on ? "on the phone" : "off the phone"); }, Qt::DirectConnection);
+    QObject::connect(panel.get(), &LiveBase::CheckStationPinCodeNow, panel.get(), [&](QString, QString) {
+        seen("pin");
+        return true;
+    }, Qt::DirectConnection);
+
+    Click(panel->ui->MicButton);
+    seen("pressed");
+    Click(panel->ui->MicButton);
+    seen("released");
+    EXPECT_EQ(steps, (QStringList{"on the phone: mic on, link 0, poll 0", "pin: mic on, link 0, poll 100",
+                                  "pressed: mic on, link 10, poll 100", "off the phone: mic off, link 10, poll 100",
+                                  "released: mic off, link 0, poll 0"}));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LiveWindowTest, ACameraThatDoesNotStartIsSaidOnceWhileTheAudioGoesOn)
