@@ -138,7 +138,7 @@ CLiveLib::~CLiveLib()
     StopVideoPlayback();
     // The loop's thread is joined before anything it touches goes.
     setWorkerPendingThread(false);
-    CloseRecorder();
+    recorder_.CloseRecorder();
     if (engine) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         LiveLibEnd(&engine);
@@ -466,6 +466,11 @@ void CLiveLib::SetPollInterval(int ms)
     keepAliveCountdownMs = 0;
     sipCountdownMs = 0;
     lastEvent = kNoPollYet;
+}
+
+bool CLiveLib::EngineInUse() const
+{
+    return state.load() != LiveLinkIdle || transmitting.load() || playing.load();
 }
 
 void CLiveLib::ResetAvTimes()

@@ -40,6 +40,7 @@
 #include "host/links/linksetlock.h"
 #include "host/links/linksocket.h"
 #include "host/links/socketwaitthread.h"
+#include "host/recording/hostrecorder.h"
 #include "host/video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
@@ -72,15 +73,6 @@ class SocketWaitThread;
 class TimerThread;
 class VideoDecoder;
 class Wasapi;
-
-// What StartStopRecord answers; the live panel shows recordProblem for the
-// errors.
-enum RecordResult : int32_t {
-    RecordOk = 0,
-    RecordNoRecorder = 1,
-    RecordCannotStart = 2,        // a file could not be written: nothing is recorded
-    RecordEndedWithProblems = 3,  // stopped and kept, but audio was lost or a write failed
-};
 
 // SetMicOn's two answers that are no message for the user. A station that
 // waits for calls has nothing to transmit to yet: the panel says nothing.
@@ -267,17 +259,15 @@ public:
     // else the user's answer (0 cancel, 1 mono, 2 stereo).
     int AskMonoStereo(PlaylistItem* items, int count);
 
-    // --- Recording (livehost_record.cpp; GUI thread unless said) -----------
-    // 0: the new recorder is in place; 1: no free name for it, or a
-    // recording runs (the old recorder stays either way).
-    int OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate);
+    // --- Recording (the recorder part, recording/hostrecorder.h) -----------
+    int OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate)
+    {
+        return recorder_.OpenRecorder(folder, baseName, number, nameTemplate);
+    }
     // RecordResult.
-    int StartStopRecord(bool on);
-    // The input slot's recorder feed, on the audio thread: one processed
-    // block of two interleaved channels (`frames` frames) while recording.
-    // Counts the record time, packs a mono recording's left samples in place
-    // and hands the block to the recorder; never waits.
-    void RecordBlock(int32_t* block, int frames);
+    int StartStopRecord(bool on) { return recorder_.StartStopRecord(on); }
+    // The input slot's recorder feed (audio thread).
+    void RecordBlock(int32_t* block, int frames) { recorder_.RecordBlock(block, frames); }
     // One piece of captured frames (two-channel work block) into the engine
     // and the recorder: silenced while the microphone is off. The input
     // slot's thread, or the pacer's. True when the piece went on to the
@@ -344,17 +334,18 @@ public:
     void ForgetPlayFile();
 
     // The recording as the panel names and shows it.
-    const QString& RecordFolder() const { return recordFolder; }
-    const QString& RecordBaseName() const { return recordBaseName; }
-    const QString& RecordTemplate() const { return recordTemplate; }
-    int RecordNumber() const { return recordNumber; }
-    bool Recording() const { return recording.load(); }
-    int RecordMinutes() const { return recordMinutes.load(); }
-    int RecordSeconds() const { return recordSeconds.load(); }
+    const QString& RecordFolder() const { return recorder_.RecordFolder(); }
+    const QString& RecordBaseName() const { return recorder_.RecordBaseName(); }
+    const QString& RecordTemplate() const { return recorder_.RecordTemplate(); }
+    int RecordNumber() const { return recorder_.RecordNumber(); }
+    bool Recording() const { return recorder_.recording.load(); }
+    int RecordMinutes() const { return recorder_.RecordMinutes(); }
+    int RecordSeconds() const { return recorder_.RecordSeconds(); }
     // Why the last recording could not start or ended with problems.
-    const QString& RecordProblem() const { return recordProblem; }
+    const QString& RecordProblem() const { return recorder_.RecordProblem(); }
     // The current recorder's file, empty without a recorder.
-    QString RecordingFileName() const;
+    QString RecordingFileName() const { return recorder_.RecordingFileName(); }
+    HostRecorder& Recorder() { return recorder_; }
 
     // The viewfinder's time marks (the host's, which outlive it) and the
     // video decoder's preview sink (ignored while no decoder exists).
@@ -409,7 +400,8 @@ public Q_SLOTS:
     // The play timer thread's tick; false when the item has ended.
     bool myplayTimer();
     void myplayFileEnd();
-    void myrecordTimer();
+    // The record timer's tick (its thread): the recorder part's flush.
+    void myrecordTimer() { recorder_.Flush(); }
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
     void readPendingDatagrams();
@@ -482,7 +474,6 @@ private:
     PlayVideo* playVideo = nullptr;
     std::atomic<bool> transmitting{false};
     std::atomic<bool> playing{false};
-    std::atomic<bool> recording{false};
     std::atomic<bool> listening{false};
     std::atomic<bool> receiving{false};
     StationProfile stationProfile{};
@@ -492,8 +483,6 @@ private:
     std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
     RenderRequest playRequest{};
-    // Changed only while not recording, under recordMutex.
-    RecordFile* recorder = nullptr;
     // Playback display: frames at the playing item's rate; the output slot
     // advances them, the GUI thread sets them at each start.
     std::atomic<int32_t> playRemaining{0};
@@ -520,13 +509,6 @@ private:
     QNetworkInterface networkInterface;
     QByteArray ipv4BindText; // Latin-1
     QByteArray ipv6BindText;
-
-    // Recording: the frames recorded (kept by RecordBlock; the recorder's
-    // name parts and the time display are below).
-    std::atomic<int64_t> recordedFrames{0};
-    // Open while recording: the audio thread's Write and the record timer's
-    // Flush pass it; stopping closes it and waits for both to leave.
-    EngineGate recordGate;
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
@@ -604,9 +586,8 @@ private:
     // The output slot's play position, remaining time and cursor.
     void AdvancePlayPosition(int frames);
 
-    // Ends a running recording and deletes the recorder (destruction).
-    void CloseRecorder();
-    void ResetRecordDisplay();
+    // The link, transmit or a player still needs the engine.
+    bool EngineInUse() const;
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
@@ -646,16 +627,6 @@ private:
     int32_t playIndex = 0;
     std::atomic<int32_t> remainingMinutes{0};
     std::atomic<int32_t> remainingSeconds{0};
-    // Recording: where the next recorder goes and its name parts, the last
-    // recording's problems (GUI thread), and the time display RecordBlock
-    // keeps.
-    QString recordFolder;
-    QString recordBaseName;
-    QString recordTemplate;
-    int32_t recordNumber = 0;
-    QString recordProblem;
-    std::atomic<int32_t> recordMinutes{0};
-    std::atomic<int32_t> recordSeconds{0};
     // The viewfinder's time marks in ms of the day, -1 unset (ResetAvTimes).
     std::atomic<int64_t> firstVideoMs{-1};
     std::atomic<int64_t> videoClockMs{-1};
@@ -746,12 +717,13 @@ private:
     // The video packetizer's sequence counter and held SPS: they run on
     // across links. The encoder's thread, under linkMutex.
     H264RtpState videoRtp;
-    std::atomic<bool> recordDiskFullSaid{false}; // RecordDiskFull went out for this recording
-    // Held by the encoder hook around "recorder exists and recording, then
-    // the MP4 write", and here around Start, Finish and the delete.
-    std::mutex recordMutex;
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
+
+    // --- The host's parts: each has its own header, state and tests, and
+    // reaches the engine and its sibling parts through the host --------------
+    friend class HostRecorder;
+    HostRecorder recorder_{*this};
 };
 
 // The one host of the process (null before its construction and after its

@@ -3,7 +3,6 @@
 // the live panel shows. GUI thread.
 #include "host/livehost.h"
 
-#include "host/recorder/recordfile.h"
 #include "host/video/videodecoder.h"
 
 namespace {
@@ -87,11 +86,6 @@ void CLiveLib::ForgetPlayFile()
     Q_EMIT NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
     playFile.clear();
     ClearPlaylist();
-}
-
-QString CLiveLib::RecordingFileName() const
-{
-    return recorder ? recorder->FileName() : QString();
 }
 
 void CLiveLib::SetVideoPreview(DecoderPreviewIF* sink)

@@ -5,7 +5,6 @@
 #include "host/livehost.h"
 
 #include "engine/base/protocolcode.h"
-#include "host/recorder/recordfile.h"
 
 #include <QMetaMethod>
 
@@ -83,14 +82,8 @@ int CLiveLib::VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMic
     if (!audioRunning.load(std::memory_order_acquire))
         return 0;
     encodedVideoMs.store(ptsMicroseconds / 1000, std::memory_order_relaxed);
-    {
-        // The unit goes to the recording unchanged; stopping finishes the
-        // MP4 under the same mutex, so no unit lands in a finished or freed
-        // file. Released before any sending.
-        std::lock_guard<std::mutex> lock(recordMutex);
-        if (recorder && recording.load(std::memory_order_acquire))
-            recorder->Video().WriteAccessUnit(data, length, ptsMicroseconds);
-    }
+    // Recorded first; the recorder's lock is released before any sending.
+    recorder_.WriteVideo(data, length, ptsMicroseconds);
     if (!IsVideoProtocol(settings.protocol))
         return length;
     // The video set is walked under the datagram lock, only tried: while the
