@@ -37,9 +37,8 @@
 #include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
-#include "host/links/linksetlock.h"
-#include "host/links/linksocket.h"
-#include "host/links/socketwaitthread.h"
+#include "host/links/hostlink.h"
+#include "host/playback/player.h"
 #include "host/recording/hostrecorder.h"
 #include "host/video/rtp/h264rtppacketizer.h"
 
@@ -87,32 +86,8 @@ enum EngineStartMode : int {
     EngineStartRebuildSender = 2, // rebuild the sender of a running engine
 };
 
-// The datagram loop's buffer: one datagram at a time; a longer one is cut.
-constexpr int kReceiveBufferBytes = 1700;
-
-// A seam for tests: sees, on the loop's thread, every datagram the loop hands
-// to the engine and the engine's result (ReceiveResult).
-class DatagramTap {
-public:
-    virtual ~DatagramTap() = default;
-    virtual void Handed(const char* data, int length, const SocketAddress& from, int result) = 0;
-};
-
 // A seam for tests: the engine calls of the buffer slots, so a test sees
 // exactly the blocks, frame counts and parameters the slots hand over.
-// A seam for tests: the engine's link calls of the connect and call control,
-// so a test scripts what the engine answers (poll events, connect codes).
-struct EngineLinkCalls {
-    int32_t (*connectOn)(LiveLib** cell);
-    void (*connectOff)(LiveLib** cell);
-    int32_t (*poll)(LiveLib** cell, const char** text);
-    int32_t (*takeCall)(LiveLib** cell);
-    void (*dismissCall)(LiveLib** cell);
-    void (*hangUp)(LiveLib** cell);
-    int32_t (*registerAccount)(LiveLib** cell);
-    void (*keepAlive)(LiveLib** cell, int32_t callFlag);
-};
-
 struct EngineAudioCalls {
     int32_t* (*audioIn)(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
     void (*audioOut)(LiveLib** cell, int32_t* block, int32_t frames);
@@ -142,40 +117,34 @@ public:
                            int sipTransport, const QList<QByteArray>& identities);
     void SetRelayUser(const QString& user, const QString& password, const QString& displayName);
     // A negative index selects the any-addresses.
-    void SelectInterface(int index);
+    void SelectInterface(int index) { link_.SelectInterface(index); }
     void SetPollInterval(int ms);
     void ResetAvTimes();
 
-    // --- Links (GUI thread unless said) ------------------------------------
-    // Opens one socket per local address and destination (see links/socketsets.cpp);
-    // empty on success, else the message for the user.
-    QString OpenSocketSet(const QList<QHostAddress>& destinations, int port);
-    // On: the media socket to peerAddress:peerPort replaces every socket; off:
-    // the QoS marks go and every socket closes. Empty, or the message.
-    QString OpenMediaSocket(bool on);
-    void CloseSockets();
-    // Refills localAddresses; the number of IPv4 addresses in it.
-    int ListLocalAddresses();
+    // --- Links (the link part, links/hostlink.h; GUI thread unless said) ----
+    QString OpenSocketSet(const QList<QHostAddress>& destinations, int port)
+    {
+        return link_.OpenSocketSet(destinations, port);
+    }
+    QString OpenMediaSocket(bool on) { return link_.OpenMediaSocket(on); }
+    void CloseSockets() { link_.CloseSockets(); }
+    int ListLocalAddresses() { return link_.ListLocalAddresses(); }
     static QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
-    // The message for a failed engine connect or registration.
-    QString ErrorText(int code, const QString& serverText) const;
+    QString ErrorText(int code, const QString& serverText) const { return link_.ErrorText(code, serverText); }
     // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
     QString CertificateRefusalText(int32_t status) const;
-    // Any sending thread: writes one packet to every destination of every
-    // socket of socketSet (the relay always, other links while live).
-    void SendPacket(const char* data, int length);
-    void AddQosFlow(LinkSocket* socket, const QHostAddress& destination);
-    void RemoveQosFlow();
-    // A live listening link forgets its peer and waits again.
-    void Relisten();
-    // Starts (on) or ends the link of the station's protocol (links/connect.cpp).
-    // Empty on success, else the message for the user.
-    QString Connect(bool on);
+    // Any sending thread.
+    void SendPacket(const char* data, int length) { link_.SendPacket(data, length); }
+    void AddQosFlow(LinkSocket* socket, const QHostAddress& destination) { link_.AddQosFlow(socket, destination); }
+    void RemoveQosFlow() { link_.RemoveQosFlow(); }
+    void Relisten() { link_.Relisten(); }
+    QString Connect(bool on) { return link_.Connect(on); }
     // A relay station with no relay user set: it cannot connect, and says so
     // only when the user transmits (RelayAccountText), not on every
     // automatic connect.
-    bool RelayAccountMissing() const;
-    static QString RelayAccountText();
+    bool RelayAccountMissing() const { return link_.RelayAccountMissing(); }
+    static QString RelayAccountText() { return HostLink::RelayAccountText(); }
+    HostLink& Links() { return link_; }
 
     // --- Call control and polling (call/; GUI thread) ------------------------
     // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can
@@ -218,10 +187,6 @@ public:
     // running; otherwise the length (accepted: recorded, sent, or nothing
     // to do), so the encoder keeps draining into the recording at close.
     int VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds);
-    // One NAL unit as RTP to the first destination of the first video
-    // socket; the caller holds linkMutex and a walk of datagramLock. 1 when
-    // it went as fragments, else 0.
-    int SendVideoRtp(const uint8_t* data, int length, int64_t ptsMicroseconds);
     // A received video RTP packet for the engine's bitrate measurement
     // (videoKbps); 0 without an engine. Only the video decoder host's receive
     // thread calls it: the measurement allows one caller.
@@ -245,19 +210,14 @@ public:
     // The output's mono choice on a block of the output's channel count.
     void ApplyMonoOutput(int32_t* block, int frames);
 
-    // --- Playback and playlist (playback/; GUI thread) ---------------------
-    // 0 loaded, 1 not loaded; an empty path reloads the current playlist.
-    int LoadPlayFile(QString path);
-    void ClearPlaylist();
-    // startMs -1: the first part's start, -2: stop. 0 started or stopped,
-    // 1 nothing to play.
-    int StartPlay(int startMs, int stopAfter);
-    void UpdatePlayRemaining(int samples);
-    void StartVideoPlayback();
-    void StopVideoPlayback();
-    // The channel count to render a list to: the items' own when they agree,
-    // else the user's answer (0 cancel, 1 mono, 2 stereo).
-    int AskMonoStereo(PlaylistItem* items, int count);
+    // --- Playback and playlist (the player part, playback/player.h) --------
+    int LoadPlayFile(QString path) { return player_.LoadPlayFile(path); }
+    void ClearPlaylist() { player_.ClearPlaylist(); }
+    int StartPlay(int startMs, int stopAfter) { return player_.StartPlay(startMs, stopAfter); }
+    void UpdatePlayRemaining(int samples) { player_.UpdatePlayRemaining(samples); }
+    void StartVideoPlayback() { player_.StartVideoPlayback(); }
+    void StopVideoPlayback() { player_.StopVideoPlayback(); }
+    int AskMonoStereo(PlaylistItem* items, int count) { return player_.AskMonoStereo(items, count); }
 
     // --- Recording (the recorder part, recording/hostrecorder.h) -----------
     int OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate)
@@ -321,17 +281,17 @@ public:
     bool EngineRuns() const { return engine != nullptr; }
 
     // The play file and the playlist as the panel shows them.
-    const QString& PlayFile() const { return playFile; }
-    int PlayIndex() const { return playIndex; }
-    int PlayItemCount() const { return playRequest.itemCount; }
+    const QString& PlayFile() const { return player_.PlayFile(); }
+    int PlayIndex() const { return player_.PlayIndex(); }
+    int PlayItemCount() const { return player_.PlayItemCount(); }
     // The playing item of a list of two or more, else null.
-    const PlaylistItem* PlayingListItem() const;
+    const PlaylistItem* PlayingListItem() const { return player_.PlayingListItem(); }
     // The playing item's remaining time (kept by the output slot).
-    int PlayRemainingMinutes() const { return remainingMinutes.load(); }
-    int PlayRemainingSeconds() const { return remainingSeconds.load(); }
-    // The play file and the playlist go; the editor is told of a file that
-    // does not exist, so it drops its own (the record folder changed).
-    void ForgetPlayFile();
+    int PlayRemainingMinutes() const { return player_.PlayRemainingMinutes(); }
+    int PlayRemainingSeconds() const { return player_.PlayRemainingSeconds(); }
+    // The play file and the playlist go (the record folder changed).
+    void ForgetPlayFile() { player_.ForgetPlayFile(); }
+    Player& Playback() { return player_; }
 
     // The recording as the panel names and shows it.
     const QString& RecordFolder() const { return recorder_.RecordFolder(); }
@@ -351,8 +311,8 @@ public:
     // video decoder's preview sink (ignored while no decoder exists).
     std::atomic<int64_t>* VideoClockMark() { return &videoClockMs; }
     std::atomic<int64_t>* FirstVideoMark() { return &firstVideoMs; }
-    void SetVideoPreview(DecoderPreviewIF* sink);
-    DecoderPreviewIF* VideoPreview() const;
+    void SetVideoPreview(DecoderPreviewIF* sink) { player_.SetVideoPreview(sink); }
+    DecoderPreviewIF* VideoPreview() const { return player_.VideoPreview(); }
 
 Q_SIGNALS:
     void SendToRemote(int notice);
@@ -398,22 +358,22 @@ public Q_SLOTS:
     int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
     // The play timer thread's tick; false when the item has ended.
-    bool myplayTimer();
-    void myplayFileEnd();
+    bool myplayTimer() { return player_.Tick(); }
+    void myplayFileEnd() { player_.ItemEnded(); }
     // The record timer's tick (its thread): the recorder part's flush.
     void myrecordTimer() { recorder_.Flush(); }
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
-    void readPendingDatagrams();
+    void readPendingDatagrams() { link_.readPendingDatagrams(); }
     void SetXTalkCompensation(bool on);
     void SetDefaultUser(QString user, QString password, QString displayname);
     void CallDismiss();
-    void NewPlaylistStart(int nr);
-    void PlayShow(qlonglong showms);
+    void NewPlaylistStart(int nr) { player_.NewPlaylistStart(nr); }
+    void PlayShow(qlonglong showms) { player_.PlayShow(showms); }
     // On: the datagram loop's thread made when missing and started (a
     // running one looks at the sockets again); off: stopped, joined and
     // deleted.
-    void setWorkerPendingThread(bool on);
+    void setWorkerPendingThread(bool on) { link_.setWorkerPendingThread(on); }
     void InNotified();
     void OutNotified();
     void wasapiFinished();
@@ -429,20 +389,6 @@ public:
     // The audio systems the slots can run on (runningAudioSystem).
     enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
 
-    // GUI thread: the datagram loop runs while an engine runs or a socket
-    // of the link is open, and is told to stop (not joined: callers may hold
-    // the sets' lock) when neither is there any more. Called wherever an
-    // engine or a link socket comes or goes.
-    bool DatagramLoopNeeded() const;
-    void UpdateDatagramLoop();
-    // The datagram loop's thread: what its wait watches (the sockets of the
-    // set, and a timeout for a link on the engine's own transport).
-    void WatchDatagrams(SocketWaitThread::Watch* watch);
-
-    // The address the sockets of a family bind to: the chosen bind address,
-    // or that family's any-address.
-    QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
-
 private:
     // --- Fields the host's parts share ---------------------------------------
     // The audio slots, the links and the datagram loop, the call control, the
@@ -456,44 +402,18 @@ private:
     QAudioInput* audioInput = nullptr;
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
-    // The sockets of the link and of the video companion stream.
-    std::vector<std::unique_ptr<LinkSocket>> socketSet;
-    std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;
-    QHostAddress peerAddress;
-    // Held by the link's switch-off, by CloseSockets and by the video sender
-    // while it sends; always taken after datagramLock. Recursive, because the
-    // switch-off closes the sockets while it holds it.
-    std::recursive_mutex linkMutex;
-    SocketWaitThread* datagramThread = nullptr;
-    // Guards socketSet, videoSocketSet, every destination list, peerAddress
-    // and peerPort. Owned by the host, not by the loop's thread, so a sender
-    // can never meet it freed.
-    LinkSetLock datagramLock;
-    int32_t peerPort = 0;
     Wasapi* wasapi = nullptr;
-    PlayVideo* playVideo = nullptr;
     std::atomic<bool> transmitting{false};
-    std::atomic<bool> playing{false};
-    std::atomic<bool> listening{false};
-    std::atomic<bool> receiving{false};
     StationProfile stationProfile{};
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
     std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
-    RenderRequest playRequest{};
-    // Playback display: frames at the playing item's rate; the output slot
-    // advances them, the GUI thread sets them at each start.
-    std::atomic<int32_t> playRemaining{0};
-    std::atomic<int32_t> playPosition{0};
-    std::atomic<int32_t> playStart{0};
-    int32_t localPort = 0;
     std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
     // Set by the datagram loop with every datagram it accepts; the poll's
     // return step takes it.
     std::atomic<bool> returnArrived{false};
-    QList<QHostAddress> localAddresses;
     EngineSettings settings;
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
     std::atomic<bool> videoSending{false};
@@ -504,11 +424,6 @@ private:
     std::atomic<int64_t> encodedVideoMs{-1};
     std::atomic<int64_t> firstInputMs{-1};
     std::atomic<int64_t> lastInputMs{-1};
-    QHostAddress ipv6BindAddress; // null = the IPv6 any-address
-    QHostAddress ipv4BindAddress; // null = the IPv4 any-address
-    QNetworkInterface networkInterface;
-    QByteArray ipv4BindText; // Latin-1
-    QByteArray ipv6BindText;
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
@@ -524,10 +439,6 @@ private:
     std::atomic<int32_t> inputSampleBits{32};
     std::atomic<int32_t> outputSampleBits{32};
     std::atomic<int32_t> inputChannels{2};
-    // The rate of the playing item, set by StartPlay before playing is.
-    std::atomic<int32_t> playRate{0};
-    // The engine's link calls; tests put their own in before connecting.
-    const EngineLinkCalls* engineLink = nullptr;
 
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
@@ -538,9 +449,6 @@ private:
     // thread only).
     std::unique_ptr<InputPacer> inputPacer;
     int64_t pacedFrames = 0;
-    // Null, or a test's view of the loop; set before the datagrams it is to
-    // see are sent, and cleared before it goes.
-    std::atomic<DatagramTap*> datagramTap{nullptr};
     // The gate the device threads, the datagram loop and the video hook pass
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;
@@ -551,14 +459,6 @@ private:
     // The slots' widths, rates and channels from the two device formats; a
     // one-channel input without a mono choice takes the left channel.
     void TakeDeviceFormats();
-    // The engine's link calls, or the test's (engineLink).
-    const EngineLinkCalls& Link() const;
-    // Connect's steps by link kind (links/connect.cpp).
-    QString ConnectOn();
-    QString ConnectOff();
-    QString ConnectRtpKind(int32_t protocol);
-    QString ConnectSip();
-    QString ConnectRelay();
     QString AudioErrorText();
     // Starts audio; on failure stops audio, and the engine when `engineMade`
     // says this operation made it. Empty, or the audio error.
@@ -583,22 +483,14 @@ private:
     QString RelayTransmitOn(int32_t now);
     QString SipTransmitOn(int32_t now);
 
-    // The output slot's play position, remaining time and cursor.
-    void AdvancePlayPosition(int frames);
+    // An ASIO driver runs the audio (the play cursor's latency).
+    bool AsioRuns() const;
 
     // The link, transmit or a player still needs the engine.
     bool EngineInUse() const;
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
-    // One datagram the loop read from `socket`, that came at arrivedUs
-    // (MonotonicUs; -1: not known); the datagram lock is held shared. True
-    // when the walk must start again (the sets changed).
-    bool HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs);
-    bool SourceAllowed(int protocol, const SocketAddress& from) const;
-    void AnswerRefusedSender(const SocketAddress& from);
-    void LearnSender(LinkSocket* socket, const SocketAddress& from);
-    LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
 
     // --- What the windows reach only through the operations above -------------
     // The panel's gains in dB and mutes, which HandGains hands to a new
@@ -621,17 +513,9 @@ private:
     bool subscribePresence = false;
     bool autoAnswer = false;
     int32_t rtpTimeOut = 0;
-    // The play file, the playing item of its list, and its remaining time,
-    // which the output slot keeps (the GUI thread sets it at each start).
-    QString playFile;
-    int32_t playIndex = 0;
-    std::atomic<int32_t> remainingMinutes{0};
-    std::atomic<int32_t> remainingSeconds{0};
     // The viewfinder's time marks in ms of the day, -1 unset (ResetAvTimes).
     std::atomic<int64_t> firstVideoMs{-1};
     std::atomic<int64_t> videoClockMs{-1};
-    // The playback video's decoder, while a video file plays.
-    VideoDecoder* videoDecoder = nullptr;
 
     // --- The host's own options and poll memory (GUI thread) ------------------
     int32_t xtalkCompensation = 0; // SetXTalkCompensation
@@ -643,8 +527,6 @@ private:
     int32_t sipTransport = 0;
     int32_t sipDscp = 0;
     int32_t sessionTimer = 0;
-    // StartPlay's stopAfter: a list stops after the playing item.
-    int32_t stopAfterItem = 0;
     // The accounts of SetDefaultUser and SetRelayUser.
     EngineText defaultUser;
     EngineText defaultPassword;
@@ -652,11 +534,8 @@ private:
     EngineText relayUser;
     EngineText relayPassword;
     EngineText relayDisplayName;
-    // The station's server as the SIP connect read it and its parts split at
-    // '@', the last poll event, the poll interval and the countdowns of the
+    // The last poll event, the poll interval and the countdowns of the
     // keep-alive and the SIP poll.
-    QString serverText;
-    QStringList serverParts;
     int32_t lastEvent = 0;
     int32_t pollIntervalMs = 0;
     int32_t keepAliveCountdownMs = 0;
@@ -665,9 +544,6 @@ private:
     // registration (from the third on, the panel hears it keeps failing).
     char statusText[6] = {};
     int32_t registerFailures = 0;
-    // Set while a connect, transmit switch or station change runs: a second
-    // one (a click while a name is looked up) is refused.
-    bool linkBusy = false;
     // The station last chosen while linkBusy was set; Connect makes it the
     // host's station as soon as it ends.
     StationProfile heldProfile{};
@@ -702,28 +578,21 @@ private:
     EngineText echoMount;
     EngineText echoDescription;
     EngineText echoStreamTitle;
-    // The office codec a connect without a station calls (read at each such connect).
-    EngineText officeCodecServer;
 
-    // Listening mode: a refused second sender is answered when this is
-    // negative; then it is 5 and every other datagram handled lowers it.
-    int32_t refusedAnswerCountdown = -1; // the loop's thread only
-    bool qosFlowActive = false;          // GUI thread
 
     // --- The host's parts' own state: no window and no test reaches it -------
-    std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
-    std::atomic<bool> playEnded{false}; // set by the play timer thread
-    // The video packetizer's sequence counter and held SPS: they run on
-    // across links. The encoder's thread, under linkMutex.
-    H264RtpState videoRtp;
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
 
     // --- The host's parts: each has its own header, state and tests, and
     // reaches the engine and its sibling parts through the host --------------
     friend class HostRecorder;
+    friend class Player;
+    friend class HostLink;
+    HostLink link_{*this};
     HostRecorder recorder_{*this};
+    Player player_{*this, &lastInputMs};
 };
 
 // The one host of the process (null before its construction and after its

@@ -33,10 +33,6 @@ const char kToolkitAudio[] = "Standard Windows";
 const char kWasapi[] = "Wasapi";
 const char kExclusive[] = "Exclusive";
 
-// The assumed output latency of the play cursor: an ASIO driver plays at
-// once, the other systems keep about 120 ms queued.
-constexpr int kAsioCursorLatencyMs = 20;
-constexpr int kCursorLatencyMs = 120;
 // How often a running ASIO driver is asked whether its server is still there.
 constexpr int kAsioWatchMs = 250;
 // Device rate when the station's is below CD rate.
@@ -182,8 +178,8 @@ bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int
 {
     const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
     const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
-                           (microphoneOn || playing.load(std::memory_order_relaxed) ||
-                            listening.load(std::memory_order_relaxed) || receiving.load(std::memory_order_relaxed));
+                           (microphoneOn || player_.playing.load(std::memory_order_relaxed) ||
+                            link_.listening.load(std::memory_order_relaxed) || link_.receiving.load(std::memory_order_relaxed));
     if (!microphoneOn)
         std::memset(block, 0, size_t(frames) * 2 * sizeof(int32_t));
     lastInputMs.store(pieceMs, std::memory_order_relaxed);
@@ -266,41 +262,14 @@ int CLiveLib::AudioOutputBuffer(int* buff, int size)
     if (filled > wholeBytes)
         std::memset(bytes + wholeBytes, 0, size_t(filled - wholeBytes));
 
-    if (playing.load(std::memory_order_relaxed))
-        AdvancePlayPosition(frames);
+    if (player_.playing.load(std::memory_order_relaxed))
+        player_.AdvancePlayPosition(frames);
     return filled;
 }
 
-void CLiveLib::AdvancePlayPosition(int frames)
+bool CLiveLib::AsioRuns() const
 {
-    const int rate = playRate.load(std::memory_order_relaxed);
-    const int outputRate = settings.outputRate;
-    if (rate <= 0 || outputRate <= 0)
-        return;
-    const int32_t step = int32_t(uint32_t(uint64_t(rate) * uint32_t(frames) / uint32_t(outputRate)));
-    int32_t position = playPosition.load(std::memory_order_relaxed) + step;
-    int32_t remaining = playRemaining.load(std::memory_order_relaxed);
-    if (remaining > 0) {
-        remaining -= step;
-        if (remaining < 0) {
-            position += remaining; // the overshoot is taken back
-            remaining = 0;
-        }
-        playRemaining.store(remaining, std::memory_order_relaxed);
-    }
-    playPosition.store(position, std::memory_order_relaxed);
-    const int seconds = remaining / rate + 1;
-    remainingMinutes.store(seconds / 60, std::memory_order_relaxed);
-    if (remainingSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
-        Q_EMIT redrawPlay();
-
-    const int latencyMs = runningAudioSystem.load(std::memory_order_relaxed) == AudioSystemAsio
-                              ? kAsioCursorLatencyMs
-                              : kCursorLatencyMs;
-    const int64_t positionMs = int64_t(position) * 1000 / rate;
-    if (position - int64_t(rate) * latencyMs / 1000 > playStart.load(std::memory_order_relaxed) &&
-        positionMs > latencyMs)
-        Q_EMIT newPlayingSample(int(positionMs - latencyMs));
+    return runningAudioSystem.load(std::memory_order_relaxed) == AudioSystemAsio;
 }
 
 void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
@@ -309,6 +278,24 @@ void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
 }
 
 // --- Audio control (GUI thread) ------------------------------------------------
+
+QString CLiveLib::AudioErrorText()
+{
+    return tr("Can not start audio I/O.\nPlease check the sample-rate or connections.\nInput: %1\nOutput: %2")
+        .arg(inputDevice.name, outputDevice.name);
+}
+
+QString CLiveLib::StartLinkAudio(bool engineMade)
+{
+    if (StartAudio() == 0)
+        return QString();
+    StopAudio();
+    // An engine that was running before (a registered SIP link, a player)
+    // keeps running: only what this operation made is taken down again.
+    if (engineMade)
+        StopEngine();
+    return AudioErrorText();
+}
 
 int CLiveLib::StartAudio()
 {
@@ -453,7 +440,7 @@ void CLiveLib::CheckAsioDriver()
     // and says the device is gone.
     if (transmitting.load())
         Q_EMIT OnAudioError(1);
-    if (playing.load())
+    if (player_.playing.load())
         Q_EMIT OnAudioError(0);
     // Nobody stopped it (receiving only, or no panel): the dead driver is
     // released all the same.

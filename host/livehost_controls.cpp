@@ -3,7 +3,6 @@
 // the live panel shows. GUI thread.
 #include "host/livehost.h"
 
-#include "host/video/videodecoder.h"
 
 namespace {
 
@@ -71,30 +70,5 @@ void CLiveLib::SetSipOptions(bool anyCertificate, bool subscribe, bool answerAut
 bool CLiveLib::LiveStreamRuns() const
 {
     return state.load() >= LiveLinkLive &&
-           (transmitting.load() || playing.load() || listening.load() || receiving.load());
-}
-
-const PlaylistItem* CLiveLib::PlayingListItem() const
-{
-    if (playRequest.itemCount < 2 || !playRequest.items || playIndex < 0 || playIndex >= playRequest.itemCount)
-        return nullptr;
-    return &playRequest.items[playIndex];
-}
-
-void CLiveLib::ForgetPlayFile()
-{
-    Q_EMIT NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
-    playFile.clear();
-    ClearPlaylist();
-}
-
-void CLiveLib::SetVideoPreview(DecoderPreviewIF* sink)
-{
-    if (videoDecoder)
-        videoDecoder->SetPreview(sink);
-}
-
-DecoderPreviewIF* CLiveLib::VideoPreview() const
-{
-    return videoDecoder ? videoDecoder->Preview() : nullptr;
+           (transmitting.load() || player_.playing.load() || link_.listening.load() || link_.receiving.load());
 }

@@ -8,29 +8,6 @@
 
 #include <QMetaMethod>
 
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// Where the packetizer's datagrams go: one socket, one destination.
-struct VideoTarget {
-    const LinkSocket* socket;
-    const SocketAddress* destination;
-};
-
-void SendVideoDatagram(void* context, const uint8_t* packet, size_t length, bool pauseBefore)
-{
-    const VideoTarget* target = static_cast<const VideoTarget*>(context);
-    // Spreads a keyframe's fragments out instead of bursting them.
-    if (pauseBefore)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // A failed write is not noticed: the next picture goes anyway.
-    target->socket->SendTo(reinterpret_cast<const char*>(packet), int(length), *target->destination);
-}
-
-} // namespace
-
 int VideoEncoderOutputCallback(const uint8_t* data, int length, int64_t ptsMicroseconds)
 {
     CLiveLib* host = TheLiveLib;
@@ -86,35 +63,8 @@ int CLiveLib::VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMic
     recorder_.WriteVideo(data, length, ptsMicroseconds);
     if (!IsVideoProtocol(settings.protocol))
         return length;
-    // The video set is walked under the datagram lock, only tried: while the
-    // GUI thread changes the sets the picture is not sent, and the encoder
-    // never waits on it. linkMutex then keeps the sockets from closing under
-    // a send (the 1 ms pauses included).
-    LinkSetSendWalk walk(datagramLock);
-    if (!walk.ok())
-        return length;
-    std::lock_guard<std::recursive_mutex> sending(linkMutex);
-    if (state.load() < LiveLinkLive)
-        return length;
-    // Each NAL unit goes straight from the encoder's buffer: the encoder
-    // never emits two consecutive units of one type, and no unit, however
-    // large, has to fit a buffer of ours.
-    size_t at = 0;
-    const uint8_t* nal = nullptr;
-    size_t nalLength = 0;
-    while (H264NextNal(data, size_t(length), &at, &nal, &nalLength))
-        SendVideoRtp(nal, int(nalLength), ptsMicroseconds);
+    link_.SendVideoUnit(data, length, ptsMicroseconds);
     return length;
-}
-
-int CLiveLib::SendVideoRtp(const uint8_t* data, int length, int64_t ptsMicroseconds)
-{
-    // Only the link with video has a video socket (its peer's port plus 2);
-    // the other video kinds record and send nothing.
-    if (length <= 0 || videoSocketSet.empty() || videoSocketSet.front()->destinations.empty())
-        return 0;
-    VideoTarget target{videoSocketSet.front().get(), &videoSocketSet.front()->destinations.front().raw};
-    return H264RtpPacketizeNal(&videoRtp, data, size_t(length), ptsMicroseconds, SendVideoDatagram, &target);
 }
 
 int CLiveLib::MeasureVideoRtp(const uint8_t* data, int length)

@@ -57,12 +57,12 @@ int CLiveLib::PlaceCall()
     sipRingPolls = 0;
     Q_EMIT SendToRemote(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
-    const int32_t code = engine ? Link().connectOn(&engine) : kConnectSipFailed;
+    const int32_t code = engine ? link_.Link().connectOn(&engine) : kConnectSipFailed;
     if (code != kConnectOk) {
         if (engine)
-            Link().connectOff(&engine);
-        RemoveQosFlow();
-        CloseSockets();
+            link_.Link().connectOff(&engine);
+        link_.RemoveQosFlow();
+        link_.CloseSockets();
         state.store(LiveLinkReady);
     }
     return code;
@@ -74,18 +74,14 @@ void CLiveLib::GoLive()
     silenceMs.store(0);
     if (settings.protocol != ProtocolSip || settings.remotePort.load() < 0)
         return;
-    {
-        std::lock_guard<LinkSetLock> changing(datagramLock);
-        peerPort = settings.remotePort.load();
-        peerAddress = QHostAddress(QString::fromLatin1(settings.remoteAddress));
-    }
-    OpenMediaSocket(true);
+    link_.SetPeer(QHostAddress(QString::fromLatin1(settings.remoteAddress)), settings.remotePort.load());
+    link_.OpenMediaSocket(true);
 }
 
 void CLiveLib::CallDismiss()
 {
     if (engine)
-        Link().dismissCall(&engine);
+        link_.Link().dismissCall(&engine);
     state.store(LiveLinkReady);
     Q_EMIT UpdateCall(QString(""), CallIdle);
     EndCallNotification();
@@ -139,16 +135,16 @@ void CLiveLib::EndRelayTransmit()
     state.store(LiveLinkReady);
     EndCallNotification();
     if (engine)
-        Link().hangUp(&engine);
+        link_.Link().hangUp(&engine);
 }
 
 void CLiveLib::HangUpSipCall()
 {
     state.store(LiveLinkRegistering);
     if (engine)
-        Link().hangUp(&engine);
-    RemoveQosFlow();
-    CloseSockets();
+        link_.Link().hangUp(&engine);
+    link_.RemoveQosFlow();
+    link_.CloseSockets();
     // The registration stays: the link is ready for the next call.
     state.store(LiveLinkReady);
     Q_EMIT UpdateCall(tr("Mic off"), CallIdle);
@@ -162,10 +158,10 @@ void CLiveLib::StopWhatNothingElseNeeds()
     // A playing file keeps the audio, the engine and the camera; a link
     // keeps the audio while it receives, listens or answers by itself.
     const bool idle = state.load() == LiveLinkIdle;
-    if (playing.load())
+    if (player_.playing.load())
         return;
     StopVideo();
-    if (idle || !(receiving.load() || listening.load() || autoAnswer))
+    if (idle || !(link_.receiving.load() || link_.listening.load() || autoAnswer))
         StopAudio();
     if (idle)
         StopEngine();
@@ -182,12 +178,12 @@ QString CLiveLib::TransmitOn(int32_t protocol)
         }
         return QString("");
     }
-    if (linkBusy)
+    if (link_.Busy())
         return tr("A connect is still under way.");
     // The relay station's automatic connect failed without a word; the
     // missing account is said here, before any device starts.
-    if (RelayAccountMissing())
-        return RelayAccountText();
+    if (link_.RelayAccountMissing())
+        return HostLink::RelayAccountText();
 
     // A station that only waits for calls never places one, on the first
     // press either: before the engine's first apply the record does not yet
@@ -269,7 +265,7 @@ QString CLiveLib::SipTransmitOn(int32_t now)
 {
     int32_t code = kConnectSipFailed;
     if (now == LiveLinkRinging) {
-        code = Link().takeCall(&engine);
+        code = link_.Link().takeCall(&engine);
         if (code == kConnectOk)
             ApplyNegotiatedFormat();
     } else if (now == LiveLinkReady) {
@@ -279,6 +275,6 @@ QString CLiveLib::SipTransmitOn(int32_t now)
         code = PlaceCall();
     }
     if (code != kConnectOk)
-        return ErrorText(code, serverText);
+        return link_.ErrorText(code, link_.ServerText());
     return QString("");
 }

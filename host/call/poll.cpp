@@ -71,7 +71,7 @@ QString CLiveLib::CertificateRefusalText(int32_t status) const
 {
     switch (status) {
     case kSipCertificateNameMismatch:
-        return tr("the server's certificate does not name %1").arg(RegistrarHost(serverText));
+        return tr("the server's certificate does not name %1").arg(RegistrarHost(link_.ServerText()));
     case kSipCertificateExpired:
         return tr("the server's certificate has expired");
     default:
@@ -89,8 +89,8 @@ void CLiveLib::UpdateLinkLed()
     Q_EMIT DrawLED(state.load() == LiveLinkLive ? value : LinkWaiting);
     if (value != LinkNoReturn)
         return;
-    if (listening.load())
-        Relisten();
+    if (link_.listening.load())
+        link_.Relisten();
     else
         Q_EMIT UpdateCall(QString(""), CallInputLost);
 }
@@ -101,7 +101,7 @@ void CLiveLib::WatchReturn()
     const int32_t protocol = settings.protocol;
     // The relay ends a call that goes quiet by itself, a stream has no
     // return, and a listening link waits for its sender again instead.
-    const bool watched = engine && state.load() == LiveLinkLive && transmitting.load() && !listening.load() &&
+    const bool watched = engine && state.load() == LiveLinkLive && transmitting.load() && !link_.listening.load() &&
                          protocol != ProtocolRelay && !IsStreamProtocol(protocol);
     if (!watched) {
         returnHeard = false;
@@ -152,13 +152,13 @@ void CLiveLib::Poll()
     } else if (IsSrtProtocol(protocol)) {
         if (engine && state.load() != LiveLinkIdle) {
             const char* text = nullptr;
-            if (Link().poll(&engine, &text) == 0)
+            if (link_.Link().poll(&engine, &text) == 0)
                 Q_EMIT UpdateCall(EngineTextOf(text), CallConnectOff);
         }
     } else if (IsStreamProtocol(protocol)) {
         // The streaming server dropped the source: the link ends with a text
         // the reporter sees, instead of a live state nothing feeds.
-        if (engine && state.load() != LiveLinkIdle && Link().poll(&engine, nullptr) == kStreamPollDied)
+        if (engine && state.load() != LiveLinkIdle && link_.Link().poll(&engine, nullptr) == kStreamPollDied)
             Q_EMIT UpdateCall(tr("The streaming server dropped the stream."), CallConnectOff);
     }
 }
@@ -168,7 +168,7 @@ void CLiveLib::SipPoll()
     if (!engine || state.load() < LiveLinkRegistering)
         return;
     const char* rawText = nullptr;
-    int32_t event = Link().poll(&engine, &rawText);
+    int32_t event = link_.Link().poll(&engine, &rawText);
     const QString pollText = EngineTextOf(rawText);
 
     const int32_t now = state.load();
@@ -184,7 +184,7 @@ void CLiveLib::SipPoll()
             if (now == LiveLinkCalling)
                 Q_EMIT UpdateCall(pollText, CallNoAnswer);
             else if (now == LiveLinkRegistering)
-                Q_EMIT UpdateCall(serverText, CallCannotConnect);
+                Q_EMIT UpdateCall(link_.ServerText(), CallCannotConnect);
         }
     }
 
@@ -199,7 +199,7 @@ void CLiveLib::SipPoll()
         ActOnSipEvent(event, EngineTextOf(rawText));
         if (++taken == kSipEventQueueCapacity || !engine)
             break;
-        event = Link().poll(&engine, &rawText);
+        event = link_.Link().poll(&engine, &rawText);
     }
     if (engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
@@ -213,7 +213,7 @@ void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
 {
     const int32_t type = SipEventTypeOf(event);
     const int32_t status = SipEventStatusOf(event);
-    const QString callee = serverParts.isEmpty() ? QString() : serverParts.first();
+    const QString callee = link_.ServerParts().isEmpty() ? QString() : link_.ServerParts().first();
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
@@ -230,7 +230,7 @@ void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
             // Said at once: the registration cannot succeed, and waiting
             // out the countdown would tell nothing more.
             sipCountdownMs = 0;
-            Q_EMIT UpdateCall(serverText + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
+            Q_EMIT UpdateCall(link_.ServerText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
             break;
         }
         if (status == 403 || status == 404)
@@ -258,18 +258,12 @@ void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallReinvite: {
         const int32_t port = settings.remotePort.load();
         const QHostAddress address(QString::fromLatin1(settings.remoteAddress));
-        bool moved;
-        {
-            std::lock_guard<LinkSetLock> changing(datagramLock);
-            moved = port != peerPort || address != peerAddress;
-            peerPort = port;
-            peerAddress = address;
-        }
+        const bool moved = link_.SetPeer(address, port);
         ApplyNegotiatedFormat();
         // The media now goes to the new address: the socket is opened
         // towards it as a call going live does.
         if (moved && state.load() == LiveLinkLive && port >= 0)
-            OpenMediaSocket(true);
+            link_.OpenMediaSocket(true);
         break;
     }
     case SipCallAnswered:
@@ -323,7 +317,7 @@ void CLiveLib::RelayPoll()
     if (!engine)
         return;
     const char* rawText = nullptr;
-    const int32_t message = Link().poll(&engine, &rawText);
+    const int32_t message = link_.Link().poll(&engine, &rawText);
     if (message == RelayText)
         relayCaller = EngineTextOf(rawText);
 
@@ -333,7 +327,7 @@ void CLiveLib::RelayPoll()
     if (now == LiveLinkReady || now == LiveLinkRinging) {
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayKeepAliveMs) {
-            Link().keepAlive(&engine, kKeepAliveOnly);
+            link_.Link().keepAlive(&engine, kKeepAliveOnly);
             keepAliveCountdownMs = kRelayKeepAliveMs;
         }
     }
@@ -355,7 +349,7 @@ void CLiveLib::RelayPoll()
             Q_EMIT UpdateCall(QString(""), CallIdle);
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayRequestMs) {
-            Link().keepAlive(&engine, kCallRequest);
+            link_.Link().keepAlive(&engine, kCallRequest);
             keepAliveCountdownMs = kRelayRequestMs;
         }
         if (++relayRingPolls % kRelayRepeatPolls == 0)
@@ -435,7 +429,7 @@ void CLiveLib::ReadLevels(int left[4], int right[4])
         left[2] = hold[0];
         right[2] = hold[1];
     }
-    if (transmitting.load() || playing.load()) {
+    if (transmitting.load() || player_.playing.load()) {
         LiveLibGetSendLevels(&engine, hold, peak, 0);
         left[1] = peak[0];
         right[1] = peak[1];

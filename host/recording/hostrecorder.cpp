@@ -135,7 +135,7 @@ int HostRecorder::StartStopRecord(bool on)
     }
     recordProblem = recorder->ErrorText();
     if (kept) {
-        if (!host.playing.load() && host.autoLoadRecording)
+        if (!host.player_.playing.load() && host.autoLoadRecording)
             host.LoadPlayFile(recorder->FileName());
         // After a split the recording ended in a later number.
         recordNumber = recorder->Number() + 1;
