@@ -40,8 +40,6 @@ constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the device
 constexpr int32_t kDefaultJitterMs = 100;
 constexpr int32_t kInteropProfileAll = 31;
 constexpr int16_t kMeterReleaseMs = 300;
-// lastEvent before the first poll of a new poll timer.
-constexpr int32_t kNoPollYet = -2;
 // The gain the engine takes as "muted".
 constexpr double kMutedDb = -100.0;
 
@@ -197,7 +195,7 @@ void CLiveLib::StartEngine(int mode)
         return;
     }
 
-    memset(statusText, 0, sizeof statusText);
+    call_.ClearStatusText();
     Q_EMIT UpdateStatusLabel(QString());
     micMuted = false;
     if (engine) {
@@ -269,7 +267,7 @@ void CLiveLib::StopEngine()
         link_.UpdateDatagramLoop();
         Q_EMIT EngineRunning(false);
     }
-    memset(statusText, 0, sizeof statusText);
+    call_.ClearStatusText();
     Q_EMIT UpdateStatusLabel(QString());
     Q_EMIT LiveActive(false);
 }
@@ -359,17 +357,9 @@ void CLiveLib::SetXTalkCompensation(bool on)
         LiveLibSetAudioParams(&engine, audioParams, 0.0, 0.0, xtalkCompensation);
 }
 
-void CLiveLib::SetPollInterval(int ms)
-{
-    pollIntervalMs = ms;
-    keepAliveCountdownMs = 0;
-    sipCountdownMs = 0;
-    lastEvent = kNoPollYet;
-}
-
 bool CLiveLib::EngineInUse() const
 {
-    return state.load() != LiveLinkIdle || transmitting.load() || player_.playing.load();
+    return call_.state.load() != LiveLinkIdle || call_.transmitting.load() || player_.playing.load();
 }
 
 void CLiveLib::ResetAvTimes()

@@ -34,6 +34,7 @@
 #include "host/audio/audioslots.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
+#include "host/call/callcontrol.h"
 #include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
@@ -72,12 +73,6 @@ class SocketWaitThread;
 class TimerThread;
 class VideoDecoder;
 class Wasapi;
-
-// SetMicOn's two answers that are no message for the user. A station that
-// waits for calls has nothing to transmit to yet: the panel says nothing.
-constexpr char kSilentOff[] = "SilentOff";
-// No destination set: the panel says it waits for a call.
-constexpr char kMicOff[] = "MicOff";
 
 // What StartEngine does.
 enum EngineStartMode : int {
@@ -118,7 +113,7 @@ public:
     void SetRelayUser(const QString& user, const QString& password, const QString& displayName);
     // A negative index selects the any-addresses.
     void SelectInterface(int index) { link_.SelectInterface(index); }
-    void SetPollInterval(int ms);
+    void SetPollInterval(int ms) { call_.SetPollInterval(ms); }
     void ResetAvTimes();
 
     // --- Links (the link part, links/hostlink.h; GUI thread unless said) ----
@@ -131,8 +126,6 @@ public:
     int ListLocalAddresses() { return link_.ListLocalAddresses(); }
     static QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
     QString ErrorText(int code, const QString& serverText) const { return link_.ErrorText(code, serverText); }
-    // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
-    QString CertificateRefusalText(int32_t status) const;
     // Any sending thread.
     void SendPacket(const char* data, int length) { link_.SendPacket(data, length); }
     void AddQosFlow(LinkSocket* socket, const QHostAddress& destination) { link_.AddQosFlow(socket, destination); }
@@ -146,31 +139,24 @@ public:
     static QString RelayAccountText() { return HostLink::RelayAccountText(); }
     HostLink& Links() { return link_; }
 
-    // --- Call control and polling (call/; GUI thread) ------------------------
+    // --- Call control and polling (the call part, call/callcontrol.h) -------
     // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can
     // not call yourself" or a message for the user.
-    QString SetMicOn(bool on);
-    // Starts an outgoing SIP call: 0 or the engine's code.
-    int PlaceCall();
-    void GoLive();
-    bool HasNoDestination() const;
-    // The live panel's poll (every pollIntervalMs while connected).
-    void Poll();
-    // Takes every SIP event that waits (up to the engine's queue capacity)
-    // and acts on each in turn.
-    void SipPoll();
-    // What one SIP event (type low, status high) does to the call and the link.
-    void ActOnSipEvent(int32_t event, const QString& text);
-    void RelayPoll();
-    // The LED step of Poll alone.
-    void UpdateLinkLed();
-    // The return step of Poll: says when nothing has come back from the
-    // peer of a live link for a few seconds, and when it comes again.
-    void WatchReturn();
+    QString SetMicOn(bool on) { return call_.SetMicOn(on); }
+    int PlaceCall() { return call_.PlaceCall(); }
+    void GoLive() { call_.GoLive(); }
+    bool HasNoDestination() const { return call_.HasNoDestination(); }
+    // The poll that runs every 100 ms while the link is connected.
+    void Poll() { call_.Poll(); }
+    void SipPoll() { call_.SipPoll(); }
+    void RelayPoll() { call_.RelayPoll(); }
     // Link statistics for the level meter; the status characters on change.
-    void StatusText(int out[2], LinkStats* stats);
+    void StatusText(int out[2], LinkStats* stats) { call_.StatusText(out, stats); }
     // Meter values (receive, send, receive held, send held) per channel.
-    void ReadLevels(int left[4], int right[4]);
+    void ReadLevels(int left[4], int right[4]) { call_.ReadLevels(left, right); }
+    // Transmit as the live panel presses it: the microphone, then the link
+    // with its poll (see CallControl).
+    CallControl& Call() { return call_; }
 
     // --- Video -------------------------------------------------------------
     // (livehost_video.cpp) The camera for the current station, switched on or
@@ -256,7 +242,7 @@ public:
     double CueGainDb() const { return outputGainDb; }
     // On while the panel's cue test transmits on a relay station: no call is
     // placed for it.
-    void SetCueMode(bool on) { cueMode = on; }
+    void SetCueMode(bool on) { call_.SetCueMode(on); }
     // The own presence the engine announces (an OwnPresence value).
     void SetOwnPresence(int value);
     int OwnPresenceState() const { return ownPresence; }
@@ -273,8 +259,8 @@ public:
     void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
 
     // The link as the panel shows it.
-    int LinkState() const { return state.load(); } // a LiveLinkState
-    bool Transmitting() const { return transmitting.load(); }
+    int LinkState() const { return call_.state.load(); } // a LiveLinkState
+    bool Transmitting() const { return call_.transmitting.load(); }
     // Something goes over a live link (transmit, play, listening or
     // receiving): what the Button Guard asks about.
     bool LiveStreamRuns() const;
@@ -367,7 +353,7 @@ public Q_SLOTS:
     void readPendingDatagrams() { link_.readPendingDatagrams(); }
     void SetXTalkCompensation(bool on);
     void SetDefaultUser(QString user, QString password, QString displayname);
-    void CallDismiss();
+    void CallDismiss() { call_.CallDismiss(); }
     void NewPlaylistStart(int nr) { player_.NewPlaylistStart(nr); }
     void PlayShow(qlonglong showms) { player_.PlayShow(showms); }
     // On: the datagram loop's thread made when missing and started (a
@@ -403,19 +389,13 @@ private:
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
     Wasapi* wasapi = nullptr;
-    std::atomic<bool> transmitting{false};
     StationProfile stationProfile{};
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
     std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
-    std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
-    // Set by the datagram loop with every datagram it accepts; the poll's
-    // return step takes it.
-    std::atomic<bool> returnArrived{false};
     EngineSettings settings;
-    std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
     bool videoInputOn = false;
@@ -463,25 +443,6 @@ private:
     // Starts audio; on failure stops audio, and the engine when `engineMade`
     // says this operation made it. Empty, or the audio error.
     QString StartLinkAudio(bool engineMade);
-    // After an SDP negotiation: the sender rebuilt from the negotiated format.
-    void ApplyNegotiatedFormat();
-    void EndCallNotification();
-    // SetMicOn's steps (call/callcontrol.cpp). `protocol` is the record's at
-    // the press, `now` the link state once the devices run.
-    QString TransmitOff(int32_t protocol);
-    QString TransmitOn(int32_t protocol);
-    // The compatibility mode whose link stays up: transmit only mutes.
-    bool MutesInsteadOfEnding() const;
-    void EndRelayTransmit();
-    // Hangs up the call; the registration stays.
-    void HangUpSipCall();
-    // After transmit off: the camera, the audio and the engine, each unless
-    // a playing file or the link still needs it.
-    void StopWhatNothingElseNeeds();
-    // A SIP transmit's sender, in the station's format on a ready link.
-    void RebuildSipSender();
-    QString RelayTransmitOn(int32_t now);
-    QString SipTransmitOn(int32_t now);
 
     // An ASIO driver runs the audio (the play cursor's latency).
     bool AsioRuns() const;
@@ -500,7 +461,6 @@ private:
     double headphoneGainDb = 0.0;
     double micGainDb = 0.0;
     double outputGainDb = -100.0;
-    bool cueMode = false;
     int32_t ownPresence = 1; // an OwnPresence value
     // The settings dialog's stored choices.
     bool showLinkQuality = false;
@@ -534,32 +494,10 @@ private:
     EngineText relayUser;
     EngineText relayPassword;
     EngineText relayDisplayName;
-    // The last poll event, the poll interval and the countdowns of the
-    // keep-alive and the SIP poll.
-    int32_t lastEvent = 0;
-    int32_t pollIntervalMs = 0;
-    int32_t keepAliveCountdownMs = 0;
-    int32_t sipCountdownMs = 0;
-    // The status characters StatusText last sent, and the failed polls of a
-    // registration (from the third on, the panel hears it keeps failing).
-    char statusText[6] = {};
-    int32_t registerFailures = 0;
     // The station last chosen while linkBusy was set; Connect makes it the
     // host's station as soon as it ends.
     StationProfile heldProfile{};
     bool profileHeld = false;
-    // Poll memory: the last LED value, the received-format flag at the last
-    // poll, and the ring counters of SIP and relay calls.
-    int32_t lastLed = 1;
-    bool lastFormatFlag = false;
-    int32_t sipRingPolls = 0;
-    int32_t relayRingPolls = 0;
-    QString relayCaller; // the text of the relay call request that rings
-    // The return step's memory: a datagram came while watched, the panel
-    // was told nothing comes back, and for how long nothing has come.
-    bool returnHeard = false;
-    bool returnMissing = false;
-    int32_t returnSilentMs = 0;
 
     // Tests set up and check the fields above through it
     // (tests/host/support/hosttestaccess.h).
@@ -590,7 +528,9 @@ private:
     friend class HostRecorder;
     friend class Player;
     friend class HostLink;
+    friend class CallControl;
     HostLink link_{*this};
+    CallControl call_{*this};
     HostRecorder recorder_{*this};
     Player player_{*this, &lastInputMs};
 };

@@ -176,8 +176,8 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
 
 bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
 {
-    const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
-    const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
+    const bool microphoneOn = call_.transmitting.load(std::memory_order_relaxed);
+    const bool linkSends = call_.state.load(std::memory_order_relaxed) >= LiveLinkLive &&
                            (microphoneOn || player_.playing.load(std::memory_order_relaxed) ||
                             link_.listening.load(std::memory_order_relaxed) || link_.receiving.load(std::memory_order_relaxed));
     if (!microphoneOn)
@@ -438,7 +438,7 @@ void CLiveLib::CheckAsioDriver()
     asioWatch->stop();
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
-    if (transmitting.load())
+    if (call_.transmitting.load())
         Q_EMIT OnAudioError(1);
     if (player_.playing.load())
         Q_EMIT OnAudioError(0);

@@ -18,6 +18,15 @@ void CLiveLib::SetMicGain(double db)
         LiveLibSetMicGain(&engine, db, db);
 }
 
+void CLiveLib::MuteMic(bool muted)
+{
+    micMuted = muted;
+    if (engine) {
+        const double gainDb = muted ? kMutedDb : micGainDb;
+        LiveLibSetMicGain(&engine, gainDb, gainDb);
+    }
+}
+
 void CLiveLib::SetHeadphoneGain(double db)
 {
     headphoneGainDb = db;
@@ -69,6 +78,6 @@ void CLiveLib::SetSipOptions(bool anyCertificate, bool subscribe, bool answerAut
 
 bool CLiveLib::LiveStreamRuns() const
 {
-    return state.load() >= LiveLinkLive &&
-           (transmitting.load() || player_.playing.load() || link_.listening.load() || link_.receiving.load());
+    return call_.state.load() >= LiveLinkLive &&
+           (call_.transmitting.load() || player_.playing.load() || link_.listening.load() || link_.receiving.load());
 }

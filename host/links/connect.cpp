@@ -164,7 +164,7 @@ QString HostLink::ConnectOn()
             return ErrorText(code, QString::fromUtf8(host.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
         receiving.store(true);
-        host.state.store(LiveLinkWaiting);
+        host.call_.state.store(LiveLinkWaiting);
         problem = host.StartLinkAudio(engineMade);
         break;
     }
@@ -173,7 +173,7 @@ QString HostLink::ConnectOn()
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(host.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
-        host.state.store(LiveLinkLive);
+        host.call_.state.store(LiveLinkLive);
         break;
     }
     case ProtocolRelay:
@@ -189,7 +189,7 @@ QString HostLink::ConnectOn()
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(host.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
-        host.state.store(LiveLinkLive);
+        host.call_.state.store(LiveLinkLive);
         break;
     }
     }
@@ -211,7 +211,7 @@ QString HostLink::RelayAccountText()
 
 QString HostLink::ConnectRelay()
 {
-    host.cueMode = false;
+    host.call_.cueMode = false;
     host.settings.user = host.relayUser.c_str();
     if (host.relayUser.IsEmpty())
         return RelayAccountText();
@@ -229,15 +229,15 @@ QString HostLink::ConnectRelay()
     const QString problem = OpenSocketSet(addresses, 0);
     if (!problem.isEmpty())
         return problem;
-    host.state.store(LiveLinkReady);
-    host.keepAliveCountdownMs = 0;
+    host.call_.state.store(LiveLinkReady);
+    host.call_.keepAliveCountdownMs = 0;
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
     return QString();
 }
 
 QString HostLink::ConnectRtpKind(int32_t protocol)
 {
-    host.state.store(LiveLinkConnecting);
+    host.call_.state.store(LiveLinkConnecting);
     serverText = QString::fromUtf8(host.settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
@@ -267,7 +267,7 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
             return problem;
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
         listening.store(true);
-        host.state.store(LiveLinkWaiting);
+        host.call_.state.store(LiveLinkWaiting);
         return QString();
     }
     if (protocol == ProtocolSip)
@@ -348,9 +348,9 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
         break;
     }
     }
-    host.GoLive();
+    host.call_.GoLive();
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
-    if (host.settings.compMode == kTransmitsOnConnectMode && !host.transmitting.load())
+    if (host.settings.compMode == kTransmitsOnConnectMode && !host.call_.transmitting.load())
         Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
     return QString();
 }
@@ -407,21 +407,21 @@ QString HostLink::ConnectSip()
     host.settings.remotePort.store(mediaPort);
     host.settings.secondMediaPort = 0;
     host.settings.sdpMediaPort.store(0);
-    host.state.store(LiveLinkRegistering);
+    host.call_.state.store(LiveLinkRegistering);
     const bool hasAccount = host.settings.user && host.settings.user[0] && host.settings.password && host.settings.password[0];
     if (hasAccount) {
         Q_EMIT host.UpdateCall(QString(), CallRegistering);
         const int32_t code = Link().registerAccount(&host.engine);
-        host.registerFailures = 0;
+        host.call_.registerFailures = 0;
         if (code != kConnectOk)
             return ErrorText(code, registrar);
-        host.sipCountdownMs = kRegisterCountdownMs;
+        host.call_.sipCountdownMs = kRegisterCountdownMs;
         return QString();
     }
-    host.state.store(LiveLinkReady);
-    host.sipCountdownMs = kRegisterCountdownMs;
-    if (host.transmitting.load()) {
-        const int32_t code = host.PlaceCall();
+    host.call_.state.store(LiveLinkReady);
+    host.call_.sipCountdownMs = kRegisterCountdownMs;
+    if (host.call_.transmitting.load()) {
+        const int32_t code = host.call_.PlaceCall();
         if (code != kConnectOk)
             return ErrorText(code, serverText);
     } else {
@@ -432,7 +432,7 @@ QString HostLink::ConnectSip()
 
 QString HostLink::ConnectOff()
 {
-    const bool keepsAudio = host.transmitting.load() || host.player_.playing.load();
+    const bool keepsAudio = host.call_.transmitting.load() || host.player_.playing.load();
     {
         // The sets are taken out under the locks; the devices and the engine
         // stop after they are released, so a sender never resumes into a
@@ -440,23 +440,23 @@ QString HostLink::ConnectOff()
         std::lock_guard<LinkSetLock> changing(datagramLock);
         std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
         const int32_t protocol = host.settings.protocol;
-        const int32_t before = host.state.load();
+        const int32_t before = host.call_.state.load();
         switch (protocol) {
         case ProtocolRelay:
             if (before >= LiveLinkReady) {
-                host.state.store(LiveLinkIdle);
-                host.EndCallNotification();
+                host.call_.state.store(LiveLinkIdle);
+                host.call_.EndCallNotification();
                 if (host.engine)
                     Link().connectOff(&host.engine);
             }
             break;
         case ProtocolSip:
             if (before >= LiveLinkReady) {
-                host.state.store(LiveLinkRegistering);
+                host.call_.state.store(LiveLinkRegistering);
                 if (host.engine)
                     Link().connectOff(&host.engine);
             }
-            host.EndCallNotification();
+            host.call_.EndCallNotification();
             break;
         case ProtocolSrtTx:
         case ProtocolSrtRx:
@@ -476,7 +476,7 @@ QString HostLink::ConnectOff()
         }
         // Every kind returns to idle: a stale state would keep the engine
         // alive after a player stops.
-        host.state.store(LiveLinkIdle);
+        host.call_.state.store(LiveLinkIdle);
         listening.store(false);
         receiving.store(false);
         OpenMediaSocket(false);

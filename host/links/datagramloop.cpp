@@ -52,7 +52,7 @@ int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settin
 
 void HostLink::SendPacket(const char* data, int length)
 {
-    if (host.settings.protocol != ProtocolRelay && host.state.load(std::memory_order_acquire) != LiveLinkLive)
+    if (host.settings.protocol != ProtocolRelay && host.call_.state.load(std::memory_order_acquire) != LiveLinkLive)
         return;
     // Never waits: while the GUI thread changes the sets the packet is dropped.
     LinkSetSendWalk walk(datagramLock);
@@ -99,7 +99,7 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
         return false; // no engine runs
     const int32_t protocol = host.settings.protocol;
     const bool listeningNow = listening.load(std::memory_order_acquire);
-    if (length >= kIdleDatagramLimit && !host.transmitting.load(std::memory_order_relaxed) && !listeningNow
+    if (length >= kIdleDatagramLimit && !host.call_.transmitting.load(std::memory_order_relaxed) && !listeningNow
         && !receiving.load(std::memory_order_relaxed) && protocol != ProtocolRelay)
         return false;
     if (!listeningNow && !SourceAllowed(protocol, from))
@@ -122,8 +122,8 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
             --refusedAnswerCountdown;
     }
     if (result == ReceiveStored) {
-        host.silenceMs.store(0, std::memory_order_relaxed);
-        host.returnArrived.store(true, std::memory_order_relaxed);
+        host.call_.silenceMs.store(0, std::memory_order_relaxed);
+        host.call_.returnArrived.store(true, std::memory_order_relaxed);
         return listeningNow && !socket->HasDestination(from);
     }
     if (result == ReceiveEmptyPayload) {
@@ -145,8 +145,8 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
                 LiveLibSetParam(&host.engine, ParamSsrcFilter, 1);
         }
         socket->AddDestination(address, from.Port());
-        host.state.store(LiveLinkLive, std::memory_order_release);
-        if (!host.transmitting.load())
+        host.call_.state.store(LiveLinkLive, std::memory_order_release);
+        if (!host.call_.transmitting.load())
             Q_EMIT host.UpdateCall(address.toString(), CallStreamAccepted);
         return;
     }
@@ -163,12 +163,12 @@ void HostLink::readPendingDatagrams()
     {
         EngineGateScope inside(host.engineGate);
         if (inside && IsSrtProtocol(host.settings.protocol)) {
-            if (host.state.load() == LiveLinkIdle)
+            if (host.call_.state.load() == LiveLinkIdle)
                 return;
             int32_t result;
             while ((result = LiveLibReceiveDatagram(&host.engine, nullptr, 0)) == ReceiveStored) {
-                host.silenceMs.store(0, std::memory_order_relaxed);
-                host.returnArrived.store(true, std::memory_order_relaxed);
+                host.call_.silenceMs.store(0, std::memory_order_relaxed);
+                host.call_.returnArrived.store(true, std::memory_order_relaxed);
             }
             if (result == ReceiveBadHeader)
                 QMetaObject::invokeMethod(&host, [this]() { host.StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);

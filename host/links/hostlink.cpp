@@ -153,7 +153,7 @@ void HostLink::SendVideoUnit(const uint8_t* data, int length, int64_t ptsMicrose
     if (!walk.ok())
         return;
     std::lock_guard<std::recursive_mutex> sending(linkMutex);
-    if (host.state.load() < LiveLinkLive)
+    if (host.call_.state.load() < LiveLinkLive)
         return;
     // Each NAL unit goes straight from the encoder's buffer: the encoder
     // never emits two consecutive units of one type, and no unit, however

@@ -70,7 +70,7 @@ QString HostLink::OpenSocketSet(const QList<QHostAddress>& destinations, int por
     const int ipv4Count = ListLocalAddresses();
     const size_t before = socketSet.size();
     int current = port;
-    auto portFailed = [this, &current]() { return tr("Can not open port %1").arg(current); };
+    auto portFailed = [&current]() { return tr("Can not open port %1").arg(current); };
 
     if (destinations.size() == 1) {
         const QHostAddress& destination = destinations.first();
@@ -181,7 +181,7 @@ void HostLink::RemoveQosFlow()
 
 void HostLink::Relisten()
 {
-    if (host.state.load() != LiveLinkLive)
+    if (host.call_.state.load() != LiveLinkLive)
         return;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
@@ -194,7 +194,7 @@ void HostLink::Relisten()
     if (host.engine)
         LiveLibSetParam(&host.engine, ParamSsrcFilter, 0);
     host.StartEngine(EngineStartResetReceiver);
-    host.state.store(LiveLinkWaiting);
-    if (host.transmitting.load())
+    host.call_.state.store(LiveLinkWaiting);
+    if (host.call_.transmitting.load())
         Q_EMIT host.UpdateCall(QString(""), CallIdle);
 }

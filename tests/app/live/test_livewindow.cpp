@@ -105,8 +105,8 @@ protected:
     }
     void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // The engine poll while connected.
-    bool PollRunning() const { return panel->pollTimer->isActive(); }
-    int PollMs() const { return panel->pollTimer->interval(); }
+    bool PollRunning() const { return host->Call().PollRunning(); }
+    int PollMs() const { return host->Call().PollPeriodMs(); }
 
     QTemporaryDir scratch;
     std::unique_ptr<QSettings> store;
@@ -141,8 +141,8 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_TRUE(panel->ui->ConnectButton->isChecked());
     EXPECT_TRUE(Fields(*host).transmitting.load());
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
-    EXPECT_TRUE(panel->pollTimer->isActive());
-    EXPECT_EQ(panel->pollTimer->interval(), 100);
+    EXPECT_TRUE(PollRunning());
+    EXPECT_EQ(PollMs(), 100);
     EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
     EXPECT_EQ(onThePhone.size(), 1);
     EXPECT_EQ(lastUsed.size(), 1);
@@ -157,7 +157,7 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
-    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_FALSE(PollRunning());
     EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOff"));
     EXPECT_EQ(panel->ui->ConnectButton->styleSheet(), Image("ConnectButtonOff"));
     EXPECT_EQ(panel->ui->_LED->styleSheet(), Image("LEDGray"));
@@ -311,7 +311,7 @@ TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleased
     EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady) << "connected and waiting; no call placed";
     EXPECT_EQ(panel->stateFlags, LiveConnected);
-    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_TRUE(PollRunning());
     EXPECT_FALSE(panel->ui->About->isEnabled());
     EXPECT_TRUE(boxes.boxes.empty());
     for (const QList<QVariant>& call : onThePhone)
@@ -430,6 +430,8 @@ TEST_F(LiveWindowTest, UpdateCallStates)
             button->setChecked(checked);
             button->blockSignals(was);
         }
+        // The checked connect button stands for a link the host connected.
+        Fields(*host).linkOn = c.connectBefore;
         // The Button Guard never asks inside a call report.
         panel->buttonGuard = true;
         Fields(*host).state.store(LiveLinkLive);
@@ -621,7 +623,7 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     LevelMeter* meter = panel->ui->_LevelMeter;
     auto loopTicks = [&] { return Fields(*host).datagramThread && Fields(*host).datagramThread->Running(); };
     auto idle = [&] {
-        return !meter->Polling() && !loopTicks() && !panel->pollTimer->isActive() && !panel->playTimer->isRunning()
+        return !meter->Polling() && !loopTicks() && !PollRunning() && !panel->playTimer->isRunning()
             && !panel->recordTimer->isRunning();
     };
     EXPECT_TRUE(hosttest::WaitFor(idle)) << "meter " << meter->Polling() << ", loop " << loopTicks();
@@ -640,7 +642,7 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     ASSERT_TRUE(Fields(*host).transmitting.load());
     EXPECT_TRUE(meter->Polling());
     EXPECT_TRUE(loopTicks());
-    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_TRUE(PollRunning());
     // The LED follows a change of the link's state at the next poll.
     Fields(*host).settings.linkState.store(2);
     EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->_LED->styleSheet() == Image("LEDAmber"); }));
@@ -954,11 +956,11 @@ TEST_F(LiveWindowTest, TimerRequests)
     // The poll: 0 stops without telling the host; 100 polls every 100 ms.
     Fields(*host).pollIntervalMs = 33;
     panel->StartStopLibTimer(0);
-    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_FALSE(PollRunning());
     EXPECT_EQ(Fields(*host).pollIntervalMs, 33);
     panel->StartStopLibTimer(100);
-    EXPECT_TRUE(panel->pollTimer->isActive());
-    EXPECT_EQ(panel->pollTimer->interval(), 100);
+    EXPECT_TRUE(PollRunning());
+    EXPECT_EQ(PollMs(), 100);
     EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
 
     // A play tick with nothing playing ends the play thread.
@@ -995,15 +997,14 @@ TEST_F(LiveWindowTest, TheLinksEndFindsThePanelWholeAndDeaf)
         Click(panel->ui->MicButton);
         ASSERT_TRUE(Fields(*host).transmitting.load());
         ASSERT_TRUE(panel->ui->_LevelMeter->Polling());
-        ASSERT_TRUE(panel->pollTimer->isActive());
+        ASSERT_TRUE(PollRunning());
         if (c.armed == ClockTick)
             panel->ShowClock(true);
         link = std::make_unique<hosttest::ScriptedLink>(*host);
-        LiveWindow* going = panel.get();
         bool polledWhileEnding = true;
         link->onConnectOff = [&] {
             hosttest::RunLoopAsStoppingStreamsDo(kLoopMs);
-            polledWhileEnding = going->pollTimer->isActive();
+            polledWhileEnding = host->Call().PollRunning();
         };
         if (c.armed == QueuedCallState)
             Q_EMIT host->UpdateCall(QString(), CallConnectOff);
@@ -1126,7 +1127,7 @@ TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
     MakeOnLoopback();
     EXPECT_TRUE(panel->on_MicAndCue(true));
     EXPECT_TRUE(Fields(*host).transmitting.load());
-    EXPECT_FALSE(panel->pollTimer->isActive()) << "the connect handler stayed out";
+    EXPECT_FALSE(PollRunning()) << "the connect handler stayed out";
     EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
     EXPECT_TRUE(MicPopup::CueOn(Fields(*host).outputGainDb));
     EXPECT_FALSE(panel->ui->HeadPhoneButton->isChecked());

@@ -84,7 +84,7 @@ TEST_F(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnect
     EXPECT_TRUE(Fields(*host).audioRunning.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
-    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_TRUE(host->Call().PollRunning());
 
     // The tone reaches the peer as RTP (the toolkit's audio needs the event
     // loop, so the peer is read while it runs).
@@ -107,7 +107,7 @@ TEST_F(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnect
     EXPECT_FALSE(Fields(*host).audioRunning.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
-    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_FALSE(host->Call().PollRunning());
     EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }

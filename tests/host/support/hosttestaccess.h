@@ -11,7 +11,7 @@ class HostTestAccess {
 public:
     explicit HostTestAccess(CLiveLib& host)
         : headphoneMuted(host.headphoneMuted), micMuted(host.micMuted), headphoneGainDb(host.headphoneGainDb),
-          micGainDb(host.micGainDb), outputGainDb(host.outputGainDb), cueMode(host.cueMode),
+          micGainDb(host.micGainDb), outputGainDb(host.outputGainDb), cueMode(host.call_.cueMode),
           ownPresence(host.ownPresence), showLinkQuality(host.showLinkQuality),
           returnStreamRecording(host.returnStreamRecording), autoLoadRecording(host.autoLoadRecording),
           callForwardOn(host.callForwardOn), callForwardNumber(host.callForwardNumber),
@@ -25,21 +25,21 @@ public:
           xtalkCompensation(host.xtalkCompensation), rtpPortOption(host.rtpPortOption),
           defaultSipServer(host.defaultSipServer), sipTransport(host.sipTransport), sipDscp(host.sipDscp),
           defaultUser(host.defaultUser), defaultPassword(host.defaultPassword), relayUser(host.relayUser),
-          serverText(host.link_.serverText), serverParts(host.link_.serverParts), lastEvent(host.lastEvent),
-          pollIntervalMs(host.pollIntervalMs), keepAliveCountdownMs(host.keepAliveCountdownMs),
-          sipCountdownMs(host.sipCountdownMs), statusText(host.statusText), linkBusy(host.link_.linkBusy),
+          serverText(host.link_.serverText), serverParts(host.link_.serverParts), lastEvent(host.call_.lastEvent),
+          pollIntervalMs(host.call_.pollIntervalMs), keepAliveCountdownMs(host.call_.keepAliveCountdownMs),
+          sipCountdownMs(host.call_.sipCountdownMs), statusText(host.call_.statusText), linkOn(host.call_.linkOn), linkBusy(host.link_.linkBusy),
           settingsStore(host.settingsStore), engine(host.engine), inputIo(host.inputIo), outputIo(host.outputIo),
           audioInput(host.audioInput), audioOutput(host.audioOutput), audioParams(host.audioParams),
           socketSet(host.link_.socketSet), videoSocketSet(host.link_.videoSocketSet), peerAddress(host.link_.peerAddress),
           linkMutex(host.link_.linkMutex), datagramThread(host.link_.datagramThread), datagramLock(host.link_.datagramLock),
-          peerPort(host.link_.peerPort), wasapi(host.wasapi), playVideo(host.player_.playVideo), transmitting(host.transmitting),
+          peerPort(host.link_.peerPort), wasapi(host.wasapi), playVideo(host.player_.playVideo), transmitting(host.call_.transmitting),
           playing(host.player_.playing), recording(host.recorder_.recording), listening(host.link_.listening), receiving(host.link_.receiving),
           stationProfile(host.stationProfile), driver(host.driver), asioDriver(host.asioDriver),
           monoInput(host.monoInput), monoOutput(host.monoOutput), wlatency(host.wlatency),
           playRequest(host.player_.playRequest), recorder(host.recorder_.recorder), playRemaining(host.player_.playRemaining),
           playPosition(host.player_.playPosition), playStart(host.player_.playStart), localPort(host.link_.localPort),
-          silenceMs(host.silenceMs), returnArrived(host.returnArrived), localAddresses(host.link_.localAddresses),
-          settings(host.settings), state(host.state),
+          silenceMs(host.call_.silenceMs), returnArrived(host.call_.returnArrived), localAddresses(host.link_.localAddresses),
+          settings(host.settings), state(host.call_.state),
           videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
           firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.link_.ipv6BindAddress),
           ipv4BindAddress(host.link_.ipv4BindAddress), networkInterface(host.link_.networkInterface),
@@ -98,6 +98,7 @@ public:
     int32_t& keepAliveCountdownMs;
     int32_t& sipCountdownMs;
     char (&statusText)[6];
+    bool& linkOn;
     bool& linkBusy;
 
     // The fields the host's parts share: the engine and its gate, the
