@@ -201,6 +201,12 @@ public:
     void UpdateLinkLed();
     // Link statistics for the level meter; the status characters on change.
     void StatusText(int out[2], LinkStats* stats);
+    // Since toolkit audio last started (GUI thread): the captured frames the
+    // air did without to keep its delay down after a stall (all of them
+    // recorded), and of them those cut at once over the allowance, sound or
+    // not (the others were silence).
+    int64_t InputFramesShed() const;
+    int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
     void ReadLevels(int left[4], int right[4]);
 
@@ -271,14 +277,17 @@ public:
     // Counts the record time, packs a mono recording's left samples in place
     // and hands the block to the recorder; never waits.
     void RecordBlock(int32_t* block, int frames);
-    // One piece of captured frames (two-channel work block) into the engine
-    // and the recorder: silenced while the microphone is off. The input
-    // slot's thread, or the pacer's. True when the piece went on to the
-    // link's encoder.
-    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
+    // Where a piece of input goes: the pacer keeps a stretch it sheds off
+    // the air but not out of the recording, and splices the air across it.
+    enum class InputPieceUse { AirAndRecord, RecordOnly, AirOnly };
+    // One piece of frames (two-channel work block) into the engine and,
+    // unless it is for the air only, the recorder: silenced while the
+    // microphone is off. The input slot's thread, or the pacer's. True when
+    // the piece went on to the link's encoder.
+    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs, InputPieceUse use);
     // The pacer's sink (its thread): returns the frames after which the
     // engine's next codec frame is complete (0: not known).
-    int PacedInput(int32_t* block, int frames);
+    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece);
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an

@@ -5,6 +5,7 @@
 // server behind the ASIO driver layer) are the other two systems.
 #include "host/livehost.h"
 
+#include "engine/base/trace.h"
 #include "host/audio/asiohost.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/slotblocks.h"
@@ -172,13 +173,14 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
         if (paced)
             inputPacer->Push(inputWork, frames);
         else
-            HandInputPiece(calls, inputWork, frames, blockMs + int64_t(done) * 1000 / rate);
+            HandInputPiece(calls, inputWork, frames, blockMs + int64_t(done) * 1000 / rate, InputPieceUse::AirAndRecord);
         done += frames;
     }
     return size;
 }
 
-bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
+bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs,
+                              InputPieceUse use)
 {
     const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
     const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
@@ -186,15 +188,21 @@ bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int
                             listening.load(std::memory_order_relaxed) || receiving.load(std::memory_order_relaxed));
     if (!microphoneOn)
         std::memset(block, 0, size_t(frames) * 2 * sizeof(int32_t));
-    lastInputMs.store(pieceMs, std::memory_order_relaxed);
-    int64_t unset = -1;
-    firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
-    int32_t* processed = calls->audioIn(&engine, block, frames, linkSends ? 1 : 0);
-    RecordBlock(processed ? processed : block, frames);
-    return linkSends;
+    if (use != InputPieceUse::AirOnly) {
+        lastInputMs.store(pieceMs, std::memory_order_relaxed);
+        int64_t unset = -1;
+        firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
+    }
+    const int32_t engineUse = use == InputPieceUse::RecordOnly ? AudioInRecordOnly
+                              : linkSends                      ? AudioInSend
+                                                               : AudioInLocal;
+    int32_t* processed = calls->audioIn(&engine, block, frames, engineUse);
+    if (use != InputPieceUse::AirOnly)
+        RecordBlock(processed ? processed : block, frames);
+    return linkSends && use != InputPieceUse::RecordOnly;
 }
 
-int CLiveLib::PacedInput(int32_t* block, int frames)
+int CLiveLib::PacedInput(int32_t* block, int frames, InputPacer::Piece piece)
 {
     EngineGateScope inside(engineGate);
     if (!inside || !audioRunning.load(std::memory_order_acquire))
@@ -203,10 +211,17 @@ int CLiveLib::PacedInput(int32_t* block, int frames)
     if (!calls)
         calls = &kEngineAudioCalls;
     const int rate = settings.inputRate > 0 ? settings.inputRate : kDefaultDeviceRate;
-    // The capture time of the frames: the toolkit's clock counts from the start.
+    // The capture time of the frames: the toolkit's clock counts from the
+    // start. A splice is made of frames already counted.
     const int64_t pieceMs = audioStartUs.load(std::memory_order_relaxed) / 1000 + pacedFrames * 1000 / rate;
-    pacedFrames += frames;
-    const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs);
+    InputPieceUse use = InputPieceUse::AirAndRecord;
+    if (piece == InputPacer::Piece::Shed)
+        use = InputPieceUse::RecordOnly;
+    else if (piece == InputPacer::Piece::Splice)
+        use = InputPieceUse::AirOnly;
+    if (use != InputPieceUse::AirOnly)
+        pacedFrames += frames;
+    const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs, use);
     // While the input goes to the encoder, the pacer hands on again when the
     // codec frame can be completed, not in slices that only fill it. A link
     // that does not send leaves the frame as it is: no wish then.
@@ -303,6 +318,16 @@ void CLiveLib::AdvancePlayPosition(int frames)
         Q_EMIT newPlayingSample(int(positionMs - latencyMs));
 }
 
+int64_t CLiveLib::InputFramesShed() const
+{
+    return inputPacer ? inputPacer->ShedFrames() : 0;
+}
+
+int64_t CLiveLib::InputFramesCut() const
+{
+    return inputPacer ? inputPacer->CutFrames() : 0;
+}
+
 void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
 {
     ApplyMonoChoice(block, frames, settings.outputChannels, monoOutput.load(std::memory_order_relaxed));
@@ -382,7 +407,9 @@ int CLiveLib::StartAudio()
     if (!inputPacer)
         inputPacer = std::make_unique<InputPacer>();
     pacedFrames = 0;
-    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames) { return PacedInput(block, frames); });
+    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames, InputPacer::Piece piece) {
+        return PacedInput(block, frames, piece);
+    });
     runningAudioSystem.store(AudioSystemToolkit);
     audioStartUs.store(TimeOfDayMs() * 1000);
     audioRunning.store(true, std::memory_order_release);
@@ -418,8 +445,13 @@ int CLiveLib::StopAudio()
         audioOutput = nullptr;
     }
     // No block comes in any more: what waits in the pacer is let go.
-    if (inputPacer)
+    if (inputPacer && inputPacer->Running()) {
         inputPacer->Stop();
+        if (inputPacer->ShedFrames() != 0 || inputPacer->DryRuns() != 0)
+            TraceLog(2, "input: %lld frames shed from the air, %lld of them over the allowance; %lld stalls",
+                     static_cast<long long>(inputPacer->ShedFrames()), static_cast<long long>(inputPacer->CutFrames()),
+                     static_cast<long long>(inputPacer->DryRuns()));
+    }
     if (outputIo) {
         outputIo->close();
         delete outputIo;
