@@ -243,12 +243,32 @@ public:
     // (JACK gone) is a lost audio device: OnAudioError for the input while
     // transmitting and for the output while playing, and the audio stops.
     void CheckAsioDriver();
+    // While toolkit audio runs, and while the streams of toolkit audio or
+    // of the Wasapi client are lost: streams that their sound server (or
+    // device) dropped are a lost audio device (OnAudioError as for a driver,
+    // the link LED no longer green); once the server is back, the system
+    // connects to it again and, when audio is still wanted, the streams open
+    // again. The Wasapi client's loss comes through wasapiFinished.
+    void CheckAudioStreams();
     bool CreateWasapi(bool recreate);
     // output 0: input devices. perChannel matters for ASIO only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
     QStringList GetAsioDriverNames();
     // Only while audio does not run.
     void SetupAudioFormat();
+    // The toolkit's two streams on the chosen devices (0 open, 1 an open
+    // failed; what opened stays for CloseToolkitStreams), and their end.
+    int OpenToolkitStreams();
+    void CloseToolkitStreams();
+    // Starts CheckAudioStreams' timer.
+    void WatchAudioStreams();
+    // The running system's streams are gone: says so (OnAudioError while
+    // transmitting or playing; true when it did) and watches for their return.
+    bool LoseAudio(int32_t system);
+    // One attempt, on the watch, to have the lost system's streams back.
+    void RegainToolkitAudio();
+    void RegainWasapiAudio();
+    void AudioRegained();
     // The output's mono choice on a block of the output's channel count.
     void ApplyMonoOutput(int32_t* block, int frames);
 
@@ -730,6 +750,15 @@ private:
     // --- The host's parts' own state: no window and no test reaches it -------
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
+    QTimer* audioWatch = nullptr; // CheckAudioStreams'
+    // The streams of `lostSystem` (AudioSystem) failed under it, their sound
+    // server or device gone, and are not open again yet (GUI thread).
+    bool audioLost = false;
+    int32_t lostSystem = 0;
+    // Since when the server has answered again, and when the toolkit was last
+    // asked to connect (ms of the monotonic clock; 0: not yet).
+    int64_t serverBackMs = 0;
+    int64_t reconnectAskedMs = 0;
     std::atomic<bool> playEnded{false}; // set by the play timer thread
     // The video packetizer's sequence counter and held SPS: they run on
     // across links. The encoder's thread, under linkMutex.
