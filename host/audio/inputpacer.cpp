@@ -20,6 +20,15 @@ int64_t NowNs()
         .count();
 }
 
+// Every sample of the frame below the quiet peak (either sign).
+bool Quiet(const int32_t* frame)
+{
+    for (int c = 0; c < kChannels; ++c)
+        if (frame[c] <= -InputPacer::kQuietPeak || frame[c] >= InputPacer::kQuietPeak)
+            return false;
+    return true;
+}
+
 } // namespace
 
 InputPacer::InputPacer()
@@ -136,18 +145,6 @@ int InputPacer::HandOver(int64_t frames)
     }
     return wish;
 }
-
-namespace {
-
-bool Quiet(const int32_t* frame)
-{
-    for (int c = 0; c < kChannels; ++c)
-        if (frame[c] <= -InputPacer::kQuietPeak || frame[c] >= InputPacer::kQuietPeak)
-            return false;
-    return true;
-}
-
-} // namespace
 
 void InputPacer::CountQuiet(const int32_t* block, int frames)
 {

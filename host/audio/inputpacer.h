@@ -48,8 +48,10 @@
 // the quiet frames at the front of its ring, up to the surplus, but for the
 // last kQuietMarginMs before the next sound. A surplus above kAirAllowanceMs
 // is not left to wait for a pause: what is above it is shed at once, sound
-// or not, so the air is never later than that behind the cushion.
-// Counters say how much the air did without, and how much of it was sound.
+// or not, so the air is never later than that behind the cushion. (A stall
+// leaves a surplus of about twice its length: the frames it held up, and as
+// much again of cushion against the next one.) Counters say how much the
+// air did without, and how much of it went at once over the allowance.
 //
 // Threads
 // - Producer (the device's thread): Push. Never blocks; a ring
@@ -106,7 +108,7 @@ public:
     static constexpr int kAirAllowanceMs = 150;
     // Silence: -50 dBFS of the 32-bit full scale, above a quiet room through
     // a microphone and below any speech or programme.
-    static constexpr int32_t kQuietPeak = 6790716;
+    static constexpr int32_t kQuietPeak = 6790940;
     // The air is in a pause, not in the closure of a plosive, once it has
     // been quiet this long; the last frames of a pause before the next sound
     // stay, so its onset is never touched.
