@@ -195,12 +195,14 @@ void LoseTheServerMidCall(const char* system)
     HangUp(studio, reporter);
 }
 
-TEST(HostDriverServerLoss, WhenTheSoundServerComesBackAudioFlowsBothWaysAgainInThatCallAndTheNext)
+TEST(HostDriverServerLoss, WithToolkitAudioTheToneFlowsBothWaysAgainInThatCallAndTheNext)
 {
-    for (const char* system : {"Standard Windows", "Wasapi"}) {
-        SCOPED_TRACE(system);
-        LoseTheServerMidCall(system);
-    }
+    LoseTheServerMidCall("Standard Windows");
+}
+
+TEST(HostDriverServerLoss, WithTheWasapiSharedModeTheToneFlowsBothWaysAgainInThatCallAndTheNext)
+{
+    LoseTheServerMidCall("Wasapi");
 }
 
 } // namespace serverloss
