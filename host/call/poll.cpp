@@ -81,7 +81,9 @@ QString CLiveLib::CertificateRefusalText(int32_t status) const
 
 void CLiveLib::UpdateLinkLed()
 {
-    const int32_t value = audioRunning.load() ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
+    // Without its audio (stopped, or its sound server gone) the link waits.
+    const int32_t value =
+        audioRunning.load() && !audioLost ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
     if (value == lastLed)
         return;
     lastLed = value;

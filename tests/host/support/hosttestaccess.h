@@ -48,7 +48,7 @@ public:
           audioStartUs(host.audioStartUs), inputSampleBits(host.inputSampleBits),
           outputSampleBits(host.outputSampleBits), inputChannels(host.inputChannels), playRate(host.playRate),
           engineLink(host.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.runningAudioSystem),
-          datagramTap(host.datagramTap), engineGate(host.engineGate)
+          inputPacer(host.inputPacer), datagramTap(host.datagramTap), engineGate(host.engineGate)
     {
     }
 
@@ -163,6 +163,7 @@ public:
     const EngineLinkCalls*& engineLink;
     std::atomic<const EngineAudioCalls*>& engineAudio;
     std::atomic<int32_t>& runningAudioSystem;
+    std::unique_ptr<InputPacer>& inputPacer;
     std::atomic<DatagramTap*>& datagramTap;
     EngineGate& engineGate;
 
