@@ -1,4 +1,5 @@
 #include "engine/base/codectable.h"
+#include "engine/base/codecvariant.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,27 @@ TEST(CodecTable, EveryRowHoldsTogether)
         const int32_t staticCodec = CodecOfStaticPayloadType(row->payloadType, &channels);
         if (row->staticPayloadRate > 0)
             EXPECT_EQ(staticCodec, codec);
+        // A codec a station can choose has a coder and a bitrate list; the
+        // others neither. A coder reads its variant from the row.
+        const bool offered = row->channelCounts[0] != 0;
+        EXPECT_EQ(row->family != CodecFamilyNone, offered);
+        EXPECT_EQ(row->bitrates != nullptr, offered);
+        EXPECT_EQ(CodecFamilyOf(codec), row->family);
+        if (row->family == CodecFamilyAac) {
+            EXPECT_TRUE(row->flags & CodecFlagAuSections);
+            EXPECT_TRUE(row->variant >= AacProfileLc && row->variant <= AacProfileEldV2);
+        } else if (row->family == CodecFamilyOpus) {
+            EXPECT_TRUE(row->flags & CodecFlagPacketTimeFrame);
+            EXPECT_TRUE(row->variant >= OpusApplicationLowDelay && row->variant <= OpusApplicationAudio);
+        } else if (row->family == CodecFamilyG711) {
+            EXPECT_TRUE(row->flags & CodecFlagTelephony);
+            EXPECT_TRUE(row->variant == G711ALaw || row->variant == G711MuLaw);
+        } else {
+            EXPECT_EQ(row->variant, 0);
+        }
     }
+    EXPECT_EQ(CodecFamilyOf(-1), CodecFamilyNone);
+    EXPECT_EQ(CodecFamilyOf(kCodecCount), CodecFamilyNone);
     EXPECT_EQ(CodecReceivingSdpName("opus"), CodecOpusAudio);
     EXPECT_EQ(CodecReceivingSdpName("mpeg4-generic"), -1);
     EXPECT_EQ(CodecReceivingSdpName(""), -1);

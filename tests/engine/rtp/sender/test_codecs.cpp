@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -182,8 +183,7 @@ TEST(SenderCodecs, EachRowCodesInItsOwnVariant)
         int32_t increment = 0;
         const int32_t bytes = SenderCodecsEncode(codecs, silence.data(), out.data(), int32_t(out.size()), &increment);
         ASSERT_EQ(bytes, frame / 6);
-        for (int32_t i = 0; i < bytes; ++i)
-            ASSERT_EQ(out[size_t(i)], c.silence) << i;
+        EXPECT_EQ(std::count(out.begin(), out.begin() + bytes, c.silence), bytes);
         SenderCodecsDestroy(codecs);
     }
 
