@@ -16,7 +16,9 @@
 #include "engine/codecs/adapters/aacencoder.h"
 #include "engine/codecs/adapters/audioframes.h"
 #include "engine/codecs/adapters/dither.h"
+#include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/rtpheader.h"
+#include "engine/rtp/senderencoder.h"
 
 #include <new>
 

@@ -6,6 +6,8 @@
 
 #include "engine/base/codectable.h"
 #include "engine/codecs/dide.h"
+#include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/senderencoder.h"
 
 #include <new>
 

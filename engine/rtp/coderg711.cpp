@@ -4,6 +4,8 @@
 
 #include "engine/base/codectable.h"
 #include "engine/codecs/g711.h"
+#include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/senderencoder.h"
 
 #include <new>
 

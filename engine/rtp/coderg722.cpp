@@ -3,6 +3,8 @@
 #include "engine/rtp/coders.h"
 
 #include "engine/codecs/g722.h"
+#include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/senderencoder.h"
 
 namespace {
 

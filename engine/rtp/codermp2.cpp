@@ -11,7 +11,9 @@
 #include "engine/codecs/adapters/dither.h"
 #include "engine/codecs/adapters/mp2decoder.h"
 #include "engine/codecs/adapters/mp2encoder.h"
+#include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/rtpheader.h"
+#include "engine/rtp/senderencoder.h"
 
 #include <new>
 

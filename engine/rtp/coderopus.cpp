@@ -6,6 +6,8 @@
 #include "engine/base/codectable.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/opusadapter.h"
+#include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/senderencoder.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "engine/rtp/coders.h"
 
 #include "engine/base/byteorder.h"
+#include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/senderencoder.h"
 
 namespace {
 

@@ -11,10 +11,19 @@
 // encoders and decoders they open belong to whoever opens them
 // (senderencoder.h, receiverdecoder.h).
 #pragma once
-#include "engine/rtp/receiverdecoder.h"
-#include "engine/rtp/senderencoder.h"
-
 #include <cstdint>
+
+struct SendEncoder;         // senderencoder.h
+struct ReceiveDecoder;      // receiverdecoder.h
+struct ReceiveStreamFormat; // receiverdecoder.h
+
+// Splitting a payload into units: calls unit(context, bytes, length) per
+// unit in order until it returns false. A splitter returns false when the
+// payload's framing did not add up (the caller counts a decode error); units
+// before the fault are still handed out.
+using UnitCallback = bool (*)(void* context, const uint8_t* unit, int32_t length);
+using PayloadSplitter = bool (*)(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes,
+                                 UnitCallback unit, void* context);
 
 struct RtpCoder {
     const SendEncoder* encoder;

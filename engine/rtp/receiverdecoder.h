@@ -50,14 +50,6 @@ struct ReceiveDecoder {
     void (*close)(void* state);
 };
 
-// Splitting a payload into units: calls unit(context, bytes, length) per
-// unit in order until it returns false. A splitter returns false when the
-// payload's framing did not add up (the caller counts a decode error); units
-// before the fault are still handed out.
-using UnitCallback = bool (*)(void* context, const uint8_t* unit, int32_t length);
-using PayloadSplitter = bool (*)(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes,
-                                 UnitCallback unit, void* context);
-
 // The decoder of a codec (its family's), or null when this build cannot
 // decode it.
 const ReceiveDecoder* FindReceiveDecoder(int32_t codec);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/rtp/coders.h" // UnitCallback
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/rtpheader.h" // kMpegAudioHeaderBytes
