@@ -321,6 +321,58 @@ TEST_F(StationList, AFileBeyondThePhonebookLimitIsSaidAtLoadAndSavedWhole)
     EXPECT_STREQ(again->Station(kLocalPhonebook, 20)->name, "Edited");
 }
 
+// A new station for a phonebook that lists as many stations as it can (a
+// station from the editor, a "zuvo:" link, while live or not) is not added,
+// and a box says so: the list, the file and the current station stay as
+// they were.
+TEST_F(StationList, ANewStationForAFullPhonebookIsRefusedWithABox)
+{
+    QList<StationProfile> full;
+    for (int i = 0; i < kMaxPhonebookStations; ++i)
+        full << Profile(qPrintable(QString("S%1").arg(i)), "h.test");
+    const QByteArray fullText = BookText(full);
+    const QString refused = "Station not added: The station \"New\" is not added: the phonebook \"%1\" is "
+                            "full.\nA phonebook lists at most 1000 stations.";
+    struct Case {
+        const char* name;
+        const char* file;
+        int phonebook;
+        const char* shown; // the phonebook's name in the list
+        bool live;
+        std::function<void(choosestation&)> add;
+    };
+    const Case cases[] = {
+        {"the editor's new station", "local.csv", kLocalPhonebook, "local", false,
+         [](choosestation& list) { list.AddLocalStation(Profile("New", "new.test"), kLocalPhonebook, -1); }},
+        // A link refused with a box was a link: false.
+        {"a link", "URI.csv", kLinkPhonebook, "URI", false,
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:new.test?Name=New")); }},
+        {"a link while live", "URI.csv", kLinkPhonebook, "URI", true,
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:new.test?Name=New")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        Write(Book(c.file), fullText);
+        auto list = MakeList();
+        QSignalSpy asked(list.get(), &choosestation::AskToCall);
+        int chosen = 0;
+        QObject::connect(list.get(), &choosestation::NewProfile, [&chosen](StationProfile*, int) { ++chosen; });
+        list->setLiveActive(c.live);
+        ASSERT_EQ(list->StationCount(c.phonebook), kMaxPhonebookStations);
+        boxes.clear();
+        c.add(*list);
+        EXPECT_EQ(boxes.join('\n').toStdString(), refused.arg(c.shown).toStdString());
+        EXPECT_EQ(list->StationCount(c.phonebook), kMaxPhonebookStations);
+        EXPECT_EQ(list->PhonebookAt(c.phonebook)->Find("New"), -1);
+        EXPECT_EQ(Read(c.file), fullText);
+        EXPECT_EQ(asked.count(), 0);
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(list->heldLinkStation(), -1);
+        list->setLiveActive(false);
+    }
+}
+
 TEST_F(StationList, RemovingStations)
 {
     auto list = MakeList();
