@@ -373,6 +373,71 @@ TEST_F(StationList, ANewStationForAFullPhonebookIsRefusedWithABox)
     }
 }
 
+// The phonebooks of one file: the link file's rows that carry a group make
+// phonebooks of their own (unlocked, as the link phonebook), each saved
+// through the one file.
+std::string BooksOfFile(const choosestation& list, const QString& fileName)
+{
+    QStringList books;
+    for (int pb = 0; pb < list.PhonebookCount(); ++pb)
+        if (list.PhonebookAt(pb)->fileName == fileName && list.StationCount(pb) > 0)
+            books << list.PhonebookAt(pb)->displayName + ": " + Names(list, pb).join(", ");
+    return books.join(" | ").toStdString();
+}
+
+// Every change that writes the link file keeps the stations of its groups in
+// it: editing or removing a station of any of its phonebooks, a link, and
+// removing one of them (the others stay, the file too). The next start
+// lists the same phonebooks.
+TEST_F(StationList, TheLinkFileKeepsItsGroupsThroughEverySave)
+{
+    const QByteArray linkFile =
+        BookText({Profile("L1", "l1.test"), Profile("D1", "d1.test", "Desk"), Profile("L2", "l2.test"),
+                  Profile("N1", "n1.test", "Night"), Profile("D2", "d2.test", "Desk")});
+    struct Case {
+        const char* name;
+        std::function<void(choosestation&)> change;
+        const char* books; // the link file's phonebooks after the change
+    };
+    const Case cases[] = {
+        {"a link replaces a station",
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:other.test?Name=L1")); },
+         "URI: L1, L2 | Desk: D1, D2 | Night: N1"},
+        {"a link phonebook's station removed", [](choosestation& list) { list.RemoveStation(kLinkPhonebook, 0); },
+         "URI: L2 | Desk: D1, D2 | Night: N1"},
+        {"a group's station edited",
+         [](choosestation& list) { EXPECT_TRUE(list.AddStation(2, Profile("D1b", "d1.test", "Desk"), 0)); },
+         "URI: L1, L2 | Desk: D1b, D2 | Night: N1"},
+        {"a group's station removed", [](choosestation& list) { list.RemoveStation(2, 1); },
+         "URI: L1, L2 | Desk: D1 | Night: N1"},
+        {"a group removed",
+         [](choosestation& list) {
+             list.SelectStation(3, 0);
+             list.RemovePhonebook(3);
+             EXPECT_EQ(list.currentPhonebook, kLocalPhonebook);
+             EXPECT_EQ(list.currentStation, 0);
+         },
+         "URI: L1, L2 | Desk: D1, D2"},
+        {"the link phonebook removed", [](choosestation& list) { list.RemovePhonebook(kLinkPhonebook); },
+         "Desk: D1, D2 | Night: N1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        Write(Book("URI.csv"), linkFile);
+        auto list = MakeList();
+        ASSERT_EQ(BooksOfFile(*list, "URI.csv"), "URI: L1, L2 | Desk: D1, D2 | Night: N1");
+        for (int pb = 2; pb < list->PhonebookCount(); ++pb)
+            EXPECT_EQ(list->Station(pb, 0)->locked, 0);
+        c.change(*list);
+        EXPECT_EQ(BooksOfFile(*list, "URI.csv"), c.books);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        list.reset();
+        auto again = MakeList();
+        EXPECT_EQ(BooksOfFile(*again, "URI.csv"), c.books);
+    }
+}
+
 TEST_F(StationList, RemovingStations)
 {
     auto list = MakeList();
