@@ -152,6 +152,12 @@ public:
     void RelayPoll() { call_.RelayPoll(); }
     // Link statistics for the level meter; the status characters on change.
     void StatusText(int out[2], LinkStats* stats) { call_.StatusText(out, stats); }
+    // Since toolkit audio last started (GUI thread): the captured frames the
+    // air did without to keep its delay down after a stall (all of them
+    // recorded), and of them those cut at once over the allowance, sound or
+    // not (the others were silence).
+    int64_t InputFramesShed() const;
+    int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
     void ReadLevels(int left[4], int right[4]) { call_.ReadLevels(left, right); }
     // Transmit as the live panel presses it: the microphone, then the link
@@ -187,12 +193,32 @@ public:
     // (JACK gone) is a lost audio device: OnAudioError for the input while
     // transmitting and for the output while playing, and the audio stops.
     void CheckAsioDriver();
+    // While toolkit audio runs, and while the streams of toolkit audio or
+    // of the Wasapi client are lost: streams that their sound server (or
+    // device) dropped are a lost audio device (OnAudioError as for a driver,
+    // the link LED no longer green); once the server is back, the system
+    // connects to it again and, when audio is still wanted, the streams open
+    // again. The Wasapi client's loss comes through wasapiFinished.
+    void CheckAudioStreams();
     bool CreateWasapi(bool recreate);
     // output 0: input devices. perChannel matters for ASIO only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
     QStringList GetAsioDriverNames();
     // Only while audio does not run.
     void SetupAudioFormat();
+    // The toolkit's two streams on the chosen devices (0 open, 1 an open
+    // failed; what opened stays for CloseToolkitStreams), and their end.
+    int OpenToolkitStreams();
+    void CloseToolkitStreams();
+    // Starts CheckAudioStreams' timer.
+    void WatchAudioStreams();
+    // The running system's streams are gone: says so (OnAudioError while
+    // transmitting or playing; true when it did) and watches for their return.
+    bool LoseAudio(int32_t system);
+    // One attempt, on the watch, to have the lost system's streams back.
+    void RegainToolkitAudio();
+    void RegainWasapiAudio();
+    void AudioRegained();
     // The output's mono choice on a block of the output's channel count.
     void ApplyMonoOutput(int32_t* block, int frames);
 
@@ -214,14 +240,17 @@ public:
     int StartStopRecord(bool on) { return recorder_.StartStopRecord(on); }
     // The input slot's recorder feed (audio thread).
     void RecordBlock(int32_t* block, int frames) { recorder_.RecordBlock(block, frames); }
-    // One piece of captured frames (two-channel work block) into the engine
-    // and the recorder: silenced while the microphone is off. The input
-    // slot's thread, or the pacer's. True when the piece went on to the
-    // link's encoder.
-    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
+    // Where a piece of input goes: the pacer keeps a stretch it sheds off
+    // the air but not out of the recording, and splices the air across it.
+    enum class InputPieceUse { AirAndRecord, RecordOnly, AirOnly };
+    // One piece of frames (two-channel work block) into the engine and,
+    // unless it is for the air only, the recorder: silenced while the
+    // microphone is off. The input slot's thread, or the pacer's. True when
+    // the piece went on to the link's encoder.
+    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs, InputPieceUse use);
     // The pacer's sink (its thread): returns the frames after which the
     // engine's next codec frame is complete (0: not known).
-    int PacedInput(int32_t* block, int frames);
+    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece);
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an
@@ -407,6 +436,10 @@ private:
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
+    // A station was chosen while the devices ran at a rate other than its
+    // own: the next engine made while they are stopped sets them up at the
+    // station's rate first. GUI thread.
+    bool deviceRatePending = false;
 
     // --- Audio devices (livehost_audio.cpp) -----------------------------------
     ZuvoAudioDevice inputDevice;
@@ -439,6 +472,11 @@ private:
     // The slots' widths, rates and channels from the two device formats; a
     // one-channel input without a mono choice takes the left channel.
     void TakeDeviceFormats();
+    // The devices' rates for the current station (48 kHz below CD rate).
+    // Devices that run keep theirs: the engine is told the rate they run at
+    // and converts to the station's, which they take when they next open
+    // with no engine (deviceRatePending).
+    void TakeStationDeviceRates();
     QString AudioErrorText();
     // Starts audio; on failure stops audio, and the engine when `engineMade`
     // says this operation made it. Empty, or the audio error.
@@ -520,6 +558,15 @@ private:
 
     // --- The host's parts' own state: no window and no test reaches it -------
     QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
+    QTimer* audioWatch = nullptr; // CheckAudioStreams'
+    // The streams of `lostSystem` (AudioSystem) failed under it, their sound
+    // server or device gone, and are not open again yet (GUI thread).
+    bool audioLost = false;
+    int32_t lostSystem = 0;
+    // Since when the server has answered again, and when the toolkit was last
+    // asked to connect (ms of the monotonic clock; 0: not yet).
+    int64_t serverBackMs = 0;
+    int64_t reconnectAskedMs = 0;
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
 

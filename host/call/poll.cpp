@@ -81,7 +81,10 @@ QString CallControl::CertificateRefusalText(int32_t status) const
 
 void CallControl::UpdateLinkLed()
 {
-    const int32_t value = host.audioRunning.load() ? (host.settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
+    // Without its audio (stopped, or its sound server gone) the link waits.
+    const int32_t value = host.audioRunning.load() && !host.audioLost
+                              ? (host.settings.linkState.load() & kReceiveLinkStateMask)
+                              : LinkWaiting;
     if (value == lastLed)
         return;
     lastLed = value;

@@ -48,6 +48,7 @@ public:
           audioStartUs(host.audioStartUs), inputSampleBits(host.inputSampleBits),
           outputSampleBits(host.outputSampleBits), inputChannels(host.inputChannels), playRate(host.player_.playRate),
           engineLink(host.link_.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.runningAudioSystem),
+          inputPacer(host.inputPacer),
           datagramTap(host.link_.datagramTap), engineGate(host.engineGate)
     {
     }
@@ -164,6 +165,7 @@ public:
     const EngineLinkCalls*& engineLink;
     std::atomic<const EngineAudioCalls*>& engineAudio;
     std::atomic<int32_t>& runningAudioSystem;
+    std::unique_ptr<InputPacer>& inputPacer;
     std::atomic<DatagramTap*>& datagramTap;
     EngineGate& engineGate;
 
