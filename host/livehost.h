@@ -35,6 +35,7 @@
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/call/callcontrol.h"
+#include "host/edithost.h"
 #include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
@@ -92,7 +93,7 @@ struct EngineAudioCalls {
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
-class CLiveLib : public QObject, public AudioSlots {
+class CLiveLib : public QObject, public AudioSlots, public EditHost {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -229,7 +230,7 @@ public:
     void UpdatePlayRemaining(int samples) { player_.UpdatePlayRemaining(samples); }
     void StartVideoPlayback() { player_.StartVideoPlayback(); }
     void StopVideoPlayback() { player_.StopVideoPlayback(); }
-    int AskMonoStereo(PlaylistItem* items, int count) { return player_.AskMonoStereo(items, count); }
+    int AskMonoStereo(PlaylistItem* items, int count) override { return player_.AskMonoStereo(items, count); }
 
     // --- Recording (the recorder part, recording/hostrecorder.h) -----------
     int OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate)
@@ -296,7 +297,7 @@ public:
     bool EngineRuns() const { return engine != nullptr; }
 
     // The play file and the playlist as the panel shows them.
-    const QString& PlayFile() const { return player_.PlayFile(); }
+    const QString& PlayFile() const override { return player_.PlayFile(); }
     int PlayIndex() const { return player_.PlayIndex(); }
     int PlayItemCount() const { return player_.PlayItemCount(); }
     // The playing item of a list of two or more, else null.
@@ -309,7 +310,7 @@ public:
     Player& Playback() { return player_; }
 
     // The recording as the panel names and shows it.
-    const QString& RecordFolder() const { return recorder_.RecordFolder(); }
+    const QString& RecordFolder() const override { return recorder_.RecordFolder(); }
     const QString& RecordBaseName() const { return recorder_.RecordBaseName(); }
     const QString& RecordTemplate() const { return recorder_.RecordTemplate(); }
     int RecordNumber() const { return recorder_.RecordNumber(); }
@@ -319,7 +320,7 @@ public:
     // Why the last recording could not start or ended with problems.
     const QString& RecordProblem() const { return recorder_.RecordProblem(); }
     // The current recorder's file, empty without a recorder.
-    QString RecordingFileName() const { return recorder_.RecordingFileName(); }
+    QString RecordingFileName() const override { return recorder_.RecordingFileName(); }
     HostRecorder& Recorder() { return recorder_; }
 
     // The viewfinder's time marks (the host's, which outlive it) and the
