@@ -188,8 +188,13 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     Wire(stationList, SIGNAL(AddFromFile()), this, SLOT(PhonebookFromFile()));
     Wire(stationList, SIGNAL(hideme()), this, SLOT(HideChooseStation()), Qt::QueuedConnection);
     Wire(host_, SIGNAL(LiveActive(bool)), this, SLOT(LiveActive(bool)));
-    // The engine host takes every station the list makes current.
-    Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), host_, SLOT(NewProfile(StationProfile*)));
+    // Every station the list makes current: the engine host takes it, then
+    // the live panel shows it (its name, PIN and Button Guard exemption).
+    connect(stationList, &choosestation::NewProfile, this, [this](StationProfile* profile, int presence) {
+        host_->NewProfile(profile);
+        if (liveWindow)
+            liveWindow->NewProfile(profile, presence);
+    });
     // A provisioning object reaches the settings and the station list at once.
     provisioning = new ProvisioningRequester(this);
     Wire(options, SIGNAL(reloadConfig()), provisioning, SLOT(requestConfig()));
@@ -368,7 +373,6 @@ void MainWindow::CreateLiveWindow()
     Wire(host_, SIGNAL(redrawRecord()), live, SLOT(redrawRecord()));
     Wire(host_, SIGNAL(RecordFileIncremented(int)), live, SLOT(RecordFileIncremented(int)));
     Wire(host_, SIGNAL(OnAudioError(int)), live, SLOT(OnAudioError(int)));
-    Wire(stationList, SIGNAL(NewProfile(StationProfile*, int)), live, SLOT(NewProfile(StationProfile*, int)));
     Wire(stationList, SIGNAL(PhonebookWarning(QString)), live, SLOT(UpdateStatusLabel(QString)));
 
     const Qt::Key keys[4] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};

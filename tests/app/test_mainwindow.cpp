@@ -985,3 +985,22 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
     }
     SetMessageBoxRunner(nullptr);
 }
+
+// A station the station list makes current reaches the engine host and the
+// live panel, each once.
+TEST_F(MainWindowTest, AStationTheListMakesCurrentReachesTheHostAndThePanel)
+{
+    auto window = Make();
+    StationProfile station = hosttest::Station(ProtocolRtp);
+    qstrncpy(station.name, "Studio B", sizeof station.name);
+    QStringList names;
+    // The PIN question itself stays out: the panel's request is only counted.
+    QObject::disconnect(window->liveWindow, &LiveBase::CheckStationPinCode, window.get(), nullptr);
+    QObject::connect(window->liveWindow, &LiveBase::CheckStationPinCode, window.get(),
+                     [&](QString name, QString) { names << name; }, Qt::DirectConnection);
+    qstrncpy(station.secureSeed, "seed", sizeof station.secureSeed);
+    Q_EMIT window->stationList->NewProfile(&station, 1);
+    EXPECT_STREQ(Fields(window->Host()).stationProfile.name, "Studio B");
+    EXPECT_EQ(window->liveWindow->stationName, QStringLiteral("Studio B"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("Studio B")}) << "the panel heard of it once";
+}
