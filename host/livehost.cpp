@@ -150,9 +150,9 @@ void CLiveLib::FillSettingsForNewEngine()
 {
     settings.latencyMs = SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs;
     // An empty name means no ASIO driver was ever chosen, as "Off" does.
-    if (!asioDriver.isEmpty() && asioDriver != QLatin1String("Off"))
+    if (AudioSystemOfToken(asioDriver) == AudioSystemAsio)
         settings.latencyMs = 0;
-    else if (driver.contains(QLatin1String("Wasapi")))
+    else if (AudioSystemOfToken(driver) == AudioSystemWasapi)
         settings.latencyMs = kWasapiMonitorLatencyMs;
     settings.monoInputSelect = monoInput != 0 ? monoInput : 1;
     settings.userAgent = engineUserAgent.constData();
@@ -235,7 +235,7 @@ void CLiveLib::StartEngine(int mode)
         if (IsSipProtocol(protocol))
             LiveLibSetParam(&engine, ParamNoReturnSeconds, rtpTimeOut);
         LiveLibSetParam(&engine, ParamRecordMix, returnStreamRecording);
-        if (driver.contains(QLatin1String("Wasapi")))
+        if (AudioSystemOfToken(driver) == AudioSystemWasapi)
             LiveLibSetParam(&engine, ParamMonitorDelayMs, 0);
         HandGains();
     }

@@ -32,6 +32,7 @@
 #include "engine/livelib.h"
 #include "engine/phonebook/stationprofile.h"
 #include "host/audio/audioslots.h"
+#include "host/audio/audiosystems.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/call/callcontrol.h"
@@ -400,10 +401,6 @@ public Q_SLOTS:
     // The viewfinder's camera stopped with an error while it ran (GUI
     // thread): said once with VideoInputFailed, while the camera was on.
     void VideoInputLost();
-
-public:
-    // The audio systems the slots can run on (runningAudioSystem).
-    enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
 
 private:
     // --- Fields the host's parts share ---------------------------------------

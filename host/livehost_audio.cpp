@@ -31,12 +31,6 @@ namespace {
 
 const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame};
 
-// The audio systems' tokens as the device chooser stores them.
-const char kAsioOff[] = "Off";
-const char kToolkitAudio[] = "Standard Windows";
-const char kWasapi[] = "Wasapi";
-const char kExclusive[] = "Exclusive";
-
 // How often a running ASIO driver is asked whether its server is still there.
 constexpr int kAsioWatchMs = 250;
 // Device rate when the station's is below CD rate.
@@ -101,14 +95,10 @@ bool StreamDropped(QAudio::State state, QAudio::Error error)
     return state == QAudio::StoppedState && (error == QAudio::FatalError || error == QAudio::OpenError);
 }
 
+// asioDriver names a driver (else it is "Off" or empty).
 bool UsesAsio(const QString& asioDriver)
 {
-    return !asioDriver.isEmpty() && asioDriver != QLatin1String(kAsioOff);
-}
-
-bool IsToolkitToken(const QString& driver)
-{
-    return driver.isEmpty() || driver == QLatin1String(kAsioOff) || driver == QLatin1String(kToolkitAudio);
+    return AudioSystemOfToken(asioDriver) == AudioSystemAsio;
 }
 
 // The driver layer names drivers and channels in UTF-8.
@@ -375,7 +365,7 @@ int CLiveLib::StartAudio()
         asioWatch->start();
         return 0;
     }
-    if (driver.contains(QLatin1String(kWasapi))) {
+    if (AudioSystemOfToken(driver) == AudioSystemWasapi) {
         CreateWasapi(false);
         // A client made before its sound server went holds a connection
         // that is gone (and a device list that may be out of date): once a
@@ -673,7 +663,7 @@ bool CLiveLib::CreateWasapi(bool recreate)
 
 bool CLiveLib::InitWasapi()
 {
-    const bool exclusive = driver.contains(QLatin1String(kExclusive));
+    const bool exclusive = WasapiExclusive(driver);
     const bool opened = wasapi->initDevices(inputDevice.name, outputDevice.name, wlatency, exclusive);
     // The slots follow what the client made of the two formats.
     TakeDeviceFormats();
@@ -704,13 +694,13 @@ QStringList CLiveLib::GetAsioDriverNames()
 
 QList<ZuvoAudioDevice> CLiveLib::GetAudioDevices(int output, QString system, int perChannel)
 {
-    if (IsToolkitToken(system))
+    if (AudioSystemOfToken(system) == AudioSystemToolkit)
         return ToolkitDevices(output != 0);
     QList<ZuvoAudioDevice> devices;
-    if (system.contains(QLatin1String(kWasapi))) {
+    if (AudioSystemOfToken(system) == AudioSystemWasapi) {
         if (!CreateWasapi(false))
             return devices;
-        const bool exclusive = system.contains(QLatin1String(kExclusive));
+        const bool exclusive = WasapiExclusive(system);
         for (const WasapiDeviceInfo& info : output ? wasapi->renderDevices() : wasapi->captureDevices())
             if (!exclusive || info.hasExclusiveMode())
                 devices.append(FromWasapiInfo(info));
@@ -764,7 +754,7 @@ void CLiveLib::SetupAudioFormat()
     inputFormat = DeviceFormat(bits, settings.inputRate, 2);
     outputFormat = DeviceFormat(bits, settings.outputRate, settings.outputChannels);
 
-    if (driver.contains(QLatin1String(kWasapi))) {
+    if (AudioSystemOfToken(driver) == AudioSystemWasapi) {
         // The client brings both formats within what the devices take; the
         // devices are opened again at the start.
         CreateWasapi(false);
@@ -790,8 +780,8 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     driver = driverName;
     inputDevice = Input;
     outputDevice = Output;
-    if (IsToolkitToken(driver) || driver.contains(QLatin1String(kWasapi))) {
-        asioDriver = QLatin1String(kAsioOff);
+    if (AudioSystemOfToken(driver) != AudioSystemAsio) {
+        asioDriver = QLatin1String(kAudioOff);
     } else {
         asioDriver = driver;
         inputDevice.name = driver;
