@@ -4,6 +4,10 @@
 // panel goes live, its meter shows the send level, and a second click
 // disconnects and ends audio. Presses that come faster than the button's
 // handler works leave the button, its image and the host agreeing.
+// Each case runs in a process of its own, as CTest runs them: the toolkit's
+// connection to the sound server is the process's, and the server of a
+// case that ended leaves it without one until its own attempt to connect
+// again, seconds later (a press meanwhile cannot start audio I/O).
 #include "app/levelmeter.h"
 #include "app/livewindow.h"
 #include "host/livehost.h"
