@@ -353,17 +353,17 @@ void LiveBase::CueButtonToggled(bool checked)
         on_Cue(checked);
 }
 
-void LiveBase::OnAudioError(int inorout)
+void LiveBase::OnAudioError(LostAudioDevice device)
 {
     // The device is gone: the Button Guard has nothing to ask.
     const QScopedValueRollback<bool> noGuard(buttonGuard, false);
-    if (inorout == 1 && host.Transmitting()) {
+    if (device == LostAudioInput && host.Transmitting()) {
         StartStopMic(false);
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
                         tr("The used audio input device is disconnected"));
         PrepareMessageBox(&box);
         RunMessageBox(&box);
-    } else if (inorout == 0 && (stateFlags & LivePlaying)) {
+    } else if (device == LostAudioOutput && (stateFlags & LivePlaying)) {
         StopPlay();
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
                         tr("The used audio output device is disconnected"));

@@ -327,9 +327,12 @@ void LiveWindow::NewPlayName(QString filename)
     LiveBase::NewPlayName(filename);
 }
 
-void LiveWindow::DrawLED(int value)
+void LiveWindow::DrawLED(ReceiveLinkState value)
 {
-    const char* image = value == 0 ? "LEDGreen" : value == 2 ? "LEDAmber" : value == 3 ? "LEDRed" : "LEDGray";
+    const char* image = value == LinkQuiet       ? "LEDGreen"
+                        : value == LinkConcealed ? "LEDAmber"
+                        : value == LinkResynced  ? "LEDRed"
+                                                 : "LEDGray";
     ui->_LED->setStyleSheet(ButtonImage(QLatin1String(image)));
 }
 
@@ -620,7 +623,7 @@ void LiveWindow::LiveShortcutLeft()
     ui->HeadPhoneLevel->setValue(ui->HeadPhoneLevel->value() - 1);
 }
 
-void LiveWindow::UpdateCall(QString callername, int state)
+void LiveWindow::UpdateCall(QString callername, CallState state)
 {
     const bool guard = buttonGuard;
     buttonGuard = false;

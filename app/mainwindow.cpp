@@ -251,7 +251,9 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
         Wire(start_.notifier, &xplatform::Pickup, this, &MainWindow::Pickup, Qt::QueuedConnection);
         xplatform* notifier = start_.notifier;
         connect(host_, &CLiveLib::CallNotification, notifier,
-                [notifier](int type, QString caller, int protocol) { notifier->ShowNotification(type, caller, protocol); });
+                [notifier](CallNotice notice, QString caller, ProtocolCode protocol) {
+                    notifier->ShowNotification(notice, caller, protocol);
+                });
     }
 
     stack->show();

@@ -1,8 +1,15 @@
 // The host's own codes: the state of the link (`CLiveLib::state`), the call
-// states that UpdateCall carries to the live panel, and the notices of
-// SendToRemote. Named once here; the host and the windows compare against
-// these names, never against bare numbers.
+// states that UpdateCall carries to the live panel, the notices of
+// SendToRemote, the lost device of OnAudioError and the call notifier's
+// notices. Named once here; the host's signals carry these types, and the
+// host and the windows compare against these names, never against bare
+// numbers.
 #pragma once
+#include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
+
+#include <QMetaType>
+
 #include <cstdint>
 
 // CLiveLib::state. The gaps are unused values.
@@ -17,8 +24,8 @@ enum LiveLinkState : int32_t {
     LiveLinkLive = 10,       // the peer is known; links other than the relay send only now
 };
 
-// The int of UpdateCall(QString, int): every value the call control sends,
-// with the text it carries. The live panel acts on 0 to 12, 14 to 23 and
+// UpdateCall's state: every value the call control sends, with the text it
+// carries. The live panel acts on 0 to 12, 14 to 23 and
 // 181; the others reach it without effect.
 enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
@@ -61,7 +68,7 @@ enum TimerRequest : int32_t {
     PlayTimerStop = 3,
 };
 
-// The int of SendToRemote(int).
+// What SendToRemote tells.
 enum RemoteNotice : int32_t {
     RemoteLedChanged = -3,
     RemoteAudioDevicesChanged = -2,
@@ -69,3 +76,38 @@ enum RemoteNotice : int32_t {
     RemoteConnectDone = 0,
     RemoteCallSetUp = 3,          // a call is being set up or rings
 };
+
+// Which audio device OnAudioError reports lost.
+enum LostAudioDevice : int32_t {
+    LostAudioOutput = 0,
+    LostAudioInput = 1,
+};
+
+// What CallNotification tells the call notifier (with the caller and the
+// call's ProtocolCode: ProtocolSip, or ProtocolRelay, whose calls cannot be
+// refused).
+enum CallNotice : int32_t {
+    CallNoticeEnded = 0,  // the call was taken, refused or ended: the ring stops
+    CallNoticeRing = 1,   // an incoming call rings
+    CallNoticeRepeat = 2, // the ring is announced again; nothing changes
+};
+
+Q_DECLARE_METATYPE(CallState)
+Q_DECLARE_METATYPE(RemoteNotice)
+Q_DECLARE_METATYPE(LostAudioDevice)
+Q_DECLARE_METATYPE(CallNotice)
+Q_DECLARE_METATYPE(ReceiveLinkState)
+Q_DECLARE_METATYPE(ProtocolCode)
+
+// The host's signals carry these types, some of them over queued
+// connections, which find an argument's type by its name: the host
+// registers them when it is made.
+inline void RegisterLinkStateTypes()
+{
+    qRegisterMetaType<CallState>("CallState");
+    qRegisterMetaType<RemoteNotice>("RemoteNotice");
+    qRegisterMetaType<LostAudioDevice>("LostAudioDevice");
+    qRegisterMetaType<CallNotice>("CallNotice");
+    qRegisterMetaType<ReceiveLinkState>("ReceiveLinkState");
+    qRegisterMetaType<ProtocolCode>("ProtocolCode");
+}

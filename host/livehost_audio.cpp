@@ -452,9 +452,9 @@ void CLiveLib::CheckAsioDriver()
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
     if (transmitting.load())
-        Q_EMIT OnAudioError(1);
+        Q_EMIT OnAudioError(LostAudioInput);
     if (playing.load())
-        Q_EMIT OnAudioError(0);
+        Q_EMIT OnAudioError(LostAudioOutput);
     // Nobody stopped it (receiving only, or no panel): the dead driver is
     // released all the same.
     if (audioRunning.load() && runningAudioSystem.load() == AudioSystemAsio)
@@ -612,7 +612,7 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     settings.inputRate = rate;
     settings.outputRate = rate;
     SetupAudioFormat();
-    Q_EMIT SendToRemote(-2);
+    Q_EMIT SendToRemote(RemoteAudioDevicesChanged);
 }
 
 void CLiveLib::OutStateChanged(QAudio::State state)

@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, TheLivePanelHearsTheHostAndTheMenus)
     QCoreApplication::processEvents();
     EXPECT_EQ(live->ui->Station->text(), QStringLiteral("Studio B"));
     // The LED too.
-    Q_EMIT window->Host().DrawLED(3);
+    Q_EMIT window->Host().DrawLED(LinkResynced);
     QCoreApplication::processEvents();
     EXPECT_EQ(live->ui->_LED->styleSheet(), LiveWindow::ButtonImage(QStringLiteral("LEDRed")));
     // The arrow keys move the faders through the main window's shortcuts.
@@ -587,7 +587,7 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhileACallRings)
         auto window = Make();
         window->show();
         if (c.ringing) {
-            notifier.ShowNotification(1, QStringLiteral("Studio Hamburg"), ProtocolSip);
+            notifier.ShowNotification(CallNoticeRing, QStringLiteral("Studio Hamburg"), ProtocolSip);
             ASSERT_TRUE(notifier.dialog() && notifier.dialog()->isVisible());
         }
         // The program's own loop, as main() runs it; one still running long
@@ -598,7 +598,7 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhileACallRings)
         QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         stuck.start(60000);
         EXPECT_EQ(QApplication::exec(), 0);
-        notifier.ShowNotification(0, QString(), ProtocolSip);
+        notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
     }
 }
 

@@ -51,7 +51,7 @@ enum class Delivery { AtOnce, Queued };
 struct WiringRow {
     const char* what;
     std::function<void(MainWindow&)> before; // puts the window where the slot's act shows
-    std::function<void(MainWindow&)> emit;
+    std::function<void(MainWindow&)> send;
     std::function<bool(MainWindow&)> acted;
     Delivery delivery = Delivery::AtOnce;
 };
@@ -91,7 +91,7 @@ void RunRows(MainWindow& window, const std::vector<WiringRow>& rows)
             row.before(window);
         QCoreApplication::processEvents();
         ASSERT_FALSE(row.acted(window)) << "acted before the signal";
-        row.emit(window);
+        row.send(window);
         if (row.delivery == Delivery::Queued)
             EXPECT_FALSE(row.acted(window)) << "acted before the event loop ran";
         QCoreApplication::processEvents();
