@@ -1,5 +1,6 @@
 #include "app/livebase.h"
 
+#include "app/buttonkeys.h"
 #include "app/micpopup.h"
 #include "editor/choosename.h"
 #include "engine/base/protocolcode.h"
@@ -48,7 +49,6 @@ constexpr double kFaderEpsilon = 1e-9;
 // A level pop-up at or below this shows "-oo dB".
 constexpr int kSilentDb = -60;
 
-constexpr char kFixedCueKey[] = "Buttons/FixedCue";
 constexpr char kRecordTemplate[] = "%b_%n";
 
 // Both faders' value pop-ups share one timer; every label shown through it
@@ -330,7 +330,7 @@ void LiveBase::on_Cue(bool cue)
         on_Mute(false);
         return;
     }
-    const bool fixed = StoredSetting(&settingsStore, kFixedCueKey, false).toBool();
+    const bool fixed = StoredSetting(&settingsStore, ButtonsKey::FixedCue, false).toBool();
     host.SetCueGain(!cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb);
     UpdateCueButton();
 }

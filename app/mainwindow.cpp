@@ -32,6 +32,7 @@
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
 #include "video/viewfinder.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -57,7 +58,6 @@ namespace {
 
 constexpr int kEnglish = QLocale::English; // 31, the language built into the program
 const char kWindowTitle[] = "ZUVO LIVE SE";
-const char kGeometryKey[] = "Geometry/MainWindow";
 // The address whose system proxy the program's HTTP clients use.
 const char kProxyQueryAddress[] = "http://www.morvansquellith.com/";
 // The shared arrow-key shortcuts of the live panel (Up, Down, Left, Right).
@@ -227,7 +227,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     ApplyOptions();
 
     // A stored rectangle from a screen that is gone is brought back.
-    windowRect = settingsStore.value(QLatin1String(kGeometryKey), frameGeometry()).toRect();
+    windowRect = settingsStore.value(QLatin1String(GeometryKey::MainWindow), frameGeometry()).toRect();
     if (windowRect != frameGeometry())
         FitRectToScreen(this, windowRect);
 
@@ -573,7 +573,7 @@ void MainWindow::hideEvent(QHideEvent* event)
     // The frame rectangle, as FitRectToScreen places it at the next start
     // (the inner rectangle would move the window down by its title bar each time).
     windowRect = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect);
+    settingsStore.setValue(QLatin1String(GeometryKey::MainWindow), windowRect);
     QMainWindow::hideEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "upload/uploaddira.h"
 
 #include "engine/base/codectable.h"
+#include "stations/optionkeynames.h"
 #include "upload/dirareply.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
@@ -40,9 +41,6 @@ constexpr char kBwfKey[] = "Upload/DIRA/BWF";
 constexpr char kCodecKey[] = "Upload/DIRA/codec";
 constexpr char kBitrateKey[] = "Upload/DIRA/bitrate";
 constexpr char kTitleKey[] = "Upload/DIRA/title";
-constexpr char kAuthorKey[] = "Upload/DIRA/author";
-constexpr char kOrganisationKey[] = "Upload/DIRA/organisation";
-constexpr char kUrlKey[] = "Upload/DIRA/URL";
 
 // The destination's name is the row's data; the text may carry ", default".
 constexpr int kNameRole = Qt::UserRole;
@@ -55,7 +53,7 @@ int32_t CodecOfIndex(int index)
 } // namespace
 
 uploadDIRA::uploadDIRA(QSettings& settings, QWidget* parent)
-    : ServiceDialog(ServiceFlow{"zuvo-dira", kUrlKey, kDiraChunkBytes, false}, settings, parent)
+    : ServiceDialog(ServiceFlow{"zuvo-dira", UploadKey::DiraUrl, kDiraChunkBytes, false}, settings, parent)
 {
     setObjectName(QStringLiteral("uploadDIRA"));
     BuildForm();
@@ -244,8 +242,8 @@ void uploadDIRA::Save()
 
 bool uploadDIRA::DescribeTransfer(TransferFormat* format)
 {
-    author_ = SettingValue(settingsStore, kAuthorKey).toString();
-    organisation_ = SettingValue(settingsStore, kOrganisationKey).toString();
+    author_ = SettingValue(settingsStore, UploadKey::DiraAuthor).toString();
+    organisation_ = SettingValue(settingsStore, UploadKey::DiraOrganisation).toString();
     if (TransferFileName(fileName_).isEmpty())
         return false;
     format->originator = author_;
