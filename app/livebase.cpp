@@ -498,7 +498,7 @@ void LiveBase::StartStopLibTimer(int n)
     pollTimer->start(n);
 }
 
-void LiveBase::StartStopTimer(int type, int ms)
+void LiveBase::StartStopTimer(TimerRequest type, int ms)
 {
     switch (type) {
     case RecordTimerStart:

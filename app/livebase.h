@@ -164,7 +164,7 @@ public Q_SLOTS:
     virtual void RecordFileIncremented(int i);
     virtual void clibTimer();
     void StartStopLibTimer(int n);
-    void StartStopTimer(int type, int ms);
+    void StartStopTimer(TimerRequest type, int ms);
     void myplayTimer();
     virtual void LiveShortcutDown() = 0;
     virtual void LiveShortcutUp() = 0;

@@ -59,8 +59,8 @@ enum CallState : int32_t {
     CallReceivedFormatChanged = 202,  // the engine reports a new received format
 };
 
-// The type of StartStopTimer(int type, int ms): which of the live panel's
-// timer threads starts (with ms) or stops.
+// What StartStopTimer asks: which of the live panel's timer threads starts
+// (with its interval in ms) or stops.
 enum TimerRequest : int32_t {
     RecordTimerStart = 0,
     RecordTimerStop = 1,
@@ -98,6 +98,7 @@ Q_DECLARE_METATYPE(LostAudioDevice)
 Q_DECLARE_METATYPE(CallNotice)
 Q_DECLARE_METATYPE(ReceiveLinkState)
 Q_DECLARE_METATYPE(ProtocolCode)
+Q_DECLARE_METATYPE(TimerRequest)
 
 // The host's signals carry these types, some of them over queued
 // connections, which find an argument's type by its name: the host
@@ -110,4 +111,5 @@ inline void RegisterLinkStateTypes()
     qRegisterMetaType<CallNotice>("CallNotice");
     qRegisterMetaType<ReceiveLinkState>("ReceiveLinkState");
     qRegisterMetaType<ProtocolCode>("ProtocolCode");
+    qRegisterMetaType<TimerRequest>("TimerRequest");
 }

@@ -376,7 +376,7 @@ Q_SIGNALS:
     // An engine was made (true) or ended (false): what the level meter reads
     // comes and goes with it.
     void EngineRunning(bool running);
-    void StartStopTimer(int what, int ms);
+    void StartStopTimer(TimerRequest what, int ms);
     // The link LED: the receive state while the link is live, else LinkWaiting.
     void DrawLED(ReceiveLinkState value);
     void newPlayingSample(int ms);

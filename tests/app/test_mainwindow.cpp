@@ -981,7 +981,7 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->text(), service.editorText);
         offered << action;
-        QSignalSpy opened(editor, ("2Open" + name + "(QString,int)").constData());
+        QSignalSpy opened(editor, wiring->editorRequest);
         ASSERT_TRUE(opened.isValid());
         editor->currentPath = QStringLiteral("/recordings/take.wav");
         action->setEnabled(true);

@@ -853,7 +853,7 @@ TEST_F(LiveWindowTest, TimerRequests)
     // Type 1 with no recording only sets the interval; type 5 does nothing.
     panel->StartStopTimer(RecordTimerStop, 0);
     EXPECT_FALSE(panel->recordTimer->isRunning());
-    panel->StartStopTimer(5, 100);
+    panel->StartStopTimer(TimerRequest(5), 100);
     EXPECT_FALSE(panel->recordTimer->isRunning());
     EXPECT_FALSE(panel->playTimer->isRunning());
     QSignalSpy recordTicks(panel->recordTimer, &TimerThread::timeout);
