@@ -664,6 +664,10 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     case CallTransmitOn:
         ui->MicButton->setChecked(true);
         break;
+    case CallReturnMissing:
+    case CallReturnResumed:
+        ShowReturnMissing(state == CallReturnMissing);
+        break;
     default:
         ReportCallFailure(callername, state);
         break;
@@ -671,13 +675,33 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     buttonGuard = guard;
 }
 
+void LiveWindow::ShowReturnMissing(bool on)
+{
+    // The words of the box that ends a call without return audio, on one
+    // line: here the call goes on.
+    const QString notice = tr("Time out.\nNo input stream anymore.").replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const bool shown = ui->Station->text() == notice;
+    if (!on) {
+        if (shown)
+            SetStationName(textBeforeReturnMissing);
+        return;
+    }
+    // A report still queued when transmit went off has nothing to say.
+    if (shown || !(stateFlags & LiveTransmitting))
+        return;
+    textBeforeReturnMissing = ui->Station->text();
+    SetStationName(notice);
+}
+
 void LiveWindow::ReportCallFailure(const QString& callername, int state)
 {
     // ReleaseBoth: the link has failed under a running call, transmit goes
     // off with the connection.
     enum Release { ReleaseMic, ReleaseConnect, ReleaseBoth };
-    // How the box's text is made around the translated part.
-    enum Compose { TextOnly, TextThenCaller, TriedToCall };
+    // How the box's text is made around the translated part. CarriedText:
+    // the text the link reported, already in the user's language (no box
+    // when it is empty).
+    enum Compose { TextOnly, TextThenCaller, TriedToCall, CarriedText };
     struct Report {
         int state;
         Release release;
@@ -709,7 +733,10 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
          QT_TRANSLATE_NOOP("LiveWindow", "SIP Server down.")},
         {CallInputLost, ReleaseMic, QMessageBox::Warning, TextOnly,
          QT_TRANSLATE_NOOP("LiveWindow", "Time out.\nNo input stream anymore.")},
-        {CallConnectOff, ReleaseConnect, QMessageBox::NoIcon, TextOnly, nullptr},
+        // The link ended under the reporter (a streaming server that dropped
+        // the stream): with the connect button hidden, transmit goes off too,
+        // so that one press starts the link again.
+        {CallConnectOff, ReleaseBoth, QMessageBox::Warning, CarriedText, ""},
         {CallTransmitOff, ReleaseMic, QMessageBox::NoIcon, TextOnly, nullptr},
         {CallServerNotFound, ReleaseBoth, QMessageBox::Critical, TextOnly,
          QT_TRANSLATE_NOOP("LiveWindow", "SIP Server not known,")},
@@ -721,9 +748,9 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
             ui->MicButton->setChecked(false);
         if (report.release != ReleaseMic)
             ui->ConnectButton->setChecked(false);
-        if (!report.text)
+        if (!report.text || (report.compose == CarriedText && callername.isEmpty()))
             return;
-        QString text = tr(report.text);
+        QString text = report.compose == CarriedText ? callername : tr(report.text);
         if (report.compose == TextThenCaller)
             text += callername;
         else if (report.compose == TriedToCall)

@@ -113,6 +113,9 @@ private:
     // The handlers' own release of the transmit button, which runs its
     // unchecked branch also inside the running handler.
     void ReleaseTransmit();
+    // Nothing comes back from the peer (on), or it comes again (off): the
+    // station line says so while the call stays up.
+    void ShowReturnMissing(bool on);
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;
@@ -123,6 +126,8 @@ private:
     // (ReleaseTransmit) runs the other branch inside it.
     bool transmitSwitching = false;
     bool transmitReleasing = false;
+    // What the station line showed before it said that nothing comes back.
+    QString textBeforeReturnMissing;
     // The meter's view of the host.
     std::unique_ptr<HostMeterSource> meterSource;
 };

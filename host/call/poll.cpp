@@ -9,6 +9,7 @@
 #include "engine/base/sipevent.h"
 #include "engine/dsp/meters.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,11 @@ constexpr int32_t kKeepAliveOnly = 0;
 constexpr int32_t kCallRequest = 1;
 // Received codecs whose stream rate is not the sender's device rate.
 constexpr int32_t kTelephonyDeviceRate = 48000;
+// Nothing has come back from the peer of a live link for this long: the
+// panel says so and the call stays up. Longer than a network hold-up or a
+// jitter buffer's depth, short enough that the reporter knows within a
+// sentence that the studio is gone.
+constexpr int32_t kReturnMissingMs = 5000;
 
 // The first relay poll of the program's run only says the link is checked.
 bool relayPolledBefore = false;
@@ -72,7 +78,9 @@ QString CLiveLib::CertificateRefusalText(int32_t status) const
 
 void CLiveLib::UpdateLinkLed()
 {
-    const int32_t value = audioRunning.load() ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
+    // Without its audio (stopped, or its sound server gone) the link waits.
+    const int32_t value =
+        audioRunning.load() && !audioLost ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
     if (value == lastLed)
         return;
     lastLed = value;
@@ -86,9 +94,36 @@ void CLiveLib::UpdateLinkLed()
         Q_EMIT UpdateCall(QString(""), CallInputLost);
 }
 
+void CLiveLib::WatchReturn()
+{
+    const bool arrived = returnArrived.exchange(false, std::memory_order_relaxed);
+    const int32_t protocol = settings.protocol;
+    // The relay ends a call that goes quiet by itself, a stream has no
+    // return, and a listening link waits for its sender again instead.
+    const bool watched = engine && state.load() == LiveLinkLive && transmitting.load() && !listening.load() &&
+                         protocol != ProtocolRelay && !IsStreamProtocol(protocol);
+    if (!watched) {
+        returnHeard = false;
+        returnMissing = false;
+        returnSilentMs = 0;
+        return;
+    }
+    // A peer that has never sent (a one-way link) has not gone away.
+    returnHeard = returnHeard || arrived;
+    if (!returnHeard)
+        return;
+    returnSilentMs = arrived ? 0 : std::min(returnSilentMs + pollIntervalMs, kReturnMissingMs);
+    const bool missing = returnSilentMs >= kReturnMissingMs;
+    if (missing == returnMissing)
+        return;
+    returnMissing = missing;
+    Q_EMIT UpdateCall(QString(""), missing ? CallReturnMissing : CallReturnResumed);
+}
+
 void CLiveLib::Poll()
 {
     UpdateLinkLed();
+    WatchReturn();
 
     const bool formatFlag = (settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {

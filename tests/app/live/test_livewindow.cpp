@@ -11,6 +11,7 @@
 #include "host/timerthread.h"
 #include "hostfixture.h"
 #include "scriptedlink.h"
+#include "tests/support/qtprint.h"
 #include "ui_livewindow.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
@@ -366,6 +367,11 @@ TEST_F(LiveWindowTest, UpdateCallStates)
         {CallInputLost, "", true, true, false, true, nullptr, QMessageBox::Warning,
          "Time out.\nNo input stream anymore."},
         {CallConnectOff, "", false, true, false, false, nullptr, QMessageBox::NoIcon, nullptr},
+        // A link that ends under the reporter takes transmit with it, and
+        // says why when it can.
+        {CallConnectOff, "", true, true, false, false, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallConnectOff, "The streaming server dropped the stream.", true, true, false, false, nullptr,
+         QMessageBox::Warning, "The streaming server dropped the stream."},
         {CallTransmitOff, "", true, true, false, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallPlaced, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallServerNotFound, "", false, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},
@@ -415,6 +421,41 @@ TEST_F(LiveWindowTest, UpdateCallStates)
             EXPECT_TRUE(boxes.boxes.empty());
         }
     }
+}
+
+TEST_F(LiveWindowTest, NothingComingBackIsSaidOnTheStationLineWhileTheCallStaysUp)
+{
+    MakeOnLoopback();
+    const QString notice = QStringLiteral("Time out. No input stream anymore.");
+    BoxLog boxes;
+    // Before transmit is on, and queued from before it went off: nothing said.
+    panel->UpdateCall(QString(), CallReturnMissing);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    panel->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        panel->UpdateCall(QString(), CallReturnMissing);
+        EXPECT_EQ(panel->ui->Station->text(), notice);
+        panel->UpdateCall(QString(), CallReturnMissing);
+        EXPECT_EQ(panel->ui->Station->text(), notice);
+        EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
+        EXPECT_TRUE(Fields(*host).transmitting.load());
+        EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
+        panel->UpdateCall(QString(), CallReturnResumed);
+        EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B")) << "what it showed before";
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // Transmit off while it is said: the station's name, and nothing after.
+    panel->UpdateCall(QString(), CallReturnMissing);
+    Click(panel->ui->MicButton);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    panel->UpdateCall(QString(), CallReturnMissing);
+    panel->UpdateCall(QString(), CallReturnResumed);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
 }
 
 TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)

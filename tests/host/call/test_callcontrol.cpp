@@ -566,6 +566,70 @@ TEST_F(CallControl, TheLedShowsTheLinkOnlyWhileLiveAndNoReturnAudioIsReported)
     EXPECT_TRUE(log->calls.empty());
 }
 
+TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItComesAgain)
+{
+    struct Case {
+        const char* name;
+        int32_t protocol;
+        const char* server;
+        bool listening;
+        bool transmitting;
+        bool heard; // a datagram came after the link went live
+        bool said;
+    };
+    const Case cases[] = {
+        {"a call to a studio that stops sending", ProtocolRtp, "127.0.0.1:5004", false, true, true, true},
+        {"a SIP call whose studio stops sending", ProtocolSip, "studio@127.0.0.1", false, true, true, true},
+        {"a one-way link whose peer never sent", ProtocolRtp, "127.0.0.1:5004", false, true, false, false},
+        {"a link that only receives", ProtocolRtp, "127.0.0.1:5004", false, false, true, false},
+        {"a listening link waits for its sender instead", ProtocolRtp, ":5004", true, true, true, false},
+        {"a relay call ends by itself when it goes quiet", ProtocolRelay, "relay", false, true, true, false},
+        {"a stream has no return", ProtocolIcecast, "127.0.0.1:8000", false, true, true, false},
+    };
+    constexpr int kPollsToSay = 5000 / kPollMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.protocol, c.server);
+        if (c.listening)
+            hosttest::ListenOn(*host, QHostAddress(QHostAddress::LocalHost));
+        Fields(*host).state.store(LiveLinkLive);
+        Fields(*host).transmitting.store(c.transmitting);
+        auto said = [&] {
+            std::vector<int> states;
+            for (int state : log->States())
+                if (state == CallReturnMissing || state == CallReturnResumed)
+                    states.push_back(state);
+            return states;
+        };
+        // What the datagram loop does for every datagram it accepts.
+        auto datagramComes = [&] { Fields(*host).returnArrived.store(true); };
+
+        host->Poll();
+        if (c.heard)
+            datagramComes();
+        host->Poll();
+        // 4.9 s without a datagram since.
+        for (int poll = 1; poll < kPollsToSay; ++poll)
+            host->Poll();
+        EXPECT_TRUE(said().empty()) << "not before 5 s";
+        host->Poll();
+        const std::vector<int> missing = c.said ? std::vector<int>{CallReturnMissing} : std::vector<int>{};
+        EXPECT_EQ(said(), missing) << "at 5 s";
+        // Said once, however long nothing comes.
+        for (int poll = 0; poll < 3 * kPollsToSay; ++poll)
+            host->Poll();
+        EXPECT_EQ(said(), missing);
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive) << "the call stays up";
+        EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
+
+        datagramComes();
+        host->Poll();
+        host->Poll();
+        EXPECT_EQ(said(), c.said ? (std::vector<int>{CallReturnMissing, CallReturnResumed}) : std::vector<int>{});
+        TearDown();
+    }
+}
+
 TEST_F(CallControl, AStreamWhoseServerDroppedItEndsWithAText)
 {
     Make(ProtocolIcecast, "127.0.0.1:8000");

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <signal.h>
 
 namespace hosttest {
 
@@ -64,6 +65,14 @@ public:
     {
         process_.kill();
         process_.waitForFinished(10000);
+    }
+    // Stands still (SIGSTOP) or goes on (SIGCONT), as a codec whose machine
+    // hangs and comes back.
+    void Pause(bool paused)
+    {
+        const pid_t pid = pid_t(process_.processId());
+        if (pid > 0) // never 0: that would stop the test's own process group
+            kill(pid, paused ? SIGSTOP : SIGCONT);
     }
     void Send(const char* command) { process_.write(command), process_.write("\n"); }
     // Waits until a line after the last matched one (without its time stamp)
