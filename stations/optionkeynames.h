@@ -125,4 +125,37 @@ constexpr char FtpDepartment[] = "Upload/FTP/Department";
 constexpr char FtpServerCount[] = "Upload/FTP/NrServers";
 constexpr char FtpServer[] = "Upload/FTP/Server%1";
 constexpr char FtpServersFixed[] = "Upload/FTP/ServersFixed";
+
+// What each upload window keeps of its last entries between sessions; the
+// FTP upload's first.
+constexpr char FtpFileName[] = "Upload/FTP/filename";
+constexpr char FtpDescription[] = "Upload/FTP/description";
+constexpr char FtpBwf[] = "Upload/FTP/BWF";
+constexpr char FtpCodec[] = "Upload/FTP/codec";
+constexpr char FtpBitrate[] = "Upload/FTP/bitrate";
+// The AFT upload's.
+constexpr char AftReplicatorTargets[] = "Upload/replicatortargets";
+constexpr char AftPriority[] = "Upload/priority";
+constexpr char AftDepartment[] = "Upload/department";
+constexpr char AftEditor[] = "Upload/editor";
+constexpr char AftOwner[] = "Upload/owner";
+constexpr char AftFileName[] = "Upload/filename";
+constexpr char AftType[] = "Upload/type";
+constexpr char AftTheme[] = "Upload/theme";
+constexpr char AftCity[] = "Upload/city";
+constexpr char AftDescription[] = "Upload/description";
+constexpr char AftBwf[] = "Upload/BWF";
+constexpr char AftBitrate[] = "Upload/bitrate";
+constexpr char AftTitle[] = "Upload/title";
+constexpr char AftVsat[] = "Upload/vsat";
+// The DIRA upload's.
+constexpr char DiraDestinations[] = "Upload/DIRA/destinations";
+constexpr char DiraFileName[] = "Upload/DIRA/filename";
+constexpr char DiraBox[] = "Upload/DIRA/box";
+constexpr char DiraDescription[] = "Upload/DIRA/description";
+constexpr char DiraRemarks[] = "Upload/DIRA/remarks";
+constexpr char DiraBwf[] = "Upload/DIRA/BWF";
+constexpr char DiraCodec[] = "Upload/DIRA/codec";
+constexpr char DiraBitrate[] = "Upload/DIRA/bitrate";
+constexpr char DiraTitle[] = "Upload/DIRA/title";
 } // namespace UploadKey

@@ -27,12 +27,6 @@
 
 namespace {
 
-constexpr char kFileNameKey[] = "Upload/FTP/filename";
-constexpr char kDescriptionKey[] = "Upload/FTP/description";
-constexpr char kBwfKey[] = "Upload/FTP/BWF";
-constexpr char kCodecKey[] = "Upload/FTP/codec";
-constexpr char kBitrateKey[] = "Upload/FTP/bitrate";
-
 // The codec box: its rows and the codec of each.
 struct CodecRow {
     const char* text;
@@ -84,12 +78,12 @@ Upload::Upload(QSettings& settings, QWidget* parent) : QDialog(parent), ui(new U
     if (parent)
         centred.moveCenter(parent->frameGeometry().center());
     windowRect_ = StoredSetting(&settingsStore, GeometryKey::FtpUpload, centred).toRect();
-    fileName_ = StoredSetting(&settingsStore, kFileNameKey, QString()).toString();
+    fileName_ = StoredSetting(&settingsStore, UploadKey::FtpFileName, QString()).toString();
     serverUrl_ = StoredSetting(&settingsStore, UploadKey::FtpUrl, QString()).toString();
-    description_ = StoredSetting(&settingsStore, kDescriptionKey, QString()).toString();
-    bwf_ = StoredSetting(&settingsStore, kBwfKey, false).toBool();
-    codec_ = StoredSetting(&settingsStore, kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = StoredSetting(&settingsStore, kBitrateKey, 64000).toInt();
+    description_ = StoredSetting(&settingsStore, UploadKey::FtpDescription, QString()).toString();
+    bwf_ = StoredSetting(&settingsStore, UploadKey::FtpBwf, false).toBool();
+    codec_ = StoredSetting(&settingsStore, UploadKey::FtpCodec, int(CodecAacHe)).toInt();
+    bitrate_ = StoredSetting(&settingsStore, UploadKey::FtpBitrate, 64000).toInt();
 
     ui->progressBar->reset();
     put_ = new FtpPut(this);
@@ -282,11 +276,11 @@ void Upload::SaveSettings()
     organisation_ = ui->organisation->text();
     department_ = ui->department->currentText();
     QSettings& store = settingsStore;
-    store.setValue(QLatin1String(kFileNameKey), fileName_);
-    store.setValue(QLatin1String(kDescriptionKey), description_);
-    store.setValue(QLatin1String(kBwfKey), bwf_);
-    store.setValue(QLatin1String(kCodecKey), int(codec_));
-    store.setValue(QLatin1String(kBitrateKey), int(bitrate_));
+    store.setValue(QLatin1String(UploadKey::FtpFileName), fileName_);
+    store.setValue(QLatin1String(UploadKey::FtpDescription), description_);
+    store.setValue(QLatin1String(UploadKey::FtpBwf), bwf_);
+    store.setValue(QLatin1String(UploadKey::FtpCodec), int(codec_));
+    store.setValue(QLatin1String(UploadKey::FtpBitrate), int(bitrate_));
     store.setValue(QLatin1String(UploadKey::FtpCountry), country_);
     store.setValue(QLatin1String(UploadKey::FtpReporter), reporter_);
     store.setValue(QLatin1String(UploadKey::FtpOrganisation), organisation_);

@@ -31,22 +31,6 @@ namespace {
 
 constexpr int32_t kTransferRate = 48000;
 
-// The settings the dialog keeps between sessions.
-constexpr char kReplicatorTargetsKey[] = "Upload/replicatortargets";
-constexpr char kPriorityKey[] = "Upload/priority";
-constexpr char kDepartmentKey[] = "Upload/department";
-constexpr char kEditorKey[] = "Upload/editor";
-constexpr char kOwnerKey[] = "Upload/owner";
-constexpr char kFileNameKey[] = "Upload/filename";
-constexpr char kTypeKey[] = "Upload/type";
-constexpr char kThemeKey[] = "Upload/theme";
-constexpr char kCityKey[] = "Upload/city";
-constexpr char kDescriptionKey[] = "Upload/description";
-constexpr char kBwfKey[] = "Upload/BWF";
-constexpr char kBitrateKey[] = "Upload/bitrate";
-constexpr char kTitleKey[] = "Upload/title";
-constexpr char kVsatKey[] = "Upload/vsat";
-
 QString Required(const QString& word)
 {
     return word.toHtmlEscaped() + QStringLiteral("<span style=\"color:#ff0000;\">*</span>");
@@ -164,25 +148,25 @@ QString uploadAFT::Setting(const char* key) const
 // when the definition lists arrive.
 void uploadAFT::FillFromSettings()
 {
-    fileName_ = Setting(kFileNameKey);
-    title_ = Setting(kTitleKey);
+    fileName_ = Setting(UploadKey::AftFileName);
+    title_ = Setting(UploadKey::AftTitle);
     sourceText_ = Setting(UploadKey::AftSource);
     informat_ = Setting(UploadKey::AftInformat);
-    city_ = Setting(kCityKey);
-    editor_ = Setting(kEditorKey);
-    owner_ = Setting(kOwnerKey);
-    description_ = Setting(kDescriptionKey);
+    city_ = Setting(UploadKey::AftCity);
+    editor_ = Setting(UploadKey::AftEditor);
+    owner_ = Setting(UploadKey::AftOwner);
+    description_ = Setting(UploadKey::AftDescription);
     table_ = Setting(UploadKey::AftTable);
-    type_ = Setting(kTypeKey);
-    theme_ = Setting(kThemeKey);
+    type_ = Setting(UploadKey::AftType);
+    theme_ = Setting(UploadKey::AftTheme);
     language_ = Setting(UploadKey::AftLanguage);
-    priority_ = Setting(kPriorityKey);
-    department_ = Setting(kDepartmentKey);
-    replicationTargets_ = Setting(kReplicatorTargetsKey);
-    vsat_ = SettingValue(settingsStore, kVsatKey, false).toBool();
+    priority_ = Setting(UploadKey::AftPriority);
+    department_ = Setting(UploadKey::AftDepartment);
+    replicationTargets_ = Setting(UploadKey::AftReplicatorTargets);
+    vsat_ = SettingValue(settingsStore, UploadKey::AftVsat, false).toBool();
     codec_ = SettingValue(settingsStore, UploadKey::Codec, int(CodecAacHe)).toInt();
-    bitrate_ = SettingValue(settingsStore, kBitrateKey, 64000).toInt();
-    const bool savedBwf = SettingValue(settingsStore, kBwfKey, false).toBool();
+    bitrate_ = SettingValue(settingsStore, UploadKey::AftBitrate, 64000).toInt();
+    const bool savedBwf = SettingValue(settingsStore, UploadKey::AftBwf, false).toBool();
     filename->setText(fileName_);
     title->setText(title_);
     sourceField->setText(sourceText_);
@@ -303,25 +287,25 @@ void uploadAFT::Save()
     for (int i = 0; i < replicators->topLevelItemCount(); ++i)
         if (replicators->topLevelItem(i)->isSelected())
             replicationTargets_ += replicators->topLevelItem(i)->text(0) + QLatin1Char(';');
-    SetSettingValue(settingsStore, kReplicatorTargetsKey, replicationTargets_);
+    SetSettingValue(settingsStore, UploadKey::AftReplicatorTargets, replicationTargets_);
     SetSettingValue(settingsStore, UploadKey::AftLanguage, language_);
-    SetSettingValue(settingsStore, kPriorityKey, priority_);
-    SetSettingValue(settingsStore, kDepartmentKey, department_);
-    SetSettingValue(settingsStore, kEditorKey, editor_);
-    SetSettingValue(settingsStore, kOwnerKey, owner_);
-    SetSettingValue(settingsStore, kFileNameKey, fileName_);
+    SetSettingValue(settingsStore, UploadKey::AftPriority, priority_);
+    SetSettingValue(settingsStore, UploadKey::AftDepartment, department_);
+    SetSettingValue(settingsStore, UploadKey::AftEditor, editor_);
+    SetSettingValue(settingsStore, UploadKey::AftOwner, owner_);
+    SetSettingValue(settingsStore, UploadKey::AftFileName, fileName_);
     SetSettingValue(settingsStore, UploadKey::AftTable, table_);
-    SetSettingValue(settingsStore, kTypeKey, type_);
-    SetSettingValue(settingsStore, kThemeKey, theme_);
-    SetSettingValue(settingsStore, kCityKey, city_);
+    SetSettingValue(settingsStore, UploadKey::AftType, type_);
+    SetSettingValue(settingsStore, UploadKey::AftTheme, theme_);
+    SetSettingValue(settingsStore, UploadKey::AftCity, city_);
     SetSettingValue(settingsStore, UploadKey::AftSource, sourceText_);
     SetSettingValue(settingsStore, UploadKey::AftInformat, informat_);
-    SetSettingValue(settingsStore, kDescriptionKey, description_);
-    SetSettingValue(settingsStore, kBwfKey, bwf_);
+    SetSettingValue(settingsStore, UploadKey::AftDescription, description_);
+    SetSettingValue(settingsStore, UploadKey::AftBwf, bwf_);
     SetSettingValue(settingsStore, UploadKey::Codec, int(codec_));
-    SetSettingValue(settingsStore, kBitrateKey, int(bitrate_));
-    SetSettingValue(settingsStore, kTitleKey, title_);
-    SetSettingValue(settingsStore, kVsatKey, vsat_);
+    SetSettingValue(settingsStore, UploadKey::AftBitrate, int(bitrate_));
+    SetSettingValue(settingsStore, UploadKey::AftTitle, title_);
+    SetSettingValue(settingsStore, UploadKey::AftVsat, vsat_);
 }
 
 bool uploadAFT::DescribeTransfer(TransferFormat* format)
@@ -637,7 +621,7 @@ void uploadAFT::updateWithJSON(QJsonObject obj)
     SetSettingValue(settingsStore, UploadKey::AftTable, table_);
     SetSettingValue(settingsStore, UploadKey::AftSource, sourceText_);
     SetSettingValue(settingsStore, UploadKey::AftInformat, informat_);
-    SetSettingValue(settingsStore, kReplicatorTargetsKey, replicationTargets_);
+    SetSettingValue(settingsStore, UploadKey::AftReplicatorTargets, replicationTargets_);
     UpdateSendButton();
     reLogIn();
 }
