@@ -1,8 +1,9 @@
 // The host's signals carry named types (the call state, the LED's receive
-// state, the notices, the lost device, the protocol). A connection to a
-// receiver on another thread queues each call, which needs every argument's
-// type known by its name: each signal, emitted on a thread of its own, must
-// reach the GUI thread with its values. Run under ThreadSanitizer too.
+// state, the notices, the lost device, the protocol, the timer request). A
+// connection to a receiver on another thread queues each call, which needs
+// every argument's type known by its name: each signal, emitted on a thread
+// of its own, must reach the GUI thread with its values. Run under
+// ThreadSanitizer too.
 #include "hostfixture.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,13 @@ TEST(SignalTypesThreads, EverySignalWithANamedTypeArrivesFromAnotherThread)
          },
          [](CLiveLib& host) { Q_EMIT host.CallNotification(CallNoticeRing, QStringLiteral("Desk"), ProtocolRelay); },
          QStringLiteral("1 Desk 37")},
+        {"StartStopTimer",
+         [](CLiveLib& host, QObject* receiver, QStringList* heard) {
+             QObject::connect(&host, &CLiveLib::StartStopTimer, receiver, [heard](TimerRequest what, int ms) {
+                 heard->append(QStringLiteral("%1 %2").arg(what).arg(ms));
+             });
+         },
+         [](CLiveLib& host) { Q_EMIT host.StartStopTimer(PlayTimerStart, 250); }, QStringLiteral("2 250")},
     };
     for (const SignalCase& c : cases) {
         SCOPED_TRACE(c.what);
