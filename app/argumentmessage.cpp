@@ -1,5 +1,8 @@
 #include "app/argumentmessage.h"
 
+#include <cstring>
+#include <strings.h>
+
 QByteArray BuildArgumentMessage(const QList<QByteArray>& arguments)
 {
     QByteArray message;
@@ -30,6 +33,23 @@ QByteArray BuildArgumentMessage(int argc, const char* const* argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
     return BuildArgumentMessage(arguments);
+}
+
+int ForgetLinkArguments(int argc, char** argv)
+{
+    static const char kScheme[] = "zuvo:";
+    const size_t schemeLength = sizeof kScheme - 1;
+    int forgotten = 0;
+    for (int i = 1; i < argc; ++i) {
+        char* argument = argv[i];
+        if (!argument || strncasecmp(argument, kScheme, schemeLength) != 0)
+            continue;
+        // Its own bytes only, up to its terminator: the arguments lie end to
+        // end in the memory that ps reads.
+        std::memset(argument + schemeLength, 0, std::strlen(argument + schemeLength));
+        ++forgotten;
+    }
+    return forgotten;
 }
 
 bool FirstArgumentOfMessage(const QByteArray& message, QString* argument)

@@ -20,6 +20,14 @@ constexpr int kArgumentMessageMaxSize = 2 + kArgumentTextRoom + 1;
 QByteArray BuildArgumentMessage(const QList<QByteArray>& arguments);
 QByteArray BuildArgumentMessage(int argc, const char* const* argv);
 
+// Overwrites, in place, every "zuvo:" link among argv[1] to argv[argc - 1]
+// (the scheme in any letter case) but its scheme: the rest of it becomes
+// NULs. A link may carry a password, and a process's arguments are readable
+// by every user (ps, /proc/PID/cmdline) for as long as it runs; main() calls
+// this once BuildArgumentMessage has taken them, before anything waits.
+// Returns how many were overwritten.
+int ForgetLinkArguments(int argc, char** argv);
+
 // Argument 1 of a message (the only one the program acts on), read as UTF-8;
 // false when the message is too short, is not an argument message, counts
 // fewer than two arguments (a count byte of 0x80 or above reads as negative)

@@ -70,7 +70,25 @@ LiveBase::LiveBase(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
 
 LiveBase::~LiveBase()
 {
+    EndSession();
+}
+
+void LiveBase::EndSession()
+{
+    if (sessionEnded)
+        return;
+    sessionEnded = true;
+    // Deaf first: the calls below run the event loop, and a call state, an
+    // LED or a poll delivered then would act on a link that is going.
     const bool wasBlocked = host.blockSignals(true);
+    host.disconnect(this);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    pollTimer->stop();
+    delete clockTimer.data();
+    // Playback goes too: a player left running would keep the audio devices
+    // (and their loop) for the host's own end, after the windows are gone.
+    if (stateFlags & LivePlaying)
+        host.StartPlay(-2, 0);
     host.SetMicOn(false);
     host.Connect(false);
     // Interval 0 and a join: a flush in progress ends whole, and no tick

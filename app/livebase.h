@@ -52,7 +52,18 @@ class LiveBase : public QWidget {
     Q_OBJECT
 public:
     LiveBase(CLiveLib& host, QSettings& settings, QWidget* parent = nullptr);
+    // Ends the session (EndSession) if nobody did before.
     ~LiveBase() override;
+
+    // Ends what the panel runs, while the panel and everything it reaches
+    // are still whole: playback, transmit and the link stop, and both timer
+    // threads end (a tick in progress, a recording flush, ends whole). The
+    // toolkit's audio streams run the event loop as they stop, so the panel
+    // first goes deaf: the host's signals (those already queued too) and the
+    // panel's own timers reach it no more. Called by the main window before
+    // it deletes any window, and by the panel's destructor; only the first
+    // call acts.
+    void EndSession();
 
     // True when the action may go on (asks the question when the link is live).
     bool ButtonGuard(int code);
@@ -185,4 +196,5 @@ protected:
 private:
     // The process-wide clock timer lives while the clock is shown.
     QPointer<QTimer> clockTimer;
+    bool sessionEnded = false;
 };

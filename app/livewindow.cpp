@@ -13,7 +13,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -90,6 +92,11 @@ LiveWindow::LiveWindow(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
 LiveWindow::~LiveWindow()
 {
     StoreFaders();
+    // While the panel is whole: ending the link runs the event loop (the
+    // toolkit's audio streams do as they stop), where the meter's tick reads
+    // its source. Nothing reads the source once it is gone.
+    EndSession();
+    ui->_LevelMeter->SetSource(nullptr);
     delete ui;
     ui = nullptr;
 }
@@ -377,7 +384,7 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     } else if (result == QLatin1String(kMicOff)) {
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         stateFlags |= LiveConnected;
-        ui->MicButton->setChecked(false);
+        ReleaseTransmit();
         QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
                         tr("There is no codec destination set.\nWaiting for a call..."));
         PrepareMessageBox(&box);
@@ -385,7 +392,7 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     } else if (!result.isEmpty()) {
         Wait(kReleaseMs);
         if (ui->ConnectButton->isHidden())
-            ui->MicButton->setChecked(false);
+            ReleaseTransmit();
         ui->ConnectButton->setChecked(false);
         QMessageBox box(QMessageBox::Critical, tr("Connect error"), result);
         box.setTextFormat(Qt::PlainText);
@@ -398,8 +405,23 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     UpdateDisplay();
 }
 
+void LiveWindow::ReleaseTransmit()
+{
+    const QScopedValueRollback<bool> own(transmitReleasing, true);
+    ui->MicButton->setChecked(false);
+}
+
 void LiveWindow::on_MicButton_toggled(bool checked)
 {
+    if (transmitSwitching && !transmitReleasing) {
+        // A press that came while the handler runs (let in by its waits or
+        // its boxes): the handler goes on with the press it started for.
+        const QSignalBlocker quiet(ui->MicButton);
+        ui->MicButton->setChecked(!checked);
+        return;
+    }
+    const QScopedValueRollback<bool> switching(transmitSwitching, true);
+    const QScopedValueRollback<bool> notOwn(transmitReleasing, false);
     if (!checked) {
         if (!ButtonGuard(GuardTransmitButton)) {
             const bool wasBlocked = ui->MicButton->blockSignals(true);
@@ -423,7 +445,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
     const QString result = host.SetMicOn(true);
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
-        ui->MicButton->setChecked(false);
+        ReleaseTransmit();
         if (result == QLatin1String(kMicOff)) {
             QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
                             tr("There is no codec destination set.\nWaiting for a call..."));
@@ -640,6 +662,10 @@ void LiveWindow::UpdateCall(QString callername, int state)
     case CallTransmitOn:
         ui->MicButton->setChecked(true);
         break;
+    case CallReturnMissing:
+    case CallReturnResumed:
+        ShowReturnMissing(state == CallReturnMissing);
+        break;
     default:
         ReportCallFailure(callername, state);
         break;
@@ -647,13 +673,33 @@ void LiveWindow::UpdateCall(QString callername, int state)
     buttonGuard = guard;
 }
 
+void LiveWindow::ShowReturnMissing(bool on)
+{
+    // The words of the box that ends a call without return audio, on one
+    // line: here the call goes on.
+    const QString notice = tr("Time out.\nNo input stream anymore.").replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const bool shown = ui->Station->text() == notice;
+    if (!on) {
+        if (shown)
+            SetStationName(textBeforeReturnMissing);
+        return;
+    }
+    // A report still queued when transmit went off has nothing to say.
+    if (shown || !(stateFlags & LiveTransmitting))
+        return;
+    textBeforeReturnMissing = ui->Station->text();
+    SetStationName(notice);
+}
+
 void LiveWindow::ReportCallFailure(const QString& callername, int state)
 {
     // ReleaseBoth: the link has failed under a running call, transmit goes
     // off with the connection.
     enum Release { ReleaseMic, ReleaseConnect, ReleaseBoth };
-    // How the box's text is made around the translated part.
-    enum Compose { TextOnly, TextThenCaller, TriedToCall };
+    // How the box's text is made around the translated part. CarriedText:
+    // the text the link reported, already in the user's language (no box
+    // when it is empty).
+    enum Compose { TextOnly, TextThenCaller, TriedToCall, CarriedText };
     struct Report {
         int state;
         Release release;
@@ -685,7 +731,10 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
          QT_TRANSLATE_NOOP("LiveWindow", "SIP Server down.")},
         {CallInputLost, ReleaseMic, QMessageBox::Warning, TextOnly,
          QT_TRANSLATE_NOOP("LiveWindow", "Time out.\nNo input stream anymore.")},
-        {CallConnectOff, ReleaseConnect, QMessageBox::NoIcon, TextOnly, nullptr},
+        // The link ended under the reporter (a streaming server that dropped
+        // the stream): with the connect button hidden, transmit goes off too,
+        // so that one press starts the link again.
+        {CallConnectOff, ReleaseBoth, QMessageBox::Warning, CarriedText, ""},
         {CallTransmitOff, ReleaseMic, QMessageBox::NoIcon, TextOnly, nullptr},
         {CallServerNotFound, ReleaseBoth, QMessageBox::Critical, TextOnly,
          QT_TRANSLATE_NOOP("LiveWindow", "SIP Server not known,")},
@@ -697,9 +746,9 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
             ui->MicButton->setChecked(false);
         if (report.release != ReleaseMic)
             ui->ConnectButton->setChecked(false);
-        if (!report.text)
+        if (!report.text || (report.compose == CarriedText && callername.isEmpty()))
             return;
-        QString text = tr(report.text);
+        QString text = report.compose == CarriedText ? callername : tr(report.text);
         if (report.compose == TextThenCaller)
             text += callername;
         else if (report.compose == TriedToCall)

@@ -10,8 +10,10 @@
 // Every working image (the names ending in Trying) is shown before a
 // blocking host call: the handler paints it, lets events run for 40 ms and
 // only then calls the host. Clicks and keys that reach the panel's buttons
-// during such a wait are dropped, so a quick second click cannot run a
-// handler inside the first one.
+// during such a wait are dropped, and a toggle of the transmit button that
+// comes any other way while its handler runs (a queued press, a call state)
+// is undone, so a quick second press cannot run a handler inside the first
+// one.
 #pragma once
 #include "app/livebase.h"
 
@@ -108,9 +110,24 @@ private:
     void SetChecked(QAbstractButton* button, bool checked);
     // The call states that release a button, most with a box.
     void ReportCallFailure(const QString& callername, int state);
+    // The handlers' own release of the transmit button, which runs its
+    // unchecked branch also inside the running handler.
+    void ReleaseTransmit();
+    // Nothing comes back from the peer (on), or it comes again (off): the
+    // station line says so while the call stays up.
+    void ShowReturnMissing(bool on);
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;
+    // Set while the transmit button's handler runs: a toggle of the button
+    // meanwhile (a queued press or call state, let in by the handler's waits
+    // and boxes) is undone, so the handler's outcome is what the button, its
+    // image and the host show. Only the handlers' own release of the button
+    // (ReleaseTransmit) runs the other branch inside it.
+    bool transmitSwitching = false;
+    bool transmitReleasing = false;
+    // What the station line showed before it said that nothing comes back.
+    QString textBeforeReturnMissing;
     // The meter's view of the host.
     std::unique_ptr<HostMeterSource> meterSource;
 };

@@ -24,6 +24,10 @@ int main(int argc, char* argv[])
 {
     // Built once, before anything else; the first instance reads its own too.
     const QByteArray argumentMessage = BuildArgumentMessage(argc, argv);
+    // The message holds the link now; its password leaves the command line
+    // at once, before this start waits for anything (a restart's previous
+    // copy, the hand-over).
+    ForgetLinkArguments(argc, argv);
 
     // Started again after a restore: the old instance must be gone first, or
     // this start would hand its command line to it and end unseen. When it

@@ -249,6 +249,16 @@ bool MainWindow::CheckOld32BitInstall()
 
 MainWindow::~MainWindow()
 {
+    // No second start hands a link over while the windows go: its reading
+    // ends in the station list.
+    delete localServer;
+    localServer = nullptr;
+    qDeleteAll(findChildren<HandOverReader*>(QString(), Qt::FindDirectChildrenOnly));
+    // The live session ends before any window goes: ending it stops the
+    // audio devices, whose toolkit streams run the event loop as they go,
+    // and what that loop delivers may reach any window.
+    if (liveWindow)
+        liveWindow->EndSession();
     // Windows that may still write settings (their rectangles, above all)
     // go before the settings store.
     delete ftpUpload;
@@ -269,7 +279,6 @@ MainWindow::~MainWindow()
     delete options;
     delete fileChooser;
     delete askToCall;
-    delete localServer;
     for (QShortcut*& shortcut : LiveShortcuts) {
         delete shortcut;
         shortcut = nullptr;
@@ -1155,7 +1164,5 @@ void MainWindow::doRestoreData(QString filename)
     PrepareMessageBox(&box);
     RunMessageBox(&box);
     QCoreApplication::quit();
-    // The program's own path is its first argument too: the new process
-    // handles no station link.
-    StartRestartedProgram(QCoreApplication::arguments());
+    StartRestartedProgram(QCoreApplication::applicationFilePath());
 }

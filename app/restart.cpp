@@ -24,16 +24,15 @@ namespace {
 constexpr int kPollMs = 50;
 } // namespace
 
-bool StartRestartedProgram(const QStringList& arguments)
+bool StartRestartedProgram(const QString& program)
 {
-    if (arguments.isEmpty())
+    if (program.isEmpty())
         return false;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kRestartAfterVariable), QString::number(QCoreApplication::applicationPid()));
     process.setProcessEnvironment(environment);
-    process.setProgram(arguments.first());
-    process.setArguments(arguments);
+    process.setProgram(program);
     return process.startDetached();
 }
 

@@ -5,14 +5,17 @@
 // dying instance and be lost. One that does not end in time is reported to
 // the reporter, and the new start ends.
 #pragma once
-#include <QStringList>
+#include <QString>
 
 // The environment variable that carries the old process's id.
 extern const char kRestartAfterVariable[];
 
-// Starts the program again, detached, with `arguments` (the program first)
-// and this process's id in its environment. True when it started.
-bool StartRestartedProgram(const QStringList& arguments);
+// Starts the program at `program` again, detached, with this process's id in
+// its environment and no arguments: a link this one was started with may
+// carry a password, which would show in the new process's arguments for
+// every user to read. The new process takes its station by the name its
+// settings hold, as every start does. True when it started.
+bool StartRestartedProgram(const QString& program);
 
 // In the new process, before the single-instance test: when the environment
 // names an earlier process, waits until it has ended, at most timeoutMs, and

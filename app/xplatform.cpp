@@ -48,6 +48,9 @@ int xplatform::ShowNotification(int type, QString caller, int protocol)
         ringingFlag = 1;
         if (!dialog_) {
             dialog_ = new callwarning(nullptr);
+            // Closing the main window ends the program while a call rings
+            // too (the way out hangs up); the dialog alone never keeps it.
+            dialog_->setAttribute(Qt::WA_QuitOnClose, false);
             connect(dialog_, &callwarning::cwbutton, this, &xplatform::notificationselected);
         }
         dialog_->setWindowTitle(QStringLiteral("ZUVO LIVE SE"));

@@ -1,15 +1,19 @@
 // The station list's cost as the reporter feels it: the tree refilled for
 // every keystroke in the filter field, at 10 and 100 phonebooks of 1000
-// stations, against 100 ms (a response that still feels instant); and the
-// load of one 1000-row phonebook file (read, parse, copy into the table).
+// stations, against 100 ms (a response that still feels instant); the load
+// of one 1000-row phonebook file (read, parse, copy into the table); and the
+// list made at start over a local phonebook of 5000 rows.
 // Offscreen, with the data folder and the settings in a temporary folder.
 #include "engine/phonebook/phonebookcsv.h"
 #include "stations/choosestation.h"
+#include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -45,12 +49,12 @@ StationProfile BenchStation(int book, int index)
     return profile;
 }
 
-QByteArray BookText(int book)
+QByteArray BookText(int book, int stations = kStationsPerBook)
 {
     char row[kPhonebookRowBufferSize] = {0};
     WritePhonebookHeader(row);
     QByteArray text(row);
-    for (int i = 0; i < kStationsPerBook; ++i) {
+    for (int i = 0; i < stations; ++i) {
         row[0] = '\0';
         const StationProfile profile = BenchStation(book, i);
         const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row);
@@ -166,6 +170,41 @@ void BM_LoadPhonebookFile(benchmark::State& state)
     state.counters["file_bytes"] = double(text.size());
 }
 BENCHMARK(BM_LoadPhonebookFile)->Unit(benchmark::kMillisecond);
+
+// The station list made at start with a local phonebook of 5000 rows: it
+// lists the first 1000, holds the others back for its saves, and says so.
+void BM_StartWithALargeLocalPhonebook(benchmark::State& state)
+{
+    constexpr int kLocalRows = 5000;
+    Folder folder;
+    const QByteArray text = BookText(0, kLocalRows);
+    {
+        QDir().mkpath(folder.dir.path() + "/Phonebooks");
+        QFile file(folder.dir.path() + "/Phonebooks/local.csv");
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+            state.SkipWithError("cannot write the phonebook");
+            return;
+        }
+    }
+    int said = 0;
+    SetMessageBoxRunner([&said](QMessageBox*) {
+        ++said;
+        return int(QMessageBox::Ok);
+    });
+    for (auto _ : state) {
+        auto list = std::make_unique<choosestation>(*folder.settings);
+        benchmark::DoNotOptimize(list.get());
+        state.PauseTiming();
+        if (list->StationCount(0) != kStationsPerBook || list->PhonebookAt(0)->heldBack != kLocalRows - kStationsPerBook)
+            state.SkipWithError("phonebook not loaded");
+        list.reset();
+        state.ResumeTiming();
+    }
+    SetMessageBoxRunner(nullptr);
+    state.counters["rows"] = kLocalRows;
+    state.counters["boxes_per_start"] = double(said) / double(state.iterations());
+}
+BENCHMARK(BM_StartWithALargeLocalPhonebook)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

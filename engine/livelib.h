@@ -83,6 +83,16 @@ void LiveLibSetPresence(LiveLib** cell, int32_t state);
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 
 // --- Audio, data and status ---------------------------------------------
+// What LiveLibAudioIn does with a block besides processing it for the
+// recorder (its `transmit`).
+enum AudioInUse : int32_t {
+    AudioInLocal = 0, // the local monitor, the meter and file playback only
+    AudioInSend = 1,  // also to the encoder
+    // The recorder's only: captured frames the host keeps off the air (the
+    // player, the meter, the monitor and the encoder do not see them, and
+    // they are no time without return audio).
+    AudioInRecordOnly = 2,
+};
 // One captured block; returns the processed block for the recorder: frames
 // frames of the captured channel count, owned by the engine. The block
 // belongs to the input thread: only the next LiveLibAudioIn writes it, and

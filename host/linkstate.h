@@ -18,8 +18,8 @@ enum LiveLinkState : int32_t {
 };
 
 // The int of UpdateCall(QString, int): every value the call control sends,
-// with the text it carries. The live panel acts on 0 to 12, 14 to 23 and
-// 181; the others reach it without effect.
+// with the text it carries. The live panel acts on 0 to 12, 14 to 24, 26
+// and 181; the others reach it without effect.
 enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
     CallIncoming = 1,                 // an incoming call rings (text: the caller)
@@ -42,10 +42,12 @@ enum CallState : int32_t {
     CallServerDown = 18,              // registration failure 500
     CallStreamAccepted = 19,          // a listening link learned its peer; auto-answered call
     CallInputLost = 20,               // no return audio while not listening
-    CallConnectOff = 21,              // the SRT link reported its end
+    CallConnectOff = 21,              // the link reported its end (text: why, or empty)
     CallTransmitOn = 22,              // connected in a compatibility mode that transmits at once
     CallTransmitOff = 23,             // switch transmit off
+    CallReturnMissing = 24,           // nothing has come back from the peer for a while; the call stays
     CallPlaced = 25,                  // an outgoing call was placed
+    CallReturnResumed = 26,           // the peer's packets come again after CallReturnMissing
     CallServerNotFound = 181,         // registration failure without a response
     CallRegistrationKeepsFailing = 182, // third and later registration failures
     CallRegistering = 201,            // registration sent

@@ -282,6 +282,12 @@ void CLiveLib::StartEngine(int mode)
         return;
     }
 
+    // The station was chosen while the devices ran on at another rate: now
+    // that they are stopped they open at its own.
+    if (deviceRatePending && !audioRunning.load()) {
+        TakeStationDeviceRates();
+        SetupAudioFormat();
+    }
     {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         FillSettingsForNewEngine();
@@ -347,10 +353,15 @@ void CLiveLib::StopEngine()
 
 void CLiveLib::NewProfile(StationProfile* profile)
 {
-    // A station chosen while a connect looks up a name would change the
-    // record under it.
-    if (!profile || linkBusy)
+    if (!profile)
         return;
+    // A station chosen while a connect runs would change the record under
+    // it: it waits, and Connect takes it as it ends.
+    if (linkBusy) {
+        heldProfile = *profile;
+        profileHeld = true;
+        return;
+    }
     // The device threads read the record's formats: they wait outside while
     // it changes under a running engine.
     EngineGateClosed<LiveLib> closed(engineGate, engine);
@@ -371,16 +382,30 @@ void CLiveLib::NewProfile(StationProfile* profile)
         SetAccount(defaultUser, defaultPassword, defaultDisplayName);
     }
     settings.profile = &stationProfile;
-    const int32_t deviceRate = stationProfile.sampleRate < kLowestDeviceRate ? kDeviceRate : stationProfile.sampleRate;
-    settings.inputRate = deviceRate;
-    settings.outputRate = deviceRate;
+    TakeStationDeviceRates();
     // Read as signed bytes: 255 ("none") becomes -1.
     settings.codec = int8_t(stationProfile.codec);
     settings.channels = int8_t(stationProfile.channels);
     settings.sampleRate = stationProfile.sampleRate;
     settings.bitrate = stationProfile.bitrate;
+    // The devices open at the station's rate (or at the nearest one they
+    // take, which the engine is then told): a device left at another rate
+    // than the engine's would change the pitch of everything sent.
+    SetupAudioFormat();
     if (engine)
         StartEngine(EngineStartMake);
+}
+
+void CLiveLib::TakeStationDeviceRates()
+{
+    const int32_t deviceRate = stationProfile.sampleRate < kLowestDeviceRate ? kDeviceRate : stationProfile.sampleRate;
+    if (audioRunning.load()) {
+        deviceRatePending = settings.inputRate != deviceRate || settings.outputRate != deviceRate;
+        return;
+    }
+    deviceRatePending = false;
+    settings.inputRate = deviceRate;
+    settings.outputRate = deviceRate;
 }
 
 // --- Options ----------------------------------------------------------------

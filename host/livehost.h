@@ -195,12 +195,25 @@ public:
     bool HasNoDestination() const;
     // The live panel's poll (every pollIntervalMs while connected).
     void Poll();
+    // Takes every SIP event that waits (up to the engine's queue capacity)
+    // and acts on each in turn.
     void SipPoll();
+    // What one SIP event (type low, status high) does to the call and the link.
+    void ActOnSipEvent(int32_t event, const QString& text);
     void RelayPoll();
     // The LED step of Poll alone.
     void UpdateLinkLed();
+    // The return step of Poll: says when nothing has come back from the
+    // peer of a live link for a few seconds, and when it comes again.
+    void WatchReturn();
     // Link statistics for the level meter; the status characters on change.
     void StatusText(int out[2], LinkStats* stats);
+    // Since toolkit audio last started (GUI thread): the captured frames the
+    // air did without to keep its delay down after a stall (all of them
+    // recorded), and of them those cut at once over the allowance, sound or
+    // not (the others were silence).
+    int64_t InputFramesShed() const;
+    int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
     void ReadLevels(int left[4], int right[4]);
 
@@ -237,12 +250,32 @@ public:
     // (JACK gone) is a lost audio device: OnAudioError for the input while
     // transmitting and for the output while playing, and the audio stops.
     void CheckAsioDriver();
+    // While toolkit audio runs, and while the streams of toolkit audio or
+    // of the Wasapi client are lost: streams that their sound server (or
+    // device) dropped are a lost audio device (OnAudioError as for a driver,
+    // the link LED no longer green); once the server is back, the system
+    // connects to it again and, when audio is still wanted, the streams open
+    // again. The Wasapi client's loss comes through wasapiFinished.
+    void CheckAudioStreams();
     bool CreateWasapi(bool recreate);
     // output 0: input devices. perChannel matters for ASIO only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
     QStringList GetAsioDriverNames();
     // Only while audio does not run.
     void SetupAudioFormat();
+    // The toolkit's two streams on the chosen devices (0 open, 1 an open
+    // failed; what opened stays for CloseToolkitStreams), and their end.
+    int OpenToolkitStreams();
+    void CloseToolkitStreams();
+    // Starts CheckAudioStreams' timer.
+    void WatchAudioStreams();
+    // The running system's streams are gone: says so (OnAudioError while
+    // transmitting or playing; true when it did) and watches for their return.
+    bool LoseAudio(int32_t system);
+    // One attempt, on the watch, to have the lost system's streams back.
+    void RegainToolkitAudio();
+    void RegainWasapiAudio();
+    void AudioRegained();
     // The output's mono choice on a block of the output's channel count.
     void ApplyMonoOutput(int32_t* block, int frames);
 
@@ -271,14 +304,17 @@ public:
     // Counts the record time, packs a mono recording's left samples in place
     // and hands the block to the recorder; never waits.
     void RecordBlock(int32_t* block, int frames);
-    // One piece of captured frames (two-channel work block) into the engine
-    // and the recorder: silenced while the microphone is off. The input
-    // slot's thread, or the pacer's. True when the piece went on to the
-    // link's encoder.
-    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs);
+    // Where a piece of input goes: the pacer keeps a stretch it sheds off
+    // the air but not out of the recording, and splices the air across it.
+    enum class InputPieceUse { AirAndRecord, RecordOnly, AirOnly };
+    // One piece of frames (two-channel work block) into the engine and,
+    // unless it is for the air only, the recorder: silenced while the
+    // microphone is off. The input slot's thread, or the pacer's. True when
+    // the piece went on to the link's encoder.
+    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs, InputPieceUse use);
     // The pacer's sink (its thread): returns the frames after which the
     // engine's next codec frame is complete (0: not known).
-    int PacedInput(int32_t* block, int frames);
+    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece);
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an
@@ -494,6 +530,9 @@ private:
     std::atomic<int32_t> playStart{0};
     int32_t localPort = 0;
     std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
+    // Set by the datagram loop with every datagram it accepts; the poll's
+    // return step takes it.
+    std::atomic<bool> returnArrived{false};
     QList<QHostAddress> localAddresses;
     EngineSettings settings;
     std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
@@ -520,6 +559,10 @@ private:
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
+    // A station was chosen while the devices ran at a rate other than its
+    // own: the next engine made while they are stopped sets them up at the
+    // station's rate first. GUI thread.
+    bool deviceRatePending = false;
 
     // --- Audio devices (livehost_audio.cpp) -----------------------------------
     ZuvoAudioDevice inputDevice;
@@ -559,9 +602,15 @@ private:
     // The slots' widths, rates and channels from the two device formats; a
     // one-channel input without a mono choice takes the left channel.
     void TakeDeviceFormats();
+    // The devices' rates for the current station (48 kHz below CD rate).
+    // Devices that run keep theirs: the engine is told the rate they run at
+    // and converts to the station's, which they take when they next open
+    // with no engine (deviceRatePending).
+    void TakeStationDeviceRates();
     // The engine's link calls, or the test's (engineLink).
     const EngineLinkCalls& Link() const;
     // Connect's steps by link kind (links/connect.cpp).
+    QString ConnectOn();
     QString ConnectOff();
     QString ConnectRtpKind(int32_t protocol);
     QString ConnectSip();
@@ -686,6 +735,10 @@ private:
     // Set while a connect, transmit switch or station change runs: a second
     // one (a click while a name is looked up) is refused.
     bool linkBusy = false;
+    // The station last chosen while linkBusy was set; Connect makes it the
+    // host's station as soon as it ends.
+    StationProfile heldProfile{};
+    bool profileHeld = false;
     // Poll memory: the last LED value, the received-format flag at the last
     // poll, and the ring counters of SIP and relay calls.
     int32_t lastLed = 1;
@@ -693,6 +746,11 @@ private:
     int32_t sipRingPolls = 0;
     int32_t relayRingPolls = 0;
     QString relayCaller; // the text of the relay call request that rings
+    // The return step's memory: a datagram came while watched, the panel
+    // was told nothing comes back, and for how long nothing has come.
+    bool returnHeard = false;
+    bool returnMissing = false;
+    int32_t returnSilentMs = 0;
 
     // Tests set up and check the fields above through it
     // (tests/host/support/hosttestaccess.h).
@@ -722,6 +780,15 @@ private:
     // --- The host's parts' own state: no window and no test reaches it -------
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
+    QTimer* audioWatch = nullptr; // CheckAudioStreams'
+    // The streams of `lostSystem` (AudioSystem) failed under it, their sound
+    // server or device gone, and are not open again yet (GUI thread).
+    bool audioLost = false;
+    int32_t lostSystem = 0;
+    // Since when the server has answered again, and when the toolkit was last
+    // asked to connect (ms of the monotonic clock; 0: not yet).
+    int64_t serverBackMs = 0;
+    int64_t reconnectAskedMs = 0;
     std::atomic<bool> playEnded{false}; // set by the play timer thread
     // The video packetizer's sequence counter and held SPS: they run on
     // across links. The encoder's thread, under linkMutex.

@@ -5,11 +5,14 @@
 // server behind the ASIO driver layer) are the other two systems.
 #include "host/livehost.h"
 
+#include "engine/base/trace.h"
 #include "host/audio/asiohost.h"
+#include "host/audio/coreaudio/pulseconnection.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/slotblocks.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
+#include "host/audio/toolkit/toolkitserver.h"
 #include "host/audio/wasapi.h"
 #include "host/userquestion.h"
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -41,6 +45,11 @@ constexpr int kCursorLatencyMs = 120;
 constexpr int kAsioWatchMs = 250;
 // Device rate when the station's is below CD rate.
 constexpr int kDefaultDeviceRate = 48000;
+// How often running toolkit audio is looked at for streams the sound server
+// dropped, and lost streams for their return (each look then connects to the
+// server, and may make the streams or the Wasapi client afresh).
+constexpr int kAudioWatchMs = 250;
+constexpr int kLostAudioWatchMs = 500;
 // The toolkit output buffer holds 5120 frames (twice that above 48 kHz).
 constexpr int kToolkitBufferFrames = 5120;
 // The toolkit input hands over a block each time its buffer fills, so the
@@ -75,6 +84,25 @@ int64_t TimeOfDayMs()
         return 0;
     const int64_t ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + utcOffsetMs.load(std::memory_order_relaxed);
     return ((ms % kDayMs) + kDayMs) % kDayMs;
+}
+
+int64_t MonotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whether the sound server takes a connection now.
+bool SoundServerAnswers()
+{
+    return coreaudio::PulseConnection::connect(nullptr) != nullptr;
+}
+
+// A toolkit stream that stopped because its server went (or was not there
+// when it opened).
+bool StreamDropped(QAudio::State state, QAudio::Error error)
+{
+    return state == QAudio::StoppedState && (error == QAudio::FatalError || error == QAudio::OpenError);
 }
 
 bool UsesAsio(const QString& asioDriver)
@@ -172,13 +200,14 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
         if (paced)
             inputPacer->Push(inputWork, frames);
         else
-            HandInputPiece(calls, inputWork, frames, blockMs + int64_t(done) * 1000 / rate);
+            HandInputPiece(calls, inputWork, frames, blockMs + int64_t(done) * 1000 / rate, InputPieceUse::AirAndRecord);
         done += frames;
     }
     return size;
 }
 
-bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs)
+bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs,
+                              InputPieceUse use)
 {
     const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
     const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
@@ -186,15 +215,21 @@ bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int
                             listening.load(std::memory_order_relaxed) || receiving.load(std::memory_order_relaxed));
     if (!microphoneOn)
         std::memset(block, 0, size_t(frames) * 2 * sizeof(int32_t));
-    lastInputMs.store(pieceMs, std::memory_order_relaxed);
-    int64_t unset = -1;
-    firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
-    int32_t* processed = calls->audioIn(&engine, block, frames, linkSends ? 1 : 0);
-    RecordBlock(processed ? processed : block, frames);
-    return linkSends;
+    if (use != InputPieceUse::AirOnly) {
+        lastInputMs.store(pieceMs, std::memory_order_relaxed);
+        int64_t unset = -1;
+        firstInputMs.compare_exchange_strong(unset, pieceMs, std::memory_order_relaxed);
+    }
+    const int32_t engineUse = use == InputPieceUse::RecordOnly ? AudioInRecordOnly
+                              : linkSends                      ? AudioInSend
+                                                               : AudioInLocal;
+    int32_t* processed = calls->audioIn(&engine, block, frames, engineUse);
+    if (use != InputPieceUse::AirOnly)
+        RecordBlock(processed ? processed : block, frames);
+    return linkSends && use != InputPieceUse::RecordOnly;
 }
 
-int CLiveLib::PacedInput(int32_t* block, int frames)
+int CLiveLib::PacedInput(int32_t* block, int frames, InputPacer::Piece piece)
 {
     EngineGateScope inside(engineGate);
     if (!inside || !audioRunning.load(std::memory_order_acquire))
@@ -203,10 +238,17 @@ int CLiveLib::PacedInput(int32_t* block, int frames)
     if (!calls)
         calls = &kEngineAudioCalls;
     const int rate = settings.inputRate > 0 ? settings.inputRate : kDefaultDeviceRate;
-    // The capture time of the frames: the toolkit's clock counts from the start.
+    // The capture time of the frames: the toolkit's clock counts from the
+    // start. A splice is made of frames already counted.
     const int64_t pieceMs = audioStartUs.load(std::memory_order_relaxed) / 1000 + pacedFrames * 1000 / rate;
-    pacedFrames += frames;
-    const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs);
+    InputPieceUse use = InputPieceUse::AirAndRecord;
+    if (piece == InputPacer::Piece::Shed)
+        use = InputPieceUse::RecordOnly;
+    else if (piece == InputPacer::Piece::Splice)
+        use = InputPieceUse::AirOnly;
+    if (use != InputPieceUse::AirOnly)
+        pacedFrames += frames;
+    const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs, use);
     // While the input goes to the encoder, the pacer hands on again when the
     // codec frame can be completed, not in slices that only fill it. A link
     // that does not send leaves the frame as it is: no wish then.
@@ -303,6 +345,16 @@ void CLiveLib::AdvancePlayPosition(int frames)
         Q_EMIT newPlayingSample(int(positionMs - latencyMs));
 }
 
+int64_t CLiveLib::InputFramesShed() const
+{
+    return inputPacer ? inputPacer->ShedFrames() : 0;
+}
+
+int64_t CLiveLib::InputFramesCut() const
+{
+    return inputPacer ? inputPacer->CutFrames() : 0;
+}
+
 void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
 {
     ApplyMonoChoice(block, frames, settings.outputChannels, monoOutput.load(std::memory_order_relaxed));
@@ -338,7 +390,10 @@ int CLiveLib::StartAudio()
     }
     if (driver.contains(QLatin1String(kWasapi))) {
         CreateWasapi(false);
-        if (!InitWasapi())
+        // A client made before its sound server went holds a connection
+        // that is gone (and a device list that may be out of date): once a
+        // new one.
+        if (!InitWasapi() && (!CreateWasapi(true) || !InitWasapi()))
             return 1;
         TakeUtcOffset();
         runningAudioSystem.store(AudioSystemWasapi);
@@ -354,6 +409,29 @@ int CLiveLib::StartAudio()
         return 0;
     }
 
+    TakeUtcOffset();
+    runningAudioSystem.store(AudioSystemToolkit);
+    audioRunning.store(true, std::memory_order_release);
+    WatchAudioStreams();
+    // audioRunning stays set on failure: StopAudio tears the half-started
+    // streams down as a whole.
+    return OpenToolkitStreams();
+}
+
+void CLiveLib::WatchAudioStreams()
+{
+    toolkitserver::WatchEngine();
+    if (!audioWatch) {
+        audioWatch = new QTimer(this);
+        audioWatch->setInterval(kAudioWatchMs);
+        connect(audioWatch, &QTimer::timeout, this, &CLiveLib::CheckAudioStreams);
+    }
+    if (!audioWatch->isActive())
+        audioWatch->start();
+}
+
+int CLiveLib::OpenToolkitStreams()
+{
     if (inputDevice.info.isNull())
         inputDevice.info = FindToolkitDevice(false, inputDevice.name).info;
     if (outputDevice.info.isNull())
@@ -377,32 +455,27 @@ int CLiveLib::StartAudio()
         outputBuffer *= 2;
     audioOutput->setBufferSize(outputBuffer);
 
-    TakeUtcOffset();
     toolkitInputFrames.store(0);
     if (!inputPacer)
         inputPacer = std::make_unique<InputPacer>();
     pacedFrames = 0;
-    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames) { return PacedInput(block, frames); });
-    runningAudioSystem.store(AudioSystemToolkit);
+    inputPacer->Start(inputFormat.sampleRate(), [this](int32_t* block, int frames, InputPacer::Piece piece) {
+        return PacedInput(block, frames, piece);
+    });
     audioStartUs.store(TimeOfDayMs() * 1000);
-    audioRunning.store(true, std::memory_order_release);
     audioOutput->start(outputIo);
     audioInput->start(inputIo);
     audioStartUs.store(TimeOfDayMs() * 1000);
-    // audioRunning stays set on failure: StopAudio tears the half-started
-    // streams down as a whole.
-    if (audioInput->error() == QAudio::OpenError)
+    // A toolkit without its server fails the open with a fatal error.
+    if (StreamDropped(audioInput->state(), audioInput->error()))
         return 1;
-    if (audioOutput->error() == QAudio::OpenError)
+    if (StreamDropped(audioOutput->state(), audioOutput->error()))
         return 1;
     return 0;
 }
 
-int CLiveLib::StopAudio()
+void CLiveLib::CloseToolkitStreams()
 {
-    audioRunning.store(false, std::memory_order_release);
-    if (asioWatch)
-        asioWatch->stop();
     if (audioInput) {
         audioInput->disconnect(this);
         audioInput->reset();
@@ -418,8 +491,13 @@ int CLiveLib::StopAudio()
         audioOutput = nullptr;
     }
     // No block comes in any more: what waits in the pacer is let go.
-    if (inputPacer)
+    if (inputPacer && inputPacer->Running()) {
         inputPacer->Stop();
+        if (inputPacer->ShedFrames() != 0 || inputPacer->DryRuns() != 0)
+            TraceLog(2, "input: %lld frames shed from the air, %lld of them over the allowance; %lld stalls",
+                     static_cast<long long>(inputPacer->ShedFrames()), static_cast<long long>(inputPacer->CutFrames()),
+                     static_cast<long long>(inputPacer->DryRuns()));
+    }
     if (outputIo) {
         outputIo->close();
         delete outputIo;
@@ -430,6 +508,18 @@ int CLiveLib::StopAudio()
         delete inputIo;
         inputIo = nullptr;
     }
+}
+
+int CLiveLib::StopAudio()
+{
+    audioRunning.store(false, std::memory_order_release);
+    if (asioWatch)
+        asioWatch->stop();
+    // The watch goes on while streams are lost: the toolkit is to be
+    // connected again for the next start.
+    if (audioWatch && !audioLost)
+        audioWatch->stop();
+    CloseToolkitStreams();
     if (runningAudioSystem.load() == AudioSystemAsio) {
         // Returns once the driver's callbacks have ended.
         AsioStop();
@@ -442,6 +532,121 @@ int CLiveLib::StopAudio()
     }
     runningAudioSystem.store(AudioSystemNone);
     return 0;
+}
+
+void CLiveLib::CheckAudioStreams()
+{
+    if (audioLost) {
+        if (lostSystem == AudioSystemToolkit)
+            RegainToolkitAudio();
+        else
+            RegainWasapiAudio();
+        return;
+    }
+    if (!audioRunning.load() || runningAudioSystem.load() != AudioSystemToolkit) {
+        audioWatch->stop();
+        return;
+    }
+    if ((audioInput && StreamDropped(audioInput->state(), audioInput->error())) ||
+        (audioOutput && StreamDropped(audioOutput->state(), audioOutput->error()))) {
+        CloseToolkitStreams();
+        LoseAudio(AudioSystemToolkit);
+    }
+}
+
+bool CLiveLib::LoseAudio(int32_t system)
+{
+    audioLost = true;
+    lostSystem = system;
+    serverBackMs = 0;
+    UpdateLinkLed();
+    WatchAudioStreams();
+    audioWatch->setInterval(kLostAudioWatchMs);
+    // The panel turns transmit (or the player) off and says the device is
+    // gone; a link that only receives says it by its LED.
+    bool said = false;
+    if (transmitting.load()) {
+        Q_EMIT OnAudioError(1);
+        said = true;
+    }
+    if (playing.load()) {
+        Q_EMIT OnAudioError(0);
+        said = true;
+    }
+    return said;
+}
+
+void CLiveLib::AudioRegained()
+{
+    audioLost = false;
+    UpdateLinkLed();
+    audioWatch->setInterval(kAudioWatchMs);
+    if (!audioRunning.load() || runningAudioSystem.load() != AudioSystemToolkit)
+        audioWatch->stop();
+}
+
+void CLiveLib::RegainToolkitAudio()
+{
+    const bool wanted = audioRunning.load() && runningAudioSystem.load() == AudioSystemToolkit;
+    // A start meanwhile found the toolkit connected again.
+    if (wanted && audioInput && !StreamDropped(audioInput->state(), audioInput->error()) &&
+        !StreamDropped(audioOutput->state(), audioOutput->error())) {
+        AudioRegained();
+        return;
+    }
+    if (!SoundServerAnswers()) {
+        serverBackMs = 0;
+        return;
+    }
+    const int64_t now = MonotonicMs();
+    if (serverBackMs == 0)
+        serverBackMs = now;
+    bool open = false;
+    if (wanted) {
+        CloseToolkitStreams();
+        open = OpenToolkitStreams() == 0;
+        if (!open)
+            CloseToolkitStreams();
+    } else {
+        open = toolkitserver::StreamsOpen(outputDevice.info);
+    }
+    if (open) {
+        AudioRegained();
+        return;
+    }
+    // The toolkit's own attempt to connect again comes soon after the loss:
+    // when the server has answered for longer than that and the streams
+    // still do not open, that attempt came too early and is made again.
+    if (now - serverBackMs >= toolkitserver::kEngineRetryMs &&
+        (reconnectAskedMs == 0 || now - reconnectAskedMs >= toolkitserver::kEngineRetryMs)) {
+        toolkitserver::ReconnectEngine();
+        reconnectAskedMs = now;
+    }
+}
+
+void CLiveLib::RegainWasapiAudio()
+{
+    // Without audio to run, the next start makes a client afresh when the
+    // old one cannot open its devices.
+    if (!audioRunning.load() || runningAudioSystem.load() != AudioSystemWasapi) {
+        AudioRegained();
+        return;
+    }
+    if (!SoundServerAnswers())
+        return;
+    // The client holds a connection to the server that went: a new one.
+    wasapi->stopThread();
+    wasapi->releaseClients();
+    CreateWasapi(true);
+    if (InitWasapi()) {
+        audioStartUs.store(TimeOfDayMs() * 1000);
+        if (wasapi->StartWasapi()) {
+            AudioRegained();
+            return;
+        }
+        wasapi->stopThread();
+    }
+    wasapi->releaseClients();
 }
 
 void CLiveLib::CheckAsioDriver()
@@ -608,9 +813,7 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     monoInput = MonoInput;
     monoOutput.store(MonoOutput);
     wlatency = wlatencyMs;
-    const int rate = stationProfile.sampleRate >= 44100 ? stationProfile.sampleRate : kDefaultDeviceRate;
-    settings.inputRate = rate;
-    settings.outputRate = rate;
+    TakeStationDeviceRates();
     SetupAudioFormat();
     Q_EMIT SendToRemote(-2);
 }
@@ -629,6 +832,11 @@ void CLiveLib::InStateChanged(QAudio::State state)
 void CLiveLib::wasapiFinished()
 {
     if (!wasapi || wasapi->error().isEmpty())
+        return;
+    // The client's streams failed under it while audio ran: its server or
+    // device went. The panel says so; else the box below does.
+    if (audioRunning.load() && runningAudioSystem.load() == AudioSystemWasapi && !audioLost &&
+        LoseAudio(AudioSystemWasapi))
         return;
     // The client's own text names its failing step; the user is told which
     // devices to look at instead.

@@ -182,6 +182,9 @@ private:
     // Makes a phonebook at the end of the table; null when the table is full.
     Phonebook* NewPhonebook(const QString& source, const QString& fileName, const QString& displayName);
     void ApplyStoredLastUsed();
+    // Tells the user that a file's stations past what its phonebooks list
+    // are held back (not listed, but kept in the file).
+    void SayHeldBack(const QString& fileName, int stations, int listed);
     void SelectFirstLocal();
     void SetPresenceIcon(QTreeWidgetItem* row, int state);
     // While live with presence on: only subscribed rows of a SIP call stay enabled.
@@ -195,6 +198,9 @@ private:
     int ReplaceAndWrite(int pb, int index, const StationProfile& profile);
     // Tells the user a station's file did not take it, and why.
     void StationNotSaved(const QByteArray& name, const QString& fileName, int error);
+    // Tells the user a new station was not added to a phonebook that lists
+    // as many stations as it can.
+    void SayPhonebookFull(const QByteArray& name, const Phonebook& book);
     bool IsLocked(int pb, int index) const;
     void ApplySortSettings();
 

@@ -2,25 +2,32 @@
 // more phonebooks, removing and saving them.
 #include "stations/choosestation.h"
 
+#include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/discoveryxml.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
+#include "engine/phonebook/phonebookslots.h"
+#include "engine/phonebook/textscan.h"
 #include "host/serviceendpoints.h"
+#include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// A phonebook file larger than this is no phonebook (1000 full rows stay far
-// below it); it is not read.
+// A phonebook file larger than this is no phonebook (thousands of full rows
+// stay far below it); it is not read.
 constexpr qint64 kMaxPhonebookFileBytes = 16 * 1024 * 1024;
 constexpr char kPhonebooksGroup[] = "Phonebooks";
 constexpr char kLastUsedGroup[] = "LastUsed";
@@ -44,6 +51,38 @@ bool IsPlainFileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
            name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// The engine's reader returns at most kPhonebookSlotCount stations a call: a
+// longer phonebook text is handed to it in parts, each of them the header line
+// and the next rows, split into lines as the reader splits them (it reads up
+// to the first empty line or zero byte). A text the reader takes at once is
+// its only part.
+QList<QByteArray> ReaderParts(const QByteArray& bytes)
+{
+    const char* cursor = bytes.constData();
+    const char* end = cursor + TextLength(cursor, int32_t(bytes.size()));
+    CsvLine header;
+    if (!NextCsvLine(cursor, end, header))
+        return {bytes};
+    std::vector<CsvLine> rows;
+    CsvLine line;
+    while (NextCsvLine(cursor, end, line) && line.begin != line.end)
+        rows.push_back(line);
+    if (rows.size() <= size_t(kPhonebookSlotCount))
+        return {bytes};
+    QList<QByteArray> parts;
+    for (size_t first = 0; first < rows.size(); first += size_t(kPhonebookSlotCount)) {
+        QByteArray part(header.begin, int(header.end - header.begin));
+        part += '\n';
+        const size_t last = std::min(rows.size(), first + size_t(kPhonebookSlotCount));
+        for (size_t r = first; r < last; ++r) {
+            part.append(rows[r].begin, int(rows[r].end - rows[r].begin));
+            part += '\n';
+        }
+        parts << part;
+    }
+    return parts;
 }
 
 } // namespace
@@ -200,53 +239,82 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
     if (openBefore >= kMaxPhonebooks)
         return 0;
     const int32_t lock = openBefore >= 2 ? 1 : 0;
-    int32_t found = 0;
-    StationProfile** profiles =
-        fileName.endsWith(QLatin1String(".xml"))
-            ? LoadDiscoveryXml(bytes.constData(), int32_t(bytes.size()), &found, 0, lock)
-            : LoadPhonebookCsv(bytes.constData(), int32_t(bytes.size()), &found, 0, lock);
-    if (!profiles || found <= 0)
-        return 0;
+    const bool discovery = fileName.endsWith(QLatin1String(".xml"));
+    const QList<QByteArray> parts = discovery ? QList<QByteArray>{bytes} : ReaderParts(bytes);
 
+    int read = 0;
+    int listed = 0;
     Phonebook* ungrouped = nullptr;
     bool ungroupedDropped = false;
     QStringList droppedGroups;
-    for (int32_t i = 0; i < found; ++i) {
-        if (!profiles[i])
+    for (const QByteArray& part : parts) {
+        int32_t found = 0;
+        StationProfile** profiles =
+            discovery ? LoadDiscoveryXml(part.constData(), int32_t(part.size()), &found, 0, lock)
+                      : LoadPhonebookCsv(part.constData(), int32_t(part.size()), &found, 0, lock);
+        if (!profiles || found <= 0)
             continue;
-        StationProfile profile = *profiles[i];
-        if (openBefore == 0)
-            std::memset(profile.folder, 0, sizeof profile.folder);
-        // A file's own "Locked" column does not unlock an added phonebook.
-        profile.locked = lock;
-        const QString group = QString::fromUtf8(profile.folder, int(strnlen(profile.folder, kStationTextSize)));
-        if (!group.isEmpty()) {
+        read += int(found);
+        for (int32_t i = 0; i < found; ++i) {
+            if (!profiles[i])
+                continue;
+            StationProfile profile = *profiles[i];
+            if (openBefore == 0)
+                std::memset(profile.folder, 0, sizeof profile.folder);
+            // A file's own "Locked" column does not unlock an added phonebook.
+            profile.locked = lock;
+            const QString group = QString::fromUtf8(profile.folder, int(strnlen(profile.folder, kStationTextSize)));
             Phonebook* target = nullptr;
-            for (int pb = 1; pb < PhonebookCount() && !target; ++pb)
-                if (phonebooks_[size_t(pb)]->displayName.compare(group, Qt::CaseInsensitive) == 0)
-                    target = phonebooks_[size_t(pb)].get();
+            if (!group.isEmpty()) {
+                for (int pb = 1; pb < PhonebookCount() && !target; ++pb)
+                    if (phonebooks_[size_t(pb)]->displayName.compare(group, Qt::CaseInsensitive) == 0)
+                        target = phonebooks_[size_t(pb)].get();
+                if (!target)
+                    target = NewPhonebook(source, fileName, group);
+                if (!target && !droppedGroups.contains(group))
+                    droppedGroups << group;
+            } else {
+                if (!ungrouped && !ungroupedDropped) {
+                    ungrouped = NewPhonebook(source, fileName, QString());
+                    ungroupedDropped = !ungrouped;
+                }
+                target = ungrouped;
+            }
             if (!target)
-                target = NewPhonebook(source, fileName, group);
-            if (target)
-                target->Add(profile);
-            else if (!droppedGroups.contains(group))
-                droppedGroups << group;
-            continue;
+                continue;
+            if (target->Add(profile) == 0)
+                ++listed;
+            else
+                target->HoldBack(profile);
         }
-        if (!ungrouped && !ungroupedDropped) {
-            ungrouped = NewPhonebook(source, fileName, QString());
-            ungroupedDropped = !ungrouped;
-        }
-        if (ungrouped)
-            ungrouped->Add(profile);
     }
+    if (read == 0)
+        return 0;
     // One file may make several phonebooks; those past the table's end are dropped.
     if (ungroupedDropped)
         droppedGroups.prepend(fileName);
     if (!droppedGroups.isEmpty())
         qWarning("Phonebooks: %d phonebooks are open; %s of %s not loaded", kMaxPhonebooks,
                  qPrintable(droppedGroups.join(QLatin1String(", "))), qPrintable(fileName));
-    return int(found);
+    int heldBack = 0;
+    for (int pb = openBefore; pb < PhonebookCount(); ++pb)
+        heldBack += phonebooks_[size_t(pb)]->heldBack;
+    if (heldBack > 0)
+        SayHeldBack(fileName, read, listed);
+    return read;
+}
+
+void choosestation::SayHeldBack(const QString& fileName, int stations, int listed)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Too many stations"),
+                    tr("%1 holds %2 stations.\nThe station list shows only %3 of them; the others stay in the file.")
+                        .arg(fileName)
+                        .arg(stations)
+                        .arg(listed),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
 }
 
 void choosestation::RemovePhonebook(int index)
@@ -263,6 +331,17 @@ void choosestation::RemovePhonebook(int index)
         return;
     }
     const QString fileName = phonebooks_[size_t(index)]->fileName;
+    if (fileName == phonebooks_[kLinkPhonebook]->fileName) {
+        // A group of the link file: the group goes, and the file is written
+        // again with the link phonebook and its other groups.
+        phonebooks_.erase(phonebooks_.begin() + index);
+        if (index == currentPhonebook)
+            SelectFirstLocal();
+        else if (index < currentPhonebook)
+            --currentPhonebook;
+        SavePhonebook(kLinkPhonebook);
+        return;
+    }
     if (IsPlainFileName(fileName))
         QFile::remove(FilePath(fileName));
     for (int pb = PhonebookCount() - 1; pb > kLinkPhonebook; --pb) {
@@ -295,11 +374,19 @@ int choosestation::WritePhonebook(int index)
     if (WritePhonebookHeader(row) != 0)
         return EINVAL;
     QByteArray text(row);
-    for (const StationProfile& profile : book->stations) {
-        row[0] = '\0';
-        const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row);
-        if (length > 0)
-            text.append(row, length);
+    // A file whose rows carry groups made a phonebook per group: the file
+    // holds the stations of all of them, in table order, so that the next
+    // load makes the same phonebooks.
+    for (const auto& part : phonebooks_) {
+        if (part->fileName != book->fileName)
+            continue;
+        for (const StationProfile& profile : part->stations) {
+            row[0] = '\0';
+            const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row);
+            if (length > 0)
+                text.append(row, length);
+        }
+        text += part->heldBackRows;
     }
     const QByteArray path = QFile::encodeName(FilePath(book->fileName));
     return SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0 ? 0 : errno;

@@ -1,10 +1,12 @@
 #include "stations/phonebook.h"
 
 #include "engine/base/protocolcode.h"
+#include "engine/phonebook/phonebookcsv.h"
 
 #include <QByteArray>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -42,12 +44,24 @@ int Phonebook::Add(const StationProfile& profile)
     return 0;
 }
 
+void Phonebook::HoldBack(const StationProfile& profile)
+{
+    std::vector<char> row(size_t(kLongestPhonebookRow), '\0');
+    const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row.data(), int32_t(row.size()));
+    if (length <= 0)
+        return;
+    heldBackRows.append(row.data(), length);
+    ++heldBack;
+}
+
 void Phonebook::Clear()
 {
     stations.clear();
     names.clear();
     lastUsed.clear();
     presenceState.clear();
+    heldBackRows.clear();
+    heldBack = 0;
 }
 
 int Phonebook::Find(const QByteArray& name) const

@@ -3,8 +3,10 @@
 // SIP presence state. The station list owns every phonebook in its table of at
 // most kMaxPhonebooks and deletes it when it is removed; GUI thread only.
 #pragma once
+#include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/stationprofile.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,8 +16,13 @@
 // The station list's table holds at most this many phonebooks; index 0 is the
 // local phonebook, index 1 the link phonebook.
 constexpr int kMaxPhonebooks = 100;
-// A phonebook holds at most this many stations; more are dropped.
+// A phonebook lists at most this many stations. The stations of its file
+// past them are held back: not listed, but written back with the listed ones,
+// so that saving the phonebook loses none of them.
 constexpr int kMaxPhonebookStations = 1000;
+// Room for the longest row the phonebook writer makes: every value 255
+// characters, quoted, with its comma, and the row end.
+constexpr int32_t kLongestPhonebookRow = kMaxHeaderColumns * (kStationTextSize + 3) + 3;
 
 // Presence of a station in the list: no subscription, or subscribed with no
 // report yet; 0 to 10 are the states the SIP agent reports.
@@ -37,9 +44,13 @@ public:
 
     int count() const { return int(stations.size()); }
 
-    // 1 when the phonebook is full (the station is dropped), else 0. The
+    // 1 when the phonebook is full (the station is not listed), else 0. The
     // answer mode becomes "follow caller" until the station is edited.
     int Add(const StationProfile& profile);
+    // Keeps a station of the file that the full phonebook does not list, as
+    // its row, to be written back after the listed ones.
+    void HoldBack(const StationProfile& profile);
+    // Every station goes, the held-back ones too.
     void Clear();
     // The first station whose name has exactly these UTF-8 bytes, or -1.
     int Find(const QByteArray& name) const;
@@ -62,6 +73,10 @@ public:
     QStringList names;
     QStringList lastUsed;         // per station, empty when never used
     QVector<int> presenceState;   // per station, kPresenceNone when not subscribed
+    // The rows (standard column order, in file order) of the file's stations
+    // past the listed ones, and how many there are.
+    QByteArray heldBackRows;
+    int heldBack = 0;
 };
 
 // The station's server text cut at the first ":" unless that is its first

@@ -63,6 +63,11 @@ constexpr int32_t kSipCertificateNameMismatch = -3; // does not name the registr
 constexpr int32_t kSipCertificateExpired = -4;
 constexpr int32_t kSipNoEvent = -1;    // the whole code of a poll without an event
 
+// The most events the SIP port keeps for the poll (what a flood would add
+// beyond them is dropped, lightest first): the poll takes up to this many
+// each time, so what waits is acted on at the next poll.
+constexpr int32_t kSipEventQueueCapacity = 64;
+
 // The code of an event: type low, status high.
 inline int32_t SipEventCode(int32_t type, int32_t status)
 {

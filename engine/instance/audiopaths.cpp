@@ -461,7 +461,9 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
     const int32_t monoSelect = settings->monoInputSelect;
     const int32_t captureChannels = monoSelect != 0 ? 2 : channels;
 
-    DetectNoReturn(lib, frames, transmit);
+    const bool recordOnly = transmit == AudioInRecordOnly;
+    if (!recordOnly)
+        DetectNoReturn(lib, frames, transmit);
 
     // Send processing into processedBlock; the network block goes back into
     // the caller's buffer.
@@ -473,6 +475,11 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
         memcpy(lib->processedBlock, block, sizeof(int32_t) * size_t(frames) * size_t(captureChannels));
         if (captureChannels != channels)
             ConvertChannels(block, channels, lib->processedBlock, captureChannels, frames);
+    }
+
+    if (recordOnly) {
+        MixRecording(lib, lib->processedBlock, frames, captureChannels);
+        return lib->processedBlock;
     }
 
     if (lib->player && lib->playing.load(std::memory_order_relaxed)) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
+#include "engine/signalling/presence.h"
 #include "engine/signalling/sdpbuilder.h"
 #include "engine/signalling/sdpreader.h"
 #include "engine/signalling/sipportsofia.h"

@@ -2,6 +2,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
+#include "engine/signalling/sipeventqueue.h"
 #include "engine/signalling/sipporttls.h"
 #include "engine/signalling/sipsystemroute.h"
 
@@ -30,7 +31,6 @@ struct SofiaHandle;
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +47,18 @@ constexpr int kCertificateCheckMs = 10000;  // the own certificate check; no ver
 constexpr int kCheckStepMs = 20;            // waits are cut into such steps while a check runs
 constexpr int kSipTlsDefaultPort = 5061;
 
+// The stack keeps every transaction it has answered for 64 T1 (32 s) to
+// catch the peer's retransmissions, a few kilobytes each: a flood of
+// requests from anyone who reaches the SIP port would hold 32 s of them.
+// While requests come faster than any peer sends them, answered ones are
+// kept for a short time instead (the stack's own requests then give up as
+// soon), and the usual time comes back once the flood has stopped.
+constexpr unsigned kTransactionLifeMs = 64 * 500;
+constexpr unsigned kFloodTransactionLifeMs = 2000;
+constexpr int kFloodRequests = 50;      // requests within one second that make a flood
+constexpr int64_t kFloodWindowMs = 1000;
+constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
+
 struct Credentials {
     std::string user;
     std::string password;
@@ -59,7 +71,7 @@ struct SofiaHandle {
     nua_handle_t* nh = nullptr;
     HandleKind kind = KindOther;
     bool incoming = false;
-    bool answered = false;        // a 2xx went out or came in for the INVITE
+    bool answered = false;        // a 2xx went out or came in for the INVITE (or SUBSCRIBE)
     bool terminated = false;      // the stack ended the call or subscription
     bool challengePending = false;
     int authTries = 0;
@@ -100,7 +112,12 @@ struct SofiaPort {
     std::vector<SofiaHandle*> handles;
     int32_t nextId = 1;
     std::vector<Credentials> credentials;
-    std::deque<SipEvent> events;
+    SipEventQueue events = {};
+    // Requests counted in the current one-second window, and the flood state.
+    int64_t floodWindowStartMs = 0;
+    int32_t floodWindowRequests = 0;
+    bool flooded = false;
+    int64_t floodSeenMs = 0;
 };
 
 namespace {
@@ -399,9 +416,98 @@ private:
     bool held_;
 };
 
+// A SUBSCRIBE whose event made room in the queue is refused here, as the
+// host will never see it; a handle that carries no accepted subscription
+// goes with it.
+void RefuseDroppedSubscribe(SofiaPort* p, const SipEvent& dropped)
+{
+    SofiaHandle* h = FindHandle(p, dropped.transactionId);
+    if (!h || h->kind != KindInSubscription || !h->hasSaved)
+        return;
+    nua_respond(h->nh, SIP_503_SERVICE_UNAVAILABLE, NUTAG_WITH_SAVED(h->saved), TAG_END());
+    nua_destroy_event(h->saved);
+    h->hasSaved = false;
+    if (!h->answered)
+        DropHandle(p, h);
+}
+
 void Push(SofiaPort* p, const SipEvent& e)
 {
-    p->events.push_back(e);
+    SipEvent dropped;
+    if (!SipEventQueuePush(&p->events, &e, &dropped))
+        return;
+    // Said at the first drop and at every tenfold count after it.
+    const int64_t count = p->events.dropped;
+    int64_t mark = 1;
+    while (mark * 10 <= count)
+        mark *= 10;
+    if (count == mark)
+        TraceLog(1, "SIP event queue full: %lld events dropped", static_cast<long long>(count));
+    if (dropped.type == SipInSubscriptionNew)
+        RefuseDroppedSubscribe(p, dropped);
+}
+
+bool IsIncomingRequest(nua_event_t event)
+{
+    switch (event) {
+    case nua_i_invite:
+    case nua_i_cancel:
+    case nua_i_bye:
+    case nua_i_options:
+    case nua_i_refer:
+    case nua_i_publish:
+    case nua_i_prack:
+    case nua_i_info:
+    case nua_i_update:
+    case nua_i_message:
+    case nua_i_chat:
+    case nua_i_subscribe:
+    case nua_i_notify:
+    case nua_i_method:
+    case nua_i_register:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Counts a request from outside a dialog; the start of a flood shortens the
+// time the stack keeps what it has answered.
+void CountRequest(SofiaPort* p)
+{
+    const int64_t now = MonotonicMs();
+    if (now - p->floodWindowStartMs >= kFloodWindowMs) {
+        p->floodWindowStartMs = now;
+        p->floodWindowRequests = 0;
+    }
+    if (++p->floodWindowRequests < kFloodRequests)
+        return;
+    p->floodSeenMs = now;
+    if (p->flooded)
+        return;
+    p->flooded = true;
+    nua_set_params(p->nua, NTATAG_SIP_T1X64(kFloodTransactionLifeMs), TAG_END());
+    TraceLog(1, "SIP requests flood the port: answered ones are kept %u ms", kFloodTransactionLifeMs);
+}
+
+// The usual transaction time once a flood has been over for a while.
+void EndFloodWhenCalm(SofiaPort* p)
+{
+    if (!p->flooded || MonotonicMs() - p->floodSeenMs < kFloodCalmMs)
+        return;
+    p->flooded = false;
+    nua_set_params(p->nua, NTATAG_SIP_T1X64(kTransactionLifeMs), TAG_END());
+    TraceLog(1, "SIP flood over: answered requests are kept %u ms again", kTransactionLifeMs);
+}
+
+// Whether a call has a handle that has not ended: the port carries one call
+// at a time.
+bool CallUnderWay(const SofiaPort* p)
+{
+    for (const SofiaHandle* h : p->handles)
+        if (h->kind == KindCall && !h->terminated)
+            return true;
+    return false;
 }
 
 void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, SofiaPort* p, nua_handle_t* nh,
@@ -423,6 +529,35 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
             p->listenPort = 5060;
         p->paramsDone = true;
         return;
+    }
+
+    // A flood comes from outside any dialog (requests inside one come from a
+    // peer the port knows, such as a presence server's NOTIFYs).
+    if (!h && IsIncomingRequest(event))
+        CountRequest(p);
+    // What the stack has answered by itself needs nothing from the host, and
+    // a new call while one is under way is refused here: neither makes an
+    // event, so no flood of them queues anything or waits for a poll.
+    switch (event) {
+    case nua_i_options:
+    case nua_i_info:
+    case nua_i_update:
+    case nua_i_message:
+    case nua_i_refer:
+    case nua_i_method:
+    case nua_i_publish:
+        if (!h && nh)
+            nua_handle_destroy(nh);
+        return;
+    case nua_i_invite:
+        if (!h && nh && CallUnderWay(p)) {
+            nua_respond(nh, SIP_486_BUSY_HERE, TAG_END());
+            nua_handle_destroy(nh);
+            return;
+        }
+        break;
+    default:
+        break;
     }
 
     SipEvent e;
@@ -550,27 +685,6 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
         return;
     }
 
-    case nua_i_options:
-    case nua_i_info:
-    case nua_i_update:
-    case nua_i_message:
-    case nua_i_refer:
-    case nua_i_method:
-    case nua_i_publish:
-        // The stack answers these itself.
-        if (h && h->kind == KindCall) {
-            ids(h);
-            e.transactionId = 0;
-            e.type = SipCallMessageNew;
-            Push(p, e);
-        } else {
-            e.type = SipMessageNew;
-            Push(p, e);
-            if (!h && nh)
-                nua_handle_destroy(nh);
-        }
-        return;
-
     case nua_r_subscribe:
     case nua_r_unsubscribe:
         if (!h || status == 100)
@@ -685,6 +799,9 @@ int32_t Start(void* port, const SipStackOptions* options)
     p->listenPort = 0;
     p->shutdownDone = false;
     p->paramsDone = false;
+    p->flooded = false;
+    p->floodWindowStartMs = 0;
+    p->floodWindowRequests = 0;
 
     std::string host = p->bindAddress;
     if (host.empty())
@@ -778,7 +895,7 @@ void Stop(void* port)
     }
     p->nua = nullptr;
     p->root = nullptr;
-    p->events.clear();
+    SipEventQueueClear(&p->events);
     p->started = false;
     p->listenPort = 0;
     p->masqueradeAddress.clear();
@@ -1112,6 +1229,10 @@ int32_t AnswerSubscribe(void* port, int32_t transactionId, int32_t status)
                 TAG_IF(!contact.empty() && status < 300, SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
     nua_destroy_event(h->saved);
     h->hasSaved = false;
+    if (status >= 200 && status < 300)
+        h->answered = true;
+    else if (status >= 300 && !h->answered)
+        DropHandle(p, h);   // a refused subscriber leaves nothing behind, however many come
     return 0;
 }
 
@@ -1147,11 +1268,15 @@ int32_t WaitEvent(void* port, int32_t ms, SipEvent* event)
     for (size_t i = p->handles.size(); i-- > 0;)
         if (p->handles[i]->terminated && p->handles[i]->kind == KindCall)
             DropHandle(p, p->handles[i]);
-    if (p->events.empty()) {
-        su_root_step(p->root, 0);
-        bool checking = StepCertificateChecks(p);
+    // What the stack has handed over joins the queue at every take, queued
+    // or not: it never piles up unbounded in front of the queue while the
+    // poll works through what waits.
+    su_root_step(p->root, 0);
+    EndFloodWhenCalm(p);
+    bool checking = StepCertificateChecks(p);
+    if (p->events.count == 0) {
         const int64_t end = MonotonicMs() + (ms > 0 ? ms : 0);
-        while (p->events.empty()) {
+        while (p->events.count == 0) {
             const int64_t left = end - MonotonicMs();
             if (left <= 0)
                 break;
@@ -1160,11 +1285,7 @@ int32_t WaitEvent(void* port, int32_t ms, SipEvent* event)
                 checking = StepCertificateChecks(p);
         }
     }
-    if (p->events.empty())
-        return 0;
-    *event = p->events.front();
-    p->events.pop_front();
-    return 1;
+    return SipEventQueuePop(&p->events, event) ? 1 : 0;
 }
 
 void AutomaticAction(void* port)
@@ -1192,6 +1313,7 @@ void Destroy(void* port)
 {
     SofiaPort* p = Impl(port);
     Stop(port);
+    SipEventQueueDestroy(&p->events);
     delete p;
 }
 
@@ -1207,6 +1329,10 @@ const SipPortOps kSofiaOps = {
 SipPort* SipPortSofiaCreate()
 {
     auto* p = new SofiaPort();
+    if (!SipEventQueueCreate(&p->events, kSipEventQueueCapacity)) {
+        delete p;
+        return nullptr;
+    }
     p->port.ops = &kSofiaOps;
     p->port.impl = p;
     return &p->port;

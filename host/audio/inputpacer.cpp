@@ -20,6 +20,15 @@ int64_t NowNs()
         .count();
 }
 
+// Every sample of the frame below the quiet peak (either sign).
+bool Quiet(const int32_t* frame)
+{
+    for (int c = 0; c < kChannels; ++c)
+        if (frame[c] <= -InputPacer::kQuietPeak || frame[c] >= InputPacer::kQuietPeak)
+            return false;
+    return true;
+}
+
 } // namespace
 
 InputPacer::InputPacer()
@@ -48,9 +57,15 @@ bool InputPacer::Start(int rate, Sink sink, Clock* clock)
     }
     if (!piece_)
         piece_.reset(new int32_t[size_t(kPieceFrames) * kChannels]);
+    if (!splice_)
+        splice_.reset(new int32_t[size_t(kPieceFrames) * kChannels]);
+    spliceFrames_ = 0;
+    spliceDone_ = 0;
+    quietOnAir_ = 0;
     sink_ = std::move(sink);
     clock_ = clock;
     shedFrames_.store(0, std::memory_order_relaxed);
+    cutFrames_.store(0, std::memory_order_relaxed);
     dryRuns_.store(0, std::memory_order_relaxed);
     written_.store(0, std::memory_order_relaxed);
     read_.store(0, std::memory_order_relaxed);
@@ -108,6 +123,14 @@ int64_t InputPacer::Waiting() const
 int InputPacer::HandOver(int64_t frames)
 {
     int wish = 0;
+    if (spliceDone_ < spliceFrames_ && frames > 0) {
+        const int n = int(std::min<int64_t>(frames, spliceFrames_ - spliceDone_));
+        std::memcpy(piece_.get(), splice_.get() + size_t(spliceDone_) * kChannels, size_t(n) * kChannels * sizeof(int32_t));
+        spliceDone_ += n;
+        frames -= n;
+        CountQuiet(piece_.get(), n);
+        wish = sink_(piece_.get(), n, Piece::Splice);
+    }
     int64_t read = read_.load(std::memory_order_relaxed);
     while (frames > 0) {
         const int64_t at = read & (capacity_ - 1);
@@ -116,10 +139,27 @@ int InputPacer::HandOver(int64_t frames)
         // The slot is free for the producer once copied out.
         read += n;
         read_.store(read, std::memory_order_release);
-        wish = sink_(piece_.get(), n);
+        CountQuiet(piece_.get(), n);
+        wish = sink_(piece_.get(), n, Piece::Whole);
         frames -= n;
     }
     return wish;
+}
+
+void InputPacer::CountQuiet(const int32_t* block, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        quietOnAir_ = Quiet(block + size_t(i) * kChannels) ? quietOnAir_ + 1 : 0;
+}
+
+int64_t InputPacer::QuietAhead(int64_t most) const
+{
+    const int64_t read = read_.load(std::memory_order_relaxed);
+    const int64_t mask = capacity_ - 1;
+    for (int64_t k = 0; k < most; ++k)
+        if (!Quiet(ring_.get() + ((read + k) & mask) * kChannels))
+            return k;
+    return most;
 }
 
 int64_t InputPacer::Now() const
@@ -127,19 +167,33 @@ int64_t InputPacer::Now() const
     return clock_ ? clock_->NowNs() : NowNs();
 }
 
-void InputPacer::Cut(int64_t frames, int fade)
+void InputPacer::Shed(int64_t frames, int fade)
 {
-    const int64_t read = read_.load(std::memory_order_relaxed);
+    int64_t read = read_.load(std::memory_order_relaxed);
     const int64_t mask = capacity_ - 1;
-    // The frames that would have come next fade out, the ones after the cut
-    // fade in, written over the latter: the hand-over goes on from there.
+    // The stretch's first frames fade out, its last ones fade in: the air
+    // goes from the frame before it to the frame after it without a step.
+    // Made before the slots go back to the producer.
     for (int i = 0; i < fade; ++i) {
-        const int32_t* before = ring_.get() + ((read + i) & mask) * kChannels;
-        int32_t* after = ring_.get() + ((read + frames + i) & mask) * kChannels;
+        const int32_t* out = ring_.get() + ((read + i) & mask) * kChannels;
+        const int32_t* in = ring_.get() + ((read + frames - fade + i) & mask) * kChannels;
+        int32_t* made = splice_.get() + size_t(i) * kChannels;
         for (int c = 0; c < kChannels; ++c)
-            after[c] = int32_t(before[c] + (int64_t(after[c]) - before[c]) * (i + 1) / (fade + 1));
+            made[c] = int32_t(out[c] + (int64_t(in[c]) - out[c]) * (i + 1) / (fade + 1));
     }
-    read_.store(read + frames, std::memory_order_release);
+    spliceFrames_ = fade;
+    spliceDone_ = 0;
+    // The shed frames go to the recording at once: they are not on air, so
+    // no pace holds them.
+    for (int64_t left = frames; left > 0;) {
+        const int64_t at = read & mask;
+        const int n = int(std::min({left, int64_t(kPieceFrames), capacity_ - at}));
+        std::memcpy(piece_.get(), ring_.get() + at * kChannels, size_t(n) * kChannels * sizeof(int32_t));
+        read += n;
+        read_.store(read, std::memory_order_release);
+        sink_(piece_.get(), n, Piece::Shed);
+        left -= n;
+    }
 }
 
 void InputPacer::Sleep(int64_t deadlineNs)
@@ -188,12 +242,39 @@ void InputPacer::Run()
     const int64_t windowNs = int64_t(kShedWindowMs) * 1000000;
     const int64_t shedAbove = int64_t(rate_) * kShedAboveMs / 1000;
     const int64_t keep = int64_t(rate_) * kShedKeepMs / 1000;
-    const int fade = std::max(1, rate_ * kFadeMs / 1000);
+    const int64_t allowance = int64_t(rate_) * kAirAllowanceMs / 1000;
+    const int64_t lead = int64_t(rate_) * kQuietLeadMs / 1000;
+    const int64_t margin = int64_t(rate_) * kQuietMarginMs / 1000;
+    const int fade = std::max(1, std::min(rate_ * kFadeMs / 1000, kPieceFrames));
     bool inWindow = false;
     int64_t windowStartNs = 0;
     int64_t floor = -1;
+    int64_t surplus = 0; // found by the last window, not yet shed
+    // Frames shed from the air: the cushion is lowered by as much, so the
+    // next run does not build it again.
+    auto shed = [&](int64_t frames, bool cut) {
+        Shed(frames + fade, fade);
+        surplus -= frames;
+        shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+        if (cut)
+            cutFrames_.store(cutFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+        cushionNs = std::max<int64_t>(0, cushionNs - int64_t(__int128(frames) * 1000000000 / rate_));
+    };
+    // A surplus and a pause on air: the quiet frames ahead go, but for the
+    // margin before the next sound (one splice at a time). Returns the
+    // frames the ring gave.
+    auto shedQuiet = [&](int64_t waiting) -> int64_t {
+        if (surplus <= 0 || quietOnAir_ < lead || spliceDone_ != spliceFrames_)
+            return 0;
+        const int64_t quiet = QuietAhead(std::min(waiting, surplus + fade + margin));
+        const int64_t frames = std::min(surplus, quiet - margin - fade);
+        if (frames <= 0)
+            return 0;
+        shed(frames, false);
+        return frames + fade;
+    };
     while (!stopping_.load()) {
-        const int64_t waiting = Waiting();
+        int64_t waiting = Waiting();
         const int64_t now = Now();
         if (!inRun) {
             if (waiting <= 0) {
@@ -219,38 +300,43 @@ void InputPacer::Run()
             Sleep(wantedAt);
             continue;
         }
+        waiting -= shedQuiet(waiting);
         const int64_t due = framesBy(runStartNs, now) - runFrames;
-        const int64_t paced = std::max<int64_t>(std::min(due, waiting), 0);
+        const int64_t available = waiting + (spliceFrames_ - spliceDone_);
+        const int64_t paced = std::max<int64_t>(std::min(due, available), 0);
         runFrames += paced;
         if (paced > 0) {
             const int wish = HandOver(paced);
             want = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames) : passFrames, kPieceFrames);
-            const int64_t level = waiting - paced;
+            const int64_t level = available - paced;
             floor = floor < 0 ? level : std::min(floor, level);
             if (!inWindow) {
                 inWindow = true;
                 windowStartNs = now;
             } else if (now - windowStartNs >= windowNs) {
-                // Never needed for a whole window: all but what is kept goes.
-                // The crossfade reads frames still in the ring (level >=
-                // floor, and keep >= fade at any rate but the smallest).
-                const int64_t cut = std::min(floor - keep, level - fade);
-                if (floor > shedAbove && cut > 0) {
-                    Cut(cut, fade);
-                    shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + cut, std::memory_order_relaxed);
-                    cushionNs = std::max<int64_t>(0, cushionNs - int64_t(__int128(cut) * 1000000000 / rate_));
-                }
+                // Never needed for a whole window: all but what is kept may go.
+                surplus = floor > shedAbove ? floor - keep : 0;
                 windowStartNs = now;
                 floor = -1;
+                shedQuiet(Waiting());
+            }
+            // What the allowance does not cover and no pause took goes at
+            // once, sound or not. Its splice reads frames still in the ring
+            // (level >= floor > keep + allowance >= fade).
+            if (surplus > allowance && spliceDone_ == spliceFrames_) {
+                const int64_t frames = std::min(surplus - allowance, Waiting() - fade);
+                if (frames > 0)
+                    shed(frames, true);
             }
         }
         // Ran dry with frames still due: the run ends, the next block starts
         // the next one at its own time. It went dry when the first frame
-        // missing fell due.
-        if (due > waiting) {
+        // missing fell due; what was a surplus bridged it.
+        if (due > available) {
             inRun = false;
             dryNs = dueNs(runStartNs, runFrames);
             floor = 0;
+            surplus = 0;
             dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         }
     }

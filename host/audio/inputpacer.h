@@ -25,19 +25,33 @@
 // hand-over (the level only ever falls there), over windows of
 // kShedWindowMs. Audio that never went out in a whole window was not needed
 // to bridge any block of it: when that floor is above kShedAboveMs, the
-// frames above kShedKeepMs are dropped from the front of the ring, with a
-// crossfade of kFadeMs from the audio that would have come next into the
-// audio after the cut, and the cushion is lowered by as much, so the next
-// run does not build it again. The window is twice the longest pause the
-// pacer keeps whole: a device that delivers 2 s blocks every 2 s, or a
-// Bluetooth device's 100-300 ms blocks, falls to its floor before each block
-// at least once a window, so its floor is its cushion's leftover and nothing
-// of it goes. A device with even blocks of up to kShedAboveMs (a sound
-// card's 10-20 ms) at the capture rate holds at most one block at the floor
-// and never loses a frame; one whose clock runs fast sheds the little it
-// gains now and then instead of filling the ring. What is kept above the
-// floor (kShedKeepMs) bridges a block later than any the window saw; one
-// later still than that goes dry once and the cushion grows again as before.
+// frames above kShedKeepMs are a surplus the air can do without. The window
+// is twice the longest pause the pacer keeps whole: a device that delivers
+// 2 s blocks every 2 s, or a Bluetooth device's 100-300 ms blocks, falls to
+// its floor before each block at least once a window, so its floor is its
+// cushion's leftover and nothing of it goes. A device with even blocks of up
+// to kShedAboveMs (a sound card's 10-20 ms) at the capture rate holds at most
+// one block at the floor and never loses a frame; one whose clock runs fast
+// sheds the little it gains now and then instead of filling the ring. What
+// is kept above the floor (kShedKeepMs) bridges a block later than any the
+// window saw; one later still than that goes dry once and the cushion grows
+// again as before.
+//
+// Shedding: the surplus goes from the air only, never from the recording.
+// Every captured frame reaches the sink once, in order: as a Whole piece (on
+// air and recorded) or as a Shed piece (recorded, kept off the air). Where
+// frames are shed, the air gets a Splice in their place instead: kFadeMs of
+// the shed stretch's first frames fading out into its last frames fading in,
+// so the air runs on from the frame before the stretch to the frame after
+// it without a step. The pacer sheds in silence where it can: once the air
+// has been quiet (every sample below kQuietPeak) for kQuietLeadMs, it sheds
+// the quiet frames at the front of its ring, up to the surplus, but for the
+// last kQuietMarginMs before the next sound. A surplus above kAirAllowanceMs
+// is not left to wait for a pause: what is above it is shed at once, sound
+// or not, so the air is never later than that behind the cushion. (A stall
+// leaves a surplus of about twice its length: the frames it held up, and as
+// much again of cushion against the next one.) Counters say how much the
+// air did without, and how much of it went at once over the allowance.
 //
 // Threads
 // - Producer (the device's thread): Push. Never blocks; a ring
@@ -46,8 +60,8 @@
 // - Consumer (the pacer's own thread): the sink, from Start until Stop.
 // - GUI thread: Start, Stop (which joins the thread).
 // The ring's two positions and the pacer's want of frames are the only
-// shared state (SPSC atomics). A cut moves only the consumer's position and
-// rewrites frames between the two, which the producer does not touch.
+// shared state (SPSC atomics). A splice is made in the consumer's own buffer
+// before the shed frames' slots are handed back to the producer.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -58,11 +72,18 @@
 
 class InputPacer {
 public:
+    // What a piece handed to the sink is for.
+    enum class Piece {
+        Whole,  // captured frames for the air and the recording
+        Shed,   // captured frames for the recording only
+        Splice, // made frames for the air only, in place of a shed stretch
+    };
     // Gets `frames` frames in `block` (the pacer's own buffer, which the sink
     // may overwrite); at most kPieceFrames a call. Returns the frames it
     // wants in one piece next (0: no wish), e.g. what completes its next
-    // codec frame: the pacer hands on again once that many are due.
-    using Sink = std::function<int(int32_t* block, int frames)>;
+    // codec frame: the pacer hands on again once that many are due. Only
+    // the answers to pieces for the air count.
+    using Sink = std::function<int(int32_t* block, int frames, Piece piece)>;
 
     static constexpr int kPieceFrames = 4096;
     static constexpr int kRingSeconds = 8;
@@ -77,11 +98,24 @@ public:
     // A codec frame's worth kept over the floor, for a block later than any
     // the window saw.
     static constexpr int kShedKeepMs = 20;
-    // Long enough that the cut is not heard as a click, short enough that
-    // the two sides' unlike phases are not heard as a beat.
+    // The splice: long enough that it is not heard as a click, short enough
+    // that the two sides' unlike phases are not heard as a beat.
     static constexpr int kFadeMs = 5;
-    static_assert(kShedKeepMs >= kFadeMs, "a cut's crossfade reads frames the ring keeps");
-    static_assert(kShedAboveMs > kShedKeepMs, "a cut drops something");
+    // The delay a surplus may add to the air while it waits for a pause.
+    // With the codec's frame, the network and the studio's jitter buffer on
+    // top, the reporter's voice stays within the 400 ms one-way delay that
+    // ITU-T G.114 gives as the most a conversation is planned for.
+    static constexpr int kAirAllowanceMs = 150;
+    // Silence: -50 dBFS of the 32-bit full scale, above a quiet room through
+    // a microphone and below any speech or programme.
+    static constexpr int32_t kQuietPeak = 6790940;
+    // The air is in a pause, not in the closure of a plosive, once it has
+    // been quiet this long; the last frames of a pause before the next sound
+    // stay, so its onset is never touched.
+    static constexpr int kQuietLeadMs = 50;
+    static constexpr int kQuietMarginMs = 20;
+    static_assert(kShedKeepMs + kAirAllowanceMs >= kFadeMs, "a cut's splice reads frames the ring keeps");
+    static_assert(kShedAboveMs > kShedKeepMs, "a surplus is something");
 
     // The pacer's time: the monotonic clock unless a test hands in one it
     // moves itself. With such a clock the pacer sleeps until a post (a
@@ -113,29 +147,42 @@ public:
 
     // Frames waiting (any thread; a snapshot).
     int64_t Waiting() const;
-    // Since Start (any thread): the frames cut as a surplus, and the runs
-    // that went dry with frames due.
+    // Since Start (any thread): the frames the air did without (shed less
+    // the splices in their place), those of them cut at once beyond the
+    // allowance, sound or not (the others were quiet), and the runs that
+    // went dry with frames due.
     int64_t ShedFrames() const { return shedFrames_.load(std::memory_order_relaxed); }
+    int64_t CutFrames() const { return cutFrames_.load(std::memory_order_relaxed); }
     int64_t DryRuns() const { return dryRuns_.load(std::memory_order_relaxed); }
     // Has the pacer look at its clock again (for a clock of the caller's).
     void Wake() { sem_post(&wake_); }
 
 private:
     void Run();
-    // Frames handed on; returns the sink's wish for the next piece.
+    // Hands on `frames` frames for the air: a pending splice first, then the
+    // ring's; returns the sink's wish for the next piece (consumer only).
     int HandOver(int64_t frames);
     // Sleeps until a post (deadlineNs 0) or until deadlineNs on the
     // monotonic clock, whichever is first.
     void Sleep(int64_t deadlineNs);
     int64_t Now() const;
-    // Drops `frames` frames from the front of the ring, the first `fade`
-    // after the cut crossfaded from the frames before it (consumer only).
-    void Cut(int64_t frames, int fade);
+    // Sheds `frames` frames from the front of the ring to the recording and
+    // makes the splice of `fade` frames that the air gets instead (frames >
+    // fade; consumer only).
+    void Shed(int64_t frames, int fade);
+    // The quiet frames at the front of the ring, counted up to `most`.
+    int64_t QuietAhead(int64_t most) const;
+    // Keeps count of the quiet frames the air got last.
+    void CountQuiet(const int32_t* block, int frames);
 
     int rate_ = 0;
     int64_t capacity_ = 0; // frames, a power of two
     std::unique_ptr<int32_t[]> ring_;
-    std::unique_ptr<int32_t[]> piece_; // consumer's
+    std::unique_ptr<int32_t[]> piece_;  // consumer's
+    std::unique_ptr<int32_t[]> splice_; // consumer's: kPieceFrames frames
+    int spliceFrames_ = 0; // of splice_, made by the last shed
+    int spliceDone_ = 0;   // of them, handed on
+    int64_t quietOnAir_ = 0; // the quiet frames the air got last, in a row
     Sink sink_;
     std::atomic<int64_t> written_{0}; // frames ever pushed (producer)
     std::atomic<int64_t> read_{0};    // frames ever handed over (consumer)
@@ -144,8 +191,9 @@ private:
     sem_t wake_;
     std::atomic<bool> hungry_{false};
     std::atomic<bool> stopping_{false};
-    std::atomic<int64_t> shedFrames_{0}; // written by the consumer
-    std::atomic<int64_t> dryRuns_{0};    // written by the consumer
+    std::atomic<int64_t> shedFrames_{0};      // written by the consumer
+    std::atomic<int64_t> cutFrames_{0};       // written by the consumer
+    std::atomic<int64_t> dryRuns_{0};         // written by the consumer
     Clock* clock_ = nullptr;
     std::thread thread_;
 };

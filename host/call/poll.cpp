@@ -9,6 +9,7 @@
 #include "engine/base/sipevent.h"
 #include "engine/dsp/meters.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,11 @@ constexpr int kNotifyRing = 1;
 constexpr int kNotifyRepeat = 2;
 // Received codecs whose stream rate is not the sender's device rate.
 constexpr int32_t kTelephonyDeviceRate = 48000;
+// Nothing has come back from the peer of a live link for this long: the
+// panel says so and the call stays up. Longer than a network hold-up or a
+// jitter buffer's depth, short enough that the reporter knows within a
+// sentence that the studio is gone.
+constexpr int32_t kReturnMissingMs = 5000;
 
 // The first relay poll of the program's run only says the link is checked.
 bool relayPolledBefore = false;
@@ -75,7 +81,9 @@ QString CLiveLib::CertificateRefusalText(int32_t status) const
 
 void CLiveLib::UpdateLinkLed()
 {
-    const int32_t value = audioRunning.load() ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
+    // Without its audio (stopped, or its sound server gone) the link waits.
+    const int32_t value =
+        audioRunning.load() && !audioLost ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
     if (value == lastLed)
         return;
     lastLed = value;
@@ -89,9 +97,36 @@ void CLiveLib::UpdateLinkLed()
         Q_EMIT UpdateCall(QString(""), CallInputLost);
 }
 
+void CLiveLib::WatchReturn()
+{
+    const bool arrived = returnArrived.exchange(false, std::memory_order_relaxed);
+    const int32_t protocol = settings.protocol;
+    // The relay ends a call that goes quiet by itself, a stream has no
+    // return, and a listening link waits for its sender again instead.
+    const bool watched = engine && state.load() == LiveLinkLive && transmitting.load() && !listening.load() &&
+                         protocol != ProtocolRelay && !IsStreamProtocol(protocol);
+    if (!watched) {
+        returnHeard = false;
+        returnMissing = false;
+        returnSilentMs = 0;
+        return;
+    }
+    // A peer that has never sent (a one-way link) has not gone away.
+    returnHeard = returnHeard || arrived;
+    if (!returnHeard)
+        return;
+    returnSilentMs = arrived ? 0 : std::min(returnSilentMs + pollIntervalMs, kReturnMissingMs);
+    const bool missing = returnSilentMs >= kReturnMissingMs;
+    if (missing == returnMissing)
+        return;
+    returnMissing = missing;
+    Q_EMIT UpdateCall(QString(""), missing ? CallReturnMissing : CallReturnResumed);
+}
+
 void CLiveLib::Poll()
 {
     UpdateLinkLed();
+    WatchReturn();
 
     const bool formatFlag = (settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
@@ -135,27 +170,50 @@ void CLiveLib::SipPoll()
     if (!engine || state.load() < LiveLinkRegistering)
         return;
     const char* rawText = nullptr;
-    const int32_t event = Link().poll(&engine, &rawText);
-    const QString text = EngineTextOf(rawText);
+    int32_t event = Link().poll(&engine, &rawText);
+    const QString pollText = EngineTextOf(rawText);
 
     const int32_t now = state.load();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT UpdateCall(text, CallIncoming);
-        Q_EMIT CallNotification(kNotifyRepeat, text, ProtocolSip);
+        Q_EMIT UpdateCall(pollText, CallIncoming);
+        Q_EMIT CallNotification(kNotifyRepeat, pollText, ProtocolSip);
     } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT UpdateCall(text, CallCalling);
+        Q_EMIT UpdateCall(pollText, CallCalling);
     }
     if (sipCountdownMs > 0) {
         sipCountdownMs -= pollIntervalMs;
         if (sipCountdownMs <= 0) {
             if (now == LiveLinkCalling)
-                Q_EMIT UpdateCall(text, CallNoAnswer);
+                Q_EMIT UpdateCall(pollText, CallNoAnswer);
             else if (now == LiveLinkRegistering)
                 Q_EMIT UpdateCall(serverText, CallCannotConnect);
         }
     }
 
-    const int32_t type = event == kSipNoEvent ? -1 : SipEventTypeOf(event);
+    // Every event that waits is acted on now, in the order it came: one a
+    // poll would leave the peer's hang-up behind whatever came before it
+    // (the engine keeps at most kSipEventQueueCapacity, so this many takes
+    // leave none behind).
+    bool notified = false;
+    int32_t taken = 0;
+    while (event != kSipNoEvent) {
+        notified = notified || SipEventTypeOf(event) == SipSubscriptionNotify;
+        ActOnSipEvent(event, EngineTextOf(rawText));
+        if (++taken == kSipEventQueueCapacity || !engine)
+            break;
+        event = Link().poll(&engine, &rawText);
+    }
+    if (engine && (notified || event == kSipNoEvent)) {
+        presence* entries = nullptr;
+        const int32_t count = LiveLibGetPresence(&engine, &entries);
+        if (count > 0)
+            Q_EMIT displayPresence(entries, count);
+    }
+}
+
+void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
+{
+    const int32_t type = SipEventTypeOf(event);
     const int32_t status = SipEventStatusOf(event);
     const QString callee = serverParts.isEmpty() ? QString() : serverParts.first();
     switch (type) {
@@ -252,14 +310,6 @@ void CLiveLib::SipPoll()
         settings.netInputCodec.store(-1);
         StartEngine(EngineStartResetReceiver);
         break;
-    case -1:
-    case SipSubscriptionNotify: {
-        presence* entries = nullptr;
-        const int32_t count = LiveLibGetPresence(&engine, &entries);
-        if (count > 0)
-            Q_EMIT displayPresence(entries, count);
-        break;
-    }
     default:
         break;
     }

@@ -125,10 +125,24 @@ QString CLiveLib::Connect(bool on)
 {
     if (linkBusy)
         return tr("A connect is still under way.");
-    BusyScope busy(linkBusy);
-    if (!on)
-        return ConnectOff();
+    QString result;
+    {
+        BusyScope busy(linkBusy);
+        result = on ? ConnectOn() : ConnectOff();
+    }
+    // A station chosen meanwhile (ending a link lets the station list make
+    // the station current that a link brought during the broadcast) is the
+    // one the windows show from now on: the host takes it too.
+    if (profileHeld) {
+        profileHeld = false;
+        StationProfile chosen = heldProfile;
+        NewProfile(&chosen);
+    }
+    return result;
+}
 
+QString CLiveLib::ConnectOn()
+{
     listening.store(false);
     receiving.store(false);
     CloseSockets();

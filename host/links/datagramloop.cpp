@@ -121,6 +121,7 @@ bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     }
     if (result == ReceiveStored) {
         silenceMs.store(0, std::memory_order_relaxed);
+        returnArrived.store(true, std::memory_order_relaxed);
         return listeningNow && !socket->HasDestination(from);
     }
     if (result == ReceiveEmptyPayload) {
@@ -163,8 +164,10 @@ void CLiveLib::readPendingDatagrams()
             if (state.load() == LiveLinkIdle)
                 return;
             int32_t result;
-            while ((result = LiveLibReceiveDatagram(&engine, nullptr, 0)) == ReceiveStored)
+            while ((result = LiveLibReceiveDatagram(&engine, nullptr, 0)) == ReceiveStored) {
                 silenceMs.store(0, std::memory_order_relaxed);
+                returnArrived.store(true, std::memory_order_relaxed);
+            }
             if (result == ReceiveBadHeader)
                 QMetaObject::invokeMethod(this, [this]() { StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);
             return;

@@ -156,9 +156,40 @@ private:
     void UpdateDurations();
     bool Fits32(uint64_t value) const { return value <= max32_; }
 
-    // Reader (mp4reader.cpp).
+    // Box readers (mp4boxreaders.cpp): one row per box type the reader
+    // knows (its shape, the track it belongs to, its reader), and the walk
+    // over a file's boxes that finds each box's row.
+    enum class BoxShape;
+    enum class BoxTrack;
+    struct BoxReader;
+    struct BoxAt;
+    // The level above the file's top boxes (ParseBoxes).
+    static constexpr uint32_t kTopLevel = FourCc("    ");
+    static const BoxReader* FindBoxReader(uint32_t type);
     int64_t ParseBoxes(uint32_t levelType, int64_t start, int64_t end, int depth);
-    void ParseBox(uint32_t parentType, uint32_t type, int64_t position, int64_t size, int depth);
+    void ParseBox(const BoxReader& reader, BoxAt box);
+    void ReadMediaData(const BoxAt& box);
+    void ReadMetadata(const BoxAt& box);
+    void ReadVersionedChildren(const BoxAt& box);
+    void ReadSampleEntry(const BoxAt& box);
+    void ReadFileType(const BoxAt& box);
+    void ReadMovieHeader(const BoxAt& box);
+    void ReadTrackHeader(const BoxAt& box);
+    void ReadHandler(const BoxAt& box);
+    void ReadMediaHeader(const BoxAt& box);
+    void ReadVideoMediaHeader(const BoxAt& box);
+    void ReadSoundMediaHeader(const BoxAt& box);
+    void ReadAvcConfig(const BoxAt& box);
+    void ReadElementaryStream(const BoxAt& box);
+    void ReadLinearPcmEntry(const BoxAt& box);
+    void ReadTimeToSample(const BoxAt& box);
+    void ReadSampleSizes(const BoxAt& box);
+    void ReadSampleToChunk(const BoxAt& box);
+    void ReadSyncSamples(const BoxAt& box);
+    void ReadChunkOffsets(const BoxAt& box);
+    void ReadEditList(const BoxAt& box);
+
+    // Reader (mp4reader.cpp).
     bool VideoSamplesBackToBack(bool oneUnitPerSample);
     uint32_t SampleAt(uint32_t timeMs);
     uint64_t OffsetOfSample(uint32_t index) const;

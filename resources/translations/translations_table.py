@@ -1132,3 +1132,20 @@ T("The update server's answer is larger than a versions file can be (16 MiB): no
   "La risposta del server degli aggiornamenti è più grande di quanto possa essere un file delle versioni (16 MiB): non letta.",
   "Het antwoord van de updateserver is groter dan een versiebestand kan zijn (16 MiB): niet gelezen.",
   "A resposta do servidor de atualizações é maior do que um ficheiro de versões pode ser (16 MiB): não lida.")
+
+# --- station list: a phonebook file with more stations than a phonebook lists ---
+T("Too many stations", "Zu viele Stationen", "Demasiadas estaciones", "Trop de stations", "Troppe stazioni", "Te veel stations", "Demasiadas estações")
+T("%1 holds %2 stations.\nThe station list shows only %3 of them; the others stay in the file.",
+  "%1 enthält %2 Stationen.\nDie Stationsliste zeigt nur %3 davon; die übrigen bleiben in der Datei.",
+  "%1 contiene %2 estaciones.\nLa lista de estaciones muestra solo %3; las demás se quedan en el archivo.",
+  "%1 contient %2 stations.\nLa liste des stations n'en affiche que %3 ; les autres restent dans le fichier.",
+  "%1 contiene %2 stazioni.\nL'elenco stazioni ne mostra solo %3; le altre restano nel file.",
+  "%1 bevat %2 stations.\nDe stationslijst toont er maar %3; de andere blijven in het bestand.",
+  "%1 contém %2 estações.\nA lista de estações mostra apenas %3; as restantes ficam no ficheiro.")
+T("The station \"%1\" is not added: the phonebook \"%2\" is full.\nA phonebook lists at most %3 stations.",
+  "Die Station „%1“ wird nicht hinzugefügt: Das Telefonbuch „%2“ ist voll.\nEin Telefonbuch listet höchstens %3 Stationen.",
+  "La estación \"%1\" no se añade: la agenda \"%2\" está llena.\nUna agenda muestra como máximo %3 estaciones.",
+  "La station « %1 » n'est pas ajoutée : l'annuaire « %2 » est plein.\nUn annuaire affiche au plus %3 stations.",
+  "La stazione \"%1\" non viene aggiunta: la rubrica \"%2\" è piena.\nUna rubrica elenca al massimo %3 stazioni.",
+  "Het station \"%1\" wordt niet toegevoegd: het telefoonboek \"%2\" is vol.\nEen telefoonboek toont hoogstens %3 stations.",
+  "A estação \"%1\" não é adicionada: a agenda \"%2\" está cheia.\nUma agenda lista no máximo %3 estações.")

@@ -1,8 +1,11 @@
-// ArgumentMessage: how a second start's command line is packed, and how the
-// running instance reads argument 1 back.
+// ArgumentMessage: how a second start's command line is packed, how the
+// running instance reads argument 1 back, and the link leaving the command
+// line once it is packed.
 #include "app/argumentmessage.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -98,4 +101,35 @@ TEST(ArgumentMessage, ReadingArgumentOne)
             EXPECT_EQ(argument, c.argument) << c.what;
         }
     }
+}
+
+TEST(ArgumentMessage, LinksLeaveTheCommandLineOnceTaken)
+{
+    // The arguments end to end, as the system lays them out where ps reads
+    // them; a link keeps its scheme, the rest of it becomes NULs, and its
+    // neighbours stay as they were.
+    const QList<QByteArray> arguments = {"/p", "zuvo:studio:5004?Name=A&Password=secret", "-style",
+                                         "ZUVO:x?Password=other", "zuvo"};
+    QByteArray area;
+    QByteArray expected;
+    for (const QByteArray& argument : arguments) {
+        area += argument + '\0';
+        const bool link = argument.toLower().startsWith("zuvo:");
+        expected += (link ? argument.left(5) + QByteArray(argument.size() - 5, '\0') : argument) + '\0';
+    }
+    std::vector<char*> argv;
+    for (int offset = 0; offset < area.size(); offset += int(qstrlen(area.constData() + offset)) + 1)
+        argv.push_back(area.data() + offset);
+    const int argc = int(argv.size());
+    ASSERT_EQ(argc, arguments.size());
+    const QByteArray message = BuildArgumentMessage(argc, argv.data());
+
+    EXPECT_EQ(ForgetLinkArguments(argc, argv.data()), 2);
+    EXPECT_EQ(area, expected);
+    EXPECT_FALSE(area.contains("secret"));
+    EXPECT_FALSE(area.contains("other"));
+    // The message built before keeps the whole link for the hand-over.
+    QString first;
+    ASSERT_TRUE(FirstArgumentOfMessage(message, &first));
+    EXPECT_EQ(first, QStringLiteral("zuvo:studio:5004?Name=A&Password=secret"));
 }

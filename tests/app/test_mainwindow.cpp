@@ -9,6 +9,7 @@
 #include "ui_livewindow.h"
 #include "app/installmode.h"
 #include "app/mainwindow.h"
+#include "app/singleinstance.h"
 #include "app/xplatform.h"
 #include "editor/edit.h"
 #include "host/livehost.h"
@@ -24,6 +25,7 @@
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "hostfixture.h"
+#include "scriptedlink.h"
 #include "testcamera.h"
 
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QFile>
+#include <QLocalSocket>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +52,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -504,6 +508,88 @@ TEST_F(MainWindowTest, ExitWithCameraAndPreviewShown)
     EXPECT_EQ(settings.value("Geometry/ShowViewFinder").toRect().topLeft(), QPoint(40, 50));
     EXPECT_EQ(settings.value("Geometry/VideoPreview").toRect().topLeft(), QPoint(60, 70));
     EXPECT_TRUE(settings.contains("Geometry/MainWindow"));
+}
+
+// Quitting while on air. Ending the link runs the event loop (the toolkit's
+// audio streams do as they stop), and what that loop delivers may reach any
+// window, so the live session ends before any window goes. Here the loop
+// brings a hide request the station list queued just before, and a second
+// start that tries to hand its link over: the list is still there for the
+// one, and the other finds no server any more.
+TEST_F(MainWindowTest, TheLiveSessionEndsBeforeAnyWindowGoes)
+{
+    QTemporaryDir folder;
+    MainWindowStart start;
+    start.argumentMessage = BuildArgumentMessage({"/p"});
+    start.notifier = &notifier;
+    start.settings = settings.get();
+    start.serverName = folder.filePath("handover");
+    auto window = std::make_unique<MainWindow>(start);
+    window->show();
+    auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+    ASSERT_NE(live, nullptr);
+    CLiveLib& host = window->Host();
+    hosttest::PeerSocket peer;
+    ASSERT_TRUE(peer.ok());
+    char server[64];
+    snprintf(server, sizeof server, "127.0.0.1:%d", int(peer.Port()));
+    StationProfile station = hosttest::Station(ProtocolRtp, server);
+    host.NewProfile(&station);
+    live->NewProfile(&station, 1);
+    // The audio devices count as running; they are not what this looks at.
+    Fields(host).audioRunning.store(true);
+    QTest::mouseClick(live->ui->MicButton, Qt::LeftButton);
+    ASSERT_TRUE(Fields(host).transmitting.load());
+
+    hosttest::ScriptedLink link(host);
+    const QPointer<choosestation> list(window->stationList);
+    bool listThere = false;
+    bool handedOver = true;
+    link.onConnectOff = [&] {
+        QLocalSocket second;
+        second.connectToServer(start.serverName);
+        handedOver = second.waitForConnected(kHandOverTimeoutMs);
+        if (handedOver) {
+            second.write(BuildArgumentMessage({"/p", "zuvo:late.example?Name=Late"}));
+            second.waitForBytesWritten(kHandOverTimeoutMs);
+            second.disconnectFromServer();
+        }
+        hosttest::RunLoopAsStoppingStreamsDo(200);
+        listThere = list && list->isHidden();
+    };
+    QMetaObject::invokeMethod(window.get(), "HideChooseStation", Qt::QueuedConnection);
+    window.reset();
+    EXPECT_EQ(link.connectOffs, 1);
+    EXPECT_TRUE(listThere) << "the station list was gone when the link's end ran the loop";
+    EXPECT_FALSE(handedOver) << "a second start reached a main window on its way out";
+}
+
+// Closing the main window ends the program, whatever else is shown: the
+// incoming-call dialog of a call that rings does not keep it running.
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhileACallRings)
+{
+    const struct {
+        const char* what;
+        bool ringing;
+    } cases[] = {{"nothing else shown", false}, {"a call ringing", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = Make();
+        window->show();
+        if (c.ringing) {
+            notifier.ShowNotification(1, QStringLiteral("Studio Hamburg"), ProtocolSip);
+            ASSERT_TRUE(notifier.dialog() && notifier.dialog()->isVisible());
+        }
+        // The program's own loop, as main() runs it; one still running long
+        // after the close is stuck.
+        QTimer::singleShot(0, window.get(), [&window] { window->close(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(60000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        notifier.ShowNotification(0, QString(), ProtocolSip);
+    }
 }
 
 // The camera window opens when the link turns the camera on and goes when

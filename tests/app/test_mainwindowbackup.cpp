@@ -129,27 +129,34 @@ TEST_F(MainWindowData, RestoreFromTheSettingsDialogRestartsTheProgram)
 
     const QString marker = folder.filePath("restarted");
     const std::string log = folder.filePath("child.log").toStdString();
-    // The restart passes the program's own arguments, which no longer hold
-    // the test framework's flags: the environment carries them to the
-    // restarted copy, so that it runs this one case and nothing else.
+    // The run was started by a link with a password. The restart hands on
+    // no arguments: the environment carries the test framework's flags to
+    // the restarted copy, so that it runs this one case and nothing else.
+    const std::string password = "restart-secret-" + std::to_string(QCoreApplication::applicationPid());
     testsupport::ChildProcess child;
     ASSERT_TRUE(testsupport::StartThisProgram(
         child, {}, kChildTest,
         {std::string(kArchiveVariable) + "=" + archive.toStdString(),
          std::string(kMarkerVariable) + "=" + marker.toStdString(), std::string("GTEST_FILTER=") + kChildTest,
          "GTEST_ALSO_RUN_DISABLED_TESTS=1"},
-        log));
+        log, {"zuvo:studio.example:5004?Name=Linked&Password=" + password}));
     const qint64 childPid = child.Pid();
     ASSERT_TRUE(child.Finish(120) && testsupport::ChildTestPassed(log, kChildTest)) << "see " << log;
 
     // The restarted copy writes its process id and the id of the run it
-    // waited for, then ends by itself.
+    // waited for, then its command line, and ends by itself.
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(marker) && waited.elapsed() < 60000)
         QThread::msleep(20);
     ASSERT_TRUE(QFile::exists(marker)) << "the program was not started again";
-    const QList<QByteArray> ids = Read(marker).split(' ');
+    const QByteArray written = Read(marker);
+    const int lineEnd = written.indexOf('\n');
+    ASSERT_GT(lineEnd, 0);
+    const QByteArray commandLine = written.mid(lineEnd + 1);
+    EXPECT_FALSE(commandLine.contains(password.c_str())) << commandLine.toStdString();
+    EXPECT_EQ(commandLine.count('\0'), 1) << "the program alone: " << commandLine.toStdString();
+    const QList<QByteArray> ids = written.left(lineEnd).split(' ');
     ASSERT_EQ(ids.size(), 2);
     const qint64 restarted = ids[0].toLongLong();
     EXPECT_EQ(ids[1].toLongLong(), childPid) << "the restarted copy learns whom to wait for";
@@ -166,9 +173,9 @@ TEST_F(MainWindowData, DISABLED_RestoreAnsweredYes)
     const QString marker = qEnvironmentVariable(kMarkerVariable);
     ASSERT_FALSE(marker.isEmpty());
     if (qEnvironmentVariableIsSet(kRestartAfterVariable)) {
-        // The restarted program: say so and end.
+        // The restarted program: say so, with its command line, and end.
         Write(marker + ".part", QByteArray::number(QCoreApplication::applicationPid()) + " " +
-                                    qgetenv(kRestartAfterVariable));
+                                    qgetenv(kRestartAfterVariable) + "\n" + Read("/proc/self/cmdline"));
         ASSERT_TRUE(QFile::rename(marker + ".part", marker));
         return;
     }

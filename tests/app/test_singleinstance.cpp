@@ -258,6 +258,76 @@ TEST_F(TwoInstances, ALinkReachesTheFirst)
     EXPECT_EQ(LinkBook().count('\n'), after.count('\n') + 1);
 }
 
+namespace {
+
+// What ps shows of a process: its arguments as they lie in its memory now.
+QByteArray CommandLine(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A link may carry a password, and a process's arguments are there for every
+// user to read (ps) as long as it runs: once the program has read its link,
+// only the link's scheme stays there, in the first start and in a second one
+// alike, and the second's link still reaches the first.
+TEST(SingleInstanceProgram, ALinksPasswordLeavesTheCommandLine)
+{
+    const QByteArray program = QByteArrayLiteral(ZUVO_PROGRAM);
+    const QByteArray scheme = program + '\0' + "zuvo:";
+    const QString linkBook = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             "/Morvansquellith/ZuvoLive-SE/Phonebooks/URI.csv";
+    auto linked = [&](const char* name) {
+        QFile book(linkBook);
+        return book.open(QIODevice::ReadOnly) && book.readAll().contains(name);
+    };
+    const QByteArray run = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray firstSecret = "first-secret-" + run;
+    const QByteArray secondSecret = "second-secret-" + run;
+
+    QProcess first;
+    ASSERT_TRUE(StartProgramAndWaitForServer(
+        first, InstalledServer(), {QString::fromLatin1("zuvo:first.example:5004?Name=First&Password=" + firstSecret)}));
+    ASSERT_TRUE(WaitFor([&] { return linked("\"First\""); })) << "the first start did not read its link";
+    const QByteArray firstShown = CommandLine(first.processId());
+    EXPECT_TRUE(firstShown.startsWith(scheme)) << firstShown.toStdString();
+    EXPECT_FALSE(firstShown.contains(firstSecret)) << firstShown.toStdString();
+
+    // A second start held before its hand-over (by a previous copy named in
+    // its environment, which a restarted start waits for), its link read.
+    QProcess previous;
+    previous.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(previous.waitForStarted(kStuckMs));
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRestartAfterVariable), QString::number(previous.processId()));
+    second.setProcessEnvironment(environment);
+    second.start(QString::fromLatin1(program),
+                 {QString::fromLatin1("zuvo:second.example:5004?Name=Second&Password=" + secondSecret)});
+    ASSERT_TRUE(second.waitForStarted(kStuckMs));
+    QByteArray secondShown;
+    ASSERT_TRUE(WaitFor([&] {
+        secondShown = CommandLine(second.processId());
+        return secondShown.startsWith(scheme) && !secondShown.contains(secondSecret);
+    })) << secondShown.toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running) << "it did not wait";
+
+    previous.kill();
+    previous.waitForFinished(kStuckMs);
+    if (!second.waitForFinished(kStuckMs)) {
+        second.kill();
+        second.waitForFinished(5000);
+        ADD_FAILURE() << "the second start did not end";
+    }
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return linked("\"Second\""); })) << "the second start's link did not reach the first";
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(kStuckMs));
+}
+
 TEST(SingleInstanceProgram, StartsWhenTheLockOwnerIsGone)
 {
     {

@@ -4,6 +4,7 @@
 // folder live in temporary folders; the locale is fixed.
 #include "tests/host/support/hosttestaccess.h"
 #include "engine/base/presencestate.h"
+#include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
 #include "stations/choosestation.h"
@@ -36,7 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 
@@ -229,6 +233,209 @@ TEST_F(StationList, TheTableAndAPhonebookHaveLimits)
     EXPECT_EQ(list->PhonebookAt(kMaxPhonebooks - 1)->displayName, "G1");
     EXPECT_EQ(list->LoadPhonebook(BookText({Profile("y", "y.test")}), "more.csv", "more"), 0);
     EXPECT_EQ(list->PhonebookCount(), kMaxPhonebooks);
+}
+
+// The station names of a phonebook file in file order, every row of it (the
+// engine's reader takes a few thousand rows a call).
+QStringList FileStationNames(const QByteArray& text)
+{
+    QStringList names;
+    const char* cursor = text.constData();
+    const char* end = cursor + text.size();
+    CsvLine line;
+    if (!NextCsvLine(cursor, end, line))
+        return names;
+    int32_t columnOf[kMaxHeaderColumns];
+    ReadCsvHeader(line, columnOf);
+    const int32_t* nameAt = std::find(std::begin(columnOf), std::end(columnOf), int32_t(ColumnProfile));
+    while (NextCsvLine(cursor, end, line) && line.begin != line.end) {
+        CsvFieldCursor field = FirstCsvField(line);
+        char value[kCsvValueSize];
+        for (const int32_t* position = columnOf; position <= nameAt && NextCsvField(field, value); ++position)
+            if (position == nameAt)
+                names << QString::fromUtf8(value);
+    }
+    return names;
+}
+
+TEST_F(StationList, AFileBeyondThePhonebookLimitIsSaidAtLoadAndSavedWhole)
+{
+    // More rows than the list shows and than the engine's reader takes at once.
+    constexpr int kStations = 5000;
+    QList<StationProfile> stations;
+    QStringList written;
+    for (int i = 0; i < kStations; ++i) {
+        written << QString("S%1").arg(i);
+        stations << Profile(qPrintable(written.last()), qPrintable(QString("h%1.test").arg(i)));
+    }
+    const QString said = QString("Too many stations: local.csv holds %1 stations.\nThe station list shows only %2 "
+                                 "of them; the others stay in the file.")
+                             .arg(kStations)
+                             .arg(kMaxPhonebookStations);
+    struct Case {
+        const char* name;
+        std::function<void(choosestation&)> change;
+        std::function<void(QStringList&)> expected;
+    };
+    const Case cases[] = {
+        {"a station deleted with the bin button",
+         [](choosestation& list) {
+             list.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+             QTreeWidgetItem* row = RowNamed(list, "S10");
+             ASSERT_NE(row, nullptr);
+             list.tree()->scrollToItem(row);
+             QTest::mouseClick(list.tree()->viewport(), Qt::LeftButton, {},
+                               list.tree()->visualItemRect(row).center());
+             ASSERT_STREQ(list.station.name, "S10");
+             QTest::mouseClick(list.findChild<QPushButton*>("Trashcan"), Qt::LeftButton);
+             list.hide();
+         },
+         [](QStringList& names) { names.removeAt(10); }},
+        {"a station edited",
+         [](choosestation& list) { EXPECT_TRUE(list.AddStation(kLocalPhonebook, Profile("Edited", "e.test"), 20)); },
+         [](QStringList& names) { names[20] = "Edited"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(Book("local.csv"), BookText(stations));
+        boxes.clear();
+        auto list = MakeList();
+        EXPECT_EQ(boxes.join('\n').toStdString(), said.toStdString());
+        ASSERT_EQ(list->StationCount(kLocalPhonebook), kMaxPhonebookStations);
+        c.change(*list);
+        QStringList expected = written;
+        c.expected(expected);
+        const QStringList onDisk = FileStationNames(Read("local.csv"));
+        EXPECT_EQ(onDisk.size(), expected.size());
+        int same = 0;
+        while (same < onDisk.size() && same < expected.size() && onDisk[same] == expected[same])
+            ++same;
+        EXPECT_TRUE(onDisk == expected) << "the file differs from row " << same;
+    }
+    // The next start lists as many again and says so again.
+    boxes.clear();
+    auto again = MakeList();
+    EXPECT_EQ(boxes.join('\n').toStdString(), said.toStdString());
+    EXPECT_EQ(again->StationCount(kLocalPhonebook), kMaxPhonebookStations);
+    EXPECT_STREQ(again->Station(kLocalPhonebook, 20)->name, "Edited");
+}
+
+// A new station for a phonebook that lists as many stations as it can (a
+// station from the editor, a "zuvo:" link, while live or not) is not added,
+// and a box says so: the list, the file and the current station stay as
+// they were.
+TEST_F(StationList, ANewStationForAFullPhonebookIsRefusedWithABox)
+{
+    QList<StationProfile> full;
+    for (int i = 0; i < kMaxPhonebookStations; ++i)
+        full << Profile(qPrintable(QString("S%1").arg(i)), "h.test");
+    const QByteArray fullText = BookText(full);
+    const QString refused = "Station not added: The station \"New\" is not added: the phonebook \"%1\" is "
+                            "full.\nA phonebook lists at most 1000 stations.";
+    struct Case {
+        const char* name;
+        const char* file;
+        int phonebook;
+        const char* shown; // the phonebook's name in the list
+        bool live;
+        std::function<void(choosestation&)> add;
+    };
+    const Case cases[] = {
+        {"the editor's new station", "local.csv", kLocalPhonebook, "local", false,
+         [](choosestation& list) { list.AddLocalStation(Profile("New", "new.test"), kLocalPhonebook, -1); }},
+        // A link refused with a box was a link: false.
+        {"a link", "URI.csv", kLinkPhonebook, "URI", false,
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:new.test?Name=New")); }},
+        {"a link while live", "URI.csv", kLinkPhonebook, "URI", true,
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:new.test?Name=New")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        Write(Book(c.file), fullText);
+        auto list = MakeList();
+        QSignalSpy asked(list.get(), &choosestation::AskToCall);
+        int chosen = 0;
+        QObject::connect(list.get(), &choosestation::NewProfile, [&chosen](StationProfile*, int) { ++chosen; });
+        list->setLiveActive(c.live);
+        ASSERT_EQ(list->StationCount(c.phonebook), kMaxPhonebookStations);
+        boxes.clear();
+        c.add(*list);
+        EXPECT_EQ(boxes.join('\n').toStdString(), refused.arg(c.shown).toStdString());
+        EXPECT_EQ(list->StationCount(c.phonebook), kMaxPhonebookStations);
+        EXPECT_EQ(list->PhonebookAt(c.phonebook)->Find("New"), -1);
+        EXPECT_EQ(Read(c.file), fullText);
+        EXPECT_EQ(asked.count(), 0);
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(list->heldLinkStation(), -1);
+        list->setLiveActive(false);
+    }
+}
+
+// The phonebooks of one file: the link file's rows that carry a group make
+// phonebooks of their own (unlocked, as the link phonebook), each saved
+// through the one file.
+std::string BooksOfFile(const choosestation& list, const QString& fileName)
+{
+    QStringList books;
+    for (int pb = 0; pb < list.PhonebookCount(); ++pb)
+        if (list.PhonebookAt(pb)->fileName == fileName && list.StationCount(pb) > 0)
+            books << list.PhonebookAt(pb)->displayName + ": " + Names(list, pb).join(", ");
+    return books.join(" | ").toStdString();
+}
+
+// Every change that writes the link file keeps the stations of its groups in
+// it: editing or removing a station of any of its phonebooks, a link, and
+// removing one of them (the others stay, the file too). The next start
+// lists the same phonebooks.
+TEST_F(StationList, TheLinkFileKeepsItsGroupsThroughEverySave)
+{
+    const QByteArray linkFile =
+        BookText({Profile("L1", "l1.test"), Profile("D1", "d1.test", "Desk"), Profile("L2", "l2.test"),
+                  Profile("N1", "n1.test", "Night"), Profile("D2", "d2.test", "Desk")});
+    struct Case {
+        const char* name;
+        std::function<void(choosestation&)> change;
+        const char* books; // the link file's phonebooks after the change
+    };
+    const Case cases[] = {
+        {"a link replaces a station",
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:other.test?Name=L1")); },
+         "URI: L1, L2 | Desk: D1, D2 | Night: N1"},
+        {"a link phonebook's station removed", [](choosestation& list) { list.RemoveStation(kLinkPhonebook, 0); },
+         "URI: L2 | Desk: D1, D2 | Night: N1"},
+        {"a group's station edited",
+         [](choosestation& list) { EXPECT_TRUE(list.AddStation(2, Profile("D1b", "d1.test", "Desk"), 0)); },
+         "URI: L1, L2 | Desk: D1b, D2 | Night: N1"},
+        {"a group's station removed", [](choosestation& list) { list.RemoveStation(2, 1); },
+         "URI: L1, L2 | Desk: D1 | Night: N1"},
+        {"a group removed",
+         [](choosestation& list) {
+             list.SelectStation(3, 0);
+             list.RemovePhonebook(3);
+             EXPECT_EQ(list.currentPhonebook, kLocalPhonebook);
+             EXPECT_EQ(list.currentStation, 0);
+         },
+         "URI: L1, L2 | Desk: D1, D2"},
+        {"the link phonebook removed", [](choosestation& list) { list.RemovePhonebook(kLinkPhonebook); },
+         "Desk: D1, D2 | Night: N1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        Write(Book("URI.csv"), linkFile);
+        auto list = MakeList();
+        ASSERT_EQ(BooksOfFile(*list, "URI.csv"), "URI: L1, L2 | Desk: D1, D2 | Night: N1");
+        for (int pb = 2; pb < list->PhonebookCount(); ++pb)
+            EXPECT_EQ(list->Station(pb, 0)->locked, 0);
+        c.change(*list);
+        EXPECT_EQ(BooksOfFile(*list, "URI.csv"), c.books);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        list.reset();
+        auto again = MakeList();
+        EXPECT_EQ(BooksOfFile(*again, "URI.csv"), c.books);
+    }
 }
 
 TEST_F(StationList, RemovingStations)

@@ -88,12 +88,14 @@ std::string ThisProgram()
 }
 
 bool StartThisProgram(ChildProcess& child, const std::vector<std::string>& prefix, const std::string& testName,
-                      const std::vector<std::string>& environment, const std::string& logPath)
+                      const std::vector<std::string>& environment, const std::string& logPath,
+                      const std::vector<std::string>& arguments)
 {
     std::vector<std::string> args = prefix;
     args.push_back(ThisProgram());
     args.push_back("--gtest_also_run_disabled_tests");
     args.push_back("--gtest_filter=" + testName);
+    args.insert(args.end(), arguments.begin(), arguments.end());
     return child.Start(args, logPath, environment);
 }
 

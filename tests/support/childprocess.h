@@ -47,8 +47,10 @@ bool RunThisProgram(const std::vector<std::string>& prefix, const std::string& t
 
 // The same in two steps, for a parent that works beside the child: start it,
 // then (after the child's Finish) ask whether its test ran and passed.
+// `arguments` follow the test framework's own (which it takes out of argv).
 bool StartThisProgram(ChildProcess& child, const std::vector<std::string>& prefix, const std::string& testName,
-                      const std::vector<std::string>& environment, const std::string& logPath);
+                      const std::vector<std::string>& environment, const std::string& logPath,
+                      const std::vector<std::string>& arguments = {});
 bool ChildTestPassed(const std::string& logPath, const std::string& testName);
 
 } // namespace testsupport

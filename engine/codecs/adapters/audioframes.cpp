@@ -73,6 +73,15 @@ bool ParseAdtsHeader(const uint8_t* data, int32_t bytes, AdtsHeader* header)
     return true;
 }
 
+bool StartsAsAdts(const uint8_t* data, int32_t bytes)
+{
+    // Second byte with the protection bit masked: MPEG-4 or MPEG-2 ID.
+    constexpr uint8_t kMpeg4 = 0xF0;
+    constexpr uint8_t kMpeg2 = 0xF8;
+    return data && bytes >= kAdtsHeaderBytes && data[0] == 0xFF &&
+           ((data[1] & 0xFE) == kMpeg4 || (data[1] & 0xFE) == kMpeg2);
+}
+
 int32_t LoasFrameBytes(const uint8_t* data, int32_t bytes)
 {
     if (!data || bytes < 3 || data[0] != 0x56 || (data[1] & 0xE0) != 0xE0)

@@ -42,6 +42,11 @@ struct AdtsHeader {
 
 constexpr int32_t kAdtsHeaderBytes = 7;
 
+// Whether data starts as a receiver first takes an ADTS frame to start: a
+// header's bytes, the sync word, layer 0, either ID, with or without CRC
+// (ParseAdtsHeader checks the rest).
+bool StartsAsAdts(const uint8_t* data, int32_t bytes);
+
 // Reads an ADTS header; false without sync, with layer bits other than 0, a
 // reserved rate index, or a frame length shorter than its header.
 bool ParseAdtsHeader(const uint8_t* data, int32_t bytes, AdtsHeader* header);

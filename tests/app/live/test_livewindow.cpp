@@ -11,6 +11,7 @@
 #include "host/timerthread.h"
 #include "hostfixture.h"
 #include "scriptedlink.h"
+#include "tests/support/qtprint.h"
 #include "ui_livewindow.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
@@ -366,6 +367,11 @@ TEST_F(LiveWindowTest, UpdateCallStates)
         {CallInputLost, "", true, true, false, true, nullptr, QMessageBox::Warning,
          "Time out.\nNo input stream anymore."},
         {CallConnectOff, "", false, true, false, false, nullptr, QMessageBox::NoIcon, nullptr},
+        // A link that ends under the reporter takes transmit with it, and
+        // says why when it can.
+        {CallConnectOff, "", true, true, false, false, nullptr, QMessageBox::NoIcon, nullptr},
+        {CallConnectOff, "The streaming server dropped the stream.", true, true, false, false, nullptr,
+         QMessageBox::Warning, "The streaming server dropped the stream."},
         {CallTransmitOff, "", true, true, false, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallPlaced, "", true, true, true, true, nullptr, QMessageBox::NoIcon, nullptr},
         {CallServerNotFound, "", false, true, false, false, nullptr, QMessageBox::Critical, "SIP Server not known,"},
@@ -415,6 +421,41 @@ TEST_F(LiveWindowTest, UpdateCallStates)
             EXPECT_TRUE(boxes.boxes.empty());
         }
     }
+}
+
+TEST_F(LiveWindowTest, NothingComingBackIsSaidOnTheStationLineWhileTheCallStaysUp)
+{
+    MakeOnLoopback();
+    const QString notice = QStringLiteral("Time out. No input stream anymore.");
+    BoxLog boxes;
+    // Before transmit is on, and queued from before it went off: nothing said.
+    panel->UpdateCall(QString(), CallReturnMissing);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    panel->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        panel->UpdateCall(QString(), CallReturnMissing);
+        EXPECT_EQ(panel->ui->Station->text(), notice);
+        panel->UpdateCall(QString(), CallReturnMissing);
+        EXPECT_EQ(panel->ui->Station->text(), notice);
+        EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
+        EXPECT_TRUE(Fields(*host).transmitting.load());
+        EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
+        panel->UpdateCall(QString(), CallReturnResumed);
+        EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B")) << "what it showed before";
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // Transmit off while it is said: the station's name, and nothing after.
+    panel->UpdateCall(QString(), CallReturnMissing);
+    Click(panel->ui->MicButton);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    panel->UpdateCall(QString(), CallReturnMissing);
+    panel->UpdateCall(QString(), CallReturnResumed);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
 }
 
 TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
@@ -884,6 +925,59 @@ TEST_F(LiveWindowTest, TimerRequests)
     // A play tick with nothing playing ends the play thread.
     panel->StartStopTimer(PlayTimerStart, 10);
     EXPECT_TRUE(hosttest::WaitFor([&] { return !panel->playTimer->isRunning(); }));
+}
+
+// Ending the link runs the event loop (the toolkit's audio streams do as
+// they stop), while the panel goes. What that loop brings the panel must find
+// it whole, and deaf: nothing runs on what is freed, the link is not polled,
+// and nothing the host queued before acts on the link that is ending.
+TEST_F(LiveWindowTest, TheLinksEndFindsThePanelWholeAndDeaf)
+{
+    enum Armed { MeterTick, ClockTick, QueuedCallState };
+    const struct {
+        const char* what;
+        Armed armed;
+    } cases[] = {
+        {"the meter's tick, which reads the host", MeterTick},
+        {"the clock's tick", ClockTick},
+        {"a call state the host queued just before (connect off)", QueuedCallState},
+    };
+    // Longer than every timer of the panel (the clock's 200 ms the longest).
+    constexpr int kLoopMs = 400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        link.reset();
+        host = std::make_unique<CLiveLib>();
+        MakeOnLoopback();
+        // As the main window wires it.
+        QObject::connect(host.get(), SIGNAL(UpdateCall(QString, int)), panel.get(), SLOT(UpdateCall(QString, int)),
+                         Qt::QueuedConnection);
+        BoxLog boxes;
+        Click(panel->ui->MicButton);
+        ASSERT_TRUE(Fields(*host).transmitting.load());
+        ASSERT_TRUE(panel->ui->_LevelMeter->Polling());
+        ASSERT_TRUE(panel->pollTimer->isActive());
+        if (c.armed == ClockTick)
+            panel->ShowClock(true);
+        link = std::make_unique<hosttest::ScriptedLink>(*host);
+        LiveWindow* going = panel.get();
+        bool polledWhileEnding = true;
+        link->onConnectOff = [&] {
+            hosttest::RunLoopAsStoppingStreamsDo(kLoopMs);
+            polledWhileEnding = going->pollTimer->isActive();
+        };
+        if (c.armed == QueuedCallState)
+            Q_EMIT host->UpdateCall(QString(), CallConnectOff);
+        const int connects = link->connectOns;
+        panel.reset();
+        EXPECT_EQ(link->connectOffs, 1) << "the link's end ran once, not again from inside itself";
+        EXPECT_EQ(link->connectOns, connects);
+        EXPECT_FALSE(polledWhileEnding);
+        EXPECT_FALSE(Fields(*host).transmitting.load());
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
+        EXPECT_FALSE(host->EngineRuns());
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
 }
 
 TEST_F(LiveWindowTest, StationButtonAndRelayStation)

@@ -67,4 +67,26 @@ TEST(DeviceChoice, TheRatesFollowTheStationFromCdRateUp)
     }
 }
 
+// The reporter chooses the devices once and then one station after another:
+// each station opens the devices at its rate (at 48 kHz below CD rate), and
+// the engine is told the rate they run at.
+TEST(DeviceChoice, EachStationChosenAfterTheDevicesSetsTheirRate)
+{
+    const struct {
+        int32_t stationRate;
+        int32_t deviceRate;
+    } stations[] = {{48000, 48000}, {44100, 44100}, {16000, 48000}, {96000, 96000}, {44100, 44100}};
+    CLiveLib host;
+    host.NewAudioIO(QStringLiteral("Standard Windows"), ZuvoAudioDevice(true), ZuvoAudioDevice(true), 0, 0, -1);
+    for (const auto& c : stations) {
+        SCOPED_TRACE(c.stationRate);
+        StationProfile station = Station(ProtocolRtp);
+        station.sampleRate = c.stationRate;
+        host.NewProfile(&station);
+        EXPECT_EQ(Fields(host).inputFormat.sampleRate(), c.deviceRate);
+        EXPECT_EQ(Fields(host).settings.inputRate, Fields(host).inputFormat.sampleRate());
+        EXPECT_EQ(Fields(host).settings.outputRate, c.deviceRate);
+    }
+}
+
 } // namespace

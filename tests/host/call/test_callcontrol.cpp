@@ -321,6 +321,43 @@ TEST_F(CallControl, AClosedSipCallResetsTheReceiverAndForgetsTheReceivedCodec)
     EXPECT_EQ(log->notices[0].type, 0);
 }
 
+TEST_F(CallControl, APollActsOnEveryWaitingSipEventInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        LiveLinkState before;
+        std::vector<int32_t> events;
+        std::vector<int> states;
+        LiveLinkState after;
+    };
+    std::vector<int32_t> presenceThenBye(40, SipEventCode(SipSubscriptionNotify, kSipNoStatus));
+    presenceThenBye.push_back(SipEventCode(SipCallClosed, kSipNoStatus));
+    const Case cases[] = {
+        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle}, LiveLinkReady},
+        {"answered, then hung up", LiveLinkCalling,
+         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)}, {CallUp, CallIdle},
+         LiveLinkReady},
+        {"ringing, then cancelled", LiveLinkReady,
+         {SipEventCode(SipCallInvite, kSipNoStatus), SipEventCode(SipCallCancelled, kSipNoStatus)},
+         {CallIncoming, CallIdle}, LiveLinkReady},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        Fields(*host).state.store(c.before);
+        Fields(*host).transmitting.store(true);
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(hosttest::FreeTestPort());
+        for (int32_t event : c.events)
+            Script(event, "studio");
+        host->Poll();
+        EXPECT_EQ(log->States(), c.states);
+        EXPECT_EQ(Fields(*host).state.load(), c.after);
+        EXPECT_TRUE(link->polls.empty()) << link->polls.size() << " events left for later polls";
+        TearDown();
+    }
+}
+
 // --- Relay ----------------------------------------------------------------------
 
 TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)
@@ -527,6 +564,70 @@ TEST_F(CallControl, TheLedShowsTheLinkOnlyWhileLiveAndNoReturnAudioIsReported)
     host->Poll();
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkWaiting);
     EXPECT_TRUE(log->calls.empty());
+}
+
+TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItComesAgain)
+{
+    struct Case {
+        const char* name;
+        int32_t protocol;
+        const char* server;
+        bool listening;
+        bool transmitting;
+        bool heard; // a datagram came after the link went live
+        bool said;
+    };
+    const Case cases[] = {
+        {"a call to a studio that stops sending", ProtocolRtp, "127.0.0.1:5004", false, true, true, true},
+        {"a SIP call whose studio stops sending", ProtocolSip, "studio@127.0.0.1", false, true, true, true},
+        {"a one-way link whose peer never sent", ProtocolRtp, "127.0.0.1:5004", false, true, false, false},
+        {"a link that only receives", ProtocolRtp, "127.0.0.1:5004", false, false, true, false},
+        {"a listening link waits for its sender instead", ProtocolRtp, ":5004", true, true, true, false},
+        {"a relay call ends by itself when it goes quiet", ProtocolRelay, "relay", false, true, true, false},
+        {"a stream has no return", ProtocolIcecast, "127.0.0.1:8000", false, true, true, false},
+    };
+    constexpr int kPollsToSay = 5000 / kPollMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.protocol, c.server);
+        if (c.listening)
+            hosttest::ListenOn(*host, QHostAddress(QHostAddress::LocalHost));
+        Fields(*host).state.store(LiveLinkLive);
+        Fields(*host).transmitting.store(c.transmitting);
+        auto said = [&] {
+            std::vector<int> states;
+            for (int state : log->States())
+                if (state == CallReturnMissing || state == CallReturnResumed)
+                    states.push_back(state);
+            return states;
+        };
+        // What the datagram loop does for every datagram it accepts.
+        auto datagramComes = [&] { Fields(*host).returnArrived.store(true); };
+
+        host->Poll();
+        if (c.heard)
+            datagramComes();
+        host->Poll();
+        // 4.9 s without a datagram since.
+        for (int poll = 1; poll < kPollsToSay; ++poll)
+            host->Poll();
+        EXPECT_TRUE(said().empty()) << "not before 5 s";
+        host->Poll();
+        const std::vector<int> missing = c.said ? std::vector<int>{CallReturnMissing} : std::vector<int>{};
+        EXPECT_EQ(said(), missing) << "at 5 s";
+        // Said once, however long nothing comes.
+        for (int poll = 0; poll < 3 * kPollsToSay; ++poll)
+            host->Poll();
+        EXPECT_EQ(said(), missing);
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive) << "the call stays up";
+        EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
+
+        datagramComes();
+        host->Poll();
+        host->Poll();
+        EXPECT_EQ(said(), c.said ? (std::vector<int>{CallReturnMissing, CallReturnResumed}) : std::vector<int>{});
+        TearDown();
+    }
 }
 
 TEST_F(CallControl, AStreamWhoseServerDroppedItEndsWithAText)

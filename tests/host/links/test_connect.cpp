@@ -312,25 +312,63 @@ TEST_F(Connect, EveryKindConnectsAndReturnsToIdle)
 TEST_F(Connect, ASecondClickWhileAConnectRunsIsRefused)
 {
     // Events that run inside the connect (a look-up that lets the GUI
-    // breathe) click connect off, transmit and another station.
+    // breathe) click connect off and transmit.
     Make(ProtocolIcecast, QStringLiteral("127.0.0.1:8000"));
-    StationProfile other = hosttest::Station(ProtocolRtp, "127.0.0.1:5004");
     QString off, transmit;
     link->onConnect = [&] {
         off = host->Connect(false);
         transmit = host->SetMicOn(true);
-        host->NewProfile(&other);
     };
     EXPECT_EQ(host->Connect(true), QString(""));
     EXPECT_EQ(off, QStringLiteral("A connect is still under way."));
     EXPECT_EQ(transmit, QStringLiteral("A connect is still under way."));
-    EXPECT_EQ(Fields(*host).stationProfile.protocol, ProtocolIcecast) << "the station stays";
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     EXPECT_EQ(link->connectOffs, 0);
     // Afterwards every operation works again.
     EXPECT_EQ(host->Connect(false), QString(""));
-    host->NewProfile(&other);
-    EXPECT_EQ(Fields(*host).stationProfile.protocol, ProtocolRtp);
+}
+
+TEST_F(Connect, AStationChosenWhileALinkStartsOrEndsIsTheHostsOnceItIsDone)
+{
+    // The station list makes a station current while a link ends (one a
+    // link brought during the broadcast), and the panel shows it at once:
+    // the connect goes on with its own station, and the chosen one is the
+    // host's as soon as the connect is done, so the next connect goes to it.
+    struct Case {
+        const char* name;
+        bool asTheLinkEnds;
+    };
+    const Case cases[] = {{"while a link starts", false}, {"as a link ends", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolIcecast, QStringLiteral("127.0.0.1:8000"));
+        StationProfile studio = hosttest::Station(ProtocolRtp, "127.0.0.1:5006");
+        int32_t protocolMeanwhile = -1;
+        const auto choose = [&] {
+            host->NewProfile(&studio);
+            protocolMeanwhile = Fields(*host).stationProfile.protocol;
+        };
+        QMetaObject::Connection ending;
+        if (c.asTheLinkEnds)
+            ending = QObject::connect(host.get(), &CLiveLib::LiveActive, [&](bool live) {
+                if (!live)
+                    choose();
+            });
+        else
+            link->onConnect = choose;
+        ASSERT_EQ(host->Connect(true), QString(""));
+        EXPECT_EQ(host->Connect(false), QString(""));
+        EXPECT_EQ(protocolMeanwhile, ProtocolIcecast) << "the connect went on with its station";
+        EXPECT_EQ(Fields(*host).stationProfile.protocol, ProtocolRtp);
+        EXPECT_STREQ(Fields(*host).stationProfile.server, "127.0.0.1:5006");
+
+        QObject::disconnect(ending);
+        link->onConnect = nullptr;
+        ASSERT_EQ(host->Connect(true), QString(""));
+        EXPECT_STREQ(Fields(*host).settings.server, "127.0.0.1:5006");
+        EXPECT_EQ(host->Connect(false), QString(""));
+        TearDown();
+    }
 }
 
 TEST_F(Connect, TheStationsQosClassMarksTheLinksDatagrams)

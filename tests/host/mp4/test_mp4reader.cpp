@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+
 using namespace mp4test;
 
 namespace {
@@ -204,6 +208,7 @@ TEST(Mp4Reading, HeadersAreRefusedOrReadWithinTheirBounds)
         const char* name;
         std::vector<uint8_t> bytes;
         bool opens;
+        off_t sparseTo = 0; // the file made that long (a hole, no disk) after its bytes
     };
     std::vector<uint8_t> zeroSize = Brands("mp42", {"isom"});
     zeroSize.insert(zeroSize.end(), {0, 0, 0, 0});
@@ -223,14 +228,19 @@ TEST(Mp4Reading, HeadersAreRefusedOrReadWithinTheirBounds)
         {"containers nested a thousand deep", Join({Brands("mp42", {}), Nested(1000)}), true},
         {"sample tables whose counts run past their boxes", Join({Brands("mp42", {}), MakeBox("moov", LyingTrack(90000))}), true},
         {"a zero media timescale", Join({Brands("mp42", {}), MakeBox("moov", LyingTrack(0))}), true},
-        {"a leaf larger than any this program writes",
+        {"a leaf larger than any this program writes, cut to the file",
          Join({Brands("mp42", {}), Word(1), {'s', 't', 's', 'z'}, Word(0), Word(0x10000000), std::vector<uint8_t>(8, 0)}), true},
+        {"a leaf larger than any this program writes, in a file that holds it",
+         Join({Brands("mp42", {}), Word(1), {'s', 't', 's', 'z'}, Word(0), Word(0x10000000), std::vector<uint8_t>(8, 0)}), false,
+         off_t(0x10000000) + 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         std::string path = folder.File("odd.mp4");
         WriteBytes(path, c.bytes);
+        if (c.sparseTo > 0)
+            ASSERT_EQ(truncate(path.c_str(), c.sparseTo), 0);
         Mp4File file;
         EXPECT_EQ(file.Open(path), c.opens);
         // Whatever was read stays within what the file holds.
@@ -243,6 +253,152 @@ TEST(Mp4Reading, HeadersAreRefusedOrReadWithinTheirBounds)
             }
         }
         EXPECT_FALSE(file.OpenRead() && !file.ReadNal().empty()) << "no samples to read";
+    }
+}
+
+// The fields of a sample description entry: a visual entry (78 bytes) and an
+// audio one (28 bytes), each with the values the cases look for.
+std::vector<uint8_t> VisualEntry()
+{
+    std::vector<uint8_t> fields(78, 0);
+    fields[7] = 1;                      // data reference index
+    fields[24] = 640 >> 8;              // width
+    fields[25] = 640 & 0xFF;
+    fields[26] = 360 >> 8;              // height
+    fields[27] = 360 & 0xFF;
+    return MakeBox("avc1", fields);
+}
+
+std::vector<uint8_t> AudioEntry()
+{
+    std::vector<uint8_t> fields(28, 0);
+    fields[7] = 1;
+    fields[17] = 2;                     // channels
+    fields[19] = 16;                    // bits
+    fields[24] = 48000 >> 8;            // rate, 16.16
+    fields[25] = 48000 & 0xFF;
+    return MakeBox("mp4a", fields);
+}
+
+// A linear PCM entry: stereo 24-bit at 48 kHz (the rate as a double).
+std::vector<uint8_t> LpcmEntry()
+{
+    std::vector<uint8_t> fields(8 + 24, 0);
+    fields[7] = 1;
+    const double rate = 48000;
+    uint64_t bits;
+    std::memcpy(&bits, &rate, sizeof bits);
+    for (int i = 7; i >= 0; --i)
+        fields.push_back(uint8_t(bits >> (8 * i)));
+    for (uint32_t v : {2u, 0u, 24u, 12u, 6u, 1u})
+        for (uint8_t b : Word(v))
+            fields.push_back(b);
+    return MakeBox("lpcm", fields);
+}
+
+std::vector<uint8_t> VideoMediaHeader() { return MakeBox("vmhd", Join({Word(1), {0, 0x40}, std::vector<uint8_t>(6, 0)})); }
+
+std::vector<uint8_t> Handler(const char* type, const std::string& name)
+{
+    std::vector<uint8_t> payload = Join({Word(0), Word(0), {uint8_t(type[0]), uint8_t(type[1]), uint8_t(type[2]), uint8_t(type[3])},
+                                         std::vector<uint8_t>(12, 0)});
+    payload.insert(payload.end(), name.begin(), name.end());
+    payload.push_back(0);
+    return MakeBox("hdlr", payload);
+}
+
+// Track 1 of a handler type with a handler name, its media header boxes and
+// one sample description of the given version and entries; `besideMedia`
+// goes into the track beside its media box.
+std::vector<uint8_t> TrackOf(const char* handler, const std::string& name, const std::vector<uint8_t>& mediaHeader,
+                             uint32_t descriptionVersion, const std::vector<uint8_t>& entries,
+                             const std::vector<uint8_t>& besideMedia = {})
+{
+    std::vector<uint8_t> tkhd(84, 0);
+    tkhd[15] = 1;
+    const std::vector<uint8_t> mdhd = Join({Word(0), Word(0), Word(0), Word(48000), Word(0), Word(0)});
+    const std::vector<uint8_t> stsd = MakeBox("stsd", Join({Word(descriptionVersion), Word(1), entries}));
+    std::vector<uint8_t> media = MakeBox("mdia", Join({MakeBox("mdhd", mdhd), name.empty() ? std::vector<uint8_t>() : Handler(handler, name),
+                                                       MakeBox("minf", Join({mediaHeader, MakeBox("stbl", stsd)}))}));
+    return MakeBox("trak", Join({MakeBox("tkhd", tkhd), media, besideMedia}));
+}
+
+// Each box is read only where it belongs: a sample entry only in a track of
+// its kind (and a sound entry only of a version-0 description), a video
+// media header only in a video track, a handler only in a media or metadata
+// box. Each case shows the field read where the box belongs, or left alone.
+TEST(Mp4Reading, BoxesAreReadOnlyWhereTheyBelong)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> moov;
+        std::function<void(const Mp4Movie&, const Mp4Track&)> check;
+    };
+    const Case cases[] = {
+        {"a handler's name is read to its end", TrackOf("vide", "Video Handler", {}, 0, {}),
+         [](const Mp4Movie& m, const Mp4Track& t) {
+             EXPECT_EQ(t.handlerType, FourCc("vide"));
+             EXPECT_EQ(t.handlerName, "Video Handler");
+             EXPECT_EQ(m.videoTrack, 1);
+         }},
+        {"a metadata handler names the metadata, not the track",
+         Join({TrackOf("soun", "Sound Handler", {}, 0, {}),
+               MakeBox("udta", MakeBox("meta", Join({Word(0), Handler("mdta", "Metadata")})))}),
+         [](const Mp4Movie& m, const Mp4Track& t) {
+             EXPECT_EQ(m.metaHandlerType, FourCc("mdta"));
+             EXPECT_EQ(m.metaHandlerName, "Metadata");
+             EXPECT_EQ(t.handlerType, FourCc("soun"));
+             EXPECT_EQ(t.handlerName, "Sound Handler");
+             EXPECT_EQ(m.audioTrack, 1);
+         }},
+        {"a handler outside the media box names no track",
+         TrackOf("vide", "", {}, 0, {}, MakeBox("udta", Handler("vide", "Stray"))),
+         [](const Mp4Movie& m, const Mp4Track& t) {
+             EXPECT_EQ(t.handlerType, 0u);
+             EXPECT_EQ(m.videoTrack, 0);
+         }},
+        {"a visual entry in a video track", TrackOf("vide", "V", {}, 0, VisualEntry()),
+         [](const Mp4Movie&, const Mp4Track& t) {
+             EXPECT_EQ(t.entryWidth, 640);
+             EXPECT_EQ(t.entryHeight, 360);
+         }},
+        {"a visual entry in a sound track", TrackOf("soun", "S", {}, 0, VisualEntry()),
+         [](const Mp4Movie&, const Mp4Track& t) { EXPECT_EQ(t.entryWidth, 0); }},
+        {"an audio entry in a sound track", TrackOf("soun", "S", {}, 0, AudioEntry()),
+         [](const Mp4Movie&, const Mp4Track& t) {
+             EXPECT_EQ(t.channelCount, 2);
+             EXPECT_EQ(t.sampleSize, 16);
+             EXPECT_EQ(t.sampleRateHz, 48000u);
+         }},
+        {"an audio entry in a video track", TrackOf("vide", "V", {}, 0, AudioEntry()),
+         [](const Mp4Movie&, const Mp4Track& t) { EXPECT_EQ(t.channelCount, 0); }},
+        {"an audio entry of a version-1 description", TrackOf("soun", "S", {}, 0x01000000, AudioEntry()),
+         [](const Mp4Movie&, const Mp4Track& t) {
+             EXPECT_EQ(t.descriptionVersionFlags, 0x01000000u);
+             EXPECT_EQ(t.channelCount, 0);
+         }},
+        {"linear PCM in a sound track", TrackOf("soun", "S", {}, 0, LpcmEntry()),
+         [](const Mp4Movie&, const Mp4Track& t) {
+             EXPECT_EQ(t.channelCount, 2);
+             EXPECT_EQ(t.sampleSize, 24);
+             EXPECT_EQ(t.sampleRateHz, 48000u);
+         }},
+        {"linear PCM in a video track", TrackOf("vide", "V", {}, 0, LpcmEntry()),
+         [](const Mp4Movie&, const Mp4Track& t) { EXPECT_EQ(t.channelCount, 0); }},
+        {"a video media header in a video track", TrackOf("vide", "V", VideoMediaHeader(), 0, {}),
+         [](const Mp4Movie&, const Mp4Track& t) { EXPECT_EQ(t.graphicsMode, 0x40); }},
+        {"a video media header in a sound track", TrackOf("soun", "S", VideoMediaHeader(), 0, {}),
+         [](const Mp4Movie&, const Mp4Track& t) { EXPECT_EQ(t.graphicsMode, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string path = folder.File("boxes.mp4");
+        WriteBytes(path, Join({Brands("mp42", {}), MakeBox("moov", c.moov)}));
+        Mp4File file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_EQ(file.Movie().tracks.count(1), 1u);
+        c.check(file.Movie(), file.Movie().tracks.at(1));
     }
 }
 

@@ -38,7 +38,8 @@ public:
           monoInput(host.monoInput), monoOutput(host.monoOutput), wlatency(host.wlatency),
           playRequest(host.playRequest), recorder(host.recorder), playRemaining(host.playRemaining),
           playPosition(host.playPosition), playStart(host.playStart), localPort(host.localPort),
-          silenceMs(host.silenceMs), localAddresses(host.localAddresses), settings(host.settings), state(host.state),
+          silenceMs(host.silenceMs), returnArrived(host.returnArrived), localAddresses(host.localAddresses),
+          settings(host.settings), state(host.state),
           videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
           firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.ipv6BindAddress),
           ipv4BindAddress(host.ipv4BindAddress), networkInterface(host.networkInterface),
@@ -47,7 +48,7 @@ public:
           audioStartUs(host.audioStartUs), inputSampleBits(host.inputSampleBits),
           outputSampleBits(host.outputSampleBits), inputChannels(host.inputChannels), playRate(host.playRate),
           engineLink(host.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.runningAudioSystem),
-          datagramTap(host.datagramTap), engineGate(host.engineGate)
+          inputPacer(host.inputPacer), datagramTap(host.datagramTap), engineGate(host.engineGate)
     {
     }
 
@@ -136,6 +137,7 @@ public:
     std::atomic<int32_t>& playStart;
     int32_t& localPort;
     std::atomic<int32_t>& silenceMs;
+    std::atomic<bool>& returnArrived;
     QList<QHostAddress>& localAddresses;
     EngineSettings& settings;
     std::atomic<int32_t>& state;
@@ -161,6 +163,7 @@ public:
     const EngineLinkCalls*& engineLink;
     std::atomic<const EngineAudioCalls*>& engineAudio;
     std::atomic<int32_t>& runningAudioSystem;
+    std::unique_ptr<InputPacer>& inputPacer;
     std::atomic<DatagramTap*>& datagramTap;
     EngineGate& engineGate;
 

@@ -3,6 +3,8 @@
 #include "hosttestaccess.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace hosttest {
 
@@ -16,7 +18,12 @@ struct ScriptedCalls {
             ScriptedLink::current->onConnect();
         return ScriptedLink::current->connectCode;
     }
-    static void ConnectOff(LiveLib**) { ++ScriptedLink::current->connectOffs; }
+    static void ConnectOff(LiveLib**)
+    {
+        ++ScriptedLink::current->connectOffs;
+        if (ScriptedLink::current->onConnectOff)
+            ScriptedLink::current->onConnectOff();
+    }
     static int32_t Poll(LiveLib**, const char** text)
     {
         ScriptedLink* link = ScriptedLink::current;
@@ -55,16 +62,24 @@ const EngineLinkCalls kScripted = {ScriptedCalls::ConnectOn,   ScriptedCalls::Co
                                    ScriptedCalls::Register,    ScriptedCalls::KeepAlive};
 } // namespace
 
-ScriptedLink::ScriptedLink(CLiveLib& host) : host_(host)
+ScriptedLink::ScriptedLink(CLiveLib& host) : host_(&host)
 {
     current = this;
-    Fields(host_).engineLink = &kScripted;
+    Fields(host).engineLink = &kScripted;
 }
 
 ScriptedLink::~ScriptedLink()
 {
-    Fields(host_).engineLink = nullptr;
+    if (host_)
+        Fields(*host_).engineLink = nullptr;
     current = nullptr;
+}
+
+void RunLoopAsStoppingStreamsDo(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 SignalLog::SignalLog(CLiveLib& host)

@@ -8,6 +8,7 @@
 #include "host/livehost.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <deque>
 #include <functional>
@@ -26,8 +27,8 @@ struct ScriptedPoll {
 
 class ScriptedLink {
 public:
-    // Installs itself as `host`'s engine link calls for its lifetime; one at a
-    // time per process.
+    // Installs itself as `host`'s engine link calls for its lifetime (or the
+    // host's, when that ends first); one at a time per process.
     explicit ScriptedLink(CLiveLib& host);
     ~ScriptedLink();
     ScriptedLink(const ScriptedLink&) = delete;
@@ -41,6 +42,9 @@ public:
     int32_t takeCode = 0;
     // Runs inside each connect call (for example what events run meanwhile).
     std::function<void()> onConnect;
+    // Runs inside each disconnect (for example the event loop that the
+    // toolkit's audio streams run as they stop).
+    std::function<void()> onConnectOff;
 
     int connectOns = 0;
     int connectOffs = 0;
@@ -54,10 +58,17 @@ public:
     static ScriptedLink* current;
 
 private:
-    CLiveLib& host_;
+    // A host that goes first (with the window that owns it) is left alone.
+    QPointer<CLiveLib> host_;
     std::string text_;
     friend struct ScriptedCalls;
 };
+
+// What the toolkit's audio streams do as they stop: they run the event loop
+// (user input aside). It runs here until a timer of its own fires after
+// `ms`, armed after every timer it means to let through: each of those with a
+// shorter period is due, and fires, before it.
+void RunLoopAsStoppingStreamsDo(int ms);
 
 // What the host signalled, in order.
 class SignalLog {

@@ -4,10 +4,13 @@
 // the command line by the names the program shows (the server's descriptions)
 // or the server's own names (or, without them, a 1 kHz tone paced like a
 // device).
-// It polls as the live panel does and prints every UpdateCall, DrawLED and
-// link-state change with the milliseconds since start, one line each:
+// It polls as the live panel does and prints every UpdateCall, DrawLED,
+// OnAudioError and link-state change with the milliseconds since start, one
+// line each (an audio error changes nothing else: the driver has no panel
+// to turn transmit off):
 //   <ms> UpdateCall <state> <text>
 //   <ms> DrawLED <value>
+//   <ms> AudioError <1 input, 0 output>
 //   <ms> State <link state>
 //   <ms> <command> <answer>      (answer "ok" or the host's message)
 //   <ms> levels <receive L> <receive R> <send L> <send R>   (meter values)
@@ -16,7 +19,10 @@
 // transmit [on|off], dismiss, levels, sipport, quit. End of input quits too.
 //
 //   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
-//                   [--input DEVICE] [--output DEVICE]
+//                   [--input DEVICE] [--output DEVICE] [--system SYSTEM]
+//
+// SYSTEM is the audio system as the device chooser names it: "Standard
+// Windows" (toolkit audio, the default) or "Wasapi" (shared mode).
 //
 // Settings keys (all optional): network/rtpPort, network/sipServer,
 // network/ipv6, network/sipDscp, network/sessionTimer, network/sipTransport,
@@ -104,6 +110,7 @@ void PacedTone(CLiveLib& host, const std::atomic<bool>& run)
 
 struct Arguments {
     QString phonebook, station, settings, input, output;
+    QString system = QStringLiteral("Standard Windows");
 };
 
 bool ParseArguments(const QStringList& list, Arguments* out)
@@ -123,6 +130,8 @@ bool ParseArguments(const QStringList& list, Arguments* out)
             out->input = value;
         else if (key == QLatin1String("--output"))
             out->output = value;
+        else if (key == QLatin1String("--system"))
+            out->system = value;
         else
             return false;
     }
@@ -190,7 +199,7 @@ int main(int argc, char** argv)
     Arguments arguments;
     if (!ParseArguments(application.arguments(), &arguments)) {
         fprintf(stderr, "usage: zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini] "
-                        "[--input DEVICE] [--output DEVICE]\n");
+                        "[--input DEVICE] [--output DEVICE] [--system SYSTEM]\n");
         return 2;
     }
     StationProfile station{};
@@ -210,6 +219,8 @@ int main(int argc, char** argv)
         Print(QStringLiteral("UpdateCall %1 %2").arg(callState).arg(text));
     });
     QObject::connect(&host, &CLiveLib::DrawLED, [](int value) { Print(QStringLiteral("DrawLED %1").arg(value)); });
+    QObject::connect(&host, &CLiveLib::OnAudioError,
+                     [](int which) { Print(QStringLiteral("AudioError %1").arg(which)); });
     host.NewProfile(&station);
 
     std::atomic<bool> toneRun{false};
@@ -221,7 +232,7 @@ int main(int argc, char** argv)
             fprintf(stderr, "no such audio device\n");
             return 2;
         }
-        host.NewAudioIO(QStringLiteral("Standard Windows"), input, output, 0, 0, -1);
+        host.NewAudioIO(arguments.system, input, output, 0, 0, -1);
         if (host.StartAudio() != 0) {
             fprintf(stderr, "the audio devices did not start\n");
             return 2;

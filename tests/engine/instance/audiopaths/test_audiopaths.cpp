@@ -660,6 +660,49 @@ TEST(AudioPaths, TheOutputReadsTheFileOnlyAtTheInputsRate)
     }
 }
 
+// A block the host keeps off the air for the recorder alone: processed and
+// handed back for the recording, and nothing else: no packet, no codec frame
+// filled, no local monitor, and the playing file does not take its place
+// (the file goes on in the next block on air from where it was).
+TEST(AudioPaths, ABlockForTheRecorderOnlyGoesToTheRecordingAlone)
+{
+    constexpr int32_t kBlock = 480;
+    Engine engine({2, 2, 20, 0});
+    ASSERT_NE(engine.lib, nullptr);
+    PlayingFile file(engine, "recordonly.wav", 48000);
+    const int32_t kMicrophone = 0x00010000 * 7777; // never a ramp value
+    const int32_t kShed = 0x00010000 * 5555;
+    std::vector<int32_t> in(2 * kBlock);
+    // A block on air; the file's first and last values in it.
+    const auto sendBlock = [&] {
+        LiveLibPlayTimer(&engine.lib);
+        std::fill(in.begin(), in.end(), kMicrophone);
+        LiveLibAudioIn(&engine.lib, in.data(), kBlock, AudioInSend);
+        return std::make_pair(RampValue(in.front()), RampValue(in[size_t(2 * (kBlock - 1))]));
+    };
+    std::pair<int32_t, int32_t> sent;
+    for (int b = 0; b < 10; ++b)
+        sent = sendBlock();
+    ASSERT_NE(sent.first, 0) << "the file is on air";
+    ASSERT_GT(packetsSent.load(), 0);
+
+    const int packets = packetsSent.load();
+    const int32_t toFrame = LiveLibInputFramesToFrame(&engine.lib);
+    const int64_t filePosition = FilePlayerPosition(engine.lib->player);
+    const int32_t monitorWrite = engine.lib->monitorWrite.load();
+    std::fill(in.begin(), in.end(), kShed);
+    const int32_t* recorded = LiveLibAudioIn(&engine.lib, in.data(), kBlock, AudioInRecordOnly);
+    ASSERT_NE(recorded, nullptr);
+    for (int32_t i = 0; i < 2 * kBlock; ++i)
+        ASSERT_EQ(recorded[i], kShed) << "sample " << i;
+    EXPECT_EQ(packetsSent.load(), packets);
+    EXPECT_EQ(LiveLibInputFramesToFrame(&engine.lib), toFrame);
+    EXPECT_EQ(FilePlayerPosition(engine.lib->player), filePosition);
+    EXPECT_EQ(engine.lib->monitorWrite.load(), monitorWrite);
+
+    EXPECT_EQ(sendBlock().first, NextRampValue(sent.second)) << "the file goes on where it was";
+}
+
 TEST(AudioPaths, WithoutAnEngineNothingHappens)
 {
     LiveLib* none = nullptr;

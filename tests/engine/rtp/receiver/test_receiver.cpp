@@ -499,6 +499,96 @@ TEST_F(ReceiverFixture, LargerBaseJitterInsertsRepeatedBlocks)
     EXPECT_EQ(Stats().values[StatLostPackets], 0);
 }
 
+// Packets of a payload type that tells no format (comfort noise) in the middle
+// of a stream are no audio of it: each is left out, the packets around it
+// play on sample-exact, and none counts as lost. A run of them as long as the
+// run of losses that gives a stream up starts the stream again: what was
+// stored behind them goes, and the stream plays again from later packets.
+// Each run comes in one burst with the audio packets after it, so the output
+// never runs dry on it.
+TEST_F(ReceiverFixture, PacketsOfATypeThatTellsNoFormatAreLeftOutAndALongRunStartsAgain)
+{
+    constexpr int32_t kComfortNoise = 13;
+    constexpr int32_t kBehind = 5; // audio packets of the burst behind the run
+    const int32_t limit = 44100 / kFrames / 4; // a quarter second of packets
+    struct Case {
+        int32_t run;
+        bool restarts;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{limit, true}}) {
+        SCOPED_TRACE(c.run);
+        Make(32, 44100, 1, 20);
+        nextFrame = 0;
+        std::vector<int32_t> out;
+        for (int i = 0; i < 30; ++i) {
+            SendPackets(1);
+            device.Pull(kFrames, &out);
+        }
+        const int64_t skippedFrom = nextFrame;
+        for (int i = 0; i < c.run; ++i)
+            ASSERT_EQ(Store(receiver, Rtp(nextSequence++, std::vector<uint8_t>(kFrames * 2, 0x5A),
+                                          WithType(kComfortNoise))),
+                      ReceiveStored);
+        nextFrame += int64_t(c.run) * kFrames; // their frames are never sent
+        for (int i = 0; i < kBehind; ++i)
+            ASSERT_EQ(Store(receiver, NextPacket()), ReceiveStored);
+        for (int i = 0; i < 40; ++i) {
+            SendPackets(1);
+            device.Pull(kFrames, &out);
+        }
+        EXPECT_EQ(Stats().values[StatLostPackets], 0);
+        const int64_t resumed = skippedFrom + int64_t(c.run) * kFrames;
+        const int64_t checkFrom = c.restarts ? resumed + (kBehind + 10) * kFrames : resumed;
+        const int64_t at = FindStart(out, 1, checkFrom);
+        ASSERT_GE(at, 0);
+        for (int64_t f = 0; f < 10 * kFrames; ++f)
+            ASSERT_EQ(out[size_t(at + f)], SignalAt(checkFrom + f, 0) * 65536) << "frame " << f;
+        if (c.restarts) {
+            // The audio stored behind the run went with the stream.
+            EXPECT_LT(FindStart(out, 1, resumed), 0);
+        } else {
+            // Right before the resumed frames plays the last frame sent before the run.
+            ASSERT_GE(at, 1);
+            EXPECT_EQ(out[size_t(at - 1)], SignalAt(skippedFrom - 1, 0) * 65536);
+        }
+    }
+}
+
+// A link that loses every other packet keeps its buffer level below the floor
+// the delay needs even at its peak: once a second the delay grows by a packet
+// (a block is added), which the latency target shows. The same link without
+// losses keeps its target.
+TEST_F(ReceiverFixture, PacketsMissingWhileTheLevelStaysBelowItsFloorGrowTheDelay)
+{
+    for (const bool lossy : {false, true}) {
+        SCOPED_TRACE(lossy ? "every other packet lost" : "no loss");
+        Make(32, 44100, 1, 20);
+        std::vector<int32_t> out;
+        for (int i = 0; i < 40; ++i) {
+            SendPackets(1);
+            device.Pull(kFrames, &out);
+        }
+        const int32_t startTarget = Stats().values[StatLatencyTargetMs];
+        ASSERT_GT(startTarget, 0);
+        for (int i = 0; i < 4 * 44100 / kFrames; ++i) {
+            if (lossy && i % 2 == 1) {
+                ++nextSequence;
+                nextFrame += kFrames;
+                SimulatedMs() += 6;
+            } else {
+                SendPackets(1);
+            }
+            device.Pull(kFrames, &out);
+        }
+        if (lossy) {
+            EXPECT_GT(Stats().values[StatLostPackets], 0);
+            EXPECT_GE(Stats().values[StatLatencyTargetMs], startTarget + 2 * 1000 * kFrames / 44100);
+        } else {
+            EXPECT_EQ(Stats().values[StatLatencyTargetMs], startTarget);
+        }
+    }
+}
+
 // A decoder that turns every coded unit into one MPEG audio frame's worth of
 // samples, as a Layer II decoder does.
 int32_t FakeMp2Decode(void*, const uint8_t*, int32_t, int32_t* out, int32_t maxFrames, ReceiveStreamFormat* format)

@@ -9,6 +9,7 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/rovad.h"
+#include "tests/support/sipflood.h"
 #include "tests/support/tracecapture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -306,24 +308,135 @@ TEST(SipPeer, ReinviteAnsweredOrDeclinedAsConfigured)
     }
 }
 
-TEST(SipPeer, IncomingCallDeclinedAndOptionsAnswered)
+TEST(SipPeer, IncomingCallDeclined)
 {
     Agent agent("studio@127.0.0.1");
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
-    const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
-    {
-        Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_declined.xml", FreeUdpPort(), target));
-        ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
-        RovadDeclineCall(agent.rovad);
-        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("uac_declined.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+    RovadDeclineCall(agent.rovad);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
+// What anyone who reaches the SIP port sends, which the stack answers by
+// itself (or the port, for a new call while one is under way), reaches the
+// poll as nothing at all: only the SUBSCRIBE sent after each burst, which
+// the host must answer, comes out of the port, with the events of the own
+// call under way.
+TEST(SipPeer, RequestsTheStackAnswersByItselfMakeNoEvent)
+{
+    struct Case {
+        const char* method;
+        const char* headers;
+        const char* body;
+        int status;
+    };
+    const Case cases[] = {
+        {"OPTIONS", "", "", 200},
+        {"MESSAGE", "Content-Type: text/plain\r\n", "studio here", 200},
+        {"INFO", "", "", 200},
+        {"NOTAMETHOD", "", "", 501},
+        {"INVITE", "", "", 486},
+    };
+    constexpr int kBurst = 20;
+    Sipp studio;
+    ASSERT_TRUE(studio.Start("call_cancelled.xml", FreeUdpPort()));
+    Agent agent(Destination(studio));
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    SipPort* port = agent.rovad->port;
+    const int32_t call = agent.rovad->callId;
+    // Takes the port's events (as the host's poll does) until `done`; those
+    // of other than the own call go to `others`, the last one to `last`.
+    std::vector<int32_t> others;
+    SipEvent last;
+    auto takeUntil = [&](const std::function<bool()>& done) {
+        const int64_t end = MonotonicMs() + 10000;
+        while (MonotonicMs() < end) {
+            SipEventClear(&last);
+            if (port->ops->waitEvent(port->impl, 50, &last) && last.callId != call)
+                others.push_back(last.type);
+            if (done())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(takeUntil([&] { return last.type == SipCallRinging; })) << studio.Log();
+
+    testsupport::SipFlood flood;
+    ASSERT_TRUE(flood.ok());
+    const uint16_t target = uint16_t(agent.ListenPort());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const int before = flood.Answered(c.status);
+        for (int i = 0; i < kBurst; ++i)
+            flood.Send(c.method, target, c.headers, c.body);
+        EXPECT_TRUE(takeUntil([&] { return flood.Answered(c.status) >= before + kBurst; })) << flood.Summary();
+        flood.Send("SUBSCRIBE", target, "Event: presence\r\nExpires: 60\r\n");
+        ASSERT_TRUE(takeUntil([&] { return last.type == SipInSubscriptionNew; }));
+        port->ops->answerSubscribe(port->impl, last.transactionId, 403);
+        others.pop_back();
+        EXPECT_TRUE(others.empty()) << others.size() << " events, the first of type " << others.front();
+        others.clear();
     }
-    {
-        Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_options.xml", FreeUdpPort(), target));
-        EXPECT_EQ(agent.WaitFor(SipMessageNew) & 0xFFFF, SipMessageNew);
-        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    RovadHangUp(agent.rovad);
+    EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
+}
+
+// A subscriber the host refuses leaves no dialog behind (a flood of them would
+// keep one each); one it accepts keeps its dialog for the NOTIFYs.
+TEST(SipPeer, ARefusedSubscriberLeavesNoDialogBehind)
+{
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    SipPort* port = agent.rovad->port;
+    testsupport::SipFlood subscriber;
+    ASSERT_TRUE(subscriber.ok());
+    for (const int status : {403, 200}) {
+        SCOPED_TRACE(status);
+        const std::string callId =
+            subscriber.Send("SUBSCRIBE", uint16_t(agent.ListenPort()), "Event: presence\r\nExpires: 60\r\n");
+        SipEvent e;
+        SipEventClear(&e);
+        const int64_t end = MonotonicMs() + 10000;
+        while (MonotonicMs() < end && e.type != SipInSubscriptionNew)
+            port->ops->waitEvent(port->impl, 50, &e);
+        ASSERT_EQ(e.type, SipInSubscriptionNew);
+        EXPECT_EQ(port->ops->answerSubscribe(port->impl, e.transactionId, status), 0);
+        char local[kSipUriSize];
+        EXPECT_EQ(port->ops->dialogLocalUri(port->impl, e.dialogId, local, sizeof(local)), status == 200 ? 0 : -1);
+        // The answer goes out all the same (the port's wait hands it to the stack's thread).
+        const int64_t answerEnd = MonotonicMs() + 10000;
+        while (MonotonicMs() < answerEnd && subscriber.StatusOf(callId) == 0)
+            port->ops->waitEvent(port->impl, 50, &e);
+        EXPECT_EQ(subscriber.StatusOf(callId), status);
     }
+}
+
+// Requests that make events while the host does not poll fill what waits for
+// the poll only up to its capacity; the SUBSCRIBEs beyond it are refused at
+// once instead of being kept unanswered.
+TEST(SipPeer, SubscribesBeyondWhatWaitsForThePollAreRefused)
+{
+    constexpr int kBeyond = 36;
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    SipPort* port = agent.rovad->port;
+    testsupport::SipFlood flood;
+    ASSERT_TRUE(flood.ok());
+    const uint16_t target = uint16_t(agent.ListenPort());
+    for (int i = 0; i < kSipEventQueueCapacity + kBeyond; ++i)
+        flood.Send("SUBSCRIBE", target, "Event: presence\r\nExpires: 60\r\n");
+    // The stack takes its requests in order: once it has answered this one,
+    // every SUBSCRIBE before it waits to be handed over.
+    flood.Send("OPTIONS", target);
+    ASSERT_TRUE(flood.WaitForAnswered(200, 1, 10000));
+    int waiting = 0;
+    SipEvent e;
+    while (port->ops->waitEvent(port->impl, 0, &e))
+        waiting += e.type == SipInSubscriptionNew ? 1 : 0;
+    EXPECT_EQ(waiting, kSipEventQueueCapacity);
+    EXPECT_TRUE(flood.WaitForAnswered(503, kBeyond, 10000)) << flood.Answered(503);
 }
 
 TEST(SipPeer, PresenceSubscriptionReadsThePeersState)

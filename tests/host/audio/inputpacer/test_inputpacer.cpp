@@ -53,7 +53,7 @@ struct Seen {
     std::vector<std::pair<int64_t, int64_t>> calls; // (time, frames handed so far)
     InputPacer::Sink Sink()
     {
-        return [this](int32_t* block, int frames) {
+        return [this](int32_t* block, int frames, InputPacer::Piece) {
             std::lock_guard<std::mutex> lock(mutex);
             for (int i = 0; i < frames; ++i) {
                 left.push_back(block[2 * i]);
@@ -152,7 +152,7 @@ TEST(InputPacer, AnEmptyPacerSleepsUntilAPush)
 {
     std::atomic<int64_t> handed{0};
     InputPacer pacer;
-    ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames) {
+    ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece) {
         handed += frames;
         return 0;
     }));
@@ -191,7 +191,7 @@ TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
         std::atomic<int64_t> handed{0};
         std::atomic<int> calls{0};
         InputPacer pacer;
-        ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames) {
+        ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece) {
             handed += frames;
             ++calls;
             return c.wish;

@@ -1,10 +1,11 @@
 // The input pacer's surplus: a cushion that one stall of the device's thread
-// built goes again once the blocks have come evenly for a window, cut with a
-// crossfade; a device with even blocks or one that really delivers in bursts
-// loses nothing and, once settled, never runs dry. The pacer runs on a clock
-// the test moves from one event (a block, the pacer's next piece) to the
-// next, so seconds of audio take little time and every run sees the same
-// times.
+// built goes from the air again once the blocks have come evenly for a
+// window: in the quiet where there is quiet, at once and spliced where it is
+// over the allowance, never from the recording, which gets every frame. A
+// device with even blocks or one that really delivers in bursts loses
+// nothing and, once settled, never runs dry. The pacer runs on a clock the
+// test moves from one event (a block, the pacer's next piece) to the next,
+// so seconds of audio take little time and every run sees the same times.
 #include "host/audio/inputpacer.h"
 
 #include <gtest/gtest.h>
@@ -91,14 +92,44 @@ struct Block {
     int frames;
 };
 
-// What the device did and what came out: every handed frame (left: the
-// tone, right: the frame's number), and after each event the backlog.
+// Frame k of the input: left the programme (the tone, or silence where the
+// case has a pause), right the frame's number.
+struct Frame {
+    int32_t sound;
+    int32_t number;
+};
+
+// The programme: the tone, but silence over [from, to) frames and for the
+// first `gapFrames` of every `gapEvery` frames.
+struct Programme {
+    int64_t quietFrom = -1;
+    int64_t quietTo = -1;
+    int64_t gapEvery = 0;
+    int64_t gapFrames = 0;
+    int32_t operator()(int64_t k) const
+    {
+        const bool gap = gapEvery > 0 && k % gapEvery < gapFrames;
+        return gap || (k >= quietFrom && k < quietTo) ? 0 : Tone(k);
+    }
+};
+
+bool Quiet(const Frame& f)
+{
+    return std::abs(int64_t(f.sound)) < InputPacer::kQuietPeak && std::abs(int64_t(f.number)) < InputPacer::kQuietPeak;
+}
+
+// What the device did and what came out: what the recording got (whole and
+// shed pieces) and what the air got (whole pieces and splices), in order,
+// and after each event the backlog.
 struct Outcome {
-    std::vector<int32_t> tone;
-    std::vector<int32_t> number;
-    std::vector<std::pair<int64_t, int64_t>> backlog; // (ns since start, frames waiting)
+    std::vector<Frame> recorded;
+    std::vector<Frame> air;
+    std::vector<bool> spliced; // per frame of the air
+    std::vector<std::pair<int64_t, int64_t>> shedStretches; // (first number, frames) of each shed
+    std::vector<std::pair<int64_t, int64_t>> backlog;       // (ns since start, frames waiting)
     int64_t pushed = 0;
     int64_t shed = 0;
+    int64_t cut = 0;
     int64_t waiting = 0;
     int64_t lastDryNs = -1; // when the pacer last ran dry (since the start)
     int64_t lastShedNs = -1;
@@ -115,19 +146,31 @@ struct Outcome {
     }
 };
 
-// Feeds `blocks` (in time order) to a pacer whose sink wants `wish`
-// frames a piece, until `endNs` since the start.
-Outcome Drive(const std::vector<Block>& blocks, int wish, int64_t endNs)
+// Feeds `blocks` (in time order) of `programme` to a pacer whose sink wants
+// `wish` frames a piece, until `endNs` since the start.
+Outcome Drive(const std::vector<Block>& blocks, int wish, int64_t endNs, const Programme& programme = {})
 {
     Outcome out;
     std::mutex sinkMutex;
     HandClock clock;
     InputPacer pacer;
-    EXPECT_TRUE(pacer.Start(kRate, [&](int32_t* block, int frames) {
+    bool inShed = false;
+    EXPECT_TRUE(pacer.Start(kRate, [&](int32_t* block, int frames, InputPacer::Piece piece) {
         std::lock_guard<std::mutex> lock(sinkMutex);
+        const bool shed = piece == InputPacer::Piece::Shed;
+        if (shed && !inShed)
+            out.shedStretches.emplace_back(block[1], 0);
+        inShed = shed;
         for (int i = 0; i < frames; ++i) {
-            out.tone.push_back(block[2 * i]);
-            out.number.push_back(block[2 * i + 1]);
+            const Frame f{block[2 * i], block[2 * i + 1]};
+            if (piece != InputPacer::Piece::Splice)
+                out.recorded.push_back(f);
+            if (shed) {
+                ++out.shedStretches.back().second;
+            } else {
+                out.air.push_back(f);
+                out.spliced.push_back(piece == InputPacer::Piece::Splice);
+            }
         }
         return wish;
     }, &clock));
@@ -145,7 +188,7 @@ Outcome Drive(const std::vector<Block>& blocks, int wish, int64_t endNs)
         for (; next < blocks.size() && blocks[next].atNs <= t; ++next) {
             block.resize(size_t(blocks[next].frames) * 2);
             for (int i = 0; i < blocks[next].frames; ++i) {
-                block[size_t(i) * 2] = Tone(out.pushed + i);
+                block[size_t(i) * 2] = programme(out.pushed + i);
                 block[size_t(i) * 2 + 1] = int32_t(out.pushed + i);
             }
             EXPECT_EQ(pacer.Push(block.data(), blocks[next].frames), blocks[next].frames);
@@ -175,6 +218,7 @@ Outcome Drive(const std::vector<Block>& blocks, int wish, int64_t endNs)
         t = to;
     }
     out.shed = pacer.ShedFrames();
+    out.cut = pacer.CutFrames();
     out.waiting = pacer.Waiting();
     pacer.Stop();
     return out;
@@ -201,70 +245,133 @@ int64_t Scattered(int64_t k, int64_t spreadNs)
     return int64_t(x % uint64_t(spreadNs));
 }
 
-// Every frame pushed came out once, in order, unchanged (what still waits
-// aside).
-void ExpectEveryFrameInOrder(const Outcome& out)
+// The recording got every frame pushed once, in order, unchanged (what
+// still waits aside).
+void ExpectRecordingWhole(const Outcome& out, const Programme& programme)
 {
-    ASSERT_EQ(int64_t(out.number.size()) + out.waiting, out.pushed);
-    for (size_t k = 0; k < out.number.size(); ++k) {
-        ASSERT_EQ(out.number[k], int32_t(k)) << "frame " << k;
-        ASSERT_EQ(out.tone[k], Tone(int64_t(k))) << "frame " << k;
+    ASSERT_EQ(int64_t(out.recorded.size()) + out.waiting, out.pushed);
+    for (size_t k = 0; k < out.recorded.size(); ++k) {
+        ASSERT_EQ(out.recorded[k].number, int32_t(k)) << "frame " << k;
+        ASSERT_EQ(out.recorded[k].sound, programme(int64_t(k))) << "frame " << k;
     }
 }
 
-TEST(InputPacerSurplus, AStallsCushionGoesAgainOnceTheBlocksComeEvenlyWithoutAStep)
+// The air: every frame that was not shed, unchanged and in order, and in
+// the place of each shed stretch one splice that steps no more than the
+// tone does and a fade adds; the pacer counts what the air did without.
+void ExpectAirSplicedAcrossEachShed(const Outcome& out, const Programme& programme)
 {
-    // 20 ms blocks; at 2 s the device's thread stalls for 120 ms and then
-    // hands over what it missed at once; steady again until 16 s.
-    const int64_t stallAt = 2000 * kMs;
-    const int64_t stall = 120 * kMs;
-    const int64_t end = 16000 * kMs;
-    std::vector<Block> blocks;
-    for (int64_t at = 0; at < end; at += 20 * kMs)
-        blocks.push_back({at >= stallAt && at < stallAt + stall ? stallAt + stall : at, kRate / 50});
-    const Outcome out = Drive(blocks, kRate / 50, end);
-    ASSERT_TRUE(out.settled);
-
-    // Before the stall the backlog is at most a block and a piece; the
-    // stall leaves a cushion of about its length.
-    EXPECT_LE(out.MaxBacklogMs(200 * kMs, stallAt), 40.0);
-    EXPECT_GE(out.MaxBacklogMs(stallAt + stall + 100 * kMs, stallAt + 2000 * kMs), 100.0);
-    // Within two windows of the stall the surplus has gone: back to the
-    // frames kept and a block, and it stays there without running dry.
-    const int64_t recovered = stallAt + stall + 2 * InputPacer::kShedWindowMs * kMs;
-    EXPECT_LE(out.MaxBacklogMs(recovered, end), InputPacer::kShedKeepMs + 20.0 + 1.0);
-    EXPECT_LT(out.lastDryNs, stallAt + stall + 100 * kMs);
-    EXPECT_GT(out.lastShedNs, stallAt);
-    EXPECT_LT(out.lastShedNs, recovered);
-    ASSERT_GT(out.shed, 60 * kRate / 1000);
-    EXPECT_EQ(int64_t(out.number.size()) + out.waiting + out.shed, out.pushed);
-
-    // The frames before the cut, the crossfade, the frames after it: the
-    // numbers on the right rise by one except across the cut, which spreads
-    // them over the crossfade, and the tone never steps.
     const int fade = kRate * InputPacer::kFadeMs / 1000;
-    size_t cut = 0;
-    while (cut + 1 < out.number.size() && out.number[cut + 1] == out.number[cut] + 1)
-        ++cut;
-    ++cut; // the first frame after the cut
-    ASSERT_LT(cut + size_t(fade), out.number.size());
-    for (size_t k = 0; k < cut; ++k)
-        ASSERT_EQ(out.number[k], int32_t(k));
-    const int64_t resumed = int64_t(cut) + out.shed + fade; // the first frame whole again
-    for (size_t k = cut + size_t(fade); k < out.number.size(); ++k)
-        ASSERT_EQ(out.number[k], int32_t(resumed + int64_t(k - cut - size_t(fade)))) << "frame " << k;
-    int64_t largestNumberStep = 0;
-    double largestToneStep = 0;
-    for (size_t k = cut - 1; k < cut + size_t(fade) + 1; ++k) {
-        largestNumberStep = std::max<int64_t>(largestNumberStep, int64_t(out.number[k + 1]) - out.number[k]);
-        largestToneStep = std::max(largestToneStep, std::abs(double(out.tone[k + 1]) - out.tone[k]));
+    int64_t expected = 0; // the number of the next whole frame on air
+    size_t stretch = 0;
+    int64_t airless = 0;
+    for (size_t k = 0; k < out.air.size();) {
+        if (!out.spliced[k]) {
+            ASSERT_EQ(out.air[k].number, int32_t(expected)) << "air frame " << k;
+            ASSERT_EQ(out.air[k].sound, programme(expected)) << "air frame " << k;
+            ++expected;
+            ++k;
+            continue;
+        }
+        // A splice: in the place of the next shed stretch, fade frames long.
+        ASSERT_LT(stretch, out.shedStretches.size()) << "a splice without a shed, air frame " << k;
+        const auto [first, frames] = out.shedStretches[stretch++];
+        ASSERT_EQ(first, expected) << "air frame " << k;
+        ASSERT_GT(frames, fade);
+        ASSERT_LE(k + size_t(fade), out.air.size());
+        for (int i = 0; i < fade; ++i)
+            ASSERT_TRUE(out.spliced[k + size_t(i)]) << "air frame " << k + size_t(i);
+        expected += frames;
+        airless += frames - fade;
+        // From the frame before the splice to the frame after it.
+        if (k > 0 && k + size_t(fade) < out.air.size()) {
+            double largestStep = 0;
+            for (size_t j = k - 1; j < k + size_t(fade); ++j)
+                largestStep = std::max(largestStep, std::abs(double(out.air[j + 1].sound) - out.air[j].sound));
+            EXPECT_LE(largestStep, kAmplitude * (kToneStep + 2.0 / fade) + 2) << "the splice at air frame " << k;
+        }
+        k += size_t(fade);
     }
-    // Without the crossfade the numbers would jump by the whole cut.
-    EXPECT_LE(largestNumberStep, out.shed / fade + 2);
-    EXPECT_GE(largestNumberStep, out.shed / (fade + 1));
-    // Two tones of the same pitch mixed: no steeper than the tone itself
-    // and what the fade adds.
-    EXPECT_LE(largestToneStep, kAmplitude * (kToneStep + 2.0 / fade) + 2);
+    EXPECT_EQ(stretch, out.shedStretches.size());
+    EXPECT_EQ(airless, out.shed);
+}
+
+TEST(InputPacerSurplus, AStallsBurstGoesFromTheAirInTheQuietOrOverTheAllowanceAndTheRecordingKeepsEveryFrame)
+{
+    // 20 ms blocks; at 2 s the device's thread stalls and then hands over
+    // what it missed at once; steady again until the end.
+    const int64_t stallAt = 2000 * kMs;
+    const int64_t end = 16000 * kMs;
+    const int64_t window = int64_t(InputPacer::kShedWindowMs) * kMs;
+    const double keepMs = InputPacer::kShedKeepMs;
+    const double blockMs = 20;
+    const double pieceMs = 20; // the sink's wish
+    // Where the surplus goes from the air.
+    enum class Goes { Nowhere, InTheQuiet, OverTheAllowance };
+    // A stall of S leaves a surplus of about 2 S: the frames it held up, and
+    // as long again of a cushion against the next stall.
+    const struct {
+        const char* name;
+        int64_t stallNs;
+        Programme programme;
+        Goes goes;
+        double airDelayMs; // what the air keeps of the stall at most, after the shedding
+    } cases[] = {
+        // The surplus stays on air: no pause to shed it in, and it is within
+        // the allowance.
+        {"tone burst within the allowance", 60 * kMs, {}, Goes::Nowhere, 2 * 60 + blockMs + pieceMs + 1},
+        // Gaps shorter than a pause and the margin after it (a plosive's
+        // closure) are left alone.
+        {"tone burst with 70 ms gaps", 60 * kMs, {-1, -1, kRate * 3 / 10, kRate * 70 / 1000}, Goes::Nowhere,
+         2 * 60 + blockMs + pieceMs + 1},
+        // A pause from the stall to 10 s: the surplus goes in it, also what
+        // is over the allowance.
+        {"silence burst", 120 * kMs, {kRate * 19 / 10, kRate * 10}, Goes::InTheQuiet, keepMs + blockMs + pieceMs + 1},
+        // No pause: what is over the allowance goes at once, spliced.
+        {"tone burst over the allowance", 200 * kMs, {}, Goes::OverTheAllowance,
+         keepMs + InputPacer::kAirAllowanceMs + blockMs + pieceMs + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Block> blocks;
+        for (int64_t at = 0; at < end; at += 20 * kMs)
+            blocks.push_back({at >= stallAt && at < stallAt + c.stallNs ? stallAt + c.stallNs : at, kRate / 50});
+        const Outcome out = Drive(blocks, kRate / 50, end, c.programme);
+        ASSERT_TRUE(out.settled);
+        ExpectRecordingWhole(out, c.programme);
+        ExpectAirSplicedAcrossEachShed(out, c.programme);
+
+        // The stall leaves a cushion of about its length; within two windows
+        // of it what the air keeps of it is down to its bound, and it stays
+        // there without running dry.
+        EXPECT_GE(out.MaxBacklogMs(stallAt + c.stallNs + 100 * kMs, stallAt + 2000 * kMs),
+                  double(c.stallNs) / kMs - 20);
+        const int64_t settled = stallAt + c.stallNs + 2 * window;
+        EXPECT_LE(out.MaxBacklogMs(settled, end), c.airDelayMs);
+        EXPECT_LT(out.lastDryNs, stallAt + c.stallNs + 100 * kMs);
+
+        const int64_t allowance = int64_t(InputPacer::kAirAllowanceMs) * kRate / 1000;
+        if (c.goes == Goes::InTheQuiet) {
+            // More than the allowance went, all of it silence: every frame
+            // of the tone reached the air, and each stretch left the pause's
+            // end.
+            EXPECT_GT(out.shed, allowance);
+            EXPECT_EQ(out.cut, 0);
+            const int64_t margin = kRate * InputPacer::kQuietMarginMs / 1000;
+            for (const auto& [first, frames] : out.shedStretches)
+                for (int64_t k = first; k < first + frames + margin; ++k)
+                    ASSERT_TRUE(Quiet(out.recorded[size_t(k)])) << "shed at frame " << k;
+        } else if (c.goes == Goes::Nowhere) {
+            EXPECT_EQ(out.shed, 0);
+        } else {
+            // Only what was over the allowance went, at once and as one.
+            EXPECT_EQ(out.cut, out.shed);
+            EXPECT_GT(out.shed, 2 * c.stallNs / kMs * kRate / 1000 - allowance - kRate / 10);
+            EXPECT_EQ(out.shedStretches.size(), 1u);
+            EXPECT_GT(out.lastShedNs, stallAt);
+            EXPECT_LT(out.lastShedNs, settled);
+        }
+    }
 }
 
 TEST(InputPacerSurplus, EvenBlocksLoseNothing)
@@ -294,7 +401,8 @@ TEST(InputPacerSurplus, EvenBlocksLoseNothing)
         const Outcome out = Drive(c.blocks, c.wish, end);
         ASSERT_TRUE(out.settled);
         EXPECT_EQ(out.shed, 0);
-        ExpectEveryFrameInOrder(out);
+        ExpectRecordingWhole(out, {});
+        ExpectAirSplicedAcrossEachShed(out, {});
         // Nothing gathers beyond a piece and a block.
         const int piece = c.wish > 0 ? c.wish : kRate * InputPacer::kPassMs / 1000;
         EXPECT_LE(out.MaxBacklogMs(0, end), double(piece + c.blocks.back().frames) * 1000 / kRate + 1);
@@ -322,7 +430,8 @@ TEST(InputPacerSurplus, ADeviceOfBurstsKeepsItsCushionAndNeverRunsDryOnceSettled
         const Outcome out = Drive(c.blocks, kRate / 50, end);
         ASSERT_TRUE(out.settled);
         EXPECT_EQ(out.shed, 0);
-        ExpectEveryFrameInOrder(out);
+        ExpectRecordingWhole(out, {});
+        ExpectAirSplicedAcrossEachShed(out, {});
         EXPECT_LE(out.lastDryNs, c.settledNs);
     }
 }

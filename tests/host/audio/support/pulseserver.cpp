@@ -107,9 +107,23 @@ PulseServer::PulseServer(const std::string& extraConfig)
     if (!WriteFile(dir_ + "/server.pa", config) || !WriteFile(dir_ + "/asound.conf", kAlsaConfig))
         return;
 
+    Launch();
+}
+
+bool PulseServer::start()
+{
+    if (pid_ > 0 || dir_.empty())
+        return ok_;
+    // The socket of a server that ended without removing it.
+    unlink((dir_ + "/native").c_str());
+    return Launch();
+}
+
+bool PulseServer::Launch()
+{
     pid_ = fork();
     if (pid_ < 0)
-        return;
+        return false;
     if (pid_ == 0) {
         const int log = open((dir_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int null = open("/dev/null", O_RDONLY);
@@ -135,15 +149,16 @@ PulseServer::PulseServer(const std::string& extraConfig)
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            return;
+            return false;
         }
         if (SocketAnswers(dir_ + "/native")) {
             ok_ = true;
             KeepMainThreadScheduled(pid_);
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return false;
 }
 
 PulseServer::~PulseServer()
@@ -154,6 +169,17 @@ PulseServer::~PulseServer()
         if (std::system(cmd.c_str()) != 0)
             std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
     }
+}
+
+void PulseServer::crash()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    ok_ = false;
 }
 
 void PulseServer::stop()

@@ -38,8 +38,15 @@ public:
     // Runs pactl against this server; true on exit status 0; its output in *out.
     bool pactl(const std::string& args, std::string* out = nullptr) const;
     void stop();
+    // Ends the server at once by SIGKILL, as a crash would.
+    void crash();
+    // Starts a stopped server again with the same set-up on the same socket
+    // (its log starts afresh); waits as the constructor does.
+    bool start();
 
 private:
+    bool Launch();
+
     std::string dir_;
     pid_t pid_ = -1;
     bool ok_ = false;

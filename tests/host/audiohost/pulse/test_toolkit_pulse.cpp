@@ -1,16 +1,21 @@
 // Toolkit audio on a private PulseAudio server (one for the whole program:
 // the toolkit's sound-server connection is made once per process): the
-// device lists, a chosen device that has gone, and playback end to end, heard
-// on the speaker sink's monitor by a low-latency recorder that runs for the
-// whole program.
+// device lists, a chosen device that has gone, playback end to end, heard on
+// the speaker sink's monitor by a low-latency recorder that runs for the
+// whole program, and a recording from a microphone that stalls.
 #include "hostfixture.h"
 #include "netbench/wavio.h"
 #include "pulseserver.h"
 #include "sourcerecorder.h"
 #include "tonemeasure.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/loopbackports.h"
 
+#include "engine/base/codectable.h"
 #include "host/audio/toolkit/toolkitdevices.h"
+#include "host/recorder/recordfile.h"
 #include "host/timerthread.h"
+#include "recordreader.h"
 
 #include <QAudioOutput>
 #include <QSettings>
@@ -28,6 +33,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using hosttest::WaitFor;
@@ -472,6 +478,251 @@ TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
     EXPECT_EQ(current, (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(Fields(host).playIndex, 0);
     host.StartPlay(-2, 0);
+}
+
+// A station's rate is the rate the devices open at: the desk microphone's
+// 1 kHz tone reaches the studio (the bench's driver, an engine of its own,
+// playing what arrives into a file) at 1 kHz for stations at CD rate as at
+// 48 kHz, chosen one after the other as a reporter chooses them. A station
+// chosen while the devices run on at another rate (a relay link's return, a
+// file playing; the device chooser's OK comes too) is heard at its pitch as
+// well: the engine takes the devices' rate and converts. The next time the
+// devices open with no engine, they open at the station's rate.
+TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
+{
+    struct Case {
+        const char* name;
+        int32_t codec;
+        int32_t rate;
+        int32_t bitrate;
+        int32_t runningRate; // the devices run at this rate as the station is chosen; 0: they are stopped
+    };
+    const Case cases[] = {
+        {"MP2 at 44.1 kHz", CodecMp2, 44100, 128000, 0},
+        {"AAC at 44.1 kHz", CodecAacHe, 44100, 64000, 0},
+        {"L16 at 44.1 kHz", CodecL16, 44100, 705600, 0},
+        {"L16 at 48 kHz", CodecL16, 48000, 768000, 0},
+        {"MP2 at 44.1 kHz while the devices run at 48 kHz", CodecMp2, 44100, 128000, 48000},
+    };
+    // The studio plays for this long from its start; the tone is measured
+    // where it arrived, after the receiver has settled.
+    constexpr double kStudioSeconds = 8.0;
+    constexpr double kSettleSeconds = 0.5;
+    constexpr double kLeastToneSeconds = 1.5;
+    constexpr double kPitchToleranceHz = 3.0;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CLiveLib host;
+    ChooseDevices(host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t port = testsupport::FreeUdpPort();
+        ASSERT_NE(port, 0);
+        const std::string played =
+            dir.filePath(QStringLiteral("%1-%2.wav").arg(c.rate * 100 + c.codec).arg(c.runningRate)).toStdString();
+        const std::string log = played + ".log";
+        testsupport::ChildProcess studio;
+        ASSERT_TRUE(studio.Start({ZUVO_NETDRIVER, "--receive-only", "--listen", std::to_string(port), "--seconds",
+                                  std::to_string(kStudioSeconds), "--jitter", "300", "--out", played},
+                                 log));
+        ASSERT_TRUE(testsupport::WaitUdpPortBound(port, 30000));
+
+        char server[64];
+        std::snprintf(server, sizeof server, "127.0.0.1:%d", int(port));
+        StationProfile station = hosttest::Station(ProtocolRtp, server);
+        station.codec = uint8_t(c.codec);
+        station.channels = 1;
+        station.bitrate = c.bitrate;
+        if (c.runningRate != 0) {
+            station.sampleRate = c.runningRate;
+            host.NewProfile(&station);
+            ASSERT_EQ(host.StartAudio(), 0);
+            ASSERT_EQ(Fields(host).inputFormat.sampleRate(), c.runningRate);
+        }
+        station.sampleRate = c.rate;
+        host.NewProfile(&station);
+        if (c.runningRate != 0)
+            ChooseDevices(host);
+        ASSERT_EQ(host.Connect(true), QString());
+        ASSERT_EQ(host.SetMicOn(true), QString());
+        // The toolkit's audio runs on the event loop: it runs until the
+        // studio has played its time out.
+        const bool ended = WaitFor([&] {
+            siginfo_t info{};
+            return waitid(P_PID, id_t(studio.Pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+        }, 60000);
+        host.SetMicOn(false);
+        host.Connect(false);
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(studio.Finish(10));
+
+        netbench::WavAudio audio;
+        ASSERT_TRUE(netbench::ReadWav(played, &audio));
+        ASSERT_GT(audio.channels, 0);
+        std::vector<int32_t> left;
+        for (size_t i = 0; i < audio.samples.size(); i += size_t(audio.channels))
+            left.push_back(audio.samples[i]);
+        size_t first = 0;
+        while (first < left.size() && testaudio::NearZero(left[first]))
+            ++first;
+        const size_t skip = first + size_t(kSettleSeconds * audio.rate);
+        ASSERT_GT(left.size(), skip + size_t(kLeastToneSeconds * audio.rate)) << "the tone came late or not at all";
+        const Tone heard = testaudio::MeasureTone(left, audio.rate, skip);
+        EXPECT_NEAR(heard.hz, testaudio::kDeskMicHz, kPitchToleranceHz);
+        EXPECT_GT(heard.rmsDb, -40.0);
+
+        // With the link ended the devices are stopped: the next engine made
+        // sets them up at the station's rate.
+        ASSERT_FALSE(Fields(host).audioRunning.load());
+        host.StartEngine(0);
+        EXPECT_EQ(Fields(host).inputFormat.sampleRate(), c.rate);
+        EXPECT_EQ(Fields(host).settings.inputRate, c.rate);
+        EXPECT_EQ(Fields(host).settings.outputRate, c.rate);
+        host.StopEngine();
+    }
+}
+
+// The frames the engine got, by what they were for (AudioInUse; the pacer's
+// thread writes, the test reads).
+std::atomic<int64_t> framesByUse[3];
+
+int32_t* CountUses(LiveLib** cell, int32_t* block, int32_t frames, int32_t use)
+{
+    if (use >= 0 && use < 3)
+        framesByUse[use].fetch_add(frames);
+    return LiveLibAudioIn(cell, block, frames, use);
+}
+
+const EngineAudioCalls kCountUses{CountUses, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame};
+
+// The recording's sample at `frame` (24 bits in the upper bits of 32).
+int32_t Recorded(const rectest::Recording& r, size_t frame)
+{
+    const size_t at = frame * size_t(r.channels) * 3;
+    return int32_t(uint32_t(r.audio[at]) << 8 | uint32_t(r.audio[at + 1]) << 16 | uint32_t(r.audio[at + 2]) << 24);
+}
+
+// The microphone's thread stalls (under load), then its server hands over
+// what it held back at once: the air sheds what the stall put it behind,
+// while the recording holds every frame the microphone gave. The pipe
+// microphone's writer holds its tone back for 200 ms and then writes it at
+// once.
+TEST_F(ToolkitAudio, AStalledMicrophoneIsRecordedWholeWhileTheAirShedsTheDelay)
+{
+    QTemporaryDir dir;
+    CLiveLib host;
+    StationProfile station = hosttest::Station(ProtocolRtp);
+    host.NewProfile(&station);
+    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
+                    FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
+    ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    Fields(host).transmitting.store(true); // the microphone is on
+    // The live panel's record timer: its ticks run the flush on its thread.
+    TimerThread recordTimer;
+    QObject::connect(&recordTimer, &TimerThread::timeout, &host, &CLiveLib::myrecordTimer, Qt::DirectConnection);
+    QObject::connect(&host, &CLiveLib::StartStopTimer, &recordTimer,
+                     [&](int what, int ms) { what == 0 ? recordTimer.start(ms) : recordTimer.stop(); },
+                     Qt::DirectConnection);
+    ASSERT_EQ(host.OpenRecorder(dir.path(), QStringLiteral("stall"), -1, QStringLiteral("%b_%n")), 0);
+    ASSERT_EQ(host.StartStopRecord(true), RecordOk);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    for (auto& count : framesByUse)
+        count.store(0);
+    Fields(host).engineAudio.store(&kCountUses);
+
+    // Silence until the recording runs, then the tone, in real time 10 ms at
+    // a time, but for one stall 1.5 s into it; the tone goes on until the
+    // air has shed something, and a second of silence follows it.
+    constexpr int kChunk = kRate / 100;
+    constexpr int kStallChunks = 20;
+    std::atomic<bool> toneNow{false}, airShed{false}, done{false}, stop{false};
+    std::atomic<int64_t> toneFrames{0};
+    std::thread writer([&] {
+        const int fd = open(PipeFile().c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::vector<int16_t> chunk(kChunk);
+        int64_t toneChunks = 0;
+        auto writeChunk = [&](bool tone) {
+            for (int i = 0; i < kChunk; ++i) {
+                const double phase = 2 * M_PI * kToneHz * double(toneChunks * kChunk + i) / kRate;
+                chunk[size_t(i)] = tone ? int16_t(std::lround(16384 * std::sin(phase))) : 0;
+            }
+            if (tone)
+                toneFrames.store(++toneChunks * kChunk);
+            return write(fd, chunk.data(), chunk.size() * 2) == ssize_t(chunk.size() * 2);
+        };
+        auto next = std::chrono::steady_clock::now();
+        int silenceAfter = -1; // chunks of silence written after the tone
+        bool ok = true;
+        while (ok && !stop.load() && silenceAfter < 100) {
+            next += std::chrono::milliseconds(10);
+            if (!toneNow.load() || silenceAfter >= 0) {
+                ok = writeChunk(false);
+                silenceAfter += silenceAfter >= 0 ? 1 : 0;
+            } else if (toneChunks == 150) {
+                // The stall: nothing for 200 ms, then those 200 ms at once.
+                next += std::chrono::milliseconds(10 * (kStallChunks - 1));
+                std::this_thread::sleep_until(next);
+                for (int i = 0; ok && i < kStallChunks; ++i)
+                    ok = writeChunk(true);
+            } else {
+                ok = writeChunk(true);
+                if (toneChunks > 450 && airShed.load())
+                    silenceAfter = 0;
+            }
+            std::this_thread::sleep_until(next);
+        }
+        done.store(true);
+        close(fd);
+    });
+    ASSERT_EQ(host.StartAudio(), 0);
+    const int rate = Fields(host).recorder->SampleRate();
+    EXPECT_TRUE(WaitFor([&] { return Fields(host).recordedFrames.load() >= rate / 4; }, 30000));
+    toneNow.store(true);
+    EXPECT_TRUE(WaitFor([&] {
+        airShed.store(host.InputFramesShed() > 0);
+        return done.load() && Fields(host).inputPacer->Waiting() == 0;
+    }, 120000)) << "tone frames " << toneFrames.load() << ", shed " << host.InputFramesShed();
+    const int64_t shed = host.InputFramesShed();
+    const QString name = Fields(host).recorder->FileName();
+    EXPECT_EQ(host.StartStopRecord(false), RecordOk) << Fields(host).recordProblem.toStdString();
+    host.StopAudio();
+    Fields(host).engineAudio.store(nullptr);
+    stop.store(true);
+    writer.join();
+
+    // The air went on without some of the stall's frames, all of which the
+    // engine took for the recording alone.
+    EXPECT_GT(shed, 0);
+    EXPECT_GE(framesByUse[AudioInRecordOnly].load(), shed);
+
+    // The tone lasts as long in the recording as the microphone gave it.
+    const rectest::Recording r = rectest::ReadRecording(name);
+    ASSERT_TRUE(r.ok);
+    const size_t frames = r.audio.size() / size_t(3 * r.channels);
+    constexpr int32_t kHeard = 1 << 24; // -42 dBFS; the tone is at -6
+    size_t first = 0;
+    while (first < frames && std::abs(int64_t(Recorded(r, first))) < kHeard)
+        ++first;
+    size_t last = frames;
+    while (last > first && std::abs(int64_t(Recorded(r, last - 1))) < kHeard)
+        --last;
+    ASSERT_LT(first, last) << "no tone recorded";
+    EXPECT_NEAR(double(last - first), double(toneFrames.load()), kRate / 1000.0)
+        << "recorded " << double(last - first) / kRate << " s of a " << double(toneFrames.load()) / kRate << " s tone";
+    // And it is whole: a zero crossing every half period, never 5 ms without one.
+    size_t crossings = 0, quiet = 0, longestQuiet = 0;
+    for (size_t i = first + 1; i < last; ++i) {
+        if ((Recorded(r, i - 1) < 0) != (Recorded(r, i) < 0)) {
+            ++crossings;
+            quiet = 0;
+        } else {
+            longestQuiet = std::max(longestQuiet, ++quiet);
+        }
+    }
+    EXPECT_NEAR(double(crossings), double(last - first) * 2 * kToneHz / kRate, 4.0);
+    EXPECT_LT(longestQuiet, size_t(kRate) / 200);
 }
 
 } // namespace

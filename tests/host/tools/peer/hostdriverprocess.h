@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <signal.h>
 
 namespace hosttest {
 
@@ -57,11 +58,21 @@ public:
         }
     }
     bool Started() { return process_.waitForStarted(10000); }
+    // Its process id (0 when it does not run).
+    qint64 Pid() const { return process_.processId(); }
     // Gone without a word, as a crashed or unplugged codec.
     void Kill()
     {
         process_.kill();
         process_.waitForFinished(10000);
+    }
+    // Stands still (SIGSTOP) or goes on (SIGCONT), as a codec whose machine
+    // hangs and comes back.
+    void Pause(bool paused)
+    {
+        const pid_t pid = pid_t(process_.processId());
+        if (pid > 0) // never 0: that would stop the test's own process group
+            kill(pid, paused ? SIGSTOP : SIGCONT);
     }
     void Send(const char* command) { process_.write(command), process_.write("\n"); }
     // Waits until a line after the last matched one (without its time stamp)

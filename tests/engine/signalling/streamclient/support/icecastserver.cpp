@@ -185,6 +185,25 @@ bool IcecastServer::Start(std::string* reason)
     return false;
 }
 
+bool IcecastServer::StartAgain(std::string* reason)
+{
+    Stop();
+    if (port_ == 0) {
+        *reason = "the server was never started";
+        return false;
+    }
+    switch (Launch(geteuid() == 0, reason)) {
+    case Launched::Ready:
+        return true;
+    case Launched::PortTaken:
+        *reason = "port " + std::to_string(port_) + " was taken while the server was down";
+        return false;
+    case Launched::Failed:
+        break;
+    }
+    return false;
+}
+
 IcecastServer::Launched IcecastServer::Launch(bool root, std::string* reason)
 {
     std::string logs = dir_.File("log");

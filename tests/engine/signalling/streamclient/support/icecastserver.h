@@ -29,6 +29,9 @@ public:
     // when it is missing or does not come up.
     bool Start(std::string* reason);
     void Stop();                // SIGTERM, then SIGKILL after 3 s
+    // A stopped server started again on the port it had, as a server whose
+    // machine came back; false (with a reason) when it does not come up.
+    bool StartAgain(std::string* reason);
     void Pause(bool paused);    // SIGSTOP / SIGCONT: a server that stops reading
     int32_t Port() const { return port_; } // listeners and HTTP sources; SHOUTcast sources use Port() + 1
     std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }

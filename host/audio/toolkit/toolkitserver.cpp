@@ -1,0 +1,72 @@
+#include "host/audio/toolkit/toolkitserver.h"
+
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+namespace toolkitserver {
+
+namespace {
+
+// The toolkit's PulseAudio engine: its class and the slot that connects it.
+const char kEngineClass[] = "QPulseAudioEngine";
+const char kConnectSlot[] = "prepare";
+const char kConnectSignature[] = "prepare()";
+
+// Set by the event hook on the GUI thread, read there.
+QPointer<QObject>& Engine()
+{
+    static QPointer<QObject> engine;
+    return engine;
+}
+
+// Sees every event the toolkit delivers: the engine gets a queued call only
+// when its connection fails. Never takes an event for itself.
+bool LookOut(void** data)
+{
+    auto* receiver = static_cast<QObject*>(data[0]);
+    const auto* event = static_cast<const QEvent*>(data[1]);
+    if (event->type() != QEvent::MetaCall || !receiver || !Engine().isNull())
+        return false;
+    if (qstrcmp(receiver->metaObject()->className(), kEngineClass) == 0)
+        Engine() = receiver;
+    return false;
+}
+
+} // namespace
+
+void WatchEngine()
+{
+    static const bool registered = QInternal::registerCallback(QInternal::EventNotifyCallback, LookOut);
+    Q_UNUSED(registered);
+}
+
+bool StreamsOpen(const QAudioDeviceInfo& output)
+{
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(2);
+    format.setSampleSize(16);
+    format.setSampleType(QAudioFormat::SignedInt);
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadOnly);
+    QAudioOutput probe(output.isNull() ? QAudioDeviceInfo::defaultOutputDevice() : output, format);
+    probe.start(&nothing);
+    const bool opened = probe.error() != QAudio::OpenError && probe.error() != QAudio::FatalError;
+    probe.stop();
+    return opened;
+}
+
+bool ReconnectEngine()
+{
+    QObject* engine = Engine().data();
+    if (!engine || engine->metaObject()->indexOfSlot(kConnectSignature) < 0)
+        return false;
+    return QMetaObject::invokeMethod(engine, kConnectSlot, Qt::DirectConnection);
+}
+
+} // namespace toolkitserver

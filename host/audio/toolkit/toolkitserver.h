@@ -1,0 +1,35 @@
+// The toolkit's connection to the sound server, and getting it back.
+//
+// Qt Multimedia talks to PulseAudio through one engine per process. When the
+// server goes, the engine stops every stream with a fatal error and tries to
+// connect again once, three seconds later; a server that is not back by
+// then leaves the engine without a connection for good, and every stream
+// made afterwards fails to open, also when the server has long been back.
+// Nothing public starts the engine again. It is found here by the call Qt
+// queues to it when its connection fails (seen through the toolkit's event
+// hook) and asked to connect again through its own slot, once the server
+// answers and the engine's own attempt has had its time.
+//
+// Threads: GUI thread (the engine and the streams live there).
+#pragma once
+#include <QAudioDeviceInfo>
+
+namespace toolkitserver {
+
+// How long the engine's own attempt to connect again may take to come after
+// its connection failed, with some time to spare.
+constexpr int kEngineRetryMs = 3500;
+
+// Starts looking out for the engine's failure; once per process is enough,
+// more calls are harmless. Before the first stream, so that a failure is seen.
+void WatchEngine();
+
+// Whether a toolkit stream on `output` opens now, i.e. the engine is
+// connected; the stream is closed again at once.
+bool StreamsOpen(const QAudioDeviceInfo& output);
+
+// Asks an engine that was seen failing to connect again; false when none was
+// (another toolkit backend, or no failure since the start).
+bool ReconnectEngine();
+
+} // namespace toolkitserver
