@@ -460,7 +460,7 @@ TEST_F(FtpUpload, ThePutReportsProgressAtMostTenTimesASecond)
 {
     QByteArray bytes(32 * 1024 * 1024 + 12345, Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 131 + i / 4099) & 0xff);
+        bytes[i] = char((quint32(i) * 131u + quint32(i) / 4099u) & 0xffu);
     const QString path = Folder(QStringLiteral("put.bin"));
     {
         QFile file(path);
