@@ -282,6 +282,12 @@ void CLiveLib::StartEngine(int mode)
         return;
     }
 
+    // The station was chosen while the devices ran on at another rate: now
+    // that they are stopped they open at its own.
+    if (deviceRatePending && !audioRunning.load()) {
+        TakeStationDeviceRates();
+        SetupAudioFormat();
+    }
     {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         FillSettingsForNewEngine();
@@ -376,9 +382,7 @@ void CLiveLib::NewProfile(StationProfile* profile)
         SetAccount(defaultUser, defaultPassword, defaultDisplayName);
     }
     settings.profile = &stationProfile;
-    const int32_t deviceRate = stationProfile.sampleRate < kLowestDeviceRate ? kDeviceRate : stationProfile.sampleRate;
-    settings.inputRate = deviceRate;
-    settings.outputRate = deviceRate;
+    TakeStationDeviceRates();
     // Read as signed bytes: 255 ("none") becomes -1.
     settings.codec = int8_t(stationProfile.codec);
     settings.channels = int8_t(stationProfile.channels);
@@ -390,6 +394,18 @@ void CLiveLib::NewProfile(StationProfile* profile)
     SetupAudioFormat();
     if (engine)
         StartEngine(EngineStartMake);
+}
+
+void CLiveLib::TakeStationDeviceRates()
+{
+    const int32_t deviceRate = stationProfile.sampleRate < kLowestDeviceRate ? kDeviceRate : stationProfile.sampleRate;
+    if (audioRunning.load()) {
+        deviceRatePending = settings.inputRate != deviceRate || settings.outputRate != deviceRate;
+        return;
+    }
+    deviceRatePending = false;
+    settings.inputRate = deviceRate;
+    settings.outputRate = deviceRate;
 }
 
 // --- Options ----------------------------------------------------------------

@@ -559,6 +559,10 @@ private:
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
+    // A station was chosen while the devices ran at a rate other than its
+    // own: the next engine made while they are stopped sets them up at the
+    // station's rate first. GUI thread.
+    bool deviceRatePending = false;
 
     // --- Audio devices (livehost_audio.cpp) -----------------------------------
     ZuvoAudioDevice inputDevice;
@@ -598,6 +602,11 @@ private:
     // The slots' widths, rates and channels from the two device formats; a
     // one-channel input without a mono choice takes the left channel.
     void TakeDeviceFormats();
+    // The devices' rates for the current station (48 kHz below CD rate).
+    // Devices that run keep theirs: the engine is told the rate they run at
+    // and converts to the station's, which they take when they next open
+    // with no engine (deviceRatePending).
+    void TakeStationDeviceRates();
     // The engine's link calls, or the test's (engineLink).
     const EngineLinkCalls& Link() const;
     // Connect's steps by link kind (links/connect.cpp).

@@ -813,9 +813,7 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     monoInput = MonoInput;
     monoOutput.store(MonoOutput);
     wlatency = wlatencyMs;
-    const int rate = stationProfile.sampleRate >= 44100 ? stationProfile.sampleRate : kDefaultDeviceRate;
-    settings.inputRate = rate;
-    settings.outputRate = rate;
+    TakeStationDeviceRates();
     SetupAudioFormat();
     Q_EMIT SendToRemote(-2);
 }

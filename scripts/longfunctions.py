@@ -14,6 +14,7 @@ the function that holds them.
 """
 import argparse
 import re
+import signal
 import subprocess
 import sys
 
@@ -121,4 +122,5 @@ def main():
 
 
 if __name__ == '__main__':
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when piped into head
     sys.exit(main())

@@ -41,12 +41,7 @@ constexpr int32_t kAfterReceiverBitrate = 64000;
 constexpr int32_t kAfterReceiverRate = 48000;
 constexpr int32_t kRelayBitrate = 48000;
 constexpr int32_t kRelayRate = 48000;
-// Samples per coded frame: MP2 1152; the older AAC kinds 1024; HE-AAC and
-// its SBR kinds 2048 (the core runs at half the rate).
-constexpr int kMp2FrameSamples = 1152;
-constexpr int kAacFrameSamples = 1024;
-constexpr int kSbrFrameSamples = 2048;
-// Codecs without frames: the packet rate assumed for them.
+// Codecs without a frames choice: the packet rate assumed for them.
 constexpr int kUnframedPacketsPerSecond = 10;
 // Packet overhead: 384 bits per packet, shared by the frames of a packet.
 constexpr int kPacketOverheadBits = 384;
@@ -449,14 +444,11 @@ void addstation::FillFramesCombo()
     }
     bool ok = false;
     const int64_t net = LeadingNumber(ui->Bitrate->currentText(), &ok);
-    int framesPerSecond = kUnframedPacketsPerSecond;
-    bool framed = true;
-    switch (profile_.codec) {
-    case CodecMp2: framesPerSecond = profile_.sampleRate / kMp2FrameSamples; break;
-    case CodecAacLdOld: case CodecAacOld: framesPerSecond = profile_.sampleRate / kAacFrameSamples; break;
-    case CodecAacHe: case CodecAacHeV2: case CodecHqSbr: framesPerSecond = profile_.sampleRate / kSbrFrameSamples; break;
-    default: framed = false; break;
-    }
+    // The codec's row says whether it offers frames per packet, and the
+    // frames they count in.
+    const CodecTableRow* row = GetCodecInfo(profile_.codec, 0);
+    const bool framed = row && (row->flags & CodecFlagFramesMenu);
+    const int framesPerSecond = framed ? profile_.sampleRate / row->frameSamples : kUnframedPacketsPerSecond;
     Show({ui->frames, ui->label_frames}, framed);
     const uint8_t kept = profile_.frames;
     {

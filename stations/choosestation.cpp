@@ -382,6 +382,18 @@ void choosestation::StationNotSaved(const QByteArray& name, const QString& fileN
     RunMessageBox(&box);
 }
 
+void choosestation::SayPhonebookFull(const QByteArray& name, const Phonebook& book)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Station not added"),
+                    tr("The station \"%1\" is not added: the phonebook \"%2\" is full.\nA phonebook lists at most "
+                       "%3 stations.")
+                        .arg(QString::fromUtf8(name), book.displayName, QString::number(kMaxPhonebookStations)),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
+}
+
 int choosestation::ReplaceAndWrite(int pb, int index, const StationProfile& profile)
 {
     Phonebook* book = PhonebookAt(pb);
@@ -419,8 +431,10 @@ bool choosestation::AddStation(int pbnr, StationProfile np, int index)
         FillStationList(true);
         return true;
     }
-    if (book->count() >= kMaxPhonebookStations)
+    if (book->count() >= kMaxPhonebookStations) {
+        SayPhonebookFull(name, *book);
         return false;
+    }
     const int error = AppendStationRow(pbnr, np);
     if (error != 0) {
         StationNotSaved(name, book->fileName, error);

@@ -198,6 +198,9 @@ private:
     int ReplaceAndWrite(int pb, int index, const StationProfile& profile);
     // Tells the user a station's file did not take it, and why.
     void StationNotSaved(const QByteArray& name, const QString& fileName, int error);
+    // Tells the user a new station was not added to a phonebook that lists
+    // as many stations as it can.
+    void SayPhonebookFull(const QByteArray& name, const Phonebook& book);
     bool IsLocked(int pb, int index) const;
     void ApplySortSettings();
 

@@ -331,6 +331,17 @@ void choosestation::RemovePhonebook(int index)
         return;
     }
     const QString fileName = phonebooks_[size_t(index)]->fileName;
+    if (fileName == phonebooks_[kLinkPhonebook]->fileName) {
+        // A group of the link file: the group goes, and the file is written
+        // again with the link phonebook and its other groups.
+        phonebooks_.erase(phonebooks_.begin() + index);
+        if (index == currentPhonebook)
+            SelectFirstLocal();
+        else if (index < currentPhonebook)
+            --currentPhonebook;
+        SavePhonebook(kLinkPhonebook);
+        return;
+    }
     if (IsPlainFileName(fileName))
         QFile::remove(FilePath(fileName));
     for (int pb = PhonebookCount() - 1; pb > kLinkPhonebook; --pb) {
@@ -363,13 +374,20 @@ int choosestation::WritePhonebook(int index)
     if (WritePhonebookHeader(row) != 0)
         return EINVAL;
     QByteArray text(row);
-    for (const StationProfile& profile : book->stations) {
-        row[0] = '\0';
-        const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row);
-        if (length > 0)
-            text.append(row, length);
+    // A file whose rows carry groups made a phonebook per group: the file
+    // holds the stations of all of them, in table order, so that the next
+    // load makes the same phonebooks.
+    for (const auto& part : phonebooks_) {
+        if (part->fileName != book->fileName)
+            continue;
+        for (const StationProfile& profile : part->stations) {
+            row[0] = '\0';
+            const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row);
+            if (length > 0)
+                text.append(row, length);
+        }
+        text += part->heldBackRows;
     }
-    text += book->heldBackRows;
     const QByteArray path = QFile::encodeName(FilePath(book->fileName));
     return SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0 ? 0 : errno;
 }

@@ -157,8 +157,10 @@ bool choosestation::AddStationFromURI(QString uri)
         return true;
     const QByteArray nameBytes(profile.name, int(strnlen(profile.name, kStationTextSize)));
     const int existing = links->Find(nameBytes);
-    if (existing < 0 && links->count() >= kMaxPhonebookStations)
-        return true;
+    if (existing < 0 && links->count() >= kMaxPhonebookStations) {
+        SayPhonebookFull(nameBytes, *links);
+        return false;
+    }
     if (!liveActive_) {
         // A station its file did not take is not offered: it would be gone
         // at the next start (the box said why).

@@ -1,13 +1,17 @@
-// The codec table: one row per codec number, with the channel counts and
-// sample rates a codec offers, the names it is written and shown under, and
-// what the send path, the receive path and the SDP need to know of it on the
-// wire (frame size, payload types, rates, the rtpmap and fmtp lines); the
-// bitrate lists offered for a codec, and the link kinds of protocol menus.
-// The table is constant: any thread may read it.
+// The codec table: one row per codec number, and a codec is its row. The row
+// holds the channel counts and sample rates a codec offers, the names it is
+// written and shown under, what the send path, the receive path and the SDP
+// need to know of it on the wire (frame size, payload types, rates, the
+// rtpmap and fmtp lines, the payload header bits), its bitrate list, and the
+// coder it is made and read by: its family with the variant that sets it
+// apart there (engine/base/codecvariant.h). Also the link kinds of protocol
+// menus. The table is constant: any thread may read it.
 //
-// A codec is added as one row here, its encoder in the send path's encoder
-// table (engine/rtp/senderencoder.h) and its decoder in the receive path's
-// (engine/rtp/receiverdecoder.h).
+// Each family's coder is found through the row, never by codec number: the
+// RTP paths keep one per family (engine/rtp/coders.h, a file per family), the
+// renderer one per family it writes into files (engine/files/renderencoder.h),
+// the SDP one fmtp writer per fmtp kind (engine/signalling/sdpbuilder.cpp). A
+// codec of a family these know is added as one row here.
 #pragma once
 #include <cstdint>
 
@@ -59,7 +63,44 @@ enum CodecFlag : uint32_t {
     // The codec an incoming SDP payload of its encoding name is received as
     // (several rows may share a name; one of them receives it).
     CodecFlagReceivesName = 1u << 4,
+    // The station editor offers frames per packet, counting the packets'
+    // overhead in this row's frames (frameSamples).
+    CodecFlagFramesMenu = 1u << 5,
+    // The renderer writes it into a file: linear PCM as in a WAV file, MPEG
+    // Layer II frames, AAC in ADTS.
+    CodecFlagFileWriter = 1u << 6,
 };
+
+// The coder a codec is made and read by. Each path that codes audio keeps
+// one per family; a family's codecs differ only in what their rows say
+// (sample bits, the variant).
+enum CodecFamily : int32_t {
+    CodecFamilyNone = 0, // no coder here: the codec sends nothing and is not decoded
+    CodecFamilyMp2,      // MPEG Layer II (twolame, libmad)
+    CodecFamilyAac,      // the AAC profiles (fdk-aac); variant: AacProfile
+    CodecFamilyOpus,     // Opus (libopus); variant: OpusApplication
+    CodecFamilyL16,      // linear PCM, 16-bit big-endian samples
+    CodecFamilyL24,      // linear PCM, 24-bit big-endian samples
+    CodecFamilyG711,     // variant: G711Law
+    CodecFamilyG722,
+    CodecFamilyDide,     // DIDE and DIDE-24, by the row's sample bits
+    CodecFamilyDideS,    // DIDE-s, its decimated mono member
+};
+constexpr int kCodecFamilyCount = 10;
+
+// The codec code of another maker's RTP header extension (the compatibility
+// blocks, engine/rtp/rtpheader.h), for the codecs it knows.
+enum CompatibilityCode : int32_t {
+    kNoCompatibilityCode = -1, // a codec it does not know: block B keeps block A's
+    CompatCodeAac = 0,
+    CompatCodeMp2 = 2,
+    CompatCodeAacLdOld = 11,
+    CompatCodeOther = 12,
+};
+
+// The bitrates offered for a channel count and sample rate, in bit/s, written
+// into list (room for 16 entries) and ended by 0.
+using CodecBitrateList = void (*)(int32_t channels, int32_t sampleRate, int32_t* list);
 
 // The a=fmtp line of a codec's SDP audio description, and the lines that go
 // with it (written by the SDP builder, one writer per kind).
@@ -118,6 +159,20 @@ struct CodecTableRow {
     int32_t sdpClock;
     int32_t sdpChannels;
     int32_t sdpFmtp;           // SdpFmtpKind
+
+    // The coder: its family (CodecFamily) and what sets the codec apart in
+    // it (codecvariant.h: the AAC profile, the Opus application, the G.711
+    // law; 0 for the other families).
+    int32_t family;
+    int32_t variant;
+    // The bitrates offered (GetBitrateList); null: the single entry -1.
+    CodecBitrateList bitrates;
+    // Payload type 22's format byte: the bits that name the codec (bit 6
+    // DIDE-24, bit 7 L24; DIDE-s sets 2 in the low bits, where the others
+    // write their channels - 1).
+    uint8_t formatBits;
+    // The code of the compatibility blocks (CompatibilityCode).
+    int32_t compatibilityCode;
 };
 
 // The protocol of the row that ends the protocol menu.
@@ -132,9 +187,10 @@ struct ProtocolMenuRow {
 // is the only table; any other context also gives null.
 const CodecTableRow* GetCodecInfo(int32_t codec, int32_t context);
 
-// The bitrates in bit/s offered for a codec, channel count and sample rate,
-// ended by 0. The list lives in a buffer of the calling thread that its next
-// call overwrites. Codecs without a list give the single entry -1.
+// The bitrates in bit/s offered for a codec, channel count and sample rate
+// (its row's list), ended by 0. The list lives in a buffer of the calling
+// thread that its next call overwrites. Codecs without a list give the
+// single entry -1.
 int32_t* GetBitrateList(int32_t codec, int32_t channels, int32_t sampleRate);
 
 // The protocol menu: link kinds in menu order, ended by a row with code
@@ -147,6 +203,9 @@ bool CodecOffersRate(int32_t codec, int32_t sampleRate);
 
 // Whether a codec's row has a flag (false for a number outside the table).
 bool CodecHasFlag(int32_t codec, uint32_t flag);
+
+// A codec's family (CodecFamilyNone for a number outside the table).
+int32_t CodecFamilyOf(int32_t codec);
 
 // Whether a packet time in ms is one a packet-time codec can make a frame of
 // (false for every other codec: a packet time cannot change its frame).

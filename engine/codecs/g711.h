@@ -2,14 +2,10 @@
 // reference routines): per-sample companding, and the 48 kHz encoder of the
 // send path that decimates the engine signal by 6 to 8 kHz itself.
 #pragma once
+#include "engine/base/codecvariant.h" // G711Law
 #include "engine/codecs/g7xxdecimator.h"
 
 #include <cstdint>
-
-enum G711Law : int32_t {
-    G711ALaw = 0,
-    G711MuLaw = 1,
-};
 
 uint8_t G711ALawEncodeSample(int16_t linear);
 uint8_t G711MuLawEncodeSample(int16_t linear);

@@ -206,6 +206,229 @@ void BuildParts(ChunkFile* cf)
     cf->partCount = count;
 }
 
+// What the walk over a file's chunks keeps from one chunk to the next.
+struct ChunkWalk {
+    FILE* f;
+    int64_t fileLength;
+    bool riffHeader = false;
+    bool overran = false;   // a chunk claimed more than the file holds
+    bool fmtFound = false;
+    bool dataFound = false;
+    uint16_t subFormat = 0; // of an extensible format
+};
+
+// One chunk: where its ID starts, where its body starts, its size as the
+// file says it and as far as the file holds it.
+struct Chunk {
+    int64_t position;
+    int64_t body;
+    uint32_t size;
+    int64_t bounded;
+};
+
+// The chunk readers take what the record keeps of their chunk; each gives
+// false when the file could not be read.
+
+// The first "fmt " chunk long enough for the basic fields; its extension
+// only for the extensible format.
+bool ReadFormatChunk(ChunkFile* cf, ChunkWalk* walk, const Chunk& chunk)
+{
+    if (chunk.size < kFmtMinBytes || chunk.bounded < kFmtMinBytes) {
+        TraceLog(1, "fmt chunk of %u bytes ignored", chunk.size);
+        return true;
+    }
+    if (walk->fmtFound)
+        return true;
+    uint8_t head[kFmtExtensibleBytes];
+    size_t want = size_t(std::min<int64_t>(chunk.bounded, kFmtExtensibleBytes));
+    if (!ReadAt(walk->f, chunk.body, head, want))
+        return false;
+    walk->fmtFound = true;
+    cf->formatTag = ReadLe16(head);
+    cf->channels = ReadLe16(head + 2);
+    cf->sampleRate = int32_t(std::min<uint32_t>(ReadLe32(head + 4), INT32_MAX));
+    cf->bitsPerSample = ReadLe16(head + 14);
+    if (cf->formatTag == kFormatExtensible && want >= size_t(kFmtExtensibleBytes))
+        walk->subFormat = ReadLe16(head + 24);
+    return true;
+}
+
+// The first "data" chunk: where the audio lies.
+bool ReadDataChunk(ChunkFile* cf, ChunkWalk* walk, const Chunk& chunk)
+{
+    if (!walk->dataFound) {
+        walk->dataFound = true;
+        cf->dataOffset = chunk.body;
+        cf->dataBytes = chunk.size;
+    }
+    return true;
+}
+
+// The cue points, as many as the chunk holds (and the record takes).
+bool ReadCueChunk(ChunkFile* cf, ChunkWalk* walk, const Chunk& chunk)
+{
+    TraceLog(3, "found cue chunk at:%lld", static_cast<long long>(chunk.position));
+    // A later "cue " chunk replaces an earlier one: fresh ones are appended.
+    delete[] cf->cues;
+    cf->cues = nullptr;
+    cf->cueCount = 0;
+    cf->cueChunkOffset = chunk.position;
+    if (chunk.size < 5 || chunk.bounded <= 4)
+        return true;
+    int count = int(std::min<int64_t>((chunk.bounded - 4) / kCuePointBytes, kChunkFileMaxCuePoints));
+    std::vector<uint8_t> bytes(size_t(count) * kCuePointBytes);
+    if (count > 0 && !ReadAt(walk->f, chunk.body + 4, bytes.data(), bytes.size()))
+        return false;
+    if (count > 0) {
+        cf->cues = new CuePoint[size_t(count)];
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = bytes.data() + i * kCuePointBytes;
+            cf->cues[i].id = ReadLe32(p);
+            cf->cues[i].position = ReadLe32(p + 4);
+            cf->cues[i].chunkStart = ReadLe32(p + 12);
+            cf->cues[i].blockStart = ReadLe32(p + 16);
+            cf->cues[i].sampleOffset = ReadLe32(p + 20);
+        }
+        cf->cueCount = count;
+    }
+    return true;
+}
+
+// The playlist segments, as many as the chunk holds (and the record takes).
+bool ReadPlaylistChunk(ChunkFile* cf, ChunkWalk* walk, const Chunk& chunk)
+{
+    TraceLog(3, "found playlist chunk at:%lld", static_cast<long long>(chunk.position));
+    delete[] cf->segments;
+    cf->segments = nullptr;
+    cf->segmentCount = 0;
+    cf->plstChunkOffset = chunk.position;
+    if (chunk.size < 5 || chunk.bounded <= 4)
+        return true;
+    int count = int(std::min<int64_t>((chunk.bounded - 4) / kSegmentBytes, kChunkFileMaxCuePoints));
+    std::vector<uint8_t> bytes(size_t(count) * kSegmentBytes);
+    if (count > 0 && !ReadAt(walk->f, chunk.body + 4, bytes.data(), bytes.size()))
+        return false;
+    if (count > 0) {
+        cf->segments = new PlaylistSegment[size_t(count)];
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = bytes.data() + i * kSegmentBytes;
+            cf->segments[i].cueId = ReadLe32(p);
+            cf->segments[i].length = int32_t(ReadLe32(p + 4));
+            cf->segments[i].loops = ReadLe32(p + 8);
+        }
+        cf->segmentCount = count;
+    }
+    return true;
+}
+
+// The first "levl" chunk: its peak values behind the header fields.
+bool ReadLevelChunk(ChunkFile* cf, ChunkWalk* walk, const Chunk& chunk)
+{
+    if (cf->hasLevels)
+        return true;
+    TraceLog(3, "found level chunk");
+    cf->hasLevels = true;
+    if (chunk.bounded <= kLevelFieldBytes)
+        return true;
+    int64_t bytes = std::min<int64_t>(chunk.bounded - kLevelFieldBytes, INT32_MAX);
+    cf->peaks = new uint8_t[size_t(bytes)];
+    const bool readFailed = !ReadAt(walk->f, chunk.body + kLevelFieldBytes, cf->peaks, size_t(bytes));
+    cf->peakBytes = readFailed ? 0 : int32_t(bytes);
+    return !readFailed;
+}
+
+// One row per chunk the reader keeps something of; every other chunk is passed over.
+struct ChunkReader {
+    const char* id;
+    bool (*read)(ChunkFile* cf, ChunkWalk* walk, const Chunk& chunk);
+};
+
+const ChunkReader kChunkReaders[] = {
+    {"fmt ", ReadFormatChunk}, {"data", ReadDataChunk},  {"cue ", ReadCueChunk},
+    {"plst", ReadPlaylistChunk}, {"levl", ReadLevelChunk},
+};
+
+// Walks the chunks from the RIFF header on, each by its reader, up to the
+// end of the file or the first chunk that does not fit; gives where the walk
+// stopped. A failed read of the file sets the read error and stops it.
+int64_t WalkChunks(ChunkFile* cf, ChunkWalk* walk)
+{
+    FILE* f = walk->f;
+    const int64_t fileLength = walk->fileLength;
+    int64_t position = 0;
+    uint8_t head[4];
+    while (position + 4 <= fileLength) {
+        if (!ReadAt(f, position, head, 4)) {
+            cf->error = ChunkFileReadError;
+            break;
+        }
+        if (position == 0 && IdIs(head, "RIFF")) {
+            if (position + 8 > fileLength || !ReadAt(f, 4, head, 4))
+                break;
+            cf->riffSize = ReadLe32(head);
+            walk->riffHeader = true;
+            position = 8;
+            continue;
+        }
+        if (position == 8 && walk->riffHeader && IdIs(head, "WAVE")) {
+            position = 12;
+            continue;
+        }
+        if (position + 8 > fileLength)
+            break;
+        uint8_t id[4];
+        std::memcpy(id, head, 4);
+        if (!ReadAt(f, position + 4, head, 4)) {
+            cf->error = ChunkFileReadError;
+            break;
+        }
+        Chunk chunk;
+        chunk.position = position;
+        chunk.size = ReadLe32(head);
+        chunk.body = position + 8;
+        chunk.bounded = std::min<int64_t>(chunk.size, fileLength - chunk.body);
+        walk->overran = walk->overran || chunk.bounded < int64_t(chunk.size);
+        bool readFailed = false;
+        for (const ChunkReader& reader : kChunkReaders)
+            if (IdIs(id, reader.id))
+                readFailed = !reader.read(cf, walk, chunk);
+        if (readFailed) {
+            cf->error = ChunkFileReadError;
+            break;
+        }
+
+        int64_t next = chunk.body + chunk.bounded;
+        // Other software pads an odd-sized chunk with a zero byte; this
+        // program does not. A zero where the next ID should start is a pad.
+        if ((chunk.size & 1) && chunk.bounded == int64_t(chunk.size) && next < fileLength) {
+            uint8_t pad;
+            if (ReadAt(f, next, &pad, 1) && pad == 0)
+                ++next;
+        }
+        position = next;
+    }
+    return position;
+}
+
+// The first fault of the format the walk found (ChunkFileOk: none).
+int32_t FormatFault(const ChunkFile* cf, const ChunkWalk& walk)
+{
+    if (!walk.fmtFound || cf->sampleRate < kMinRate || cf->sampleRate > kMaxRate)
+        return ChunkFileBadRate;
+    if (cf->bitsPerSample < 8 || cf->bitsPerSample > 32 || !IsLinearFormat(cf, walk.subFormat))
+        return ChunkFileBadSampleSize;
+    if (cf->channels < 1 || cf->channels > kChunkFileMaxChannels)
+        return ChunkFileBadChannels;
+    if (cf->dataBytes == 0)
+        return ChunkFileEmptyData;
+    if (cf->dataBytes > walk.fileLength - cf->dataOffset) {
+        TraceLog(1, "Can not load file.datachunk size=%lld,according to filesize:%lld",
+                 static_cast<long long>(cf->dataBytes), static_cast<long long>(walk.fileLength));
+        return ChunkFileDataBeyondEnd;
+    }
+    return ChunkFileOk;
+}
+
 } // namespace
 
 ChunkFile* ChunkFileCreate(const char* path)
@@ -262,156 +485,15 @@ int32_t ChunkFileParse(ChunkFile* cf, const char* path)
         return cf->error;
     }
     cf->error = ChunkFileOk;
-
-    bool fmtFound = false, dataFound = false, riffHeader = false, overran = false;
-    uint16_t subFormat = 0;
-    int64_t position = 0;
-    uint8_t head[kFmtExtensibleBytes];
-    while (position + 4 <= fileLength) {
-        if (!ReadAt(f, position, head, 4)) {
-            cf->error = ChunkFileReadError;
-            break;
-        }
-        if (position == 0 && IdIs(head, "RIFF")) {
-            if (position + 8 > fileLength || !ReadAt(f, 4, head, 4))
-                break;
-            cf->riffSize = ReadLe32(head);
-            riffHeader = true;
-            position = 8;
-            continue;
-        }
-        if (position == 8 && riffHeader && IdIs(head, "WAVE")) {
-            position = 12;
-            continue;
-        }
-        if (position + 8 > fileLength)
-            break;
-        uint8_t id[4];
-        std::memcpy(id, head, 4);
-        if (!ReadAt(f, position + 4, head, 4)) {
-            cf->error = ChunkFileReadError;
-            break;
-        }
-        const uint32_t size = ReadLe32(head);
-        const int64_t body = position + 8;
-        const int64_t bounded = std::min<int64_t>(size, fileLength - body);
-        overran = overran || bounded < int64_t(size);
-        bool readFailed = false;
-
-        if (IdIs(id, "fmt ")) {
-            if (size < kFmtMinBytes || bounded < kFmtMinBytes) {
-                TraceLog(1, "fmt chunk of %u bytes ignored", size);
-            } else if (!fmtFound) {
-                size_t want = size_t(std::min<int64_t>(bounded, kFmtExtensibleBytes));
-                readFailed = !ReadAt(f, body, head, want);
-                if (!readFailed) {
-                    fmtFound = true;
-                    cf->formatTag = ReadLe16(head);
-                    cf->channels = ReadLe16(head + 2);
-                    cf->sampleRate = int32_t(std::min<uint32_t>(ReadLe32(head + 4), INT32_MAX));
-                    cf->bitsPerSample = ReadLe16(head + 14);
-                    if (cf->formatTag == kFormatExtensible && want >= size_t(kFmtExtensibleBytes))
-                        subFormat = ReadLe16(head + 24);
-                }
-            }
-        } else if (IdIs(id, "data")) {
-            if (!dataFound) {
-                dataFound = true;
-                cf->dataOffset = body;
-                cf->dataBytes = size;
-            }
-        } else if (IdIs(id, "cue ")) {
-            TraceLog(3, "found cue chunk at:%lld", static_cast<long long>(position));
-            // A later "cue " chunk replaces an earlier one: fresh ones are appended.
-            delete[] cf->cues;
-            cf->cues = nullptr;
-            cf->cueCount = 0;
-            cf->cueChunkOffset = position;
-            if (size >= 5 && bounded > 4) {
-                int count = int(std::min<int64_t>((bounded - 4) / kCuePointBytes, kChunkFileMaxCuePoints));
-                std::vector<uint8_t> bytes(size_t(count) * kCuePointBytes);
-                readFailed = count > 0 && !ReadAt(f, body + 4, bytes.data(), bytes.size());
-                if (!readFailed && count > 0) {
-                    cf->cues = new CuePoint[size_t(count)];
-                    for (int i = 0; i < count; ++i) {
-                        const uint8_t* p = bytes.data() + i * kCuePointBytes;
-                        cf->cues[i].id = ReadLe32(p);
-                        cf->cues[i].position = ReadLe32(p + 4);
-                        cf->cues[i].chunkStart = ReadLe32(p + 12);
-                        cf->cues[i].blockStart = ReadLe32(p + 16);
-                        cf->cues[i].sampleOffset = ReadLe32(p + 20);
-                    }
-                    cf->cueCount = count;
-                }
-            }
-        } else if (IdIs(id, "plst")) {
-            TraceLog(3, "found playlist chunk at:%lld", static_cast<long long>(position));
-            delete[] cf->segments;
-            cf->segments = nullptr;
-            cf->segmentCount = 0;
-            cf->plstChunkOffset = position;
-            if (size >= 5 && bounded > 4) {
-                int count = int(std::min<int64_t>((bounded - 4) / kSegmentBytes, kChunkFileMaxCuePoints));
-                std::vector<uint8_t> bytes(size_t(count) * kSegmentBytes);
-                readFailed = count > 0 && !ReadAt(f, body + 4, bytes.data(), bytes.size());
-                if (!readFailed && count > 0) {
-                    cf->segments = new PlaylistSegment[size_t(count)];
-                    for (int i = 0; i < count; ++i) {
-                        const uint8_t* p = bytes.data() + i * kSegmentBytes;
-                        cf->segments[i].cueId = ReadLe32(p);
-                        cf->segments[i].length = int32_t(ReadLe32(p + 4));
-                        cf->segments[i].loops = ReadLe32(p + 8);
-                    }
-                    cf->segmentCount = count;
-                }
-            }
-        } else if (IdIs(id, "levl")) {
-            if (!cf->hasLevels) {
-                TraceLog(3, "found level chunk");
-                cf->hasLevels = true;
-                if (bounded > kLevelFieldBytes) {
-                    int64_t bytes = std::min<int64_t>(bounded - kLevelFieldBytes, INT32_MAX);
-                    cf->peaks = new uint8_t[size_t(bytes)];
-                    readFailed = !ReadAt(f, body + kLevelFieldBytes, cf->peaks, size_t(bytes));
-                    cf->peakBytes = readFailed ? 0 : int32_t(bytes);
-                }
-            }
-        }
-        if (readFailed) {
-            cf->error = ChunkFileReadError;
-            break;
-        }
-
-        int64_t next = body + bounded;
-        // Other software pads an odd-sized chunk with a zero byte; this
-        // program does not. A zero where the next ID should start is a pad.
-        if ((size & 1) && bounded == int64_t(size) && next < fileLength) {
-            uint8_t pad;
-            if (ReadAt(f, next, &pad, 1) && pad == 0)
-                ++next;
-        }
-        position = next;
-    }
+    ChunkWalk walk{f, fileLength};
+    const int64_t end = WalkChunks(cf, &walk);
     fclose(f);
-    cf->appendable = position == fileLength && riffHeader && !overran;
+    cf->appendable = end == fileLength && walk.riffHeader && !walk.overran;
 
     if (cf->error != ChunkFileOk)
         return cf->error;
     BuildParts(cf);
-
-    if (!fmtFound || cf->sampleRate < kMinRate || cf->sampleRate > kMaxRate)
-        cf->error = ChunkFileBadRate;
-    else if (cf->bitsPerSample < 8 || cf->bitsPerSample > 32 || !IsLinearFormat(cf, subFormat))
-        cf->error = ChunkFileBadSampleSize;
-    else if (cf->channels < 1 || cf->channels > kChunkFileMaxChannels)
-        cf->error = ChunkFileBadChannels;
-    else if (cf->dataBytes == 0)
-        cf->error = ChunkFileEmptyData;
-    else if (cf->dataBytes > fileLength - cf->dataOffset) {
-        TraceLog(1, "Can not load file.datachunk size=%lld,according to filesize:%lld",
-                 static_cast<long long>(cf->dataBytes), static_cast<long long>(fileLength));
-        cf->error = ChunkFileDataBeyondEnd;
-    }
+    cf->error = FormatFault(cf, walk);
     if (cf->error != ChunkFileOk) {
         delete[] cf->parts;
         cf->parts = nullptr;
@@ -419,7 +501,7 @@ int32_t ChunkFileParse(ChunkFile* cf, const char* path)
         return cf->error;
     }
 
-    cf->isFloat = (cf->formatTag == kFormatExtensible ? subFormat : cf->formatTag) == kFormatFloat;
+    cf->isFloat = (cf->formatTag == kFormatExtensible ? walk.subFormat : cf->formatTag) == kFormatFloat;
     cf->containerBytes = (cf->bitsPerSample + 7) / 8;
     cf->blockAlign = cf->containerBytes * cf->channels;
     cf->totalFrames = ClampToInt32(cf->dataBytes / cf->blockAlign);

@@ -2,6 +2,7 @@
 
 #include "engine/base/byteorder.h"
 #include "engine/base/codectable.h"
+#include "engine/base/codecvariant.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/aacencoder.h"
 #include "engine/codecs/adapters/audioframes.h"
@@ -14,45 +15,116 @@
 
 namespace {
 
-int32_t AacProfileOf(int32_t codec)
+// ---------------------------------------------------------------- the file encoders
+
+// Linear PCM: the samples as they are, 16 or 24 bits by the codec's row.
+bool OpenPcm(RenderEncoder* e, const CodecTableRow* row, int32_t)
 {
-    switch (codec) {
-    case CodecAacHe: return AacProfileHe;
-    case CodecAacHeV2: return AacProfileHeV2;
-    case CodecAacLc: return AacProfileLc;
-    default: return -1;
-    }
+    e->bytesPerSample = row->sampleBits / 8;
+    return true;
 }
+
+int32_t Mp2Rate(int32_t wantedRate)
+{
+    return Mp2RateOfIndex(Mp2SamplingIndex(wantedRate));
+}
+
+bool OpenMp2(RenderEncoder* e, const CodecTableRow*, int32_t bitrate)
+{
+    e->mp2 = Mp2EncoderOpen(e->sampleRate, bitrate, e->channels);
+    if (!e->mp2)
+        return false;
+    e->sampleRate = Mp2EncoderSampleRate(e->mp2);
+    e->frameSize = kMpegFrameSamples;
+    e->planeLeft = new int16_t[kMpegFrameSamples];
+    e->planeRight = new int16_t[kMpegFrameSamples];
+    TraceLog(2, "mp2 Encode init,bitrate=%d,sf=%d", Mp2EncoderBitrate(e->mp2), e->sampleRate);
+    return true;
+}
+
+// The channels the row's AAC profile codes (HE-AAC v2: two).
+int32_t AacChannels(const CodecTableRow* row, int32_t channels)
+{
+    return AacProfileChannels(row->variant, channels);
+}
+
+bool OpenAac(RenderEncoder* e, const CodecTableRow* row, int32_t bitrate)
+{
+    if (AacEncoderOpen(&e->aac, e->sampleRate, row->variant, e->channels, bitrate, 0, false) != 0) {
+        e->aac = nullptr;
+        return false;
+    }
+    e->frameSize = AacEncoderFrameLength(e->aac);
+    if (e->frameSize <= 0) {
+        RenderEncoderClose(e);
+        return false;
+    }
+    e->interleaved = new int16_t[size_t(e->frameSize) * size_t(e->channels)];
+    return true;
+}
+
+// What the renderer writes of each codec family it can put in a file.
+struct FileEncoder {
+    int32_t family;            // CodecFamily
+    // A bound on the bytes one coded sample takes in the file: linear PCM
+    // its own; Layer II and AAC stay well below 16 bits a sample.
+    int32_t bytesPerSample;
+    // The rate it runs at for a wanted one, and the channels for wanted
+    // ones (one or two); null: those wanted.
+    int32_t (*rate)(int32_t wantedRate);
+    int32_t (*channels)(const CodecTableRow* row, int32_t channels);
+    // Opens it on an encoder record holding the rate and channels.
+    bool (*open)(RenderEncoder* e, const CodecTableRow* row, int32_t bitrate);
+};
+
+const FileEncoder kFileEncoders[] = {
+    {CodecFamilyL16, 2, nullptr, nullptr, OpenPcm},
+    {CodecFamilyL24, 3, nullptr, nullptr, OpenPcm},
+    {CodecFamilyMp2, 2, Mp2Rate, nullptr, OpenMp2},
+    {CodecFamilyAac, 2, nullptr, AacChannels, OpenAac},
+};
+
+// The file encoder of a codec whose row the renderer writes, or null.
+const FileEncoder* FileEncoderOf(int32_t codec)
+{
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    if (!row || !(row->flags & CodecFlagFileWriter))
+        return nullptr;
+    for (const FileEncoder& encoder : kFileEncoders)
+        if (encoder.family == row->family)
+            return &encoder;
+    return nullptr;
+}
+
+// The blocks of 32-bit samples, one word a sample.
+constexpr int32_t kRawBytesPerSample = 4;
 
 } // namespace
 
 bool RenderCodecSupported(int32_t codec)
 {
-    return codec == kRenderNoEncoding || codec == CodecL16 || codec == CodecL24 || codec == CodecMp2 ||
-           AacProfileOf(codec) >= 0;
+    return codec == kRenderNoEncoding || FileEncoderOf(codec) != nullptr;
 }
 
 int32_t RenderCodecRate(int32_t codec, int32_t wantedRate)
 {
-    if (codec == CodecMp2)
-        return Mp2RateOfIndex(Mp2SamplingIndex(wantedRate));
-    return wantedRate;
+    const FileEncoder* encoder = FileEncoderOf(codec);
+    return encoder && encoder->rate ? encoder->rate(wantedRate) : wantedRate;
 }
 
 int32_t RenderCodecChannels(int32_t codec, int32_t wantedChannels)
 {
-    if (codec == CodecAacHeV2)
-        return 2;
-    return std::clamp(wantedChannels, 1, 2);
+    const int32_t channels = std::clamp(wantedChannels, 1, 2);
+    const FileEncoder* encoder = FileEncoderOf(codec);
+    return encoder && encoder->channels ? encoder->channels(GetCodecInfo(codec, 0), channels) : channels;
 }
 
 int32_t RenderCodecMaxBytesPerFrame(int32_t codec, int32_t channels)
 {
-    switch (codec) {
-    case CodecL24: return 3 * channels;
-    case kRenderNoEncoding: return 4 * channels;
-    default: return 2 * channels;  // L16; Layer II and AAC stay well below 16 bits a sample
-    }
+    if (codec == kRenderNoEncoding)
+        return kRawBytesPerSample * channels;
+    const FileEncoder* encoder = FileEncoderOf(codec);
+    return (encoder ? encoder->bytesPerSample : 2) * channels;
 }
 
 bool RenderEncoderOpen(RenderEncoder* e, int32_t codec, int32_t sampleRate, int32_t channels, int32_t bitrate)
@@ -63,35 +135,10 @@ bool RenderEncoderOpen(RenderEncoder* e, int32_t codec, int32_t sampleRate, int3
     e->sampleRate = sampleRate;
     e->frameSize = 1;
     e->bytesPerSample = 0;
-    if (codec == CodecL16 || codec == CodecL24) {
-        e->bytesPerSample = codec == CodecL16 ? 2 : 3;
-        return true;
-    }
     if (codec == kRenderNoEncoding)
         return true;
-    if (codec == CodecMp2) {
-        e->mp2 = Mp2EncoderOpen(sampleRate, bitrate, channels);
-        if (!e->mp2)
-            return false;
-        e->sampleRate = Mp2EncoderSampleRate(e->mp2);
-        e->frameSize = kMpegFrameSamples;
-        e->planeLeft = new int16_t[kMpegFrameSamples];
-        e->planeRight = new int16_t[kMpegFrameSamples];
-        TraceLog(2, "mp2 Encode init,bitrate=%d,sf=%d", Mp2EncoderBitrate(e->mp2), e->sampleRate);
-        return true;
-    }
-    int32_t profile = AacProfileOf(codec);
-    if (profile < 0 || AacEncoderOpen(&e->aac, sampleRate, profile, channels, bitrate, 0, false) != 0) {
-        e->aac = nullptr;
-        return false;
-    }
-    e->frameSize = AacEncoderFrameLength(e->aac);
-    if (e->frameSize <= 0) {
-        RenderEncoderClose(e);
-        return false;
-    }
-    e->interleaved = new int16_t[size_t(e->frameSize) * size_t(channels)];
-    return true;
+    const FileEncoder* encoder = FileEncoderOf(codec);
+    return encoder && encoder->open(e, GetCodecInfo(codec, 0), bitrate);
 }
 
 void RenderEncoderClose(RenderEncoder* e)

@@ -1,7 +1,8 @@
 // The renderer's encoder: turns 32-bit frames (at the output rate, with the
 // output's channels) into the bytes of an output file. Linear PCM (16 or 24
 // bit little-endian, as in a WAV file), MPEG Layer II frames and AAC ADTS
-// frames. Each renderer owns one.
+// frames: one file encoder per codec family, for the codecs whose rows say
+// the renderer writes them (CodecFlagFileWriter). Each renderer owns one.
 #pragma once
 #include "engine/codecs/adapters/aacencoder.h"
 #include "engine/codecs/adapters/dither.h"

@@ -86,6 +86,82 @@ const char* TakeAttributeLines(DiscoveryProfile& profile, const char* from, cons
     return last;
 }
 
+// The static payload types a profile may name, each with the one format it stands for.
+struct StaticFormat {
+    int32_t payload;
+    int32_t codec;
+    int32_t sampleRate;
+    int64_t bitrate;
+    int32_t channels;
+};
+
+const StaticFormat kStaticFormats[] = {
+    {8, CodecG711A, kEngineRate, 64000, 1},
+    {9, CodecG722, kEngineRate, 64000, 1},
+    {10, CodecL16, 44100, 1411200, 2},
+    {11, CodecL16, 44100, 705600, 1},
+};
+
+// The payload type of MPEG audio: rate, bitrate and mode from its format parameters.
+constexpr int32_t kMpegAudioPayload = 14;
+
+// Takes the format the profile's payload type names into the profile: a
+// static type by the table above, MPEG audio with its format parameters, a
+// dynamic type by its encoding "<name>/<rate>[/<channels>]" (cut apart here)
+// and its parameters. *bitrate gets the bitrate (-1: none a station can
+// carry). False for a format no station carries.
+bool TakeFormat(DiscoveryProfile* profile, int32_t payload, char* encoding, const char* parameters,
+                const char* parametersEnd, int64_t* bitrate)
+{
+    int32_t number = 0;
+    for (const StaticFormat& format : kStaticFormats) {
+        if (format.payload == payload) {
+            profile->codec = format.codec;
+            profile->sampleRate = format.sampleRate;
+            *bitrate = format.bitrate;
+            profile->channels = format.channels;
+            return true;
+        }
+    }
+    if (payload == kMpegAudioPayload) {
+        profile->codec = CodecMp2;
+        profile->sampleRate = NumberAfter(parameters, parametersEnd, "samplerate=", number) ? number : 48000;
+        *bitrate = NumberAfter(parameters, parametersEnd, "bitrate=", number) ? number : 64000;
+        profile->channels = FindText(parameters, parametersEnd, "mode=stereo") ? 2 : 1;
+        return true;
+    }
+    if (payload < kFirstDynamicPayload)
+        return false;
+    char* rateText = strchr(encoding, '/');
+    if (rateText)
+        *rateText++ = 0;
+    char* channelText = rateText ? strchr(rateText, '/') : nullptr;
+    if (channelText)
+        *channelText++ = 0;
+    const int32_t rate = rateText ? LeadingNumber(rateText) : 0;
+    if (EqualNoCase(encoding, "opus")) {
+        profile->codec = CodecOpusAudio;
+        profile->sampleRate = rate;
+        *bitrate = NumberAfter(parameters, parametersEnd, "maxaveragebitrate=", number) ? number : 0;
+        profile->channels = FindText(parameters, parametersEnd, "sprop-stereo=1") ? 2 : 1;
+        profile->opusCbr = FindText(parameters, parametersEnd, "cbr=1") ? 1 : 0;
+        return true;
+    }
+    if (EqualNoCase(encoding, "L24")) {
+        profile->codec = CodecL24;
+        profile->sampleRate = rate;
+        // Without a channel count an L24 stream has one channel.
+        profile->channels = channelText ? LeadingNumber(channelText) : 1;
+        // The channel count comes from the document: only a usable one
+        // enters the product, which could overflow otherwise.
+        *bitrate = profile->channels >= 1 && profile->channels <= kMostChannels
+                       ? int64_t(rate) * profile->channels * 24
+                       : -1;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int32_t ParseProfileSdp(DiscoveryProfile* profile, const char* sdp, int32_t length)
@@ -115,73 +191,9 @@ int32_t ParseProfileSdp(DiscoveryProfile* profile, const char* sdp, int32_t leng
     const char* parameters;
     const char* parametersEnd;
     FormatParameters(encodingEnd, end, payload, parameters, parametersEnd);
-    int32_t number = 0;
-
     int64_t bitrate = 0;
-    switch (payload) {
-    case 8:
-        profile->codec = CodecG711A;
-        profile->sampleRate = kEngineRate;
-        bitrate = 64000;
-        profile->channels = 1;
-        break;
-    case 9:
-        profile->codec = CodecG722;
-        profile->sampleRate = kEngineRate;
-        bitrate = 64000;
-        profile->channels = 1;
-        break;
-    case 10:
-        profile->codec = CodecL16;
-        profile->sampleRate = 44100;
-        bitrate = 1411200;
-        profile->channels = 2;
-        break;
-    case 11:
-        profile->codec = CodecL16;
-        profile->sampleRate = 44100;
-        bitrate = 705600;
-        profile->channels = 1;
-        break;
-    case 14:
-        profile->codec = CodecMp2;
-        profile->sampleRate = NumberAfter(parameters, parametersEnd, "samplerate=", number) ? number : 48000;
-        bitrate = NumberAfter(parameters, parametersEnd, "bitrate=", number) ? number : 64000;
-        profile->channels = FindText(parameters, parametersEnd, "mode=stereo") ? 2 : 1;
-        break;
-    default: {
-        if (payload < kFirstDynamicPayload)
-            return -1;
-        // "<name>/<rate>[/<channels>]"
-        char* rateText = strchr(encoding, '/');
-        if (rateText)
-            *rateText++ = 0;
-        char* channelText = rateText ? strchr(rateText, '/') : nullptr;
-        if (channelText)
-            *channelText++ = 0;
-        const int32_t rate = rateText ? LeadingNumber(rateText) : 0;
-        if (EqualNoCase(encoding, "opus")) {
-            profile->codec = CodecOpusAudio;
-            profile->sampleRate = rate;
-            bitrate = NumberAfter(parameters, parametersEnd, "maxaveragebitrate=", number) ? number : 0;
-            profile->channels = FindText(parameters, parametersEnd, "sprop-stereo=1") ? 2 : 1;
-            profile->opusCbr = FindText(parameters, parametersEnd, "cbr=1") ? 1 : 0;
-        } else if (EqualNoCase(encoding, "L24")) {
-            profile->codec = CodecL24;
-            profile->sampleRate = rate;
-            // Without a channel count an L24 stream has one channel.
-            profile->channels = channelText ? LeadingNumber(channelText) : 1;
-            // The channel count comes from the document: only a usable one
-            // enters the product, which could overflow otherwise.
-            bitrate = profile->channels >= 1 && profile->channels <= kMostChannels
-                          ? int64_t(rate) * profile->channels * 24
-                          : -1;
-        } else {
-            return -1;
-        }
-        break;
-    }
-    }
+    if (!TakeFormat(profile, payload, encoding, parameters, parametersEnd, &bitrate))
+        return -1;
     if (profile->sampleRate < kLowestRate || profile->sampleRate > kHighestRate || profile->channels < 1 ||
         profile->channels > kMostChannels || bitrate < 0 || bitrate > INT32_MAX) {
         TraceLog(3, "profile:%s rate %d channels %d not usable", profile->profileName, profile->sampleRate,
@@ -191,6 +203,7 @@ int32_t ParseProfileSdp(DiscoveryProfile* profile, const char* sdp, int32_t leng
     profile->bitrate = int32_t(bitrate);
 
     profile->attributeLines[0] = 0;
+    int32_t number = 0;
     profile->ptime = NumberAfter(sdp, end, "a=ptime:", number) && number > 0 ? number : 0;
     int32_t attributesUsed = 0;
     bool full = false;

@@ -1,4 +1,4 @@
-// The decoders of the receive path, behind one small interface per codec.
+// The decoders of the receive path, behind one small interface.
 //
 // The receiver detects the stream format, splits each payload into coded units
 // (one MPEG frame, one AAC access unit, one Opus packet, or the whole payload
@@ -6,7 +6,9 @@
 // decoder turns one unit into interleaved int32 engine samples (a 16-bit
 // sample in the upper 16 bits) at its own rate, never writing more than the
 // room it is given, and reports what it learns about the stream (rate,
-// channels, codec variant, bitrate) back through the format record.
+// channels, codec variant, bitrate) back through the format record. A codec's
+// decoder and its way of splitting payloads are its family's
+// (engine/rtp/coders.h).
 //
 // Each decoder's state belongs to the receiver that opened it; open and close
 // run on the receiver's consumer thread when the format is (re)detected.
@@ -48,23 +50,10 @@ struct ReceiveDecoder {
     void (*close)(void* state);
 };
 
-// The decoder of a codec, or null when this build cannot decode it.
+// The decoder of a codec (its family's), or null when this build cannot
+// decode it.
 const ReceiveDecoder* FindReceiveDecoder(int32_t codec);
 // Puts another decoder in place of a codec's own (null restores it), for
 // tests and for decoders that live outside the engine. Call it while no
 // receiver detects a format.
 void SetReceiveDecoder(int32_t codec, const ReceiveDecoder* decoder);
-
-// Linear PCM (big-endian samples).
-extern const ReceiveDecoder kL16Decoder;
-extern const ReceiveDecoder kL24Decoder;
-// The engine's own codecs (receivercodecs.cpp): G.711 (both laws by
-// format->codec), G.722, and the DIDE family (DIDE, DIDE-24, DIDE-s).
-extern const ReceiveDecoder kG711Decoder;
-extern const ReceiveDecoder kG722Decoder;
-extern const ReceiveDecoder kDideDecoder;
-// The library codecs (receiveradapters.cpp): MPEG Layer II, AAC (HE, HEv2,
-// LC, LD, ELD, ELDv2 by format->codec) and Opus.
-extern const ReceiveDecoder kMp2Decoder;
-extern const ReceiveDecoder kAacDecoder;
-extern const ReceiveDecoder kOpusDecoder;

@@ -5,6 +5,7 @@
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/audioframes.h"
 #include "engine/base/protocolcode.h"
+#include "engine/rtp/coders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,20 +16,9 @@ namespace {
 constexpr int32_t kAacRates[16] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
                                    16000, 12000, 11025, 8000,  7350,  48000, 48000, 48000};
 
-// Second header byte with the protection bit masked.
-constexpr uint8_t kAdtsMpeg4 = 0xF0;
-constexpr uint8_t kAdtsMpeg2 = 0xF8;
-constexpr uint8_t kLoasSync0 = 0x56;
-constexpr int32_t kLoasHeaderBytes = 3;
-
-bool IsAdts(const uint8_t* b, int32_t bytes)
-{
-    return bytes >= kAdtsHeaderBytes && b[0] == 0xFF && ((b[1] & 0xFE) == kAdtsMpeg4 || (b[1] & 0xFE) == kAdtsMpeg2);
-}
-
 bool IsLoas(const uint8_t* b, int32_t bytes)
 {
-    return bytes >= kLoasHeaderBytes && b[0] == kLoasSync0 && (b[1] & 0xE0) == 0xE0;
+    return LoasFrameBytes(b, bytes) > 0;
 }
 
 // The rate a codec's stream has on the wire: its own fixed rate, else the
@@ -68,7 +58,7 @@ int32_t OpusChannels(const uint8_t* packet, int32_t bytes)
 
 bool DetectFrameHeader(const uint8_t* b, int32_t bytes, ReceiveStreamFormat* format)
 {
-    if (IsAdts(b, bytes)) {
+    if (StartsAsAdts(b, bytes)) {
         TraceLog(1, "header %8X %2X %2X %2X %2X", ReadBe32(b), b[0], b[1], b[2], b[3]);
         format->aacCrc = (b[1] & 1) == 0;
         format->channels = ((b[3] >> 6) & 3) == 1 ? 1 : 2;
@@ -219,15 +209,16 @@ bool MapSipPayload(const FormatContext* context, int32_t payloadType, const uint
     if (codec >= 0) {
         const CodecTableRow* row = GetCodecInfo(codec, 0);
         format->codec = codec;
+        const bool opus = row->family == CodecFamilyOpus;
         if (row->wireChannels > 0)
             format->channels = row->wireChannels;
-        else if (codec == CodecOpusAudio)
+        else if (opus)
             format->channels = OpusChannels(payload, bytes);
         else
             format->channels = sip->channels == 2 ? 2 : 1;
         format->rate = WireRate(codec, sip->rate);
         format->sampleBits = row->sampleBits;
-        if (codec == CodecOpusAudio)
+        if (opus)
             format->bitrate = sip->bitrate > 0 ? sip->bitrate : 64000;
         else if (row->flags & CodecFlagTelephony)
             format->bitrate = 64000;
@@ -306,88 +297,9 @@ bool SplitUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32
 {
     if (bytes <= 0)
         return true;
-    switch (format->codec) {
-    case CodecMp2: {
-        if (payload[0] == 0) {
-            if (bytes < kMpegAudioHeaderBytes || ReadBe16(payload + 2) != 0)
-                return false; // a fragment of a larger frame: not reassembled
-            payload += kMpegAudioHeaderBytes;
-            bytes -= kMpegAudioHeaderBytes;
-        }
-        while (bytes > 0) {
-            Mp2Header header;
-            if (!ParseMp2Header(payload, bytes, &header) || header.frameBytes > bytes)
-                return false;
-            if (!unit(context, payload, header.frameBytes))
-                return true;
-            payload += header.frameBytes;
-            bytes -= header.frameBytes;
-        }
-        return true;
-    }
-    case CodecAacHe:
-    case CodecAacHeV2:
-    case CodecAacLc:
-    case CodecAacLd:
-    case CodecAacEld:
-    case CodecAacEldV2: {
-        if (format->sip) {
-            // RFC 3640 AU-header section: a 16-bit length in bits, then one
-            // 16-bit header per access unit (13-bit size, 3-bit index).
-            if (bytes >= 2) {
-                const int32_t count = ReadBe16(payload) / 16;
-                const int32_t section = 2 + 2 * count;
-                if (count > 0 && section <= bytes) {
-                    int32_t sum = 0;
-                    for (int32_t i = 0; i < count; ++i)
-                        sum += ReadBe16(payload + 2 + 2 * i) >> 3;
-                    if (bytes - section == sum) {
-                        const uint8_t* au = payload + section;
-                        for (int32_t i = 0; i < count; ++i) {
-                            const int32_t size = ReadBe16(payload + 2 + 2 * i) >> 3;
-                            if (!unit(context, au, size))
-                                return true;
-                            au += size;
-                        }
-                        return true;
-                    }
-                }
-            }
-            TraceLog(3, "Decoding raw without AU");
-            unit(context, payload, bytes);
-            return true;
-        }
-        if (IsAdts(payload, bytes) || IsLoas(payload, bytes)) {
-            // Several frames in one payload are decoded one after another.
-            while (bytes > 0) {
-                int32_t length = 0;
-                if (IsAdts(payload, bytes))
-                    length = ((payload[3] & 3) << 11) | (payload[4] << 3) | (payload[5] >> 5);
-                else if (IsLoas(payload, bytes))
-                    length = (((payload[1] & 0x1F) << 8) | payload[2]) + kLoasHeaderBytes;
-                if (length < kLoasHeaderBytes + 1 || length > bytes)
-                    return false;
-                if (!unit(context, payload, length))
-                    return true;
-                payload += length;
-                bytes -= length;
-            }
-            return true;
-        }
-        unit(context, payload, bytes);
-        return true;
-    }
-    case CodecOpusLowDelay:
-    case CodecOpusVoice:
-    case CodecOpusAudio:
-        // RFC 7587: the payload is exactly one Opus packet, however many
-        // frames (up to 120 ms) its table of contents declares; it is decoded
-        // whole. Packets laid back to back cannot be told apart (a frame's
-        // length is implied by the end of the payload), so none are looked for.
-        unit(context, payload, bytes);
-        return true;
-    default:
-        unit(context, payload, bytes);
-        return true;
-    }
+    const RtpCoder* coder = FindRtpCoder(format->codec);
+    if (coder && coder->split)
+        return coder->split(format, payload, bytes, unit, context);
+    unit(context, payload, bytes);
+    return true;
 }

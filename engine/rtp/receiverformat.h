@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/rtp/coders.h" // UnitCallback
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/rtpheader.h" // kMpegAudioHeaderBytes
@@ -48,10 +49,10 @@ struct Mp2Header {
 bool ParseMp2Header(const uint8_t* bytes, int32_t length, Mp2Header* header);
 
 // Splits a payload (after its payload header) into coded units for the
-// decoder of format->codec. Calls unit(context, bytes, length) per unit in
-// order until it returns false. Returns false when the payload's framing did
-// not add up (the caller counts a decode error); units before the fault are
-// still handed out.
-using UnitCallback = bool (*)(void* context, const uint8_t* unit, int32_t length);
+// decoder of format->codec, as the codec's family splits its payloads (the
+// whole payload is one unit for a family without a splitter). Calls
+// unit(context, bytes, length) per unit in order until it returns false.
+// Returns false when the payload's framing did not add up (the caller counts
+// a decode error); units before the fault are still handed out.
 bool SplitUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes, UnitCallback unit,
                 void* context);

@@ -17,12 +17,16 @@ constexpr uint16_t kCompatibilityWords = 9;
 int32_t CompatibilityCodeOfCompCodec(int32_t compCodec)
 {
     switch (compCodec) {
-    case CompCodecMp2: return 2;
-    case 1: return 11;  // no name: nothing writes it, the header keeps its code
-    case CompCodecAac: return 0;
-    default: return 12; // CompCodecOther, and anything the record should not hold
+    case CompCodecMp2: return CompatCodeMp2;
+    case 1: return CompatCodeAacLdOld; // no name: nothing writes it, the header keeps its code
+    case CompCodecAac: return CompatCodeAac;
+    default: return CompatCodeOther;   // CompCodecOther, and anything the record should not hold
     }
 }
+
+// The low bits of the format byte: the channels - 1, or the bits a codec
+// writes there instead (DIDE-s).
+constexpr uint8_t kFormatChannelBits = 0x07;
 
 } // namespace
 
@@ -74,12 +78,10 @@ int32_t RateCode(int32_t sampleRate)
 
 uint8_t FormatByte(int32_t codec, int32_t channels, int32_t sampleRate)
 {
-    uint8_t format = codec == CodecDideS ? 2 : uint8_t((channels - 1) & 1);
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    const uint8_t codecBits = row ? row->formatBits : 0;
+    uint8_t format = (codecBits & kFormatChannelBits) ? codecBits : uint8_t(codecBits | ((channels - 1) & 1));
     format |= uint8_t(RateCode(sampleRate) << 3);
-    if (codec == CodecDide24)
-        format |= 0x40;
-    if (codec == CodecL24)
-        format |= 0x80;
     return format;
 }
 
@@ -132,15 +134,16 @@ void BuildCompatibilityBlocks(const EngineSettings* settings, uint8_t blockA[kCo
     blockA[23] = 1;
 
     memcpy(blockB, blockA, kCompatibilityBlockBytes);
-    int32_t codeB = codeA;
+    // Block B names the send codec when the header knows it; its MPEG flag
+    // follows a code of MPEG audio or of the older AAC-LD, and otherwise
+    // stays as block A has it.
+    const CodecTableRow* row = GetCodecInfo(settings->codec, 0);
+    const int32_t codeB = row && row->compatibilityCode != kNoCompatibilityCode ? row->compatibilityCode : codeA;
     uint8_t mpegFlagB = blockA[22];
-    switch (settings->codec) {
-    case 0: codeB = 2; mpegFlagB = 1; break;
-    case 1: codeB = 11; mpegFlagB = 0; break;
-    case 2: codeB = 12; break;
-    case 3: case 4: case 5: codeB = 0; break;
-    default: break;
-    }
+    if (codeB == CompatCodeMp2)
+        mpegFlagB = 1;
+    else if (codeB == CompatCodeAacLdOld)
+        mpegFlagB = 0;
     WriteLe16(blockB + 6, 0);
     WriteLe16(blockB + 8, uint16_t(codeB));
     WriteLe16(blockB + 14, uint16_t(uint32_t(settings->bitrate) & 0xFFFF));

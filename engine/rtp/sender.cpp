@@ -23,7 +23,7 @@ namespace {
 
 bool IsOpus(int32_t codec)
 {
-    return codec == CodecOpusLowDelay || codec == CodecOpusVoice || codec == CodecOpusAudio;
+    return CodecFamilyOf(codec) == CodecFamilyOpus;
 }
 
 uint32_t RandomSsrc()

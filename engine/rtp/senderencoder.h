@@ -1,10 +1,12 @@
-// The encoders of the send path, behind one small interface per codec.
+// The encoders of the send path, behind one small interface.
 //
 // The sender opens the encoder of its codec when it is set up and hands it
 // one codec frame at a time: frames x channels interleaved int32 engine
 // samples (a 16-bit sample in the upper 16 bits), which the encoder may
 // overwrite. An encoder writes one frame's payload (never more than the room
-// it is given) and says how far the RTP timestamp moves for it.
+// it is given) and says how far the RTP timestamp moves for it. A codec's
+// encoder is its family's (engine/rtp/coders.h); the encoder reads what sets
+// the codec apart in the family from the codec's row.
 //
 // Each encoder's state belongs to the SenderCodecs record that opened it;
 // open and close run where the sender is set up (never on an audio path),
@@ -12,8 +14,10 @@
 // callback, by the codec row's flag).
 #pragma once
 #include "engine/codecs/adapters/dither.h"
+#include "engine/rtp/rtpheader.h"
 
 #include <cstdint>
+#include <cstring>
 
 // What an encoder is opened with; open may change what the codec runs at.
 struct SendEncoderSetup {
@@ -45,26 +49,37 @@ struct SendEncoder {
     void (*close)(void* state);
 };
 
-// The encoder of a codec, or null when the codec has none (it sends nothing).
+// The encoder of a codec (its family's), or null when the codec has none (it
+// sends nothing).
 const SendEncoder* FindSendEncoder(int32_t codec);
 // Puts another encoder in place of a codec's own (null restores it), for
 // tests and for encoders that live outside the engine. Call it while no
 // sender is being set up.
 void SetSendEncoder(int32_t codec, const SendEncoder* encoder);
 
-// Linear PCM (big-endian samples), sized to its packets.
-extern const SendEncoder kL16Encoder;
-extern const SendEncoder kL24Encoder;
-// The engine's own codecs (senderownencoders.cpp): G.711 (both laws by the
-// codec), G.722, and the DIDE family (DIDE, DIDE-24, DIDE-s).
-extern const SendEncoder kG711Encoder;
-extern const SendEncoder kG722Encoder;
-extern const SendEncoder kDideEncoder;
-// The library codecs (senderadapterencoders.cpp): MPEG Layer II, AAC (HE,
-// HEv2, LC, LD, ELD, ELDv2 by the codec) and Opus (its three modes).
-extern const SendEncoder kMp2Encoder;
-extern const SendEncoder kAacEncoder;
-extern const SendEncoder kOpusEncoder;
-
 // The largest frame of interleaved samples an encoder takes: HE-AAC, two channels.
 constexpr int32_t kMaxSendFrameSamples = 2048 * 2;
+
+// A frame whose size follows the bitrate (MP2, AAC) must fit a packet with
+// the largest header, extension and payload header in front of it: the RFC
+// 2250 header of MPEG audio or the one-AU section of AAC over SIP, 4 bytes
+// each. Raw sending is held to the same size, so a link can change kind
+// without changing the sound.
+constexpr int32_t kMaxFrameInPacket = 1472 - kRtpHeaderBytes - kCompatibilityBlockBytes - kMpegAudioHeaderBytes;
+static_assert(kAuHeaderSectionBytes <= kMpegAudioHeaderBytes, "the AU section fits where the MPEG header goes");
+
+// The telephony codecs code 48 kHz device audio on an 8 kHz RTP clock (G.722
+// too, by RFC 3551's convention): the timestamp moves a sixth of the frames.
+constexpr int32_t kTelephonyClockDivisor = 6;
+
+// Copies what an encoder wrote over its own input into the payload room:
+// the bytes, 0 or an encoder error as they are, or -1 when they do not fit.
+inline int32_t CopyEncoded(const void* from, int32_t bytes, uint8_t* out, int32_t capacity)
+{
+    if (bytes <= 0)
+        return bytes;
+    if (bytes > capacity)
+        return -1;
+    memcpy(out, from, size_t(bytes));
+    return bytes;
+}

@@ -3,32 +3,15 @@
 // PIDF documents (RFC 3863 with RPID activities, RFC 4480) to those who
 // subscribed to it, and the peers' states read from their NOTIFYs.
 //
-// Runs on the host's GUI thread inside the user agent's calls. Entries point
-// into the context's owned copies of the names and are always replaced or
-// freed before those copies are.
+// The records it keeps are the user agent's (presencelist.h, which rovad.h
+// includes); the agent's own presence calls are declared in rovad.h and done
+// here. Runs on the host's GUI thread inside the user agent's calls.
 #pragma once
 #include "engine/base/presencestate.h"
+#include "engine/signalling/presencelist.h"
 #include "engine/signalling/sipport.h"
 
 #include <cstdint>
-
-// The user agent that carries the subscriptions (rovad.h, which includes
-// this header for the list it embeds).
-struct Rovad;
-
-struct SubscriptionList {
-    presence* entries;          // owned
-    int32_t count;
-    Rovad* owner;
-};
-
-// Subscribers to the own presence that are not in the subscription list
-// (own-domain users): their dialogs and pending flags.
-constexpr int kPresenceWatcherSlots = 32;
-struct PresenceWatchers {
-    int32_t dialog[kPresenceWatcherSlots];   // 0 = free slot
-    int32_t pending[kPresenceWatcherSlots];  // below 0: a NOTIFY is due
-};
 
 constexpr int kPidfBodySize = 1000;           // at most 999 bytes
 
@@ -42,14 +25,6 @@ int32_t SubscriptionListRemove(SubscriptionList* list, int32_t subscriptionId);
 void SubscriptionListStopAll(SubscriptionList* list, Rovad* rovad);
 
 // --- The context's presence ---------------------------------------------------------
-// Replaces the watched users (null: none). Active subscriptions of the old
-// entries are ended first.
-void RovadSetSubscriptions(Rovad* rovad, const char* const* names);
-int32_t RovadGetPresence(Rovad* rovad, presence** entries);
-void RovadSetPresence(Rovad* rovad, int32_t state);
-void RovadSendSubscriptions(Rovad* rovad);
-void RovadSendPresence(Rovad* rovad, presence* entry);
-int32_t RovadEndSubscription(Rovad* rovad, presence* entry);
 // Acts on a presence event of the port (types 30 to 45): answers incoming
 // SUBSCRIBEs (200 for the subscription list's users and the own domain, 403
 // for everybody else), marks subscriptions active on their 2xx and reads

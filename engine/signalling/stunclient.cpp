@@ -55,6 +55,92 @@ bool ReceiveAnswer(int socket, StunMessage* message, StunAddress* from)
     return StunReadMessage(datagram, size, message);
 }
 
+// One NAT-type test: its probes by their test numbers (1: the mapping and
+// the server's other address, from socket A; 2: an answer from the other
+// address and port, 3: from the other port, both asked from socket B; 10:
+// the mapping seen from the other address; 11: a request to the own mapping,
+// which comes back through a NAT that hairpins), what each answer told, and
+// where the caller wants the results.
+struct NatTest {
+    StunAddress server;
+    int port = 0; // of socket A
+    int socketA = -1;
+    int socketB = -1;
+    bool* preservePort = nullptr;
+    bool* hairpin = nullptr;
+    StunAddress* local = nullptr;
+    uint8_t id1[kStunTransactionIdSize], id2[kStunTransactionIdSize], id3[kStunTransactionIdSize];
+    uint8_t id10[kStunTransactionIdSize], id11[kStunTransactionIdSize];
+    bool answered1 = false, answered2 = false, answered3 = false, answered10 = false, answered11 = false;
+    bool sameMapping = true;
+    StunAddress mapped, changed;
+};
+
+// Takes one answer into the test; true when it told the mapping (a round
+// without answers counts from then on).
+bool NoteAnswer(NatTest* t, const StunMessage& answer, const StunAddress& from)
+{
+    const bool response = answer.messageType == kStunBindingResponse;
+    StunAddress answerMapping;
+    if (response && SameId(answer, t->id1) && SameAddress(from, t->server)) {
+        if (!t->answered1 && StunMappedAddressOf(&answer, &answerMapping)) {
+            t->mapped = answerMapping;
+            *t->preservePort = t->mapped.port == t->port;
+            t->changed = answer.changedAddress.present ? answer.changedAddress.value : StunAddress();
+            if (t->local)
+                *t->local = t->mapped;
+            t->answered1 = true;
+            return true;
+        }
+    } else if (response && SameId(answer, t->id2)) {
+        t->answered2 = true;
+    } else if (response && SameId(answer, t->id3)) {
+        t->answered3 = true;
+    } else if (response && SameId(answer, t->id10) && t->answered1 &&
+               SameAddress(from, StunAddress{t->server.port, t->changed.address})) {
+        if (!t->answered10 && StunMappedAddressOf(&answer, &answerMapping))
+            t->sameMapping = SameAddress(answerMapping, t->mapped);
+        t->answered10 = true;
+    } else if (answer.messageType == kStunBindingRequest && SameId(answer, t->id11)) {
+        *t->hairpin = true;
+        t->answered11 = true;
+    } else {
+        StunLog("stun: ignored a datagram that answers no request of this test\n");
+    }
+    return false;
+}
+
+// After a round without answers: every probe still unanswered goes again
+// (those that need the mapping once it is known).
+void SendUnansweredProbes(const NatTest& t)
+{
+    if (!t.answered1)
+        StunSendProbe(t.socketA, t.server, "", "", 1, t.id1);
+    if (t.answered1 && !t.answered10 && t.changed.address != 0)
+        StunSendProbe(t.socketA, StunAddress{t.server.port, t.changed.address}, "", "", 10, t.id10);
+    if (!t.answered2)
+        StunSendProbe(t.socketB, t.server, "", "", 2, t.id2);
+    if (!t.answered3)
+        StunSendProbe(t.socketB, t.server, "", "", 3, t.id3);
+    if (t.answered1 && !t.answered11 && t.mapped.address != 0)
+        StunSendProbe(t.socketA, t.mapped, "", "", 11, t.id11);
+}
+
+// The NAT type the answers show.
+NatType Verdict(const NatTest& t)
+{
+    if (!t.answered1)
+        return NatBlocked;
+    const bool behindNat = !IsLocalAddress(t.mapped.address);
+    if (!behindNat)
+        return t.answered2 ? NatOpenInternet : NatSymmetricFirewall;
+    if (t.answered2)
+        return NatFullCone;
+    if (!t.sameMapping)
+        return NatSymmetric;
+    return t.answered3 ? NatRestrictedCone : NatPortRestrictedCone;
+}
+
 } // namespace
 
 bool StunSendProbe(int socket, StunAddress server, const char* username, const char* password, int test,
@@ -143,25 +229,27 @@ NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin,
         return NatFailure;
     }
 
+    NatTest t;
+    t.server = server;
+    t.port = port;
+    t.socketA = socketA;
+    t.socketB = socketB;
+    t.preservePort = preservePort;
+    t.hairpin = hairpin;
+    t.local = local;
     // One id per test: retransmissions repeat it, as RFC 5389 asks.
-    uint8_t id1[kStunTransactionIdSize], id2[kStunTransactionIdSize], id3[kStunTransactionIdSize];
-    uint8_t id10[kStunTransactionIdSize], id11[kStunTransactionIdSize];
-    StunNewTransactionId(id1, 1);
-    StunNewTransactionId(id2, 2);
-    StunNewTransactionId(id3, 3);
-    StunNewTransactionId(id10, 10);
-    StunNewTransactionId(id11, 11);
+    StunNewTransactionId(t.id1, 1);
+    StunNewTransactionId(t.id2, 2);
+    StunNewTransactionId(t.id3, 3);
+    StunNewTransactionId(t.id10, 10);
+    StunNewTransactionId(t.id11, 11);
 
-    bool answered1 = false, answered2 = false, answered3 = false, answered10 = false, answered11 = false;
-    bool sameMapping = true;
-    StunAddress mapped, changed;
     int emptyWaits = 0;
     bool firstPass = true;
     const int64_t start = MonotonicMs();
-
     while (MonotonicMs() - start < waits.testMs && emptyWaits < waits.emptyRounds) {
         // Every probe answered: nothing more to learn.
-        if (answered1 && answered2 && answered3 && answered11 && (answered10 || changed.address == 0))
+        if (t.answered1 && t.answered2 && t.answered3 && t.answered11 && (t.answered10 || t.changed.address == 0))
             break;
         pollfd ready[2] = {{socketA, POLLIN, 0}, {socketB, POLLIN, 0}};
         const int n = poll(ready, 2, firstPass ? 0 : waits.answerMs);
@@ -175,74 +263,26 @@ NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin,
             return NatFailure;
         }
         if (n > 0) {
-            const bool mappingKnown = answered1;
+            const bool mappingKnown = t.answered1;
             for (const pollfd& p : ready) {
-                if (!(p.revents & POLLIN))
-                    continue;
                 StunMessage answer;
                 StunAddress from;
-                if (!ReceiveAnswer(p.fd, &answer, &from))
-                    continue;
-                const bool response = answer.messageType == kStunBindingResponse;
-                StunAddress answerMapping;
-                if (response && SameId(answer, id1) && SameAddress(from, server)) {
-                    if (!answered1 && StunMappedAddressOf(&answer, &answerMapping)) {
-                        mapped = answerMapping;
-                        *preservePort = mapped.port == port;
-                        changed = answer.changedAddress.present ? answer.changedAddress.value : StunAddress();
-                        if (local)
-                            *local = mapped;
-                        emptyWaits = 0;
-                        answered1 = true;
-                    }
-                } else if (response && SameId(answer, id2)) {
-                    answered2 = true;
-                } else if (response && SameId(answer, id3)) {
-                    answered3 = true;
-                } else if (response && SameId(answer, id10) && answered1 &&
-                           SameAddress(from, StunAddress{server.port, changed.address})) {
-                    if (!answered10 && StunMappedAddressOf(&answer, &answerMapping))
-                        sameMapping = SameAddress(answerMapping, mapped);
-                    answered10 = true;
-                } else if (answer.messageType == kStunBindingRequest && SameId(answer, id11)) {
-                    *hairpin = true;
-                    answered11 = true;
-                } else {
-                    StunLog("stun: ignored a datagram that answers no request of this test\n");
-                }
+                if ((p.revents & POLLIN) && ReceiveAnswer(p.fd, &answer, &from) && NoteAnswer(&t, answer, from))
+                    emptyWaits = 0;
             }
             // The probes that need the mapping go out as soon as it is known.
-            if (!mappingKnown && answered1) {
-                if (changed.address != 0)
-                    StunSendProbe(socketA, StunAddress{server.port, changed.address}, "", "", 10, id10);
-                if (mapped.address != 0)
-                    StunSendProbe(socketA, mapped, "", "", 11, id11);
+            if (!mappingKnown && t.answered1) {
+                if (t.changed.address != 0)
+                    StunSendProbe(socketA, StunAddress{server.port, t.changed.address}, "", "", 10, t.id10);
+                if (t.mapped.address != 0)
+                    StunSendProbe(socketA, t.mapped, "", "", 11, t.id11);
             }
             continue;
         }
         ++emptyWaits;
-        if (!answered1)
-            StunSendProbe(socketA, server, "", "", 1, id1);
-        if (answered1 && !answered10 && changed.address != 0)
-            StunSendProbe(socketA, StunAddress{server.port, changed.address}, "", "", 10, id10);
-        if (!answered2)
-            StunSendProbe(socketB, server, "", "", 2, id2);
-        if (!answered3)
-            StunSendProbe(socketB, server, "", "", 3, id3);
-        if (answered1 && !answered11 && mapped.address != 0)
-            StunSendProbe(socketA, mapped, "", "", 11, id11);
+        SendUnansweredProbes(t);
     }
     UdpClose(socketA);
     UdpClose(socketB);
-
-    if (!answered1)
-        return NatBlocked;
-    const bool behindNat = !IsLocalAddress(mapped.address);
-    if (!behindNat)
-        return answered2 ? NatOpenInternet : NatSymmetricFirewall;
-    if (answered2)
-        return NatFullCone;
-    if (!sameMapping)
-        return NatSymmetric;
-    return answered3 ? NatRestrictedCone : NatPortRestrictedCone;
+    return Verdict(t);
 }

@@ -173,6 +173,178 @@ void CopyString(StunStringAttribute* out, const char* text)
     out->present = true;
 }
 
+// One row per attribute type the reader knows: its reader takes the value
+// into the message, and gives false for a size the attribute does not have
+// (the message is refused then). A row without a reader is a registered type
+// this client neither needs nor rejects. An unknown type is skipped when it
+// is comprehension-optional (0x8000 and up) and refuses the message when not.
+struct AttributeReader {
+    uint16_t type;
+    bool (*read)(const uint8_t* value, int size, StunMessage* m);
+};
+
+using Value = const uint8_t*;
+
+const AttributeReader kAttributeReaders[] = {
+    {kAttrMappedAddress, [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, false, &m->mappedAddress); }},
+    {kAttrResponseAddress,
+     [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, false, &m->responseAddress); }},
+    {kAttrSourceAddress, [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, false, &m->sourceAddress); }},
+    {kAttrChangedAddress,
+     [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, false, &m->changedAddress); }},
+    {kAttrReflectedFrom, [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, false, &m->reflectedFrom); }},
+    {kAttrXorMappedAddressOld,
+     [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, true, &m->xorMappedAddress); }},
+    {kAttrXorMappedAddress,
+     [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, true, &m->xorMappedAddress); }},
+    {kAttrXorPeerAddress, [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, true, &m->xorPeerAddress); }},
+    {kAttrXorRelayedAddress,
+     [](Value v, int size, StunMessage* m) { return ReadAddress(v, size, true, &m->xorRelayedAddress); }},
+    {kAttrChangeRequest,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 4)
+             return false;
+         m->hasChangeRequest = true;
+         m->changeRequest = ReadBe32(v);
+         return true;
+     }},
+    {kAttrUsername, [](Value v, int size, StunMessage* m) { return ReadString(v, size, &m->username); }},
+    {kAttrPassword, [](Value v, int size, StunMessage* m) { return ReadString(v, size, &m->password); }},
+    {kAttrRealm, [](Value v, int size, StunMessage* m) { return ReadString(v, size, &m->realm); }},
+    {kAttrNonce, [](Value v, int size, StunMessage* m) { return ReadString(v, size, &m->nonce); }},
+    {kAttrSoftware, [](Value v, int size, StunMessage* m) { return ReadString(v, size, &m->software); }},
+    {kAttrMessageIntegrity,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 20)
+             return false;
+         m->hasMessageIntegrity = true;
+         memcpy(m->messageIntegrity, v, 20);
+         return true;
+     }},
+    {kAttrErrorCode,
+     [](Value v, int size, StunMessage* m) {
+         if (size < 4 || size > kMaxErrorCodeValue)
+             return false;
+         int reason = size - 4;
+         if (reason > kMaxStringValue)
+             reason = kMaxStringValue;
+         m->hasErrorCode = true;
+         m->errorClass = v[2] & 0x07;
+         m->errorNumber = v[3];
+         memcpy(m->errorReason, v + 4, size_t(reason));
+         m->errorReason[reason] = '\0';
+         m->errorReasonLength = uint16_t(reason);
+         return true;
+     }},
+    {kAttrUnknownAttributes,
+     [](Value v, int size, StunMessage* m) {
+         if (size > 7 || size % 4 != 0)
+             return false;
+         m->hasUnknownAttributes = true;
+         m->unknownAttributeCount = uint16_t(size / 2);
+         for (int i = 0; i < size / 2; ++i)
+             m->unknownAttributes[i] = ReadBe16(v + 2 * i);
+         return true;
+     }},
+    {kAttrChannelNumber,
+     [](Value v, int size, StunMessage* m) {
+         if (size > 7 || size % 4 != 0)
+             return false;
+         if (size == 4) {
+             m->hasChannelNumber = true;
+             m->channelNumber = ReadBe16(v);
+         }
+         return true;
+     }},
+    {kAttrLifetime,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 4)
+             return false;
+         m->hasLifetime = true;
+         m->lifetime = ReadBe32(v);
+         return true;
+     }},
+    {kAttrData,
+     [](Value v, int size, StunMessage* m) {
+         if (size >= kStunMaxDataSize)
+             return false;
+         m->hasData = true;
+         m->dataLength = uint16_t(size);
+         memcpy(m->data, v, size_t(size));
+         return true;
+     }},
+    {kAttrRequestedTransport,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 4)
+             return false;
+         m->hasRequestedTransport = true;
+         memcpy(m->requestedTransport, v, 4);
+         return true;
+     }},
+    {kAttrDontFragment,
+     [](Value, int size, StunMessage* m) {
+         m->hasDontFragment = size == 0;
+         return size == 0;
+     }},
+    {kAttrReservationToken,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 8)
+             return false;
+         m->hasReservationToken = true;
+         m->reservationToken = ReadBe64(v);
+         return true;
+     }},
+    {kAttrPriority,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 4)
+             return false;
+         m->hasPriority = true;
+         m->priority = ReadBe32(v);
+         return true;
+     }},
+    {kAttrUseCandidate,
+     [](Value, int size, StunMessage* m) {
+         m->hasUseCandidate = size == 0;
+         return size == 0;
+     }},
+    {kAttrFingerprint,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 4)
+             return false;
+         m->hasFingerprint = true;
+         m->fingerprint = ReadBe32(v);
+         return true;
+     }},
+    {kAttrIceControlled,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 8)
+             return false;
+         m->hasIceControlled = true;
+         m->iceControlled = ReadBe64(v);
+         return true;
+     }},
+    {kAttrIceControlling,
+     [](Value v, int size, StunMessage* m) {
+         if (size != 8)
+             return false;
+         m->hasIceControlling = true;
+         m->iceControlling = ReadBe64(v);
+         return true;
+     }},
+    {kAttrBandwidth, nullptr},
+    {kAttrEvenPort, nullptr},
+    {kAttrTimerVal, nullptr},
+    {kAttrOrigin, nullptr},
+};
+
+const AttributeReader* FindAttributeReader(uint16_t type)
+{
+    for (const AttributeReader& reader : kAttributeReaders)
+        if (reader.type == type)
+            return &reader;
+    return nullptr;
+}
+
 } // namespace
 
 void StunLog(const char* format, ...)
@@ -304,144 +476,12 @@ bool StunReadMessage(const uint8_t* bytes, int length, StunMessage* m)
             StunLog("stun: claims attribute is larger than size of message (attribute type=%i)\n", type);
             return false;
         }
-        bool ok = true;
-        switch (type) {
-        case kAttrMappedAddress: ok = ReadAddress(value, size, false, &m->mappedAddress); break;
-        case kAttrResponseAddress: ok = ReadAddress(value, size, false, &m->responseAddress); break;
-        case kAttrSourceAddress: ok = ReadAddress(value, size, false, &m->sourceAddress); break;
-        case kAttrChangedAddress: ok = ReadAddress(value, size, false, &m->changedAddress); break;
-        case kAttrReflectedFrom: ok = ReadAddress(value, size, false, &m->reflectedFrom); break;
-        case kAttrXorMappedAddressOld:
-        case kAttrXorMappedAddress: ok = ReadAddress(value, size, true, &m->xorMappedAddress); break;
-        case kAttrXorPeerAddress: ok = ReadAddress(value, size, true, &m->xorPeerAddress); break;
-        case kAttrXorRelayedAddress: ok = ReadAddress(value, size, true, &m->xorRelayedAddress); break;
-        case kAttrChangeRequest:
-            ok = size == 4;
-            if (ok) {
-                m->hasChangeRequest = true;
-                m->changeRequest = ReadBe32(value);
-            }
-            break;
-        case kAttrUsername: ok = ReadString(value, size, &m->username); break;
-        case kAttrPassword: ok = ReadString(value, size, &m->password); break;
-        case kAttrRealm: ok = ReadString(value, size, &m->realm); break;
-        case kAttrNonce: ok = ReadString(value, size, &m->nonce); break;
-        case kAttrSoftware: ok = ReadString(value, size, &m->software); break;
-        case kAttrMessageIntegrity:
-            ok = size == 20;
-            if (ok) {
-                m->hasMessageIntegrity = true;
-                memcpy(m->messageIntegrity, value, 20);
-            }
-            break;
-        case kAttrErrorCode:
-            ok = size >= 4 && size <= kMaxErrorCodeValue;
-            if (ok) {
-                int reason = size - 4;
-                if (reason > kMaxStringValue)
-                    reason = kMaxStringValue;
-                m->hasErrorCode = true;
-                m->errorClass = value[2] & 0x07;
-                m->errorNumber = value[3];
-                memcpy(m->errorReason, value + 4, size_t(reason));
-                m->errorReason[reason] = '\0';
-                m->errorReasonLength = uint16_t(reason);
-            }
-            break;
-        case kAttrUnknownAttributes:
-            ok = size <= 7 && size % 4 == 0;
-            if (ok) {
-                m->hasUnknownAttributes = true;
-                m->unknownAttributeCount = uint16_t(size / 2);
-                for (int i = 0; i < size / 2; ++i)
-                    m->unknownAttributes[i] = ReadBe16(value + 2 * i);
-            }
-            break;
-        case kAttrChannelNumber:
-            ok = size <= 7 && size % 4 == 0;
-            if (ok && size == 4) {
-                m->hasChannelNumber = true;
-                m->channelNumber = ReadBe16(value);
-            }
-            break;
-        case kAttrLifetime:
-            ok = size == 4;
-            if (ok) {
-                m->hasLifetime = true;
-                m->lifetime = ReadBe32(value);
-            }
-            break;
-        case kAttrData:
-            ok = size < kStunMaxDataSize;
-            if (ok) {
-                m->hasData = true;
-                m->dataLength = uint16_t(size);
-                memcpy(m->data, value, size_t(size));
-            }
-            break;
-        case kAttrRequestedTransport:
-            ok = size == 4;
-            if (ok) {
-                m->hasRequestedTransport = true;
-                memcpy(m->requestedTransport, value, 4);
-            }
-            break;
-        case kAttrDontFragment:
-            ok = size == 0;
-            m->hasDontFragment = ok;
-            break;
-        case kAttrReservationToken:
-            ok = size == 8;
-            if (ok) {
-                m->hasReservationToken = true;
-                m->reservationToken = ReadBe64(value);
-            }
-            break;
-        case kAttrPriority:
-            ok = size == 4;
-            if (ok) {
-                m->hasPriority = true;
-                m->priority = ReadBe32(value);
-            }
-            break;
-        case kAttrUseCandidate:
-            ok = size == 0;
-            m->hasUseCandidate = ok;
-            break;
-        case kAttrFingerprint:
-            ok = size == 4;
-            if (ok) {
-                m->hasFingerprint = true;
-                m->fingerprint = ReadBe32(value);
-            }
-            break;
-        case kAttrIceControlled:
-            ok = size == 8;
-            if (ok) {
-                m->hasIceControlled = true;
-                m->iceControlled = ReadBe64(value);
-            }
-            break;
-        case kAttrIceControlling:
-            ok = size == 8;
-            if (ok) {
-                m->hasIceControlling = true;
-                m->iceControlling = ReadBe64(value);
-            }
-            break;
-        case kAttrBandwidth:
-        case kAttrEvenPort:
-        case kAttrTimerVal:
-        case kAttrOrigin:
-            break;
-        default:
-            if (type < 0x8000) {
-                StunLog("stun: Unknown Comprehension-Required attribute: %04x\n", type);
-                return false;
-            }
-            break;
+        const AttributeReader* reader = FindAttributeReader(type);
+        if (!reader && type < 0x8000) {
+            StunLog("stun: Unknown Comprehension-Required attribute: %04x\n", type);
+            return false;
         }
-        if (!ok) {
+        if (reader && reader->read && !reader->read(value, size, m)) {
             StunLog("stun: attribute %04x has a bad size %i\n", type, size);
             return false;
         }

@@ -1142,3 +1142,10 @@ T("%1 holds %2 stations.\nThe station list shows only %3 of them; the others sta
   "%1 contiene %2 stazioni.\nL'elenco stazioni ne mostra solo %3; le altre restano nel file.",
   "%1 bevat %2 stations.\nDe stationslijst toont er maar %3; de andere blijven in het bestand.",
   "%1 contém %2 estações.\nA lista de estações mostra apenas %3; as restantes ficam no ficheiro.")
+T("The station \"%1\" is not added: the phonebook \"%2\" is full.\nA phonebook lists at most %3 stations.",
+  "Die Station „%1“ wird nicht hinzugefügt: Das Telefonbuch „%2“ ist voll.\nEin Telefonbuch listet höchstens %3 Stationen.",
+  "La estación \"%1\" no se añade: la agenda \"%2\" está llena.\nUna agenda muestra como máximo %3 estaciones.",
+  "La station « %1 » n'est pas ajoutée : l'annuaire « %2 » est plein.\nUn annuaire affiche au plus %3 stations.",
+  "La stazione \"%1\" non viene aggiunta: la rubrica \"%2\" è piena.\nUna rubrica elenca al massimo %3 stazioni.",
+  "Het station \"%1\" wordt niet toegevoegd: het telefoonboek \"%2\" is vol.\nEen telefoonboek toont hoogstens %3 stations.",
+  "A estação \"%1\" não é adicionada: a agenda \"%2\" está cheia.\nUma agenda lista no máximo %3 estações.")

@@ -203,6 +203,187 @@ void FitToSeconds(WavAudio* file, double seconds)
 
 } // namespace
 
+namespace {
+
+// What the options name that is checked only once all of them are read.
+struct PendingArgs {
+    const char* channelsText = nullptr;
+    const char* rateText = nullptr;
+    const char* inputRateText = nullptr;
+    const char* destination = nullptr;
+    const char* input = nullptr;
+    double seconds = 0;
+};
+
+// Takes one option as getopt_long gave it (its code and value); false with
+// the refusal in *error.
+bool TakeOption(int c, const char* value, char** argv, DriverArgs* args, PendingArgs* pending, std::string* error)
+{
+    DriverConfig& config = args->config;
+    long number = 0;
+    switch (c) {
+    case 'p':
+        if (!ReadProtocol(value, &config.protocol)) {
+            *error = Refusal("--protocol", value, "not a link kind the driver sends (see --help)");
+            return false;
+        }
+        break;
+    case 'c':
+        if (!ReadCodec(value, &config.codec)) {
+            *error = Refusal("--codec", value, "not a codec with an encoder (see --help)");
+            return false;
+        }
+        break;
+    case 'n': pending->channelsText = value; break;
+    case 'r': pending->rateText = value; break;
+    case 'b':
+        if (!ReadInt(value, 1, 100000000, &number)) {
+            *error = Refusal("--bitrate", value, "the bitrate must be 1 to 100000000 bit/s");
+            return false;
+        }
+        config.bitrate = int32_t(number);
+        break;
+    case 't': pending->destination = value; break;
+    case 'l':
+        if (!ReadInt(value, 0, 65535, &number)) {
+            *error = Refusal("--listen", value, "the port must be a number from 0 (any) to 65535");
+            return false;
+        }
+        config.listenPort = uint16_t(number);
+        break;
+    case 'i': pending->input = value; break;
+    case 'o':
+        if (!*value) {
+            *error = "--out needs a file name";
+            return false;
+        }
+        args->out = value;
+        break;
+    case 's':
+        if (!ReadNumber(value, &pending->seconds) || pending->seconds <= 0 || pending->seconds > kMaxSeconds) {
+            *error = Refusal("--seconds", value, "the length must be above 0 and at most 86400 seconds");
+            return false;
+        }
+        break;
+    case 'f': config.realTime = false; break;
+    case 'R': pending->inputRateText = value; break;
+    case 'F':
+        if (!ReadInt(value, 0, 255, &number)) {
+            *error = Refusal("--frames", value, "frames per packet must be 0 to 255");
+            return false;
+        }
+        config.frames = uint8_t(number);
+        break;
+    case 'C':
+        if (!ReadInt(value, 0, 3, &number)) {
+            *error = Refusal("--comp", value, "the compatibility mode must be 0 to 3");
+            return false;
+        }
+        config.compMode = uint8_t(number);
+        break;
+    case 'j':
+        if (!ReadInt(value, 0, kMaxJitterMs, &number)) {
+            *error = Refusal("--jitter", value, "the receive buffer must be 0 to 10000 ms");
+            return false;
+        }
+        config.jitterMs = int32_t(number);
+        break;
+    case 'u': config.user = value; break;
+    case 'w': config.password = value; break;
+    case 'S': config.server = value; break;
+    case 'd': config.displayName = value; break;
+    case 'x': config.transmit = false; break;
+    case 'h': args->help = true; return true;
+    case ':':
+        *error = std::string(argv[optind - 1]) + " needs a value (see --help)";
+        return false;
+    default:
+        *error = std::string("unknown option ") + argv[optind - 1] + " (see --help)";
+        return false;
+    }
+    return true;
+}
+
+// The checks and defaults that need every option: the input file and its
+// rate, the channels and rate the codec offers, the destination, the length.
+bool FinishArgs(DriverArgs* args, const PendingArgs& pending, std::string* error)
+{
+    DriverConfig& config = args->config;
+    long number = 0;
+    if (pending.input && !ReadInput(pending.input, args, error))
+        return false;
+    const bool fromFile = !args->file.samples.empty();
+    if (pending.inputRateText) {
+        if (!ReadInt(pending.inputRateText, kMinDeviceRate, kMaxDeviceRate, &number)) {
+            *error = Refusal("--input-rate", pending.inputRateText, "the device rate must be 8000 to 192000 Hz");
+            return false;
+        }
+        if (fromFile && number != args->file.rate) {
+            *error = Refusal("--input-rate", pending.inputRateText,
+                             std::string("the file ") + pending.input + " is at " + std::to_string(args->file.rate) +
+                                 " Hz");
+            return false;
+        }
+        config.inputRate = int32_t(number);
+    }
+    const char* codecName = GetCodecInfo(config.codec, 0)->shortName;
+    if (pending.channelsText) {
+        if (!ReadInt(pending.channelsText, 1, 2, &number)) {
+            *error = Refusal("--channels", pending.channelsText, "the channel count must be 1 or 2");
+            return false;
+        }
+        if (!CodecOffersChannels(config.codec, int32_t(number))) {
+            *error = Refusal("--channels", pending.channelsText,
+                             std::string(codecName) + " carries " + CarriedChannels(config.codec));
+            return false;
+        }
+        config.channels = int32_t(number);
+    } else {
+        config.channels = DefaultChannels(config.codec, fromFile ? args->file.channels : 0);
+    }
+    if (pending.rateText) {
+        if (!ReadInt(pending.rateText, 1, 1000000, &number) || !CodecOffersRate(config.codec, int32_t(number))) {
+            *error =
+                Refusal("--rate", pending.rateText, std::string(codecName) + " does not offer that sample rate");
+            return false;
+        }
+        config.sampleRate = int32_t(number);
+    } else {
+        config.sampleRate = DefaultRate(config.codec);
+    }
+    if (config.transmit && !pending.destination) {
+        *error = "a sender needs --to host:port (or --receive-only to send nothing)";
+        return false;
+    }
+    if (pending.destination && !ReadDestination(pending.destination, &config, error))
+        return false;
+
+    if (fromFile) {
+        config.inputRate = args->file.rate;
+        config.inputChannels = args->file.channels;
+        if (pending.seconds > 0)
+            FitToSeconds(&args->file, pending.seconds);
+        config.input = &args->file.samples;
+        config.seconds = double(args->file.samples.size() / size_t(args->file.channels)) / args->file.rate;
+    } else {
+        if (config.toneHz >= config.inputRate / 2.0) {
+            *error = Refusal("--in", pending.input ? pending.input : "tone:1000",
+                             "the tone must be below half the device rate of " + std::to_string(config.inputRate) +
+                                 " Hz");
+            return false;
+        }
+        if (pending.seconds > 0)
+            config.seconds = pending.seconds;
+        // A receiver hears only what arrives unless an input is asked for:
+        // its own input would play through the local monitor.
+        if (!config.transmit && !pending.input)
+            config.toneLevel = 0;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ParseDriverArgs(int argc, char** argv, DriverArgs* args, std::string* error)
 {
     static const option options[] = {
@@ -217,173 +398,22 @@ bool ParseDriverArgs(int argc, char** argv, DriverArgs* args, std::string* error
         {"password", required_argument, nullptr, 'w'}, {"server", required_argument, nullptr, 'S'},
         {"display", required_argument, nullptr, 'd'},  {"receive-only", no_argument, nullptr, 'x'},
         {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
-    DriverConfig& config = args->config;
-    const char* channelsText = nullptr;
-    const char* rateText = nullptr;
-    const char* inputRateText = nullptr;
-    const char* destination = nullptr;
-    const char* input = nullptr;
-    double seconds = 0;
-    long number = 0;
-    config.toneHz = 997;
+    args->config.toneHz = 997;
+    PendingArgs pending;
     opterr = 0;
     optind = 1;
     int c;
     while ((c = getopt_long(argc, argv, ":h", options, nullptr)) != -1) {
-        const char* value = optarg;
-        switch (c) {
-        case 'p':
-            if (!ReadProtocol(value, &config.protocol)) {
-                *error = Refusal("--protocol", value, "not a link kind the driver sends (see --help)");
-                return false;
-            }
-            break;
-        case 'c':
-            if (!ReadCodec(value, &config.codec)) {
-                *error = Refusal("--codec", value, "not a codec with an encoder (see --help)");
-                return false;
-            }
-            break;
-        case 'n': channelsText = value; break;
-        case 'r': rateText = value; break;
-        case 'b':
-            if (!ReadInt(value, 1, 100000000, &number)) {
-                *error = Refusal("--bitrate", value, "the bitrate must be 1 to 100000000 bit/s");
-                return false;
-            }
-            config.bitrate = int32_t(number);
-            break;
-        case 't': destination = value; break;
-        case 'l':
-            if (!ReadInt(value, 0, 65535, &number)) {
-                *error = Refusal("--listen", value, "the port must be a number from 0 (any) to 65535");
-                return false;
-            }
-            config.listenPort = uint16_t(number);
-            break;
-        case 'i': input = value; break;
-        case 'o':
-            if (!*value) {
-                *error = "--out needs a file name";
-                return false;
-            }
-            args->out = value;
-            break;
-        case 's':
-            if (!ReadNumber(value, &seconds) || seconds <= 0 || seconds > kMaxSeconds) {
-                *error = Refusal("--seconds", value, "the length must be above 0 and at most 86400 seconds");
-                return false;
-            }
-            break;
-        case 'f': config.realTime = false; break;
-        case 'R': inputRateText = value; break;
-        case 'F':
-            if (!ReadInt(value, 0, 255, &number)) {
-                *error = Refusal("--frames", value, "frames per packet must be 0 to 255");
-                return false;
-            }
-            config.frames = uint8_t(number);
-            break;
-        case 'C':
-            if (!ReadInt(value, 0, 3, &number)) {
-                *error = Refusal("--comp", value, "the compatibility mode must be 0 to 3");
-                return false;
-            }
-            config.compMode = uint8_t(number);
-            break;
-        case 'j':
-            if (!ReadInt(value, 0, kMaxJitterMs, &number)) {
-                *error = Refusal("--jitter", value, "the receive buffer must be 0 to 10000 ms");
-                return false;
-            }
-            config.jitterMs = int32_t(number);
-            break;
-        case 'u': config.user = value; break;
-        case 'w': config.password = value; break;
-        case 'S': config.server = value; break;
-        case 'd': config.displayName = value; break;
-        case 'x': config.transmit = false; break;
-        case 'h': args->help = true; return true;
-        case ':':
-            *error = std::string(argv[optind - 1]) + " needs a value (see --help)";
+        if (!TakeOption(c, optarg, argv, args, &pending, error))
             return false;
-        default:
-            *error = std::string("unknown option ") + argv[optind - 1] + " (see --help)";
-            return false;
-        }
+        if (args->help)
+            return true;
     }
     if (optind < argc) {
         *error = std::string("unexpected argument ") + argv[optind] + " (see --help)";
         return false;
     }
-
-    if (input && !ReadInput(input, args, error))
-        return false;
-    const bool fromFile = !args->file.samples.empty();
-    if (inputRateText) {
-        if (!ReadInt(inputRateText, kMinDeviceRate, kMaxDeviceRate, &number)) {
-            *error = Refusal("--input-rate", inputRateText, "the device rate must be 8000 to 192000 Hz");
-            return false;
-        }
-        if (fromFile && number != args->file.rate) {
-            *error = Refusal("--input-rate", inputRateText,
-                             std::string("the file ") + input + " is at " + std::to_string(args->file.rate) + " Hz");
-            return false;
-        }
-        config.inputRate = int32_t(number);
-    }
-    const char* codecName = GetCodecInfo(config.codec, 0)->shortName;
-    if (channelsText) {
-        if (!ReadInt(channelsText, 1, 2, &number)) {
-            *error = Refusal("--channels", channelsText, "the channel count must be 1 or 2");
-            return false;
-        }
-        if (!CodecOffersChannels(config.codec, int32_t(number))) {
-            *error = Refusal("--channels", channelsText, std::string(codecName) + " carries " + CarriedChannels(config.codec));
-            return false;
-        }
-        config.channels = int32_t(number);
-    } else {
-        config.channels = DefaultChannels(config.codec, fromFile ? args->file.channels : 0);
-    }
-    if (rateText) {
-        if (!ReadInt(rateText, 1, 1000000, &number) || !CodecOffersRate(config.codec, int32_t(number))) {
-            *error = Refusal("--rate", rateText, std::string(codecName) + " does not offer that sample rate");
-            return false;
-        }
-        config.sampleRate = int32_t(number);
-    } else {
-        config.sampleRate = DefaultRate(config.codec);
-    }
-    if (config.transmit && !destination) {
-        *error = "a sender needs --to host:port (or --receive-only to send nothing)";
-        return false;
-    }
-    if (destination && !ReadDestination(destination, &config, error))
-        return false;
-
-    if (fromFile) {
-        config.inputRate = args->file.rate;
-        config.inputChannels = args->file.channels;
-        if (seconds > 0)
-            FitToSeconds(&args->file, seconds);
-        config.input = &args->file.samples;
-        config.seconds = double(args->file.samples.size() / size_t(args->file.channels)) / args->file.rate;
-    } else {
-        if (config.toneHz >= config.inputRate / 2.0) {
-            *error = Refusal("--in", input ? input : "tone:1000",
-                             "the tone must be below half the device rate of " + std::to_string(config.inputRate) +
-                                 " Hz");
-            return false;
-        }
-        if (seconds > 0)
-            config.seconds = seconds;
-        // A receiver hears only what arrives unless an input is asked for:
-        // its own input would play through the local monitor.
-        if (!config.transmit && !input)
-            config.toneLevel = 0;
-    }
-    return true;
+    return FinishArgs(args, pending, error);
 }
 
 std::string DriverUsage(const char* program)

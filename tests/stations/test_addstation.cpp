@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -234,6 +235,44 @@ TEST_F(StationEditor, FormatsOfferTheirRatesBitratesAndFrames)
         if (!c.frames.isEmpty()) {
             EXPECT_EQ(Items(Combo("frames")), c.frames);
         }
+    }
+}
+
+// Every format of the menu at 48000 Hz (where it has that rate): whether it
+// offers frames per packet, and the packets per second of one frame a
+// packet, counted in its own coded frames. A station whose codec the menu
+// does not offer is shown as the first such row of the table (AAC-LDOLD),
+// and counts that row's 1024-sample frames.
+TEST_F(StationEditor, EveryFormatCountsItsOwnFrames)
+{
+    const QMap<QString, int> framedFormats{{"MP2", 48000 / 1152}, {"AAC-HE", 48000 / 2048}, {"AAC-HEv2", 48000 / 2048}};
+    const QStringList formats = Items(Combo("Format"));
+    ASSERT_GT(formats.size(), 10);
+    for (const QString& format : formats) {
+        SCOPED_TRACE(format.toStdString());
+        StationProfile start = Template();
+        editor->NewStation(&start);
+        Choose("Protocol", "SIP");
+        Choose("Format", format == "AAC-LC" ? "MP2" : "AAC-LC");
+        Choose("Format", format);
+        if (Combo("Samplerate")->findText("48000") >= 0)
+            Choose("Samplerate", "48000");
+        EXPECT_EQ(Shown("frames"), framedFormats.contains(format));
+        if (framedFormats.contains(format))
+            EXPECT_TRUE(Combo("frames")->itemText(0).endsWith(QString(" p/s=%1").arg(framedFormats[format])))
+                << Combo("frames")->itemText(0).toStdString();
+    }
+
+    for (int32_t codec : {CodecAacOld, CodecHqSbr, CodecFlac}) {
+        SCOPED_TRACE(codec);
+        StationProfile station = Template();
+        station.codec = uint8_t(codec);
+        station.sampleRate = 48000;
+        editor->EditStation(&station, 0, 0);
+        EXPECT_EQ(editor->profile().codec, CodecAacLdOld);
+        EXPECT_TRUE(Shown("frames"));
+        EXPECT_TRUE(Combo("frames")->itemText(0).endsWith(QString(" p/s=%1").arg(48000 / 1024)))
+            << Combo("frames")->itemText(0).toStdString();
     }
 }
 

@@ -321,6 +321,123 @@ TEST_F(StationList, AFileBeyondThePhonebookLimitIsSaidAtLoadAndSavedWhole)
     EXPECT_STREQ(again->Station(kLocalPhonebook, 20)->name, "Edited");
 }
 
+// A new station for a phonebook that lists as many stations as it can (a
+// station from the editor, a "zuvo:" link, while live or not) is not added,
+// and a box says so: the list, the file and the current station stay as
+// they were.
+TEST_F(StationList, ANewStationForAFullPhonebookIsRefusedWithABox)
+{
+    QList<StationProfile> full;
+    for (int i = 0; i < kMaxPhonebookStations; ++i)
+        full << Profile(qPrintable(QString("S%1").arg(i)), "h.test");
+    const QByteArray fullText = BookText(full);
+    const QString refused = "Station not added: The station \"New\" is not added: the phonebook \"%1\" is "
+                            "full.\nA phonebook lists at most 1000 stations.";
+    struct Case {
+        const char* name;
+        const char* file;
+        int phonebook;
+        const char* shown; // the phonebook's name in the list
+        bool live;
+        std::function<void(choosestation&)> add;
+    };
+    const Case cases[] = {
+        {"the editor's new station", "local.csv", kLocalPhonebook, "local", false,
+         [](choosestation& list) { list.AddLocalStation(Profile("New", "new.test"), kLocalPhonebook, -1); }},
+        // A link refused with a box was a link: false.
+        {"a link", "URI.csv", kLinkPhonebook, "URI", false,
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:new.test?Name=New")); }},
+        {"a link while live", "URI.csv", kLinkPhonebook, "URI", true,
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:new.test?Name=New")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        Write(Book(c.file), fullText);
+        auto list = MakeList();
+        QSignalSpy asked(list.get(), &choosestation::AskToCall);
+        int chosen = 0;
+        QObject::connect(list.get(), &choosestation::NewProfile, [&chosen](StationProfile*, int) { ++chosen; });
+        list->setLiveActive(c.live);
+        ASSERT_EQ(list->StationCount(c.phonebook), kMaxPhonebookStations);
+        boxes.clear();
+        c.add(*list);
+        EXPECT_EQ(boxes.join('\n').toStdString(), refused.arg(c.shown).toStdString());
+        EXPECT_EQ(list->StationCount(c.phonebook), kMaxPhonebookStations);
+        EXPECT_EQ(list->PhonebookAt(c.phonebook)->Find("New"), -1);
+        EXPECT_EQ(Read(c.file), fullText);
+        EXPECT_EQ(asked.count(), 0);
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(list->heldLinkStation(), -1);
+        list->setLiveActive(false);
+    }
+}
+
+// The phonebooks of one file: the link file's rows that carry a group make
+// phonebooks of their own (unlocked, as the link phonebook), each saved
+// through the one file.
+std::string BooksOfFile(const choosestation& list, const QString& fileName)
+{
+    QStringList books;
+    for (int pb = 0; pb < list.PhonebookCount(); ++pb)
+        if (list.PhonebookAt(pb)->fileName == fileName && list.StationCount(pb) > 0)
+            books << list.PhonebookAt(pb)->displayName + ": " + Names(list, pb).join(", ");
+    return books.join(" | ").toStdString();
+}
+
+// Every change that writes the link file keeps the stations of its groups in
+// it: editing or removing a station of any of its phonebooks, a link, and
+// removing one of them (the others stay, the file too). The next start
+// lists the same phonebooks.
+TEST_F(StationList, TheLinkFileKeepsItsGroupsThroughEverySave)
+{
+    const QByteArray linkFile =
+        BookText({Profile("L1", "l1.test"), Profile("D1", "d1.test", "Desk"), Profile("L2", "l2.test"),
+                  Profile("N1", "n1.test", "Night"), Profile("D2", "d2.test", "Desk")});
+    struct Case {
+        const char* name;
+        std::function<void(choosestation&)> change;
+        const char* books; // the link file's phonebooks after the change
+    };
+    const Case cases[] = {
+        {"a link replaces a station",
+         [](choosestation& list) { EXPECT_FALSE(list.AddStationFromURI("zuvo:other.test?Name=L1")); },
+         "URI: L1, L2 | Desk: D1, D2 | Night: N1"},
+        {"a link phonebook's station removed", [](choosestation& list) { list.RemoveStation(kLinkPhonebook, 0); },
+         "URI: L2 | Desk: D1, D2 | Night: N1"},
+        {"a group's station edited",
+         [](choosestation& list) { EXPECT_TRUE(list.AddStation(2, Profile("D1b", "d1.test", "Desk"), 0)); },
+         "URI: L1, L2 | Desk: D1b, D2 | Night: N1"},
+        {"a group's station removed", [](choosestation& list) { list.RemoveStation(2, 1); },
+         "URI: L1, L2 | Desk: D1 | Night: N1"},
+        {"a group removed",
+         [](choosestation& list) {
+             list.SelectStation(3, 0);
+             list.RemovePhonebook(3);
+             EXPECT_EQ(list.currentPhonebook, kLocalPhonebook);
+             EXPECT_EQ(list.currentStation, 0);
+         },
+         "URI: L1, L2 | Desk: D1, D2"},
+        {"the link phonebook removed", [](choosestation& list) { list.RemovePhonebook(kLinkPhonebook); },
+         "Desk: D1, D2 | Night: N1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        Write(Book("URI.csv"), linkFile);
+        auto list = MakeList();
+        ASSERT_EQ(BooksOfFile(*list, "URI.csv"), "URI: L1, L2 | Desk: D1, D2 | Night: N1");
+        for (int pb = 2; pb < list->PhonebookCount(); ++pb)
+            EXPECT_EQ(list->Station(pb, 0)->locked, 0);
+        c.change(*list);
+        EXPECT_EQ(BooksOfFile(*list, "URI.csv"), c.books);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        list.reset();
+        auto again = MakeList();
+        EXPECT_EQ(BooksOfFile(*again, "URI.csv"), c.books);
+    }
+}
+
 TEST_F(StationList, RemovingStations)
 {
     auto list = MakeList();

@@ -516,6 +516,11 @@ void uploadFT::on_Stop_clicked()
         UpdateSendText();
         UpdateButtons();
     }
+    StopRetrying();
+}
+
+void uploadFT::StopRetrying()
+{
     delete retryTimer;
     retryTimer = nullptr;
     retryCount = 0;
@@ -535,9 +540,7 @@ void uploadFT::RetryOrStop(bool retry, const QString& message)
         ++retryCount;
         return;
     }
-    delete retryTimer;
-    retryTimer = nullptr;
-    retryCount = 0;
+    StopRetrying();
     if (retry) {
         if (!message.isEmpty())
             status->setText(message);
@@ -595,100 +598,15 @@ QString uploadFT::ReplyErrorText(QNetworkReply* reply) const
 
 void uploadFT::replyFinished(QNetworkReply* reply)
 {
-    QString message;
     bool tryResend = false;
-    auto stopRetrying = [this] {
-        delete retryTimer;
-        retryTimer = nullptr;
-        retryCount = 0;
-    };
-    if (reply == tokenReply) {
-        tokenReply = nullptr;
+    if (reply == tokenReply)
+        TokenReplyFinished(reply);
+    else if (reply == transferReply)
+        tryResend = TransferReplyFinished(reply);
+    else if (reply == accountListReply)
+        AccountListReplyFinished(reply);
+    else
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            message = tr("Error at upload request, Server replied: %1").arg(ReplyErrorText(reply));
-        } else {
-            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-            const QString token = answer.value(QStringLiteral("token")).toString();
-            const QString key = answer.value(QStringLiteral("key")).toString();
-            if (!token.isEmpty() && !key.isEmpty()) {
-                story.token = token;
-                story.key = key;
-                if (Stop->isEnabled()) {
-                    transferReply = story.SendNext(false, plainHttp->isChecked());
-                    message = story.ErrorText();
-                } else {
-                    message = tr("Transfer stopped by user");
-                }
-            } else {
-                message = tr("Invalid Response");
-            }
-        }
-        if (message.isEmpty()) {
-            stopRetrying();
-        } else if (Stop->isEnabled()) {
-            RetryOrStop(true, message);
-        } else {
-            status->setText(message);
-            Stop->setEnabled(false);
-        }
-    } else if (reply == transferReply) {
-        transferReply = nullptr;
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            message = tr("Error at upload, Server replied: %1").arg(ReplyErrorText(reply));
-        } else if (story.finished) {
-            if (story.ArchiveStory()) {
-                story.ClearStory();
-                ShowQuota();
-                LoadForm();
-                status->setText(tr("Ready, Story sent successfully"));
-                Stop->setEnabled(false);
-            } else {
-                message = story.ErrorText();
-            }
-        } else if (Stop->isEnabled()) {
-            transferReply = story.SendNext(true, plainHttp->isChecked());
-            message = story.ErrorText();
-        } else {
-            message = tr("Transfer stopped by user");
-        }
-        if (message.isEmpty()) {
-            stopRetrying();
-        } else if (story.finished) {
-            story.ResetTransfer();
-            status->setText(message);
-            Stop->setEnabled(false);
-            tryResend = true;
-        } else if (Stop->isEnabled()) {
-            RetryOrStop(true, message);
-        } else {
-            status->setText(message);
-        }
-    } else if (reply == accountListReply) {
-        accountListReply = nullptr;
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            message = tr("Error at LRA list request, Server replied: %1").arg(ReplyErrorText(reply));
-        } else {
-            const AccountList list = ReadAccountList(reply->readAll());
-            if (!list.valid)
-                message = tr("LRA list empty response");
-            else if (!ApplyAccountList(list))
-                message = tr("LRA list read error");
-        }
-        if (!message.isEmpty()) {
-            status->setText(message);
-            replicators->clear();
-        } else {
-            if (!story.storyFilePath.isEmpty())
-                story.backup();
-            status->clear();
-            ShowPlainWarning();
-        }
-    } else {
-        reply->deleteLater();
-    }
     UpdateSendText();
     UpdateButtons();
     ShowQuota();
@@ -696,6 +614,110 @@ void uploadFT::replyFinished(QNetworkReply* reply)
         LoadForm();
     if (tryResend)
         Send->setText(tr("Try Resend"));
+}
+
+// The upload request's answer: with its token and key the transfer starts
+// (unless the user stopped it meanwhile); a fault is retried while Stop is on.
+void uploadFT::TokenReplyFinished(QNetworkReply* reply)
+{
+    QString message;
+    tokenReply = nullptr;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        message = tr("Error at upload request, Server replied: %1").arg(ReplyErrorText(reply));
+    } else {
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        const QString token = answer.value(QStringLiteral("token")).toString();
+        const QString key = answer.value(QStringLiteral("key")).toString();
+        if (!token.isEmpty() && !key.isEmpty()) {
+            story.token = token;
+            story.key = key;
+            if (Stop->isEnabled()) {
+                transferReply = story.SendNext(false, plainHttp->isChecked());
+                message = story.ErrorText();
+            } else {
+                message = tr("Transfer stopped by user");
+            }
+        } else {
+            message = tr("Invalid Response");
+        }
+    }
+    if (message.isEmpty()) {
+        StopRetrying();
+    } else if (Stop->isEnabled()) {
+        RetryOrStop(true, message);
+    } else {
+        status->setText(message);
+        Stop->setEnabled(false);
+    }
+}
+
+// A transfer step's answer: the next step goes, or the finished story is
+// archived. A fault is retried while Stop is on; one at the story's end
+// starts its transfer again from the beginning when the user sends again
+// (true: the Send button offers that).
+bool uploadFT::TransferReplyFinished(QNetworkReply* reply)
+{
+    QString message;
+    transferReply = nullptr;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        message = tr("Error at upload, Server replied: %1").arg(ReplyErrorText(reply));
+    } else if (story.finished) {
+        if (story.ArchiveStory()) {
+            story.ClearStory();
+            ShowQuota();
+            LoadForm();
+            status->setText(tr("Ready, Story sent successfully"));
+            Stop->setEnabled(false);
+        } else {
+            message = story.ErrorText();
+        }
+    } else if (Stop->isEnabled()) {
+        transferReply = story.SendNext(true, plainHttp->isChecked());
+        message = story.ErrorText();
+    } else {
+        message = tr("Transfer stopped by user");
+    }
+    if (message.isEmpty()) {
+        StopRetrying();
+    } else if (story.finished) {
+        story.ResetTransfer();
+        status->setText(message);
+        Stop->setEnabled(false);
+        return true;
+    } else if (Stop->isEnabled()) {
+        RetryOrStop(true, message);
+    } else {
+        status->setText(message);
+    }
+    return false;
+}
+
+// The account list: its targets fill the notification list.
+void uploadFT::AccountListReplyFinished(QNetworkReply* reply)
+{
+    QString message;
+    accountListReply = nullptr;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        message = tr("Error at LRA list request, Server replied: %1").arg(ReplyErrorText(reply));
+    } else {
+        const AccountList list = ReadAccountList(reply->readAll());
+        if (!list.valid)
+            message = tr("LRA list empty response");
+        else if (!ApplyAccountList(list))
+            message = tr("LRA list read error");
+    }
+    if (!message.isEmpty()) {
+        status->setText(message);
+        replicators->clear();
+    } else {
+        if (!story.storyFilePath.isEmpty())
+            story.backup();
+        status->clear();
+        ShowPlainWarning();
+    }
 }
 
 bool uploadFT::ApplyAccountList(const AccountList& list)

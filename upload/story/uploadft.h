@@ -90,6 +90,11 @@ private:
     void RequestAccountList();
     bool ApplyAccountList(const AccountList& list);
     void RetryOrStop(bool retry, const QString& message);
+    void StopRetrying();
+    // What replyFinished does for each of the service's answers.
+    void TokenReplyFinished(QNetworkReply* reply);
+    bool TransferReplyFinished(QNetworkReply* reply);
+    void AccountListReplyFinished(QNetworkReply* reply);
     QString ReplyErrorText(QNetworkReply* reply) const;
     void ChooseFilesToAdd(const QString& title, const QStringList& places, const QString& filter);
     void SendSteps();

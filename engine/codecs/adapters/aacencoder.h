@@ -2,19 +2,11 @@
 // HE-AAC, HE-AAC v2, AAC-ELD and AAC-ELD v2 (ELD with MPEG Surround 2-1-2) in
 // ADTS, LOAS or raw access units. One encoder per owner.
 #pragma once
+#include "engine/base/codecvariant.h" // AacProfile: the object type and transport of each
+
 #include <cstdint>
 
 struct AacEncoderState;
-
-// Profile index → object type and transport (raw replaces the transport):
-enum AacProfile : int32_t {
-    AacProfileLc = 0,    // MPEG-2 AAC-LC, ADTS
-    AacProfileLd = 1,    // AAC-LD, LOAS
-    AacProfileHe = 2,    // HE-AAC, ADTS
-    AacProfileHeV2 = 3,  // HE-AAC v2 (two channels), ADTS
-    AacProfileEld = 4,   // AAC-ELD without SBR, LOAS
-    AacProfileEldV2 = 5, // AAC-ELD with MPEG Surround 2-1-2 (two channels), LOAS
-};
 
 constexpr int32_t kAacMaxChannels = 6;
 constexpr int32_t kAacMaxConfigBytes = 64;

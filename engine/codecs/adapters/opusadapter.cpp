@@ -21,9 +21,9 @@ struct OpusDecoderState {
 OpusEncoderState* OpusEncoderOpen(int32_t sampleRate, int32_t bitrate, int32_t channels, int32_t mode)
 {
     int application = OPUS_APPLICATION_AUDIO;
-    if ((mode & 3) == 0)
+    if ((mode & 3) == OpusApplicationLowDelay)
         application = OPUS_APPLICATION_RESTRICTED_LOWDELAY;
-    else if ((mode & 3) == 1)
+    else if ((mode & 3) == OpusApplicationVoice)
         application = OPUS_APPLICATION_VOIP;
     int error = OPUS_OK;
     OpusEncoder* opus = opus_encoder_create(sampleRate, channels, application, &error);

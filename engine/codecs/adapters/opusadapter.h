@@ -2,6 +2,8 @@
 // the 16-bit value in the upper half, interleaved. One encoder or decoder per
 // owner (sender, receiver, renderer); each is used by one thread at a time.
 #pragma once
+#include "engine/base/codecvariant.h" // OpusApplication
+
 #include <cstdint>
 
 struct OpusEncoderState;
@@ -11,8 +13,8 @@ constexpr int32_t kOpusMaxPacketBytes = 1276; // one Opus frame
 constexpr int32_t kOpusMaxFrames = 5760;      // 120 ms at 48 kHz, per channel: the longest Opus packet
 constexpr int32_t kOpusDecodeRate = 48000;
 
-// Mode word: bits 0-1 application (0 restricted low delay, 1 voice, 2 and 3
-// audio), bit 2 discontinuous transmission, bits 3-9 expected packet loss in
+// Mode word: bits 0-1 the application (OpusApplication; 3 is audio too),
+// bit 2 discontinuous transmission, bits 3-9 expected packet loss in
 // percent (at most 100), bit 10 constant bitrate.
 constexpr int32_t kOpusModeDtx = 1 << 2;
 constexpr int32_t kOpusModeLossShift = 3;

@@ -1,4 +1,5 @@
 #include "engine/base/codectable.h"
+#include "engine/base/codecvariant.h"
 
 #include <gtest/gtest.h>
 
@@ -16,59 +17,83 @@ std::vector<int32_t> List(const int32_t* list)
     return out;
 }
 
+// Every branch of every codec's list, in full: the lists are what the
+// station editor offers and what a peer's bitrate is held to.
 struct BitrateCase {
     int32_t codec, channels, rate;
-    size_t count;
-    int32_t first, last;
+    std::vector<int32_t> list;
 };
 
 class BitrateListTest : public ::testing::TestWithParam<BitrateCase> {};
 
-TEST_P(BitrateListTest, FirstLastAndLength)
+TEST_P(BitrateListTest, WholeList)
 {
     const BitrateCase& c = GetParam();
-    std::vector<int32_t> list = List(GetBitrateList(c.codec, c.channels, c.rate));
-    ASSERT_EQ(list.size(), c.count);
-    EXPECT_EQ(list.front(), c.first);
-    EXPECT_EQ(list.back(), c.last);
+    EXPECT_EQ(List(GetBitrateList(c.codec, c.channels, c.rate)), c.list);
 }
+
+const std::vector<int32_t> kMp2MonoLow{24000, 32000, 40000, 48000, 56000, 64000};
+const std::vector<int32_t> kMp2MonoMiddle{24000, 32000, 40000, 48000, 56000, 64000, 80000, 96000, 112000, 128000};
+const std::vector<int32_t> kMp2MonoHigh{24000, 32000, 40000, 48000, 56000, 64000,
+                                        80000, 96000, 112000, 128000, 160000, 192000};
+const std::vector<int32_t> kMp2MonoFull{40000, 48000, 56000, 64000, 80000, 96000, 112000, 128000, 160000, 192000};
+const std::vector<int32_t> kMp2Stereo48{112000, 128000, 160000, 192000, 224000, 256000, 320000, 384000};
+const std::vector<int32_t> kMp2Stereo{112000, 128000, 160000, 192000, 224000, 256000};
+const std::vector<int32_t> kAacHe{12000, 14000, 16000, 20000, 24000, 32000, 40000, 48000, 56000, 64000};
+const std::vector<int32_t> kAacHeV2{18000, 24000, 32000, 40000, 48000, 56000, 64000};
+const std::vector<int32_t> kOpusNarrow{16000, 24000, 32000, 40000, 48000, 56000, 64000};
+const std::vector<int32_t> kOpusMono{16000, 24000, 32000, 40000, 48000, 56000, 64000,
+                                     80000, 96000, 112000, 128000, 160000, 192000};
+const std::vector<int32_t> kOpusStereo48{64000, 80000, 96000, 112000, 128000, 160000,
+                                         192000, 224000, 256000, 320000, 384000};
+const std::vector<int32_t> kOpusStereo{64000, 80000, 96000, 112000, 128000, 160000, 192000, 224000, 256000};
+const std::vector<int32_t> kAacLcMono{56000, 64000, 80000, 96000, 128000, 192000, 256000};
+const std::vector<int32_t> kAacLcStereo{96000, 128000, 192000, 256000, 384000};
+const std::vector<int32_t> kAacLdMono{50000, 64000, 80000, 96000, 128000, 192000};
+const std::vector<int32_t> kAacLdStereo{76000, 96000, 128000, 192000, 256000, 384000};
+const std::vector<int32_t> kAacEldMono{18000, 24000, 32000, 40000, 48000, 56000, 64000};
+const std::vector<int32_t> kAacEldStereo{32000, 40000, 48000, 56000, 64000, 80000, 96000, 128000};
+const std::vector<int32_t> kAacEldV2{32000, 40000, 48000, 56000, 64000, 80000, 96000, 128000, 192000};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BitrateListTest,
     ::testing::Values(
-        BitrateCase{CodecMp2, 1, 16000, 6, 24000, 64000},
-        BitrateCase{CodecMp2, 1, 22050, 10, 24000, 128000},
-        BitrateCase{CodecMp2, 1, 24000, 10, 24000, 128000},
-        BitrateCase{CodecMp2, 1, 32000, 12, 24000, 192000},
-        BitrateCase{CodecMp2, 1, 48000, 10, 40000, 192000},
-        BitrateCase{CodecMp2, 2, 48000, 8, 112000, 384000},
-        BitrateCase{CodecMp2, 2, 44100, 6, 112000, 256000},
-        BitrateCase{CodecAacHe, 2, 48000, 10, 12000, 64000},
-        BitrateCase{CodecAacHeV2, 2, 44100, 7, 18000, 64000},
-        BitrateCase{CodecG711A, 1, 48000, 1, 64000, 64000},
-        BitrateCase{CodecG722, 1, 48000, 1, 64000, 64000},
-        BitrateCase{CodecL16, 2, 48000, 1, 1536000, 1536000},
-        BitrateCase{CodecL16, 1, 44100, 1, 705600, 705600},
-        BitrateCase{CodecDide, 2, 48000, 1, 492000, 492000},
-        BitrateCase{CodecDide, 1, 48000, 1, 252000, 252000},
-        BitrateCase{CodecDide24, 2, 48000, 1, 540000, 540000},
-        BitrateCase{CodecDide24, 1, 44100, 1, 253575, 253575},
-        BitrateCase{CodecDideS, 1, 48000, 1, 51200, 51200},
-        BitrateCase{CodecOpusVoice, 1, 48000, 7, 16000, 64000},
-        BitrateCase{CodecOpusAudio, 1, 48000, 13, 16000, 192000},
-        BitrateCase{CodecOpusAudio, 2, 48000, 11, 64000, 384000},
-        BitrateCase{CodecOpusAudio, 2, 44100, 9, 64000, 256000},
-        BitrateCase{CodecL24, 2, 96000, 1, 4608000, 4608000},
-        BitrateCase{CodecAacLc, 1, 48000, 7, 56000, 256000},
-        BitrateCase{CodecAacLc, 2, 48000, 5, 96000, 384000},
-        BitrateCase{CodecAacLd, 1, 48000, 6, 50000, 192000},
-        BitrateCase{CodecAacLd, 2, 48000, 6, 76000, 384000},
-        BitrateCase{CodecAacEld, 1, 48000, 7, 18000, 64000},
-        BitrateCase{CodecAacEld, 2, 48000, 8, 32000, 128000},
-        BitrateCase{CodecAacEldV2, 2, 48000, 9, 32000, 192000},
-        BitrateCase{CodecFollowCaller, 2, 48000, 1, -1, -1},
-        BitrateCase{CodecNoEncoding, 1, 48000, 1, -1, -1},
-        BitrateCase{CodecFlac, 1, 48000, 1, -1, -1}));
+        BitrateCase{CodecMp2, 1, 16000, kMp2MonoLow}, BitrateCase{CodecMp2, 1, 16001, kMp2MonoMiddle},
+        BitrateCase{CodecMp2, 1, 22050, kMp2MonoMiddle}, BitrateCase{CodecMp2, 1, 24000, kMp2MonoMiddle},
+        BitrateCase{CodecMp2, 1, 24001, kMp2MonoHigh}, BitrateCase{CodecMp2, 1, 32000, kMp2MonoHigh},
+        BitrateCase{CodecMp2, 1, 32001, kMp2MonoFull}, BitrateCase{CodecMp2, 1, 48000, kMp2MonoFull},
+        BitrateCase{CodecMp2, 2, 48000, kMp2Stereo48}, BitrateCase{CodecMp2, 2, 44100, kMp2Stereo},
+        BitrateCase{CodecMp2, 2, 16000, kMp2Stereo},
+        BitrateCase{CodecAacHe, 1, 44100, kAacHe}, BitrateCase{CodecAacHe, 2, 48000, kAacHe},
+        BitrateCase{CodecAacHeV2, 2, 44100, kAacHeV2}, BitrateCase{CodecAacHeV2, 1, 48000, kAacHeV2},
+        BitrateCase{CodecG711A, 1, 48000, {64000}}, BitrateCase{CodecG711U, 2, 44100, {64000}},
+        BitrateCase{CodecG722, 1, 48000, {64000}},
+        BitrateCase{CodecL16, 2, 48000, {1536000}}, BitrateCase{CodecL16, 1, 44100, {705600}},
+        BitrateCase{CodecDide, 2, 48000, {492000}}, BitrateCase{CodecDide, 1, 48000, {252000}},
+        BitrateCase{CodecDide, 2, 96000, {984000}}, BitrateCase{CodecDide, 1, 44100, {231525}},
+        BitrateCase{CodecDide24, 2, 48000, {540000}}, BitrateCase{CodecDide24, 1, 44100, {253575}},
+        BitrateCase{CodecDideS, 1, 48000, {51200}}, BitrateCase{CodecDideS, 1, 44100, {47040}},
+        BitrateCase{CodecOpusLowDelay, 1, 48000, kOpusNarrow}, BitrateCase{CodecOpusVoice, 2, 48000, kOpusNarrow},
+        BitrateCase{CodecOpusAudio, 1, 48000, kOpusMono}, BitrateCase{CodecOpusAudio, 2, 48000, kOpusStereo48},
+        BitrateCase{CodecOpusAudio, 2, 44100, kOpusStereo},
+        BitrateCase{CodecL24, 2, 96000, {4608000}}, BitrateCase{CodecL24, 1, 192000, {4608000}},
+        BitrateCase{CodecAacLc, 1, 48000, kAacLcMono}, BitrateCase{CodecAacLc, 2, 44100, kAacLcStereo},
+        BitrateCase{CodecAacLd, 1, 48000, kAacLdMono}, BitrateCase{CodecAacLd, 2, 48000, kAacLdStereo},
+        BitrateCase{CodecAacEld, 1, 44100, kAacEldMono}, BitrateCase{CodecAacEld, 2, 48000, kAacEldStereo},
+        BitrateCase{CodecAacEldV2, 2, 48000, kAacEldV2}, BitrateCase{CodecAacEldV2, 1, 44100, kAacEldV2}));
+
+// The codecs without a list of their own give the single entry -1, whatever
+// the channels and rate.
+TEST(BitrateList, CodecsWithoutAListGiveMinusOne)
+{
+    for (int32_t codec : {CodecAacLdOld, CodecAacOld, CodecHqSbr, CodecEaptx, CodecAac13, CodecAac14, CodecAac15,
+                          CodecFlac, CodecFollowCaller, CodecNoEncoding})
+        for (int32_t channels : {1, 2})
+            for (int32_t rate : {16000, 44100, 48000, 96000}) {
+                SCOPED_TRACE(testing::Message() << codec << " " << channels << " " << rate);
+                EXPECT_EQ(List(GetBitrateList(codec, channels, rate)), std::vector<int32_t>{-1});
+            }
+}
 
 TEST(BitrateList, NextCallOverwritesTheSameBuffer)
 {
@@ -161,7 +186,27 @@ TEST(CodecTable, EveryRowHoldsTogether)
         const int32_t staticCodec = CodecOfStaticPayloadType(row->payloadType, &channels);
         if (row->staticPayloadRate > 0)
             EXPECT_EQ(staticCodec, codec);
+        // A codec a station can choose has a coder and a bitrate list; the
+        // others neither. A coder reads its variant from the row.
+        const bool offered = row->channelCounts[0] != 0;
+        EXPECT_EQ(row->family != CodecFamilyNone, offered);
+        EXPECT_EQ(row->bitrates != nullptr, offered);
+        EXPECT_EQ(CodecFamilyOf(codec), row->family);
+        if (row->family == CodecFamilyAac) {
+            EXPECT_TRUE(row->flags & CodecFlagAuSections);
+            EXPECT_TRUE(row->variant >= AacProfileLc && row->variant <= AacProfileEldV2);
+        } else if (row->family == CodecFamilyOpus) {
+            EXPECT_TRUE(row->flags & CodecFlagPacketTimeFrame);
+            EXPECT_TRUE(row->variant >= OpusApplicationLowDelay && row->variant <= OpusApplicationAudio);
+        } else if (row->family == CodecFamilyG711) {
+            EXPECT_TRUE(row->flags & CodecFlagTelephony);
+            EXPECT_TRUE(row->variant == G711ALaw || row->variant == G711MuLaw);
+        } else {
+            EXPECT_EQ(row->variant, 0);
+        }
     }
+    EXPECT_EQ(CodecFamilyOf(-1), CodecFamilyNone);
+    EXPECT_EQ(CodecFamilyOf(kCodecCount), CodecFamilyNone);
     EXPECT_EQ(CodecReceivingSdpName("opus"), CodecOpusAudio);
     EXPECT_EQ(CodecReceivingSdpName("mpeg4-generic"), -1);
     EXPECT_EQ(CodecReceivingSdpName(""), -1);

@@ -484,6 +484,77 @@ TEST(ChunkFileParse, PartsFromCuePointsAndSegments)
     EXPECT_EQ(cf->parts[1].end, 1500);
 }
 
+// Of the format, the audio and the levels the first chunk counts and later
+// ones are passed over; a later cue point or playlist chunk replaces an
+// earlier one, and one too short to hold a count leaves none. Each case
+// shows the field the first (or the last) chunk gives.
+TEST(ChunkFileParse, WhichChunkCountsWhenOneComesAgain)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> chunks; // after the first "fmt " and "data"
+        std::function<void(const ChunkFile&)> check;
+    };
+    auto chunk = [](const char* id, const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> b;
+        PutChunk(b, id, body);
+        return b;
+    };
+    auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> all;
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"a second format", chunk("fmt ", FmtBody(1, 2, 48000, 24)),
+         [](const ChunkFile& cf) {
+             EXPECT_EQ(cf.sampleRate, 8000);
+             EXPECT_EQ(cf.channels, 1);
+             EXPECT_EQ(cf.totalFrames, 500);
+         }},
+        {"a second audio chunk", chunk("data", std::vector<uint8_t>(40)),
+         [](const ChunkFile& cf) { EXPECT_EQ(cf.dataBytes, 1000); }},
+        {"two level chunks", join({chunk("levl", LevlChunkBody(1, {1, 2, 3})), chunk("levl", LevlChunkBody(1, {9, 9, 9, 9}))}),
+         [](const ChunkFile& cf) {
+             ASSERT_EQ(cf.peakCount, 3);
+             EXPECT_EQ(cf.peaks[0], 1);
+         }},
+        {"a level chunk without values", chunk("levl", LevlChunkBody(1, {})),
+         [](const ChunkFile& cf) {
+             EXPECT_TRUE(cf.hasLevels);
+             EXPECT_EQ(cf.peakCount, 0);
+         }},
+        {"two cue chunks", join({chunk("cue ", CueBody({{1, 10}})), chunk("cue ", CueBody({{1, 100}, {2, 200}}))}),
+         [](const ChunkFile& cf) {
+             ASSERT_EQ(cf.cueCount, 2);
+             EXPECT_EQ(cf.cues[1].sampleOffset, 200u);
+         }},
+        {"a cue chunk too short for its count after one", join({chunk("cue ", CueBody({{1, 10}})), chunk("cue ", {1, 0})}),
+         [](const ChunkFile& cf) {
+             EXPECT_EQ(cf.cueCount, 0);
+             EXPECT_GT(cf.cueChunkOffset, 0);
+         }},
+        {"two playlist chunks", join({chunk("plst", PlstBody({{1, 10}})), chunk("plst", PlstBody({{2, 20}, {3, 30}}))}),
+         [](const ChunkFile& cf) {
+             ASSERT_EQ(cf.segmentCount, 2);
+             EXPECT_EQ(cf.segments[1].length, 30);
+         }},
+        {"a playlist chunk too short for its count after one", join({chunk("plst", PlstBody({{1, 10}})), chunk("plst", {})}),
+         [](const ChunkFile& cf) { EXPECT_EQ(cf.segmentCount, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> b;
+        PutChunk(b, "fmt ", FmtBody(1, 1, 8000, 16));
+        PutChunk(b, "data", std::vector<uint8_t>(1000));
+        b.insert(b.end(), c.chunks.begin(), c.chunks.end());
+        ChunkFilePtr cf = Parse(WriteTemp("again.wav", Riff(b)));
+        ASSERT_EQ(cf->error, 0);
+        c.check(*cf);
+    }
+}
+
 std::vector<FilePart> ReadParts(ChunkFile* cf, const std::string& path)
 {
     ChunkFileParse(cf, path.c_str());

@@ -2,6 +2,7 @@
 #include "engine/codecs/adapters/audioframes.h"
 #include "engine/files/bwfheader.h"
 #include "engine/files/chunkfile.h"
+#include "engine/files/renderencoder.h"
 #include "engine/files/renderer.h"
 #include "renderfixture.h"
 #include "wavfixture.h"
@@ -384,6 +385,71 @@ TEST(Renderer, CodecsThatCannotBeWrittenGiveNoOutput)
     EXPECT_EQ(out.totalSamples, 4800);
     EXPECT_FALSE(out.headerGiven);
     EXPECT_EQ(out.blocks, 0);
+}
+
+// What the renderer makes of every codec number: whether it writes the codec
+// into a file, the rate and channels it runs it at, the room it keeps per
+// frame, and what its encoder is once open (at 48000 Hz, two channels asked
+// for): the frame it takes, linear PCM's bytes, and for AAC the core rate
+// and channel configuration of its ADTS frames, by which its profile shows
+// (HE-AAC halves the core rate, HE-AAC v2 codes one channel with
+// parametric stereo).
+TEST(Renderer, EveryCodecNumbersFileEncoder)
+{
+    struct Case {
+        int32_t codec;
+        bool supported;
+        int32_t rateFor44000, rateFor22050;
+        int32_t channelsFor1, channelsFor3;
+        int32_t bytesPerStereoFrame;
+        int32_t frameSize, bytesPerSample;
+        int32_t adtsRate, adtsChannels; // 0: not AAC
+    };
+    const Case known[] = {
+        {CodecMp2, true, 48000, 22050, 1, 2, 4, 1152, 0, 0, 0},
+        {CodecAacHe, true, 44000, 22050, 1, 2, 4, 2048, 0, 24000, 2},
+        {CodecAacHeV2, true, 44000, 22050, 2, 2, 4, 2048, 0, 24000, 1},
+        {CodecL16, true, 44000, 22050, 1, 2, 4, 1, 2, 0, 0},
+        {CodecL24, true, 44000, 22050, 1, 2, 6, 1, 3, 0, 0},
+        {CodecAacLc, true, 44000, 22050, 1, 2, 4, 1024, 0, 48000, 2},
+        {kRenderNoEncoding, true, 44000, 22050, 1, 2, 8, 1, 0, 0, 0},
+    };
+    for (int32_t codec = 0; codec <= kRenderNoEncoding; ++codec) {
+        SCOPED_TRACE(codec);
+        Case want{codec, false, 44000, 22050, 1, 2, 4, 0, 0, 0, 0};
+        for (const Case& k : known)
+            if (k.codec == codec)
+                want = k;
+        EXPECT_EQ(RenderCodecSupported(codec), want.supported);
+        EXPECT_EQ(RenderCodecRate(codec, 44000), want.rateFor44000);
+        EXPECT_EQ(RenderCodecRate(codec, 22050), want.rateFor22050);
+        EXPECT_EQ(RenderCodecChannels(codec, 1), want.channelsFor1);
+        EXPECT_EQ(RenderCodecChannels(codec, 3), want.channelsFor3);
+        EXPECT_EQ(RenderCodecMaxBytesPerFrame(codec, 2), want.bytesPerStereoFrame);
+        RenderEncoder encoder;
+        const bool opened = RenderEncoderOpen(&encoder, codec, 48000, 2, 128000);
+        EXPECT_EQ(opened, want.supported);
+        if (opened) {
+            EXPECT_EQ(encoder.frameSize, want.frameSize);
+            EXPECT_EQ(encoder.bytesPerSample, want.bytesPerSample);
+            EXPECT_EQ(encoder.sampleRate, 48000);
+        }
+        if (opened && want.adtsRate > 0) {
+            // A second of a tone: past the encoder's delay.
+            std::vector<int32_t> tone(size_t(2 * 48000));
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] = int32_t(std::lround(0.3 * 2147483647.0 * std::sin(2 * M_PI * 997.0 * double(i / 2) / 48000)));
+            const int32_t frames = 48000 / encoder.frameSize * encoder.frameSize;
+            std::vector<uint8_t> out(1 << 20);
+            const int32_t bytes = RenderEncode(&encoder, tone.data(), frames, out.data(), int32_t(out.size()));
+            AdtsHeader header;
+            ASSERT_GT(bytes, 0);
+            ASSERT_TRUE(ParseAdtsHeader(out.data(), bytes, &header));
+            EXPECT_EQ(header.sampleRate, want.adtsRate);
+            EXPECT_EQ(header.channelConfig, want.adtsChannels);
+        }
+        RenderEncoderClose(&encoder);
+    }
 }
 
 TEST(Renderer, ProgressFollowsTheItems)

@@ -84,12 +84,13 @@ TEST(LateArrivals, ABreakIsTheMachinesOnlyAfterAPacketCameLate)
         // A stretch that holds the late packet's due frame, and one that ends before it.
         const bool packet50Late = c.latePacket == 50 && c.lateUs > 0;
         EXPECT_EQ(!LateArrivalExcuse(judgement, kRunRate, 50000, 55000).empty(), packet50Late);
-        EXPECT_TRUE(LateArrivalExcuse(judgement, kRunRate, 40000, 52900).empty());
-        // Its due frame less the 1 ms tolerance, from the tone's first frame above a
-        // tenth of its peak (the second: a sine starts at 0).
-        EXPECT_EQ(FirstLateFrame(judgement), judgement.late.empty() ? SIZE_MAX : size_t(53041 - 48));
+        EXPECT_TRUE(LateArrivalExcuse(judgement, kRunRate, 40000, 52800).empty());
+        // Its due frame, from the tone's first frame above a tenth of its peak
+        // (the second: a sine starts at 0), less the tolerance: 1 ms, and the
+        // rate converter's kernel of 16 frames of the 8 kHz stream (2 ms).
+        EXPECT_EQ(FirstLateFrame(judgement), judgement.late.empty() ? SIZE_MAX : size_t(53041 - 48 - 96));
         if (c.excused) {
-            EXPECT_NE(excuse.find("packet 150, due at 1.104 s, came 15.0 ms after"), std::string::npos) << excuse;
+            EXPECT_NE(excuse.find("packet 150, due at 1.102 s, came 15.0 ms after"), std::string::npos) << excuse;
         }
     }
 }

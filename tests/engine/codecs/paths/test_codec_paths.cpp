@@ -6,6 +6,7 @@
 
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
+#include "engine/codecs/adapters/audioframes.h"
 #include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/receiverformat.h"
 #include "engine/rtp/sendercodecs.h"
@@ -97,6 +98,99 @@ TEST(CodecPaths, EachOwnCodecTravelsFromTheSendersEncoderToTheReceiversDecoder)
             EXPECT_GT(codectest::FittedSineSnrDb(decoded[ch], 1000, c.decodedRate, c.decodedRate / 10), c.fittedSnrDb)
                 << "channel " << ch;
         decoder->close(state);
+        SenderCodecsDestroy(sender);
+    }
+}
+
+// The library codecs through the same hooks: what the sender's encoder makes
+// of a codec on a plain link (MPEG audio frames, ADTS, LOAS or Opus packets)
+// is what the receiver's decoder of that codec takes, at the channels and
+// rate sent. The AAC profile shows in the frames: in an ADTS header (HE-AAC
+// halves the core rate, HE-AAC v2 codes one channel with parametric stereo),
+// and in what the decoder finds in LOAS (object type 23 or 39, surround),
+// which the receive side reports as the codec. HE-AAC signals its SBR
+// implicitly, so the receive side reports it as AAC-LC, a mono one with the
+// two channels the decoder hands out.
+TEST(CodecPaths, EachLibraryCodecComesBackAsItself)
+{
+    struct LibraryCase {
+        int32_t codec, channels, rate, bitrate;
+        int32_t adtsRate, adtsChannels; // 0: not ADTS
+        int32_t receivedCodec, receivedChannels;
+    };
+    const LibraryCase cases[] = {
+        {CodecMp2, 2, 48000, 192000, 0, 0, CodecMp2, 2},
+        {CodecMp2, 1, 32000, 64000, 0, 0, CodecMp2, 1},
+        {CodecAacHe, 2, 48000, 64000, 24000, 2, CodecAacLc, 2},
+        {CodecAacHe, 1, 44100, 48000, 22050, 1, CodecAacLc, 2},
+        {CodecAacHeV2, 2, 48000, 48000, 24000, 1, CodecAacHeV2, 2},
+        {CodecAacLc, 2, 48000, 128000, 48000, 2, CodecAacLc, 2},
+        {CodecAacLc, 1, 44100, 64000, 44100, 1, CodecAacLc, 1},
+        {CodecAacLd, 1, 48000, 64000, 0, 0, CodecAacLd, 1},
+        {CodecAacLd, 2, 44100, 128000, 0, 0, CodecAacLd, 2},
+        {CodecAacEld, 2, 48000, 64000, 0, 0, CodecAacEld, 2},
+        {CodecAacEld, 1, 44100, 48000, 0, 0, CodecAacEld, 1},
+        {CodecAacEldV2, 2, 48000, 64000, 0, 0, CodecAacEldV2, 2},
+        {CodecOpusLowDelay, 1, 48000, 32000, 0, 0, CodecOpusLowDelay, 1},
+        {CodecOpusVoice, 1, 48000, 32000, 0, 0, CodecOpusVoice, 1},
+        {CodecOpusAudio, 2, 48000, 64000, 0, 0, CodecOpusAudio, 2},
+    };
+    for (const LibraryCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "codec " << c.codec << ", " << c.channels << " channels, " << c.rate);
+        EngineSettings settings;
+        settings.codec = c.codec;
+        settings.channels = c.channels;
+        settings.sampleRate = c.rate;
+        settings.bitrate = c.bitrate;
+        settings.protocol = ProtocolRtp;
+        SenderCodecs* sender = SenderCodecsCreate();
+        const int32_t frameSize = SenderCodecsOpen(sender, &settings, 0);
+        ASSERT_GT(frameSize, 0);
+
+        const ReceiveDecoder* decoder = FindReceiveDecoder(c.codec);
+        ASSERT_NE(decoder, nullptr);
+        void* state = nullptr;
+        ReceiveStreamFormat format;
+        format.codec = c.codec;
+        format.channels = c.channels;
+        format.rate = c.rate;
+        format.bitrate = c.bitrate;
+        int32_t decodedFrames = 0;
+        // Half a second: past every encoder's and decoder's delay.
+        for (int32_t frame = 0; frame < c.rate / 2 / frameSize; ++frame) {
+            std::vector<int32_t> samples(size_t(frameSize * c.channels));
+            for (int32_t i = 0; i < frameSize; ++i)
+                for (int32_t ch = 0; ch < c.channels; ++ch)
+                    samples[size_t(i * c.channels + ch)] =
+                        int32_t(std::lrint(codectest::Sine(8192 * 65536.0, 1000, c.rate, frame * frameSize + i, ch)));
+            std::vector<uint8_t> payload(4096);
+            int32_t increment = 0;
+            const int32_t bytes =
+                SenderCodecsEncode(sender, samples.data(), payload.data(), int32_t(payload.size()), &increment);
+            ASSERT_GE(bytes, 0);
+            if (bytes == 0)
+                continue;
+            if (!state) {
+                if (c.adtsRate > 0) {
+                    AdtsHeader header;
+                    ASSERT_TRUE(ParseAdtsHeader(payload.data(), bytes, &header));
+                    EXPECT_EQ(header.sampleRate, c.adtsRate);
+                    EXPECT_EQ(header.channelConfig, c.adtsChannels);
+                }
+                state = decoder->open(&format, payload.data(), bytes);
+                ASSERT_NE(state, nullptr);
+            }
+            std::vector<int32_t> out(8192 * 2);
+            const int32_t frames = decoder->decode(state, payload.data(), bytes, out.data(), 8192, &format);
+            if (frames > 0)
+                decodedFrames += frames;
+        }
+        EXPECT_GT(decodedFrames, c.rate / 4);
+        EXPECT_EQ(format.codec, c.receivedCodec);
+        EXPECT_EQ(format.channels, c.receivedChannels);
+        EXPECT_EQ(format.rate, c.rate);
+        if (state)
+            decoder->close(state);
         SenderCodecsDestroy(sender);
     }
 }

@@ -185,6 +185,13 @@ TEST(PayloadUnits, FramesAccessUnitsAndFaults)
     units = Split(CodecAacLd, 1, odd, &ok);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].size(), odd.size());
+    // So is one whose length in bits is no whole number of 16-bit headers,
+    // though its sizes would add up.
+    std::vector<uint8_t> ragged = au;
+    ragged[1] = 0x21;
+    units = Split(CodecAacLd, 1, ragged, &ok);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].size(), ragged.size());
 
     // MP2: frames by their own header (MPEG-2, 8 kbit/s, 16 kHz: 72 bytes), behind an RFC 2250 header.
     std::vector<uint8_t> mp2 = {0, 0, 0, 0};
@@ -204,6 +211,51 @@ TEST(PayloadUnits, FramesAccessUnitsAndFaults)
     units = Split(CodecMp2, 0, mp2, &ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(units.empty());
+}
+
+// Each codec of the table splits its payloads as its kind of stream does:
+// MP2 by its frame headers behind the RFC 2250 header, the AAC codecs by
+// ADTS headers (and by AU-header sections over SIP), everything else (Opus
+// and the sample codecs included) as one unit of the whole payload.
+TEST(PayloadUnits, EachCodecSplitsAsItsKindOfStream)
+{
+    std::vector<uint8_t> adts = AdtsFrame(20, 1);
+    const std::vector<uint8_t> secondAdts = AdtsFrame(30, 2);
+    adts.insert(adts.end(), secondAdts.begin(), secondAdts.end());
+    const std::vector<uint8_t> auSection = {0x00, 0x20, 0x00, 0x18, 0x00, 0x10, 'a', 'b', 'c', 'd', 'e'};
+    std::vector<uint8_t> mp2 = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> frame(72, 0x55);
+        frame[0] = 0xFF;
+        frame[1] = 0xF5;
+        frame[2] = 0x18;
+        frame[3] = 0xC0;
+        mp2.insert(mp2.end(), frame.begin(), frame.end());
+    }
+    // Units of each payload, with -1 for a payload whose framing did not add up.
+    struct Split3 {
+        int adts, auSection, mp2;
+    };
+    constexpr Split3 kMp2{-1, -1, 3};
+    constexpr Split3 kAac{2, 2, 1};
+    constexpr Split3 kWhole{1, 1, 1};
+    for (int32_t codec = 0; codec < kCodecCount; ++codec) {
+        SCOPED_TRACE(GetCodecInfo(codec, 0)->shortName);
+        Split3 want = kWhole;
+        if (codec == CodecMp2)
+            want = kMp2;
+        for (int32_t aac : {CodecAacHe, CodecAacHeV2, CodecAacLc, CodecAacLd, CodecAacEld, CodecAacEldV2})
+            if (codec == aac)
+                want = kAac;
+        auto units = [&](const std::vector<uint8_t>& payload, int32_t sip) {
+            bool ok = false;
+            const size_t count = Split(codec, sip, payload, &ok).size();
+            return ok ? int(count) : -1;
+        };
+        EXPECT_EQ(units(adts, 0), want.adts);
+        EXPECT_EQ(units(auSection, 1), want.auSection);
+        EXPECT_EQ(units(mp2, 0), want.mp2);
+    }
 }
 
 } // namespace

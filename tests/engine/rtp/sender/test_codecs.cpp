@@ -9,11 +9,13 @@
 #include "engine/codecs/adapters/opusadapter.h"
 #include "engine/codecs/dide.h"
 #include "engine/codecs/g711.h"
+#include "engine/rtp/sendercodecs.h"
 
 #include "tests/support/tracecapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -156,6 +158,68 @@ TEST(SenderCodecs, EachEncoderMakesItsPayloadFormat)
         }
         SenderReset(sender);
         SenderDestroy(sender);
+    }
+}
+
+// What sets the codecs of one coder apart reaches the coder: each G.711 row
+// codes silence in its own law, and each Opus row runs its own application:
+// restricted low delay codes CELT only at any bitrate, voice keeps to SILK
+// at a speech bitrate where audio already mixes in CELT, and to the hybrid
+// mode where audio is all CELT (10 ms frames, a 997 Hz tone).
+TEST(SenderCodecs, EachRowCodesInItsOwnVariant)
+{
+    struct LawCase {
+        int32_t codec;
+        uint8_t silence;
+    };
+    for (const LawCase& c : {LawCase{CodecG711A, 0xD5}, LawCase{CodecG711U, 0xFF}}) {
+        SCOPED_TRACE(c.codec);
+        EngineSettings settings;
+        FillSettings(settings, c.codec, 1, 48000, 32);
+        SenderCodecs* codecs = SenderCodecsCreate();
+        const int32_t frame = SenderCodecsOpen(codecs, &settings, 0);
+        std::vector<int32_t> silence(size_t(frame), 0);
+        std::vector<uint8_t> out(2048);
+        int32_t increment = 0;
+        const int32_t bytes = SenderCodecsEncode(codecs, silence.data(), out.data(), int32_t(out.size()), &increment);
+        ASSERT_EQ(bytes, frame / 6);
+        EXPECT_EQ(std::count(out.begin(), out.begin() + bytes, c.silence), bytes);
+        SenderCodecsDestroy(codecs);
+    }
+
+    // The modes of an Opus packet's table of contents (its top five bits).
+    enum OpusMode { SilkOnly, Hybrid, CeltOnly };
+    auto modeOf = [](uint8_t toc) { return (toc >> 3) < 12 ? SilkOnly : (toc >> 3) < 16 ? Hybrid : CeltOnly; };
+    struct OpusCase {
+        int32_t codec, bitrate;
+        OpusMode mode;
+    };
+    const OpusCase cases[] = {
+        {CodecOpusLowDelay, 16000, CeltOnly}, {CodecOpusLowDelay, 64000, CeltOnly},
+        {CodecOpusVoice, 16000, SilkOnly},    {CodecOpusVoice, 64000, Hybrid},
+        {CodecOpusAudio, 16000, Hybrid},      {CodecOpusAudio, 64000, CeltOnly},
+    };
+    for (const OpusCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.codec << " at " << c.bitrate);
+        EngineSettings settings;
+        FillSettings(settings, c.codec, 1, 48000, 32);
+        settings.bitrate = c.bitrate;
+        settings.ptime = 10;
+        SenderCodecs* codecs = SenderCodecsCreate();
+        const int32_t frame = SenderCodecsOpen(codecs, &settings, 0);
+        ASSERT_EQ(frame, 480);
+        std::vector<uint8_t> out(1500);
+        const std::vector<int32_t> tone = Tone(12 * frame, 1, 48000, 997.0, 0.3);
+        for (int f = 0; f < 12; ++f) {
+            std::vector<int32_t> block(tone.begin() + f * frame, tone.begin() + (f + 1) * frame);
+            int32_t increment = 0;
+            const int32_t bytes = SenderCodecsEncode(codecs, block.data(), out.data(), int32_t(out.size()), &increment);
+            ASSERT_GT(bytes, 0);
+            // The encoder settles on its mode within the first frames.
+            if (f >= 8)
+                EXPECT_EQ(modeOf(out[0]), c.mode) << "frame " << f << ", configuration " << (out[0] >> 3);
+        }
+        SenderCodecsDestroy(codecs);
     }
 }
 

@@ -262,3 +262,44 @@ TEST(SendRtpHeader, CompatibilityBlockCodecFields)
             EXPECT_EQ(a[i] | b[i], 0);
     }
 }
+
+// Every codec number, the table's and those outside it: the format byte of
+// payload type 22 names DIDE-s, DIDE-24 and L24 by their own bits (DIDE-s in
+// place of the channels) and every other codec by its channels alone; block
+// B of the compatibility extension gives the six codecs it knows their own
+// code (MP2 and the older AAC-LD also their MPEG flag), and every other
+// codec the code and flag of block A.
+TEST(SendRtpHeader, EveryCodecsFormatByteAndCompatibilityCode)
+{
+    struct Known {
+        int32_t codec;
+        uint8_t monoByte, stereoByte; // mono at 48000 Hz, stereo at 96000 Hz
+        int32_t codeB;                // -1: block A's
+        int32_t mpegB;                // -1: block A's
+    };
+    const Known known[] = {
+        {CodecMp2, 0x08, 0x19, 2, 1},      {CodecAacLdOld, 0x08, 0x19, 11, 0}, {CodecAacOld, 0x08, 0x19, 12, -1},
+        {CodecAacHe, 0x08, 0x19, 0, -1},   {CodecAacHeV2, 0x08, 0x19, 0, -1},  {CodecHqSbr, 0x08, 0x19, 0, -1},
+        {CodecDideS, 0x0A, 0x1A, -1, -1},  {CodecDide24, 0x48, 0x59, -1, -1},  {CodecL24, 0x88, 0x99, -1, -1},
+    };
+    for (int32_t codec = -1; codec <= kCodecCount; ++codec) {
+        SCOPED_TRACE(codec);
+        Known want{codec, 0x08, 0x19, -1, -1};
+        for (const Known& k : known)
+            if (k.codec == codec)
+                want = k;
+        EXPECT_EQ(FormatByte(codec, 1, 48000), want.monoByte);
+        EXPECT_EQ(FormatByte(codec, 2, 96000), want.stereoByte);
+        for (uint8_t compCodec : {uint8_t(CompCodecMp2), uint8_t(CompCodecAac), uint8_t(1), uint8_t(CompCodecOther)}) {
+            SCOPED_TRACE(int(compCodec));
+            EngineSettings settings;
+            settings.compCodec = compCodec;
+            settings.codec = codec;
+            uint8_t a[kCompatibilityBlockBytes];
+            uint8_t b[kCompatibilityBlockBytes];
+            BuildCompatibilityBlocks(&settings, a, b);
+            EXPECT_EQ(b[8] | (b[9] << 8), want.codeB >= 0 ? want.codeB : a[8] | (a[9] << 8));
+            EXPECT_EQ(b[22], want.mpegB >= 0 ? want.mpegB : a[22]);
+        }
+    }
+}

@@ -216,6 +216,86 @@ TEST(StunMessageTest, ReaderAcceptsOnlyConsistentMessages)
     }
 }
 
+// A message of one attribute with `size` bytes of value (bytes 1, 2, 3...
+// after the two `first` bytes).
+std::vector<uint8_t> OneAttribute(uint16_t type, int size, std::vector<uint8_t> first = {})
+{
+    std::vector<uint8_t> value = first;
+    for (int i = int(value.size()); i < size; ++i)
+        value.push_back(uint8_t(i + 1));
+    value.resize(size_t(size));
+    std::vector<uint8_t> v = Header();
+    Attribute(v, type, value);
+    FixLength(v);
+    return v;
+}
+
+// Each attribute the reader knows takes the sizes it has and refuses the
+// message for any other; what a size it takes holds lands in its field.
+TEST(StunMessageTest, EachAttributeTakesItsSizesIntoItsField)
+{
+    struct Case {
+        const char* name;
+        uint16_t type;
+        int takes;    // a size the attribute takes
+        int refuses;  // one it refuses
+        bool (*read)(const StunMessage&);
+        std::vector<uint8_t> first = {}; // the value's first bytes, where they matter
+    };
+    const Case cases[] = {
+        {"mapped address", 0x0001, 8, 12, [](const StunMessage& m) { return m.mappedAddress.present; }, {0, 1}},
+        {"response address", 0x0002, 8, 4, [](const StunMessage& m) { return m.responseAddress.present; }, {0, 1}},
+        {"change request", 0x0003, 4, 8,
+         [](const StunMessage& m) { return m.hasChangeRequest && m.changeRequest == 0x01020304u; }},
+        {"source address", 0x0004, 8, 4, [](const StunMessage& m) { return m.sourceAddress.present; }, {0, 1}},
+        {"changed address", 0x0005, 8, 4, [](const StunMessage& m) { return m.changedAddress.present; }, {0, 1}},
+        {"username", 0x0006, 255, 256, [](const StunMessage& m) { return m.username.present && m.username.length == 255; }},
+        {"password", 0x0007, 3, 256,
+         [](const StunMessage& m) { return m.password.present && std::string(m.password.text) == "\1\2\3"; }},
+        {"message integrity", 0x0008, 20, 24, [](const StunMessage& m) { return m.hasMessageIntegrity && m.messageIntegrity[19] == 20; }},
+        {"error code, shortest", 0x0009, 4, 3,
+         [](const StunMessage& m) { return m.hasErrorCode && m.errorClass == 3 && m.errorNumber == 4 && m.errorReasonLength == 0; }},
+        {"error code, longest", 0x0009, 259, 262,
+         [](const StunMessage& m) { return m.hasErrorCode && m.errorReasonLength == 255 && m.errorReason[255] == 0; }},
+        {"unknown attributes", 0x000A, 4, 8,
+         [](const StunMessage& m) { return m.hasUnknownAttributes && m.unknownAttributeCount == 2 && m.unknownAttributes[1] == 0x0304; }},
+        {"reflected from", 0x000B, 8, 4, [](const StunMessage& m) { return m.reflectedFrom.present; }, {0, 1}},
+        {"channel number", 0x000C, 4, 8, [](const StunMessage& m) { return m.hasChannelNumber && m.channelNumber == 0x0102; }},
+        {"channel number without one", 0x000C, 0, 2, [](const StunMessage& m) { return !m.hasChannelNumber; }},
+        {"lifetime", 0x000D, 4, 2, [](const StunMessage& m) { return m.hasLifetime && m.lifetime == 0x01020304u; }},
+        {"xor peer address", 0x0012, 8, 4, [](const StunMessage& m) { return m.xorPeerAddress.present; }, {0, 1}},
+        {"data", 0x0013, kStunMaxDataSize - 1, kStunMaxDataSize,
+         [](const StunMessage& m) { return m.hasData && m.dataLength == kStunMaxDataSize - 1; }},
+        {"realm", 0x0014, 0, 300, [](const StunMessage& m) { return m.realm.present && m.realm.length == 0; }},
+        {"nonce", 0x0015, 16, 256, [](const StunMessage& m) { return m.nonce.present && m.nonce.length == 16; }},
+        {"xor relayed address", 0x0016, 8, 4, [](const StunMessage& m) { return m.xorRelayedAddress.present; }, {0, 1}},
+        {"requested transport", 0x0019, 4, 3, [](const StunMessage& m) { return m.hasRequestedTransport && m.requestedTransport[3] == 4; }},
+        {"don't fragment", 0x001A, 0, 4, [](const StunMessage& m) { return m.hasDontFragment; }},
+        {"old xor mapped address", 0x0020, 8, 4,
+         [](const StunMessage& m) { return m.xorMappedAddress.present && m.xorMappedAddress.value.port == (0x0304 ^ 0x2112); }, {0, 1}},
+        {"reservation token", 0x0022, 8, 12,
+         [](const StunMessage& m) { return m.hasReservationToken && m.reservationToken == 0x0102030405060708ull; }},
+        {"priority", 0x0024, 4, 8, [](const StunMessage& m) { return m.hasPriority && m.priority == 0x01020304u; }},
+        {"use candidate", 0x0025, 0, 4, [](const StunMessage& m) { return m.hasUseCandidate; }},
+        {"xor mapped address", 0x8020, 8, 4, [](const StunMessage& m) { return m.xorMappedAddress.present; }, {0, 1}},
+        {"software", 0x8022, 1, 256, [](const StunMessage& m) { return m.software.present && m.software.length == 1; }},
+        {"fingerprint", 0x8028, 4, 8, [](const StunMessage& m) { return m.hasFingerprint && m.fingerprint == 0x01020304u; }},
+        {"ice controlled", 0x8029, 8, 4,
+         [](const StunMessage& m) { return m.hasIceControlled && m.iceControlled == 0x0102030405060708ull; }},
+        {"ice controlling", 0x802A, 8, 12,
+         [](const StunMessage& m) { return m.hasIceControlling && m.iceControlling == 0x0102030405060708ull; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> taken = OneAttribute(c.type, c.takes, c.first);
+        StunMessage m;
+        ASSERT_TRUE(StunReadMessage(taken.data(), int(taken.size()), &m));
+        EXPECT_TRUE(c.read(m));
+        const std::vector<uint8_t> refused = OneAttribute(c.type, c.refuses, c.first);
+        EXPECT_FALSE(StunReadMessage(refused.data(), int(refused.size()), &m)) << "size " << c.refuses;
+    }
+}
+
 TEST(StunMessageTest, XorMappedAddressWinsOverMappedAddress)
 {
     StunMessage m;

@@ -483,7 +483,11 @@ TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
 // A station's rate is the rate the devices open at: the desk microphone's
 // 1 kHz tone reaches the studio (the bench's driver, an engine of its own,
 // playing what arrives into a file) at 1 kHz for stations at CD rate as at
-// 48 kHz, chosen one after the other as a reporter chooses them.
+// 48 kHz, chosen one after the other as a reporter chooses them. A station
+// chosen while the devices run on at another rate (a relay link's return, a
+// file playing; the device chooser's OK comes too) is heard at its pitch as
+// well: the engine takes the devices' rate and converts. The next time the
+// devices open with no engine, they open at the station's rate.
 TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
 {
     struct Case {
@@ -491,12 +495,14 @@ TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
         int32_t codec;
         int32_t rate;
         int32_t bitrate;
+        int32_t runningRate; // the devices run at this rate as the station is chosen; 0: they are stopped
     };
     const Case cases[] = {
-        {"MP2 at 44.1 kHz", CodecMp2, 44100, 128000},
-        {"AAC at 44.1 kHz", CodecAacHe, 44100, 64000},
-        {"L16 at 44.1 kHz", CodecL16, 44100, 705600},
-        {"L16 at 48 kHz", CodecL16, 48000, 768000},
+        {"MP2 at 44.1 kHz", CodecMp2, 44100, 128000, 0},
+        {"AAC at 44.1 kHz", CodecAacHe, 44100, 64000, 0},
+        {"L16 at 44.1 kHz", CodecL16, 44100, 705600, 0},
+        {"L16 at 48 kHz", CodecL16, 48000, 768000, 0},
+        {"MP2 at 44.1 kHz while the devices run at 48 kHz", CodecMp2, 44100, 128000, 48000},
     };
     // The studio plays for this long from its start; the tone is measured
     // where it arrived, after the receiver has settled.
@@ -512,7 +518,8 @@ TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
         SCOPED_TRACE(c.name);
         const uint16_t port = testsupport::FreeUdpPort();
         ASSERT_NE(port, 0);
-        const std::string played = dir.filePath(QStringLiteral("%1.wav").arg(c.rate * 100 + c.codec)).toStdString();
+        const std::string played =
+            dir.filePath(QStringLiteral("%1-%2.wav").arg(c.rate * 100 + c.codec).arg(c.runningRate)).toStdString();
         const std::string log = played + ".log";
         testsupport::ChildProcess studio;
         ASSERT_TRUE(studio.Start({ZUVO_NETDRIVER, "--receive-only", "--listen", std::to_string(port), "--seconds",
@@ -525,9 +532,17 @@ TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
         StationProfile station = hosttest::Station(ProtocolRtp, server);
         station.codec = uint8_t(c.codec);
         station.channels = 1;
-        station.sampleRate = c.rate;
         station.bitrate = c.bitrate;
+        if (c.runningRate != 0) {
+            station.sampleRate = c.runningRate;
+            host.NewProfile(&station);
+            ASSERT_EQ(host.StartAudio(), 0);
+            ASSERT_EQ(Fields(host).inputFormat.sampleRate(), c.runningRate);
+        }
+        station.sampleRate = c.rate;
         host.NewProfile(&station);
+        if (c.runningRate != 0)
+            ChooseDevices(host);
         ASSERT_EQ(host.Connect(true), QString());
         ASSERT_EQ(host.SetMicOn(true), QString());
         // The toolkit's audio runs on the event loop: it runs until the
@@ -555,6 +570,15 @@ TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
         const Tone heard = testaudio::MeasureTone(left, audio.rate, skip);
         EXPECT_NEAR(heard.hz, testaudio::kDeskMicHz, kPitchToleranceHz);
         EXPECT_GT(heard.rmsDb, -40.0);
+
+        // With the link ended the devices are stopped: the next engine made
+        // sets them up at the station's rate.
+        ASSERT_FALSE(Fields(host).audioRunning.load());
+        host.StartEngine(0);
+        EXPECT_EQ(Fields(host).inputFormat.sampleRate(), c.rate);
+        EXPECT_EQ(Fields(host).settings.inputRate, c.rate);
+        EXPECT_EQ(Fields(host).settings.outputRate, c.rate);
+        host.StopEngine();
     }
 }
 
