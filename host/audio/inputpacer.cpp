@@ -69,30 +69,10 @@ bool InputPacer::Start(int rate, Sink sink, Clock* clock)
     dryRuns_.store(0, std::memory_order_relaxed);
     written_.store(0, std::memory_order_relaxed);
     read_.store(0, std::memory_order_relaxed);
-    releasedTo_.store(0, std::memory_order_relaxed);
-    holder_.store(kNobody);
-    bucket_ = 0;
-    lastPushNs_ = -1;
-    deliveryFrames_ = 0;
-    evenFrames_ = 0;
-    passFrames_ = std::max(1, rate_ * kPassMs / 1000);
-    // A wish is never for less than a millisecond: a sink that asks for a
-    // frame or two does not have the pacer wake for each.
-    leastFrames_ = std::max(1, rate_ / 1000);
-    fade_ = std::max(1, std::min(rate_ * kFadeMs / 1000, kPieceFrames));
-    inRun_ = false;
-    runStartNs_ = 0;
-    runFrames_ = 0;
-    dryNs_ = 0;
-    cushionNs_ = 0;
-    want_ = passFrames_;
-    inWindow_ = false;
-    windowStartNs_ = 0;
-    floor_ = -1;
-    surplus_ = 0;
     // Posts the last run left (its stop, a push it did not sleep for).
     while (sem_trywait(&wake_) == 0) {
     }
+    hungry_.store(false);
     stopping_.store(false);
     try {
         thread_ = std::thread([this] { Run(); });
@@ -112,39 +92,6 @@ void InputPacer::Stop()
     sink_ = nullptr;
 }
 
-bool InputPacer::Deliver(int64_t now, int64_t frames)
-{
-    const int64_t evenFrames = int64_t(rate_) * kEvenMs / 1000;
-    const int64_t proven = int64_t(rate_) * kProvenMs / 1000;
-    const int64_t catchUp = int64_t(rate_) * kCatchUpMs / 1000;
-    const bool even = evenFrames_ >= proven;
-    // Pushes that come back to back are one delivery (a read of everything
-    // the server held).
-    if (lastPushNs_ < 0 || now - lastPushNs_ > int64_t(kDeliveryGapUs) * 1000)
-        deliveryFrames_ = 0;
-    deliveryFrames_ += frames;
-    if (lastPushNs_ >= 0)
-        bucket_ = std::max<int64_t>(0, bucket_ - int64_t(__int128(now - lastPushNs_) * rate_ / 1000000000));
-    lastPushNs_ = now;
-    bucket_ += frames;
-    if (bucket_ <= evenFrames && deliveryFrames_ <= evenFrames) {
-        evenFrames_ = std::min(evenFrames_ + frames, proven);
-        return evenFrames_ >= proven;
-    }
-    // More at once than an even device delivers: the catch-up after a
-    // hold-up of a device that has proven even goes at once, up to what the
-    // send path takes at once; a burst of a device that has not, or a longer
-    // catch-up, is paced until the device proves even again. Either way the
-    // bucket starts afresh: what ran ahead is judged (the rest of a burst by
-    // its delivery), and a device that then delivers at the rate does not
-    // stay ahead by it.
-    bucket_ = 0;
-    if (even && deliveryFrames_ <= catchUp)
-        return true;
-    evenFrames_ = 0;
-    return false;
-}
-
 int InputPacer::Push(const int32_t* block, int frames)
 {
     if (!ring_ || frames <= 0)
@@ -159,33 +106,12 @@ int InputPacer::Push(const int32_t* block, int frames)
         std::memcpy(ring_.get() + at * kChannels, block + done * kChannels, size_t(run) * kChannels * sizeof(int32_t));
         done += run;
     }
-    if (n <= 0)
-        return 0;
-    const int64_t now = Now();
-    const bool release = Deliver(now, n);
-    if (release)
-        releasedTo_.store(write + n, std::memory_order_release);
-    // The store of written_ and the look at holder_ are ordered against the
-    // consumer's store of holder_ and its look at written_ (all sequentially
-    // consistent): either the thread, giving the hand-over up, sees these
-    // frames, or this sees it given up and takes it.
+    // The store and the look at hungry_ are ordered against the pacer's
+    // store of hungry_ and its look at written_ (all sequentially
+    // consistent): either it sees these frames or this sees it asleep.
     written_.store(write + n);
-    int nobody = kNobody;
-    if (!holder_.compare_exchange_strong(nobody, kProducer)) {
-        // The thread holds frames not yet due; these are due no earlier,
-        // unless they are released.
-        if (release)
-            sem_post(&wake_);
-        return int(n);
-    }
-    // Nobody held the hand-over, so no run is on: these frames start one,
-    // or go at once when released.
-    if (Consume(now) == kRingEmpty) {
-        holder_.store(kNobody);
-    } else {
-        holder_.store(kThread);
+    if (n > 0 && hungry_.load() && hungry_.exchange(false))
         sem_post(&wake_);
-    }
     return int(n);
 }
 
@@ -270,150 +196,6 @@ void InputPacer::Shed(int64_t frames, int fade)
     }
 }
 
-void InputPacer::ShedFromAir(int64_t frames, bool cut)
-{
-    Shed(frames + fade_, fade_);
-    surplus_ -= frames;
-    shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
-    if (cut)
-        cutFrames_.store(cutFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
-    // The cushion is lowered by as much, so the next run does not build it
-    // again.
-    cushionNs_ = std::max<int64_t>(0, cushionNs_ - int64_t(__int128(frames) * 1000000000 / rate_));
-}
-
-int64_t InputPacer::ShedQuiet(int64_t waiting)
-{
-    const int64_t lead = int64_t(rate_) * kQuietLeadMs / 1000;
-    const int64_t margin = int64_t(rate_) * kQuietMarginMs / 1000;
-    if (surplus_ <= 0 || quietOnAir_ < lead || spliceDone_ != spliceFrames_)
-        return 0;
-    const int64_t quiet = QuietAhead(std::min(waiting, surplus_ + fade_ + margin));
-    const int64_t frames = std::min(surplus_, quiet - margin - fade_);
-    if (frames <= 0)
-        return 0;
-    ShedFromAir(frames, false);
-    return frames + fade_;
-}
-
-void InputPacer::RunDry()
-{
-    // It went dry when the first frame missing fell due; what was a surplus
-    // bridged it.
-    inRun_ = false;
-    dryNs_ = runStartNs_ + int64_t((__int128(runFrames_) * 1000000000 + rate_ - 1) / rate_);
-    floor_ = 0;
-    surplus_ = 0;
-    dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-void InputPacer::Release(int64_t frames)
-{
-    // A device that has proven even needs neither a run's pace nor a
-    // cushion: what waits was captured by now.
-    inRun_ = false;
-    dryNs_ = 0;
-    cushionNs_ = 0;
-    inWindow_ = false;
-    floor_ = -1;
-    surplus_ = 0;
-    // More than the send path takes at once (what a long catch-up left
-    // paced): the air keeps the newest of it, the older frames go to the
-    // recording only.
-    const int64_t most = int64_t(rate_) * kCatchUpMs / 1000;
-    if (frames > most && spliceDone_ == spliceFrames_) {
-        const int64_t cut = frames - most;
-        ShedFromAir(cut, true);
-        surplus_ = 0;
-        // The splice in the cut's place, and the rest.
-        frames -= cut;
-    }
-    const int wish = HandOver(frames);
-    want_ = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames_) : passFrames_, kPieceFrames);
-}
-
-int64_t InputPacer::Step(int64_t now)
-{
-    // When the frame `frames` frames into a run is due, and the frames due
-    // by a time (128-bit products: a run may last for days).
-    auto dueNs = [this](int64_t startNs, int64_t frames) {
-        return startNs + int64_t((__int128(frames) * 1000000000 + rate_ - 1) / rate_);
-    };
-    auto framesBy = [this](int64_t startNs, int64_t at) {
-        return int64_t(__int128(at - startNs) * rate_ / 1000000000);
-    };
-    const int64_t read = read_.load(std::memory_order_relaxed);
-    // Acquire: the frames released were copied into the ring before.
-    const int64_t released = releasedTo_.load(std::memory_order_acquire) - read;
-    if (released > 0) {
-        Release(released);
-        return kStepAgain;
-    }
-    int64_t waiting = Waiting();
-    if (!inRun_) {
-        if (waiting <= 0)
-            return kRingEmpty;
-        // A block that came late once may come late again: each later
-        // run starts that much later, so the hand-over keeps the frames
-        // to bridge it (up to kMaxCushionMs).
-        if (dryNs_ != 0)
-            cushionNs_ = std::min(std::max(cushionNs_, now - dryNs_), int64_t(kMaxCushionMs) * 1000000);
-        inRun_ = true;
-        runStartNs_ = now + (dryNs_ != 0 ? cushionNs_ : 0);
-        runFrames_ = 0;
-    }
-    // Asleep until the piece the sink wants is due.
-    const int64_t wantedAt = dueNs(runStartNs_, runFrames_ + want_);
-    if (now < wantedAt)
-        return wantedAt;
-    waiting -= ShedQuiet(waiting);
-    const int64_t due = framesBy(runStartNs_, now) - runFrames_;
-    const int64_t available = waiting + (spliceFrames_ - spliceDone_);
-    const int64_t paced = std::max<int64_t>(std::min(due, available), 0);
-    runFrames_ += paced;
-    if (paced > 0) {
-        const int wish = HandOver(paced);
-        want_ = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames_) : passFrames_, kPieceFrames);
-        const int64_t level = available - paced;
-        floor_ = floor_ < 0 ? level : std::min(floor_, level);
-        const int64_t windowNs = int64_t(kShedWindowMs) * 1000000;
-        if (!inWindow_) {
-            inWindow_ = true;
-            windowStartNs_ = now;
-        } else if (now - windowStartNs_ >= windowNs) {
-            // Never needed for a whole window: all but what is kept may go.
-            const int64_t shedAbove = int64_t(rate_) * kShedAboveMs / 1000;
-            const int64_t keep = int64_t(rate_) * kShedKeepMs / 1000;
-            surplus_ = floor_ > shedAbove ? floor_ - keep : 0;
-            windowStartNs_ = now;
-            floor_ = -1;
-            ShedQuiet(Waiting());
-        }
-        // What the allowance does not cover and no pause took goes at
-        // once, sound or not. Its splice reads frames still in the ring
-        // (level >= floor > keep + allowance >= fade).
-        const int64_t allowance = int64_t(rate_) * kAirAllowanceMs / 1000;
-        if (surplus_ > allowance && spliceDone_ == spliceFrames_) {
-            const int64_t frames = std::min(surplus_ - allowance, Waiting() - fade_);
-            if (frames > 0)
-                ShedFromAir(frames, true);
-        }
-    }
-    // Ran dry with frames still due: the run ends, the next block starts
-    // the next one at its own time.
-    if (due > available)
-        RunDry();
-    return kStepAgain;
-}
-
-int64_t InputPacer::Consume(int64_t now)
-{
-    int64_t next;
-    while ((next = Step(now)) == kStepAgain) {
-    }
-    return next;
-}
-
 void InputPacer::Sleep(int64_t deadlineNs)
 {
     if (clock_) {
@@ -437,25 +219,125 @@ void InputPacer::Sleep(int64_t deadlineNs)
 void InputPacer::Run()
 {
     pthread_setname_np(pthread_self(), "zuvo-inpace");
+    const int passFrames = std::max(1, rate_ * kPassMs / 1000);
+    // A wish is never for less than a millisecond: a sink that asks for a
+    // frame or two does not have the pacer wake for each.
+    const int leastFrames = std::max(1, rate_ / 1000);
+    // When the frame `frames` frames into a run is due, and the frames due
+    // by a time (128-bit products: a run may last for days).
+    auto dueNs = [this](int64_t startNs, int64_t frames) {
+        return startNs + int64_t((__int128(frames) * 1000000000 + rate_ - 1) / rate_);
+    };
+    auto framesBy = [this](int64_t startNs, int64_t now) {
+        return int64_t(__int128(now - startNs) * rate_ / 1000000000);
+    };
+    bool inRun = false;
+    int64_t runStartNs = 0;
+    int64_t runFrames = 0; // handed over since the run started, at pace
+    int64_t dryNs = 0;     // when the last run went dry (0: none yet)
+    int64_t cushionNs = 0; // the longest a block has come late so far
+    int64_t want = passFrames; // the next piece, as the sink wished
+    // The surplus: the lowest level after a hand-over over the window
+    // (-1: none yet), and when the window began.
+    const int64_t windowNs = int64_t(kShedWindowMs) * 1000000;
+    const int64_t shedAbove = int64_t(rate_) * kShedAboveMs / 1000;
+    const int64_t keep = int64_t(rate_) * kShedKeepMs / 1000;
+    const int64_t allowance = int64_t(rate_) * kAirAllowanceMs / 1000;
+    const int64_t lead = int64_t(rate_) * kQuietLeadMs / 1000;
+    const int64_t margin = int64_t(rate_) * kQuietMarginMs / 1000;
+    const int fade = std::max(1, std::min(rate_ * kFadeMs / 1000, kPieceFrames));
+    bool inWindow = false;
+    int64_t windowStartNs = 0;
+    int64_t floor = -1;
+    int64_t surplus = 0; // found by the last window, not yet shed
+    // Frames shed from the air: the cushion is lowered by as much, so the
+    // next run does not build it again.
+    auto shed = [&](int64_t frames, bool cut) {
+        Shed(frames + fade, fade);
+        surplus -= frames;
+        shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+        if (cut)
+            cutFrames_.store(cutFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+        cushionNs = std::max<int64_t>(0, cushionNs - int64_t(__int128(frames) * 1000000000 / rate_));
+    };
+    // A surplus and a pause on air: the quiet frames ahead go, but for the
+    // margin before the next sound (one splice at a time). Returns the
+    // frames the ring gave.
+    auto shedQuiet = [&](int64_t waiting) -> int64_t {
+        if (surplus <= 0 || quietOnAir_ < lead || spliceDone_ != spliceFrames_)
+            return 0;
+        const int64_t quiet = QuietAhead(std::min(waiting, surplus + fade + margin));
+        const int64_t frames = std::min(surplus, quiet - margin - fade);
+        if (frames <= 0)
+            return 0;
+        shed(frames, false);
+        return frames + fade;
+    };
     while (!stopping_.load()) {
+        int64_t waiting = Waiting();
         const int64_t now = Now();
-        if (holder_.load() != kThread) {
-            // The producer hands on as it pushes: asleep until it passes
-            // the hand-over on (or the stop).
-            Sleep(0);
+        if (!inRun) {
+            if (waiting <= 0) {
+                // Nothing to hand on: asleep until a push (or the stop).
+                hungry_.store(true);
+                if (written_.load() - read_.load(std::memory_order_relaxed) <= 0 && !stopping_.load())
+                    Sleep(0);
+                hungry_.store(false);
+                continue;
+            }
+            // A block that came late once may come late again: each later
+            // run starts that much later, so the hand-over keeps the frames
+            // to bridge it (up to kMaxCushionMs).
+            if (dryNs != 0)
+                cushionNs = std::min(std::max(cushionNs, now - dryNs), int64_t(kMaxCushionMs) * 1000000);
+            inRun = true;
+            runStartNs = now + (dryNs != 0 ? cushionNs : 0);
+            runFrames = 0;
+        }
+        // Asleep until the piece the sink wants is due.
+        const int64_t wantedAt = dueNs(runStartNs, runFrames + want);
+        if (now < wantedAt) {
+            Sleep(wantedAt);
             continue;
         }
-        const int64_t next = Consume(now);
-        if (next != kRingEmpty) {
-            Sleep(next);
-            continue;
+        waiting -= shedQuiet(waiting);
+        const int64_t due = framesBy(runStartNs, now) - runFrames;
+        const int64_t available = waiting + (spliceFrames_ - spliceDone_);
+        const int64_t paced = std::max<int64_t>(std::min(due, available), 0);
+        runFrames += paced;
+        if (paced > 0) {
+            const int wish = HandOver(paced);
+            want = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames) : passFrames, kPieceFrames);
+            const int64_t level = available - paced;
+            floor = floor < 0 ? level : std::min(floor, level);
+            if (!inWindow) {
+                inWindow = true;
+                windowStartNs = now;
+            } else if (now - windowStartNs >= windowNs) {
+                // Never needed for a whole window: all but what is kept may go.
+                surplus = floor > shedAbove ? floor - keep : 0;
+                windowStartNs = now;
+                floor = -1;
+                shedQuiet(Waiting());
+            }
+            // What the allowance does not cover and no pause took goes at
+            // once, sound or not. Its splice reads frames still in the ring
+            // (level >= floor > keep + allowance >= fade).
+            if (surplus > allowance && spliceDone_ == spliceFrames_) {
+                const int64_t frames = std::min(surplus - allowance, Waiting() - fade);
+                if (frames > 0)
+                    shed(frames, true);
+            }
         }
-        // Nothing waits: the hand-over goes back to the producer, unless a
-        // push came meanwhile that did not see it given up.
-        holder_.store(kNobody);
-        int nobody = kNobody;
-        if (Waiting() > 0 && holder_.compare_exchange_strong(nobody, kThread))
-            continue;
-        Sleep(0);
+        // Ran dry with frames still due: the run ends, the next block starts
+        // the next one at its own time. It went dry when the first frame
+        // missing fell due; what was a surplus bridged it.
+        if (due > available) {
+            inRun = false;
+            dryNs = dueNs(runStartNs, runFrames);
+            floor = 0;
+            surplus = 0;
+            dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        }
     }
 }

@@ -4,26 +4,9 @@
 // source, a Bluetooth or USB device with a deep buffer) would otherwise put a
 // second of codec frames into the send path at once, more than the encoder's
 // hand-over holds. The pacer keeps every captured frame in a ring and hands
-// it on at the capture rate by the monotonic clock.
+// it on from a thread of its own at the capture rate by the monotonic clock.
 //
 // Frames are the engine's: interleaved two-channel 32-bit samples.
-//
-// Even devices: a sound card, or the toolkit's reads of the sound server,
-// delivers its audio as it is captured, a period (10 to 40 ms) at a time.
-// Pacing such a device only delays it: its frames were captured by the time
-// they come. The pacer keeps count of how far the device runs ahead of the
-// clock (a bucket that fills with every push and drains at the capture
-// rate) and how much comes in one delivery (pushes back to back); a device
-// that has delivered kProvenMs of audio with neither above kEvenMs is even,
-// and from then on every frame is handed on as it comes, on the producer's
-// own thread, so no thread wakes only to wake the next. A delivery that then
-// runs further ahead is the catch-up after a hold-up of the machine (the
-// producer's thread or the sound server held up), not the device's way: up
-// to kCatchUpMs of it goes on at once too. A longer catch-up, or a delivery
-// that runs ahead before the device has proven even (a deep-buffered
-// device's burst), is paced as follows until the device proves even again;
-// what waits then goes at once, its newest kCatchUpMs on air and the older
-// rest to the recording only (spliced on air, as below).
 //
 // Pace: a run starts when frames wait and the ring was empty; from then on
 // the frames due are the elapsed time times the rate. The thread sleeps
@@ -72,18 +55,13 @@
 //
 // Threads
 // - Producer (the device's thread): Push. Never blocks; a ring
-//   that is full (some seconds ahead of the hand-over) takes what fits.
-// - Consumer, one at a time: whoever holds the hand-over. The producer takes
-//   it in Push while nobody holds it and hands on what is due there and
-//   then; when frames stay that are not due yet it passes the hand-over to
-//   the pacer's own thread (and posts its semaphore), which keeps it until
-//   its ring runs empty. The sink is called by the consumer.
-// - GUI thread: Start, Stop (which joins the thread; no Push runs then).
-// The ring's two positions, the frames due at once, and who holds the
-// hand-over are the only shared state (SPSC atomics; the hand-over passes
-// through one sequentially consistent atomic, so each holder sees what the
-// last one left). A splice is made in the consumer's own buffer before the
-// shed frames' slots are handed back to the producer.
+//   that is full (some seconds ahead of the hand-over) takes what fits. It
+//   posts the pacer's semaphore when the pacer sleeps for want of frames.
+// - Consumer (the pacer's own thread): the sink, from Start until Stop.
+// - GUI thread: Start, Stop (which joins the thread).
+// The ring's two positions and the pacer's want of frames are the only
+// shared state (SPSC atomics). A splice is made in the consumer's own buffer
+// before the shed frames' slots are handed back to the producer.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -136,31 +114,14 @@ public:
     // stay, so its onset is never touched.
     static constexpr int kQuietLeadMs = 50;
     static constexpr int kQuietMarginMs = 20;
-    // The most an even device delivers ahead of the clock: its period (a
-    // sound card's 10-20 ms, the toolkit's reads of 20-40 ms) and the
-    // scheduling jitter of the thread that reads it. A deep-buffered
-    // device's block (100 ms to seconds) is more.
-    static constexpr int kEvenMs = 80;
-    // The audio a device delivers within kEvenMs of the clock before it is
-    // taken for an even one: a few dozen periods of a sound card, more than
-    // any burst of a deep-buffered device holds in one piece.
-    static constexpr int kProvenMs = 500;
-    // The most a hold-up's catch-up puts into the send path at once: 15 codec
-    // frames of 10 ms, what the encoder's hand-over holds.
-    static constexpr int kCatchUpMs = 150;
-    // Pushes this close are one delivery: a toolkit's read hands over what
-    // the server held a block at a time, back to back.
-    static constexpr int kDeliveryGapUs = 2000;
     static_assert(kShedKeepMs + kAirAllowanceMs >= kFadeMs, "a cut's splice reads frames the ring keeps");
     static_assert(kShedAboveMs > kShedKeepMs, "a surplus is something");
-    static_assert(kEvenMs < kCatchUpMs, "an even delivery goes on air whole");
 
     // The pacer's time: the monotonic clock unless a test hands in one it
     // moves itself. With such a clock the pacer sleeps until a post (a
     // push it waits for, Wake, Stop), never until a time, and first tells
-    // the clock when it would wake by itself (0: only for a push), having
-    // read the clock since it last woke. Sleeping is called from the pacer's
-    // thread only, NowNs from it and from Push.
+    // the clock when it would wake by itself (0: only for a push). Both are
+    // called from the pacer's thread only.
     class Clock {
     public:
         virtual ~Clock() = default;
@@ -181,8 +142,7 @@ public:
     void Stop();
     bool Running() const { return thread_.joinable(); }
 
-    // Producer: queues `frames` frames, and hands on what is due now when
-    // nobody else holds the hand-over; returns the frames taken.
+    // Producer: queues `frames` frames; returns the frames taken.
     int Push(const int32_t* block, int frames);
 
     // Frames waiting (any thread; a snapshot).
@@ -198,40 +158,10 @@ public:
     void Wake() { sem_post(&wake_); }
 
 private:
-    // Who holds the hand-over (the consumer's side).
-    enum Holder : int { kNobody = 0, kProducer = 1, kThread = 2 };
-    // What a consumer's step leaves to do: step again at once, nothing
-    // until the next push (the ring is empty), or a time to step again at.
-    static constexpr int64_t kStepAgain = -1;
-    static constexpr int64_t kRingEmpty = 0;
-
     void Run();
-    // One step of the consumer at `now` (consumer only).
-    int64_t Step(int64_t now);
-    // Steps until the consumer has nothing to do at once; returns when to
-    // step again (kRingEmpty: nothing waits and no run is on, so the next
-    // push looks again).
-    int64_t Consume(int64_t now);
-    // Producer: the bucket of how far the device runs ahead of the clock,
-    // with `frames` more just come at `now`; true when the frames are due at
-    // once (the device has proven even).
-    bool Deliver(int64_t now, int64_t frames);
-    // Frames due at once go: all but the newest allowance of them from the
-    // air (consumer only).
-    void Release(int64_t frames);
     // Hands on `frames` frames for the air: a pending splice first, then the
     // ring's; returns the sink's wish for the next piece (consumer only).
     int HandOver(int64_t frames);
-    // Sheds `frames` frames from the air (they go to the recording) with a
-    // splice in their place; counts them, at once over the allowance when
-    // `cut` (consumer only).
-    void ShedFromAir(int64_t frames, bool cut);
-    // Ends the run as one that went dry (consumer only).
-    void RunDry();
-    // A surplus and a pause on air: the quiet frames ahead go, but for the
-    // margin before the next sound (one splice at a time). Returns the
-    // frames the ring gave (consumer only).
-    int64_t ShedQuiet(int64_t waiting);
     // Sleeps until a post (deadlineNs 0) or until deadlineNs on the
     // monotonic clock, whichever is first.
     void Sleep(int64_t deadlineNs);
@@ -256,38 +186,11 @@ private:
     Sink sink_;
     std::atomic<int64_t> written_{0}; // frames ever pushed (producer)
     std::atomic<int64_t> read_{0};    // frames ever handed over (consumer)
-    // Frames (of written_) up to which everything is due at once: set by the
-    // producer for a device that has proven even, 0 before.
-    std::atomic<int64_t> releasedTo_{0};
-    std::atomic<int> holder_{kNobody};
-    // Posted when the producer passes the hand-over to the thread, when it
-    // releases frames while the thread holds it, and by Stop.
+    // Posted by a push while the pacer sleeps for want of frames (hungry_),
+    // and by Stop.
     sem_t wake_;
+    std::atomic<bool> hungry_{false};
     std::atomic<bool> stopping_{false};
-
-    // The producer's: the bucket of frames delivered ahead of the clock, the
-    // last push (when the bucket was last drained), the frames of the
-    // delivery it belongs to, and the frames delivered since the device last
-    // ran more than kEvenMs ahead.
-    int64_t bucket_ = 0;
-    int64_t lastPushNs_ = -1;
-    int64_t deliveryFrames_ = 0;
-    int64_t evenFrames_ = 0;
-
-    // The consumer's (see Step).
-    int passFrames_ = 1;
-    int leastFrames_ = 1;
-    int fade_ = 1;
-    bool inRun_ = false;
-    int64_t runStartNs_ = 0;
-    int64_t runFrames_ = 0; // handed over since the run started, at pace
-    int64_t dryNs_ = 0;     // when the last run went dry (0: none yet)
-    int64_t cushionNs_ = 0; // the longest a block has come late so far
-    int64_t want_ = 1;      // the next piece, as the sink wished
-    bool inWindow_ = false;
-    int64_t windowStartNs_ = 0;
-    int64_t floor_ = -1;  // the lowest level after a hand-over in the window (-1: none yet)
-    int64_t surplus_ = 0; // found by the last window, not yet shed
     std::atomic<int64_t> shedFrames_{0};      // written by the consumer
     std::atomic<int64_t> cutFrames_{0};       // written by the consumer
     std::atomic<int64_t> dryRuns_{0};         // written by the consumer

@@ -1,14 +1,11 @@
-// The input pacer's surplus: a cushion that one stall of a device of bursts
+// The input pacer's surplus: a cushion that one stall of the device's thread
 // built goes from the air again once the blocks have come evenly for a
 // window: in the quiet where there is quiet, at once and spliced where it is
 // over the allowance, never from the recording, which gets every frame. A
 // device with even blocks or one that really delivers in bursts loses
-// nothing and, once settled, never runs dry. A device of even blocks, once
-// it has proven even, goes on as it comes on the pushing thread, and a
-// hold-up of the machine leaves no delay behind. The pacer runs on a clock
-// the test moves from one event (a block, the pacer's next piece) to the
-// next, so seconds of audio take little time and every run sees the same
-// times.
+// nothing and, once settled, never runs dry. The pacer runs on a clock the
+// test moves from one event (a block, the pacer's next piece) to the next,
+// so seconds of audio take little time and every run sees the same times.
 #include "host/audio/inputpacer.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +17,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -131,9 +127,6 @@ struct Outcome {
     std::vector<bool> spliced; // per frame of the air
     std::vector<std::pair<int64_t, int64_t>> shedStretches; // (first number, frames) of each shed
     std::vector<std::pair<int64_t, int64_t>> backlog;       // (ns since start, frames waiting)
-    // (ns since start, air frames handed on so far by the pacer's own thread
-    // rather than the one that pushes)
-    std::vector<std::pair<int64_t, int64_t>> byPacerThread;
     int64_t pushed = 0;
     int64_t shed = 0;
     int64_t cut = 0;
@@ -142,18 +135,6 @@ struct Outcome {
     int64_t lastShedNs = -1;
     bool settled = true;
 
-    // Air frames the pacer's own thread handed on in [fromNs, toNs).
-    int64_t ByPacerThread(int64_t fromNs, int64_t toNs) const
-    {
-        int64_t before = 0, by = 0;
-        for (const auto& [at, frames] : byPacerThread) {
-            if (at < fromNs)
-                before = frames;
-            if (at < toNs)
-                by = frames;
-        }
-        return by - before;
-    }
     // The largest backlog in [fromNs, toNs), in ms.
     double MaxBacklogMs(int64_t fromNs, int64_t toNs) const
     {
@@ -174,8 +155,6 @@ Outcome Drive(const std::vector<Block>& blocks, int wish, int64_t endNs, const P
     HandClock clock;
     InputPacer pacer;
     bool inShed = false;
-    const std::thread::id pushing = std::this_thread::get_id();
-    int64_t byPacerThread = 0;
     EXPECT_TRUE(pacer.Start(kRate, [&](int32_t* block, int frames, InputPacer::Piece piece) {
         std::lock_guard<std::mutex> lock(sinkMutex);
         const bool shed = piece == InputPacer::Piece::Shed;
@@ -193,8 +172,6 @@ Outcome Drive(const std::vector<Block>& blocks, int wish, int64_t endNs, const P
                 out.spliced.push_back(piece == InputPacer::Piece::Splice);
             }
         }
-        if (piece != InputPacer::Piece::Shed && std::this_thread::get_id() != pushing)
-            byPacerThread += frames;
         return wish;
     }, &clock));
     if (!clock.Settle(pacer)) {
@@ -222,10 +199,6 @@ Outcome Drive(const std::vector<Block>& blocks, int wish, int64_t endNs, const P
             break;
         }
         out.backlog.emplace_back(t, pacer.Waiting());
-        {
-            std::lock_guard<std::mutex> lock(sinkMutex);
-            out.byPacerThread.emplace_back(t, byPacerThread);
-        }
         if (pacer.DryRuns() != dryRuns)
             out.lastDryNs = t;
         if (pacer.ShedFrames() != shed)
@@ -325,14 +298,13 @@ void ExpectAirSplicedAcrossEachShed(const Outcome& out, const Programme& program
 
 TEST(InputPacerSurplus, AStallsBurstGoesFromTheAirInTheQuietOrOverTheAllowanceAndTheRecordingKeepsEveryFrame)
 {
-    // A device of 100 ms blocks (it never proves even, so it is paced); at
-    // 2 s the device's thread stalls and then hands over what it missed at
-    // once; steady again until the end.
+    // 20 ms blocks; at 2 s the device's thread stalls and then hands over
+    // what it missed at once; steady again until the end.
     const int64_t stallAt = 2000 * kMs;
     const int64_t end = 16000 * kMs;
     const int64_t window = int64_t(InputPacer::kShedWindowMs) * kMs;
     const double keepMs = InputPacer::kShedKeepMs;
-    const double blockMs = 100;
+    const double blockMs = 20;
     const double pieceMs = 20; // the sink's wish
     // Where the surplus goes from the air.
     enum class Goes { Nowhere, InTheQuiet, OverTheAllowance };
@@ -362,9 +334,8 @@ TEST(InputPacerSurplus, AStallsBurstGoesFromTheAirInTheQuietOrOverTheAllowanceAn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Block> blocks;
-        for (int64_t at = 0; at < end; at += int64_t(blockMs) * kMs)
-            blocks.push_back({at >= stallAt && at < stallAt + c.stallNs ? stallAt + c.stallNs : at,
-                              int(kRate * blockMs / 1000)});
+        for (int64_t at = 0; at < end; at += 20 * kMs)
+            blocks.push_back({at >= stallAt && at < stallAt + c.stallNs ? stallAt + c.stallNs : at, kRate / 50});
         const Outcome out = Drive(blocks, kRate / 50, end, c.programme);
         ASSERT_TRUE(out.settled);
         ExpectRecordingWhole(out, c.programme);
@@ -435,85 +406,6 @@ TEST(InputPacerSurplus, EvenBlocksLoseNothing)
         // Nothing gathers beyond a piece and a block.
         const int piece = c.wish > 0 ? c.wish : kRate * InputPacer::kPassMs / 1000;
         EXPECT_LE(out.MaxBacklogMs(0, end), double(piece + c.blocks.back().frames) * 1000 / kRate + 1);
-    }
-}
-
-// A device of even blocks whose thread (or sound server) is held up once:
-// the blocks it missed come at once when it runs again.
-std::vector<Block> HeldUp(int64_t periodNs, int frames, int piecesPerPeriod, int64_t endNs, int64_t holdAtNs,
-                          int64_t holdNs, int64_t (*jitter)(int64_t))
-{
-    std::vector<Block> blocks;
-    for (const Block& b : Every(periodNs, frames, endNs, jitter)) {
-        const int64_t at = b.atNs >= holdAtNs && b.atNs < holdAtNs + holdNs ? holdAtNs + holdNs : b.atNs;
-        for (int p = 0; p < piecesPerPeriod; ++p)
-            blocks.push_back({at, frames / piecesPerPeriod});
-    }
-    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.atNs < b.atNs; });
-    return blocks;
-}
-
-int64_t OnTime(int64_t)
-{
-    return 0;
-}
-
-int64_t UpTo10ms(int64_t k)
-{
-    return Scattered(k, 10 * kMs);
-}
-
-TEST(InputPacerSurplus, AnEvenDeviceGoesOnAsItComesOnThePushingThreadAndAHoldUpLeavesNoDelay)
-{
-    const int64_t end = 6000 * kMs;
-    const int64_t holdAt = 2000 * kMs;
-    // By then the device has delivered what proves it even (a block more
-    // for the jitter and the toolkit's reads).
-    const int64_t proven = int64_t(InputPacer::kProvenMs + 40) * kMs;
-    const int64_t catchUp = int64_t(InputPacer::kCatchUpMs) * kRate / 1000;
-    const struct {
-        const char* name;
-        std::vector<Block> blocks;
-        int64_t holdNs;
-        bool longerThanTheCatchUp; // paced until the device proves even again
-    } cases[] = {
-        {"20 ms blocks, held up 100 ms", HeldUp(20 * kMs, kRate / 50, 1, end, holdAt, 100 * kMs, OnTime), 100 * kMs,
-         false},
-        {"the toolkit's 40 ms reads of 10 ms pieces, held up 100 ms",
-         HeldUp(40 * kMs, kRate / 25, 4, end, holdAt, 100 * kMs, OnTime), 100 * kMs, false},
-        {"20 ms blocks late by up to 10 ms, held up 60 ms",
-         HeldUp(20 * kMs, kRate / 50, 1, end, holdAt, 60 * kMs, UpTo10ms), 70 * kMs, false},
-        {"20 ms blocks, held up 400 ms", HeldUp(20 * kMs, kRate / 50, 1, end, holdAt, 400 * kMs, OnTime), 400 * kMs,
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Outcome out = Drive(c.blocks, kRate / 50, end);
-        ASSERT_TRUE(out.settled);
-        ExpectRecordingWhole(out, {});
-        ExpectAirSplicedAcrossEachShed(out, {});
-        // Until it has proven even, the device is paced as any other.
-        EXPECT_GT(out.ByPacerThread(0, proven), 0);
-        // Once proven, and again from the catch-up on: nothing waits after a
-        // push, and no frame goes on air from the pacer's own thread.
-        const int64_t resumed =
-            holdAt + c.holdNs + (c.longerThanTheCatchUp ? int64_t(InputPacer::kProvenMs + 40) * kMs : 0);
-        for (const auto& [from, to] : {std::make_pair(proven, holdAt), std::make_pair(resumed, end)}) {
-            EXPECT_EQ(out.MaxBacklogMs(from, to), 0) << "from " << from / kMs << " ms";
-            EXPECT_EQ(out.ByPacerThread(from, to), 0) << "from " << from / kMs << " ms";
-        }
-        if (c.longerThanTheCatchUp) {
-            // What the send path does not take at once is paced until the
-            // device proves even again; then the air keeps the newest of it
-            // and the older frames go at once, to the recording only.
-            EXPECT_GT(out.MaxBacklogMs(holdAt + c.holdNs, resumed), 0);
-            EXPECT_GT(out.cut, 0);
-            EXPECT_EQ(out.cut, out.shed);
-            EXPECT_LE(out.shed, int64_t(c.holdNs / kMs) * kRate / 1000 - catchUp);
-        } else {
-            EXPECT_EQ(out.shed, 0);
-        }
-        EXPECT_EQ(out.waiting, 0);
     }
 }
 
