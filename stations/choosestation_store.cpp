@@ -358,7 +358,25 @@ void choosestation::RemovePhonebook(int index)
         else if (pb < currentPhonebook)
             --currentPhonebook;
     }
+    // Its stations that joined other phonebooks by their group go with it:
+    // they would stay listed with no file behind them, and loading the file
+    // again (a download of the same address) would list them twice.
+    for (int pb = 0; pb < PhonebookCount(); ++pb)
+        for (int i = StationCount(pb) - 1; i >= 0; --i)
+            if (phonebooks_[size_t(pb)]->files[i] == fileName)
+                ForgetStation(pb, i);
     settingsStore.remove(QLatin1String(kPhonebooksGroup) + QLatin1Char('/') + fileName);
+}
+
+void choosestation::ForgetStation(int pb, int index)
+{
+    phonebooks_[size_t(pb)]->Remove(index);
+    if (pb == kLinkPhonebook && heldLinkStation_ > index)
+        --heldLinkStation_;
+    if (pb == currentPhonebook && index == currentStation)
+        SelectFirstLocal();
+    else if (pb == currentPhonebook && index < currentStation)
+        --currentStation;
 }
 
 void choosestation::SavePhonebook(int index)

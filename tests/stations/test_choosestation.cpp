@@ -461,7 +461,8 @@ int PhonebookNamed(const choosestation& list, const QString& name)
 // joins that phonebook but stays its own file's: saving the link file leaves
 // it out (the later file is locked and never written), so after a change and
 // after the next start every station is listed once, the link file holds its
-// own stations only and the later file is as it was.
+// own stations only and the later file is as it was. Removing the later file
+// takes its stations out of every phonebook.
 TEST_F(StationList, AStationJoiningTheLinkFilesPhonebookStaysInItsOwnFile)
 {
     const QByteArray teamFile =
@@ -494,6 +495,17 @@ TEST_F(StationList, AStationJoiningTheLinkFilesPhonebookStaysInItsOwnFile)
          [](choosestation& list) { list.RemoveStation(kLinkPhonebook, 0); },
          QStringList{"D1", "L2"} + team,
          {"L2", "D1"}},
+        {"the later file removed",
+         {Profile("L1", "l1.test"), Profile("D1", "d1.test", "Desk")},
+         [](choosestation& list) {
+             ASSERT_TRUE(list.SelectStation(kLinkPhonebook, 1));
+             ASSERT_STREQ(list.station.name, "U1");
+             list.RemovePhonebook(PhonebookNamed(list, "team"));
+             EXPECT_EQ(list.currentPhonebook, kLocalPhonebook);
+             EXPECT_EQ(list.currentStation, 0);
+         },
+         {"D1", "L1"},
+         {"L1", "D1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
