@@ -526,8 +526,9 @@ TEST_F(StationList, AStationJoiningTheLinkFilesPhonebookStaysInItsOwnFile)
         listed.sort();
         EXPECT_EQ(ListedStations(*list).join(", ").toStdString(), listed.join(", ").toStdString());
         EXPECT_EQ(FileStationNames(Read("URI.csv")).join(", ").toStdString(), c.linkFile.join(", ").toStdString());
-        if (QFileInfo::exists(Book("team.csv")))
+        if (QFileInfo::exists(Book("team.csv"))) {
             EXPECT_EQ(Read("team.csv"), teamFile);
+        }
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         list.reset();
         auto again = MakeList();
