@@ -21,7 +21,7 @@ enum SipEventType : int32_t {
     SipCallGlobalFailure = 11,
     SipCallAck = 12,
     SipCallCancelled = 13,
-    SipCallMessageNew = 14,       // a request inside the call (OPTIONS, INFO, UPDATE, ...)
+    SipCallMessageNew = 14,       // not made: the stack answers other requests itself
     SipCallMessageProceeding = 15,
     SipCallMessageAnswered = 16,  // 2xx to an own request inside the call (the BYE)
     SipCallMessageRedirected = 17,
@@ -30,7 +30,7 @@ enum SipEventType : int32_t {
     SipCallMessageGlobalFailure = 20,
     SipCallClosed = 21,           // the peer's BYE
     SipCallReleased = 22,         // the call's context is gone
-    SipMessageNew = 23,           // a request outside a call (OPTIONS, MESSAGE, ...)
+    SipMessageNew = 23,           // not made, as SipCallMessageNew
     SipMessageProceeding = 24,
     SipMessageAnswered = 25,
     SipMessageRedirected = 26,

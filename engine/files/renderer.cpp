@@ -430,8 +430,6 @@ void PrepareMpegHeader(Renderer* r, int32_t fileRate)
     BuildMpegBwfHeader(r->header, f, format);
 }
 
-bool IsAacCodec(int32_t codec) { return codec == CodecAacHe || codec == CodecAacHeV2 || codec == CodecAacLc; }
-
 } // namespace
 
 void RenderOpen(Renderer** handle, RenderRequest* request)
@@ -502,7 +500,8 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
 
     r->mode = q.mode;
     r->codec = q.codec;
-    if (r->mode == RenderModeMpegBwf && r->codec != CodecMp2)
+    const int32_t family = CodecFamilyOf(r->codec);
+    if (r->mode == RenderModeMpegBwf && family != CodecFamilyMp2)
         r->mode = RenderModePlain;  // the Broadcast Wave header describes Layer II only
     r->channels = std::clamp(q.channels > 0 ? q.channels : mostChannels, 1, 2);
     if (r->mode >= 0)
@@ -521,7 +520,7 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
     BuildFade(&r->fadeIn, q.fadeIn, fileRate);
     BuildFade(&r->fadeOut, q.fadeOut, fileRate);
     if (r->fadeOut.length > 0) {
-        int64_t codecDelay = r->codec == CodecMp2 ? kMpegFrame : r->codec == CodecAacHe ? 2048 : 0;
+        int64_t codecDelay = family == CodecFamilyMp2 ? kMpegFrame : r->codec == CodecAacHe ? 2048 : 0;
         // A fade-out starts no earlier than the end of the fade-in.
         r->fadeOutStart = std::max(r->total - r->fadeOut.length - codecDelay, r->fadeIn.length);
     }
@@ -535,7 +534,7 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
     }
     if (r->codec == kRenderNoEncoding)
         outFrames = r->total;
-    const int32_t pcmBytes = r->codec == CodecL24 ? 3 : 2;
+    const int32_t pcmBytes = family == CodecFamilyL24 ? 3 : 2;
     r->announcedBytes = uint64_t(outFrames) * uint64_t(r->channels) * uint64_t(pcmBytes);
     const ItemPlan& firstPlan = r->plans[size_t(r->first)];
     r->progressPartLength.store(firstPlan.stretches.empty() ? 0 : firstPlan.stretches[0].end - firstPlan.stretches[0].start);
@@ -556,11 +555,12 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
         return;
     }
     r->canOutput = true;
-    r->exactBytes = r->codec == CodecL16 || r->codec == CodecL24;
-    r->exactFrames = r->codec == CodecMp2;
+    // What the file holds follows the file encoder the codec's row opened.
+    r->exactBytes = r->encoder.bytesPerSample > 0;
+    r->exactFrames = r->encoder.mp2 != nullptr;
     r->announcedFrames = (outFrames + kMpegFrame - 1) / kMpegFrame;
-    r->aacFlushLeft = IsAacCodec(r->codec) ? kAacFlushFrames : 0;
-    if (r->codec == CodecMp2)
+    r->aacFlushLeft = r->encoder.aac ? kAacFlushFrames : 0;
+    if (r->exactFrames)
         TraceLog(3, "Frames to publish:%lld", static_cast<long long>(r->announcedFrames));
     if (r->mode == RenderModeMpegBwf)
         PrepareMpegHeader(r, fileRate);
@@ -622,13 +622,13 @@ const uint8_t* RenderHeader(Renderer** handle, int32_t* length, char* extension,
     if (r->mode == RenderModeMpegBwf) {
         ext = ".bwf";
         bytes = kMpegBwfFixedBytes + (int32_t(strnlen(r->codingHistory, kCodingHistoryMax - 2)) & ~1);
-    } else if (r->codec == CodecMp2) {
+    } else if (r->encoder.mp2) {
         ext = ".mp2";
-    } else if (IsAacCodec(r->codec)) {
+    } else if (r->encoder.aac) {
         ext = ".aac";
     } else {
         uint64_t levelBytes = writeLevels && r->levelCount > 0 ? uint64_t(r->levels.size()) : 0;
-        WritePcmWavHeader(r->header, r->channels, r->outRate, r->codec == CodecL24 ? 24 : 16, r->announcedBytes,
+        WritePcmWavHeader(r->header, r->channels, r->outRate, r->encoder.bytesPerSample == 3 ? 24 : 16, r->announcedBytes,
                           levelBytes);
         bytes = kWavHeaderBytes;
     }

@@ -7,7 +7,6 @@
 // releases the previous one).
 #include "engine/rtp/coders.h"
 
-#include "engine/base/byteorder.h"
 #include "engine/base/codectable.h"
 #include "engine/base/codecvariant.h"
 #include "engine/base/enginesettings.h"
@@ -17,6 +16,7 @@
 #include "engine/codecs/adapters/audioframes.h"
 #include "engine/codecs/adapters/dither.h"
 #include "engine/rtp/receiverdecoder.h"
+#include "engine/rtp/receiverstore.h"
 #include "engine/rtp/rtpheader.h"
 #include "engine/rtp/senderencoder.h"
 
@@ -227,31 +227,24 @@ void CloseAacDecoder(void* opaque)
 
 // A frame is longer than the 3-byte LOAS sync header.
 constexpr int32_t kShortestFrameBytes = 4;
+// The most access units an AU-header section can name in a payload the
+// receiver stores: two bytes of header each.
+constexpr int32_t kMostAccessUnits = kMaxPayloadBytes / 2;
 
 bool SplitAccessUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes, UnitCallback unit,
                       void* context)
 {
     if (format->sip) {
-        // RFC 3640 AU-header section: a 16-bit length in bits, then one
-        // 16-bit header per access unit (13-bit size, 3-bit index).
-        if (bytes >= 2) {
-            const int32_t count = ReadBe16(payload) / 16;
-            const int32_t section = 2 + 2 * count;
-            if (count > 0 && section <= bytes) {
-                int32_t sum = 0;
-                for (int32_t i = 0; i < count; ++i)
-                    sum += ReadBe16(payload + 2 + 2 * i) >> 3;
-                if (bytes - section == sum) {
-                    const uint8_t* au = payload + section;
-                    for (int32_t i = 0; i < count; ++i) {
-                        const int32_t size = ReadBe16(payload + 2 + 2 * i) >> 3;
-                        if (!unit(context, au, size))
-                            return true;
-                        au += size;
-                    }
+        int32_t sizes[kMostAccessUnits];
+        const int32_t count = ParseAuHeaderSection(payload, bytes, sizes, kMostAccessUnits);
+        if (count > 0) {
+            const uint8_t* au = payload + 2 + 2 * count;
+            for (int32_t i = 0; i < count; ++i) {
+                if (!unit(context, au, sizes[i]))
                     return true;
-                }
+                au += sizes[i];
             }
+            return true;
         }
         TraceLog(3, "Decoding raw without AU");
         unit(context, payload, bytes);
@@ -260,11 +253,8 @@ bool SplitAccessUnits(const ReceiveStreamFormat* format, const uint8_t* payload,
     if (StartsAsAdts(payload, bytes) || LoasFrameBytes(payload, bytes) > 0) {
         // Several frames in one payload are decoded one after another.
         while (bytes > 0) {
-            int32_t length = 0;
-            if (StartsAsAdts(payload, bytes))
-                length = ((payload[3] & 3) << 11) | (payload[4] << 3) | (payload[5] >> 5);
-            else
-                length = LoasFrameBytes(payload, bytes);
+            const int32_t length =
+                StartsAsAdts(payload, bytes) ? AdtsFrameBytes(payload) : LoasFrameBytes(payload, bytes);
             if (length < kShortestFrameBytes || length > bytes)
                 return false;
             if (!unit(context, payload, length))

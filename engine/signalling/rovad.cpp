@@ -864,12 +864,6 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
         if (code != -1)
             r->inCall = 1;
         break;
-    case SipCallMessageNew:
-        if (!std::strcmp(e->method, "OPTIONS") || !std::strcmp(e->method, "UPDATE")) {
-            Port(r)->ops->answerRequest(Port(r)->impl, e->transactionId, 200);
-            TraceLog(1, "Received call message, sent reply:%d", 200);
-        }
-        break;
     case SipCallCancelled:
         if (e->callId != r->callId) {
             code = -1;   // a call already refused
@@ -884,12 +878,6 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
             code = -1;
         else
             r->inCall = 0;
-        break;
-    case SipMessageNew:
-        if (!std::strcmp(e->method, "OPTIONS") || !std::strcmp(e->method, "UPDATE")) {
-            Port(r)->ops->answerRequest(Port(r)->impl, e->transactionId, 200);
-            TraceLog(1, "Received message, sent reply:%d", 200);
-        }
         break;
     default:
         if (e->type >= SipSubscriptionNoAnswer)

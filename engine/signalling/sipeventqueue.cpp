@@ -23,7 +23,6 @@ SipEventWeight SipEventWeightOf(int32_t type)
     case SipCallReinvite:
     case SipCallProceeding:
     case SipCallRinging:
-    case SipCallMessageNew:
     case SipCallMessageProceeding:
     case SipCallMessageAnswered:
     case SipCallMessageRedirected:

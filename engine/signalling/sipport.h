@@ -124,8 +124,6 @@ struct SipPortOps {
     int32_t (*answerCall)(void* port, int32_t transactionId, int32_t status, const SipSdpMessage* sdp);
     // CANCEL before the answer, BYE after it.
     int32_t (*terminateCall)(void* port, int32_t callId, int32_t dialogId);
-    // Answers another incoming request (OPTIONS, UPDATE, ...), no body.
-    int32_t (*answerRequest)(void* port, int32_t transactionId, int32_t status);
 
     int32_t (*subscribe)(void* port, const SipSubscribeRequest* request);             // subscription id
     int32_t (*subscriptionEnd)(void* port, int32_t dialogId);                         // refresh with Expires 0

@@ -1171,15 +1171,6 @@ int32_t TerminateCall(void* port, int32_t callId, int32_t dialogId)
     return 0;
 }
 
-int32_t AnswerRequest(void* port, int32_t transactionId, int32_t status)
-{
-    // OPTIONS, INFO, UPDATE and MESSAGE are answered by the stack itself.
-    (void)port;
-    (void)transactionId;
-    (void)status;
-    return 0;
-}
-
 int32_t Subscribe(void* port, const SipSubscribeRequest* r)
 {
     SofiaPort* p = Impl(port);
@@ -1319,7 +1310,7 @@ void Destroy(void* port)
 
 const SipPortOps kSofiaOps = {
     Start,          Stop,         ListenPort,         GuessLocalIp,       MasqueradeContact, AddAuthentication,
-    RegisterStart,  RegisterSend, Invite,             AnswerCall,         TerminateCall,     AnswerRequest,
+    RegisterStart,  RegisterSend, Invite,             AnswerCall,         TerminateCall,
     Subscribe,      SubscriptionEnd, SubscriptionRemove, AnswerSubscribe, Notify,            DialogLocalUri,
     WaitEvent,      AutomaticAction, DefaultAction,   Destroy,
 };

@@ -119,11 +119,6 @@ int32_t Terminate(void*, int32_t, int32_t)
 {
     return 0;
 }
-int32_t AnswerRequest(void*, int32_t, int32_t status)
-{
-    CheckStatus(status);
-    return 0;
-}
 int32_t Subscribe(void* p, const SipSubscribeRequest* r)
 {
     CheckUri(r->to);
@@ -169,7 +164,7 @@ int32_t Default(void*, const SipEvent*)
 void Destroy(void*) {}
 
 const SipPortOps kOps = {Start,    Stop,       ListenPort,   Guess,      Masquerade,         AddAuth,
-                         RegisterStart, RegisterSend, Invite, AnswerCall, Terminate,         AnswerRequest,
+                         RegisterStart, RegisterSend, Invite, AnswerCall, Terminate,
                          Subscribe, SubscriptionEnd, SubscriptionRemove, AnswerSubscribe, Notify, LocalUri,
                          Wait,     Automatic,  Default,      Destroy};
 

@@ -66,7 +66,7 @@ bool ParseAdtsHeader(const uint8_t* data, int32_t bytes, AdtsHeader* header)
     h.sampleRate = AacRateFromIndex(h.rateIndex);
     h.channelConfig = ((data[2] & 1) << 2) | (data[3] >> 6);
     h.headerBytes = h.crcPresent ? 9 : 7;
-    h.frameBytes = ((data[3] & 3) << 11) | (data[4] << 3) | (data[5] >> 5);
+    h.frameBytes = AdtsFrameBytes(data);
     if (h.sampleRate == 0 || h.frameBytes < h.headerBytes)
         return false;
     *header = h;
@@ -80,6 +80,11 @@ bool StartsAsAdts(const uint8_t* data, int32_t bytes)
     constexpr uint8_t kMpeg2 = 0xF8;
     return data && bytes >= kAdtsHeaderBytes && data[0] == 0xFF &&
            ((data[1] & 0xFE) == kMpeg4 || (data[1] & 0xFE) == kMpeg2);
+}
+
+int32_t AdtsFrameBytes(const uint8_t* header)
+{
+    return ((header[3] & 3) << 11) | (header[4] << 3) | (header[5] >> 5);
 }
 
 int32_t LoasFrameBytes(const uint8_t* data, int32_t bytes)

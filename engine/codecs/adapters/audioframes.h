@@ -47,6 +47,10 @@ constexpr int32_t kAdtsHeaderBytes = 7;
 // (ParseAdtsHeader checks the rest).
 bool StartsAsAdts(const uint8_t* data, int32_t bytes);
 
+// The frame length an ADTS header gives, header included (the header's
+// kAdtsHeaderBytes at data); not checked against anything.
+int32_t AdtsFrameBytes(const uint8_t* header);
+
 // Reads an ADTS header; false without sync, with layer bits other than 0, a
 // reserved rate index, or a frame length shorter than its header.
 bool ParseAdtsHeader(const uint8_t* data, int32_t bytes, AdtsHeader* header);

@@ -209,6 +209,13 @@ TEST(PayloadUnits, FramesAccessUnitsAndFaults)
     units = Split(CodecAacLd, 1, odd, &ok);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].size(), odd.size());
+    // So is one whose length in bits is no whole number of 16-bit headers,
+    // though its sizes would add up.
+    std::vector<uint8_t> ragged = au;
+    ragged[1] = 0x21;
+    units = Split(CodecAacLd, 1, ragged, &ok);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].size(), ragged.size());
 
     // MP2: three frames by their own header.
     std::vector<uint8_t> mp2 = Mp2Payload();

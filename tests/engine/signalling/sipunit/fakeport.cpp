@@ -72,11 +72,6 @@ int32_t Terminate(void* p, int32_t c, int32_t d)
     F(p)->terminations.push_back({c, d});
     return 0;
 }
-int32_t AnswerRequest(void* p, int32_t t, int32_t status)
-{
-    F(p)->requestAnswers.push_back({t, status});
-    return 0;
-}
 int32_t Subscribe(void* p, const SipSubscribeRequest* r)
 {
     F(p)->subscribeTos.push_back(r->to);
@@ -127,7 +122,7 @@ void Destroy(void* p)
 }
 
 const SipPortOps kOps = {Start,      Stop,       ListenPort,   GuessLocalIp,       Masquerade,      AddAuth,
-                         RegisterStart, RegisterSend, Invite,  AnswerCall,         Terminate,       AnswerRequest,
+                         RegisterStart, RegisterSend, Invite,  AnswerCall,         Terminate,
                          Subscribe,  SubscriptionEnd, SubscriptionRemove, AnswerSubscribe, NotifyOp, LocalUri,
                          Wait,       Automatic,  Default,      Destroy};
 

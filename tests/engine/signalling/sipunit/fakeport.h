@@ -48,7 +48,6 @@ struct FakePort {
     std::vector<std::string> inviteBodies;
     std::vector<std::string> inviteTos;
     std::vector<Answer> answers;
-    std::vector<std::pair<int32_t, int32_t>> requestAnswers;
     std::vector<std::pair<int32_t, int32_t>> terminations;
     std::vector<std::string> subscribeTos;
     std::vector<int32_t> subscriptionEnds;

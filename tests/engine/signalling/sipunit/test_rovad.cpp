@@ -358,28 +358,6 @@ TEST(RovadCalls, ReinviteAcceptedOrDeclinedAsConfigured)
     }
 }
 
-TEST(RovadCalls, OptionsAnsweredInsideAndOutsideACall)
-{
-    RovadAgent agent("studio@codec.example");
-    agent.Make();
-    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
-    SipEvent options = MakeEvent(SipMessageNew, 11);
-    std::strcpy(options.method, "OPTIONS");
-    agent.fake.Queue(options);
-    EXPECT_EQ(agent.Poll() & 0xFFFF, SipMessageNew);
-    SipEvent message = MakeEvent(SipMessageNew, 12);
-    std::strcpy(message.method, "MESSAGE");
-    agent.fake.Queue(message);
-    EXPECT_EQ(agent.Poll() & 0xFFFF, SipMessageNew);
-    SipEvent update = MakeEvent(SipCallMessageNew, 13);
-    std::strcpy(update.method, "UPDATE");
-    agent.fake.Queue(update);
-    EXPECT_EQ(agent.Poll() & 0xFFFF, SipCallMessageNew);
-    ASSERT_EQ(agent.fake.requestAnswers.size(), 2u);
-    EXPECT_EQ(agent.fake.requestAnswers[0], std::make_pair(11, 200));
-    EXPECT_EQ(agent.fake.requestAnswers[1], std::make_pair(13, 200));
-}
-
 TEST(RovadCalls, OutgoingAnswerAndItsRepeat)
 {
     RovadAgent agent("studio@codec.example");
