@@ -199,6 +199,7 @@ TEST(PayloadUnits, FramesAccessUnitsAndFaults)
     EXPECT_FALSE(ok);
     EXPECT_EQ(units.size(), 1u);
 
+    // The AU-header section over SIP: its two units.
     units = Split(CodecAacLd, 1, kAuSection, &ok);
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(std::string(units[0].begin(), units[0].end()), "abc");
@@ -211,7 +212,7 @@ TEST(PayloadUnits, FramesAccessUnitsAndFaults)
     EXPECT_EQ(units[0].size(), odd.size());
     // So is one whose length in bits is no whole number of 16-bit headers,
     // though its sizes would add up.
-    std::vector<uint8_t> ragged = au;
+    std::vector<uint8_t> ragged = kAuSection;
     ragged[1] = 0x21;
     units = Split(CodecAacLd, 1, ragged, &ok);
     ASSERT_EQ(units.size(), 1u);
