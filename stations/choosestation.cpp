@@ -397,12 +397,14 @@ int choosestation::ReplaceAndWrite(int pb, int index, const StationProfile& prof
     // goes back to what it was.
     const StationProfile before = book->stations[size_t(index)];
     const QString usedBefore = book->lastUsed[index];
+    const QString fileBefore = book->files[index];
     const int presenceBefore = book->presenceState[index];
     book->Replace(index, profile);
     const int error = WritePhonebook(pb);
     if (error != 0) {
         book->Replace(index, before);
         book->lastUsed[index] = usedBefore;
+        book->files[index] = fileBefore;
         book->presenceState[index] = presenceBefore;
     }
     return error;

@@ -15,8 +15,11 @@
 //   <ms> <command> <answer>      (answer "ok" or the host's message)
 //   <ms> levels <receive L> <receive R> <send L> <send R>   (meter values)
 //   <ms> sipport <port>          (where the SIP stack listens; 0 without one)
+//   <ms> input <frames> <shed> <dry runs>   (frames waiting to go on air, the
+//                                frames the air did without, the input's stalls)
 // Commands on standard input, one a line: connect, disconnect,
-// transmit [on|off], dismiss, levels, sipport, quit. End of input quits too.
+// transmit [on|off], dismiss, levels, sipport, input, quit. End of input
+// quits too.
 //
 //   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
 //                   [--input DEVICE] [--output DEVICE] [--system SYSTEM]
@@ -291,6 +294,12 @@ int main(int argc, char** argv)
                 int left[4], right[4];
                 host.ReadLevels(left, right);
                 Print(QStringLiteral("levels %1 %2 %3 %4").arg(left[0]).arg(right[0]).arg(left[1]).arg(right[1]));
+            } else if (command == QLatin1String("input")) {
+                const InputPacer* pacer = Fields(host).inputPacer.get();
+                Print(QStringLiteral("input %1 %2 %3")
+                          .arg(pacer ? pacer->Waiting() : 0)
+                          .arg(pacer ? pacer->ShedFrames() : 0)
+                          .arg(pacer ? pacer->DryRuns() : 0));
             } else if (command == QLatin1String("sipport")) {
                 Print(QStringLiteral("sipport %1").arg(SipListenPort(host)));
             } else if (command == QLatin1String("quit"))
