@@ -566,11 +566,11 @@ bool CLiveLib::LoseAudio(int32_t system)
     // gone; a link that only receives says it by its LED.
     bool said = false;
     if (transmitting.load()) {
-        Q_EMIT OnAudioError(1);
+        Q_EMIT OnAudioError(LostAudioInput);
         said = true;
     }
     if (playing.load()) {
-        Q_EMIT OnAudioError(0);
+        Q_EMIT OnAudioError(LostAudioOutput);
         said = true;
     }
     return said;
@@ -657,9 +657,9 @@ void CLiveLib::CheckAsioDriver()
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
     if (transmitting.load())
-        Q_EMIT OnAudioError(1);
+        Q_EMIT OnAudioError(LostAudioInput);
     if (playing.load())
-        Q_EMIT OnAudioError(0);
+        Q_EMIT OnAudioError(LostAudioOutput);
     // Nobody stopped it (receiving only, or no panel): the dead driver is
     // released all the same.
     if (audioRunning.load() && runningAudioSystem.load() == AudioSystemAsio)
@@ -815,7 +815,7 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     wlatency = wlatencyMs;
     TakeStationDeviceRates();
     SetupAudioFormat();
-    Q_EMIT SendToRemote(-2);
+    Q_EMIT SendToRemote(RemoteAudioDevicesChanged);
 }
 
 void CLiveLib::OutStateChanged(QAudio::State state)

@@ -9,6 +9,7 @@
 #include "engine/phonebook/phonebookslots.h"
 #include "engine/phonebook/textscan.h"
 #include "host/serviceendpoints.h"
+#include "stations/stationlistkeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 
@@ -29,8 +30,6 @@ namespace {
 // A phonebook file larger than this is no phonebook (thousands of full rows
 // stay far below it); it is not read.
 constexpr qint64 kMaxPhonebookFileBytes = 16 * 1024 * 1024;
-constexpr char kPhonebooksGroup[] = "Phonebooks";
-constexpr char kLastUsedGroup[] = "LastUsed";
 constexpr char kLinkPhonebookName[] = QT_TRANSLATE_NOOP("choosestation", "Web links");
 
 // The built-in stations of a new local phonebook.
@@ -365,7 +364,7 @@ void choosestation::RemovePhonebook(int index)
         for (int i = StationCount(pb) - 1; i >= 0; --i)
             if (phonebooks_[size_t(pb)]->files[i] == fileName)
                 ForgetStation(pb, i);
-    settingsStore.remove(QLatin1String(kPhonebooksGroup) + QLatin1Char('/') + fileName);
+    settingsStore.remove(PhonebookSourceKey(fileName));
 }
 
 void choosestation::ForgetStation(int pb, int index)

@@ -30,7 +30,7 @@ bool WaitsForCalls(const char* server)
 
 void CLiveLib::EndCallNotification()
 {
-    Q_EMIT CallNotification(0, QString(), ProtocolSip);
+    Q_EMIT CallNotification(CallNoticeEnded, QString(), ProtocolSip);
 }
 
 void CLiveLib::ApplyNegotiatedFormat()

@@ -26,9 +26,6 @@ constexpr int32_t kRelayUnansweredMs = 20000; // calling without an answer
 constexpr int32_t kRelayLiveSilenceMs = 3000; // live without an accepted datagram
 constexpr int32_t kKeepAliveOnly = 0;
 constexpr int32_t kCallRequest = 1;
-// Notifier types.
-constexpr int kNotifyRing = 1;
-constexpr int kNotifyRepeat = 2;
 // Received codecs whose stream rate is not the sender's device rate.
 constexpr int32_t kTelephonyDeviceRate = 48000;
 // Nothing has come back from the peer of a live link for this long: the
@@ -88,7 +85,7 @@ void CLiveLib::UpdateLinkLed()
         return;
     lastLed = value;
     Q_EMIT SendToRemote(RemoteLedChanged);
-    Q_EMIT DrawLED(state.load() == LiveLinkLive ? value : LinkWaiting);
+    Q_EMIT DrawLED(state.load() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
     if (value != LinkNoReturn)
         return;
     if (listening.load())
@@ -176,7 +173,7 @@ void CLiveLib::SipPoll()
     const int32_t now = state.load();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
         Q_EMIT UpdateCall(pollText, CallIncoming);
-        Q_EMIT CallNotification(kNotifyRepeat, pollText, ProtocolSip);
+        Q_EMIT CallNotification(CallNoticeRepeat, pollText, ProtocolSip);
     } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
         Q_EMIT UpdateCall(pollText, CallCalling);
     }
@@ -253,7 +250,7 @@ void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
         if (autoAnswer) {
             Q_EMIT UpdateCall(text, CallStreamAccepted);
         } else {
-            Q_EMIT CallNotification(kNotifyRing, text, ProtocolSip);
+            Q_EMIT CallNotification(CallNoticeRing, text, ProtocolSip);
             Q_EMIT UpdateCall(text, CallIncoming);
         }
         break;
@@ -350,7 +347,7 @@ void CLiveLib::RelayPoll()
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
             Q_EMIT UpdateCall(relayCaller, CallIncoming);
-            Q_EMIT CallNotification(kNotifyRepeat, relayCaller, ProtocolRelay);
+            Q_EMIT CallNotification(CallNoticeRepeat, relayCaller, ProtocolRelay);
         }
     } else if (now == LiveLinkCalling) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayUnansweredMs)
@@ -377,7 +374,7 @@ void CLiveLib::RelayPoll()
         if (state.load() <= LiveLinkReady) {
             relayRingPolls = 0;
             state.store(LiveLinkRinging);
-            Q_EMIT CallNotification(kNotifyRing, relayCaller, ProtocolRelay);
+            Q_EMIT CallNotification(CallNoticeRing, relayCaller, ProtocolRelay);
             Q_EMIT UpdateCall(relayCaller, CallIncoming);
         }
     } else if (message == RelayAudio && state.load() == LiveLinkCalling) {

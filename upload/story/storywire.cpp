@@ -43,9 +43,10 @@ bool StoryService::RootIsPlain() const
 StoryService ReadStoryService(QSettings& store)
 {
     StoryService service;
-    service.root = WithSlash(store.value(QLatin1String(kStoryServiceRootKey), QLatin1String(kStoryServiceRoot)).toString());
+    service.root =
+        WithSlash(store.value(QLatin1String(UploadKey::FtServiceRoot), QLatin1String(kStoryServiceRoot)).toString());
     service.plainRoot =
-        WithSlash(store.value(QLatin1String(kStoryServicePlainRootKey), QLatin1String(kStoryServicePlainRoot)).toString());
+        WithSlash(store.value(QLatin1String(UploadKey::FtPlainRoot), QLatin1String(kStoryServicePlainRoot)).toString());
     service.device = StoryDeviceText();
     return service;
 }
