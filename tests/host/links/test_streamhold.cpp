@@ -109,8 +109,11 @@ protected:
         }
         host.reset();
     }
-    // First in, last out: the host's sockets close before the namespace is left.
+    // First in, last out: the host's sockets close before the namespace is left,
+    // and its datagram thread, which hands the tap the other sender's last
+    // datagrams after the test's own checks, is joined before the tap goes.
     hosttest::PrivateNetwork privateNetwork;
+    TapRecorder tap;
     std::unique_ptr<CLiveLib> host;
 };
 
@@ -126,7 +129,6 @@ TEST_P(StreamHold, TheReturnIsTheStudiosToneWithoutAGap)
     const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(studio.Port()).toUtf8();
     StationProfile station = hosttest::Station(c.protocol, server.constData());
     host->NewProfile(&station);
-    TapRecorder tap;
     Fields(*host).datagramTap.store(&tap);
     ASSERT_EQ(host->Connect(true), QString());
     ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);

@@ -4,10 +4,11 @@
 // the command line by the names the program shows (the server's descriptions)
 // or the server's own names (or, without them, a 1 kHz tone paced like a
 // device).
-// It polls as the live panel does and prints every UpdateCall, DrawLED,
-// OnAudioError and link-state change with the milliseconds since start, one
-// line each (an audio error changes nothing else: the driver has no panel
-// to turn transmit off):
+// It polls as the live panel does and prints every UpdateCall, DrawLED and
+// OnAudioError, and each link state a poll finds changed (a state shorter
+// than a poll may pass unseen), with the milliseconds since start, one line
+// each (an audio error changes nothing else: the driver has no panel to turn
+// transmit off):
 //   <ms> UpdateCall <state> <text>
 //   <ms> DrawLED <value>
 //   <ms> AudioError <1 input, 0 output>
