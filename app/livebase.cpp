@@ -1,5 +1,6 @@
 #include "app/livebase.h"
 
+#include "app/buttonkeys.h"
 #include "app/micpopup.h"
 #include "editor/choosename.h"
 #include "engine/base/protocolcode.h"
@@ -48,7 +49,6 @@ constexpr double kFaderEpsilon = 1e-9;
 // A level pop-up at or below this shows "-oo dB".
 constexpr int kSilentDb = -60;
 
-constexpr char kFixedCueKey[] = "Buttons/FixedCue";
 constexpr char kRecordTemplate[] = "%b_%n";
 
 // Both faders' value pop-ups share one timer; every label shown through it
@@ -330,7 +330,7 @@ void LiveBase::on_Cue(bool cue)
         on_Mute(false);
         return;
     }
-    const bool fixed = StoredSetting(&settingsStore, kFixedCueKey, false).toBool();
+    const bool fixed = StoredSetting(&settingsStore, ButtonsKey::FixedCue, false).toBool();
     host.SetCueGain(!cue ? kCueOffDb : fixed ? MicPopup::kFixedCueDb : MicPopup::kHeadphoneCueDb);
     UpdateCueButton();
 }
@@ -353,17 +353,17 @@ void LiveBase::CueButtonToggled(bool checked)
         on_Cue(checked);
 }
 
-void LiveBase::OnAudioError(int inorout)
+void LiveBase::OnAudioError(LostAudioDevice device)
 {
     // The device is gone: the Button Guard has nothing to ask.
     const QScopedValueRollback<bool> noGuard(buttonGuard, false);
-    if (inorout == 1 && host.Transmitting()) {
+    if (device == LostAudioInput && host.Transmitting()) {
         StartStopMic(false);
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
                         tr("The used audio input device is disconnected"));
         PrepareMessageBox(&box);
         RunMessageBox(&box);
-    } else if (inorout == 0 && (stateFlags & LivePlaying)) {
+    } else if (device == LostAudioOutput && (stateFlags & LivePlaying)) {
         StopPlay();
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
                         tr("The used audio output device is disconnected"));
@@ -497,7 +497,7 @@ void LiveBase::StartStopLibTimer(int n)
     host.Call().StartPoll(n);
 }
 
-void LiveBase::StartStopTimer(int type, int ms)
+void LiveBase::StartStopTimer(TimerRequest type, int ms)
 {
     switch (type) {
     case RecordTimerStart:

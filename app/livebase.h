@@ -19,6 +19,7 @@
 #pragma once
 #include "engine/phonebook/stationprofile.h"
 #include "host/call/transmitwindow.h"
+#include "host/linkstate.h"
 
 #include <QJsonObject>
 #include <QPoint>
@@ -152,11 +153,11 @@ public Q_SLOTS:
     virtual bool on_MicAndCue(bool on) = 0;
     void applicationStateChanged(Qt::ApplicationState state);
     virtual void NewPlayName(QString filename);
-    virtual void OnAudioError(int inorout);
+    virtual void OnAudioError(LostAudioDevice device);
     // The camera did not start on transmit: a warning with the link's text.
     void OnVideoInputFailed(QString text);
     virtual void CueButtonToggled(bool checked);
-    virtual void DrawLED(int value) = 0;
+    virtual void DrawLED(ReceiveLinkState value) = 0;
     virtual void NewProfile(StationProfile* profile, int presence);
     virtual void StartEditPlay(qlonglong ms) = 0;
     virtual void StartPlay(qlonglong ms) = 0;
@@ -166,13 +167,13 @@ public Q_SLOTS:
     virtual void RecordFileIncremented(int i);
     virtual void clibTimer();
     void StartStopLibTimer(int n);
-    void StartStopTimer(int type, int ms);
+    void StartStopTimer(TimerRequest type, int ms);
     void myplayTimer();
     virtual void LiveShortcutDown() = 0;
     virtual void LiveShortcutUp() = 0;
     virtual void LiveShortcutLeft() = 0;
     virtual void LiveShortcutRight() = 0;
-    virtual void UpdateCall(QString callername, int state) = 0;
+    virtual void UpdateCall(QString callername, CallState state) = 0;
     virtual void NewRecordName(QString name, QString format);
     virtual void PlayListFileNrUpdated(int item);
     virtual void setPresenceLiveWindow(int state) = 0;

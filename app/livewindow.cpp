@@ -1,10 +1,12 @@
 #include "app/livewindow.h"
 
+#include "app/buttonkeys.h"
 #include "app/levelmeter.h"
 #include "app/micpopup.h"
 #include "editor/choosename.h"
 #include "host/livehost.h"
 #include "host/settings/settingkeys.h"
+#include "stations/optionkeynames.h"
 #include "ui_livewindow.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
@@ -41,9 +43,6 @@ constexpr unsigned kPresenceKeepsIcon = 6;
 constexpr unsigned kPresenceKeepsIconToo = 8;
 constexpr unsigned kLastAnsweredPresence = 10;
 
-constexpr char kMicLevelKey[] = "Buttons/MicLevel";
-constexpr char kHPLevelKey[] = "Buttons/HPLevel";
-constexpr char kFaderAsLevelKey[] = "Options/MicFaderAsLevel";
 
 // UpdateCall's alternating texts and images, shared by every panel.
 int IncomingCallReports = 0;
@@ -116,9 +115,9 @@ void LiveWindow::InitControls()
     ui->MicButton->move(width() / 2 - ui->MicButton->width() / 2, ui->MicButton->y());
     ui->playcounter->setText(QString());
     ui->recordcounter->setText(QString());
-    SetMicFaderAsLevel(StoredSetting(&settingsStore, kFaderAsLevelKey, false).toBool());
-    const int micPosition = StoredSetting(&settingsStore, kMicLevelKey, kFaderMiddle).toInt();
-    const int hpPosition = StoredSetting(&settingsStore, kHPLevelKey, kFaderMiddle).toInt();
+    SetMicFaderAsLevel(StoredSetting(&settingsStore, OptionsKey::MicFaderAsLevel, false).toBool());
+    const int micPosition = StoredSetting(&settingsStore, ButtonsKey::MicLevel, kFaderMiddle).toInt();
+    const int hpPosition = StoredSetting(&settingsStore, ButtonsKey::HeadphoneLevel, kFaderMiddle).toInt();
     ui->MicLevel->setValue(micPosition);
     ui->HeadPhoneLevel->setValue(hpPosition);
     host.SetHeadphoneGain(ui->HeadPhoneLevel->value() - kFaderMiddle);
@@ -325,9 +324,12 @@ void LiveWindow::NewPlayName(QString filename)
     LiveBase::NewPlayName(filename);
 }
 
-void LiveWindow::DrawLED(int value)
+void LiveWindow::DrawLED(ReceiveLinkState value)
 {
-    const char* image = value == 0 ? "LEDGreen" : value == 2 ? "LEDAmber" : value == 3 ? "LEDRed" : "LEDGray";
+    const char* image = value == LinkQuiet       ? "LEDGreen"
+                        : value == LinkConcealed ? "LEDAmber"
+                        : value == LinkResynced  ? "LEDRed"
+                                                 : "LEDGray";
     ui->_LED->setStyleSheet(ButtonImage(QLatin1String(image)));
 }
 
@@ -658,7 +660,7 @@ void LiveWindow::LiveShortcutLeft()
     ui->HeadPhoneLevel->setValue(ui->HeadPhoneLevel->value() - 1);
 }
 
-void LiveWindow::UpdateCall(QString callername, int state)
+void LiveWindow::UpdateCall(QString callername, CallState state)
 {
     const bool guard = buttonGuard;
     buttonGuard = false;
@@ -987,8 +989,8 @@ void LiveWindow::StoreFaders()
 {
     if (!ui)
         return;
-    settingsStore.setValue(QLatin1String(kMicLevelKey), ui->MicLevel->value());
-    settingsStore.setValue(QLatin1String(kHPLevelKey), ui->HeadPhoneLevel->value());
+    settingsStore.setValue(QLatin1String(ButtonsKey::MicLevel), ui->MicLevel->value());
+    settingsStore.setValue(QLatin1String(ButtonsKey::HeadphoneLevel), ui->HeadPhoneLevel->value());
 }
 
 bool LiveWindow::eventFilter(QObject* watched, QEvent* event)

@@ -61,7 +61,7 @@ public Q_SLOTS:
     void AutoConnectOnStart() override;
     bool on_MicAndCue(bool on) override;
     void NewPlayName(QString filename) override;
-    void DrawLED(int value) override;
+    void DrawLED(ReceiveLinkState value) override;
     void NewProfile(StationProfile* profile, int presence) override;
     void StartEditPlay(qlonglong ms) override;
     void StartPlay(qlonglong ms) override;
@@ -74,7 +74,7 @@ public Q_SLOTS:
     void LiveShortcutUp() override;
     void LiveShortcutLeft() override;
     void LiveShortcutRight() override;
-    void UpdateCall(QString callername, int state) override;
+    void UpdateCall(QString callername, CallState state) override;
     void setPresenceLiveWindow(int state) override;
     void UpdateStatusLabel(QString text) override;
     void RecordDiskFull() override;

@@ -32,6 +32,7 @@
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
 #include "video/viewfinder.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -51,19 +52,46 @@
 #include <QStackedWidget>
 #include <QTranslator>
 
-namespace {
+#include <iterator>
 
-// What SIGNAL() and SLOT() put before a signature.
-constexpr char kSignalCode = '2';
-constexpr char kSlotCode = '1';
+namespace {
 
 constexpr int kEnglish = QLocale::English; // 31, the language built into the program
 const char kWindowTitle[] = "ZUVO LIVE SE";
-const char kGeometryKey[] = "Geometry/MainWindow";
 // The address whose system proxy the program's HTTP clients use.
 const char kProxyQueryAddress[] = "http://www.morvansquellith.com/";
 // The shared arrow-key shortcuts of the live panel (Up, Down, Left, Right).
 QShortcut* LiveShortcuts[4] = {nullptr, nullptr, nullptr, nullptr};
+
+// What the main window wires for each upload service: its Tools entry and
+// the live panel's request reach the service's Show slot; the editor's
+// request (where the editor offers the service) its Open slot.
+struct UploadWiring {
+    const char* service; // the UploadService's name
+    void (LiveBase::*panelRequest)();
+    void (MainWindow::*show)();
+    void (Edit::*editorRequest)(QString, int); // null: the editor does not offer it
+    void (MainWindow::*open)(QString, int);
+};
+const UploadWiring kUploadWiring[] = {
+    {"FTP", &LiveBase::ShowFTPUpload, &MainWindow::ShowFTP, &Edit::OpenFTP, &MainWindow::OpenFTP},
+    {"AFT", &LiveBase::ShowAFTUpload, &MainWindow::ShowAFT, &Edit::OpenAFT, &MainWindow::OpenAFT},
+    {"DIRA", &LiveBase::ShowDIRAUpload, &MainWindow::ShowDIRA, &Edit::OpenDIRA, &MainWindow::OpenDIRA},
+    {"FT", &LiveBase::ShowFTUpload, &MainWindow::ShowFT, nullptr, nullptr},
+    {"STORY", &LiveBase::ShowSTORYUpload, &MainWindow::ShowSTORY, nullptr, nullptr},
+};
+static_assert(std::size(kUploadWiring) == std::size(kUploadServices), "one wiring row per upload service");
+
+const UploadWiring& WiringOf(const UploadService& service)
+{
+    for (const UploadWiring& row : kUploadWiring)
+        if (qstrcmp(row.service, service.name) == 0)
+            return row;
+    // Every listed service has its row (the tests walk the list); an unknown
+    // one is wired as none.
+    static const UploadWiring kNone{nullptr, nullptr, nullptr, nullptr, nullptr};
+    return kNone;
+}
 
 QString ObjectLabel(const QObject* object)
 {
@@ -89,7 +117,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     host_ = new CLiveLib(start_.settings, this);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        Wire(screen, SIGNAL(availableGeometryChanged(QRect)), this, SLOT(availableGeometryChanged(QRect)));
+        Wire(screen, &QScreen::availableGeometryChanged, this, &MainWindow::availableGeometryChanged);
 
     UserAgent = ProgramUserAgent();
 
@@ -97,7 +125,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     // listen is not shown; second starts then start on their own once this
     // instance has ended.
     localServer = new QLocalServer(this);
-    Wire(localServer, SIGNAL(newConnection()), this, SLOT(receiveICPMessage()));
+    Wire(localServer, &QLocalServer::newConnection, this, &MainWindow::receiveICPMessage);
     if (!start_.serverName.isEmpty() && !ListenForHandOver(localServer, start_.serverName))
         qWarning("Second starts cannot hand over: %s", qPrintable(localServer->errorString()));
 
@@ -107,20 +135,20 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
 
     // The form, and its menu entries wired to what they open.
     ui->setupUi(this);
-    Wire(ui->actionOpen_file_for_playing, SIGNAL(triggered()), this, SLOT(FileForPlaying()));
-    Wire(ui->actionChoose_file_for_recording, SIGNAL(triggered()), this, SLOT(FileForRecording()));
-    Wire(ui->actionFrom_file, SIGNAL(triggered()), this, SLOT(PhonebookFromFile()));
-    Wire(ui->actionFrom_internet, SIGNAL(triggered()), this, SLOT(PhonebookFromInternetMenu()));
-    Wire(ui->actionAdd_Station, SIGNAL(triggered()), this, SLOT(AddStation()));
-    Wire(ui->actionExit, SIGNAL(triggered()), this, SLOT(close()));
-    Wire(ui->actionAudio_Editor, SIGNAL(triggered()), this, SLOT(AddEditor()));
+    Wire(ui->actionOpen_file_for_playing, &QAction::triggered, this, &MainWindow::FileForPlaying);
+    Wire(ui->actionChoose_file_for_recording, &QAction::triggered, this, &MainWindow::FileForRecording);
+    Wire(ui->actionFrom_file, &QAction::triggered, this, &MainWindow::PhonebookFromFile);
+    Wire(ui->actionFrom_internet, &QAction::triggered, this, &MainWindow::PhonebookFromInternetMenu);
+    Wire(ui->actionAdd_Station, &QAction::triggered, this, &MainWindow::AddStation);
+    Wire(ui->actionExit, &QAction::triggered, this, &MainWindow::close);
+    Wire(ui->actionAudio_Editor, &QAction::triggered, this, &MainWindow::AddEditor);
     for (const UploadService& service : kUploadServices)
-        Wire(ToolsAction(service), SIGNAL(triggered()), this, UploadMember(kSlotCode, "Show", service, "()"));
-    Wire(ui->actionSelect_a_station, SIGNAL(triggered()), this, SLOT(ChooseStations()));
-    Wire(ui->actionSelect_audio_I_O, SIGNAL(triggered()), this, SLOT(SelectAudioIO()));
-    Wire(ui->actionSelect_video_I_O, SIGNAL(triggered()), this, SLOT(SelectVideoIO()));
-    Wire(ui->actionOptions, SIGNAL(triggered()), this, SLOT(ShowOptions()));
-    Wire(ui->actionAbout, SIGNAL(triggered()), this, SLOT(ShowAboutWindow()));
+        Wire(ToolsAction(service), &QAction::triggered, this, WiringOf(service).show);
+    Wire(ui->actionSelect_a_station, &QAction::triggered, this, &MainWindow::ChooseStations);
+    Wire(ui->actionSelect_audio_I_O, &QAction::triggered, this, &MainWindow::SelectAudioIO);
+    Wire(ui->actionSelect_video_I_O, &QAction::triggered, this, &MainWindow::SelectVideoIO);
+    Wire(ui->actionOptions, &QAction::triggered, this, qOverload<>(&MainWindow::ShowOptions));
+    Wire(ui->actionAbout, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
 
     // "Neo Sans" is drawn by a free family of like shape; Arial's metrics
     // come from Liberation Sans through the system's font configuration.
@@ -138,7 +166,7 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QLatin1String(kProxyQueryAddress))));
 
     aboutBox = new about(nullptr);
-    Wire(aboutBox, SIGNAL(SwitchToLive()), this, SLOT(ShowLiveWindow()));
+    Wire(aboutBox, &about::SwitchToLive, this, &MainWindow::ShowLiveWindow);
 
     // The audio and video device choosers.
     audioChooser = new chooseaudioio(this, host_, settingsStore);
@@ -146,11 +174,11 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
 
     // The settings dialog, filled from the store; it hands back what it accepts.
     options = new Options(settingsStore, this);
-    Wire(options, SIGNAL(NewOptions()), this, SLOT(NewOptions()));
-    Wire(options, SIGNAL(hideme()), this, SLOT(HideOptions()), Qt::QueuedConnection);
-    Wire(options, SIGNAL(signalBackupData(QString)), this, SLOT(doBackupData(QString)), Qt::QueuedConnection);
-    Wire(options, SIGNAL(signalRestoreData(QString)), this, SLOT(doRestoreData(QString)), Qt::QueuedConnection);
-    Wire(options, SIGNAL(NewPbURL(QString)), this, SLOT(NewPhonebookURL(QString)), Qt::QueuedConnection);
+    Wire(options, &Options::NewOptions, this, &MainWindow::NewOptions);
+    Wire(options, &Options::hideme, this, &MainWindow::HideOptions, Qt::QueuedConnection);
+    Wire(options, &Options::signalBackupData, this, &MainWindow::doBackupData, Qt::QueuedConnection);
+    Wire(options, &Options::signalRestoreData, this, &MainWindow::doRestoreData, Qt::QueuedConnection);
+    Wire(options, &Options::NewPbURL, this, &MainWindow::NewPhonebookURL, Qt::QueuedConnection);
 
     // The settings reach the host now; the windows made below take theirs
     // from the later calls.
@@ -173,39 +201,33 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
 
     // The station list, wired to the settings, the engine host and this window.
     stationList = new choosestation(settingsStore, this);
-    Wire(stationList, SIGNAL(PhonebookFromInternet(QString)), this, SLOT(PhonebookFromInternet(QString)));
-    Wire(stationList, SIGNAL(AskToCall(QString)), this, SLOT(AskToCall(QString)));
-    Wire(stationList, SIGNAL(GetPhonebookCredentials(QString&, QString*, QString*)), options,
-         SLOT(GetPhonebookCredentials(QString&, QString*, QString*)), Qt::DirectConnection);
-    Wire(host_, SIGNAL(getSubscriptionNames(QStringList*, QString)), stationList,
-         SLOT(getSubscriptionNames(QStringList*, QString)), Qt::DirectConnection);
-    Wire(host_, SIGNAL(displayPresence(presence*, int)), stationList, SLOT(displayPresence(presence*, int)),
+    Wire(stationList, &choosestation::PhonebookFromInternet, this, &MainWindow::PhonebookFromInternet);
+    Wire(stationList, &choosestation::AskToCall, this, &MainWindow::AskToCall);
+    Wire(stationList, &choosestation::GetPhonebookCredentials, options, &Options::GetPhonebookCredentials,
          Qt::DirectConnection);
-    Wire(host_, SIGNAL(ShowVideoPlay(bool)), this, SLOT(ShowVideoPlay(bool)));
-    Wire(stationList, SIGNAL(EditStation(StationProfile*, int, int)), this,
-         SLOT(EditStation(StationProfile*, int, int)));
-    Wire(stationList, SIGNAL(AddNewStation()), this, SLOT(AddStation()));
-    Wire(stationList, SIGNAL(AddFromFile()), this, SLOT(PhonebookFromFile()));
-    Wire(stationList, SIGNAL(hideme()), this, SLOT(HideChooseStation()), Qt::QueuedConnection);
-    Wire(host_, SIGNAL(LiveActive(bool)), this, SLOT(LiveActive(bool)));
+    Wire(host_, &CLiveLib::getSubscriptionNames, stationList, &choosestation::getSubscriptionNames,
+         Qt::DirectConnection);
+    Wire(host_, &CLiveLib::displayPresence, stationList, &choosestation::displayPresence, Qt::DirectConnection);
+    Wire(host_, &CLiveLib::ShowVideoPlay, this, &MainWindow::ShowVideoPlay);
+    Wire(stationList, &choosestation::EditStation, this, &MainWindow::EditStation);
+    Wire(stationList, &choosestation::AddNewStation, this, &MainWindow::AddStation);
+    Wire(stationList, &choosestation::AddFromFile, this, &MainWindow::PhonebookFromFile);
+    Wire(stationList, &choosestation::hideme, this, &MainWindow::HideChooseStation, Qt::QueuedConnection);
+    Wire(host_, &CLiveLib::LiveActive, this, &MainWindow::LiveActive);
     // Every station the list makes current: the engine host takes it, then
     // the live panel shows it (its name, PIN and Button Guard exemption).
-    connect(stationList, &choosestation::NewProfile, this, [this](StationProfile* profile, int presence) {
-        host_->NewProfile(profile);
-        if (liveWindow)
-            liveWindow->NewProfile(profile, presence);
-    });
+    Wire(stationList, &choosestation::NewProfile, this, &MainWindow::NewProfile);
     // A provisioning object reaches the settings and the station list at once.
     provisioning = new ProvisioningRequester(this);
-    Wire(options, SIGNAL(reloadConfig()), provisioning, SLOT(requestConfig()));
-    Wire(provisioning, SIGNAL(updateWithJSON(QJsonObject)), options, SLOT(updateWithJSON(QJsonObject)),
+    Wire(options, &Options::reloadConfig, provisioning, &ProvisioningRequester::requestConfig);
+    Wire(provisioning, &ProvisioningRequester::updateWithJSON, options, &Options::updateWithJSON,
          Qt::DirectConnection);
-    Wire(provisioning, SIGNAL(updateWithJSON(QJsonObject)), stationList, SLOT(updateWithJSON(QJsonObject)),
+    Wire(provisioning, &ProvisioningRequester::updateWithJSON, stationList, &choosestation::updateWithJSON,
          Qt::DirectConnection);
     ApplyOptions();
 
     // A stored rectangle from a screen that is gone is brought back.
-    windowRect = settingsStore.value(QLatin1String(kGeometryKey), frameGeometry()).toRect();
+    windowRect = settingsStore.value(QLatin1String(GeometryKey::MainWindow), frameGeometry()).toRect();
     if (windowRect != frameGeometry())
         FitRectToScreen(this, windowRect);
 
@@ -218,18 +240,20 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
 
     // The update check, which runs at start when the settings ask for it.
     updateWindow = new swupdate(this, settingsStore, options->autoCheckUpdates);
-    Wire(updateWindow, SIGNAL(hideme()), this, SLOT(HideSWUpdate()), Qt::QueuedConnection);
-    Wire(updateWindow, SIGNAL(quitmain()), this, SLOT(close()));
-    Wire(options, SIGNAL(CheckForUpdates()), updateWindow, SLOT(CheckForUpdates()));
+    Wire(updateWindow, &swupdate::hideme, this, &MainWindow::HideSWUpdate, Qt::QueuedConnection);
+    Wire(updateWindow, &swupdate::quitmain, this, &MainWindow::close);
+    Wire(options, &Options::CheckForUpdates, updateWindow, &swupdate::CheckForUpdates);
 
     // The desktop's call notifier opens this window, dismisses or picks up a call.
     if (start_.notifier) {
-        Wire(start_.notifier, SIGNAL(Open()), this, SLOT(ActivateMainWindow()));
-        Wire(start_.notifier, SIGNAL(Dismiss()), host_, SLOT(CallDismiss()));
-        Wire(start_.notifier, SIGNAL(Pickup(QString)), this, SLOT(Pickup(QString)), Qt::QueuedConnection);
+        Wire(start_.notifier, &xplatform::Open, this, &MainWindow::ActivateMainWindow);
+        Wire(start_.notifier, &xplatform::Dismiss, host_, &CLiveLib::CallDismiss);
+        Wire(start_.notifier, &xplatform::Pickup, this, &MainWindow::Pickup, Qt::QueuedConnection);
         xplatform* notifier = start_.notifier;
         connect(host_, &CLiveLib::CallNotification, notifier,
-                [notifier](int type, QString caller, int protocol) { notifier->ShowNotification(type, caller, protocol); });
+                [notifier](CallNotice notice, QString caller, ProtocolCode protocol) {
+                    notifier->ShowNotification(notice, caller, protocol);
+                });
     }
 
     stack->show();
@@ -302,27 +326,16 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-bool MainWindow::Wire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot,
-                      Qt::ConnectionType type)
+bool MainWindow::Record(WiredConnection row, const QObject* sender, const QObject* receiver)
 {
-    WiredConnection row;
     row.sender = ObjectLabel(sender);
-    row.signal = QByteArray(signal ? signal + 1 : "");
     row.receiver = ObjectLabel(receiver);
-    row.slot = QByteArray(slot ? slot + 1 : "");
-    row.type = type;
-    row.made = sender && receiver && bool(connect(sender, signal, receiver, slot, type));
-    if (!row.made)
-        qWarning("MainWindow: no connection %s::%s -> %s::%s", qPrintable(row.sender), row.signal.constData(),
-                 qPrintable(row.receiver), row.slot.constData());
-    connections_.append(row);
-    return row.made;
-}
-
-void MainWindow::Unwire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot)
-{
-    if (sender && receiver)
-        disconnect(sender, signal, receiver, slot);
+    const bool made = row.made;
+    if (!made)
+        qWarning("MainWindow: no connection %s::%s -> %s", qPrintable(row.sender),
+                 row.signal.methodSignature().constData(), qPrintable(row.receiver));
+    connections_.append(std::move(row));
+    return made;
 }
 
 QStringList MainWindow::FailedConnections() const
@@ -330,8 +343,8 @@ QStringList MainWindow::FailedConnections() const
     QStringList failed;
     for (const WiredConnection& row : connections_)
         if (!row.made)
-            failed << row.sender + QLatin1String("::") + QString::fromLatin1(row.signal) + QLatin1String(" -> ") +
-                          row.receiver + QLatin1String("::") + QString::fromLatin1(row.slot);
+            failed << row.sender + QLatin1String("::") + QString::fromLatin1(row.signal.methodSignature()) +
+                          QLatin1String(" -> ") + row.receiver;
     return failed;
 }
 
@@ -345,60 +358,55 @@ void MainWindow::CreateLiveWindow()
     liveWindow = new LiveWindow(*host_, settingsStore, this);
     LiveBase* live = liveWindow;
 
-    Wire(qApp, SIGNAL(applicationStateChanged(Qt::ApplicationState)), live,
-         SLOT(applicationStateChanged(Qt::ApplicationState)));
-    Wire(live, SIGNAL(SetOnThePhone(bool)), this, SLOT(SetOnThePhone(bool)));
-    Wire(live, SIGNAL(LiveWindowShown()), this, SLOT(OnLiveWindowShown()), Qt::QueuedConnection);
-    Wire(live, SIGNAL(UpdateLastUsed()), stationList, SLOT(UpdateLastUsed()));
-    Wire(live, SIGNAL(SwitchToABout()), this, SLOT(ShowAboutWindow()));
-    Wire(live, SIGNAL(ChooseStations()), this, SLOT(ChooseStations()));
-    Wire(live, SIGNAL(AudioEditor()), this, SLOT(AddEditor()));
+    Wire(qApp, &QGuiApplication::applicationStateChanged, live, &LiveBase::applicationStateChanged);
+    Wire(live, &LiveBase::SetOnThePhone, this, &MainWindow::SetOnThePhone);
+    Wire(live, &LiveBase::LiveWindowShown, this, &MainWindow::OnLiveWindowShown, Qt::QueuedConnection);
+    Wire(live, &LiveBase::UpdateLastUsed, stationList, &choosestation::UpdateLastUsed);
+    Wire(live, &LiveBase::SwitchToABout, this, &MainWindow::ShowAboutWindow);
+    Wire(live, &LiveBase::ChooseStations, this, &MainWindow::ChooseStations);
+    Wire(live, &LiveBase::AudioEditor, this, &MainWindow::AddEditor);
     for (const UploadService& service : kUploadServices)
-        Wire(live, UploadMember(kSignalCode, "Show", service, "Upload()"), this,
-             UploadMember(kSlotCode, "Show", service, "()"));
-    Wire(live, SIGNAL(ActivateMainWindow()), this, SLOT(ActivateMainWindow()));
-    Wire(live, SIGNAL(SettingsClicked(QRect)), this, SLOT(SettingsClicked(QRect)));
-    Wire(live, SIGNAL(CheckStationPinCode(QString, QString)), this, SLOT(CheckStationPinCode(QString, QString)),
-         Qt::QueuedConnection);
-    Wire(live, SIGNAL(CheckStationPinCodeNow(QString, QString)), this, SLOT(CheckStationPinCode(QString, QString)),
-         Qt::DirectConnection);
-    Wire(live, SIGNAL(ChooseFile(const QObject*, const char*, QString, QString, QString, int)), this,
-         SLOT(ChooseFile(const QObject*, const char*, QString, QString, QString, int)));
-    Wire(live, SIGNAL(EnableMenu(bool)), ui->menuFile, SLOT(setEnabled(bool)));
-    Wire(live, SIGNAL(EnableMenu(bool)), ui->menuTools, SLOT(setEnabled(bool)));
-    Wire(host_, SIGNAL(PlayListFileNrUpdated(int)), live, SLOT(PlayListFileNrUpdated(int)));
-    Wire(host_, SIGNAL(UpdateCall(QString, int)), live, SLOT(UpdateCall(QString, int)), Qt::QueuedConnection);
-    Wire(host_, SIGNAL(StopPlay()), live, SLOT(StopPlay()));
-    Wire(host_, SIGNAL(redrawPlay()), live, SLOT(redrawPlay()));
-    Wire(host_, SIGNAL(redrawRecord()), live, SLOT(redrawRecord()));
-    Wire(host_, SIGNAL(RecordFileIncremented(int)), live, SLOT(RecordFileIncremented(int)));
-    Wire(host_, SIGNAL(OnAudioError(int)), live, SLOT(OnAudioError(int)));
-    Wire(stationList, SIGNAL(PhonebookWarning(QString)), live, SLOT(UpdateStatusLabel(QString)));
+        Wire(live, WiringOf(service).panelRequest, this, WiringOf(service).show);
+    Wire(live, &LiveBase::ActivateMainWindow, this, &MainWindow::ActivateMainWindow);
+    Wire(live, &LiveBase::SettingsClicked, this, &MainWindow::SettingsClicked);
+    Wire(live, &LiveBase::CheckStationPinCode, this, &MainWindow::CheckStationPinCode, Qt::QueuedConnection);
+    Wire(live, &LiveBase::CheckStationPinCodeNow, this, &MainWindow::CheckStationPinCode, Qt::DirectConnection);
+    Wire(live, &LiveBase::ChooseFile, this, &MainWindow::ChooseFile);
+    Wire(live, &LiveBase::EnableMenu, ui->menuFile, &QWidget::setEnabled);
+    Wire(live, &LiveBase::EnableMenu, ui->menuTools, &QWidget::setEnabled);
+    Wire(host_, &CLiveLib::PlayListFileNrUpdated, live, &LiveBase::PlayListFileNrUpdated);
+    Wire(host_, &CLiveLib::UpdateCall, live, &LiveBase::UpdateCall, Qt::QueuedConnection);
+    Wire(host_, &CLiveLib::StopPlay, live, &LiveBase::StopPlay);
+    Wire(host_, &CLiveLib::redrawPlay, live, &LiveBase::redrawPlay);
+    Wire(host_, &CLiveLib::redrawRecord, live, &LiveBase::redrawRecord);
+    Wire(host_, &CLiveLib::RecordFileIncremented, live, &LiveBase::RecordFileIncremented);
+    Wire(host_, &CLiveLib::OnAudioError, live, &LiveBase::OnAudioError);
+    Wire(stationList, &choosestation::PhonebookWarning, live, &LiveBase::UpdateStatusLabel);
 
     const Qt::Key keys[4] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
-    const char* slots[4] = {SLOT(LiveShortcutUp()), SLOT(LiveShortcutDown()), SLOT(LiveShortcutLeft()),
-                            SLOT(LiveShortcutRight())};
+    void (LiveBase::*const moves[4])() = {&LiveBase::LiveShortcutUp, &LiveBase::LiveShortcutDown,
+                                          &LiveBase::LiveShortcutLeft, &LiveBase::LiveShortcutRight};
     for (int i = 0; i < 4; ++i) {
         delete LiveShortcuts[i];
         LiveShortcuts[i] = new QShortcut(QKeySequence(keys[i]), this);
         LiveShortcuts[i]->setObjectName(QStringLiteral("LiveShortcut%1").arg(i));
-        Wire(LiveShortcuts[i], SIGNAL(activated()), live, slots[i]);
+        Wire(LiveShortcuts[i], &QShortcut::activated, live, moves[i]);
     }
 
-    Wire(audioChooser, SIGNAL(live_cue(bool)), live, SLOT(on_MicAndCue(bool)), Qt::DirectConnection);
+    Wire(audioChooser, &chooseaudioio::live_cue, live, &LiveBase::on_MicAndCue, Qt::DirectConnection);
     if (ftpUpload)
-        Wire(live, SIGNAL(UpdateUploadFile(QString)), ftpUpload, SLOT(init(QString)));
+        Wire(live, &LiveBase::UpdateUploadFile, ftpUpload, &Upload::init);
     if (askToCall)
-        Wire(askToCall, SIGNAL(Call(bool)), live, SLOT(StartStopMicConnect(bool)));
+        Wire(askToCall, &asktocall::Call, live, &LiveBase::StartStopMicConnect);
     if (editor) {
-        Wire(editor, SIGNAL(EditPlay(qlonglong)), live, SLOT(StartEditPlay(qlonglong)));
-        Wire(editor, SIGNAL(EditStop()), live, SLOT(StopPlay()));
-        Wire(live, SIGNAL(StopEditPlay()), editor, SLOT(EditStopped()));
-        Wire(live, SIGNAL(DisableEditWindow()), editor, SLOT(DisableEditWindow()));
-        Wire(editor, SIGNAL(NewPlayFile(QString)), live, SLOT(NewPlayName(QString)), Qt::QueuedConnection);
+        Wire(editor, &Edit::EditPlay, live, &LiveBase::StartEditPlay);
+        Wire(editor, &Edit::EditStop, live, &LiveBase::StopPlay);
+        Wire(live, &LiveBase::StopEditPlay, editor, &Edit::EditStopped);
+        Wire(live, &LiveBase::DisableEditWindow, editor, &Edit::DisableEditWindow);
+        Wire(editor, &Edit::NewPlayFile, live, &LiveBase::NewPlayName, Qt::QueuedConnection);
     }
     // The presence of the current station as the list learns it.
-    Wire(stationList, SIGNAL(setPresenceLiveWindow(int)), live, SLOT(setPresenceLiveWindow(int)));
+    Wire(stationList, &choosestation::setPresenceLiveWindow, live, &LiveBase::setPresenceLiveWindow);
 
     live->SetRecordFolder(options->defaultRecordingFolder);
     live->buttonGuard = options->buttonGuard;
@@ -505,11 +513,6 @@ QAction* MainWindow::ToolsAction(const UploadService& service) const
     return findChild<QAction*>(QLatin1String("action") + QLatin1String(service.name));
 }
 
-QByteArray MainWindow::UploadMember(char code, const char* prefix, const UploadService& service, const char* suffix)
-{
-    return QByteArray(1, code) + prefix + service.name + suffix;
-}
-
 void MainWindow::ApplyUploadMenus()
 {
     for (const UploadService& service : kUploadServices)
@@ -569,7 +572,7 @@ void MainWindow::hideEvent(QHideEvent* event)
     // The frame rectangle, as FitRectToScreen places it at the next start
     // (the inner rectangle would move the window down by its title bar each time).
     windowRect = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect);
+    settingsStore.setValue(QLatin1String(GeometryKey::MainWindow), windowRect);
     QMainWindow::hideEvent(event);
 }
 
@@ -756,6 +759,13 @@ void MainWindow::LiveActive(bool active)
     }
 }
 
+void MainWindow::NewProfile(StationProfile* profile, int presence)
+{
+    host_->NewProfile(profile);
+    if (liveWindow)
+        liveWindow->NewProfile(profile, presence);
+}
+
 void MainWindow::FileForPlaying()
 {
     if (liveWindow)
@@ -890,24 +900,22 @@ void MainWindow::AddEditor()
         return;
     }
     editor = new Edit(settingsStore, this, host_);
-    Wire(editor, SIGNAL(EditShow(qlonglong)), host_, SLOT(PlayShow(qlonglong)));
-    Wire(editor, SIGNAL(EditPlay(qlonglong)), liveWindow, SLOT(StartEditPlay(qlonglong)));
-    Wire(editor, SIGNAL(EditStop()), liveWindow, SLOT(StopPlay()));
-    Wire(liveWindow, SIGNAL(StopEditPlay()), editor, SLOT(EditStopped()));
-    Wire(liveWindow, SIGNAL(DisableEditWindow()), editor, SLOT(DisableEditWindow()));
-    Wire(editor, SIGNAL(NewPlaylistStart(int)), host_, SLOT(NewPlaylistStart(int)), Qt::DirectConnection);
-    Wire(editor, SIGNAL(NewPlayFile(QString)), liveWindow, SLOT(NewPlayName(QString)), Qt::QueuedConnection);
+    Wire(editor, &Edit::EditShow, host_, &CLiveLib::PlayShow);
+    Wire(editor, &Edit::EditPlay, liveWindow, &LiveBase::StartEditPlay);
+    Wire(editor, &Edit::EditStop, liveWindow, &LiveBase::StopPlay);
+    Wire(liveWindow, &LiveBase::StopEditPlay, editor, &Edit::EditStopped);
+    Wire(liveWindow, &LiveBase::DisableEditWindow, editor, &Edit::DisableEditWindow);
+    Wire(editor, &Edit::NewPlaylistStart, host_, &CLiveLib::NewPlaylistStart, Qt::DirectConnection);
+    Wire(editor, &Edit::NewPlayFile, liveWindow, &LiveBase::NewPlayName, Qt::QueuedConnection);
     for (const UploadService& service : kUploadServices)
         if (service.editorButton)
-            Wire(editor, UploadMember(kSignalCode, "Open", service, "(QString,int)"), this,
-                 UploadMember(kSlotCode, "Open", service, "(QString,int)"));
-    Wire(host_, SIGNAL(newPlayingSample(int)), editor, SLOT(newPlayingSample(int)));
-    Wire(editor, SIGNAL(ChooseNewFile()), this, SLOT(FileForPlaying()));
-    Wire(editor, SIGNAL(ChooseFile(const QObject*, const char*, QString, QString, QString, int)), this,
-         SLOT(ChooseFile(const QObject*, const char*, QString, QString, QString, int)));
-    Wire(editor, SIGNAL(hideme()), this, SLOT(HideEditor()), Qt::QueuedConnection);
-    Wire(host_, SIGNAL(NewPlayFileEditor(QString, int)), editor, SLOT(newfileselected(QString, int)));
-    Wire(host_, SIGNAL(PlayListFileNrUpdated(int)), editor, SLOT(PlayListFileNrUpdated(int)));
+            Wire(editor, WiringOf(service).editorRequest, this, WiringOf(service).open);
+    Wire(host_, &CLiveLib::newPlayingSample, editor, &Edit::newPlayingSample);
+    Wire(editor, &Edit::ChooseNewFile, this, &MainWindow::FileForPlaying);
+    Wire(editor, &Edit::ChooseFile, this, &MainWindow::ChooseFile);
+    Wire(editor, &Edit::hideme, this, &MainWindow::HideEditor, Qt::QueuedConnection);
+    Wire(host_, &CLiveLib::NewPlayFileEditor, editor, &Edit::newfileselected);
+    Wire(host_, &CLiveLib::PlayListFileNrUpdated, editor, &Edit::PlayListFileNrUpdated);
     if (xplatform* notifier = start_.notifier) {
         QPointer<xplatform> sharer(notifier);
         editor->shareHook = [sharer](QString file, QString mimeType) {
@@ -928,9 +936,8 @@ void MainWindow::AddStation()
 {
     if (!stationEditor) {
         stationEditor = new addstation(settingsStore, this);
-        Wire(stationEditor, SIGNAL(AddLocalStation(StationProfile, int, int)), stationList,
-             SLOT(AddLocalStation(StationProfile, int, int)));
-        Wire(stationEditor, SIGNAL(hideme()), this, SLOT(HideAddStation()), Qt::QueuedConnection);
+        Wire(stationEditor, &addstation::AddLocalStation, stationList, &choosestation::AddLocalStation);
+        Wire(stationEditor, &addstation::hideme, this, &MainWindow::HideAddStation, Qt::QueuedConnection);
     }
     stationEditor->show();
     stationEditor->NewStation(&stationList->station);
@@ -954,9 +961,8 @@ void MainWindow::PhonebookFromInternet(QString url)
 {
     if (!phonebookUrlDialog) {
         phonebookUrlDialog = new ChooseURL(settingsStore, this);
-        Wire(phonebookUrlDialog, SIGNAL(NewURL(QString)), this, SLOT(NewPhonebookURL(QString)),
-             Qt::QueuedConnection);
-        Wire(phonebookUrlDialog, SIGNAL(hideme()), this, SLOT(HideChooseURL()), Qt::QueuedConnection);
+        Wire(phonebookUrlDialog, &ChooseURL::NewURL, this, &MainWindow::NewPhonebookURL, Qt::QueuedConnection);
+        Wire(phonebookUrlDialog, &ChooseURL::hideme, this, &MainWindow::HideChooseURL, Qt::QueuedConnection);
     }
     if (url.isEmpty())
         phonebookUrlDialog->show();
@@ -971,11 +977,11 @@ void MainWindow::PhonebookFromInternetMenu()
 
 void MainWindow::NewPhonebookURL(QString url)
 {
-    Wire(stationList, SIGNAL(PhonebookFromInternetOk()), this, SLOT(PhonebookFromInternetOk()));
+    Wire(stationList, &choosestation::PhonebookFromInternetOk, this, &MainWindow::PhonebookFromInternetOk);
     const bool failed = stationList->DownloadPhonebook(url);
     if (phonebookUrlDialog)
         phonebookUrlDialog->Finish(failed);
-    Unwire(stationList, SIGNAL(PhonebookFromInternetOk()), this, SLOT(PhonebookFromInternetOk()));
+    Unwire(stationList, &choosestation::PhonebookFromInternetOk, this, &MainWindow::PhonebookFromInternetOk);
 }
 
 void MainWindow::PhonebookFromInternetOk()
@@ -994,10 +1000,10 @@ void MainWindow::OpenFTP(QString file, int update)
     }
     if (!ftpUpload) {
         ftpUpload = new Upload(settingsStore, this);
-        Wire(ftpUpload, SIGNAL(hideme()), this, SLOT(HideFTPUpload()), Qt::QueuedConnection);
-        Wire(ftpUpload, SIGNAL(GetUploadCredentials(QString*, QString*)), options,
-             SLOT(GetFTPUploadCredentials(QString*, QString*)), Qt::DirectConnection);
-        Wire(liveWindow, SIGNAL(UpdateUploadFile(QString)), ftpUpload, SLOT(init(QString)));
+        Wire(ftpUpload, &Upload::hideme, this, &MainWindow::HideFTPUpload, Qt::QueuedConnection);
+        Wire(ftpUpload, &Upload::GetUploadCredentials, options, &Options::GetFTPUploadCredentials,
+             Qt::DirectConnection);
+        Wire(liveWindow, &LiveBase::UpdateUploadFile, ftpUpload, &Upload::init);
     }
     ftpUpload->init(file);
     ftpUpload->show();
@@ -1031,8 +1037,8 @@ void MainWindow::AskToCall(QString name)
 {
     if (!askToCall) {
         askToCall = new asktocall(this);
-        Wire(askToCall, SIGNAL(Call(bool)), liveWindow, SLOT(StartStopMicConnect(bool)));
-        Wire(askToCall, SIGNAL(hideme()), this, SLOT(HideAskToCall()));
+        Wire(askToCall, &asktocall::Call, liveWindow, &LiveBase::StartStopMicConnect);
+        Wire(askToCall, &asktocall::hideme, this, &MainWindow::HideAskToCall);
     }
     // A call offered during a broadcast waits until the link ends: the
     // answer would start a call while one is on air.
@@ -1066,12 +1072,11 @@ void MainWindow::CheckVideoInUpdate()
     if (videoIn) {
         if (!viewFinderWindow) {
             viewFinderWindow = new ShowViewFinder(settingsStore, this);
-            Wire(host_, SIGNAL(VideoInputOn(bool, void*)), viewFinderWindow->viewFinder(),
-                 SLOT(VideoInputOn(bool, void*)), Qt::DirectConnection);
-            Wire(viewFinderWindow->viewFinder(), SIGNAL(ShowVideoIn(bool)), this, SLOT(ShowVideoIn(bool)),
-                 Qt::DirectConnection);
+            ViewFinder* camera = viewFinderWindow->viewFinder();
+            Wire(host_, &CLiveLib::VideoInputOn, camera, &ViewFinder::VideoInputOn, Qt::DirectConnection);
+            Wire(camera, &ViewFinder::ShowVideoIn, this, &MainWindow::ShowVideoIn, Qt::DirectConnection);
             // A camera that fails while it runs is said by the link.
-            Wire(viewFinderWindow->viewFinder(), SIGNAL(CameraFailed()), host_, SLOT(VideoInputLost()));
+            Wire(camera, &ViewFinder::CameraFailed, host_, &CLiveLib::VideoInputLost);
             viewFinderWindow->viewFinder()->SetTimeMarks(host_->VideoClockMark(), host_->FirstVideoMark());
         }
         viewFinderWindow->viewFinder()->SetVideoParams(sizeWord, station.videoBitrate, station.videoFrameRate,

@@ -12,9 +12,14 @@
 #include <QByteArray>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMetaMethod>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 class BackupArchive;
 class CLiveLib;
@@ -58,14 +63,35 @@ struct MainWindowStart {
     QSettings* settings = nullptr;
 };
 
-// One connection the window made, as a test or a trace may list it.
+// One connection the window made, as a test or a trace may list it: the
+// sender and receiver by class and object name, the signal, and the slot as
+// the member it names (a lambda's slot names none).
 struct WiredConnection {
     QString sender;
-    QByteArray signal;
+    QMetaMethod signal;
     QString receiver;
-    QByteArray slot;
     Qt::ConnectionType type = Qt::AutoConnection;
     bool made = false;
+
+    template <typename Slot>
+    void SetSlot(Slot slot)
+    {
+        if constexpr (std::is_member_function_pointer_v<Slot>) {
+            slotMember_ = std::make_shared<const Slot>(slot);
+            slotType_ = &typeid(Slot);
+        }
+    }
+    // Whether the slot is the member slot.
+    template <typename Slot>
+    bool SlotIs(Slot slot) const
+    {
+        static_assert(std::is_member_function_pointer_v<Slot>, "a slot is named by its member");
+        return slotType_ && *slotType_ == typeid(Slot) && *static_cast<const Slot*>(slotMember_.get()) == slot;
+    }
+
+private:
+    std::shared_ptr<const void> slotMember_;
+    const std::type_info* slotType_ = nullptr;
 };
 
 // The language a translation is loaded for when the system's language is
@@ -127,6 +153,9 @@ public Q_SLOTS:
     void SetOnThePhone(bool on);
     void Pickup(QString);
     void LiveActive(bool);
+    // A station the list made current: the host takes it first, then the
+    // live panel shows it.
+    void NewProfile(StationProfile* profile, int presence);
     void ShowAboutWindow();
     void ShowLiveWindow();
     void ChooseStations();
@@ -211,13 +240,29 @@ private:
     void ApplyUploadMenus();
     // The Tools entry of a listed upload service.
     QAction* ToolsAction(const UploadService& service) const;
-    // code (as SIGNAL or SLOT writes it), then prefix, the service's name and suffix.
-    static QByteArray UploadMember(char code, const char* prefix, const UploadService& service, const char* suffix);
     void SetOwnPresence(int value);
     void HandOverFinished(QByteArray message);
-    bool Wire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot,
-              Qt::ConnectionType type = Qt::AutoConnection);
-    void Unwire(const QObject* sender, const char* signal, const QObject* receiver, const char* slot);
+    // Connects signal to slot with type (a null end makes no connection)
+    // and records the connection, made or not.
+    template <typename Sender, typename Signal, typename Receiver, typename Slot>
+    bool Wire(const Sender* sender, Signal signal, const Receiver* receiver, Slot slot,
+              Qt::ConnectionType type = Qt::AutoConnection)
+    {
+        WiredConnection row;
+        row.signal = QMetaMethod::fromSignal(signal);
+        row.SetSlot(slot);
+        row.type = type;
+        row.made = sender && receiver && bool(connect(sender, signal, receiver, slot, type));
+        return Record(std::move(row), sender, receiver);
+    }
+    template <typename Sender, typename Signal, typename Receiver, typename Slot>
+    void Unwire(const Sender* sender, Signal signal, const Receiver* receiver, Slot slot)
+    {
+        if (sender && receiver)
+            disconnect(sender, signal, receiver, slot);
+    }
+    // Keeps row (warning when it was not made); whether it was made.
+    bool Record(WiredConnection row, const QObject* sender, const QObject* receiver);
 
     MainWindowStart start_;
     QSettings& settingsStore;

@@ -1,5 +1,6 @@
 #include "app/micpopup.h"
 
+#include "app/buttonkeys.h"
 #include "host/livehost.h"
 #include "ui_micpopup.h"
 #include "windowbase/processvalues.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char kFixedCueKey[] = "Buttons/FixedCue";
 // The host keeps -100 dB as its cue gain while cue is off.
 constexpr double kCueOffLowDb = -101.0;
 constexpr double kCueOffHighDb = -99.0;
@@ -23,7 +23,7 @@ MicPopup::MicPopup(QWidget* parent, CLiveLib& liveHost, QSettings& settings)
     ui->setupUi(this);
     setWindowModality(Qt::NonModal);
     setModal(false);
-    const bool fixedCue = settingsStore.value(QLatin1String(kFixedCueKey), false).toBool();
+    const bool fixedCue = settingsStore.value(QLatin1String(ButtonsKey::FixedCue), false).toBool();
     ui->FixedCue->setChecked(fixedCue);
 }
 
@@ -52,7 +52,7 @@ void MicPopup::on_MicMute_toggled(bool checked)
 
 void MicPopup::on_FixedCue_toggled(bool checked)
 {
-    settingsStore.setValue(QLatin1String(kFixedCueKey), checked);
+    settingsStore.setValue(QLatin1String(ButtonsKey::FixedCue), checked);
     if (!CueOn(host.CueGainDb()))
         return;
     host.SetCueGain(checked ? kFixedCueDb : kHeadphoneCueDb);

@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr int kNotifyRing = 1;
-constexpr int kNotifyRepeat = 2;
-// CLiveLib's protocol code for a call through the relay service, which has
-// no way to refuse a call.
-constexpr int kRelayProtocol = 37;
-
 const char kRingtoneFile[] = "ringtone.wav";
 const char kRingtoneResource[] = "qrc:/ringtone.wav";
 
@@ -40,11 +34,11 @@ void xplatform::Release()
     dialog_ = nullptr;
 }
 
-int xplatform::ShowNotification(int type, QString caller, int protocol)
+int xplatform::ShowNotification(CallNotice notice, QString caller, ProtocolCode protocol)
 {
-    if (type == kNotifyRepeat)
+    if (notice == CallNoticeRepeat)
         return 0;
-    if (type == kNotifyRing && ringingFlag == 0) {
+    if (notice == CallNoticeRing && ringingFlag == 0) {
         ringingFlag = 1;
         if (!dialog_) {
             dialog_ = new callwarning(nullptr);
@@ -55,7 +49,8 @@ int xplatform::ShowNotification(int type, QString caller, int protocol)
         }
         dialog_->setWindowTitle(QStringLiteral("ZUVO LIVE SE"));
         dialog_->SetMessage(tr("Incoming call from:\n") + caller);
-        if (protocol == kRelayProtocol)
+        // The relay service has no way to refuse a call.
+        if (protocol == ProtocolRelay)
             dialog_->HideButton(QStringLiteral("reject"));
         else
             dialog_->ShowButton(QStringLiteral("reject"));

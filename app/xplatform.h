@@ -6,6 +6,8 @@
 // and a request to raise the main window (Open); DataPath and ShareFile answer
 // the editor's platform questions. GUI thread only.
 #pragma once
+#include "host/linkstate.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,11 +20,13 @@ public:
     explicit xplatform(QObject* parent = nullptr);
     ~xplatform() override;
 
-    // Types: 1 an incoming call rings, 2 a ring repeats (no effect), any other
-    // the call was taken, refused or ended. Always 0.
-    int ShowNotification(int type, QString caller, int protocol);
-    // 1 from the start of a ring until a notification of another type than
-    // 1 and 2, or a second ring; process-wide.
+    // A ring shows the dialog (without Reject for the relay service, whose
+    // calls cannot be refused) and starts the ringtone; its repeat changes
+    // nothing; any other notice (the call taken, refused or ended) stops
+    // both. Always 0.
+    int ShowNotification(CallNotice notice, QString caller, ProtocolCode protocol);
+    // 1 from the start of a ring until a notice other than a ring or its
+    // repeat, or a second ring; process-wide.
     static int Ringing();
     QString DataPath() const;
     // Sharing a file has no hook on this platform: 0, the file untouched.

@@ -14,6 +14,7 @@
 #include "host/livehost.h"
 
 #include "hostfixture.h"
+#include "tests/support/toneshare.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,22 +92,6 @@ sockaddr_in Loopback(uint16_t port)
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     to.sin_port = htons(port);
     return to;
-}
-
-// The share of the energy of a period of the first channel at hz.
-double ToneShare(const int32_t* samples, int frames, int channels, int rate, double hz)
-{
-    const double w = 2 * M_PI * hz / rate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (int i = 0; i < frames; ++i) {
-        const double x = samples[i * channels] / 65536.0;
-        energy += x * x;
-        const double s = x + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2 * power / (double(frames) * energy) : 0;
 }
 
 struct FloodResult {
@@ -233,7 +218,7 @@ FloodResult RunFlood(bool listening, bool garbage)
     std::vector<double> shares;
     for (int n = 0; n < periods; ++n) {
         host.AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
-        shares.push_back(ToneShare(block.data(), periodFrames, channels, rate, 1000.0));
+        shares.push_back(testsupport::ToneShare(block.data(), size_t(periodFrames), channels, rate, 1000.0));
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (n + 1)));
         if (n % 10 == 0)
             QCoreApplication::processEvents();

@@ -4,16 +4,23 @@
 // of the same size. Every put, ours or curl's, goes to a server started
 // afresh on an empty folder, after the previous put's files were removed
 // and written back (sync), so neither side meets the other's server state or
-// disk write-back; the two take turns, who goes first alternating. Our put
-// runs from the end of the render (Send's handler returns as the put starts)
-// to "Upload ready: ", which the dialog shows only once the server has
-// answered that the file is whole (its connection and login included);
-// curl's as curl counts it (time_total: from its connection to the server's
-// same answer, without the process's start). What the user waits for runs from Send on, the
-// render included: user_s. Counters: both put rates in MB/s (medians), the
-// median of the turns' ratios (ours / curl in rate; the target is 1 or more)
-// with its min and max, and user_s. ZUVO_BENCH_FTP_MB measures one other
-// size instead.
+// disk write-back; the two take turns, who goes first alternating. Both put
+// a file written just before: ours the transfer file it has just rendered,
+// curl a copy written (untimed) just before its turn the way the renderer
+// writes ours, a block at a time; and both remove it: ours before the
+// dialog is idle again, curl's copy by the benchmark right after the put,
+// that removal timed and added to curl's time. Our put runs from
+// the end of the render (Send's handler returns as the put starts; the
+// dialog was drawn before Send) to the dialog's return to idle, after it
+// showed "Upload ready: ", which it does only once the server has answered
+// that the file is whole (its connection and login included); curl's as
+// curl counts it (time_total: from its connection to the server's same
+// answer, without the process's start), plus the removal. Between its
+// events the program sleeps in its event loop, as curl sleeps in poll().
+// What the user waits for runs from Send on, the render included: user_s.
+// Counters: both put rates in MB/s (medians), the median of the turns'
+// ratios (ours / curl in rate; the target is 1 or more) with its min and
+// max, and user_s. ZUVO_BENCH_FTP_MB measures one other size instead.
 #include "bench/outsideprogram.h"
 #include "tests/editor/wavfiles.h"
 #include "tests/support/childprocess.h"
@@ -41,13 +48,16 @@
 namespace {
 
 constexpr int kPassivePorts = 20;
+constexpr int kCopyBlockBytes = 16 * 1024;
 const char kUser[] = "rep";
 const char kPassword[] = "bench";
 
+// Waits in the event loop as the program does (a loop that polls without
+// sleeping would take the core the server needs).
 void RunEvents(const std::function<bool()>& until)
 {
     while (!until())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A pyftpdlib server on a fresh, empty folder.
@@ -81,10 +91,28 @@ private:
     bool ok_ = false;
 };
 
+// A new file with from's bytes, written a block at a time as the renderer
+// writes the dialog's transfer file.
+bool WriteCopy(const QString& from, const QString& to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block(kCopyBlockBytes, Qt::Uninitialized);
+    for (qint64 n; (n = in.read(block.data(), block.size())) > 0;)
+        if (out.write(block.constData(), n) != n)
+            return false;
+    return in.atEnd();
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    if (values.empty())
+        return 0;
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 void BM_FtpPut(benchmark::State& state)
@@ -134,6 +162,8 @@ void BM_FtpPut(benchmark::State& state)
                 store.setValue(QStringLiteral("Upload/FTP/URL"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
                 upload.init(recording);
                 upload.show();
+                // Drawn before Send is pressed, as a user sees it.
+                QCoreApplication::processEvents();
                 status = upload.findChild<QLabel*>(QStringLiteral("statustext"));
                 send = upload.findChild<QPushButton*>(QStringLiteral("Send"));
                 QElapsedTimer user;
@@ -150,14 +180,27 @@ void BM_FtpPut(benchmark::State& state)
                     return;
                 }
             } else {
+                // curl puts a file written just before its turn, as ours puts
+                // the file it has just rendered, and the file is removed
+                // after the put, as ours removes its own before the dialog is
+                // idle: the disk's write-back of a new file and its removal
+                // weigh on both sides alike.
+                const QString fresh = scratch.filePath(QStringLiteral("fresh.bin"));
+                if (!WriteCopy(same, fresh)) {
+                    state.SkipWithError("no file for curl");
+                    return;
+                }
                 // curl's own count, from its start of the transfer (connection
                 // and login included) to the server's answer: the process's
                 // start is not the put's.
                 const testsupport::ProgramOutput curl = testsupport::RunProgram(
-                    {"curl", "-s", "-S", "-w", "%{time_total}", "-T", QFile::encodeName(same).toStdString(),
+                    {"curl", "-s", "-S", "-w", "%{time_total}", "-T", QFile::encodeName(fresh).toStdString(),
                      "ftp://" + std::string(kUser) + ":" + kPassword + "@127.0.0.1:" + std::to_string(server.port()) +
                          "/curl.bin"});
-                theirs = std::atof(curl.out.c_str());
+                QElapsedTimer removal;
+                removal.start();
+                QFile::remove(fresh);
+                theirs = std::atof(curl.out.c_str()) + removal.nsecsElapsed() / 1e9;
                 if (curl.status != 0 || theirs <= 0 || server.Size(QStringLiteral("curl.bin")) != QFileInfo(same).size()) {
                     state.SkipWithError("curl failed");
                     return;

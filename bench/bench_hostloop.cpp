@@ -1,10 +1,15 @@
 // The host's datagram loop against a bare recvfrom loop on the same traffic:
-// batches of RTP datagrams (172 bytes, one sender, an L16 station) wait in a socket;
-// one timed tick of readPendingDatagrams reads them all and hands each to the
-// engine's receiver, where the bare loop only reads them. Between batches,
-// untimed, the engine's output path empties its receive ring, as the output
-// device does on air. The summary prints the loop's rate over the bare rate
-// (1 = no cost beyond reading the socket).
+// batches of RTP datagrams (172 bytes, one sender, an L16 station) wait in a
+// socket; the loop reads them as its thread does, a read step after each
+// poll() that finds the socket readable, until none is left, and hands each
+// datagram to the engine's receiver, where the bare loop only reads them.
+// One read step takes at most 64 datagrams a socket (what it leaves keeps
+// the socket readable, so the next poll() returns at once): a batch of 400
+// takes 7 steps. The loop's own thread, which the engine and the socket
+// start, is stopped first. Between batches, untimed, the engine's output
+// path empties its receive ring, as the output device does on air. The
+// summary prints the loop's rate over the bare rate (1 = no cost beyond
+// reading the socket) and the read steps a batch took.
 #include "host/livehost.h"
 
 #include "hostfixture.h"
@@ -19,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +38,7 @@ constexpr int kDatagramBytes = 172;
 
 double hostRate = 0;
 double bareRate = 0;
+double stepsPerBatch = 0;
 
 // The sender of the batches.
 class Sender {
@@ -80,7 +87,6 @@ int Pending(int fd)
 void BM_HostLoopIntoEngine(benchmark::State& state)
 {
     CLiveLib host;
-    host.setWorkerPendingThread(false); // the benchmark runs the ticks itself
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
     host.StartEngine(0);
@@ -91,6 +97,9 @@ void BM_HostLoopIntoEngine(benchmark::State& state)
         state.SkipWithError("no engine or no socket");
         return;
     }
+    // The engine and the socket started the loop's thread: it goes, and the
+    // benchmark runs its steps itself (two readers would share the batches).
+    host.setWorkerPendingThread(false);
     Fields(host).state.store(LiveLinkLive);
     Fields(host).receiving.store(true);
     Fields(host).audioRunning.store(true);
@@ -99,20 +108,30 @@ void BM_HostLoopIntoEngine(benchmark::State& state)
     GrowReceiveBuffer(fd);
     Sender sender;
     std::vector<int32_t> played(2 * 480);
-    int64_t datagrams = 0;
+    int64_t datagrams = 0, steps = 0, batches = 0;
     for (auto _ : state) {
         state.PauseTiming();
         sender.Batch(port);
         // The output path empties the receive ring, as a device would.
         host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
         state.ResumeTiming();
-        host.readPendingDatagrams();
+        // As the loop's thread: a step whenever poll() finds the socket
+        // readable. A step that read nothing would leave the batch there:
+        // no more steps than datagrams.
+        pollfd readable{fd, POLLIN, 0};
+        for (int step = 0; step < kBatch && poll(&readable, 1, 0) > 0; ++step) {
+            host.readPendingDatagrams();
+            ++steps;
+        }
         datagrams += kBatch;
+        ++batches;
     }
     if (Pending(fd) != 0)
-        state.SkipWithError("the tick left datagrams behind");
+        state.SkipWithError("the read steps left datagrams behind");
     state.SetItemsProcessed(datagrams);
     state.counters["datagrams_per_second"] = benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate);
+    state.counters["read_steps_per_batch"] = batches > 0 ? double(steps) / double(batches) : 0;
+    stepsPerBatch = batches > 0 ? double(steps) / double(batches) : 0;
 }
 BENCHMARK(BM_HostLoopIntoEngine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -181,7 +200,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (hostRate > 0 && bareRate > 0)
-        printf("datagram loop into the engine / bare recvfrom: %.0f / %.0f datagrams per second = %.2f\n", hostRate,
-               bareRate, hostRate / bareRate);
+        printf("datagram loop into the engine / bare recvfrom: %.0f / %.0f datagrams per second = %.2f (%.1f read "
+               "steps a batch of %d)\n",
+               hostRate, bareRate, hostRate / bareRate, stepsPerBatch, kBatch);
     return 0;
 }

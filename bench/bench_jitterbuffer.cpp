@@ -37,6 +37,7 @@
 #include "engine/base/codectable.h"
 #include "netbench/enginedriver.h"
 #include "netbench/udprelay.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/holdupwatch.h"
 
 #include <benchmark/benchmark.h>
@@ -261,16 +262,6 @@ bool Reap(Child& child, int seconds)
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string ThisProgram()
-{
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return std::string();
-    path[length] = '\0';
-    return path;
-}
-
 // ---------------------------------------------------------------- GStreamer's device
 
 // Draws a FIFO a whole period at a time on the period's clock, as a device
@@ -473,7 +464,7 @@ Run RunOnce(const netbench::ImpairmentConfig& profile, const std::vector<int32_t
     }
     std::vector<Child> engines, gstreamers;
     std::map<size_t, std::unique_ptr<FifoDevice>> devices; // by receiver
-    const std::string self = ThisProgram();
+    const std::string self = testsupport::ThisProgram();
     for (size_t k = 0; k < run.receivers.size(); ++k) {
         Receiver& r = run.receivers[k];
         const std::string name = folder + "/receiver" + std::to_string(k);

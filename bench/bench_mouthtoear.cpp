@@ -26,6 +26,18 @@
 // and what the sound server holds of each side's streams meanwhile (the
 // studio's playback and the reporter's capture, from `pactl list`), which
 // shows how much of a difference lies in the device buffers.
+// Each side's packets pass a relay in this process on their way to the
+// studio (the studio's answer goes back through it), which notes when the
+// packet carrying a click's onset arrives (L16 on the wire: the onset is a
+// sample at the onset level after quiet). That splits each click's delay in
+// two halves, the same way for both sides: the reporter's (microphone to the
+// wire: capture, pacing, packet, send) and the studio's (wire to speaker:
+// jitter buffer, decoding, playback). The microphone's onset is timed by its
+// recording, which lags the microphone by the recording's own fragment, so
+// the reporter's half reads that much short and the studio's that much long
+// on both sides alike. What the program's reporter holds back from the air
+// (frames waiting in its input) is asked of its driver beside the server's
+// figures.
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // gst-launch-1.0.
 #include "bench/outsideprogram.h"
@@ -40,6 +52,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -48,6 +61,10 @@
 #include <sys/stat.h>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -144,6 +161,120 @@ std::vector<Clock::time_point> Onsets(const testaudio::SourceRecorder& recorder,
     return onsets;
 }
 
+// Between a reporter and its studio on loopback: forwards the reporter's
+// datagrams to the studio's port and the studio's answers back to the
+// reporter, and notes when a datagram arrives that carries a click's onset
+// (an L16 sample at the onset level after kQuietFrames of quiet on the wire).
+class WireRelay {
+public:
+    WireRelay()
+    {
+        towardsStudio_ = Bound(nullptr);
+        fromReporter_ = Bound(&port_);
+    }
+    ~WireRelay()
+    {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+        for (int fd : {fromReporter_, towardsStudio_})
+            if (fd >= 0)
+                close(fd);
+    }
+    // The port the reporter sends to; 0 when the relay could not start.
+    int Port() const { return fromReporter_ >= 0 && towardsStudio_ >= 0 ? port_ : 0; }
+    void Start(int studioPort)
+    {
+        studio_.sin_family = AF_INET;
+        studio_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        studio_.sin_port = htons(uint16_t(studioPort));
+        thread_ = std::thread([this] { Run(); });
+    }
+    std::vector<Clock::time_point> Onsets() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return onsets_;
+    }
+
+private:
+    // A socket on a free loopback port (its number in `port` when asked).
+    static int Bound(int* port)
+    {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (fd >= 0)
+                close(fd);
+            return -1;
+        }
+        if (port)
+            *port = ntohs(address.sin_port);
+        return fd;
+    }
+    // The L16 samples of an RTP packet (big-endian), past its header, CSRCs
+    // and extension.
+    void Look(const uint8_t* bytes, ssize_t length, Clock::time_point at)
+    {
+        if (length < 12 || (bytes[0] >> 6) != 2)
+            return;
+        ssize_t offset = 12 + 4 * (bytes[0] & 0x0F);
+        if ((bytes[0] & 0x10) != 0 && offset + 4 <= length)
+            offset += 4 + 4 * ((bytes[offset + 2] << 8) | bytes[offset + 3]);
+        for (; offset + 2 <= length; offset += 2) {
+            const int16_t sample = int16_t((bytes[offset] << 8) | bytes[offset + 1]);
+            const bool loud = std::abs(sample / 32768.0) >= kOnsetLevel;
+            if (loud && quiet_ >= kQuietFrames) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                onsets_.push_back(at);
+            }
+            quiet_ = loud ? 0 : quiet_ + 1;
+        }
+    }
+    void Run()
+    {
+        sockaddr_in reporter{};
+        bool reporterKnown = false;
+        uint8_t bytes[65536];
+        pollfd fds[2] = {{fromReporter_, POLLIN, 0}, {towardsStudio_, POLLIN, 0}};
+        while (!stop_.load()) {
+            if (poll(fds, 2, 50) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                socklen_t length = sizeof reporter;
+                const ssize_t got = recvfrom(fromReporter_, bytes, sizeof bytes, 0,
+                                             reinterpret_cast<sockaddr*>(&reporter), &length);
+                const Clock::time_point at = Clock::now();
+                if (got > 0) {
+                    reporterKnown = true;
+                    sendto(towardsStudio_, bytes, size_t(got), 0, reinterpret_cast<const sockaddr*>(&studio_),
+                           sizeof studio_);
+                    Look(bytes, got, at);
+                }
+            }
+            if (fds[1].revents & POLLIN) {
+                const ssize_t got = recv(towardsStudio_, bytes, sizeof bytes, 0);
+                if (got > 0 && reporterKnown)
+                    sendto(fromReporter_, bytes, size_t(got), 0, reinterpret_cast<const sockaddr*>(&reporter),
+                           sizeof reporter);
+            }
+        }
+    }
+
+    int port_ = 0;
+    int fromReporter_ = -1;
+    int towardsStudio_ = -1;
+    sockaddr_in studio_{};
+    int quiet_ = kQuietFrames; // relay thread only
+    mutable std::mutex mutex_;
+    std::vector<Clock::time_point> onsets_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 // What the sound server holds of each side's streams, sampled while the
 // clicks are measured (ms, Buffer Latency plus the device's own latency, as
 // `pactl list` reports them): the studio's playback into its speaker, and
@@ -151,7 +282,24 @@ std::vector<Clock::time_point> Onsets(const testaudio::SourceRecorder& recorder,
 // recordings left out).
 struct ServerHeld {
     std::vector<double> playbackMs, captureMs;
+    // The program's own: what its reporter holds back from the air (frames
+    // waiting in its input), asked of the driver at the same times.
+    std::vector<double> inputMs;
 };
+
+// The program's reporter while it runs (for asking what its input holds).
+std::weak_ptr<hosttest::Driver> programReporter;
+
+void SampleInput(std::vector<double>* into)
+{
+    const std::shared_ptr<hosttest::Driver> reporter = programReporter.lock();
+    if (!reporter)
+        return;
+    reporter->Send("input");
+    const QStringList fields = reporter->WaitForFields(QStringLiteral("input \\d+ \\d+ \\d+"), 2000);
+    if (fields.size() == 4)
+        into->push_back(fields[1].toDouble() * 1000.0 / kRate);
+}
 
 // The index of the sink or source named `name` (`kind` "sinks" or "sources").
 std::string DeviceIndex(const testaudio::PulseServer& server, const char* kind, const std::string& name)
@@ -193,17 +341,28 @@ void SampleHeld(const testaudio::PulseServer& server, const char* kind, const ch
     }
 }
 
-// The latencies (ms) of the clicks that reach the studio's speaker while
-// `carry` (started here, ended when it goes out of scope) runs, the first
-// kClicksSkipped left out; empty when the carrier did not start, fewer than
-// kClicksPerRound when too few arrived within a minute.
-std::vector<double> LatenciesMs(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
-                                const std::function<std::shared_ptr<void>()>& carry,
-                                const std::function<void()>& sample)
+// One click's way, ms: the whole, and its halves on either side of the wire
+// (negative when the relay did not see the click).
+struct ClickMs {
+    double total, reporter, studio;
+};
+
+// The clicks that reach the studio's speaker while `carry` (started here
+// with the relay's port and the studio's, ended when it goes out of scope)
+// runs, the first kClicksSkipped left out; empty when the carrier did not
+// start, fewer than kClicksPerRound when too few arrived within a minute.
+std::vector<ClickMs> LatenciesMs(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
+                                 const std::function<std::shared_ptr<void>(int relayPort, int studioPort)>& carry,
+                                 const std::function<void()>& sample)
 {
+    WireRelay relay;
+    const int studioPort = hosttest::FreeTestPort();
+    if (relay.Port() == 0 || studioPort == 0)
+        return {};
+    relay.Start(studioPort);
     const size_t microphoneFrom = microphone.Size();
     const size_t speakerFrom = speaker.Size();
-    const std::shared_ptr<void> running = carry();
+    const std::shared_ptr<void> running = carry(relay.Port(), studioPort);
     if (!running)
         return {};
     auto sampled = Clock::now();
@@ -218,11 +377,20 @@ std::vector<double> LatenciesMs(const testaudio::SourceRecorder& microphone, con
         60000);
     const std::vector<Clock::time_point> sent = Onsets(microphone, microphoneFrom);
     const std::vector<Clock::time_point> heard = Onsets(speaker, speakerFrom);
-    std::vector<double> latencies;
+    const std::vector<Clock::time_point> wire = relay.Onsets();
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::vector<ClickMs> latencies;
     for (const Clock::time_point& click : sent) {
         const auto after = std::upper_bound(heard.begin(), heard.end(), click);
-        if (after != heard.end() && *after - click < std::chrono::milliseconds(kLongestLatencyMs))
-            latencies.push_back(std::chrono::duration<double, std::milli>(*after - click).count());
+        if (after == heard.end() || *after - click >= std::chrono::milliseconds(kLongestLatencyMs))
+            continue;
+        ClickMs c{ms(*after - click), -1, -1};
+        const auto onWire = std::upper_bound(wire.begin(), wire.end(), click);
+        if (onWire != wire.end() && *onWire < *after) {
+            c.reporter = ms(*onWire - click);
+            c.studio = ms(*after - *onWire);
+        }
+        latencies.push_back(c);
     }
     if (latencies.size() <= size_t(kClicksSkipped))
         return {};
@@ -234,6 +402,7 @@ std::vector<double> LatenciesMs(const testaudio::SourceRecorder& microphone, con
 
 double Median(std::vector<double> values)
 {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -241,14 +410,14 @@ double Median(std::vector<double> values)
 }
 
 // The two drivers: the studio listens, the reporter connects and transmits.
-std::shared_ptr<void> RunDrivers(const QString& folder, int jitterMs)
+std::shared_ptr<void> RunDrivers(const QString& folder, int jitterMs, int relayPort, int studioPort)
 {
-    const int port = hosttest::FreeTestPort();
     const QString phonebook = folder + QStringLiteral("/stations.csv");
-    if (port == 0 || !hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,%2,\n\r"
-                                                                         "Reporter,127.0.0.1:%1,,,rtp,L16,%2,\n\r")
-                                                              .arg(port)
-                                                              .arg(jitterMs)))
+    if (!hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,%3,\n\r"
+                                                             "Reporter,127.0.0.1:%2,,,rtp,L16,%3,\n\r")
+                                                  .arg(studioPort)
+                                                  .arg(relayPort)
+                                                  .arg(jitterMs)))
         return nullptr;
     auto start = [&](const char* station, const char* microphone, const char* speaker) {
         return std::make_shared<hosttest::Driver>(
@@ -270,18 +439,16 @@ std::shared_ptr<void> RunDrivers(const QString& folder, int jitterMs)
     if (!studio->WaitForLine(QStringLiteral("State %1").arg(LiveLinkLive)))
         return nullptr;
     studio->Send("transmit on");
+    programReporter = reporter;
     return std::make_shared<std::pair<decltype(studio), decltype(reporter)>>(studio, reporter);
 }
 
 // The GStreamer pair with the same jitter latency and device buffers.
-std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs)
+std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs, int relayPort, int studioPort)
 {
-    const int port = hosttest::FreeTestPort();
-    if (port == 0)
-        return nullptr;
     const std::string caps = "application/x-rtp,media=audio,clock-rate=48000,encoding-name=L16,channels=1";
     const std::vector<std::string> studio = {
-        "gst-launch-1.0", "-q", "udpsrc", "address=127.0.0.1", "port=" + std::to_string(port), "caps=" + caps, "!",
+        "gst-launch-1.0", "-q", "udpsrc", "address=127.0.0.1", "port=" + std::to_string(studioPort), "caps=" + caps, "!",
         "rtpjitterbuffer", "latency=" + std::to_string(jitterMs), "!", "rtpL16depay", "!", "audioconvert", "!",
         "pulsesink", "device=studio_speaker", "buffer-time=" + std::to_string(kPlaybackBufferUs),
         "latency-time=10000", "processing-deadline=0"};
@@ -289,7 +456,7 @@ std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs)
         "gst-launch-1.0", "-q", "pulsesrc", "device=click_mic", "buffer-time=" + std::to_string(2 * kCaptureBlockUs),
         "latency-time=" + std::to_string(kCaptureBlockUs), "!", "audio/x-raw,rate=48000,channels=1", "!",
         "audioconvert", "!", "rtpL16pay", "min-ptime=" + std::to_string(kPacketNs),
-        "max-ptime=" + std::to_string(kPacketNs), "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(port),
+        "max-ptime=" + std::to_string(kPacketNs), "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(relayPort),
         "sync=false", "processing-deadline=0"};
     auto pair = std::make_shared<std::pair<testsupport::ChildProcess, testsupport::ChildProcess>>();
     if (!pair->first.Start(studio, (folder + QStringLiteral("/gst-studio.log")).toStdString()) ||
@@ -298,12 +465,23 @@ std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs)
     return pair;
 }
 
+// One field of every click.
+std::vector<double> Field(const std::vector<ClickMs>& clicks, double ClickMs::*field)
+{
+    std::vector<double> values;
+    for (const ClickMs& c : clicks)
+        values.push_back(c.*field);
+    return values;
+}
+
 struct Result {
-    int jitterMs;
-    double programMs;
-    double gstreamerMs;
-    size_t programClicks;
-    size_t gstreamerClicks;
+    int jitterMs = 0;
+    double programMs = 0;
+    double gstreamerMs = 0;
+    // Medians of the halves: the reporter's and the studio's.
+    double programReporterMs = 0, programStudioMs = 0, gstreamerReporterMs = 0, gstreamerStudioMs = 0;
+    size_t programClicks = 0;
+    size_t gstreamerClicks = 0;
     std::vector<double> roundRatios;
     ServerHeld programHeld, gstreamerHeld;
     std::string load;
@@ -339,39 +517,50 @@ void BM_MouthToEar(benchmark::State& state)
         state.SkipWithError("the recordings did not start");
         return;
     }
-    Result result{jitterMs, 0, 0, 0, 0, {}, {}, {}, benchsupport::LoadAverage()};
+    Result result;
+    result.jitterMs = jitterMs;
+    result.load = benchsupport::LoadAverage();
     const std::string studioSpeaker = DeviceIndex(server, "sinks", "studio_speaker");
     const std::string clickMic = DeviceIndex(server, "sources", "click_mic");
-    std::vector<double> program, gstreamer;
+    std::vector<ClickMs> program, gstreamer;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             // Who goes first alternates from round to round, and from one
             // setting to the next.
             const bool programFirst = (round + jitterMs / 20) % 2 == 0;
-            std::vector<double> ours, theirs;
+            std::vector<ClickMs> ours, theirs;
             for (int turn = 0; turn < 2; ++turn) {
                 const bool program = (turn == 0) == programFirst;
                 ServerHeld& held = program ? result.programHeld : result.gstreamerHeld;
                 auto sample = [&] {
                     SampleHeld(server, "sink-inputs", "Sink: ", "Sink Latency:", studioSpeaker, &held.playbackMs);
                     SampleHeld(server, "source-outputs", "Source: ", "Source Latency:", clickMic, &held.captureMs);
+                    if (program)
+                        SampleInput(&held.inputMs);
                 };
                 if (program)
                     ours = LatenciesMs(
-                        microphone, speaker, [&] { return RunDrivers(folder.path(), jitterMs); }, sample);
+                        microphone, speaker, [&](int relay, int studio) { return RunDrivers(folder.path(), jitterMs, relay, studio); },
+                        sample);
                 else
                     theirs = LatenciesMs(
-                        microphone, speaker, [&] { return RunGstreamer(folder.path(), jitterMs); }, sample);
+                        microphone, speaker, [&](int relay, int studio) { return RunGstreamer(folder.path(), jitterMs, relay, studio); },
+                        sample);
             }
             if (!ours.empty() && !theirs.empty())
-                result.roundRatios.push_back(Median(ours) / Median(theirs));
+                result.roundRatios.push_back(Median(Field(ours, &ClickMs::total)) /
+                                             Median(Field(theirs, &ClickMs::total)));
             program.insert(program.end(), ours.begin(), ours.end());
             gstreamer.insert(gstreamer.end(), theirs.begin(), theirs.end());
         }
-        result.programMs = Median(program);
+        result.programMs = Median(Field(program, &ClickMs::total));
         state.SetIterationTime(result.programMs / 1000.0);
     }
-    result.gstreamerMs = Median(gstreamer);
+    result.gstreamerMs = Median(Field(gstreamer, &ClickMs::total));
+    result.programReporterMs = Median(Field(program, &ClickMs::reporter));
+    result.programStudioMs = Median(Field(program, &ClickMs::studio));
+    result.gstreamerReporterMs = Median(Field(gstreamer, &ClickMs::reporter));
+    result.gstreamerStudioMs = Median(Field(gstreamer, &ClickMs::studio));
     result.programClicks = program.size();
     result.gstreamerClicks = gstreamer.size();
     result.load += " before, " + benchsupport::LoadAverage() + " after";
@@ -405,10 +594,15 @@ int main(int argc, char** argv)
         for (double ratio : r.roundRatios)
             printf(" %.2f", ratio);
         printf("; load average %s\n", r.load.c_str());
+        printf("  on either side of the wire (median of clicks): the reporter's half (microphone to wire), program "
+               "%.1f ms, GStreamer %.1f ms; the studio's half (wire to speaker), program %.1f ms, GStreamer %.1f ms\n",
+               r.programReporterMs, r.gstreamerReporterMs, r.programStudioMs, r.gstreamerStudioMs);
         printf("  held by the sound server (median of samples): the studio's playback, program %.1f ms, GStreamer "
                "%.1f ms; the reporter's capture, program %.1f ms, GStreamer %.1f ms\n",
                Median(r.programHeld.playbackMs), Median(r.gstreamerHeld.playbackMs), Median(r.programHeld.captureMs),
                Median(r.gstreamerHeld.captureMs));
+        printf("  held back from the air by the program's reporter (median of samples): %.1f ms\n",
+               Median(r.programHeld.inputMs));
     }
     return 0;
 }

@@ -5,27 +5,33 @@
 // Ours: a fresh transfer (its own chunk client, so a new connection) sends
 // the file's signed 16 KiB chunks, the story file and the completion,
 // timed from its first chunk to the completion's answer (a token asked for
-// first, untimed, as the dialog does before Send). curl: one process posting
-// the same chunks with the same headers, a story file of the same shape and
-// the completion over one kept-alive connection (its chunks signed before
-// its clock starts, with a token asked for the same way); its time is the
-// sum of what curl counts for each request (time_total: the first one's
-// connection and handshake included, the process's start not), so both
-// count connection, handshake and requests. The two
-// take turns, who goes first alternating. Counters: both rates in MB/s
+// first, untimed, as the dialog does before Send); as in the dialog, each
+// answer's finished signal sends the next request, and between them the
+// program sleeps in its event loop as curl sleeps in poll(). curl: one
+// process posting the same chunks with the same headers, a story file of
+// the same shape and the completion over one kept-alive connection (its
+// chunks signed before its clock starts, with a token asked for the same
+// way); its time is the sum of what curl counts for each request
+// (time_total: the first one's connection and handshake included, the
+// process's start not), so both count connection, handshake and requests.
+// The two take turns, who goes first alternating. Counters: both rates in MB/s
 // (medians), the median of the turns' ratios (ours / curl in rate; the
 // target is 0.8 or more in every turn) with its min and max, the cost of the
-// story-file rewrite that follows every chunk, and of signing one chunk.
+// story-file rewrite that follows every chunk, of signing one chunk, and
+// the CPU time our process spends on each request (curl's own cannot be
+// told apart from its start and the reading of its config).
 // ZUVO_BENCH_STORY_MB sets another size (8 MB); ZUVO_BENCH_PLAIN sends both
 // sides' requests over the plain-HTTP twin instead.
 #include "bench/outsideprogram.h"
 #include "storyfixture.h"
 #include "storyserver.h"
 #include "tests/support/runprogram.h"
+#include "upload/chunkclient.h"
 #include "upload/story/ftransfer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +48,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -55,10 +62,12 @@ double Megabytes()
     return mb > 0 ? mb : 8.0;
 }
 
+// Waits in the event loop, as the dialog does between its replies (a loop
+// that polls without sleeping would take the core the service needs).
 QNetworkReply* Finished(QNetworkReply* reply)
 {
     while (reply && !reply->isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return reply;
 }
 
@@ -75,10 +84,22 @@ bool NewToken(QNetworkAccessManager& manager, const QString& root, QString* toke
     return !token->isEmpty() && !key->isEmpty();
 }
 
+// User and system time of this process.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    if (values.empty())
+        return 0;
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 // The seconds curl counts for its requests (the sum of each one's
@@ -139,7 +160,7 @@ void BM_StoryChunks(benchmark::State& state)
     QProgressBar progress;
     QLabel status;
     std::vector<double> ourRates, curlRates, ratios;
-    double backupSeconds = 0, signSeconds = 0;
+    double backupSeconds = 0, signSeconds = 0, ourCpu = 0;
     int backups = 0;
     const double mb = double(bytes) / 1e6;
     for (auto _ : state) {
@@ -165,15 +186,27 @@ void BM_StoryChunks(benchmark::State& state)
                 story.token = answer["token"].toString();
                 story.key = answer["key"].toString();
 
+                // Each answer sends the next request from its own finished
+                // signal, as the dialog does; the completion's answer ends it.
+                QEventLoop transfer;
+                bool sent = false;
+                QObject::connect(story.Chunks(), &ChunkClient::finished, &transfer, [&](QNetworkReply* done) {
+                    done->deleteLater();
+                    if (done->error() != QNetworkReply::NoError || story.finished) {
+                        sent = done->error() == QNetworkReply::NoError;
+                        transfer.quit();
+                    } else if (!story.SendNext(true, plain)) {
+                        transfer.quit();
+                    }
+                });
                 QElapsedTimer clock;
+                const double cpuBefore = CpuSeconds();
                 clock.start();
-                reply = Finished(story.SendNext(false, plain));
-                while (reply && reply->error() == QNetworkReply::NoError && !story.finished)
-                    reply = Finished(story.SendNext(true, plain));
-                // The completion's answer.
-                reply = Finished(reply);
+                if (story.SendNext(false, plain))
+                    transfer.exec();
                 ours = clock.elapsed() / 1000.0;
-                if (!reply || reply->error() != QNetworkReply::NoError || !story.finished) {
+                ourCpu += CpuSeconds() - cpuBefore;
+                if (!sent) {
                     state.SkipWithError("the transfer failed");
                     return;
                 }
@@ -181,14 +214,14 @@ void BM_StoryChunks(benchmark::State& state)
                 clock.restart();
                 for (int i = 0; i < 200; ++i)
                     story.backup();
-                backupSeconds += clock.elapsed() / 1000.0;
+                backupSeconds += clock.nsecsElapsed() / 1e9;
                 backups += 200;
                 // Signing one chunk (curl's chunks were signed before its clock starts).
                 clock.restart();
                 QByteArray mac;
                 for (int i = 0; i < 200; ++i)
                     mac = ChunkMac(story.key, i, locator, content.left(kChunk));
-                signSeconds += clock.elapsed() / 1000.0;
+                signSeconds += clock.nsecsElapsed() / 1e9;
                 benchmark::DoNotOptimize(mac);
                 story.ClearStory();
             } else {
@@ -248,6 +281,8 @@ void BM_StoryChunks(benchmark::State& state)
     state.counters["ratio"] = Median(ratios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    const double requests = double(ratios.size()) * (chunks + 2);
+    state.counters["ours_cpu_us_per_request"] = ourCpu * 1e6 / requests;
     if (backups > 0) {
         state.counters["storyfile_rewrite_us"] = backupSeconds * 1e6 / backups;
         state.counters["sign_us"] = signSeconds * 1e6 / backups;

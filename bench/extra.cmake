@@ -31,10 +31,12 @@ foreach(name bench_mp4writer bench_mp4cutter)
   endif()
 endforeach()
 
-# bench_latency and bench_jitterbuffer run the network bench's headless engine driver.
+# bench_latency and bench_jitterbuffer run the network bench's headless engine
+# driver; bench_jitterbuffer also runs itself again as the engine's receivers
+# (the tests' child-process helpers find its path).
 foreach(name bench_latency bench_jitterbuffer)
   if(TARGET ${name} AND TARGET netbench)
-    target_link_libraries(${name} PRIVATE netbench)
+    target_link_libraries(${name} PRIVATE netbench test_support)
   elseif(TARGET ${name})
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()

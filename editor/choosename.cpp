@@ -1,6 +1,7 @@
 #include "editor/choosename.h"
 
 #include "ui_choosename.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
 
@@ -9,7 +10,6 @@
 #include <QSettings>
 
 namespace {
-const char kGeometryKey[] = "Geometry/ChooseName";
 // A window whose top lies above this has its title bar out of reach under
 // some desktops' top panels.
 constexpr int kLowestTop = 20;
@@ -71,7 +71,7 @@ void ChooseName::StoreGeometry()
     // A dialog deleted before it was ever shown has no place of its own to
     // keep: storing its unplaced frame would lose the user's.
     if (placed)
-        StoreWindowRect(settingsStore, this, kGeometryKey);
+        StoreWindowRect(settingsStore, this, GeometryKey::ChooseName);
 }
 
 void ChooseName::closeEvent(QCloseEvent* event)
@@ -91,7 +91,7 @@ void ChooseName::showEvent(QShowEvent* event)
     QRect rect = frameGeometry();
     if (parentWidget())
         rect.moveCenter(parentWidget()->window()->frameGeometry().center());
-    const QRect stored = settingsStore.value(QLatin1String(kGeometryKey), rect).toRect();
+    const QRect stored = settingsStore.value(QLatin1String(GeometryKey::ChooseName), rect).toRect();
     if (stored.isValid())
         rect = stored;
     if (rect.top() < kLowestTop)

@@ -6,6 +6,7 @@
 #include "host/playback/playlistfile.h"
 #include "host/settings/settingkeys.h"
 #include "ui_edit.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 
 #include <QAction>
@@ -22,9 +23,6 @@ namespace {
 
 // The folder of the work files, beside the phonebooks in the data folder.
 constexpr char kWorkFolderName[] = "ZuvoShared";
-constexpr char kGeometryKey[] = "Geometry/Editor";
-constexpr char kCSplitterKey[] = "Geometry/CSplitter";
-constexpr char kAVSplitterKey[] = "Geometry/AVSplitter";
 // The window's place before it was ever stored: corners (0, 20), (600, 400).
 const QRect kDefaultRect(QPoint(0, 20), QPoint(600, 400));
 constexpr int kNameColumnWidth = 200;
@@ -49,7 +47,7 @@ Edit::Edit(QSettings& settings, QWidget* parent, EditHost* liveHost)
     sliderBack = ui->sliderback;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    windowRect = StoredSetting(&settingsStore, kGeometryKey, kDefaultRect).toRect();
+    windowRect = StoredSetting(&settingsStore, GeometryKey::Editor, kDefaultRect).toRect();
 
     // Every opening of the editor starts with an empty work folder: the
     // history of the last one ended with it.
@@ -93,12 +91,13 @@ Edit::Edit(QSettings& settings, QWidget* parent, EditHost* liveHost)
 
     // The splitters as last left; the video preview's place above the
     // waveform stays hidden until a file with video is loaded.
-    ui->Csplitter->restoreState(StoredSetting(&settingsStore, kCSplitterKey, QByteArray()).toByteArray());
+    ui->Csplitter->restoreState(
+        StoredSetting(&settingsStore, GeometryKey::EditorCSplitter, QByteArray()).toByteArray());
     previewPlace = new QWidget(this);
     previewPlace->setObjectName(QStringLiteral("preview"));
     previewPlace->setWindowFlags(previewPlace->windowFlags() | Qt::FramelessWindowHint);
     ui->AVsplitter->insertWidget(0, previewPlace);
-    const QByteArray avState = StoredSetting(&settingsStore, kAVSplitterKey, QByteArray()).toByteArray();
+    const QByteArray avState = StoredSetting(&settingsStore, GeometryKey::EditorAvSplitter, QByteArray()).toByteArray();
     if (avState.isEmpty() || !ui->AVsplitter->restoreState(avState))
         ui->AVsplitter->setSizes({kPreviewHeight, kWaveformHeight});
     previewPlace->hide();
@@ -129,9 +128,9 @@ void Edit::StoreGeometry()
     if (isMaximized())
         return;
     windowRect = frameGeometry();
-    StoreSetting(&settingsStore, kGeometryKey, windowRect);
-    StoreSetting(&settingsStore, kCSplitterKey, ui->Csplitter->saveState());
-    StoreSetting(&settingsStore, kAVSplitterKey, ui->AVsplitter->saveState());
+    StoreSetting(&settingsStore, GeometryKey::Editor, windowRect);
+    StoreSetting(&settingsStore, GeometryKey::EditorCSplitter, ui->Csplitter->saveState());
+    StoreSetting(&settingsStore, GeometryKey::EditorAvSplitter, ui->AVsplitter->saveState());
 }
 
 QString Edit::VideoFileFor(const QString& path)

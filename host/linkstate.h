@@ -1,8 +1,15 @@
 // The host's own codes: the state of the link (`CLiveLib::state`), the call
-// states that UpdateCall carries to the live panel, and the notices of
-// SendToRemote. Named once here; the host and the windows compare against
-// these names, never against bare numbers.
+// states that UpdateCall carries to the live panel, the notices of
+// SendToRemote, the lost device of OnAudioError and the call notifier's
+// notices. Named once here; the host's signals carry these types, and the
+// host and the windows compare against these names, never against bare
+// numbers.
 #pragma once
+#include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
+
+#include <QMetaType>
+
 #include <cstdint>
 
 // CLiveLib::state. The gaps are unused values.
@@ -17,9 +24,9 @@ enum LiveLinkState : int32_t {
     LiveLinkLive = 10,       // the peer is known; links other than the relay send only now
 };
 
-// The int of UpdateCall(QString, int): every value the call control sends,
-// with the text it carries. The live panel acts on 0 to 12, 14 to 24, 26
-// and 181; the others reach it without effect.
+// UpdateCall's state: every value the call control sends, with the text it
+// carries. The live panel acts on 0 to 12, 14 to 24, 26 and 181; the others
+// reach it without effect.
 enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
     CallIncoming = 1,                 // an incoming call rings (text: the caller)
@@ -54,8 +61,8 @@ enum CallState : int32_t {
     CallReceivedFormatChanged = 202,  // the engine reports a new received format
 };
 
-// The type of StartStopTimer(int type, int ms): which of the live panel's
-// timer threads starts (with ms) or stops.
+// What StartStopTimer asks: which of the live panel's timer threads starts
+// (with its interval in ms) or stops.
 enum TimerRequest : int32_t {
     RecordTimerStart = 0,
     RecordTimerStop = 1,
@@ -63,7 +70,7 @@ enum TimerRequest : int32_t {
     PlayTimerStop = 3,
 };
 
-// The int of SendToRemote(int).
+// What SendToRemote tells.
 enum RemoteNotice : int32_t {
     RemoteLedChanged = -3,
     RemoteAudioDevicesChanged = -2,
@@ -71,3 +78,40 @@ enum RemoteNotice : int32_t {
     RemoteConnectDone = 0,
     RemoteCallSetUp = 3,          // a call is being set up or rings
 };
+
+// Which audio device OnAudioError reports lost.
+enum LostAudioDevice : int32_t {
+    LostAudioOutput = 0,
+    LostAudioInput = 1,
+};
+
+// What CallNotification tells the call notifier (with the caller and the
+// call's ProtocolCode: ProtocolSip, or ProtocolRelay, whose calls cannot be
+// refused).
+enum CallNotice : int32_t {
+    CallNoticeEnded = 0,  // the call was taken, refused or ended: the ring stops
+    CallNoticeRing = 1,   // an incoming call rings
+    CallNoticeRepeat = 2, // the ring is announced again; nothing changes
+};
+
+Q_DECLARE_METATYPE(CallState)
+Q_DECLARE_METATYPE(RemoteNotice)
+Q_DECLARE_METATYPE(LostAudioDevice)
+Q_DECLARE_METATYPE(CallNotice)
+Q_DECLARE_METATYPE(ReceiveLinkState)
+Q_DECLARE_METATYPE(ProtocolCode)
+Q_DECLARE_METATYPE(TimerRequest)
+
+// The host's signals carry these types, some of them over queued
+// connections, which find an argument's type by its name: the host
+// registers them when it is made.
+inline void RegisterLinkStateTypes()
+{
+    qRegisterMetaType<CallState>("CallState");
+    qRegisterMetaType<RemoteNotice>("RemoteNotice");
+    qRegisterMetaType<LostAudioDevice>("LostAudioDevice");
+    qRegisterMetaType<CallNotice>("CallNotice");
+    qRegisterMetaType<ReceiveLinkState>("ReceiveLinkState");
+    qRegisterMetaType<ProtocolCode>("ProtocolCode");
+    qRegisterMetaType<TimerRequest>("TimerRequest");
+}

@@ -65,6 +65,7 @@ bool IsDefaultUser(const char* user)
 
 CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent), settingsStore(settingsStore)
 {
+    RegisterLinkStateTypes();
     audioParams.bandFrequency[2] = kThirdBandFrequency;
     audioParams.bandGain[2] = kThirdBandGain;
     audioParams.bandQ[2] = kThirdBandQ;

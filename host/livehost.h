@@ -332,9 +332,9 @@ public:
     DecoderPreviewIF* VideoPreview() const { return player_.VideoPreview(); }
 
 Q_SIGNALS:
-    void SendToRemote(int notice);
+    void SendToRemote(RemoteNotice notice);
     void UpdateStatusLabel(QString text);
-    void UpdateCall(QString text, int callState);
+    void UpdateCall(QString text, CallState callState);
     void StopPlay();
     void redrawPlay();
     void redrawRecord();
@@ -347,8 +347,9 @@ Q_SIGNALS:
     // An engine was made (true) or ended (false): what the level meter reads
     // comes and goes with it.
     void EngineRunning(bool running);
-    void StartStopTimer(int what, int ms);
-    void DrawLED(int value);
+    void StartStopTimer(TimerRequest what, int ms);
+    // The link LED: the receive state while the link is live, else LinkWaiting.
+    void DrawLED(ReceiveLinkState value);
     void newPlayingSample(int ms);
     void NewPlayFileEditor(QString path, int result);
     void getSubscriptionNames(QStringList* names, QString server);
@@ -358,14 +359,14 @@ Q_SIGNALS:
     int VideoInputOn(bool on, void* callback);
     void GetVideoDelay();
     void ShowVideoPlay(bool shown);
-    void OnAudioError(int which);
+    void OnAudioError(LostAudioDevice which);
     // The camera of a video station did not start on transmit, or stopped
     // with an error while it ran; the audio goes on. The text is the link's:
     // "Can not start video input, Maybe not connected ?".
     void VideoInputFailed(QString text);
-    // For the call notifier: 1 an incoming call rings, 2 a ring repeats,
-    // 0 the call was taken, refused or ended; protocol 34 (SIP) or 37 (relay).
-    void CallNotification(int type, QString caller, int protocol);
+    // For the call notifier: a ring, its repeat, or its end; the protocol is
+    // ProtocolSip or ProtocolRelay.
+    void CallNotification(CallNotice notice, QString caller, ProtocolCode protocol);
 
 public Q_SLOTS:
     // Device threads. Blocks of interleaved two-channel 32-bit samples,

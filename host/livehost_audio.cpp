@@ -543,11 +543,11 @@ bool CLiveLib::LoseAudio(int32_t system)
     // gone; a link that only receives says it by its LED.
     bool said = false;
     if (call_.transmitting.load()) {
-        Q_EMIT OnAudioError(1);
+        Q_EMIT OnAudioError(LostAudioInput);
         said = true;
     }
     if (player_.playing.load()) {
-        Q_EMIT OnAudioError(0);
+        Q_EMIT OnAudioError(LostAudioOutput);
         said = true;
     }
     return said;
@@ -634,9 +634,9 @@ void CLiveLib::CheckAsioDriver()
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
     if (call_.transmitting.load())
-        Q_EMIT OnAudioError(1);
+        Q_EMIT OnAudioError(LostAudioInput);
     if (player_.playing.load())
-        Q_EMIT OnAudioError(0);
+        Q_EMIT OnAudioError(LostAudioOutput);
     // Nobody stopped it (receiving only, or no panel): the dead driver is
     // released all the same.
     if (audioRunning.load() && runningAudioSystem.load() == AudioSystemAsio)
@@ -792,7 +792,7 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     wlatency = wlatencyMs;
     TakeStationDeviceRates();
     SetupAudioFormat();
-    Q_EMIT SendToRemote(-2);
+    Q_EMIT SendToRemote(RemoteAudioDevicesChanged);
 }
 
 void CLiveLib::OutStateChanged(QAudio::State state)

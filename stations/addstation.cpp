@@ -4,6 +4,7 @@
 #include "host/links/addressresolve.h"
 #include "host/settings/settingkeys.h"
 #include "ui_addstation.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr char kGeometryKey[] = "Geometry/EditStation";
 // The user text of a station that logs on with the account the host holds.
 constexpr char kDefaultUser[] = "Default user";
 
@@ -199,7 +199,7 @@ addstation::addstation(QSettings& settings, QWidget* parent)
 {
     ui->setupUi(this);
     windowRect_ = frameGeometry();
-    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), windowRect_).toRect();
+    windowRect_ = settingsStore.value(QLatin1String(GeometryKey::EditStation), windowRect_).toRect();
 
     profile_ = StationProfile{};
     SetText(profile_.name, "Untitled");
@@ -894,6 +894,6 @@ void addstation::showEvent(QShowEvent* event)
 void addstation::hideEvent(QHideEvent* event)
 {
     windowRect_ = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(GeometryKey::EditStation), windowRect_);
     QDialog::hideEvent(event);
 }

@@ -125,18 +125,18 @@ struct CredentialName {
     const char* name;
 };
 const CredentialName kCredentialNames[] = {
-    {"Options/eDefaultUser", QT_TRANSLATE_NOOP("BackupArchive", "SIP account: user")},
-    {"Options/eDefaultPassword", QT_TRANSLATE_NOOP("BackupArchive", "SIP account: password")},
-    {"Options/eDefaultZuvoUser", QT_TRANSLATE_NOOP("BackupArchive", "Relay account: user")},
-    {"Options/eDefaultZuvoPassword", QT_TRANSLATE_NOOP("BackupArchive", "Relay account: password")},
-    {"Options/epbUser", QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: user")},
-    {"Options/epbPassword", QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: password")},
-    {"Upload/euser", QT_TRANSLATE_NOOP("BackupArchive", "Upload account: user")},
-    {"Upload/epassword", QT_TRANSLATE_NOOP("BackupArchive", "Upload account: password")},
-    {"Upload/DIRA/user", QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: user")},
-    {"Upload/DIRA/password", QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: password")},
-    {"Upload/FTP/User", QT_TRANSLATE_NOOP("BackupArchive", "FTP account: user")},
-    {"Upload/FTP/Password", QT_TRANSLATE_NOOP("BackupArchive", "FTP account: password")},
+    {OptionsKey::DefaultUser, QT_TRANSLATE_NOOP("BackupArchive", "SIP account: user")},
+    {OptionsKey::DefaultPassword, QT_TRANSLATE_NOOP("BackupArchive", "SIP account: password")},
+    {OptionsKey::DefaultZuvoUser, QT_TRANSLATE_NOOP("BackupArchive", "Relay account: user")},
+    {OptionsKey::DefaultZuvoPassword, QT_TRANSLATE_NOOP("BackupArchive", "Relay account: password")},
+    {OptionsKey::PbUser, QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: user")},
+    {OptionsKey::PbPassword, QT_TRANSLATE_NOOP("BackupArchive", "Phonebook account: password")},
+    {UploadKey::AftUser, QT_TRANSLATE_NOOP("BackupArchive", "Upload account: user")},
+    {UploadKey::AftPassword, QT_TRANSLATE_NOOP("BackupArchive", "Upload account: password")},
+    {UploadKey::DiraUser, QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: user")},
+    {UploadKey::DiraPassword, QT_TRANSLATE_NOOP("BackupArchive", "DIRA account: password")},
+    {UploadKey::FtpUser, QT_TRANSLATE_NOOP("BackupArchive", "FTP account: user")},
+    {UploadKey::FtpPassword, QT_TRANSLATE_NOOP("BackupArchive", "FTP account: password")},
 };
 
 } // namespace
@@ -155,9 +155,9 @@ QStringList BackupArchive::CredentialsNotDecoding(QSettings& store)
         names << name;
     }
     // The extra SIP identities: name,server,display name,user,password.
-    const int identities = StoredListCount(store, kIdentityCountKey);
+    const int identities = StoredListCount(store, OptionsKey::IdentityCount);
     for (int i = 0; i < identities; ++i) {
-        const QString entry = store.value(QString::fromLatin1(kIdentityKey).arg(i)).toString();
+        const QString entry = store.value(QString::fromLatin1(OptionsKey::Identity).arg(i)).toString();
         const QStringList fields = entry.split(QLatin1Char(','));
         if (fields.size() < 5)
             continue;

@@ -4,6 +4,7 @@
 #include "host/livehost.h"
 #include "host/settings/settingkeys.h"
 #include "ui_chooseaudioio.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -29,7 +30,6 @@ const char kMonoOutputKey[] = "Audio/MonoOutput";
 const char kUseInputsModeKey[] = "Audio/UseInputsMode";
 const char kUseOutputsModeKey[] = "Audio/UseOutputsMode";
 const char kWasapiLatencyKey[] = "Audio/WasapiLatency";
-const char kGeometryKey[] = "Geometry/ChooseAudioIO";
 // A stored device name holding this word names a primary driver of old
 // installations: the system default is used instead.
 const char kPrimaryWord[] = "Primary";
@@ -218,7 +218,7 @@ void chooseaudioio::BuildForm()
     ui->tavi_frame->hide();
     (WasapiLatency > 0 ? ui->radioButtonCustom : ui->radioButtonDefault)->setChecked(true);
     ui->valueLatency->setText(QString::number(std::abs(WasapiLatency)));
-    windowRect_ = StoredSetting(&settingsStore, kGeometryKey, frameGeometry()).toRect();
+    windowRect_ = StoredSetting(&settingsStore, GeometryKey::ChooseAudioIo, frameGeometry()).toRect();
     for (QRadioButton* radio : {ui->radioButtonDefault, ui->radioButtonCustom, ui->mono, ui->left, ui->right, ui->mix,
                                 ui->left_out, ui->right_out, ui->both_out})
         connect(radio, &QRadioButton::clicked, this, &chooseaudioio::on_RadioButtonToggled);
@@ -277,7 +277,7 @@ void chooseaudioio::hideEvent(QHideEvent* event)
 {
     if (formBuilt_) {
         windowRect_ = frameGeometry();
-        settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
+        settingsStore.setValue(QLatin1String(GeometryKey::ChooseAudioIo), windowRect_);
         // Ends a running Cue test (toggled sends live_cue with false).
         ui->checkCue->setChecked(false);
     }

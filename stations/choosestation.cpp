@@ -3,8 +3,10 @@
 #include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
+#include "stations/stationlistkeys.h"
 #include "stations/writefailure.h"
 #include "ui_choosestation.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -32,12 +34,6 @@ constexpr int kStationMask = 0xFFFF;
 constexpr uint8_t kFirstUnusableCodec = 128;
 constexpr uint8_t kCodecNoEncoding = 27;
 
-constexpr char kGeometryKey[] = "Geometry/ChooseStation";
-constexpr char kLastPhonebookKey[] = "Stations/lastphonebook";
-constexpr char kLastStationKey[] = "Stations/laststation";
-constexpr char kSortColumnKey[] = "Stations/SortColumn";
-constexpr char kSortOrderKey[] = "Stations/SortOrder";
-constexpr char kSortKey[] = "Stations/Sort";
 const QRect kDefaultGeometry(QPoint(0, 20), QPoint(480, 600));
 constexpr int kTopmostWindowEdge = 20;
 
@@ -108,15 +104,15 @@ choosestation::choosestation(QSettings& settings, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), kDefaultGeometry).toRect();
+    windowRect_ = settingsStore.value(QLatin1String(GeometryKey::ChooseStation), kDefaultGeometry).toRect();
     if (windowRect_.top() < kTopmostWindowEdge)
         windowRect_.moveTop(kTopmostWindowEdge);
 
     StartStore();
-    SelectByName(settingsStore.value(QLatin1String(kLastPhonebookKey)).toString(),
-                 settingsStore.value(QLatin1String(kLastStationKey)).toString());
+    SelectByName(settingsStore.value(QLatin1String(StationsKey::LastPhonebook)).toString(),
+                 settingsStore.value(QLatin1String(StationsKey::LastStation)).toString());
     ApplySortSettings();
-    sortSwitch = settingsStore.value(QLatin1String(kSortKey), 0).toInt();
+    sortSwitch = settingsStore.value(QLatin1String(StationsKey::Sort), 0).toInt();
     ui->Sort->setChecked(sortSwitch != 0);
     FillStationList(false);
 }
@@ -134,8 +130,8 @@ QTreeWidget* choosestation::tree() const
 
 void choosestation::ApplySortSettings()
 {
-    const int column = settingsStore.value(QLatin1String(kSortColumnKey), 0).toInt();
-    const int order = settingsStore.value(QLatin1String(kSortOrderKey), 0).toInt();
+    const int column = settingsStore.value(QLatin1String(StationsKey::SortColumn), 0).toInt();
+    const int order = settingsStore.value(QLatin1String(StationsKey::SortOrder), 0).toInt();
     ui->StationList->sortByColumn(column == 1 ? 1 : 0, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
@@ -289,8 +285,8 @@ void choosestation::SelectAndRemember(int pb, int index)
     const Phonebook* book = PhonebookAt(pb);
     if (!book || !SelectStation(pb, index))
         return;
-    settingsStore.setValue(QLatin1String(kLastPhonebookKey), book->source);
-    settingsStore.setValue(QLatin1String(kLastStationKey), NameOf(book->stations[size_t(index)]));
+    settingsStore.setValue(QLatin1String(StationsKey::LastPhonebook), book->source);
+    settingsStore.setValue(QLatin1String(StationsKey::LastStation), NameOf(book->stations[size_t(index)]));
 }
 
 void choosestation::SelectByName(const QString& source, const QString& name)
@@ -401,12 +397,14 @@ int choosestation::ReplaceAndWrite(int pb, int index, const StationProfile& prof
     // goes back to what it was.
     const StationProfile before = book->stations[size_t(index)];
     const QString usedBefore = book->lastUsed[index];
+    const QString fileBefore = book->files[index];
     const int presenceBefore = book->presenceState[index];
     book->Replace(index, profile);
     const int error = WritePhonebook(pb);
     if (error != 0) {
         book->Replace(index, before);
         book->lastUsed[index] = usedBefore;
+        book->files[index] = fileBefore;
         book->presenceState[index] = presenceBefore;
     }
     return error;
@@ -678,7 +676,7 @@ void choosestation::on_Sort_clicked(bool checked)
     ui->StationList->setSortingEnabled(checked);
     if (!checked)
         FillStationList(false);
-    settingsStore.setValue(QLatin1String(kSortKey), sortSwitch);
+    settingsStore.setValue(QLatin1String(StationsKey::Sort), sortSwitch);
 }
 
 void choosestation::on_StationList_itemDoubleClicked(QTreeWidgetItem* item, int)
@@ -889,7 +887,7 @@ void choosestation::AddPhonebookFromFile(QString fn)
         return;
     }
     FillStationList(true);
-    settingsStore.setValue(QStringLiteral("Phonebooks/") + name, fn);
+    settingsStore.setValue(PhonebookSourceKey(name), fn);
 }
 
 // ---- showing and hiding ----
@@ -912,9 +910,9 @@ void choosestation::hideEvent(QHideEvent* event)
 {
     if (!(windowState() & Qt::WindowMaximized))
         windowRect_ = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
-    settingsStore.setValue(QLatin1String(kSortColumnKey), ui->StationList->sortColumn());
-    settingsStore.setValue(QLatin1String(kSortOrderKey),
+    settingsStore.setValue(QLatin1String(GeometryKey::ChooseStation), windowRect_);
+    settingsStore.setValue(QLatin1String(StationsKey::SortColumn), ui->StationList->sortColumn());
+    settingsStore.setValue(QLatin1String(StationsKey::SortOrder),
                             ui->StationList->header()->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
     QDialog::hideEvent(event);
 }

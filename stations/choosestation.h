@@ -186,6 +186,10 @@ private:
     // are held back (not listed, but kept in the file).
     void SayHeldBack(const QString& fileName, int stations, int listed);
     void SelectFirstLocal();
+    // Takes a station out of its phonebook without writing the phonebook's
+    // file (the station is not that file's); the current and the held link
+    // station follow.
+    void ForgetStation(int pb, int index);
     void SetPresenceIcon(QTreeWidgetItem* row, int state);
     // While live with presence on: only subscribed rows of a SIP call stay enabled.
     void ApplyLiveRowStates();

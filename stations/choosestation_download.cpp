@@ -15,7 +15,9 @@
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfilters.h"
 #include "host/settings/settingkeys.h"
+#include "stations/optionkeynames.h"
 #include "stations/phonebookaddress.h"
+#include "stations/stationlistkeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 
@@ -54,11 +56,6 @@ constexpr char kTooLargeProperty[] = "zuvoTooLarge";
 constexpr char kTimedOutProperty[] = "zuvoTimedOut";
 constexpr char kNoProgressProperty[] = "zuvoNoProgress";
 
-constexpr char kPbUrlKey[] = "Options/pbURL";
-constexpr char kPbAutoLoadKey[] = "Options/pbAutoLoad";
-constexpr char kDefaultSipServerKey[] = "Options/DefaultSipServer";
-constexpr char kLastPhonebookKey[] = "Stations/lastphonebook";
-constexpr char kLastStationKey[] = "Stations/laststation";
 
 int CountStations(const QByteArray& bytes, const QString& fileName)
 {
@@ -308,11 +305,11 @@ int choosestation::StoreReceivedPhonebook(const QByteArray& bytes, const QString
     const int loaded = LoadPhonebook(bytes, fileName, source);
     if (loaded > 0) {
         SaveRawPhonebook(fileName, bytes);
-        settingsStore.setValue(QStringLiteral("Phonebooks/") + fileName, source);
+        settingsStore.setValue(PhonebookSourceKey(fileName), source);
     }
     if (replaced >= 0)
-        SelectByName(StoredSetting(&settingsStore, kLastPhonebookKey).toString(),
-                     StoredSetting(&settingsStore, kLastStationKey).toString());
+        SelectByName(StoredSetting(&settingsStore, StationsKey::LastPhonebook).toString(),
+                     StoredSetting(&settingsStore, StationsKey::LastStation).toString());
     FillStationList(true);
     return loaded > 0 ? loaded : -1;
 }
@@ -404,9 +401,9 @@ void choosestation::sslErrors(QNetworkReply*, QList<QSslError> errors)
 
 void choosestation::reloadDefaultUrl()
 {
-    if (!settingsStore.value(QLatin1String(kPbAutoLoadKey), false).toBool())
+    if (!settingsStore.value(QLatin1String(OptionsKey::PbAutoLoad), false).toBool())
         return;
-    const QString address = StoredSetting(&settingsStore, kPbUrlKey).toString();
+    const QString address = StoredSetting(&settingsStore, OptionsKey::PbUrl).toString();
     if (!address.isEmpty())
         DownloadPhonebook(address);
 }
@@ -428,7 +425,7 @@ void choosestation::AddPhonebookFromKwelDiscovery()
         DownloadError(tr("A phonebook download is still running: try again when it has ended."));
         return;
     }
-    const QString settingsAddress = StoredSetting(&settingsStore, kPbUrlKey).toString().trimmed();
+    const QString settingsAddress = StoredSetting(&settingsStore, OptionsKey::PbUrl).toString().trimmed();
     const QString ownAddress = settingsAddress.isEmpty() ? QString() : NormalizedPhonebookAddress(settingsAddress);
     // Before any download the phonebook address of the settings is the base.
     const QString base = lastAddress_.isEmpty() ? ownAddress : lastAddress_;
@@ -446,7 +443,7 @@ void choosestation::AddPhonebookFromKwelDiscovery()
     // The account goes only encrypted, and only to the server of the
     // phonebook address it belongs to.
     const bool mayLogIn = filtersUrl.scheme() == QLatin1String("https") && SameOrigin(base, ownAddress);
-    const QString sipServer = StoredSetting(&settingsStore, kDefaultSipServerKey).toString();
+    const QString sipServer = StoredSetting(&settingsStore, OptionsKey::DefaultSipServer).toString();
     const QString login = mayLogIn ? user + QLatin1Char('@') + sipServer : QString();
     discoveryLogin_ = "username=" + login.toUtf8().toPercentEncoding() + "&pwdhash=" +
                       (mayLogIn ? password : QString()).toUtf8().toPercentEncoding();

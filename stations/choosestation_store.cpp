@@ -9,6 +9,7 @@
 #include "engine/phonebook/phonebookslots.h"
 #include "engine/phonebook/textscan.h"
 #include "host/serviceendpoints.h"
+#include "stations/stationlistkeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 
@@ -29,8 +30,6 @@ namespace {
 // A phonebook file larger than this is no phonebook (thousands of full rows
 // stay far below it); it is not read.
 constexpr qint64 kMaxPhonebookFileBytes = 16 * 1024 * 1024;
-constexpr char kPhonebooksGroup[] = "Phonebooks";
-constexpr char kLastUsedGroup[] = "LastUsed";
 constexpr char kLinkPhonebookName[] = QT_TRANSLATE_NOOP("choosestation", "Web links");
 
 // The built-in stations of a new local phonebook.
@@ -244,6 +243,7 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
 
     int read = 0;
     int listed = 0;
+    int notListedElsewhere = 0;
     Phonebook* ungrouped = nullptr;
     bool ungroupedDropped = false;
     QStringList droppedGroups;
@@ -282,10 +282,14 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
             }
             if (!target)
                 continue;
-            if (target->Add(profile) == 0)
+            // A full phonebook of another file does not keep the row to
+            // write it there: its own file, locked and never written, keeps it.
+            if (target->Add(profile, fileName) == 0)
                 ++listed;
-            else
+            else if (target->fileName == fileName)
                 target->HoldBack(profile);
+            else
+                ++notListedElsewhere;
         }
     }
     if (read == 0)
@@ -296,7 +300,7 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
     if (!droppedGroups.isEmpty())
         qWarning("Phonebooks: %d phonebooks are open; %s of %s not loaded", kMaxPhonebooks,
                  qPrintable(droppedGroups.join(QLatin1String(", "))), qPrintable(fileName));
-    int heldBack = 0;
+    int heldBack = notListedElsewhere;
     for (int pb = openBefore; pb < PhonebookCount(); ++pb)
         heldBack += phonebooks_[size_t(pb)]->heldBack;
     if (heldBack > 0)
@@ -353,7 +357,25 @@ void choosestation::RemovePhonebook(int index)
         else if (pb < currentPhonebook)
             --currentPhonebook;
     }
-    settingsStore.remove(QLatin1String(kPhonebooksGroup) + QLatin1Char('/') + fileName);
+    // Its stations that joined other phonebooks by their group go with it:
+    // they would stay listed with no file behind them, and loading the file
+    // again (a download of the same address) would list them twice.
+    for (int pb = 0; pb < PhonebookCount(); ++pb)
+        for (int i = StationCount(pb) - 1; i >= 0; --i)
+            if (phonebooks_[size_t(pb)]->files[i] == fileName)
+                ForgetStation(pb, i);
+    settingsStore.remove(PhonebookSourceKey(fileName));
+}
+
+void choosestation::ForgetStation(int pb, int index)
+{
+    phonebooks_[size_t(pb)]->Remove(index);
+    if (pb == kLinkPhonebook && heldLinkStation_ > index)
+        --heldLinkStation_;
+    if (pb == currentPhonebook && index == currentStation)
+        SelectFirstLocal();
+    else if (pb == currentPhonebook && index < currentStation)
+        --currentStation;
 }
 
 void choosestation::SavePhonebook(int index)
@@ -380,9 +402,13 @@ int choosestation::WritePhonebook(int index)
     for (const auto& part : phonebooks_) {
         if (part->fileName != book->fileName)
             continue;
-        for (const StationProfile& profile : part->stations) {
+        for (int i = 0; i < part->count(); ++i) {
+            // A station that joined by its group stays in its own file only,
+            // or the next load would list it twice.
+            if (part->files[i] != book->fileName)
+                continue;
             row[0] = '\0';
-            const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row);
+            const int32_t length = WritePhonebookRow(nullptr, 0, &part->stations[size_t(i)], row);
             if (length > 0)
                 text.append(row, length);
         }

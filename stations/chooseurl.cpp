@@ -3,6 +3,7 @@
 #include "stations/optionkeys.h"
 #include "stations/phonebookaddress.h"
 #include "ui_chooseurl.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
 
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr char kGeometryKey[] = "Geometry/ChooseURL";
-constexpr char kPbUrlKey[] = "Options/pbURL";
 constexpr int kTopmostWindowEdge = 20;
 
 } // namespace
@@ -23,12 +22,12 @@ ChooseURL::ChooseURL(QSettings& settings, QWidget* parent)
     QRect centred = frameGeometry();
     if (parent)
         centred.moveCenter(parent->frameGeometry().center());
-    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), centred).toRect();
+    windowRect_ = settingsStore.value(QLatin1String(GeometryKey::ChooseUrl), centred).toRect();
     if (windowRect_.top() < kTopmostWindowEdge)
         windowRect_.moveTop(kTopmostWindowEdge);
     QString address = settingsStore.value(QLatin1String(kLastPhonebookUrlKey)).toString();
     if (address.isEmpty())
-        address = settingsStore.value(QLatin1String(kPbUrlKey)).toString();
+        address = settingsStore.value(QLatin1String(OptionsKey::PbUrl)).toString();
     ui->lineEdit->setText(WithoutUserInfo(address));
     ui->lineEdit->deselect();
     grabGesture(Qt::TapAndHoldGesture);
@@ -90,7 +89,7 @@ void ChooseURL::setVisible(bool visible)
 void ChooseURL::StoreGeometry()
 {
     windowRect_ = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(GeometryKey::ChooseUrl), windowRect_);
 }
 
 void ChooseURL::showEvent(QShowEvent* event)

@@ -41,101 +41,101 @@ constexpr OptionKey Untouched(const char* key, OptionType type, bool prov)
 } // namespace
 
 const OptionKey kOptionKeys[] = {
-    Text("Options/ConfigLoaded", &V::lastProvisioning, L::Read, W::No, kProv),
-    Number("Options/Nic", &V::nic, L::Read, W::Ok, kNoProv),
-    Scrambled("Options/eDefaultZuvoUser", &V::relayUser, L::Read, W::Ok, kNoProv),
-    Scrambled("Options/eDefaultZuvoPassword", &V::relayPassword, L::Read, W::Ok, kNoProv),
-    Text("Options/ZuvoDisplayname", &V::relayDisplayName, L::Read, W::Ok, kNoProv),
-    Scrambled("Options/eDefaultUser", &V::defaultUser, L::Read, W::Ok, kProv, "Options/DefaultUser"),
-    Scrambled("Options/eDefaultPassword", &V::defaultPassword, L::Read, W::Ok, kProv, "Options/DefaultPassword"),
-    Text("Options/DefaultSipServer", &V::defaultSipServer, L::Read, W::Ok, kProv),
-    Text("Options/SipDisplayname", &V::sipDisplayName, L::Read, W::Ok, kProv),
-    Scrambled("Options/epbUser", &V::pbUser, L::Read, W::Ok, kProv, "Options/pbUser"),
-    Scrambled("Options/epbPassword", &V::pbPassword, L::Read, W::Ok, kProv, "Options/pbPassword"),
-    Text("Options/pbURL", &V::pbURL, L::Read, W::Ok, kProv),
-    Flag("Options/pbAutoLoad", &V::pbAutoLoad, L::Read, W::Ok, kNoProv),
-    Flag("Options/MicMuteNotCue", &V::micMuteNotCue, L::Read, W::Ok, kNoProv),
-    Flag("Options/AutoCheckUpdates", &V::autoCheckUpdates, L::Read, W::Ok, kNoProv),
-    Text("Options/AudioInputPreset", &V::audioInputPreset, L::Read, W::Unchanged, kNoProv),
-    Text("Options/DefaultRecordingFolder", &V::defaultRecordingFolder, L::Read, W::Ok, kProv),
-    Flag("Options/XTalkCompensation", &V::xTalkCompensation, L::Read, W::Unchanged, kNoProv),
-    Flag("Options/KeepScreenOn", &V::keepScreenOn, L::Read, W::Unchanged, kNoProv),
-    Flag("Options/ShowConnectionQuality", &V::showConnectionQuality, L::Read, W::Ok, kProv),
-    Number("Options/ReturnStreamRecording", &V::returnStreamRecording, L::Read, W::Ok, kProv),
-    Flag("Options/AutoLoadRecording", &V::autoLoadRecording, L::Read, W::Ok, kProv),
-    Flag("Options/AutoPlayFile", &V::autoPlayFile, L::Read, W::Ok, kNoProv),
-    Flag("Options/ButtonGuard", &V::buttonGuard, L::Read, W::Ok, kNoProv),
-    Flag("Options/MicSliderLock", &V::micSliderLock, L::Read, W::Ok, kNoProv),
-    Flag("Options/MicFaderAsLevel", &V::micFaderAsLevel, L::Read, W::Ok, kNoProv),
-    Flag("Options/ShowClock", &V::showClock, L::Read, W::Ok, kNoProv),
-    Text("Options/Reporter", &V::reporter, L::Read, W::Ok, kProv),
-    Text("Options/Organisation", &V::organisation, L::Read, W::Ok, kProv),
-    Flag("Options/AutoCallForward", &V::autoCallForward, L::Read, W::Ok, kProv),
-    Text("Options/CFNumber", &V::cfNumber, L::Read, W::Ok, kProv),
-    Text("Options/CFNumberOff", &V::cfNumberOff, L::Read, W::Ok, kProv),
-    Number("Options/RTPPort", &V::rtpPort, L::Read, W::Ok, kProv),
-    Number("Options/EnableIPV6", &V::enableIPv6, L::Read, W::Ok, kProv),
-    Flag("Options/AutoAnswer", &V::autoAnswer, L::NotRead, W::Ok, kProv),
-    Number("Options/SipTransport", &V::sipTransport, L::Read, W::No, kProv),
-    Number("Options/SipSessiontimer", &V::sipSessionTimer, L::Read, W::No, kProv),
-    Number("Options/SipDscp", &V::sipDscp, L::Read, W::No, kProv),
-    Number("Options/RtpDscp", &V::rtpDscp, L::Read, W::No, kProv),
-    Flag("Options/SipTlsAnyCertificate", &V::sipTlsAnyCertificate, L::Read, W::Ok, kProv),
-    Number("Options/RtpTimeOut", &V::rtpTimeOut, L::Read, W::Unchanged, kProv),
-    Number("Options/LanguageSet", &V::languageSet, L::Read, W::Ok, kNoProv),
-    Number("Options/FadeType", &V::fadeType, L::Read, W::Ok, kNoProv),
-    Flag("Options/AFT", &V::uploadAFT, L::NotRead, W::Ok, kProv),
-    Flag("Options/FT", &V::uploadFT, L::NotRead, W::Ok, kNoProv),
-    Flag("Options/STORY", &V::uploadSTORY, L::NotRead, W::Ok, kNoProv),
-    Flag("Options/AutoConnectAtStartup", &V::autoConnect, L::NotRead, W::Ok, kNoProv),
-    Number("Options/LoggingLevel", &V::loggingLevel, L::NotRead, W::Ok, kNoProv),
-    Number("Options/LoggingDays", &V::logKeeping, L::NotRead, W::Ok, kNoProv),
-    Flag("Options/ShowStatusLight", &V::statusLight, L::NotRead, W::Ok, kNoProv),
-    Number("Options/SIP/ExtraIDOn", &V::extraIdentitiesOn, L::NotRead, W::Ok, kNoProv),
-    Text("Options/Ember/Name", &V::emberName, L::NotRead, W::Ok, kNoProv),
-    Number("Options/Ember/Port", &V::emberPort, L::NotRead, W::Ok, kNoProv),
-    Flag("Options/Ember/NameAsTitle", &V::emberNameAsTitle, L::NotRead, W::Ok, kNoProv),
-    Flag("Options/Ember/NameAsTag", &V::emberNameAsTag, L::NotRead, W::Ok, kNoProv),
-    Number("Options/Ember/GroupTag", &V::emberGroupTag, L::NotRead, W::Ok, kNoProv),
-    Untouched("Options/recordLength", OptionType::Number, kProv),
-    Untouched("Options/Country", OptionType::Text, kNoProv),
+    Text(OptionsKey::ConfigLoaded, &V::lastProvisioning, L::Read, W::No, kProv),
+    Number(OptionsKey::Nic, &V::nic, L::Read, W::Ok, kNoProv),
+    Scrambled(OptionsKey::DefaultZuvoUser, &V::relayUser, L::Read, W::Ok, kNoProv),
+    Scrambled(OptionsKey::DefaultZuvoPassword, &V::relayPassword, L::Read, W::Ok, kNoProv),
+    Text(OptionsKey::ZuvoDisplayname, &V::relayDisplayName, L::Read, W::Ok, kNoProv),
+    Scrambled(OptionsKey::DefaultUser, &V::defaultUser, L::Read, W::Ok, kProv, "Options/DefaultUser"),
+    Scrambled(OptionsKey::DefaultPassword, &V::defaultPassword, L::Read, W::Ok, kProv, "Options/DefaultPassword"),
+    Text(OptionsKey::DefaultSipServer, &V::defaultSipServer, L::Read, W::Ok, kProv),
+    Text(OptionsKey::SipDisplayname, &V::sipDisplayName, L::Read, W::Ok, kProv),
+    Scrambled(OptionsKey::PbUser, &V::pbUser, L::Read, W::Ok, kProv, "Options/pbUser"),
+    Scrambled(OptionsKey::PbPassword, &V::pbPassword, L::Read, W::Ok, kProv, "Options/pbPassword"),
+    Text(OptionsKey::PbUrl, &V::pbURL, L::Read, W::Ok, kProv),
+    Flag(OptionsKey::PbAutoLoad, &V::pbAutoLoad, L::Read, W::Ok, kNoProv),
+    Flag(OptionsKey::MicMuteNotCue, &V::micMuteNotCue, L::Read, W::Ok, kNoProv),
+    Flag(OptionsKey::AutoCheckUpdates, &V::autoCheckUpdates, L::Read, W::Ok, kNoProv),
+    Text(OptionsKey::AudioInputPreset, &V::audioInputPreset, L::Read, W::Unchanged, kNoProv),
+    Text(OptionsKey::DefaultRecordingFolder, &V::defaultRecordingFolder, L::Read, W::Ok, kProv),
+    Flag(OptionsKey::XTalkCompensation, &V::xTalkCompensation, L::Read, W::Unchanged, kNoProv),
+    Flag(OptionsKey::KeepScreenOn, &V::keepScreenOn, L::Read, W::Unchanged, kNoProv),
+    Flag(OptionsKey::ShowConnectionQuality, &V::showConnectionQuality, L::Read, W::Ok, kProv),
+    Number(OptionsKey::ReturnStreamRecording, &V::returnStreamRecording, L::Read, W::Ok, kProv),
+    Flag(OptionsKey::AutoLoadRecording, &V::autoLoadRecording, L::Read, W::Ok, kProv),
+    Flag(OptionsKey::AutoPlayFile, &V::autoPlayFile, L::Read, W::Ok, kNoProv),
+    Flag(OptionsKey::ButtonGuard, &V::buttonGuard, L::Read, W::Ok, kNoProv),
+    Flag(OptionsKey::MicSliderLock, &V::micSliderLock, L::Read, W::Ok, kNoProv),
+    Flag(OptionsKey::MicFaderAsLevel, &V::micFaderAsLevel, L::Read, W::Ok, kNoProv),
+    Flag(OptionsKey::ShowClock, &V::showClock, L::Read, W::Ok, kNoProv),
+    Text(OptionsKey::Reporter, &V::reporter, L::Read, W::Ok, kProv),
+    Text(OptionsKey::Organisation, &V::organisation, L::Read, W::Ok, kProv),
+    Flag(OptionsKey::AutoCallForward, &V::autoCallForward, L::Read, W::Ok, kProv),
+    Text(OptionsKey::CfNumber, &V::cfNumber, L::Read, W::Ok, kProv),
+    Text(OptionsKey::CfNumberOff, &V::cfNumberOff, L::Read, W::Ok, kProv),
+    Number(OptionsKey::RtpPort, &V::rtpPort, L::Read, W::Ok, kProv),
+    Number(OptionsKey::EnableIpv6, &V::enableIPv6, L::Read, W::Ok, kProv),
+    Flag(OptionsKey::AutoAnswer, &V::autoAnswer, L::NotRead, W::Ok, kProv),
+    Number(OptionsKey::SipTransport, &V::sipTransport, L::Read, W::No, kProv),
+    Number(OptionsKey::SipSessionTimer, &V::sipSessionTimer, L::Read, W::No, kProv),
+    Number(OptionsKey::SipDscp, &V::sipDscp, L::Read, W::No, kProv),
+    Number(OptionsKey::RtpDscp, &V::rtpDscp, L::Read, W::No, kProv),
+    Flag(OptionsKey::SipTlsAnyCertificate, &V::sipTlsAnyCertificate, L::Read, W::Ok, kProv),
+    Number(OptionsKey::RtpTimeOut, &V::rtpTimeOut, L::Read, W::Unchanged, kProv),
+    Number(OptionsKey::LanguageSet, &V::languageSet, L::Read, W::Ok, kNoProv),
+    Number(OptionsKey::FadeType, &V::fadeType, L::Read, W::Ok, kNoProv),
+    Flag(OptionsKey::AftOn, &V::uploadAFT, L::NotRead, W::Ok, kProv),
+    Flag(OptionsKey::FtOn, &V::uploadFT, L::NotRead, W::Ok, kNoProv),
+    Flag(OptionsKey::StoryOn, &V::uploadSTORY, L::NotRead, W::Ok, kNoProv),
+    Flag(OptionsKey::AutoConnectAtStartup, &V::autoConnect, L::NotRead, W::Ok, kNoProv),
+    Number(OptionsKey::LoggingLevel, &V::loggingLevel, L::NotRead, W::Ok, kNoProv),
+    Number(OptionsKey::LoggingDays, &V::logKeeping, L::NotRead, W::Ok, kNoProv),
+    Flag(OptionsKey::ShowStatusLight, &V::statusLight, L::NotRead, W::Ok, kNoProv),
+    Number(OptionsKey::SipExtraIdOn, &V::extraIdentitiesOn, L::NotRead, W::Ok, kNoProv),
+    Text(OptionsKey::EmberName, &V::emberName, L::NotRead, W::Ok, kNoProv),
+    Number(OptionsKey::EmberPort, &V::emberPort, L::NotRead, W::Ok, kNoProv),
+    Flag(OptionsKey::EmberNameAsTitle, &V::emberNameAsTitle, L::NotRead, W::Ok, kNoProv),
+    Flag(OptionsKey::EmberNameAsTag, &V::emberNameAsTag, L::NotRead, W::Ok, kNoProv),
+    Number(OptionsKey::EmberGroupTag, &V::emberGroupTag, L::NotRead, W::Ok, kNoProv),
+    Untouched(OptionsKey::RecordLength, OptionType::Number, kProv),
+    Untouched(OptionsKey::Country, OptionType::Text, kNoProv),
 
-    Text("Upload/URL", &V::aftURL, L::Read, W::Ok, kProv),
-    Scrambled("Upload/euser", &V::aftUser, L::Read, W::Ok, kProv, "Upload/user"),
-    Scrambled("Upload/epassword", &V::aftPassword, L::Read, W::Ok, kProv, "Upload/password"),
-    Number("Upload/STORY/Output", &V::storyOutput, L::Read, W::Ok, kNoProv),
-    Text("Upload/STORY/Cloud", &V::storyCloud, L::Read, W::Ok, kNoProv),
-    Text("Upload/STORY/Author", &V::storyAuthor, L::Read, W::Ok, kNoProv),
-    Text("Upload/STORY/Organisation", &V::storyOrganisation, L::Read, W::Ok, kNoProv),
-    Text("Upload/STORY/FTPServer", &V::storyFtpServer, L::FirstShow, W::Ok, kNoProv),
-    Text("Upload/DIRA/URL", &V::diraURL, L::Read, W::Ok, kNoProv),
-    Scrambled("Upload/DIRA/user", &V::diraUser, L::Read, W::Ok, kNoProv),
-    Scrambled("Upload/DIRA/password", &V::diraPassword, L::Read, W::Ok, kNoProv),
-    Text("Upload/DIRA/author", &V::diraAuthor, L::Read, W::Ok, kNoProv),
-    Text("Upload/DIRA/organisation", &V::diraOrganisation, L::Read, W::Ok, kNoProv),
-    Flag("Upload/DIRA/On", &V::uploadDIRA, L::NotRead, W::Ok, kNoProv),
-    Text("Upload/FT/GivenName", &V::ftGivenName, L::EachShow, W::Ok, kNoProv),
-    Text("Upload/FT/FamilyName", &V::ftFamilyName, L::EachShow, W::Ok, kNoProv),
-    Text("Upload/FT/TelephoneNumber", &V::ftTelephoneNumber, L::EachShow, W::Ok, kNoProv),
-    Untouched("Upload/FT/Organisation", OptionType::Text, kNoProv),
+    Text(UploadKey::AftUrl, &V::aftURL, L::Read, W::Ok, kProv),
+    Scrambled(UploadKey::AftUser, &V::aftUser, L::Read, W::Ok, kProv, "Upload/user"),
+    Scrambled(UploadKey::AftPassword, &V::aftPassword, L::Read, W::Ok, kProv, "Upload/password"),
+    Number(UploadKey::StoryOutput, &V::storyOutput, L::Read, W::Ok, kNoProv),
+    Text(UploadKey::StoryCloud, &V::storyCloud, L::Read, W::Ok, kNoProv),
+    Text(UploadKey::StoryAuthor, &V::storyAuthor, L::Read, W::Ok, kNoProv),
+    Text(UploadKey::StoryOrganisation, &V::storyOrganisation, L::Read, W::Ok, kNoProv),
+    Text(UploadKey::StoryFtpServer, &V::storyFtpServer, L::FirstShow, W::Ok, kNoProv),
+    Text(UploadKey::DiraUrl, &V::diraURL, L::Read, W::Ok, kNoProv),
+    Scrambled(UploadKey::DiraUser, &V::diraUser, L::Read, W::Ok, kNoProv),
+    Scrambled(UploadKey::DiraPassword, &V::diraPassword, L::Read, W::Ok, kNoProv),
+    Text(UploadKey::DiraAuthor, &V::diraAuthor, L::Read, W::Ok, kNoProv),
+    Text(UploadKey::DiraOrganisation, &V::diraOrganisation, L::Read, W::Ok, kNoProv),
+    Flag(UploadKey::DiraOn, &V::uploadDIRA, L::NotRead, W::Ok, kNoProv),
+    Text(UploadKey::FtGivenName, &V::ftGivenName, L::EachShow, W::Ok, kNoProv),
+    Text(UploadKey::FtFamilyName, &V::ftFamilyName, L::EachShow, W::Ok, kNoProv),
+    Text(UploadKey::FtTelephoneNumber, &V::ftTelephoneNumber, L::EachShow, W::Ok, kNoProv),
+    Untouched(UploadKey::FtOrganisation, OptionType::Text, kNoProv),
     // The story service's API root and its plain-HTTP twin; unset: the built-in service.
-    Untouched("Upload/FT/ServiceRoot", OptionType::Text, kNoProv),
-    Untouched("Upload/FT/PlainRoot", OptionType::Text, kNoProv),
-    Flag("Upload/FTP/On", &V::uploadFTP, L::NotRead, W::Ok, kNoProv),
-    Text("Upload/FTP/URL", &V::ftpURL, L::Read, W::Ok, kProv),
-    Text("Upload/FTP/Directory", &V::ftpDirectory, L::Read, W::Ok, kProv),
-    Scrambled("Upload/FTP/User", &V::ftpUser, L::Read, W::Ok, kProv),
-    Scrambled("Upload/FTP/Password", &V::ftpPassword, L::Read, W::Ok, kProv),
-    Text("Upload/FTP/Reporter", &V::ftpReporter, L::Read, W::Ok, kProv),
-    Text("Upload/FTP/Country", &V::ftpCountry, L::Read, W::Ok, kNoProv),
-    Text("Upload/FTP/Organisation", &V::ftpOrganisation, L::Read, W::Ok, kNoProv),
-    Flag(kFtpServersFixedKey, &V::ftpServersFixed, L::EachShow, W::No, kProv),
-    Text("Upload/FTP/Departments", &V::departments, L::NotRead, W::No, kProv),
-    Text("Upload/FTP/Department", &V::defaultDepartment, L::NotRead, W::No, kProv),
-    Untouched("Upload/table", OptionType::Text, kProv),
-    Untouched("Upload/informat", OptionType::Text, kProv),
-    Untouched("Upload/language", OptionType::Text, kProv),
-    Untouched("Upload/source", OptionType::Text, kProv),
+    Untouched(UploadKey::FtServiceRoot, OptionType::Text, kNoProv),
+    Untouched(UploadKey::FtPlainRoot, OptionType::Text, kNoProv),
+    Flag(UploadKey::FtpOn, &V::uploadFTP, L::NotRead, W::Ok, kNoProv),
+    Text(UploadKey::FtpUrl, &V::ftpURL, L::Read, W::Ok, kProv),
+    Text(UploadKey::FtpDirectory, &V::ftpDirectory, L::Read, W::Ok, kProv),
+    Scrambled(UploadKey::FtpUser, &V::ftpUser, L::Read, W::Ok, kProv),
+    Scrambled(UploadKey::FtpPassword, &V::ftpPassword, L::Read, W::Ok, kProv),
+    Text(UploadKey::FtpReporter, &V::ftpReporter, L::Read, W::Ok, kProv),
+    Text(UploadKey::FtpCountry, &V::ftpCountry, L::Read, W::Ok, kNoProv),
+    Text(UploadKey::FtpOrganisation, &V::ftpOrganisation, L::Read, W::Ok, kNoProv),
+    Flag(UploadKey::FtpServersFixed, &V::ftpServersFixed, L::EachShow, W::No, kProv),
+    Text(UploadKey::FtpDepartments, &V::departments, L::NotRead, W::No, kProv),
+    Text(UploadKey::FtpDepartment, &V::defaultDepartment, L::NotRead, W::No, kProv),
+    Untouched(UploadKey::AftTable, OptionType::Text, kProv),
+    Untouched(UploadKey::AftInformat, OptionType::Text, kProv),
+    Untouched(UploadKey::AftLanguage, OptionType::Text, kProv),
+    Untouched(UploadKey::AftSource, OptionType::Text, kProv),
 };
 const int kOptionKeyCount = int(sizeof kOptionKeys / sizeof kOptionKeys[0]);
 
@@ -221,12 +221,12 @@ QStringList ReadList(QSettings& store, const char* countKey, const char* entryKe
 
 void SaveFtpServers(QSettings& store, const OptionValues& values)
 {
-    if (store.value(QLatin1String(kFtpServersFixedKey), false).toBool())
+    if (store.value(QLatin1String(UploadKey::FtpServersFixed), false).toBool())
         return;
-    store.setValue(QLatin1String(kFtpServerCountKey), 0);
+    store.setValue(QLatin1String(UploadKey::FtpServerCount), 0);
     for (int i = 1; i <= values.ftpServers.size(); ++i) {
-        store.setValue(QString::fromLatin1(kFtpServerKey).arg(i - 1), values.ftpServers.at(i - 1));
-        store.setValue(QLatin1String(kFtpServerCountKey), i);
+        store.setValue(QString::fromLatin1(UploadKey::FtpServer).arg(i - 1), values.ftpServers.at(i - 1));
+        store.setValue(QLatin1String(UploadKey::FtpServerCount), i);
     }
 }
 
@@ -237,9 +237,9 @@ void SaveIdentities(QSettings& store, OptionValues& values)
         const QString& entry = values.identities.at(i);
         if (values.extraIdentitiesOn && !FieldOf(entry, 1).isEmpty())
             values.identityList << UnscrambledListEntry(entry).toLocal8Bit();
-        store.setValue(QString::fromLatin1(kIdentityKey).arg(i), entry);
+        store.setValue(QString::fromLatin1(OptionsKey::Identity).arg(i), entry);
     }
-    store.setValue(QLatin1String(kIdentityCountKey), values.identities.size());
+    store.setValue(QLatin1String(OptionsKey::IdentityCount), values.identities.size());
     if (values.identities.isEmpty())
         values.extraIdentitiesOn = 0;
 }
@@ -264,7 +264,7 @@ QString UnscrambledListEntry(const QString& entry)
 void FillIdentities(QSettings& store, OptionValues& values)
 {
     values.identityList.clear();
-    values.identities = ReadList(store, kIdentityCountKey, kIdentityKey);
+    values.identities = ReadList(store, OptionsKey::IdentityCount, OptionsKey::Identity);
     if (values.identities.isEmpty())
         values.identities << QLatin1String(kNewListEntry);
     else if (values.extraIdentitiesOn)
@@ -320,7 +320,7 @@ void ReadShownOptionKeys(QSettings& store, OptionValues& values, bool firstShow)
             ReadKey(store, row, values);
     }
     values.ftpServers =
-        values.ftpServersFixed ? QStringList() : ReadList(store, kFtpServerCountKey, kFtpServerKey);
+        values.ftpServersFixed ? QStringList() : ReadList(store, UploadKey::FtpServerCount, UploadKey::FtpServer);
     FillIdentities(store, values);
 }
 
@@ -373,9 +373,9 @@ void StorePhonebookNow(QSettings& store, OptionValues& values, const QString& ur
     values.pbURL = url;
     values.pbUser = user;
     values.pbPassword = password;
-    store.setValue(QStringLiteral("Options/pbURL"), url);
-    store.setValue(QStringLiteral("Options/epbUser"), ScrambleCredential(user));
-    store.setValue(QStringLiteral("Options/epbPassword"), ScrambleCredential(password));
+    store.setValue(QLatin1String(OptionsKey::PbUrl), url);
+    store.setValue(QLatin1String(OptionsKey::PbUser), ScrambleCredential(user));
+    store.setValue(QLatin1String(OptionsKey::PbPassword), ScrambleCredential(password));
     KeepSettingsPrivate(store);
 }
 

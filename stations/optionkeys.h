@@ -8,6 +8,7 @@
 //
 // Everything here runs on the GUI thread with the program's settings store.
 #pragma once
+#include "stations/optionkeynames.h"
 #include "stations/optionvalues.h"
 
 #include <QString>
@@ -44,12 +45,6 @@ struct OptionKey {
 extern const OptionKey kOptionKeys[];
 extern const int kOptionKeyCount;
 
-constexpr char kLastPhonebookUrlKey[] = "Last phonebook URL";
-constexpr char kFtpServerCountKey[] = "Upload/FTP/NrServers";
-constexpr char kFtpServerKey[] = "Upload/FTP/Server%1";
-constexpr char kFtpServersFixedKey[] = "Upload/FTP/ServersFixed";
-constexpr char kIdentityCountKey[] = "Options/SIP/NrExtraIdentities";
-constexpr char kIdentityKey[] = "Options/SIP/Server%1";
 // A new FTP server or SIP identity entry.
 constexpr char kNewListEntry[] = "new,,,,";
 // The most FTP servers or SIP identities read: the counts come from the

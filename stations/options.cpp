@@ -7,6 +7,7 @@
 #include "stations/uploadservices.h"
 #include "stations/writefailure.h"
 #include "ui_options.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr char kGeometryKey[] = "Geometry/Options";
 // The protocol list the station editor and this dialog offer.
 constexpr int32_t kOfferedProtocolsContext = 31;
 constexpr int32_t kProtocolSip = 34;
@@ -223,7 +223,7 @@ Options::Options(QSettings& settings, QWidget* parent, const ProtocolMenuRow* pr
     windowRect_ = frameGeometry();
     if (parentWidget())
         windowRect_.moveCenter(parentWidget()->frameGeometry().center());
-    windowRect_ = settingsStore.value(QLatin1String(kGeometryKey), windowRect_).toRect();
+    windowRect_ = settingsStore.value(QLatin1String(GeometryKey::Options), windowRect_).toRect();
     if (windowRect_.top() < kLowestTop)
         windowRect_.setTop(kLowestTop);
 
@@ -405,7 +405,7 @@ void Options::ShowLastLoaded()
 void Options::hideEvent(QHideEvent* event)
 {
     windowRect_ = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(GeometryKey::Options), windowRect_);
     QDialog::hideEvent(event);
 }
 

@@ -67,10 +67,10 @@ const struct {
     const char* json;
     const char* store;
 } kAftUploaderKeys[] = {
-    {"aft_dst_tab", "Upload/table"},
-    {"aft_informat", "Upload/informat"},
-    {"aft_lang", "Upload/language"},
-    {"aft_src", "Upload/source"},
+    {"aft_dst_tab", UploadKey::AftTable},
+    {"aft_informat", UploadKey::AftInformat},
+    {"aft_lang", UploadKey::AftLanguage},
+    {"aft_src", UploadKey::AftSource},
 };
 
 void TakeText(const QJsonObject& config, const char* key, QString& value)
@@ -132,10 +132,10 @@ void Options::TakeSipAccount(const QJsonObject& config, bool withDisplayName)
     ui->sipdisplayname->setText(sipDisplayName);
     ui->sipTlsAnyCertificate->setChecked(sipTlsAnyCertificate);
     SetPortField(rtpPort);
-    WriteKeys({"Options/eDefaultUser", "Options/eDefaultPassword", "Options/DefaultSipServer", "Options/RTPPort",
-               "Options/SipTlsAnyCertificate"});
+    WriteKeys({OptionsKey::DefaultUser, OptionsKey::DefaultPassword, OptionsKey::DefaultSipServer, OptionsKey::RtpPort,
+               OptionsKey::SipTlsAnyCertificate});
     if (withDisplayName)
-        WriteKeys({"Options/SipDisplayname"});
+        WriteKeys({OptionsKey::SipDisplayname});
 }
 
 void Options::TakeRecordingFolder(const QJsonObject& config)
@@ -157,14 +157,14 @@ void Options::TakeRecordingFolder(const QJsonObject& config)
     QDir().mkpath(folder);
     defaultRecordingFolder = folder;
     ui->recordinglocation->setText(folder);
-    WriteKeys({"Options/DefaultRecordingFolder"});
+    WriteKeys({OptionsKey::DefaultRecordingFolder});
 }
 
 void Options::StampProvisioning()
 {
     lastProvisioning = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     ShowLastLoaded();
-    WriteKeys({"Options/ConfigLoaded"});
+    WriteKeys({OptionsKey::ConfigLoaded});
 }
 
 void Options::RefillListsIfVisible()
@@ -197,8 +197,8 @@ void Options::updateWithJSON(QJsonObject config)
     ui->reporter->setText(reporter);
     ui->organisation->setText(organisation);
     ui->AFT->setChecked(uploadAFT);
-    WriteKeys({"Upload/URL", "Upload/euser", "Upload/epassword", "Options/AFT", "Options/Reporter",
-               "Options/Organisation"});
+    WriteKeys({UploadKey::AftUrl, UploadKey::AftUser, UploadKey::AftPassword, OptionsKey::AftOn, OptionsKey::Reporter,
+               OptionsKey::Organisation});
 
     // The file transfer service is held off, whatever the object says.
     uploadFT = false;
@@ -211,7 +211,7 @@ void Options::updateWithJSON(QJsonObject config)
     TakeFlag(config, kSipAutoAnswer, autoAnswer);
     ui->ipv6->setChecked(enableIPv6 != 0);
     ui->autoanswer->setChecked(autoAnswer);
-    WriteKeys({"Options/EnableIPV6", "Options/AutoAnswer"});
+    WriteKeys({OptionsKey::EnableIpv6, OptionsKey::AutoAnswer});
 
     // The phonebook download.
     TakeText(config, kPhonebookUrl, pbURL);
@@ -220,20 +220,20 @@ void Options::updateWithJSON(QJsonObject config)
     ui->pbURL->setText(pbURL);
     ui->pbuser->setText(pbUser);
     ui->pbpassword->setText(pbPassword);
-    WriteKeys({"Options/pbURL", "Options/epbUser", "Options/epbPassword"});
+    WriteKeys({OptionsKey::PbUrl, OptionsKey::PbUser, OptionsKey::PbPassword});
 
     TakeRecordingFolder(config);
 
     TakeFlag(config, kShowJitter, showConnectionQuality);
     ui->connectionquality->setChecked(showConnectionQuality);
-    WriteKeys({"Options/ShowConnectionQuality"});
+    WriteKeys({OptionsKey::ShowConnectionQuality});
 
     // The recording of the return audio.
     TakeNumber(config, kReturnStreamRecording, returnStreamRecording);
     const int recordItem = ui->comboRecord->findData(returnStreamRecording);
     if (recordItem >= 0)
         ui->comboRecord->setCurrentIndex(recordItem);
-    WriteKeys({"Options/ReturnStreamRecording"});
+    WriteKeys({OptionsKey::ReturnStreamRecording});
 
     // Call forwarding.
     TakeFlag(config, kCallForwardOn, autoCallForward);
@@ -243,7 +243,7 @@ void Options::updateWithJSON(QJsonObject config)
     ui->number->setText(cfNumber);
     ui->numberoff->setText(cfNumberOff);
     on_AutoCallForward_toggled(autoCallForward);
-    WriteKeys({"Options/AutoCallForward", "Options/CFNumber", "Options/CFNumberOff"});
+    WriteKeys({OptionsKey::AutoCallForward, OptionsKey::CfNumber, OptionsKey::CfNumberOff});
 
     // The upload service's own keys, stored as they come.
     for (const auto& key : kAftUploaderKeys)
@@ -272,7 +272,7 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
     ui->pbURL->setText(pbURL);
     ui->pbuser->setText(pbUser);
     ui->pbpassword->setText(pbPassword);
-    WriteKeys({"Options/pbURL", "Options/epbUser", "Options/epbPassword"});
+    WriteKeys({OptionsKey::PbUrl, OptionsKey::PbUser, OptionsKey::PbPassword});
 
     // What the live panel shows, and loading a finished recording (which
     // excludes playing a file at once).
@@ -284,7 +284,7 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
         autoPlayFile = false;
         ui->autoplayfile->setChecked(false);
     }
-    WriteKeys({"Options/ShowConnectionQuality", "Options/AutoLoadRecording"});
+    WriteKeys({OptionsKey::ShowConnectionQuality, OptionsKey::AutoLoadRecording});
 
     // Network: DSCP marks, RTP time-out, SIP transport and session timer.
     TakeNumber(config, kSipDscp, sipDscp);
@@ -292,15 +292,15 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
     TakeNumber(config, kRtpTimeOut, rtpTimeOut);
     TakeNumber(config, kSipTransport, sipTransport);
     TakeNumber(config, kSipSessionTimer, sipSessionTimer);
-    WriteKeys({"Options/SipDscp", "Options/RtpDscp", "Options/RtpTimeOut", "Options/SipTransport",
-               "Options/SipSessiontimer"});
+    WriteKeys({OptionsKey::SipDscp, OptionsKey::RtpDscp, OptionsKey::RtpTimeOut, OptionsKey::SipTransport,
+               OptionsKey::SipSessionTimer});
 
     // The FTP upload: departments and reporter.
     TakeText(config, kDepartments, departments);
     TakeText(config, kDefaultDepartment, defaultDepartment);
     TakeText(config, kFtpReporter, ftpReporter);
     ui->FTP_reporter->setText(ftpReporter);
-    WriteKeys({"Upload/FTP/Departments", "Upload/FTP/Department", "Upload/FTP/Reporter"});
+    WriteKeys({UploadKey::FtpDepartments, UploadKey::FtpDepartment, UploadKey::FtpReporter});
 
     // The FTP account.
     TakeText(config, kFtpUrl, ftpURL);
@@ -321,15 +321,15 @@ void Options::updateWithJSON_Kwel(QJsonObject config)
                                               ScrambleCredential(ListEntryField(user)),
                                               ScrambleCredential(ListEntryField(password))}
                                       .join(QLatin1Char(','));
-            settingsStore.setValue(QString::fromLatin1(kFtpServerKey).arg(i), entry);
-            settingsStore.setValue(QLatin1String(kFtpServerCountKey), i + 1);
+            settingsStore.setValue(QString::fromLatin1(UploadKey::FtpServer).arg(i), entry);
+            settingsStore.setValue(QLatin1String(UploadKey::FtpServerCount), i + 1);
         }
-        settingsStore.setValue(QLatin1String(kFtpServersFixedKey), true);
+        settingsStore.setValue(QLatin1String(UploadKey::FtpServersFixed), true);
         ftpServersFixed = true;
         ftpServers.clear();
     }
 
-    WriteKeys({"Upload/FTP/User", "Upload/FTP/Password", "Upload/FTP/Directory", "Upload/FTP/URL"});
+    WriteKeys({UploadKey::FtpUser, UploadKey::FtpPassword, UploadKey::FtpDirectory, UploadKey::FtpUrl});
     RefillListsIfVisible();
     StampProvisioning();
     Q_EMIT NewOptions();
@@ -348,7 +348,7 @@ void Options::updateWithJSON_GlobalData(QJsonObject config)
     }
     ui->User->setText(defaultUser);
     ui->sipserveredit->setText(defaultSipServer);
-    WriteKeys({"Options/eDefaultUser", "Options/DefaultSipServer"});
+    WriteKeys({OptionsKey::DefaultUser, OptionsKey::DefaultSipServer});
 
     // The FTP account; the last element that names a value wins.
     const QJsonArray ftp = config.value(QLatin1String(kGlobalFtp)).toArray();
@@ -358,10 +358,10 @@ void Options::updateWithJSON_GlobalData(QJsonObject config)
         TakeCredential(server, "Username", ftpUser);
         TakeText(server, "Path", ftpDirectory);
     }
-    WriteKeys({"Upload/FTP/User", "Upload/FTP/Directory", "Upload/FTP/URL"});
+    WriteKeys({UploadKey::FtpUser, UploadKey::FtpDirectory, UploadKey::FtpUrl});
 
     // The recording length.
-    settingsStore.setValue(QStringLiteral("Options/recordLength"),
+    settingsStore.setValue(QLatin1String(OptionsKey::RecordLength),
                             ProvisionedNumber(config, kGlobalRecordLength, kDefaultRecordLength));
 
     RefillListsIfVisible();

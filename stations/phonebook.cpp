@@ -32,7 +32,7 @@ Phonebook::Phonebook(QString source_, QString fileName_, QString displayName_)
     hidden = displayName == QLatin1String("known");
 }
 
-int Phonebook::Add(const StationProfile& profile)
+int Phonebook::Add(const StationProfile& profile, const QString& file)
 {
     if (count() >= kMaxPhonebookStations)
         return 1;
@@ -40,6 +40,7 @@ int Phonebook::Add(const StationProfile& profile)
     stations.back().answerMode = kStationAnswerSymmetric;
     names.append(QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize))));
     lastUsed.append(QString());
+    files.append(file.isEmpty() ? fileName : file);
     presenceState.append(kPresenceNone);
     return 0;
 }
@@ -59,6 +60,7 @@ void Phonebook::Clear()
     stations.clear();
     names.clear();
     lastUsed.clear();
+    files.clear();
     presenceState.clear();
     heldBackRows.clear();
     heldBack = 0;
@@ -80,6 +82,7 @@ void Phonebook::Remove(int index)
     stations.erase(stations.begin() + index);
     names.removeAt(index);
     lastUsed.removeAt(index);
+    files.removeAt(index);
     presenceState.removeAt(index);
 }
 
@@ -90,6 +93,7 @@ void Phonebook::Replace(int index, const StationProfile& profile)
     stations[size_t(index)] = profile;
     names[index] = QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize)));
     lastUsed[index].clear();
+    files[index] = fileName;
     presenceState[index] = kPresenceNone;
 }
 

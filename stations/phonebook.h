@@ -45,8 +45,10 @@ public:
     int count() const { return int(stations.size()); }
 
     // 1 when the phonebook is full (the station is not listed), else 0. The
-    // answer mode becomes "follow caller" until the station is edited.
-    int Add(const StationProfile& profile);
+    // answer mode becomes "follow caller" until the station is edited. A
+    // station read from another file (it joined by its group) names that
+    // file; by default it is the phonebook's own.
+    int Add(const StationProfile& profile, const QString& file = QString());
     // Keeps a station of the file that the full phonebook does not list, as
     // its row, to be written back after the listed ones.
     void HoldBack(const StationProfile& profile);
@@ -55,7 +57,8 @@ public:
     // The first station whose name has exactly these UTF-8 bytes, or -1.
     int Find(const QByteArray& name) const;
     void Remove(int index);
-    // Keeps the answer mode of profile (an edited station).
+    // Keeps the answer mode of profile (an edited station). The station is
+    // the phonebook's own from then on, wherever it was read from.
     void Replace(int index, const StationProfile& profile);
     // The SIP stations whose address (the server without its port, with "@"
     // and ownServer appended when it names no host) is uri: their presence
@@ -72,6 +75,9 @@ public:
     // keystroke, and decoding them all each time is most of a refill.
     QStringList names;
     QStringList lastUsed;         // per station, empty when never used
+    // Per station, the file that holds it: fileName, or the file of a station
+    // that joined by its group. Saving fileName writes its own stations only.
+    QStringList files;
     QVector<int> presenceState;   // per station, kPresenceNone when not subscribed
     // The rows (standard column order, in file order) of the file's stations
     // past the listed ones, and how many there are.

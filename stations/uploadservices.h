@@ -5,8 +5,9 @@
 //
 // A row's name is the word the windows' members are named by: the main
 // window's Tools entry "action<name>", its slots "Show<name>()" and
-// "Open<name>(...)", the live panel's "Show<name>Upload()", the editor's
-// "Open<name>(QString,int)" and "Set<name>Visible(bool)".
+// "Open<name>(...)", the live panel's "Show<name>Upload()" and the editor's
+// "Open<name>(QString,int)"; the main window wires them from its own table
+// of those members, one row per service.
 //
 // Plain data: no window, no store; the flag is read from the settings'
 // values by whoever holds them.

@@ -184,6 +184,10 @@ void ChunkClient::Connect()
     socketSecure = secure;
     socketPort = pendingAddress.port(secure ? 443 : 80);
     socketReused = false;
+    // Nagle's algorithm off for the connection's life (the handshake
+    // included): every request goes out whole in one write.
+    connect(socket, &QAbstractSocket::connected, this,
+            [this] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     // The certificate is checked against the process's trusted authorities;
     // an error is never ignored and ends the request.
     connect(socket, &QSslSocket::readyRead, this, &ChunkClient::ReadAnswer);
@@ -221,7 +225,6 @@ void ChunkClient::Write()
 {
     if (!pending || !socket)
         return;
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->write(pendingRequest);
     // Out now, not on the event loop's next turn: a turn per request
     // costs a small chunk a good part of its time.

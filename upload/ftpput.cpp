@@ -15,6 +15,9 @@ constexpr int kControlLineLimit = 64 * 1024;
 // The file goes out in pieces of this size, with at most this much queued.
 constexpr qint64 kPieceBytes = 256 * 1024;
 constexpr qint64 kQueuedBytes = 4 * kPieceBytes;
+// A report for every piece the socket took had the progress bar repaint a
+// few hundred times a put, on the thread that feeds the socket.
+constexpr qint64 kProgressIntervalMs = 100;
 
 bool HasLineBreak(const QByteArray& text)
 {
@@ -52,6 +55,7 @@ void FtpPut::Start(const QUrl& url, QIODevice* source)
     error_.clear();
     controlIn_.clear();
     taken_ = 0;
+    progressClock_.invalidate();
     total_ = source ? source->size() : 0;
     dataDone_ = false;
     step_ = Step::Greeting;
@@ -252,7 +256,10 @@ void FtpPut::DataSent(qint64 bytes)
 {
     taken_ += bytes;
     answerLimit_->Progressed();
-    Q_EMIT progress(taken_, total_);
+    if (taken_ >= total_ || !progressClock_.isValid() || progressClock_.hasExpired(kProgressIntervalMs)) {
+        progressClock_.start();
+        Q_EMIT progress(taken_, total_);
+    }
     SendData();
 }
 

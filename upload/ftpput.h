@@ -19,6 +19,7 @@
 // Threads: GUI thread (the sockets' events).
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -44,7 +45,9 @@ public:
     void SetAnswerLimit(int ms);
 
 Q_SIGNALS:
-    // Bytes of the file the data connection has taken, of total.
+    // Bytes of the file the data connection has taken, of total: at most
+    // every 100 ms, as the toolkit's network replies report, and once more
+    // when the last byte is taken.
     void progress(qint64 done, qint64 total);
     void finished();
 
@@ -71,5 +74,6 @@ private:
     QString error_;
     qint64 total_ = 0;
     qint64 taken_ = 0;
+    QElapsedTimer progressClock_; // since the last progress report
     bool dataDone_ = false;      // every byte written and the data connection closed
 };

@@ -3,11 +3,13 @@
 #include "engine/base/codectable.h"
 #include "host/mp4/mp4file.h"
 #include "host/settings/settingkeys.h"
+#include "stations/optionkeynames.h"
 #include "stations/optionkeys.h"
 #include "upload/ftpput.h"
 #include "upload/puturl.h"
 #include "upload/transferfile.h"
 #include "ui_upload.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
 
@@ -24,21 +26,6 @@
 #include <climits>
 
 namespace {
-
-constexpr char kGeometryKey[] = "Geometry/FTP";
-constexpr char kFileNameKey[] = "Upload/FTP/filename";
-constexpr char kUrlKey[] = "Upload/FTP/URL";
-constexpr char kDescriptionKey[] = "Upload/FTP/description";
-constexpr char kBwfKey[] = "Upload/FTP/BWF";
-constexpr char kCodecKey[] = "Upload/FTP/codec";
-constexpr char kBitrateKey[] = "Upload/FTP/bitrate";
-constexpr char kCountryKey[] = "Upload/FTP/Country";
-constexpr char kReporterKey[] = "Upload/FTP/Reporter";
-constexpr char kOrganisationKey[] = "Upload/FTP/Organisation";
-constexpr char kDepartmentKey[] = "Upload/FTP/Department";
-constexpr char kDirectoryKey[] = "Upload/FTP/Directory";
-constexpr char kUserKey[] = "Upload/FTP/User";
-constexpr char kPasswordKey[] = "Upload/FTP/Password";
 
 // The codec box: its rows and the codec of each.
 struct CodecRow {
@@ -90,13 +77,13 @@ Upload::Upload(QSettings& settings, QWidget* parent) : QDialog(parent), ui(new U
     QRect centred = frameGeometry();
     if (parent)
         centred.moveCenter(parent->frameGeometry().center());
-    windowRect_ = StoredSetting(&settingsStore, kGeometryKey, centred).toRect();
-    fileName_ = StoredSetting(&settingsStore, kFileNameKey, QString()).toString();
-    serverUrl_ = StoredSetting(&settingsStore, kUrlKey, QString()).toString();
-    description_ = StoredSetting(&settingsStore, kDescriptionKey, QString()).toString();
-    bwf_ = StoredSetting(&settingsStore, kBwfKey, false).toBool();
-    codec_ = StoredSetting(&settingsStore, kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = StoredSetting(&settingsStore, kBitrateKey, 64000).toInt();
+    windowRect_ = StoredSetting(&settingsStore, GeometryKey::FtpUpload, centred).toRect();
+    fileName_ = StoredSetting(&settingsStore, UploadKey::FtpFileName, QString()).toString();
+    serverUrl_ = StoredSetting(&settingsStore, UploadKey::FtpUrl, QString()).toString();
+    description_ = StoredSetting(&settingsStore, UploadKey::FtpDescription, QString()).toString();
+    bwf_ = StoredSetting(&settingsStore, UploadKey::FtpBwf, false).toBool();
+    codec_ = StoredSetting(&settingsStore, UploadKey::FtpCodec, int(CodecAacHe)).toInt();
+    bitrate_ = StoredSetting(&settingsStore, UploadKey::FtpBitrate, 64000).toInt();
 
     ui->progressBar->reset();
     put_ = new FtpPut(this);
@@ -161,9 +148,9 @@ void Upload::showEvent(QShowEvent* event)
     ui->description->setPlainText(description_);
     ui->bwf->setChecked(bwf_);
     ui->codec->setCurrentIndex(CodecRowOf(codec_));
-    country_ = StoredSetting(&settingsStore, kCountryKey, QString()).toString();
-    reporter_ = StoredSetting(&settingsStore, kReporterKey, QString()).toString();
-    organisation_ = StoredSetting(&settingsStore, kOrganisationKey, QString()).toString();
+    country_ = StoredSetting(&settingsStore, UploadKey::FtpCountry, QString()).toString();
+    reporter_ = StoredSetting(&settingsStore, UploadKey::FtpReporter, QString()).toString();
+    organisation_ = StoredSetting(&settingsStore, UploadKey::FtpOrganisation, QString()).toString();
     ui->country->setText(country_);
     ui->reporter->setText(reporter_);
     ui->organisation->setText(organisation_);
@@ -177,7 +164,7 @@ void Upload::hideEvent(QHideEvent* event)
 {
     SaveSettings();
     windowRect_ = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect_);
+    settingsStore.setValue(QLatin1String(GeometryKey::FtpUpload), windowRect_);
     QDialog::hideEvent(event);
 }
 
@@ -186,13 +173,14 @@ void Upload::RebuildServerBox()
     const int previous = ui->server->currentIndex();
     ui->server->clear();
     QStringList defaultFields{QStringLiteral("Default")};
-    for (const char* key : {kUrlKey, kDirectoryKey, kUserKey, kPasswordKey})
+    for (const char* key : {UploadKey::FtpUrl, UploadKey::FtpDirectory, UploadKey::FtpUser, UploadKey::FtpPassword})
         defaultFields << StoredSetting(&settingsStore, key, QString()).toString();
     const QString defaultEntry = defaultFields.join(QLatin1Char(','));
     ui->server->addItem(EntryField(defaultEntry, FieldName), defaultEntry);
-    const int count = std::clamp(StoredSetting(&settingsStore, kFtpServerCountKey, 0).toInt(), 0, kMaxOptionListEntries);
+    const int count =
+        std::clamp(StoredSetting(&settingsStore, UploadKey::FtpServerCount, 0).toInt(), 0, kMaxOptionListEntries);
     for (int i = 0; i < count; ++i) {
-        const QString key = QString::fromLatin1(kFtpServerKey).arg(i);
+        const QString key = QString::fromLatin1(UploadKey::FtpServer).arg(i);
         const QString entry = StoredSetting(&settingsStore, key, QString()).toString();
         ui->server->addItem(EntryField(entry, FieldName), entry);
     }
@@ -288,15 +276,15 @@ void Upload::SaveSettings()
     organisation_ = ui->organisation->text();
     department_ = ui->department->currentText();
     QSettings& store = settingsStore;
-    store.setValue(QLatin1String(kFileNameKey), fileName_);
-    store.setValue(QLatin1String(kDescriptionKey), description_);
-    store.setValue(QLatin1String(kBwfKey), bwf_);
-    store.setValue(QLatin1String(kCodecKey), int(codec_));
-    store.setValue(QLatin1String(kBitrateKey), int(bitrate_));
-    store.setValue(QLatin1String(kCountryKey), country_);
-    store.setValue(QLatin1String(kReporterKey), reporter_);
-    store.setValue(QLatin1String(kOrganisationKey), organisation_);
-    store.setValue(QLatin1String(kDepartmentKey), department_);
+    store.setValue(QLatin1String(UploadKey::FtpFileName), fileName_);
+    store.setValue(QLatin1String(UploadKey::FtpDescription), description_);
+    store.setValue(QLatin1String(UploadKey::FtpBwf), bwf_);
+    store.setValue(QLatin1String(UploadKey::FtpCodec), int(codec_));
+    store.setValue(QLatin1String(UploadKey::FtpBitrate), int(bitrate_));
+    store.setValue(QLatin1String(UploadKey::FtpCountry), country_);
+    store.setValue(QLatin1String(UploadKey::FtpReporter), reporter_);
+    store.setValue(QLatin1String(UploadKey::FtpOrganisation), organisation_);
+    store.setValue(QLatin1String(UploadKey::FtpDepartment), department_);
 }
 
 void Upload::on_Send_clicked()

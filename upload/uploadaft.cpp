@@ -1,6 +1,7 @@
 #include "upload/uploadaft.h"
 
 #include "engine/base/codectable.h"
+#include "stations/optionkeynames.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
@@ -30,31 +31,6 @@ namespace {
 
 constexpr int32_t kTransferRate = 48000;
 
-// The settings the dialog keeps between sessions.
-constexpr char kReplicatorTargetsKey[] = "Upload/replicatortargets";
-constexpr char kLanguageKey[] = "Upload/language";
-constexpr char kPriorityKey[] = "Upload/priority";
-constexpr char kDepartmentKey[] = "Upload/department";
-constexpr char kEditorKey[] = "Upload/editor";
-constexpr char kOwnerKey[] = "Upload/owner";
-constexpr char kFileNameKey[] = "Upload/filename";
-constexpr char kTableKey[] = "Upload/table";
-constexpr char kTypeKey[] = "Upload/type";
-constexpr char kThemeKey[] = "Upload/theme";
-constexpr char kCityKey[] = "Upload/city";
-constexpr char kSourceKey[] = "Upload/source";
-constexpr char kInformatKey[] = "Upload/informat";
-constexpr char kDescriptionKey[] = "Upload/description";
-constexpr char kBwfKey[] = "Upload/BWF";
-constexpr char kCodecKey[] = "Upload/codec";
-constexpr char kBitrateKey[] = "Upload/bitrate";
-constexpr char kTitleKey[] = "Upload/title";
-constexpr char kVsatKey[] = "Upload/vsat";
-constexpr char kUrlKey[] = "Upload/URL";
-constexpr char kCountryKey[] = "Options/Country";
-constexpr char kReporterKey[] = "Options/Reporter";
-constexpr char kOrganisationKey[] = "Options/Organisation";
-
 QString Required(const QString& word)
 {
     return word.toHtmlEscaped() + QStringLiteral("<span style=\"color:#ff0000;\">*</span>");
@@ -69,7 +45,7 @@ void SetAccessible(QWidget* widget, const QString& name)
 } // namespace
 
 uploadAFT::uploadAFT(QSettings& settings, QWidget* parent)
-    : ServiceDialog(ServiceFlow{"zuvo-aft", kUrlKey, kAftChunkBytes, true}, settings, parent)
+    : ServiceDialog(ServiceFlow{"zuvo-aft", UploadKey::AftUrl, kAftChunkBytes, true}, settings, parent)
 {
     setObjectName(QStringLiteral("uploadAFT"));
     BuildForm();
@@ -172,25 +148,25 @@ QString uploadAFT::Setting(const char* key) const
 // when the definition lists arrive.
 void uploadAFT::FillFromSettings()
 {
-    fileName_ = Setting(kFileNameKey);
-    title_ = Setting(kTitleKey);
-    sourceText_ = Setting(kSourceKey);
-    informat_ = Setting(kInformatKey);
-    city_ = Setting(kCityKey);
-    editor_ = Setting(kEditorKey);
-    owner_ = Setting(kOwnerKey);
-    description_ = Setting(kDescriptionKey);
-    table_ = Setting(kTableKey);
-    type_ = Setting(kTypeKey);
-    theme_ = Setting(kThemeKey);
-    language_ = Setting(kLanguageKey);
-    priority_ = Setting(kPriorityKey);
-    department_ = Setting(kDepartmentKey);
-    replicationTargets_ = Setting(kReplicatorTargetsKey);
-    vsat_ = SettingValue(settingsStore, kVsatKey, false).toBool();
-    codec_ = SettingValue(settingsStore, kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = SettingValue(settingsStore, kBitrateKey, 64000).toInt();
-    const bool savedBwf = SettingValue(settingsStore, kBwfKey, false).toBool();
+    fileName_ = Setting(UploadKey::AftFileName);
+    title_ = Setting(UploadKey::AftTitle);
+    sourceText_ = Setting(UploadKey::AftSource);
+    informat_ = Setting(UploadKey::AftInformat);
+    city_ = Setting(UploadKey::AftCity);
+    editor_ = Setting(UploadKey::AftEditor);
+    owner_ = Setting(UploadKey::AftOwner);
+    description_ = Setting(UploadKey::AftDescription);
+    table_ = Setting(UploadKey::AftTable);
+    type_ = Setting(UploadKey::AftType);
+    theme_ = Setting(UploadKey::AftTheme);
+    language_ = Setting(UploadKey::AftLanguage);
+    priority_ = Setting(UploadKey::AftPriority);
+    department_ = Setting(UploadKey::AftDepartment);
+    replicationTargets_ = Setting(UploadKey::AftReplicatorTargets);
+    vsat_ = SettingValue(settingsStore, UploadKey::AftVsat, false).toBool();
+    codec_ = SettingValue(settingsStore, UploadKey::Codec, int(CodecAacHe)).toInt();
+    bitrate_ = SettingValue(settingsStore, UploadKey::AftBitrate, 64000).toInt();
+    const bool savedBwf = SettingValue(settingsStore, UploadKey::AftBwf, false).toBool();
     filename->setText(fileName_);
     title->setText(title_);
     sourceField->setText(sourceText_);
@@ -227,8 +203,8 @@ void uploadAFT::reLogIn()
 
 void uploadAFT::UpdateSendButton()
 {
-    reporter_ = Setting(kReporterKey);
-    organisation_ = Setting(kOrganisationKey);
+    reporter_ = Setting(OptionsKey::Reporter);
+    organisation_ = Setting(OptionsKey::Organisation);
     Send->setEnabled(state_ == Idle && source_.ItemCount() > 0 && !organisation_.isEmpty() &&
                      !reporter_.isEmpty() && !filename->text().isEmpty() && !title->text().isEmpty() &&
                      !sourceField->text().isEmpty() && !informat->text().isEmpty() &&
@@ -305,36 +281,36 @@ void uploadAFT::Save()
     department_ = department->currentText();
     editor_ = editorField->text();
     owner_ = ownerField->text();
-    reporter_ = Setting(kReporterKey);
-    organisation_ = Setting(kOrganisationKey);
+    reporter_ = Setting(OptionsKey::Reporter);
+    organisation_ = Setting(OptionsKey::Organisation);
     replicationTargets_.clear();
     for (int i = 0; i < replicators->topLevelItemCount(); ++i)
         if (replicators->topLevelItem(i)->isSelected())
             replicationTargets_ += replicators->topLevelItem(i)->text(0) + QLatin1Char(';');
-    SetSettingValue(settingsStore, kReplicatorTargetsKey, replicationTargets_);
-    SetSettingValue(settingsStore, kLanguageKey, language_);
-    SetSettingValue(settingsStore, kPriorityKey, priority_);
-    SetSettingValue(settingsStore, kDepartmentKey, department_);
-    SetSettingValue(settingsStore, kEditorKey, editor_);
-    SetSettingValue(settingsStore, kOwnerKey, owner_);
-    SetSettingValue(settingsStore, kFileNameKey, fileName_);
-    SetSettingValue(settingsStore, kTableKey, table_);
-    SetSettingValue(settingsStore, kTypeKey, type_);
-    SetSettingValue(settingsStore, kThemeKey, theme_);
-    SetSettingValue(settingsStore, kCityKey, city_);
-    SetSettingValue(settingsStore, kSourceKey, sourceText_);
-    SetSettingValue(settingsStore, kInformatKey, informat_);
-    SetSettingValue(settingsStore, kDescriptionKey, description_);
-    SetSettingValue(settingsStore, kBwfKey, bwf_);
-    SetSettingValue(settingsStore, kCodecKey, int(codec_));
-    SetSettingValue(settingsStore, kBitrateKey, int(bitrate_));
-    SetSettingValue(settingsStore, kTitleKey, title_);
-    SetSettingValue(settingsStore, kVsatKey, vsat_);
+    SetSettingValue(settingsStore, UploadKey::AftReplicatorTargets, replicationTargets_);
+    SetSettingValue(settingsStore, UploadKey::AftLanguage, language_);
+    SetSettingValue(settingsStore, UploadKey::AftPriority, priority_);
+    SetSettingValue(settingsStore, UploadKey::AftDepartment, department_);
+    SetSettingValue(settingsStore, UploadKey::AftEditor, editor_);
+    SetSettingValue(settingsStore, UploadKey::AftOwner, owner_);
+    SetSettingValue(settingsStore, UploadKey::AftFileName, fileName_);
+    SetSettingValue(settingsStore, UploadKey::AftTable, table_);
+    SetSettingValue(settingsStore, UploadKey::AftType, type_);
+    SetSettingValue(settingsStore, UploadKey::AftTheme, theme_);
+    SetSettingValue(settingsStore, UploadKey::AftCity, city_);
+    SetSettingValue(settingsStore, UploadKey::AftSource, sourceText_);
+    SetSettingValue(settingsStore, UploadKey::AftInformat, informat_);
+    SetSettingValue(settingsStore, UploadKey::AftDescription, description_);
+    SetSettingValue(settingsStore, UploadKey::AftBwf, bwf_);
+    SetSettingValue(settingsStore, UploadKey::Codec, int(codec_));
+    SetSettingValue(settingsStore, UploadKey::AftBitrate, int(bitrate_));
+    SetSettingValue(settingsStore, UploadKey::AftTitle, title_);
+    SetSettingValue(settingsStore, UploadKey::AftVsat, vsat_);
 }
 
 bool uploadAFT::DescribeTransfer(TransferFormat* format)
 {
-    country_ = Setting(kCountryKey);
+    country_ = Setting(OptionsKey::Country);
     format->outputRate = kTransferRate;
     format->originator = reporter_;
     format->description = description_;
@@ -641,11 +617,11 @@ void uploadAFT::updateWithJSON(QJsonObject obj)
     sourceField->setText(sourceText_);
     SelectIgnoringCase(language, language_);
     SelectIgnoringCase(tables, table_);
-    SetSettingValue(settingsStore, kLanguageKey, language_);
-    SetSettingValue(settingsStore, kTableKey, table_);
-    SetSettingValue(settingsStore, kSourceKey, sourceText_);
-    SetSettingValue(settingsStore, kInformatKey, informat_);
-    SetSettingValue(settingsStore, kReplicatorTargetsKey, replicationTargets_);
+    SetSettingValue(settingsStore, UploadKey::AftLanguage, language_);
+    SetSettingValue(settingsStore, UploadKey::AftTable, table_);
+    SetSettingValue(settingsStore, UploadKey::AftSource, sourceText_);
+    SetSettingValue(settingsStore, UploadKey::AftInformat, informat_);
+    SetSettingValue(settingsStore, UploadKey::AftReplicatorTargets, replicationTargets_);
     UpdateSendButton();
     reLogIn();
 }

@@ -1,6 +1,7 @@
 #include "upload/uploaddira.h"
 
 #include "engine/base/codectable.h"
+#include "stations/optionkeynames.h"
 #include "upload/dirareply.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
@@ -31,19 +32,6 @@ namespace {
 
 constexpr int kProgressMs = 200;
 
-constexpr char kDestinationsKey[] = "Upload/DIRA/destinations";
-constexpr char kFileNameKey[] = "Upload/DIRA/filename";
-constexpr char kBoxKey[] = "Upload/DIRA/box";
-constexpr char kDescriptionKey[] = "Upload/DIRA/description";
-constexpr char kRemarksKey[] = "Upload/DIRA/remarks";
-constexpr char kBwfKey[] = "Upload/DIRA/BWF";
-constexpr char kCodecKey[] = "Upload/DIRA/codec";
-constexpr char kBitrateKey[] = "Upload/DIRA/bitrate";
-constexpr char kTitleKey[] = "Upload/DIRA/title";
-constexpr char kAuthorKey[] = "Upload/DIRA/author";
-constexpr char kOrganisationKey[] = "Upload/DIRA/organisation";
-constexpr char kUrlKey[] = "Upload/DIRA/URL";
-
 // The destination's name is the row's data; the text may carry ", default".
 constexpr int kNameRole = Qt::UserRole;
 
@@ -55,7 +43,7 @@ int32_t CodecOfIndex(int index)
 } // namespace
 
 uploadDIRA::uploadDIRA(QSettings& settings, QWidget* parent)
-    : ServiceDialog(ServiceFlow{"zuvo-dira", kUrlKey, kDiraChunkBytes, false}, settings, parent)
+    : ServiceDialog(ServiceFlow{"zuvo-dira", UploadKey::DiraUrl, kDiraChunkBytes, false}, settings, parent)
 {
     setObjectName(QStringLiteral("uploadDIRA"));
     BuildForm();
@@ -63,20 +51,20 @@ uploadDIRA::uploadDIRA(QSettings& settings, QWidget* parent)
     progressTimer_->setInterval(kProgressMs);
     connect(progressTimer_, &QTimer::timeout, this, &uploadDIRA::progressCallback);
 
-    fileName_ = SettingValue(settingsStore, kFileNameKey).toString();
-    box_ = SettingValue(settingsStore, kBoxKey).toString();
-    description_ = SettingValue(settingsStore, kDescriptionKey).toString();
-    remarks_ = SettingValue(settingsStore, kRemarksKey).toString();
-    title_ = SettingValue(settingsStore, kTitleKey).toString();
-    destinations_ = SettingValue(settingsStore, kDestinationsKey).toString();
-    codec_ = SettingValue(settingsStore, kCodecKey, int(CodecAacHe)).toInt();
-    bitrate_ = SettingValue(settingsStore, kBitrateKey, 64000).toInt();
+    fileName_ = SettingValue(settingsStore, UploadKey::DiraFileName).toString();
+    box_ = SettingValue(settingsStore, UploadKey::DiraBox).toString();
+    description_ = SettingValue(settingsStore, UploadKey::DiraDescription).toString();
+    remarks_ = SettingValue(settingsStore, UploadKey::DiraRemarks).toString();
+    title_ = SettingValue(settingsStore, UploadKey::DiraTitle).toString();
+    destinations_ = SettingValue(settingsStore, UploadKey::DiraDestinations).toString();
+    codec_ = SettingValue(settingsStore, UploadKey::DiraCodec, int(CodecAacHe)).toInt();
+    bitrate_ = SettingValue(settingsStore, UploadKey::DiraBitrate, 64000).toInt();
     filename->setText(fileName_);
     description->setPlainText(description_);
     remarks->setText(remarks_);
     title->setText(title_);
     codec->setCurrentIndex(codec_ == CodecAacHe ? 0 : codec_ == CodecMp2 ? 1 : 2);
-    bwf->setChecked(SettingValue(settingsStore, kBwfKey, false).toBool());
+    bwf->setChecked(SettingValue(settingsStore, UploadKey::DiraBwf, false).toBool());
     on_codec_activated(-1);
 
     QMetaObject::connectSlotsByName(this);
@@ -231,21 +219,21 @@ void uploadDIRA::Save()
     for (int i = 0; i < destinations->topLevelItemCount(); ++i)
         if (destinations->topLevelItem(i)->isSelected())
             destinations_ += destinations->topLevelItem(i)->data(0, kNameRole).toString() + QLatin1Char(';');
-    SetSettingValue(settingsStore, kDestinationsKey, destinations_);
-    SetSettingValue(settingsStore, kFileNameKey, fileName_);
-    SetSettingValue(settingsStore, kBoxKey, box_);
-    SetSettingValue(settingsStore, kDescriptionKey, description_);
-    SetSettingValue(settingsStore, kRemarksKey, remarks_);
-    SetSettingValue(settingsStore, kBwfKey, bwf_);
-    SetSettingValue(settingsStore, kCodecKey, int(codec_));
-    SetSettingValue(settingsStore, kBitrateKey, int(bitrate_));
-    SetSettingValue(settingsStore, kTitleKey, title_);
+    SetSettingValue(settingsStore, UploadKey::DiraDestinations, destinations_);
+    SetSettingValue(settingsStore, UploadKey::DiraFileName, fileName_);
+    SetSettingValue(settingsStore, UploadKey::DiraBox, box_);
+    SetSettingValue(settingsStore, UploadKey::DiraDescription, description_);
+    SetSettingValue(settingsStore, UploadKey::DiraRemarks, remarks_);
+    SetSettingValue(settingsStore, UploadKey::DiraBwf, bwf_);
+    SetSettingValue(settingsStore, UploadKey::DiraCodec, int(codec_));
+    SetSettingValue(settingsStore, UploadKey::DiraBitrate, int(bitrate_));
+    SetSettingValue(settingsStore, UploadKey::DiraTitle, title_);
 }
 
 bool uploadDIRA::DescribeTransfer(TransferFormat* format)
 {
-    author_ = SettingValue(settingsStore, kAuthorKey).toString();
-    organisation_ = SettingValue(settingsStore, kOrganisationKey).toString();
+    author_ = SettingValue(settingsStore, UploadKey::DiraAuthor).toString();
+    organisation_ = SettingValue(settingsStore, UploadKey::DiraOrganisation).toString();
     if (TransferFileName(fileName_).isEmpty())
         return false;
     format->originator = author_;

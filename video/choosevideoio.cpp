@@ -5,6 +5,7 @@
 #include "host/settings/settingkeys.h"
 #include "video/acceptedformats.h"
 #include "video/qtcamera.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-const char kGeometryKey[] = "Geometry/ChooseVideoIO";
 // Between width and height in a resolution entry.
 const char kSizeSeparator[] = " x ";
 
@@ -99,7 +99,7 @@ choosevideoio::choosevideoio(QSettings& settings, QWidget* parent)
     : QDialog(parent), ui(new Ui::choosevideoio), cameras(SystemCameraQueries()), settingsStore(settings)
 {
     ui->setupUi(this);
-    windowRect = StoredSetting(&settingsStore, kGeometryKey, frameGeometry()).toRect();
+    windowRect = StoredSetting(&settingsStore, GeometryKey::ChooseVideoIo, frameGeometry()).toRect();
     ui->driver_o_frame->hide();
     ui->VideoOutput->hide();
 }
@@ -139,7 +139,7 @@ void choosevideoio::showEvent(QShowEvent* event)
 void choosevideoio::hideEvent(QHideEvent* event)
 {
     windowRect = frameGeometry();
-    StoreSetting(&settingsStore, kGeometryKey, windowRect);
+    StoreSetting(&settingsStore, GeometryKey::ChooseVideoIo, windowRect);
     QDialog::hideEvent(event);
 }
 

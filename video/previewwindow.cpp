@@ -1,6 +1,7 @@
 #include "video/previewwindow.h"
 
 #include "video/videoview.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
 
@@ -8,7 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kGeometryKey[] = "Geometry/VideoPreview";
 // The window's first rectangle, and its distance right of the main window.
 const QRect kDefaultRect(0, 0, 640, 480);
 constexpr int kGapRightOfParent = 20;
@@ -27,7 +27,7 @@ PreviewWindow::PreviewWindow(QSettings& settings, QWidget* parent) : QDialog(par
     QRect fallback = kDefaultRect;
     if (parent)
         fallback.moveTopLeft(parent->frameGeometry().topRight() + QPoint(kGapRightOfParent, 0));
-    const QRect stored = settingsStore.value(QLatin1String(kGeometryKey)).toRect();
+    const QRect stored = settingsStore.value(QLatin1String(GeometryKey::VideoPreview)).toRect();
     windowRect = stored.isValid() ? stored : fallback;
     resize(windowRect.size());
     connect(this, &PreviewWindow::setVideoSize, this, &PreviewWindow::SetVideoSize);
@@ -46,7 +46,7 @@ void PreviewWindow::StoreGeometry()
         return;
     if (!isMaximized())
         windowRect = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), windowRect);
+    settingsStore.setValue(QLatin1String(GeometryKey::VideoPreview), windowRect);
 }
 
 QSize PreviewWindow::FrameSize() const

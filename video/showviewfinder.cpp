@@ -1,6 +1,7 @@
 #include "video/showviewfinder.h"
 
 #include "video/viewfinder.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
 
@@ -8,7 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kGeometryKey[] = "Geometry/ShowViewFinder";
 // The first place of the window: this far right of its parent.
 constexpr int kBesideParent = 20;
 } // namespace
@@ -31,7 +31,7 @@ ShowViewFinder::ShowViewFinder(QSettings& settings, QWidget* parent) : QDialog(p
         fallback = frameGeometry();
         fallback.moveTopLeft(parent->frameGeometry().topRight() + QPoint(kBesideParent, 0));
     }
-    lastRect = settingsStore.value(QLatin1String(kGeometryKey), fallback).toRect();
+    lastRect = settingsStore.value(QLatin1String(GeometryKey::ShowViewFinder), fallback).toRect();
 }
 
 ShowViewFinder::~ShowViewFinder()
@@ -44,7 +44,7 @@ void ShowViewFinder::StoreGeometry()
 {
     if (!isMaximized())
         lastRect = frameGeometry();
-    settingsStore.setValue(QLatin1String(kGeometryKey), lastRect);
+    settingsStore.setValue(QLatin1String(GeometryKey::ShowViewFinder), lastRect);
 }
 
 void ShowViewFinder::hideEvent(QHideEvent* event)

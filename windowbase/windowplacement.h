@@ -19,8 +19,8 @@ QScreen* ScreenAtPoint(const QPoint& point);
 // the window so that its frame gets the fitted rectangle's size.
 void FitRectToScreen(QWidget* window, QRect rectangle);
 
-// A window's stored rectangle under key (such as "Geometry/ChooseName") in
-// the window's settings store: Store writes the frame rectangle; Restore
+// A window's stored rectangle under key (the window's GeometryKey,
+// geometrykeys.h) in the window's settings store: Store writes the frame rectangle; Restore
 // places the window there, kept on a screen, and does nothing when none is
 // stored.
 void StoreWindowRect(QSettings& settingsStore, const QWidget* window, const char* key);

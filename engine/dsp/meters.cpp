@@ -67,7 +67,8 @@ void Meter(DirectionMeter* m, const int32_t* block, int32_t frames, int32_t chan
         uint32_t e = uint32_t(m->envelope[ch] > 0 ? m->envelope[ch] : 0);
         uint32_t highest = 0;
         for (int32_t i = 0; i < frames; ++i) {
-            const int32_t x = block[i * channels + ch];
+            // No block: a stretch of silence.
+            const int32_t x = block ? block[i * channels + ch] : 0;
             // INT32_MIN's magnitude is one more than INT32_MAX: it counts as INT32_MAX.
             const uint32_t level = x < 0 ? (x == INT32_MIN ? uint32_t(INT32_MAX) : uint32_t(-x)) : uint32_t(x);
             if (level > e)
@@ -148,6 +149,11 @@ void MeterSendBlock(DirectionMeter* meter, const int32_t* block, int32_t frames,
 void MeterReceiveBlock(DirectionMeter* meter, const int32_t* block, int32_t frames, int32_t channels)
 {
     Meter(meter, block, frames, channels, true);
+}
+
+void MeterReceiveSilence(DirectionMeter* meter, int32_t frames, int32_t channels)
+{
+    Meter(meter, nullptr, frames, channels, true);
 }
 
 void ReadSendLevels(const DirectionMeter* meter, const SendProcessor* sender, int32_t* hold,

@@ -36,6 +36,9 @@ void SetMeterWindows(DirectionMeter* meter, int32_t rate, int32_t attackMs, int3
 // also restarts its hold on a peak equal to the hold.
 void MeterSendBlock(DirectionMeter* meter, const int32_t* block, int32_t frames, int32_t channels);
 void MeterReceiveBlock(DirectionMeter* meter, const int32_t* block, int32_t frames, int32_t channels);
+// `frames` frames played without received audio: the receive meter falls
+// (its envelope releases, its hold runs out) as it would on silent blocks.
+void MeterReceiveSilence(DirectionMeter* meter, int32_t frames, int32_t channels);
 
 // Meter indexes of both channels. hold may be null. Send holds carry
 // kMeterOverloadBit while the sender's overload hold runs (sender may be

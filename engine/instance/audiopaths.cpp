@@ -374,6 +374,9 @@ void OutputChunk(LiveLib* lib, OutputPeriod* period, int32_t* block, int32_t fra
             MixStereo(&lib->outputLimiter, a, nullptr, out, frames - done, monitorLeft, monitorRight, 0, 0);
         else
             MixMono(&lib->outputLimiter, a, nullptr, out, frames - done, monitorLeft, 0);
+        // Nothing came for this stretch: the meter shows it, rather than
+        // the last level received.
+        MeterReceiveSilence(&lib->receiveMeter, frames - done, outChannels);
         ReceiverSetLinkState(lib->receiver, LinkWaiting);
     }
     if (outChannels == 2 && lib->invertLeft.load(std::memory_order_relaxed)) {

@@ -60,37 +60,29 @@ void* OpenPcmDecoder(ReceiveStreamFormat* format, const uint8_t*, int32_t)
     return &pcmToken;
 }
 
-int32_t DecodeL16(void*, const uint8_t* unit, int32_t bytes, int32_t* out, int32_t maxFrames,
+// Each sample's `Bytes` big-endian bytes as the top of a 32-bit sample.
+template <int32_t Bytes>
+int32_t DecodePcm(void*, const uint8_t* unit, int32_t bytes, int32_t* out, int32_t maxFrames,
                   ReceiveStreamFormat* format)
 {
+    static_assert(Bytes == 2 || Bytes == 3, "L16 or L24");
     const int32_t channels = format->channels;
-    const int32_t frames = bytes / (2 * channels);
-    if (frames > maxFrames)
-        return ReceiveDecodeNoRoom;
-    for (int32_t i = 0; i < frames * channels; ++i)
-        out[i] = int32_t(int16_t(uint16_t((unit[2 * i] << 8) | unit[2 * i + 1]))) * 65536;
-    return frames;
-}
-
-int32_t DecodeL24(void*, const uint8_t* unit, int32_t bytes, int32_t* out, int32_t maxFrames,
-                  ReceiveStreamFormat* format)
-{
-    const int32_t channels = format->channels;
-    const int32_t frames = bytes / (3 * channels);
+    const int32_t frames = bytes / (Bytes * channels);
     if (frames > maxFrames)
         return ReceiveDecodeNoRoom;
     for (int32_t i = 0; i < frames * channels; ++i) {
-        const uint8_t* p = unit + 3 * i;
-        const uint32_t word = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8);
-        out[i] = int32_t(word);
+        if constexpr (Bytes == 2)
+            out[i] = int32_t(uint32_t(ReadBe16(unit + 2 * i)) << 16);
+        else
+            out[i] = int32_t(ReadBe24(unit + 3 * i) << 8);
     }
     return frames;
 }
 
 const SendEncoder kL16Encoder = {"L16", OpenL16Encoder, EncodePcm<2>, ClosePcm};
 const SendEncoder kL24Encoder = {"L24", OpenL24Encoder, EncodePcm<3>, ClosePcm};
-const ReceiveDecoder kL16Decoder = {"L16", OpenPcmDecoder, DecodeL16, ClosePcm};
-const ReceiveDecoder kL24Decoder = {"L24", OpenPcmDecoder, DecodeL24, ClosePcm};
+const ReceiveDecoder kL16Decoder = {"L16", OpenPcmDecoder, DecodePcm<2>, ClosePcm};
+const ReceiveDecoder kL24Decoder = {"L24", OpenPcmDecoder, DecodePcm<3>, ClosePcm};
 
 } // namespace
 

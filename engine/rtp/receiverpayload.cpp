@@ -279,6 +279,24 @@ int32_t DecodePayload(Receiver* r, int32_t* block, const uint8_t* payload, int32
     return frames;
 }
 
+namespace {
+
+// A packet's length at the output rate, which the targets and the level count
+// packets in. Through the rate converter a block is not that length: the
+// first holds back the frames of the converter's kernel (48 of 960 from
+// 16 kHz) and the others vary by a frame with the converter's phase; taken
+// as the length, the first made every stored packet count short by the
+// kernel, so a stream started with as much silence too many.
+int32_t PacketFrames(const Receiver* r, int32_t blockFrames)
+{
+    const int64_t rate = r->format.rate;
+    if (rate <= 0 || rate == r->outputRate || r->unitFrames <= 0)
+        return blockFrames;
+    return int32_t((int64_t(r->unitFrames) * r->outputRate + rate / 2) / rate);
+}
+
+} // namespace
+
 // Takes the next packet in sequence and decodes it (or conceals its loss) into block.
 int32_t DecodeNext(Receiver* r, int32_t* block)
 {
@@ -333,6 +351,6 @@ int32_t DecodeNext(Receiver* r, int32_t* block)
         r->consecutiveLosses = 0;
     }
     if (frames > 0)
-        UpdateTargets(r, frames);
+        UpdateTargets(r, PacketFrames(r, frames));
     return frames;
 }

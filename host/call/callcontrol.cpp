@@ -72,7 +72,7 @@ void CallControl::ClearStatusText()
 
 void CallControl::EndCallNotification()
 {
-    Q_EMIT host.CallNotification(0, QString(), ProtocolSip);
+    Q_EMIT host.CallNotification(CallNoticeEnded, QString(), ProtocolSip);
 }
 
 void CallControl::ApplyNegotiatedFormat()

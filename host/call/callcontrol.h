@@ -167,7 +167,7 @@ private:
     int32_t registerFailures = 0;
     // Poll memory: the last LED value, the received-format flag at the last
     // poll, and the ring counters of SIP and relay calls.
-    int32_t lastLed = 1;
+    int32_t lastLed = LinkWaiting;
     bool lastFormatFlag = false;
     int32_t sipRingPolls = 0;
     int32_t relayRingPolls = 0;

@@ -26,9 +26,6 @@ constexpr int32_t kRelayUnansweredMs = 20000; // calling without an answer
 constexpr int32_t kRelayLiveSilenceMs = 3000; // live without an accepted datagram
 constexpr int32_t kKeepAliveOnly = 0;
 constexpr int32_t kCallRequest = 1;
-// Notifier types.
-constexpr int kNotifyRing = 1;
-constexpr int kNotifyRepeat = 2;
 // Received codecs whose stream rate is not the sender's device rate.
 constexpr int32_t kTelephonyDeviceRate = 48000;
 // Nothing has come back from the peer of a live link for this long: the
@@ -89,7 +86,7 @@ void CallControl::UpdateLinkLed()
         return;
     lastLed = value;
     Q_EMIT host.SendToRemote(RemoteLedChanged);
-    Q_EMIT host.DrawLED(state.load() == LiveLinkLive ? value : LinkWaiting);
+    Q_EMIT host.DrawLED(state.load() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
     if (value != LinkNoReturn)
         return;
     if (host.link_.listening.load())
@@ -177,7 +174,7 @@ void CallControl::SipPoll()
     const int32_t now = state.load();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
         Q_EMIT host.UpdateCall(pollText, CallIncoming);
-        Q_EMIT host.CallNotification(kNotifyRepeat, pollText, ProtocolSip);
+        Q_EMIT host.CallNotification(CallNoticeRepeat, pollText, ProtocolSip);
     } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
         Q_EMIT host.UpdateCall(pollText, CallCalling);
     }
@@ -254,7 +251,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         if (host.autoAnswer) {
             Q_EMIT host.UpdateCall(text, CallStreamAccepted);
         } else {
-            Q_EMIT host.CallNotification(kNotifyRing, text, ProtocolSip);
+            Q_EMIT host.CallNotification(CallNoticeRing, text, ProtocolSip);
             Q_EMIT host.UpdateCall(text, CallIncoming);
         }
         break;
@@ -345,7 +342,7 @@ void CallControl::RelayPoll()
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
             Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
-            Q_EMIT host.CallNotification(kNotifyRepeat, relayCaller, ProtocolRelay);
+            Q_EMIT host.CallNotification(CallNoticeRepeat, relayCaller, ProtocolRelay);
         }
     } else if (now == LiveLinkCalling) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayUnansweredMs)
@@ -372,7 +369,7 @@ void CallControl::RelayPoll()
         if (state.load() <= LiveLinkReady) {
             relayRingPolls = 0;
             state.store(LiveLinkRinging);
-            Q_EMIT host.CallNotification(kNotifyRing, relayCaller, ProtocolRelay);
+            Q_EMIT host.CallNotification(CallNoticeRing, relayCaller, ProtocolRelay);
             Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
         }
     } else if (message == RelayAudio && state.load() == LiveLinkCalling) {

@@ -119,6 +119,30 @@
         <source>These credentials were stored on another computer and must be entered again: %1</source>
         <translation>Diese Zugangsdaten wurden auf einem anderen Computer gespeichert und müssen neu eingegeben werden: %1</translation>
     </message>
+    <message>
+        <source>%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.</source>
+        <translation>%1 ist beschädigt (seine Daten enden nach %2 von %3 Bytes): nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data does not match its checksum): nothing restored.</source>
+        <translation>%1 ist beschädigt (seine Daten passen nicht zu ihrer Prüfsumme): nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data cannot be read): nothing restored.</source>
+        <translation>%1 ist beschädigt (seine Daten können nicht gelesen werden): nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
+        <translation>Das Archiv enthält mehr Einträge, als eine Sicherung enthält (%1): nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Entry %1 of the archive cannot be read: nothing restored.</source>
+        <translation>Eintrag %1 des Archivs kann nicht gelesen werden: nichts wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the data folder: nothing restored.</source>
+        <translation>%1 führt aus dem Datenordner hinaus: nichts wiederhergestellt.</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -275,15 +299,15 @@ Benutzername oder Passwort falsch?</translation>
         <translation>Der Videoeingang kann nicht gestartet werden. Vielleicht nicht angeschlossen?</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate does not name %1</source>
+        <source>the server's certificate does not name %1</source>
         <translation>das Zertifikat des Servers lautet nicht auf %1</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate has expired</source>
+        <source>the server's certificate has expired</source>
         <translation>das Zertifikat des Servers ist abgelaufen</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate is not trusted</source>
+        <source>the server's certificate is not trusted</source>
         <translation>dem Zertifikat des Servers wird nicht vertraut</translation>
     </message>
     <message>
@@ -654,11 +678,11 @@ Alle Dateien löschen?</translation>
         <translation>Der Server antwortet nicht mehr.</translation>
     </message>
     <message>
-        <source>Protocol &quot;%1&quot; is unknown</source>
+        <source>Protocol "%1" is unknown</source>
         <translation>Protokoll „%1“ ist unbekannt</translation>
     </message>
     <message>
-        <source>The server&apos;s address is empty</source>
+        <source>The server's address is empty</source>
         <translation>Die Serveradresse ist leer</translation>
     </message>
     <message>
@@ -678,7 +702,7 @@ Alle Dateien löschen?</translation>
         <translation>Vorgang abgebrochen</translation>
     </message>
     <message>
-        <source>The server&apos;s answer is not FTP.</source>
+        <source>The server's answer is not FTP.</source>
         <translation>Die Antwort des Servers ist kein FTP.</translation>
     </message>
     <message>
@@ -697,7 +721,7 @@ Alle Dateien löschen?</translation>
         <translation>Wiedergabeliste kann nicht geladen werden</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <source>Maybe a referred file doesn't exist?</source>
         <translation>Vielleicht fehlt eine darin genannte Datei?</translation>
     </message>
     <message>
@@ -959,7 +983,7 @@ Den Teilnehmer scheint es aber nicht zu geben.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you&apos;re not registered ?</source>
+Maybe you're not registered ?</source>
         <translation>Anruf vom SIP-Server abgelehnt.
 Sind Sie vielleicht nicht registriert?</translation>
     </message>
@@ -1393,16 +1417,16 @@ CUE</translation>
         <translation>Name</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Benutzer&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Benutzer&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Passwort&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Passwort&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1453,8 +1477,8 @@ CUE</translation>
         <translation>Server entfernen</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1489,12 +1513,12 @@ CUE</translation>
         <translation>Vorname</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nachname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nachname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefon&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefon&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1751,7 +1775,7 @@ Sie gelten bis zum Programmende.</translation>
         <translation>Ember+-Port</translation>
     </message>
     <message>
-        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Der Wert „%2“ für %1 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
     </message>
 </context>
@@ -1941,8 +1965,8 @@ Sie gelten bis zum Programmende.</translation>
         <translation>Ziel</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Ziel&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Wo die Station erreicht wird: ein Hostname oder eine Adresse, optional gefolgt von &quot;:&quot; und einem Port; bei SIP ein Benutzer, &quot;@&quot; und ein Host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Ziel&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Wo die Station erreicht wird: ein Hostname oder eine Adresse, optional gefolgt von ":" und einem Port; bei SIP ein Benutzer, "@" und ein Host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2001,7 +2025,7 @@ Jitter-Puffer (ms)</translation>
         <translation>Dynamischer Jitter</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Dynamischer Jitter-Puffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um wie viele ms die Verzögerung des Rückkanals über den Jitter-Puffer hinaus wachsen darf, wenn das Netz schlechter wird (0 bis 9999; 0 hält sie fest).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2025,8 +2049,8 @@ Jitter-Puffer (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ein STUN-Server (Host, optional &quot;:&quot; und ein Port), über den die öffentliche Adresse dieses Codecs hinter einem Router ermittelt wird; leer für keinen.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ein STUN-Server (Host, optional ":" und ein Port), über den die öffentliche Adresse dieses Codecs hinter einem Router ermittelt wird; leer für keinen.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2207,8 +2231,8 @@ Intervall</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
-        <translation>Das Feld „%1“ darf keine Zeilenumbrüche und kein doppeltes Anführungszeichen (&quot;) enthalten.</translation>
+        <source>The %1 may not hold line ends or the double quote (").</source>
+        <translation>Das Feld „%1“ darf keine Zeilenumbrüche und kein doppeltes Anführungszeichen (") enthalten.</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
@@ -2570,7 +2594,7 @@ Alle Dateien löschen?</translation>
         <translation>Station löschen</translation>
     </message>
     <message>
-        <source>Removing &quot;%1&quot;,
+        <source>Removing "%1",
 Are you sure ?</source>
         <translation>„%1“ wird entfernt,
 sind Sie sicher?</translation>
@@ -2634,7 +2658,7 @@ Bitte benennen Sie es auf Ihrem Webserver um.</translation>
         <translation>Station nicht gespeichert</translation>
     </message>
     <message>
-        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <source>The station "%1" was not saved to %2: %3.</source>
         <translation>Die Station „%1“ wurde nicht in %2 gespeichert: %3.</translation>
     </message>
     <message>
@@ -2650,8 +2674,24 @@ Bitte benennen Sie es auf Ihrem Webserver um.</translation>
         <translation>Station nicht hinzugefügt</translation>
     </message>
     <message>
-        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
         <translation>Der Codec %1 des Links ist nicht verwendbar: Die Station „%2“ wird nicht hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>The station "%1" is not added: the phonebook "%2" is full.
+A phonebook lists at most %3 stations.</source>
+        <translation>Die Station „%1“ wird nicht hinzugefügt: Das Telefonbuch „%2“ ist voll.
+Ein Telefonbuch listet höchstens %3 Stationen.</translation>
+    </message>
+    <message>
+        <source>Too many stations</source>
+        <translation>Zu viele Stationen</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 stations.
+The station list shows only %3 of them; the others stay in the file.</source>
+        <translation>%1 enthält %2 Stationen.
+Die Stationsliste zeigt nur %3 davon; die übrigen bleiben in der Datei.</translation>
     </message>
 </context>
 <context>
@@ -2767,16 +2807,16 @@ Version history since your version %3:</source>
         <translation>Eine neuere Version von %1 ist verfügbar: %2
 Versionsverlauf seit Ihrer Version %3:</translation>
     </message>
+    <message>
+        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <translation>Die Antwort des Update-Servers ist größer, als eine Versionsdatei sein kann (16 MiB): nicht gelesen.</translation>
+    </message>
 </context>
 <context>
     <name>uploadAFT</name>
     <message>
         <source>Dialog</source>
         <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Senden</translation>
     </message>
     <message>
         <source>History</source>
@@ -2883,20 +2923,8 @@ Versionsverlauf seit Ihrer Version %3:</translation>
         <translation>Replikatoren</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>BWF-Datei</translation>
-    </message>
-    <message>
         <source>VSat</source>
         <translation>VSat</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stopp</translation>
     </message>
     <message>
         <source>Title</source>
@@ -2919,32 +2947,12 @@ Versionsverlauf seit Ihrer Version %3:</translation>
         <translation>Anmeldung nicht möglich</translation>
     </message>
     <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Warnung: Unverschlüsseltes HTTP sendet Benutzername und Passwort im Klartext</translation>
-    </message>
-    <message>
         <source>File loaded</source>
         <translation>Datei geladen</translation>
     </message>
     <message>
-        <source>Creating the file: </source>
-        <translation>Datei wird angelegt: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Die zu übertragende Datei kann nicht angelegt werden</translation>
-    </message>
-    <message>
         <source>Stopped</source>
         <translation>Gestoppt</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Verbindung wird hergestellt</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Upload läuft</translation>
     </message>
     <message>
         <source>SSL certificate error:
@@ -2959,10 +2967,6 @@ Versionsverlauf seit Ihrer Version %3:</translation>
     <message>
         <source>Can not get transaction ID</source>
         <translation>Transaktions-ID nicht erhalten</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Fehler beim Upload: %1, Status: %2</translation>
     </message>
     <message>
         <source>Registering upload</source>
@@ -2986,14 +2990,6 @@ Versionsverlauf seit Ihrer Version %3:</translation>
     <message>
         <source>DIRA upload</source>
         <translation>DIRA-Upload</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Senden</translation>
-    </message>
-    <message>
-        <source>History</source>
-        <translation>Verlauf</translation>
     </message>
     <message>
         <source>File name</source>
@@ -3028,10 +3024,6 @@ Versionsverlauf seit Ihrer Version %3:</translation>
         <translation>Bitrate</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>BWF-Datei</translation>
-    </message>
-    <message>
         <source>Destinations</source>
         <translation>Ziele</translation>
     </message>
@@ -3048,36 +3040,8 @@ Versionsverlauf seit Ihrer Version %3:</translation>
         <translation>Upload-Status</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stopp</translation>
-    </message>
-    <message>
-        <source>Can not log in</source>
-        <translation>Anmeldung nicht möglich</translation>
-    </message>
-    <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Warnung: Unverschlüsseltes HTTP sendet Benutzername und Passwort im Klartext</translation>
-    </message>
-    <message>
-        <source>Creating the file: </source>
-        <translation>Datei wird angelegt: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Die zu übertragende Datei kann nicht angelegt werden</translation>
-    </message>
-    <message>
         <source>Creating box...</source>
         <translation>Box wird angelegt...</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Fehler beim Upload: %1, Status: %2</translation>
     </message>
     <message>
         <source>Error at creating box</source>
@@ -3090,14 +3054,6 @@ Versionsverlauf seit Ihrer Version %3:</translation>
     <message>
         <source>Error at post file metadata</source>
         <translation>Fehler beim Senden der Datei-Metadaten</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Verbindung wird hergestellt</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Upload läuft</translation>
     </message>
     <message>
         <source>Error at uploading</source>

@@ -119,6 +119,30 @@
         <source>These credentials were stored on another computer and must be entered again: %1</source>
         <translation>Estas credenciales se guardaron en otro ordenador y deben introducirse de nuevo: %1</translation>
     </message>
+    <message>
+        <source>%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.</source>
+        <translation>%1 está dañado (sus datos terminan tras %2 de sus %3 bytes): no se ha restaurado nada.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data does not match its checksum): nothing restored.</source>
+        <translation>%1 está dañado (sus datos no coinciden con su suma de comprobación): no se ha restaurado nada.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data cannot be read): nothing restored.</source>
+        <translation>%1 está dañado (sus datos no se pueden leer): no se ha restaurado nada.</translation>
+    </message>
+    <message>
+        <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
+        <translation>El archivo comprimido contiene más entradas de las que contiene una copia de seguridad (%1): no se ha restaurado nada.</translation>
+    </message>
+    <message>
+        <source>Entry %1 of the archive cannot be read: nothing restored.</source>
+        <translation>La entrada %1 del archivo comprimido no se puede leer: no se ha restaurado nada.</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the data folder: nothing restored.</source>
+        <translation>%1 sale de la carpeta de datos: no se ha restaurado nada.</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -275,15 +299,15 @@ Username or password wrong ?</source>
         <translation>No se puede iniciar la entrada de vídeo. ¿Quizá no está conectada?</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate does not name %1</source>
+        <source>the server's certificate does not name %1</source>
         <translation>el certificado del servidor no corresponde a %1</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate has expired</source>
+        <source>the server's certificate has expired</source>
         <translation>el certificado del servidor ha caducado</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate is not trusted</source>
+        <source>the server's certificate is not trusted</source>
         <translation>el certificado del servidor no es de confianza</translation>
     </message>
     <message>
@@ -654,11 +678,11 @@ Delete all files ?</source>
         <translation>El servidor ha dejado de responder.</translation>
     </message>
     <message>
-        <source>Protocol &quot;%1&quot; is unknown</source>
-        <translation>El protocolo &quot;%1&quot; es desconocido</translation>
+        <source>Protocol "%1" is unknown</source>
+        <translation>El protocolo "%1" es desconocido</translation>
     </message>
     <message>
-        <source>The server&apos;s address is empty</source>
+        <source>The server's address is empty</source>
         <translation>La dirección del servidor está vacía</translation>
     </message>
     <message>
@@ -678,7 +702,7 @@ Delete all files ?</source>
         <translation>Operación cancelada</translation>
     </message>
     <message>
-        <source>The server&apos;s answer is not FTP.</source>
+        <source>The server's answer is not FTP.</source>
         <translation>La respuesta del servidor no es FTP.</translation>
     </message>
     <message>
@@ -697,7 +721,7 @@ Delete all files ?</source>
         <translation>No se puede cargar la lista de reproducción</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <source>Maybe a referred file doesn't exist?</source>
         <translation>¿Quizá falta un archivo al que hace referencia?</translation>
     </message>
     <message>
@@ -959,7 +983,7 @@ Pero ese usuario no parece existir.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you&apos;re not registered ?</source>
+Maybe you're not registered ?</source>
         <translation>Llamada rechazada por el servidor SIP.
 ¿Quizá no está registrado?</translation>
     </message>
@@ -1393,16 +1417,16 @@ CUE</translation>
         <translation>nombre</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;usuario&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;usuario&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;contraseña&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;contraseña&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1453,8 +1477,8 @@ CUE</translation>
         <translation>Quitar servidor</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1489,12 +1513,12 @@ CUE</translation>
         <translation>Nombre</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apellidos&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apellidos&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Teléfono&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Teléfono&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1700,7 +1724,7 @@ CUE</translation>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>El campo &quot;%1&quot; contiene un carácter que no se puede guardar.
+        <translation>El campo "%1" contiene un carácter que no se puede guardar.
 
 Los nombres de usuario y las contraseñas solo pueden contener letras, cifras y signos de Europa occidental (Latin-1).</translation>
     </message>
@@ -1751,8 +1775,8 @@ Se aplica hasta que se cierre el programa.</translation>
         <translation>Puerto Ember+</translation>
     </message>
     <message>
-        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>El valor &quot;%2&quot; de %1 no se puede usar: un puerto es un número de 1 a 65535.</translation>
+        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>El valor "%2" de %1 no se puede usar: un puerto es un número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -1941,8 +1965,8 @@ Se aplica hasta que se cierre el programa.</translation>
         <translation>destino</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dónde se localiza la estación: un nombre de host o una dirección, opcionalmente seguidos de &quot;:&quot; y un puerto; en SIP, un usuario, &quot;@&quot; y un host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dónde se localiza la estación: un nombre de host o una dirección, opcionalmente seguidos de ":" y un puerto; en SIP, un usuario, "@" y un host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2001,7 +2025,7 @@ dinámico (ms)</translation>
         <translation>jitter dinámico</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;búfer de jitter dinámico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Cuánto puede crecer, en ms, el retardo del retorno por encima del búfer de jitter cuando la red empeora (0 a 9999; 0 lo mantiene fijo).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2025,8 +2049,8 @@ dinámico (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un servidor STUN (host, opcionalmente &quot;:&quot; y un puerto) con el que se averigua la dirección pública de este códec detrás de un router; vacío para ninguno.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un servidor STUN (host, opcionalmente ":" y un puerto) con el que se averigua la dirección pública de este códec detrás de un router; vacío para ninguno.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2207,12 +2231,12 @@ fotograma completo</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
-        <translation>El campo &quot;%1&quot; no puede contener saltos de línea ni comillas dobles (&quot;).</translation>
+        <source>The %1 may not hold line ends or the double quote (").</source>
+        <translation>El campo "%1" no puede contener saltos de línea ni comillas dobles (").</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>El campo &quot;%1&quot; solo puede contener caracteres Latin-1: los demás caracteres no se pueden enviar al iniciar sesión.</translation>
+        <translation>El campo "%1" solo puede contener caracteres Latin-1: los demás caracteres no se pueden enviar al iniciar sesión.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2230,7 +2254,7 @@ Store the station anyway?</source>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>El puerto %1 del campo &quot;%2&quot; no se puede usar: un puerto es un número de 1 a 65535.</translation>
+        <translation>El puerto %1 del campo "%2" no se puede usar: un puerto es un número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -2570,9 +2594,9 @@ Delete all files ?</source>
         <translation>Eliminar estación</translation>
     </message>
     <message>
-        <source>Removing &quot;%1&quot;,
+        <source>Removing "%1",
 Are you sure ?</source>
-        <translation>Se quitará &quot;%1&quot;,
+        <translation>Se quitará "%1",
 ¿Está seguro?</translation>
     </message>
     <message>
@@ -2634,8 +2658,8 @@ Cambie su nombre en su servidor web.</translation>
         <translation>Estación no guardada</translation>
     </message>
     <message>
-        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
-        <translation>La estación &quot;%1&quot; no se guardó en %2: %3.</translation>
+        <source>The station "%1" was not saved to %2: %3.</source>
+        <translation>La estación "%1" no se guardó en %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2650,8 +2674,24 @@ Cambie su nombre en su servidor web.</translation>
         <translation>Estación no añadida</translation>
     </message>
     <message>
-        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
-        <translation>El códec %1 del enlace no se puede usar: la estación &quot;%2&quot; no se añade.</translation>
+        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
+        <translation>El códec %1 del enlace no se puede usar: la estación "%2" no se añade.</translation>
+    </message>
+    <message>
+        <source>The station "%1" is not added: the phonebook "%2" is full.
+A phonebook lists at most %3 stations.</source>
+        <translation>La estación "%1" no se añade: la agenda "%2" está llena.
+Una agenda muestra como máximo %3 estaciones.</translation>
+    </message>
+    <message>
+        <source>Too many stations</source>
+        <translation>Demasiadas estaciones</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 stations.
+The station list shows only %3 of them; the others stay in the file.</source>
+        <translation>%1 contiene %2 estaciones.
+La lista de estaciones muestra solo %3; las demás se quedan en el archivo.</translation>
     </message>
 </context>
 <context>
@@ -2767,16 +2807,16 @@ Version history since your version %3:</source>
         <translation>Hay disponible una versión más reciente de %1: %2
 Historial de versiones desde su versión %3:</translation>
     </message>
+    <message>
+        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <translation>La respuesta del servidor de actualizaciones es mayor de lo que puede ser un archivo de versiones (16 MiB): no se ha leído.</translation>
+    </message>
 </context>
 <context>
     <name>uploadAFT</name>
     <message>
         <source>Dialog</source>
         <translation>Diálogo</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Enviar</translation>
     </message>
     <message>
         <source>History</source>
@@ -2883,20 +2923,8 @@ Historial de versiones desde su versión %3:</translation>
         <translation>replicadores</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>archivo BWF</translation>
-    </message>
-    <message>
         <source>VSat</source>
         <translation>VSat</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Listo</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Detener</translation>
     </message>
     <message>
         <source>Title</source>
@@ -2919,32 +2947,12 @@ Historial de versiones desde su versión %3:</translation>
         <translation>No se puede iniciar sesión</translation>
     </message>
     <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Aviso: HTTP sin cifrar envía el usuario y la contraseña en claro</translation>
-    </message>
-    <message>
         <source>File loaded</source>
         <translation>Archivo cargado</translation>
     </message>
     <message>
-        <source>Creating the file: </source>
-        <translation>Creando el archivo: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>No se puede crear el archivo que transferir</translation>
-    </message>
-    <message>
         <source>Stopped</source>
         <translation>Detenido</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Conectando</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Subiendo</translation>
     </message>
     <message>
         <source>SSL certificate error:
@@ -2959,10 +2967,6 @@ Historial de versiones desde su versión %3:</translation>
     <message>
         <source>Can not get transaction ID</source>
         <translation>No se puede obtener el ID de transacción</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Error en la subida: %1, estado: %2</translation>
     </message>
     <message>
         <source>Registering upload</source>
@@ -2986,14 +2990,6 @@ Historial de versiones desde su versión %3:</translation>
     <message>
         <source>DIRA upload</source>
         <translation>Subida a DIRA</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Enviar</translation>
-    </message>
-    <message>
-        <source>History</source>
-        <translation>Historial</translation>
     </message>
     <message>
         <source>File name</source>
@@ -3028,10 +3024,6 @@ Historial de versiones desde su versión %3:</translation>
         <translation>Tasa de bits</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>archivo BWF</translation>
-    </message>
-    <message>
         <source>Destinations</source>
         <translation>Destinos</translation>
     </message>
@@ -3048,36 +3040,8 @@ Historial de versiones desde su versión %3:</translation>
         <translation>Estado de la subida</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Listo</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Detener</translation>
-    </message>
-    <message>
-        <source>Can not log in</source>
-        <translation>No se puede iniciar sesión</translation>
-    </message>
-    <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Aviso: HTTP sin cifrar envía el usuario y la contraseña en claro</translation>
-    </message>
-    <message>
-        <source>Creating the file: </source>
-        <translation>Creando el archivo: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>No se puede crear el archivo que transferir</translation>
-    </message>
-    <message>
         <source>Creating box...</source>
         <translation>Creando box...</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Error en la subida: %1, estado: %2</translation>
     </message>
     <message>
         <source>Error at creating box</source>
@@ -3090,14 +3054,6 @@ Historial de versiones desde su versión %3:</translation>
     <message>
         <source>Error at post file metadata</source>
         <translation>Error al enviar los metadatos del archivo</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Conectando</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Subiendo</translation>
     </message>
     <message>
         <source>Error at uploading</source>

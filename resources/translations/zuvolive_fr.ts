@@ -5,7 +5,7 @@
     <name>BackupArchive</name>
     <message>
         <source>Cannot create archive %1</source>
-        <translation>Impossible de créer l&apos;archive %1</translation>
+        <translation>Impossible de créer l'archive %1</translation>
     </message>
     <message>
         <source>Cannot backup settings to %1</source>
@@ -21,19 +21,19 @@
     </message>
     <message>
         <source>Cannot close the archive</source>
-        <translation>Impossible de fermer l&apos;archive</translation>
+        <translation>Impossible de fermer l'archive</translation>
     </message>
     <message>
         <source>Archive error %1, </source>
-        <translation>Erreur d&apos;archive %1, </translation>
+        <translation>Erreur d'archive %1, </translation>
     </message>
     <message>
         <source>No Files in the archive !?</source>
-        <translation>Aucun fichier dans l&apos;archive !?</translation>
+        <translation>Aucun fichier dans l'archive !?</translation>
     </message>
     <message>
         <source>Not a zuvo backup archive !</source>
-        <translation>Ce n&apos;est pas une archive de sauvegarde ZUVO !</translation>
+        <translation>Ce n'est pas une archive de sauvegarde ZUVO !</translation>
     </message>
     <message>
         <source>Corrupt zip archive</source>
@@ -61,19 +61,19 @@
     </message>
     <message>
         <source>Phonebook account: user</source>
-        <translation>Compte de l&apos;annuaire : utilisateur</translation>
+        <translation>Compte de l'annuaire : utilisateur</translation>
     </message>
     <message>
         <source>Phonebook account: password</source>
-        <translation>Compte de l&apos;annuaire : mot de passe</translation>
+        <translation>Compte de l'annuaire : mot de passe</translation>
     </message>
     <message>
         <source>Upload account: user</source>
-        <translation>Compte d&apos;envoi : utilisateur</translation>
+        <translation>Compte d'envoi : utilisateur</translation>
     </message>
     <message>
         <source>Upload account: password</source>
-        <translation>Compte d&apos;envoi : mot de passe</translation>
+        <translation>Compte d'envoi : mot de passe</translation>
     </message>
     <message>
         <source>DIRA account: user</source>
@@ -101,23 +101,47 @@
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation>Impossible d&apos;écrire %1 : %2</translation>
+        <translation>Impossible d'écrire %1 : %2</translation>
     </message>
     <message>
         <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
-        <translation>%1 ferait %2 Mio, plus qu&apos;un annuaire ne peut faire (16 Mio) : rien n&apos;a été restauré.</translation>
+        <translation>%1 ferait %2 Mio, plus qu'un annuaire ne peut faire (16 Mio) : rien n'a été restauré.</translation>
     </message>
     <message>
         <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
-        <translation>Les fichiers de l&apos;archive occuperaient %1 Mio, plus que ne contient une sauvegarde (%2 Mio) : rien n&apos;a été restauré.</translation>
+        <translation>Les fichiers de l'archive occuperaient %1 Mio, plus que ne contient une sauvegarde (%2 Mio) : rien n'a été restauré.</translation>
     </message>
     <message>
         <source>Not restored (no part of a backup): %1</source>
-        <translation>Non restauré (ne fait pas partie d&apos;une sauvegarde) : %1</translation>
+        <translation>Non restauré (ne fait pas partie d'une sauvegarde) : %1</translation>
     </message>
     <message>
         <source>These credentials were stored on another computer and must be entered again: %1</source>
         <translation>Ces identifiants ont été enregistrés sur un autre ordinateur et doivent être saisis à nouveau : %1</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.</source>
+        <translation>%1 est endommagé (ses données s'arrêtent après %2 de ses %3 octets) : rien n'a été restauré.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data does not match its checksum): nothing restored.</source>
+        <translation>%1 est endommagé (ses données ne correspondent pas à leur somme de contrôle) : rien n'a été restauré.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data cannot be read): nothing restored.</source>
+        <translation>%1 est endommagé (ses données sont illisibles) : rien n'a été restauré.</translation>
+    </message>
+    <message>
+        <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
+        <translation>L'archive contient plus d'entrées que n'en contient une sauvegarde (%1) : rien n'a été restauré.</translation>
+    </message>
+    <message>
+        <source>Entry %1 of the archive cannot be read: nothing restored.</source>
+        <translation>L'entrée %1 de l'archive est illisible : rien n'a été restauré.</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the data folder: nothing restored.</source>
+        <translation>%1 sort du dossier de données : rien n'a été restauré.</translation>
     </message>
 </context>
 <context>
@@ -144,7 +168,7 @@ Please check the sample-rate or connections.
 Input: %1
 Output: %2</source>
         <translation>Impossible de démarrer les E/S audio.
-Vérifiez la fréquence d&apos;échantillonnage ou les branchements.
+Vérifiez la fréquence d'échantillonnage ou les branchements.
 Entrée : %1
 Sortie : %2</translation>
     </message>
@@ -162,17 +186,17 @@ Faute de frappe peut-être ?</translation>
         <source>No server address filled in.
 Please fill in the URL or ip-address at the server field.</source>
         <translation>Aucune adresse de serveur indiquée.
-Veuillez saisir l&apos;URL ou l&apos;adresse IP dans le champ serveur.</translation>
+Veuillez saisir l'URL ou l'adresse IP dans le champ serveur.</translation>
     </message>
     <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Aucun compte relais.
-Veuillez saisir l&apos;utilisateur du relais dans les options.</translation>
+Veuillez saisir l'utilisateur du relais dans les options.</translation>
     </message>
     <message>
         <source>Can not open port </source>
-        <translation>Impossible d&apos;ouvrir le port </translation>
+        <translation>Impossible d'ouvrir le port </translation>
     </message>
     <message>
         <source> for listening</source>
@@ -190,7 +214,7 @@ Réessayer plus tard ?</translation>
     </message>
     <message>
         <source>Can not open port %1</source>
-        <translation>Impossible d&apos;ouvrir le port %1</translation>
+        <translation>Impossible d'ouvrir le port %1</translation>
     </message>
     <message>
         <source>Unsupported settings.</source>
@@ -244,7 +268,7 @@ Peut-être arrêté ?</translation>
         <source>Can not Register to SIP server.
 Username or password wrong ?</source>
         <translation>Enregistrement impossible auprès du serveur SIP.
-Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
+Nom d'utilisateur ou mot de passe incorrect ?</translation>
     </message>
     <message>
         <source>No answer.</source>
@@ -272,19 +296,19 @@ Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
     </message>
     <message>
         <source>Can not start video input, Maybe not connected ?</source>
-        <translation>Impossible de démarrer l&apos;entrée vidéo. Peut-être n&apos;est-elle pas connectée ?</translation>
+        <translation>Impossible de démarrer l'entrée vidéo. Peut-être n'est-elle pas connectée ?</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate does not name %1</source>
+        <source>the server's certificate does not name %1</source>
         <translation>le certificat du serveur ne désigne pas %1</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate has expired</source>
+        <source>the server's certificate has expired</source>
         <translation>le certificat du serveur a expiré</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate is not trusted</source>
-        <translation>le certificat du serveur n&apos;est pas approuvé</translation>
+        <source>the server's certificate is not trusted</source>
+        <translation>le certificat du serveur n'est pas approuvé</translation>
     </message>
     <message>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
@@ -377,7 +401,7 @@ Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
     </message>
     <message>
         <source>to original file</source>
-        <translation>le fichier d&apos;origine</translation>
+        <translation>le fichier d'origine</translation>
     </message>
     <message>
         <source>Undo (%1)</source>
@@ -394,12 +418,12 @@ Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
     <message>
         <source>The edit could not be made: a work file could not be written (is the disk full?).
 The file is unchanged.</source>
-        <translation>La modification n&apos;a pas pu être faite : un fichier de travail n&apos;a pas pu être écrit (le disque est-il plein ?).
+        <translation>La modification n'a pas pu être faite : un fichier de travail n'a pas pu être écrit (le disque est-il plein ?).
 Le fichier est inchangé.</translation>
     </message>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
-        <translation>Ce fichier est en cours d&apos;enregistrement. Il pourra être modifié une fois l&apos;enregistrement terminé.</translation>
+        <translation>Ce fichier est en cours d'enregistrement. Il pourra être modifié une fois l'enregistrement terminé.</translation>
     </message>
     <message>
         <source>Done</source>
@@ -535,7 +559,7 @@ Déplacez-le dans un dossier au chemin plus court.</translation>
     </message>
     <message>
         <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
-        <translation>Ce fichier est en cours d&apos;enregistrement. Il pourra être renommé ou supprimé une fois l&apos;enregistrement terminé.</translation>
+        <translation>Ce fichier est en cours d'enregistrement. Il pourra être renommé ou supprimé une fois l'enregistrement terminé.</translation>
     </message>
     <message>
         <source>Create a new playlist starting with </source>
@@ -543,19 +567,19 @@ Déplacez-le dans un dossier au chemin plus court.</translation>
     </message>
     <message>
         <source>The path of %1 is too long for a playlist. No playlist was made.</source>
-        <translation>Le chemin de %1 est trop long pour une liste de lecture. Aucune liste de lecture n&apos;a été créée.</translation>
+        <translation>Le chemin de %1 est trop long pour une liste de lecture. Aucune liste de lecture n'a été créée.</translation>
     </message>
     <message>
         <source>The name is too long. No playlist was made.</source>
-        <translation>Le nom est trop long. Aucune liste de lecture n&apos;a été créée.</translation>
+        <translation>Le nom est trop long. Aucune liste de lecture n'a été créée.</translation>
     </message>
     <message>
         <source>The playlist %1 could not be written.</source>
-        <translation>La liste de lecture %1 n&apos;a pas pu être écrite.</translation>
+        <translation>La liste de lecture %1 n'a pas pu être écrite.</translation>
     </message>
     <message>
         <source>Rename the playlist item</source>
-        <translation>Renommer l&apos;élément de la liste de lecture</translation>
+        <translation>Renommer l'élément de la liste de lecture</translation>
     </message>
     <message>
         <source>Rename the file</source>
@@ -567,12 +591,12 @@ Déplacez-le dans un dossier au chemin plus court.</translation>
     </message>
     <message>
         <source>The file could not be renamed to %1. It keeps its name.</source>
-        <translation>Le fichier n&apos;a pas pu être renommé en %1. Il garde son nom.</translation>
+        <translation>Le fichier n'a pas pu être renommé en %1. Il garde son nom.</translation>
     </message>
     <message>
         <source>These playlists could not be changed and still name %1:
 %2</source>
-        <translation>Ces listes de lecture n&apos;ont pas pu être modifiées et citent encore %1 :
+        <translation>Ces listes de lecture n'ont pas pu être modifiées et citent encore %1 :
 %2</translation>
     </message>
     <message>
@@ -605,7 +629,7 @@ Supprimer tous les fichiers ?</translation>
     </message>
     <message>
         <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
-        <translation>Le fichier %1 n&apos;a pas pu être écrit (le disque est-il plein ?). Rien n&apos;a été enregistré.</translation>
+        <translation>Le fichier %1 n'a pas pu être écrit (le disque est-il plein ?). Rien n'a été enregistré.</translation>
     </message>
     <message>
         <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
@@ -654,12 +678,12 @@ Supprimer tous les fichiers ?</translation>
         <translation>Le serveur ne répond plus.</translation>
     </message>
     <message>
-        <source>Protocol &quot;%1&quot; is unknown</source>
+        <source>Protocol "%1" is unknown</source>
         <translation>Le protocole « %1 » est inconnu</translation>
     </message>
     <message>
-        <source>The server&apos;s address is empty</source>
-        <translation>L&apos;adresse du serveur est vide</translation>
+        <source>The server's address is empty</source>
+        <translation>L'adresse du serveur est vide</translation>
     </message>
     <message>
         <source>The file to transfer cannot be read</source>
@@ -667,7 +691,7 @@ Supprimer tous les fichiers ?</translation>
     </message>
     <message>
         <source>A line break in the name, user or password</source>
-        <translation>Un saut de ligne dans le nom, l&apos;utilisateur ou le mot de passe</translation>
+        <translation>Un saut de ligne dans le nom, l'utilisateur ou le mot de passe</translation>
     </message>
     <message>
         <source>The server closed the connection.</source>
@@ -678,8 +702,8 @@ Supprimer tous les fichiers ?</translation>
         <translation>Opération annulée</translation>
     </message>
     <message>
-        <source>The server&apos;s answer is not FTP.</source>
-        <translation>La réponse du serveur n&apos;est pas du FTP.</translation>
+        <source>The server's answer is not FTP.</source>
+        <translation>La réponse du serveur n'est pas du FTP.</translation>
     </message>
     <message>
         <source>The server closed the data connection.</source>
@@ -697,7 +721,7 @@ Supprimer tous les fichiers ?</translation>
         <translation>Impossible de charger la liste de lecture</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <source>Maybe a referred file doesn't exist?</source>
         <translation>Un fichier référencé est peut-être absent ?</translation>
     </message>
     <message>
@@ -721,7 +745,7 @@ Supprimer tous les fichiers ?</translation>
 A file for recording can not be created at this location:
 </source>
         <translation>Erreur
-Impossible de créer un fichier d&apos;enregistrement à cet emplacement :
+Impossible de créer un fichier d'enregistrement à cet emplacement :
 </translation>
     </message>
     <message>
@@ -736,7 +760,7 @@ Veuillez créer les nouveaux enregistrements dans votre dossier Musique.</transl
     </message>
     <message>
         <source>The used audio input device is disconnected</source>
-        <translation>Le périphérique d&apos;entrée audio utilisé est déconnecté</translation>
+        <translation>Le périphérique d'entrée audio utilisé est déconnecté</translation>
     </message>
     <message>
         <source>The used audio output device is disconnected</source>
@@ -811,11 +835,11 @@ Déconnecter ?</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation>Choisir le fichier d&apos;enregistrement...</translation>
+        <translation>Choisir le fichier d'enregistrement...</translation>
     </message>
     <message>
         <source>Choose file to record to</source>
-        <translation>Choisir le fichier d&apos;enregistrement</translation>
+        <translation>Choisir le fichier d'enregistrement</translation>
     </message>
     <message>
         <source>Record to... press me</source>
@@ -863,7 +887,7 @@ Déconnecter ?</translation>
     </message>
     <message>
         <source>Talk Back</source>
-        <translation>Retour d&apos;ordres</translation>
+        <translation>Retour d'ordres</translation>
     </message>
     <message>
         <source>00:00:00</source>
@@ -893,13 +917,13 @@ Déconnecter ?</translation>
     </message>
     <message>
         <source>Transmit warning</source>
-        <translation>Avertissement d&apos;émission</translation>
+        <translation>Avertissement d'émission</translation>
     </message>
     <message>
         <source>There is no codec destination set.
 Waiting for a call...</source>
-        <translation>Aucune destination de codec n&apos;est définie.
-En attente d&apos;un appel...</translation>
+        <translation>Aucune destination de codec n'est définie.
+En attente d'un appel...</translation>
     </message>
     <message>
         <source>Connect error</source>
@@ -911,11 +935,11 @@ En attente d&apos;un appel...</translation>
     </message>
     <message>
         <source>Recording error</source>
-        <translation>Erreur d&apos;enregistrement</translation>
+        <translation>Erreur d'enregistrement</translation>
     </message>
     <message>
         <source>Wrong user name or password.</source>
-        <translation>Nom d&apos;utilisateur ou mot de passe incorrect.</translation>
+        <translation>Nom d'utilisateur ou mot de passe incorrect.</translation>
     </message>
     <message>
         <source>No answer</source>
@@ -931,13 +955,13 @@ En attente d&apos;un appel...</translation>
         <source>
 But that user is not online.</source>
         <translation>
-Mais cet utilisateur n&apos;est pas en ligne.</translation>
+Mais cet utilisateur n'est pas en ligne.</translation>
     </message>
     <message>
         <source>
 But that user cancelled the call.</source>
         <translation>
-Mais cet utilisateur a annulé l&apos;appel.</translation>
+Mais cet utilisateur a annulé l'appel.</translation>
     </message>
     <message>
         <source>
@@ -959,9 +983,9 @@ Mais cet utilisateur ne semble pas exister.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you&apos;re not registered ?</source>
+Maybe you're not registered ?</source>
         <translation>Appel refusé par le serveur SIP.
-Vous n&apos;êtes peut-être pas enregistré ?</translation>
+Vous n'êtes peut-être pas enregistré ?</translation>
     </message>
     <message>
         <source>Malformed response received.</source>
@@ -983,7 +1007,7 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Tried to call </source>
-        <translation>Tentative d&apos;appel vers </translation>
+        <translation>Tentative d'appel vers </translation>
     </message>
     <message>
         <source>Mic level
@@ -1030,7 +1054,7 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation>Choisir le fichier d&apos;enregistrement...</translation>
+        <translation>Choisir le fichier d'enregistrement...</translation>
     </message>
     <message>
         <source>From a file</source>
@@ -1170,7 +1194,7 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Load PhoneBook</source>
-        <translation>Charger l&apos;annuaire</translation>
+        <translation>Charger l'annuaire</translation>
     </message>
     <message>
         <source>Phone book loaded succesfully</source>
@@ -1220,7 +1244,7 @@ Plus de flux entrant.</translation>
 Application needs to restart</source>
         <translation>Toutes les données ont été restaurées
 
-L&apos;application doit redémarrer</translation>
+L'application doit redémarrer</translation>
     </message>
 </context>
 <context>
@@ -1286,7 +1310,7 @@ CUE</translation>
     </message>
     <message>
         <source>Default recording location:</source>
-        <translation>Emplacement d&apos;enregistrement par défaut :</translation>
+        <translation>Emplacement d'enregistrement par défaut :</translation>
     </message>
     <message>
         <source>Choose...</source>
@@ -1393,16 +1417,16 @@ CUE</translation>
         <translation>nom</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;serveur&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;serveur&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilisateur&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilisateur&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;mot de passe&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;mot de passe&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1453,8 +1477,8 @@ CUE</translation>
         <translation>Retirer le serveur</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1489,12 +1513,12 @@ CUE</translation>
         <translation>Prénom</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nom&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nom&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Téléphone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Téléphone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1530,11 +1554,11 @@ CUE</translation>
     </message>
     <message>
         <source>Call forward automatically</source>
-        <translation>Renvoi d&apos;appel automatique</translation>
+        <translation>Renvoi d'appel automatique</translation>
     </message>
     <message>
         <source>number On</source>
-        <translation>numéro d&apos;activation</translation>
+        <translation>numéro d'activation</translation>
     </message>
     <message>
         <source>number Off</source>
@@ -1582,7 +1606,7 @@ CUE</translation>
     </message>
     <message>
         <source>Status Light</source>
-        <translation>Voyant d&apos;état</translation>
+        <translation>Voyant d'état</translation>
     </message>
     <message>
         <source>Network interface</source>
@@ -1598,7 +1622,7 @@ CUE</translation>
     </message>
     <message>
         <source>instance name</source>
-        <translation>nom d&apos;instance</translation>
+        <translation>nom d'instance</translation>
     </message>
     <message>
         <source>port</source>
@@ -1606,11 +1630,11 @@ CUE</translation>
     </message>
     <message>
         <source>Show instance name as Group Tag</source>
-        <translation>Afficher le nom d&apos;instance comme étiquette de groupe</translation>
+        <translation>Afficher le nom d'instance comme étiquette de groupe</translation>
     </message>
     <message>
         <source>Show instance name as Window title</source>
-        <translation>Afficher le nom d&apos;instance comme titre de fenêtre</translation>
+        <translation>Afficher le nom d'instance comme titre de fenêtre</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -1674,11 +1698,11 @@ CUE</translation>
     </message>
     <message>
         <source>Phonebook user</source>
-        <translation>utilisateur de l&apos;annuaire</translation>
+        <translation>utilisateur de l'annuaire</translation>
     </message>
     <message>
         <source>Phonebook password</source>
-        <translation>mot de passe de l&apos;annuaire</translation>
+        <translation>mot de passe de l'annuaire</translation>
     </message>
     <message>
         <source>FTP user</source>
@@ -1690,11 +1714,11 @@ CUE</translation>
     </message>
     <message>
         <source>Extra identity user</source>
-        <translation>utilisateur de l&apos;identité supplémentaire</translation>
+        <translation>utilisateur de l'identité supplémentaire</translation>
     </message>
     <message>
         <source>Extra identity password</source>
-        <translation>mot de passe de l&apos;identité supplémentaire</translation>
+        <translation>mot de passe de l'identité supplémentaire</translation>
     </message>
     <message>
         <source>The %1 holds a character that cannot be stored.
@@ -1702,7 +1726,7 @@ CUE</translation>
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
         <translation>Le champ « %1 » contient un caractère qui ne peut pas être enregistré.
 
-Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres, chiffres et signes d&apos;Europe occidentale (Latin-1).</translation>
+Les noms d'utilisateur et mots de passe ne peuvent contenir que des lettres, chiffres et signes d'Europe occidentale (Latin-1).</translation>
     </message>
     <message>
         <source>Choose File Destination for Backup</source>
@@ -1714,11 +1738,11 @@ Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres
     </message>
     <message>
         <source>Choose Archive File to Restore</source>
-        <translation>Choisir l&apos;archive à restaurer</translation>
+        <translation>Choisir l'archive à restaurer</translation>
     </message>
     <message>
         <source>Choose location to record to</source>
-        <translation>Choisir l&apos;emplacement d&apos;enregistrement</translation>
+        <translation>Choisir l'emplacement d'enregistrement</translation>
     </message>
     <message>
         <source>Choose Cloud Directory</source>
@@ -1739,8 +1763,8 @@ Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres
     <message>
         <source>The settings were not saved to %1: %2.
 They apply until the program ends.</source>
-        <translation>Les paramètres n&apos;ont pas été enregistrés dans %1 : %2.
-Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
+        <translation>Les paramètres n'ont pas été enregistrés dans %1 : %2.
+Ils s'appliquent jusqu'à la fermeture du programme.</translation>
     </message>
     <message>
         <source>RTP port</source>
@@ -1751,7 +1775,7 @@ Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
         <translation>Port Ember+</translation>
     </message>
     <message>
-        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
         <translation>La valeur « %2 » de %1 est inutilisable : un port est un nombre de 1 à 65535.</translation>
     </message>
 </context>
@@ -1784,7 +1808,7 @@ Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
     <name>Restart</name>
     <message>
         <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
-        <translation>ZUVO LIVE SE a été relancé, mais sa copie précédente ne s&apos;est pas terminée. Fermez-la ou mettez fin à son processus, puis relancez ZUVO LIVE SE.</translation>
+        <translation>ZUVO LIVE SE a été relancé, mais sa copie précédente ne s'est pas terminée. Fermez-la ou mettez fin à son processus, puis relancez ZUVO LIVE SE.</translation>
     </message>
 </context>
 <context>
@@ -1941,8 +1965,8 @@ Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
         <translation>destination</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Où joindre la station : un nom d&apos;hôte ou une adresse, suivi éventuellement de &quot;:&quot; et d&apos;un port ; pour SIP, un utilisateur, &quot;@&quot; et un hôte.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Où joindre la station : un nom d'hôte ou une adresse, suivi éventuellement de ":" et d'un port ; pour SIP, un utilisateur, "@" et un hôte.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -1958,7 +1982,7 @@ Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
     </message>
     <message>
         <source>sample rate</source>
-        <translation>fréquence d&apos;échantillonnage</translation>
+        <translation>fréquence d'échantillonnage</translation>
     </message>
     <message>
         <source>bitrate</source>
@@ -2001,7 +2025,7 @@ dynamique (ms)</translation>
         <translation>gigue dynamique</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;tampon de gigue dynamique&lt;/b&gt;&lt;/p&gt;&lt;p&gt;De combien de ms le délai du flux de retour peut croître au-delà du tampon de gigue quand le réseau se dégrade (0 à 9999 ; 0 le garde fixe).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2025,8 +2049,8 @@ dynamique (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un serveur STUN (hôte, éventuellement &quot;:&quot; et un port) par lequel l&apos;adresse publique de ce codec est trouvée derrière un routeur ; vide pour aucun.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un serveur STUN (hôte, éventuellement ":" et un port) par lequel l'adresse publique de ce codec est trouvée derrière un routeur ; vide pour aucun.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2042,7 +2066,7 @@ dynamique (ms)</translation>
     </message>
     <message>
         <source>Talk Back mode ( Push to Talk )</source>
-        <translation>Mode retour d&apos;ordres (appuyer pour parler)</translation>
+        <translation>Mode retour d'ordres (appuyer pour parler)</translation>
     </message>
     <message>
         <source>Auto Record on</source>
@@ -2068,11 +2092,11 @@ dynamique (ms)</translation>
         <source>full frame
 interval</source>
         <translation>intervalle
-d&apos;image complète</translation>
+d'image complète</translation>
     </message>
     <message>
         <source>framerate</source>
-        <translation>fréquence d&apos;images</translation>
+        <translation>fréquence d'images</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -2088,7 +2112,7 @@ d&apos;image complète</translation>
     </message>
     <message>
         <source>Follow caller</source>
-        <translation>Suivre l&apos;appelant</translation>
+        <translation>Suivre l'appelant</translation>
     </message>
     <message>
         <source>Default (%1x%2)</source>
@@ -2207,8 +2231,8 @@ d&apos;image complète</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
-        <translation>Le champ « %1 » ne peut contenir ni fin de ligne ni guillemet double (&quot;).</translation>
+        <source>The %1 may not hold line ends or the double quote (").</source>
+        <translation>Le champ « %1 » ne peut contenir ni fin de ligne ni guillemet double (").</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
@@ -2225,7 +2249,7 @@ d&apos;image complète</translation>
     <message>
         <source>Phonebook files lose apostrophes: the %1 will read back without them.
 Store the station anyway?</source>
-        <translation>Les fichiers d&apos;annuaire perdent les apostrophes ; à la relecture, elles manqueront dans : %1.
+        <translation>Les fichiers d'annuaire perdent les apostrophes ; à la relecture, elles manqueront dans : %1.
 Enregistrer quand même la station ?</translation>
     </message>
     <message>
@@ -2256,7 +2280,7 @@ Enregistrer quand même la station ?</translation>
     </message>
     <message>
         <source>Pickup call</source>
-        <translation>Prendre l&apos;appel</translation>
+        <translation>Prendre l'appel</translation>
     </message>
     <message>
         <source>Ignore</source>
@@ -2271,7 +2295,7 @@ Enregistrer quand même la station ?</translation>
     <name>chooseaudioio</name>
     <message>
         <source>Select audio I/O</source>
-        <translation>Choisir l&apos;entrée/sortie audio</translation>
+        <translation>Choisir l'entrée/sortie audio</translation>
     </message>
     <message>
         <source>unplugged</source>
@@ -2373,7 +2397,7 @@ Enregistrer quand même la station ?</translation>
     </message>
     <message>
         <source>Input channel for mono stream:</source>
-        <translation>Canal d&apos;entrée pour le flux mono :</translation>
+        <translation>Canal d'entrée pour le flux mono :</translation>
     </message>
     <message>
         <source>Left</source>
@@ -2453,11 +2477,11 @@ Enregistrer quand même la station ?</translation>
     </message>
     <message>
         <source>Samplerates not Equal</source>
-        <translation>Fréquences d&apos;échantillonnage différentes</translation>
+        <translation>Fréquences d'échantillonnage différentes</translation>
     </message>
     <message>
         <source>For Wasapi Shared, samplerates of input and output have to be the same !</source>
-        <translation>En Wasapi partagé, l&apos;entrée et la sortie doivent avoir la même fréquence d&apos;échantillonnage !</translation>
+        <translation>En Wasapi partagé, l'entrée et la sortie doivent avoir la même fréquence d'échantillonnage !</translation>
     </message>
     <message>
         <source>device</source>
@@ -2504,11 +2528,11 @@ Supprimer tous les fichiers ?</translation>
     </message>
     <message>
         <source>File in use</source>
-        <translation>Fichier en cours d&apos;utilisation</translation>
+        <translation>Fichier en cours d'utilisation</translation>
     </message>
     <message>
         <source>%1 is being recorded and cannot be deleted.</source>
-        <translation>%1 est en cours d&apos;enregistrement et ne peut pas être supprimé.</translation>
+        <translation>%1 est en cours d'enregistrement et ne peut pas être supprimé.</translation>
     </message>
 </context>
 <context>
@@ -2570,7 +2594,7 @@ Supprimer tous les fichiers ?</translation>
         <translation>Supprimer la station</translation>
     </message>
     <message>
-        <source>Removing &quot;%1&quot;,
+        <source>Removing "%1",
 Are you sure ?</source>
         <translation>Suppression de « %1 »,
 êtes-vous sûr ?</translation>
@@ -2586,40 +2610,40 @@ Are you sure ?</source>
     <message>
         <source>Can not overwrite local phonebook.
 Please rename it on your webserver.</source>
-        <translation>Impossible d&apos;écraser l&apos;annuaire local.
+        <translation>Impossible d'écraser l'annuaire local.
 Veuillez le renommer sur votre serveur web.</translation>
     </message>
     <message>
         <source>The answer is larger than a phonebook can be (16 MiB): not loaded.</source>
-        <translation>La réponse dépasse la taille maximale d&apos;un annuaire (16 Mio) : non chargée.</translation>
+        <translation>La réponse dépasse la taille maximale d'un annuaire (16 Mio) : non chargée.</translation>
     </message>
     <message>
         <source>The phonebook server did not answer within %1 seconds.</source>
-        <translation>Le serveur de l&apos;annuaire n&apos;a pas répondu dans les %1 secondes.</translation>
+        <translation>Le serveur de l'annuaire n'a pas répondu dans les %1 secondes.</translation>
     </message>
     <message>
         <source>Phonebook URL</source>
-        <translation>URL de l&apos;annuaire</translation>
+        <translation>URL de l'annuaire</translation>
     </message>
     <message>
         <source>A phonebook download is still running: try again when it has ended.</source>
-        <translation>Un téléchargement d&apos;annuaire est encore en cours : réessayez quand il sera terminé.</translation>
+        <translation>Un téléchargement d'annuaire est encore en cours : réessayez quand il sera terminé.</translation>
     </message>
     <message>
         <source>Incorrect Phonebook URL</source>
-        <translation>URL d&apos;annuaire incorrecte</translation>
+        <translation>URL d'annuaire incorrecte</translation>
     </message>
     <message>
         <source>Phonebook password sent unencrypted (http)</source>
-        <translation>Mot de passe de l&apos;annuaire envoyé en clair (http)</translation>
+        <translation>Mot de passe de l'annuaire envoyé en clair (http)</translation>
     </message>
     <message>
         <source>The phonebook address redirects more than %1 times.</source>
-        <translation>L&apos;adresse de l&apos;annuaire redirige plus de %1 fois.</translation>
+        <translation>L'adresse de l'annuaire redirige plus de %1 fois.</translation>
     </message>
     <message>
         <source>The phonebook server redirects to no usable address.</source>
-        <translation>Le serveur de l&apos;annuaire redirige vers une adresse inutilisable.</translation>
+        <translation>Le serveur de l'annuaire redirige vers une adresse inutilisable.</translation>
     </message>
     <message>
         <source>No station found in %1.</source>
@@ -2634,24 +2658,40 @@ Veuillez le renommer sur votre serveur web.</translation>
         <translation>Station non enregistrée</translation>
     </message>
     <message>
-        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
-        <translation>La station « %1 » n&apos;a pas été enregistrée dans %2 : %3.</translation>
+        <source>The station "%1" was not saved to %2: %3.</source>
+        <translation>La station « %1 » n'a pas été enregistrée dans %2 : %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
-        <translation>Le téléchargement de l&apos;annuaire n&apos;a pas progressé pendant %1 secondes : abandonné.</translation>
+        <translation>Le téléchargement de l'annuaire n'a pas progressé pendant %1 secondes : abandonné.</translation>
     </message>
     <message>
         <source>The phonebook %1 could not be downloaded.</source>
-        <translation>L&apos;annuaire %1 n&apos;a pas pu être téléchargé.</translation>
+        <translation>L'annuaire %1 n'a pas pu être téléchargé.</translation>
     </message>
     <message>
         <source>Station not added</source>
         <translation>Station non ajoutée</translation>
     </message>
     <message>
-        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
-        <translation>Le codec %1 du lien est inutilisable : la station « %2 » n&apos;est pas ajoutée.</translation>
+        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
+        <translation>Le codec %1 du lien est inutilisable : la station « %2 » n'est pas ajoutée.</translation>
+    </message>
+    <message>
+        <source>The station "%1" is not added: the phonebook "%2" is full.
+A phonebook lists at most %3 stations.</source>
+        <translation>La station « %1 » n'est pas ajoutée : l'annuaire « %2 » est plein.
+Un annuaire affiche au plus %3 stations.</translation>
+    </message>
+    <message>
+        <source>Too many stations</source>
+        <translation>Trop de stations</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 stations.
+The station list shows only %3 of them; the others stay in the file.</source>
+        <translation>%1 contient %2 stations.
+La liste des stations n'en affiche que %3 ; les autres restent dans le fichier.</translation>
     </message>
 </context>
 <context>
@@ -2662,7 +2702,7 @@ Veuillez le renommer sur votre serveur web.</translation>
     </message>
     <message>
         <source>Input Driver</source>
-        <translation>Pilote d&apos;entrée</translation>
+        <translation>Pilote d'entrée</translation>
     </message>
     <message>
         <source>System</source>
@@ -2694,7 +2734,7 @@ Veuillez le renommer sur votre serveur web.</translation>
     </message>
     <message>
         <source>framerate selection</source>
-        <translation>choix de la fréquence d&apos;images</translation>
+        <translation>choix de la fréquence d'images</translation>
     </message>
     <message>
         <source>Output Driver</source>
@@ -2730,12 +2770,12 @@ After downloading you can install Zuvo Live over the old one.
 Version history:</source>
         <translation>Une version plus récente de Zuvo Live est disponible : 1.1.7
 Voulez-vous quitter Zuvo Live et télécharger cette dernière version ?
-Après le téléchargement, vous pouvez installer Zuvo Live par-dessus l&apos;ancienne version.
+Après le téléchargement, vous pouvez installer Zuvo Live par-dessus l'ancienne version.
 Historique des versions :</translation>
     </message>
     <message>
         <source>history list</source>
-        <translation>liste de l&apos;historique</translation>
+        <translation>liste de l'historique</translation>
     </message>
     <message>
         <source>Download</source>
@@ -2751,7 +2791,7 @@ Historique des versions :</translation>
     </message>
     <message>
         <source>After downloading, just install the new version over the old one.</source>
-        <translation>Après le téléchargement, installez simplement la nouvelle version par-dessus l&apos;ancienne.</translation>
+        <translation>Après le téléchargement, installez simplement la nouvelle version par-dessus l'ancienne.</translation>
     </message>
     <message>
         <source>A newer version of %1 is available: %2
@@ -2767,16 +2807,16 @@ Version history since your version %3:</source>
         <translation>Une version plus récente de %1 est disponible : %2
 Historique des versions depuis votre version %3 :</translation>
     </message>
+    <message>
+        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <translation>La réponse du serveur de mise à jour dépasse la taille maximale d'un fichier de versions (16 Mio) : non lue.</translation>
+    </message>
 </context>
 <context>
     <name>uploadAFT</name>
     <message>
         <source>Dialog</source>
         <translation>Dialogue</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Envoyer</translation>
     </message>
     <message>
         <source>History</source>
@@ -2812,7 +2852,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Aufnahmeort</source>
-        <translation>Lieu d&apos;enregistrement</translation>
+        <translation>Lieu d'enregistrement</translation>
     </message>
     <message>
         <source>Sprache</source>
@@ -2864,7 +2904,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>aufnahme ort</source>
-        <translation>lieu d&apos;enregistrement</translation>
+        <translation>lieu d'enregistrement</translation>
     </message>
     <message>
         <source>bearbeiter</source>
@@ -2883,20 +2923,8 @@ Historique des versions depuis votre version %3 :</translation>
         <translation>réplicateurs</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>fichier BWF</translation>
-    </message>
-    <message>
         <source>VSat</source>
         <translation>VSat</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Terminé</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
     </message>
     <message>
         <source>Title</source>
@@ -2919,32 +2947,12 @@ Historique des versions depuis votre version %3 :</translation>
         <translation>Connexion impossible</translation>
     </message>
     <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Attention : HTTP non chiffré envoie le nom d&apos;utilisateur et le mot de passe en clair</translation>
-    </message>
-    <message>
         <source>File loaded</source>
         <translation>Fichier chargé</translation>
     </message>
     <message>
-        <source>Creating the file: </source>
-        <translation>Création du fichier : </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Impossible de créer le fichier à transférer</translation>
-    </message>
-    <message>
         <source>Stopped</source>
         <translation>Arrêté</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Connexion en cours</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Envoi en cours</translation>
     </message>
     <message>
         <source>SSL certificate error:
@@ -2958,19 +2966,15 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Can not get transaction ID</source>
-        <translation>Impossible d&apos;obtenir l&apos;ID de transaction</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Erreur lors de l&apos;envoi : %1, statut : %2</translation>
+        <translation>Impossible d'obtenir l'ID de transaction</translation>
     </message>
     <message>
         <source>Registering upload</source>
-        <translation>Enregistrement de l&apos;envoi</translation>
+        <translation>Enregistrement de l'envoi</translation>
     </message>
     <message>
         <source>Error at registering upload</source>
-        <translation>Erreur lors de l&apos;enregistrement de l&apos;envoi</translation>
+        <translation>Erreur lors de l'enregistrement de l'envoi</translation>
     </message>
     <message>
         <source>Ready !</source>
@@ -2978,7 +2982,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Getting history...</source>
-        <translation>Chargement de l&apos;historique...</translation>
+        <translation>Chargement de l'historique...</translation>
     </message>
 </context>
 <context>
@@ -2986,14 +2990,6 @@ Historique des versions depuis votre version %3 :</translation>
     <message>
         <source>DIRA upload</source>
         <translation>Envoi DIRA</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Envoyer</translation>
-    </message>
-    <message>
-        <source>History</source>
-        <translation>Historique</translation>
     </message>
     <message>
         <source>File name</source>
@@ -3028,10 +3024,6 @@ Historique des versions depuis votre version %3 :</translation>
         <translation>Débit</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>fichier BWF</translation>
-    </message>
-    <message>
         <source>Destinations</source>
         <translation>Destinations</translation>
     </message>
@@ -3045,39 +3037,11 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Upload status</source>
-        <translation>État de l&apos;envoi</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Terminé</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
-    </message>
-    <message>
-        <source>Can not log in</source>
-        <translation>Connexion impossible</translation>
-    </message>
-    <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Attention : HTTP non chiffré envoie le nom d&apos;utilisateur et le mot de passe en clair</translation>
-    </message>
-    <message>
-        <source>Creating the file: </source>
-        <translation>Création du fichier : </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Impossible de créer le fichier à transférer</translation>
+        <translation>État de l'envoi</translation>
     </message>
     <message>
         <source>Creating box...</source>
         <translation>Création de la box...</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Erreur lors de l&apos;envoi : %1, statut : %2</translation>
     </message>
     <message>
         <source>Error at creating box</source>
@@ -3089,23 +3053,15 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error at post file metadata</source>
-        <translation>Erreur lors de l&apos;envoi des métadonnées du fichier</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Connexion en cours</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Envoi en cours</translation>
+        <translation>Erreur lors de l'envoi des métadonnées du fichier</translation>
     </message>
     <message>
         <source>Error at uploading</source>
-        <translation>Erreur lors de l&apos;envoi</translation>
+        <translation>Erreur lors de l'envoi</translation>
     </message>
     <message>
         <source>Finishing upload...</source>
-        <translation>Finalisation de l&apos;envoi...</translation>
+        <translation>Finalisation de l'envoi...</translation>
     </message>
     <message>
         <source>Ready !</source>
@@ -3117,11 +3073,11 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Getting history...</source>
-        <translation>Chargement de l&apos;historique...</translation>
+        <translation>Chargement de l'historique...</translation>
     </message>
     <message>
         <source>Error at history:%1, status:%2</source>
-        <translation>Erreur de l&apos;historique : %1, statut : %2</translation>
+        <translation>Erreur de l'historique : %1, statut : %2</translation>
     </message>
     <message>
         <source>Error at getting destinations:%1, status:%2</source>
@@ -3228,11 +3184,11 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Clear History</source>
-        <translation>Effacer l&apos;historique</translation>
+        <translation>Effacer l'historique</translation>
     </message>
     <message>
         <source>Warning: the story service is reached without encryption</source>
-        <translation>Attention : le service d&apos;envoi de sujets est joint sans chiffrement</translation>
+        <translation>Attention : le service d'envoi de sujets est joint sans chiffrement</translation>
     </message>
     <message>
         <source>Warning: Plain HTTP sends the files and the transfer token without encryption</source>
@@ -3256,11 +3212,11 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error: transmission of executable not supported</source>
-        <translation>Erreur : l&apos;envoi d&apos;exécutables n&apos;est pas pris en charge</translation>
+        <translation>Erreur : l'envoi d'exécutables n'est pas pris en charge</translation>
     </message>
     <message>
         <source>Select Audio to Add</source>
-        <translation>Choisir l&apos;audio à ajouter</translation>
+        <translation>Choisir l'audio à ajouter</translation>
     </message>
     <message>
         <source>Audio files (*.wav *.bwf *.lpl *.mus *.mp3);Playlist (*.lpl);Any (*.*)</source>
@@ -3276,7 +3232,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Select Image to Add</source>
-        <translation>Choisir l&apos;image à ajouter</translation>
+        <translation>Choisir l'image à ajouter</translation>
     </message>
     <message>
         <source>Image files (*.png *.gif *.jpg *.bmp *.tiff);Any (*.*)</source>
@@ -3304,7 +3260,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Transfer stopped by user</source>
-        <translation>Transfert arrêté par l&apos;utilisateur</translation>
+        <translation>Transfert arrêté par l'utilisateur</translation>
     </message>
     <message>
         <source>Error: Trying again in %1 seconds</source>
@@ -3320,7 +3276,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error at upload request, Server replied: %1</source>
-        <translation>Erreur lors de la demande d&apos;envoi, le serveur a répondu : %1</translation>
+        <translation>Erreur lors de la demande d'envoi, le serveur a répondu : %1</translation>
     </message>
     <message>
         <source>Invalid Response</source>
@@ -3328,7 +3284,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error at upload, Server replied: %1</source>
-        <translation>Erreur lors de l&apos;envoi, le serveur a répondu : %1</translation>
+        <translation>Erreur lors de l'envoi, le serveur a répondu : %1</translation>
     </message>
     <message>
         <source>Ready, Story sent successfully</source>
@@ -3359,15 +3315,15 @@ Historique des versions depuis votre version %3 :</translation>
     <name>x264thread</name>
     <message>
         <source>x264thread enqueued %1</source>
-        <translation>x264thread : %1 en file d&apos;attente</translation>
+        <translation>x264thread : %1 en file d'attente</translation>
     </message>
     <message>
         <source>Queue to large to catchup</source>
-        <translation>File d&apos;attente trop longue pour rattraper le retard</translation>
+        <translation>File d'attente trop longue pour rattraper le retard</translation>
     </message>
     <message>
         <source>Cannot allocate buffer</source>
-        <translation>Impossible d&apos;allouer le tampon</translation>
+        <translation>Impossible d'allouer le tampon</translation>
     </message>
 </context>
 <context>

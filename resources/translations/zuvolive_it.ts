@@ -5,7 +5,7 @@
     <name>BackupArchive</name>
     <message>
         <source>Cannot create archive %1</source>
-        <translation>Impossibile creare l&apos;archivio %1</translation>
+        <translation>Impossibile creare l'archivio %1</translation>
     </message>
     <message>
         <source>Cannot backup settings to %1</source>
@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>Cannot close the archive</source>
-        <translation>Impossibile chiudere l&apos;archivio</translation>
+        <translation>Impossibile chiudere l'archivio</translation>
     </message>
     <message>
         <source>Archive error %1, </source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>No Files in the archive !?</source>
-        <translation>Nessun file nell&apos;archivio!?</translation>
+        <translation>Nessun file nell'archivio!?</translation>
     </message>
     <message>
         <source>Not a zuvo backup archive !</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
-        <translation>I file dell&apos;archivio occuperebbero %1 MiB, più di quanto contenga un backup (%2 MiB): nulla è stato ripristinato.</translation>
+        <translation>I file dell'archivio occuperebbero %1 MiB, più di quanto contenga un backup (%2 MiB): nulla è stato ripristinato.</translation>
     </message>
     <message>
         <source>Not restored (no part of a backup): %1</source>
@@ -118,6 +118,30 @@
     <message>
         <source>These credentials were stored on another computer and must be entered again: %1</source>
         <translation>Queste credenziali sono state salvate su un altro computer e vanno inserite di nuovo: %1</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.</source>
+        <translation>%1 è danneggiato (i suoi dati finiscono dopo %2 dei suoi %3 byte): nulla è stato ripristinato.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data does not match its checksum): nothing restored.</source>
+        <translation>%1 è danneggiato (i suoi dati non corrispondono al loro checksum): nulla è stato ripristinato.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data cannot be read): nothing restored.</source>
+        <translation>%1 è danneggiato (i suoi dati non si possono leggere): nulla è stato ripristinato.</translation>
+    </message>
+    <message>
+        <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
+        <translation>L'archivio contiene più voci di quante ne contenga un backup (%1): nulla è stato ripristinato.</translation>
+    </message>
+    <message>
+        <source>Entry %1 of the archive cannot be read: nothing restored.</source>
+        <translation>La voce %1 dell'archivio non si può leggere: nulla è stato ripristinato.</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the data folder: nothing restored.</source>
+        <translation>%1 esce dalla cartella dei dati: nulla è stato ripristinato.</translation>
     </message>
 </context>
 <context>
@@ -143,7 +167,7 @@
 Please check the sample-rate or connections.
 Input: %1
 Output: %2</source>
-        <translation>Impossibile avviare l&apos;I/O audio.
+        <translation>Impossibile avviare l'I/O audio.
 Controlla la frequenza di campionamento o i collegamenti.
 Ingresso: %1
 Uscita: %2</translation>
@@ -162,13 +186,13 @@ Forse un errore di battitura?</translation>
         <source>No server address filled in.
 Please fill in the URL or ip-address at the server field.</source>
         <translation>Nessun indirizzo del server inserito.
-Inserisci l&apos;URL o l&apos;indirizzo IP nel campo server.</translation>
+Inserisci l'URL o l'indirizzo IP nel campo server.</translation>
     </message>
     <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Nessun account relay.
-Inserisci l&apos;utente relay nelle opzioni.</translation>
+Inserisci l'utente relay nelle opzioni.</translation>
     </message>
     <message>
         <source>Can not open port </source>
@@ -272,18 +296,18 @@ Nome utente o password errati?</translation>
     </message>
     <message>
         <source>Can not start video input, Maybe not connected ?</source>
-        <translation>Impossibile avviare l&apos;ingresso video. Forse non è collegato?</translation>
+        <translation>Impossibile avviare l'ingresso video. Forse non è collegato?</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate does not name %1</source>
+        <source>the server's certificate does not name %1</source>
         <translation>il certificato del server non corrisponde a %1</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate has expired</source>
+        <source>the server's certificate has expired</source>
         <translation>il certificato del server è scaduto</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate is not trusted</source>
+        <source>the server's certificate is not trusted</source>
         <translation>il certificato del server non è attendibile</translation>
     </message>
     <message>
@@ -555,7 +579,7 @@ Spostalo in una cartella con un percorso più breve.</translation>
     </message>
     <message>
         <source>Rename the playlist item</source>
-        <translation>Rinomina l&apos;elemento della playlist</translation>
+        <translation>Rinomina l'elemento della playlist</translation>
     </message>
     <message>
         <source>Rename the file</source>
@@ -609,11 +633,11 @@ Eliminare tutti i file?</translation>
     </message>
     <message>
         <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
-        <translation>Salva l&apos;intera playlist in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
+        <translation>Salva l'intera playlist in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
     </message>
     <message>
         <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
-        <translation>Salva l&apos;area selezionata in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
+        <translation>Salva l'area selezionata in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
     </message>
 </context>
 <context>
@@ -654,12 +678,12 @@ Eliminare tutti i file?</translation>
         <translation>Il server non risponde più.</translation>
     </message>
     <message>
-        <source>Protocol &quot;%1&quot; is unknown</source>
-        <translation>Il protocollo &quot;%1&quot; è sconosciuto</translation>
+        <source>Protocol "%1" is unknown</source>
+        <translation>Il protocollo "%1" è sconosciuto</translation>
     </message>
     <message>
-        <source>The server&apos;s address is empty</source>
-        <translation>L&apos;indirizzo del server è vuoto</translation>
+        <source>The server's address is empty</source>
+        <translation>L'indirizzo del server è vuoto</translation>
     </message>
     <message>
         <source>The file to transfer cannot be read</source>
@@ -667,7 +691,7 @@ Eliminare tutti i file?</translation>
     </message>
     <message>
         <source>A line break in the name, user or password</source>
-        <translation>Un a capo nel nome, nell&apos;utente o nella password</translation>
+        <translation>Un a capo nel nome, nell'utente o nella password</translation>
     </message>
     <message>
         <source>The server closed the connection.</source>
@@ -678,7 +702,7 @@ Eliminare tutti i file?</translation>
         <translation>Operazione annullata</translation>
     </message>
     <message>
-        <source>The server&apos;s answer is not FTP.</source>
+        <source>The server's answer is not FTP.</source>
         <translation>La risposta del server non è FTP.</translation>
     </message>
     <message>
@@ -697,7 +721,7 @@ Eliminare tutti i file?</translation>
         <translation>Impossibile caricare la playlist</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <source>Maybe a referred file doesn't exist?</source>
         <translation>Forse manca un file a cui fa riferimento?</translation>
     </message>
     <message>
@@ -931,35 +955,35 @@ In attesa di una chiamata...</translation>
         <source>
 But that user is not online.</source>
         <translation>
-Ma l&apos;utente non è online.</translation>
+Ma l'utente non è online.</translation>
     </message>
     <message>
         <source>
 But that user cancelled the call.</source>
         <translation>
-Ma l&apos;utente ha annullato la chiamata.</translation>
+Ma l'utente ha annullato la chiamata.</translation>
     </message>
     <message>
         <source>
 But that user is busy.</source>
         <translation>
-Ma l&apos;utente è occupato.</translation>
+Ma l'utente è occupato.</translation>
     </message>
     <message>
         <source>
 But that user refused the requested format.</source>
         <translation>
-Ma l&apos;utente ha rifiutato il formato richiesto.</translation>
+Ma l'utente ha rifiutato il formato richiesto.</translation>
     </message>
     <message>
         <source>
 But that user does not seem to exist.</source>
         <translation>
-Ma l&apos;utente non sembra esistere.</translation>
+Ma l'utente non sembra esistere.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you&apos;re not registered ?</source>
+Maybe you're not registered ?</source>
         <translation>Chiamata rifiutata dal server SIP.
 Forse non sei registrato?</translation>
     </message>
@@ -1179,7 +1203,7 @@ Nessun flusso in ingresso.</translation>
     <message>
         <source>Added to station list:
 </source>
-        <translation>Aggiunto all&apos;elenco stazioni:
+        <translation>Aggiunto all'elenco stazioni:
 </translation>
     </message>
     <message>
@@ -1220,7 +1244,7 @@ Nessun flusso in ingresso.</translation>
 Application needs to restart</source>
         <translation>Tutti i dati ripristinati
 
-L&apos;applicazione deve essere riavviata</translation>
+L'applicazione deve essere riavviata</translation>
     </message>
 </context>
 <context>
@@ -1278,7 +1302,7 @@ CUE</translation>
     </message>
     <message>
         <source>Reload at startup</source>
-        <translation>Ricarica all&apos;avvio</translation>
+        <translation>Ricarica all'avvio</translation>
     </message>
     <message>
         <source>Load now</source>
@@ -1393,16 +1417,16 @@ CUE</translation>
         <translation>nome</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utente&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utente&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1453,8 +1477,8 @@ CUE</translation>
         <translation>Rimuovi server</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1489,12 +1513,12 @@ CUE</translation>
         <translation>Nome</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Cognome&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Cognome&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefono&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefono&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1526,7 +1550,7 @@ CUE</translation>
     </message>
     <message>
         <source>Auto Connect on Startup</source>
-        <translation>Connessione automatica all&apos;avvio</translation>
+        <translation>Connessione automatica all'avvio</translation>
     </message>
     <message>
         <source>Call forward automatically</source>
@@ -1690,19 +1714,19 @@ CUE</translation>
     </message>
     <message>
         <source>Extra identity user</source>
-        <translation>utente dell&apos;identità aggiuntiva</translation>
+        <translation>utente dell'identità aggiuntiva</translation>
     </message>
     <message>
         <source>Extra identity password</source>
-        <translation>password dell&apos;identità aggiuntiva</translation>
+        <translation>password dell'identità aggiuntiva</translation>
     </message>
     <message>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>Il campo &quot;%1&quot; contiene un carattere che non può essere salvato.
+        <translation>Il campo "%1" contiene un carattere che non può essere salvato.
 
-Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;Europa occidentale (Latin-1).</translation>
+Nomi utente e password possono contenere solo lettere, cifre e segni dell'Europa occidentale (Latin-1).</translation>
     </message>
     <message>
         <source>Choose File Destination for Backup</source>
@@ -1714,7 +1738,7 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;E
     </message>
     <message>
         <source>Choose Archive File to Restore</source>
-        <translation>Scegli l&apos;archivio da ripristinare</translation>
+        <translation>Scegli l'archivio da ripristinare</translation>
     </message>
     <message>
         <source>Choose location to record to</source>
@@ -1751,8 +1775,8 @@ Valgono fino alla chiusura del programma.</translation>
         <translation>Porta Ember+</translation>
     </message>
     <message>
-        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>Il valore &quot;%2&quot; di %1 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Il valore "%2" di %1 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -1941,8 +1965,8 @@ Valgono fino alla chiusura del programma.</translation>
         <translation>destinazione</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destinazione&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dove si raggiunge la stazione: un nome host o un indirizzo, seguito facoltativamente da &quot;:&quot; e una porta; per SIP un utente, &quot;@&quot; e un host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destinazione&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dove si raggiunge la stazione: un nome host o un indirizzo, seguito facoltativamente da ":" e una porta; per SIP un utente, "@" e un host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2001,7 +2025,7 @@ dinamico (ms)</translation>
         <translation>jitter dinamico</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;buffer di jitter dinamico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Di quanti ms può crescere il ritardo del flusso di ritorno oltre il buffer di jitter quando la rete peggiora (da 0 a 9999; 0 lo mantiene fisso).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2025,8 +2049,8 @@ dinamico (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un server STUN (host, facoltativamente &quot;:&quot; e una porta) tramite il quale si trova l&apos;indirizzo pubblico di questo codec dietro un router; vuoto per nessuno.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un server STUN (host, facoltativamente ":" e una porta) tramite il quale si trova l'indirizzo pubblico di questo codec dietro un router; vuoto per nessuno.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2207,12 +2231,12 @@ frame completo</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
-        <translation>Il campo &quot;%1&quot; non può contenere a capo né virgolette doppie (&quot;).</translation>
+        <source>The %1 may not hold line ends or the double quote (").</source>
+        <translation>Il campo "%1" non può contenere a capo né virgolette doppie (").</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>Il campo &quot;%1&quot; può contenere solo caratteri Latin-1: gli altri caratteri non possono essere inviati all&apos;accesso.</translation>
+        <translation>Il campo "%1" può contenere solo caratteri Latin-1: gli altri caratteri non possono essere inviati all'accesso.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2230,7 +2254,7 @@ Salvare comunque la stazione?</translation>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>La porta %1 del campo &quot;%2&quot; non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+        <translation>La porta %1 del campo "%2" non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -2570,9 +2594,9 @@ Eliminare tutti i file?</translation>
         <translation>Elimina stazione</translation>
     </message>
     <message>
-        <source>Removing &quot;%1&quot;,
+        <source>Removing "%1",
 Are you sure ?</source>
-        <translation>Rimozione di &quot;%1&quot;,
+        <translation>Rimozione di "%1",
 sei sicuro?</translation>
     </message>
     <message>
@@ -2615,7 +2639,7 @@ Rinominala sul tuo server web.</translation>
     </message>
     <message>
         <source>The phonebook address redirects more than %1 times.</source>
-        <translation>L&apos;indirizzo della rubrica reindirizza più di %1 volte.</translation>
+        <translation>L'indirizzo della rubrica reindirizza più di %1 volte.</translation>
     </message>
     <message>
         <source>The phonebook server redirects to no usable address.</source>
@@ -2627,15 +2651,15 @@ Rinominala sul tuo server web.</translation>
     </message>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
-        <translation>Sono aperte %1 rubriche: rimuovine una per caricarne un&apos;altra.</translation>
+        <translation>Sono aperte %1 rubriche: rimuovine una per caricarne un'altra.</translation>
     </message>
     <message>
         <source>Station not saved</source>
         <translation>Stazione non salvata</translation>
     </message>
     <message>
-        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
-        <translation>La stazione &quot;%1&quot; non è stata salvata in %2: %3.</translation>
+        <source>The station "%1" was not saved to %2: %3.</source>
+        <translation>La stazione "%1" non è stata salvata in %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2650,8 +2674,24 @@ Rinominala sul tuo server web.</translation>
         <translation>Stazione non aggiunta</translation>
     </message>
     <message>
-        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
-        <translation>Il codec %1 del link non è utilizzabile: la stazione &quot;%2&quot; non viene aggiunta.</translation>
+        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
+        <translation>Il codec %1 del link non è utilizzabile: la stazione "%2" non viene aggiunta.</translation>
+    </message>
+    <message>
+        <source>The station "%1" is not added: the phonebook "%2" is full.
+A phonebook lists at most %3 stations.</source>
+        <translation>La stazione "%1" non viene aggiunta: la rubrica "%2" è piena.
+Una rubrica elenca al massimo %3 stazioni.</translation>
+    </message>
+    <message>
+        <source>Too many stations</source>
+        <translation>Troppe stazioni</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 stations.
+The station list shows only %3 of them; the others stay in the file.</source>
+        <translation>%1 contiene %2 stazioni.
+L'elenco stazioni ne mostra solo %3; le altre restano nel file.</translation>
     </message>
 </context>
 <context>
@@ -2729,7 +2769,7 @@ Do you want to quit Zuvo Live and download this latest version ?
 After downloading you can install Zuvo Live over the old one.
 Version history:</source>
         <translation>È disponibile una versione più recente di Zuvo Live: 1.1.7
-Vuoi chiudere Zuvo Live e scaricare quest&apos;ultima versione?
+Vuoi chiudere Zuvo Live e scaricare quest'ultima versione?
 Dopo il download puoi installare Zuvo Live sopra la versione precedente.
 Cronologia delle versioni:</translation>
     </message>
@@ -2767,16 +2807,16 @@ Version history since your version %3:</source>
         <translation>È disponibile una versione più recente di %1: %2
 Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
+    <message>
+        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <translation>La risposta del server degli aggiornamenti è più grande di quanto possa essere un file delle versioni (16 MiB): non letta.</translation>
+    </message>
 </context>
 <context>
     <name>uploadAFT</name>
     <message>
         <source>Dialog</source>
         <translation>Dialogo</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Invia</translation>
     </message>
     <message>
         <source>History</source>
@@ -2883,20 +2923,8 @@ Cronologia delle versioni dalla tua versione %3:</translation>
         <translation>replicatori</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>file BWF</translation>
-    </message>
-    <message>
         <source>VSat</source>
         <translation>VSat</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Fatto</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Interrompi</translation>
     </message>
     <message>
         <source>Title</source>
@@ -2919,32 +2947,12 @@ Cronologia delle versioni dalla tua versione %3:</translation>
         <translation>Impossibile accedere</translation>
     </message>
     <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Attenzione: HTTP non cifrato invia nome utente e password in chiaro</translation>
-    </message>
-    <message>
         <source>File loaded</source>
         <translation>File caricato</translation>
     </message>
     <message>
-        <source>Creating the file: </source>
-        <translation>Creazione del file: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Impossibile creare il file da trasferire</translation>
-    </message>
-    <message>
         <source>Stopped</source>
         <translation>Interrotto</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Connessione in corso</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Caricamento in corso</translation>
     </message>
     <message>
         <source>SSL certificate error:
@@ -2958,11 +2966,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Can not get transaction ID</source>
-        <translation>Impossibile ottenere l&apos;ID della transazione</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Errore durante il caricamento: %1, stato: %2</translation>
+        <translation>Impossibile ottenere l'ID della transazione</translation>
     </message>
     <message>
         <source>Registering upload</source>
@@ -2986,14 +2990,6 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     <message>
         <source>DIRA upload</source>
         <translation>Caricamento DIRA</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Invia</translation>
-    </message>
-    <message>
-        <source>History</source>
-        <translation>Cronologia</translation>
     </message>
     <message>
         <source>File name</source>
@@ -3028,10 +3024,6 @@ Cronologia delle versioni dalla tua versione %3:</translation>
         <translation>Bitrate</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>file BWF</translation>
-    </message>
-    <message>
         <source>Destinations</source>
         <translation>Destinazioni</translation>
     </message>
@@ -3048,36 +3040,8 @@ Cronologia delle versioni dalla tua versione %3:</translation>
         <translation>Stato del caricamento</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Fatto</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Interrompi</translation>
-    </message>
-    <message>
-        <source>Can not log in</source>
-        <translation>Impossibile accedere</translation>
-    </message>
-    <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Attenzione: HTTP non cifrato invia nome utente e password in chiaro</translation>
-    </message>
-    <message>
-        <source>Creating the file: </source>
-        <translation>Creazione del file: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Impossibile creare il file da trasferire</translation>
-    </message>
-    <message>
         <source>Creating box...</source>
         <translation>Creazione box...</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Errore durante il caricamento: %1, stato: %2</translation>
     </message>
     <message>
         <source>Error at creating box</source>
@@ -3089,15 +3053,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Error at post file metadata</source>
-        <translation>Errore nell&apos;invio dei metadati del file</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Connessione in corso</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Caricamento in corso</translation>
+        <translation>Errore nell'invio dei metadati del file</translation>
     </message>
     <message>
         <source>Error at uploading</source>
@@ -3256,7 +3212,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Error: transmission of executable not supported</source>
-        <translation>Errore: l&apos;invio di eseguibili non è supportato</translation>
+        <translation>Errore: l'invio di eseguibili non è supportato</translation>
     </message>
     <message>
         <source>Select Audio to Add</source>
@@ -3304,7 +3260,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Transfer stopped by user</source>
-        <translation>Trasferimento interrotto dall&apos;utente</translation>
+        <translation>Trasferimento interrotto dall'utente</translation>
     </message>
     <message>
         <source>Error: Trying again in %1 seconds</source>
@@ -3336,7 +3292,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Error at LRA list request, Server replied: %1</source>
-        <translation>Errore nella richiesta dell&apos;elenco LRA, il server ha risposto: %1</translation>
+        <translation>Errore nella richiesta dell'elenco LRA, il server ha risposto: %1</translation>
     </message>
     <message>
         <source>LRA list empty response</source>

@@ -119,6 +119,30 @@
         <source>These credentials were stored on another computer and must be entered again: %1</source>
         <translation>Deze aanmeldgegevens zijn op een andere computer opgeslagen en moeten opnieuw worden ingevoerd: %1</translation>
     </message>
+    <message>
+        <source>%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.</source>
+        <translation>%1 is beschadigd (de gegevens houden op na %2 van de %3 bytes): niets hersteld.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data does not match its checksum): nothing restored.</source>
+        <translation>%1 is beschadigd (de gegevens passen niet bij de controlesom): niets hersteld.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data cannot be read): nothing restored.</source>
+        <translation>%1 is beschadigd (de gegevens kunnen niet worden gelezen): niets hersteld.</translation>
+    </message>
+    <message>
+        <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
+        <translation>Het archief bevat meer items dan een back-up bevat (%1): niets hersteld.</translation>
+    </message>
+    <message>
+        <source>Entry %1 of the archive cannot be read: nothing restored.</source>
+        <translation>Item %1 van het archief kan niet worden gelezen: niets hersteld.</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the data folder: nothing restored.</source>
+        <translation>%1 leidt uit de gegevensmap: niets hersteld.</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -275,15 +299,15 @@ Gebruikersnaam of wachtwoord onjuist?</translation>
         <translation>Kan de video-ingang niet starten. Misschien niet aangesloten?</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate does not name %1</source>
+        <source>the server's certificate does not name %1</source>
         <translation>het certificaat van de server is niet op naam van %1</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate has expired</source>
+        <source>the server's certificate has expired</source>
         <translation>het certificaat van de server is verlopen</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate is not trusted</source>
+        <source>the server's certificate is not trusted</source>
         <translation>het certificaat van de server wordt niet vertrouwd</translation>
     </message>
     <message>
@@ -654,11 +678,11 @@ Alle bestanden verwijderen?</translation>
         <translation>De server reageert niet meer.</translation>
     </message>
     <message>
-        <source>Protocol &quot;%1&quot; is unknown</source>
-        <translation>Protocol &quot;%1&quot; is onbekend</translation>
+        <source>Protocol "%1" is unknown</source>
+        <translation>Protocol "%1" is onbekend</translation>
     </message>
     <message>
-        <source>The server&apos;s address is empty</source>
+        <source>The server's address is empty</source>
         <translation>Het serveradres is leeg</translation>
     </message>
     <message>
@@ -678,7 +702,7 @@ Alle bestanden verwijderen?</translation>
         <translation>Bewerking geannuleerd</translation>
     </message>
     <message>
-        <source>The server&apos;s answer is not FTP.</source>
+        <source>The server's answer is not FTP.</source>
         <translation>Het antwoord van de server is geen FTP.</translation>
     </message>
     <message>
@@ -697,7 +721,7 @@ Alle bestanden verwijderen?</translation>
         <translation>Kan de afspeellijst niet laden</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <source>Maybe a referred file doesn't exist?</source>
         <translation>Misschien ontbreekt een bestand waarnaar verwezen wordt?</translation>
     </message>
     <message>
@@ -959,7 +983,7 @@ Maar die gebruiker lijkt niet te bestaan.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you&apos;re not registered ?</source>
+Maybe you're not registered ?</source>
         <translation>Oproep geweigerd door de SIP-server.
 Misschien bent u niet geregistreerd?</translation>
     </message>
@@ -1393,16 +1417,16 @@ CUE</translation>
         <translation>naam</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;gebruiker&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;gebruiker&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;wachtwoord&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;wachtwoord&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1453,8 +1477,8 @@ CUE</translation>
         <translation>Server verwijderen</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1489,12 +1513,12 @@ CUE</translation>
         <translation>Voornaam</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Achternaam&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Achternaam&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefoon&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefoon&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1700,7 +1724,7 @@ CUE</translation>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>Het veld &quot;%1&quot; bevat een teken dat niet kan worden opgeslagen.
+        <translation>Het veld "%1" bevat een teken dat niet kan worden opgeslagen.
 
 Gebruikersnamen en wachtwoorden mogen alleen West-Europese (Latin-1) letters, cijfers en tekens bevatten.</translation>
     </message>
@@ -1751,8 +1775,8 @@ Ze gelden tot het programma wordt afgesloten.</translation>
         <translation>Ember+-poort</translation>
     </message>
     <message>
-        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>De waarde &quot;%2&quot; voor %1 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>De waarde "%2" voor %1 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
     </message>
 </context>
 <context>
@@ -1941,8 +1965,8 @@ Ze gelden tot het programma wordt afgesloten.</translation>
         <translation>bestemming</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;bestemming&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Waar het station bereikbaar is: een hostnaam of adres, eventueel gevolgd door &quot;:&quot; en een poort; bij SIP een gebruiker, &quot;@&quot; en een host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;bestemming&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Waar het station bereikbaar is: een hostnaam of adres, eventueel gevolgd door ":" en een poort; bij SIP een gebruiker, "@" en een host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2001,7 +2025,7 @@ jitterbuffer (ms)</translation>
         <translation>dynamische jitter</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamische jitterbuffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Hoeveel ms de vertraging van de retourstream boven de jitterbuffer mag groeien als het netwerk slechter wordt (0 tot 9999; 0 houdt hem vast).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2025,8 +2049,8 @@ jitterbuffer (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Een STUN-server (host, eventueel &quot;:&quot; en een poort) waarmee het openbare adres van deze codec achter een router wordt gevonden; leeg voor geen.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Een STUN-server (host, eventueel ":" en een poort) waarmee het openbare adres van deze codec achter een router wordt gevonden; leeg voor geen.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2207,12 +2231,12 @@ volledig beeld</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
-        <translation>Het veld &quot;%1&quot; mag geen regeleinden of dubbele aanhalingstekens (&quot;) bevatten.</translation>
+        <source>The %1 may not hold line ends or the double quote (").</source>
+        <translation>Het veld "%1" mag geen regeleinden of dubbele aanhalingstekens (") bevatten.</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>Het veld &quot;%1&quot; mag alleen Latin-1-tekens bevatten: andere tekens kunnen bij het aanmelden niet worden verzonden.</translation>
+        <translation>Het veld "%1" mag alleen Latin-1-tekens bevatten: andere tekens kunnen bij het aanmelden niet worden verzonden.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2230,7 +2254,7 @@ Station toch opslaan?</translation>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>De poort %1 in het veld &quot;%2&quot; is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+        <translation>De poort %1 in het veld "%2" is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
     </message>
 </context>
 <context>
@@ -2570,9 +2594,9 @@ Alle bestanden verwijderen?</translation>
         <translation>Station verwijderen</translation>
     </message>
     <message>
-        <source>Removing &quot;%1&quot;,
+        <source>Removing "%1",
 Are you sure ?</source>
-        <translation>&quot;%1&quot; wordt verwijderd,
+        <translation>"%1" wordt verwijderd,
 weet u het zeker?</translation>
     </message>
     <message>
@@ -2634,8 +2658,8 @@ Geef het een andere naam op uw webserver.</translation>
         <translation>Station niet opgeslagen</translation>
     </message>
     <message>
-        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
-        <translation>Het station &quot;%1&quot; is niet opgeslagen in %2: %3.</translation>
+        <source>The station "%1" was not saved to %2: %3.</source>
+        <translation>Het station "%1" is niet opgeslagen in %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2650,8 +2674,24 @@ Geef het een andere naam op uw webserver.</translation>
         <translation>Station niet toegevoegd</translation>
     </message>
     <message>
-        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
-        <translation>De codec %1 van de link is niet bruikbaar: het station &quot;%2&quot; wordt niet toegevoegd.</translation>
+        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
+        <translation>De codec %1 van de link is niet bruikbaar: het station "%2" wordt niet toegevoegd.</translation>
+    </message>
+    <message>
+        <source>The station "%1" is not added: the phonebook "%2" is full.
+A phonebook lists at most %3 stations.</source>
+        <translation>Het station "%1" wordt niet toegevoegd: het telefoonboek "%2" is vol.
+Een telefoonboek toont hoogstens %3 stations.</translation>
+    </message>
+    <message>
+        <source>Too many stations</source>
+        <translation>Te veel stations</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 stations.
+The station list shows only %3 of them; the others stay in the file.</source>
+        <translation>%1 bevat %2 stations.
+De stationslijst toont er maar %3; de andere blijven in het bestand.</translation>
     </message>
 </context>
 <context>
@@ -2767,16 +2807,16 @@ Version history since your version %3:</source>
         <translation>Er is een nieuwere versie van %1 beschikbaar: %2
 Versiegeschiedenis sinds uw versie %3:</translation>
     </message>
+    <message>
+        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <translation>Het antwoord van de updateserver is groter dan een versiebestand kan zijn (16 MiB): niet gelezen.</translation>
+    </message>
 </context>
 <context>
     <name>uploadAFT</name>
     <message>
         <source>Dialog</source>
         <translation>Dialoog</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Verzenden</translation>
     </message>
     <message>
         <source>History</source>
@@ -2883,20 +2923,8 @@ Versiegeschiedenis sinds uw versie %3:</translation>
         <translation>replicators</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>BWF-bestand</translation>
-    </message>
-    <message>
         <source>VSat</source>
         <translation>VSat</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Klaar</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stoppen</translation>
     </message>
     <message>
         <source>Title</source>
@@ -2919,32 +2947,12 @@ Versiegeschiedenis sinds uw versie %3:</translation>
         <translation>Kan niet aanmelden</translation>
     </message>
     <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Waarschuwing: onversleutelde HTTP verzendt gebruikersnaam en wachtwoord als platte tekst</translation>
-    </message>
-    <message>
         <source>File loaded</source>
         <translation>Bestand geladen</translation>
     </message>
     <message>
-        <source>Creating the file: </source>
-        <translation>Bestand aanmaken: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Kan het over te dragen bestand niet aanmaken</translation>
-    </message>
-    <message>
         <source>Stopped</source>
         <translation>Gestopt</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Verbinden</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Bezig met uploaden</translation>
     </message>
     <message>
         <source>SSL certificate error:
@@ -2959,10 +2967,6 @@ Versiegeschiedenis sinds uw versie %3:</translation>
     <message>
         <source>Can not get transaction ID</source>
         <translation>Kan transactie-ID niet ophalen</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Fout bij upload: %1, status: %2</translation>
     </message>
     <message>
         <source>Registering upload</source>
@@ -2986,14 +2990,6 @@ Versiegeschiedenis sinds uw versie %3:</translation>
     <message>
         <source>DIRA upload</source>
         <translation>DIRA-upload</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Verzenden</translation>
-    </message>
-    <message>
-        <source>History</source>
-        <translation>Geschiedenis</translation>
     </message>
     <message>
         <source>File name</source>
@@ -3028,10 +3024,6 @@ Versiegeschiedenis sinds uw versie %3:</translation>
         <translation>Bitrate</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>BWF-bestand</translation>
-    </message>
-    <message>
         <source>Destinations</source>
         <translation>Bestemmingen</translation>
     </message>
@@ -3048,36 +3040,8 @@ Versiegeschiedenis sinds uw versie %3:</translation>
         <translation>Uploadstatus</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Klaar</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stoppen</translation>
-    </message>
-    <message>
-        <source>Can not log in</source>
-        <translation>Kan niet aanmelden</translation>
-    </message>
-    <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Waarschuwing: onversleutelde HTTP verzendt gebruikersnaam en wachtwoord als platte tekst</translation>
-    </message>
-    <message>
-        <source>Creating the file: </source>
-        <translation>Bestand aanmaken: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Kan het over te dragen bestand niet aanmaken</translation>
-    </message>
-    <message>
         <source>Creating box...</source>
         <translation>Box aanmaken...</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Fout bij upload: %1, status: %2</translation>
     </message>
     <message>
         <source>Error at creating box</source>
@@ -3090,14 +3054,6 @@ Versiegeschiedenis sinds uw versie %3:</translation>
     <message>
         <source>Error at post file metadata</source>
         <translation>Fout bij verzenden van bestandsmetadata</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>Verbinden</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>Bezig met uploaden</translation>
     </message>
     <message>
         <source>Error at uploading</source>

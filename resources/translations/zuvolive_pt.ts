@@ -119,6 +119,30 @@
         <source>These credentials were stored on another computer and must be entered again: %1</source>
         <translation>Estas credenciais foram guardadas noutro computador e têm de ser introduzidas novamente: %1</translation>
     </message>
+    <message>
+        <source>%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.</source>
+        <translation>%1 está danificado (os dados terminam após %2 dos seus %3 bytes): nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data does not match its checksum): nothing restored.</source>
+        <translation>%1 está danificado (os dados não correspondem à soma de verificação): nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (its data cannot be read): nothing restored.</source>
+        <translation>%1 está danificado (os dados não podem ser lidos): nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
+        <translation>O arquivo contém mais entradas do que uma cópia de segurança contém (%1): nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>Entry %1 of the archive cannot be read: nothing restored.</source>
+        <translation>A entrada %1 do arquivo não pode ser lida: nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>%1 leads out of the data folder: nothing restored.</source>
+        <translation>%1 sai da pasta de dados: nada foi restaurado.</translation>
+    </message>
 </context>
 <context>
     <name>CLiveLib</name>
@@ -275,15 +299,15 @@ Nome de utilizador ou palavra-passe incorretos?</translation>
         <translation>Não é possível iniciar a entrada de vídeo. Talvez não esteja ligada?</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate does not name %1</source>
+        <source>the server's certificate does not name %1</source>
         <translation>o certificado do servidor não corresponde a %1</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate has expired</source>
+        <source>the server's certificate has expired</source>
         <translation>o certificado do servidor expirou</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate is not trusted</source>
+        <source>the server's certificate is not trusted</source>
         <translation>o certificado do servidor não é fidedigno</translation>
     </message>
     <message>
@@ -654,11 +678,11 @@ Eliminar todos os ficheiros?</translation>
         <translation>O servidor deixou de responder.</translation>
     </message>
     <message>
-        <source>Protocol &quot;%1&quot; is unknown</source>
-        <translation>O protocolo &quot;%1&quot; é desconhecido</translation>
+        <source>Protocol "%1" is unknown</source>
+        <translation>O protocolo "%1" é desconhecido</translation>
     </message>
     <message>
-        <source>The server&apos;s address is empty</source>
+        <source>The server's address is empty</source>
         <translation>O endereço do servidor está vazio</translation>
     </message>
     <message>
@@ -678,7 +702,7 @@ Eliminar todos os ficheiros?</translation>
         <translation>Operação cancelada</translation>
     </message>
     <message>
-        <source>The server&apos;s answer is not FTP.</source>
+        <source>The server's answer is not FTP.</source>
         <translation>A resposta do servidor não é FTP.</translation>
     </message>
     <message>
@@ -697,7 +721,7 @@ Eliminar todos os ficheiros?</translation>
         <translation>Não é possível carregar a lista de reprodução</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn&apos;t exist?</source>
+        <source>Maybe a referred file doesn't exist?</source>
         <translation>Talvez falte um ficheiro referido?</translation>
     </message>
     <message>
@@ -959,7 +983,7 @@ Mas esse utilizador parece não existir.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you&apos;re not registered ?</source>
+Maybe you're not registered ?</source>
         <translation>Chamada recusada pelo servidor SIP.
 Talvez não esteja registado?</translation>
     </message>
@@ -1393,16 +1417,16 @@ CUE</translation>
         <translation>nome</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilizador&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilizador&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;palavra-passe&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;palavra-passe&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1453,8 +1477,8 @@ CUE</translation>
         <translation>Remover servidor</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1489,12 +1513,12 @@ CUE</translation>
         <translation>Nome próprio</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apelido&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apelido&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1700,7 +1724,7 @@ CUE</translation>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>O campo &quot;%1&quot; contém um carácter que não pode ser guardado.
+        <translation>O campo "%1" contém um carácter que não pode ser guardado.
 
 Os nomes de utilizador e as palavras-passe só podem conter letras, algarismos e sinais da Europa Ocidental (Latin-1).</translation>
     </message>
@@ -1751,8 +1775,8 @@ Aplicam-se até o programa terminar.</translation>
         <translation>Porta Ember+</translation>
     </message>
     <message>
-        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>O valor &quot;%2&quot; de %1 não pode ser usado: uma porta é um número de 1 a 65535.</translation>
+        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>O valor "%2" de %1 não pode ser usado: uma porta é um número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -1941,8 +1965,8 @@ Aplicam-se até o programa terminar.</translation>
         <translation>destino</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Onde a estação é contactada: um nome de anfitrião ou endereço, seguido opcionalmente de &quot;:&quot; e uma porta; para SIP, um utilizador, &quot;@&quot; e um anfitrião.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Onde a estação é contactada: um nome de anfitrião ou endereço, seguido opcionalmente de ":" e uma porta; para SIP, um utilizador, "@" e um anfitrião.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2001,7 +2025,7 @@ dinâmico (ms)</translation>
         <translation>jitter dinâmico</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;buffer de jitter dinâmico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Quanto pode crescer, em ms, o atraso do fluxo de retorno além do buffer de jitter quando a rede piora (0 a 9999; 0 mantém-no fixo).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2025,8 +2049,8 @@ dinâmico (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um servidor STUN (anfitrião, opcionalmente &quot;:&quot; e uma porta) através do qual se descobre o endereço público deste codec atrás de um router; vazio para nenhum.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um servidor STUN (anfitrião, opcionalmente ":" e uma porta) através do qual se descobre o endereço público deste codec atrás de um router; vazio para nenhum.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2207,12 +2231,12 @@ imagem completa</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
-        <translation>O campo &quot;%1&quot; não pode conter quebras de linha nem aspas duplas (&quot;).</translation>
+        <source>The %1 may not hold line ends or the double quote (").</source>
+        <translation>O campo "%1" não pode conter quebras de linha nem aspas duplas (").</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>O campo &quot;%1&quot; só pode conter caracteres Latin-1: os outros caracteres não podem ser enviados no início de sessão.</translation>
+        <translation>O campo "%1" só pode conter caracteres Latin-1: os outros caracteres não podem ser enviados no início de sessão.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2230,7 +2254,7 @@ Guardar a estação mesmo assim?</translation>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>A porta %1 do campo &quot;%2&quot; não pode ser usada: uma porta é um número de 1 a 65535.</translation>
+        <translation>A porta %1 do campo "%2" não pode ser usada: uma porta é um número de 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -2570,9 +2594,9 @@ Eliminar todos os ficheiros?</translation>
         <translation>Eliminar estação</translation>
     </message>
     <message>
-        <source>Removing &quot;%1&quot;,
+        <source>Removing "%1",
 Are you sure ?</source>
-        <translation>A remover &quot;%1&quot;,
+        <translation>A remover "%1",
 tem a certeza?</translation>
     </message>
     <message>
@@ -2634,8 +2658,8 @@ Mude-lhe o nome no seu servidor web.</translation>
         <translation>Estação não guardada</translation>
     </message>
     <message>
-        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
-        <translation>A estação &quot;%1&quot; não foi guardada em %2: %3.</translation>
+        <source>The station "%1" was not saved to %2: %3.</source>
+        <translation>A estação "%1" não foi guardada em %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2650,8 +2674,24 @@ Mude-lhe o nome no seu servidor web.</translation>
         <translation>Estação não adicionada</translation>
     </message>
     <message>
-        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
-        <translation>O codec %1 da ligação não pode ser usado: a estação &quot;%2&quot; não é adicionada.</translation>
+        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
+        <translation>O codec %1 da ligação não pode ser usado: a estação "%2" não é adicionada.</translation>
+    </message>
+    <message>
+        <source>The station "%1" is not added: the phonebook "%2" is full.
+A phonebook lists at most %3 stations.</source>
+        <translation>A estação "%1" não é adicionada: a agenda "%2" está cheia.
+Uma agenda lista no máximo %3 estações.</translation>
+    </message>
+    <message>
+        <source>Too many stations</source>
+        <translation>Demasiadas estações</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 stations.
+The station list shows only %3 of them; the others stay in the file.</source>
+        <translation>%1 contém %2 estações.
+A lista de estações mostra apenas %3; as restantes ficam no ficheiro.</translation>
     </message>
 </context>
 <context>
@@ -2767,16 +2807,16 @@ Version history since your version %3:</source>
         <translation>Está disponível uma versão mais recente de %1: %2
 Histórico de versões desde a sua versão %3:</translation>
     </message>
+    <message>
+        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <translation>A resposta do servidor de atualizações é maior do que um ficheiro de versões pode ser (16 MiB): não lida.</translation>
+    </message>
 </context>
 <context>
     <name>uploadAFT</name>
     <message>
         <source>Dialog</source>
         <translation>Diálogo</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Enviar</translation>
     </message>
     <message>
         <source>History</source>
@@ -2883,20 +2923,8 @@ Histórico de versões desde a sua versão %3:</translation>
         <translation>replicadores</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>ficheiro BWF</translation>
-    </message>
-    <message>
         <source>VSat</source>
         <translation>VSat</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Concluído</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Parar</translation>
     </message>
     <message>
         <source>Title</source>
@@ -2919,32 +2947,12 @@ Histórico de versões desde a sua versão %3:</translation>
         <translation>Não é possível iniciar sessão</translation>
     </message>
     <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Aviso: HTTP sem encriptação envia o nome de utilizador e a palavra-passe em claro</translation>
-    </message>
-    <message>
         <source>File loaded</source>
         <translation>Ficheiro carregado</translation>
     </message>
     <message>
-        <source>Creating the file: </source>
-        <translation>A criar o ficheiro: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Não é possível criar o ficheiro a transferir</translation>
-    </message>
-    <message>
         <source>Stopped</source>
         <translation>Parado</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>A ligar</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>A enviar</translation>
     </message>
     <message>
         <source>SSL certificate error:
@@ -2959,10 +2967,6 @@ Histórico de versões desde a sua versão %3:</translation>
     <message>
         <source>Can not get transaction ID</source>
         <translation>Não é possível obter o ID da transação</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Erro no envio: %1, estado: %2</translation>
     </message>
     <message>
         <source>Registering upload</source>
@@ -2986,14 +2990,6 @@ Histórico de versões desde a sua versão %3:</translation>
     <message>
         <source>DIRA upload</source>
         <translation>Envio DIRA</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Enviar</translation>
-    </message>
-    <message>
-        <source>History</source>
-        <translation>Histórico</translation>
     </message>
     <message>
         <source>File name</source>
@@ -3028,10 +3024,6 @@ Histórico de versões desde a sua versão %3:</translation>
         <translation>Taxa de bits</translation>
     </message>
     <message>
-        <source>BWF file</source>
-        <translation>ficheiro BWF</translation>
-    </message>
-    <message>
         <source>Destinations</source>
         <translation>Destinos</translation>
     </message>
@@ -3048,36 +3040,8 @@ Histórico de versões desde a sua versão %3:</translation>
         <translation>Estado do envio</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Concluído</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Parar</translation>
-    </message>
-    <message>
-        <source>Can not log in</source>
-        <translation>Não é possível iniciar sessão</translation>
-    </message>
-    <message>
-        <source>Warning: plain HTTP sends the user name and password without encryption</source>
-        <translation>Aviso: HTTP sem encriptação envia o nome de utilizador e a palavra-passe em claro</translation>
-    </message>
-    <message>
-        <source>Creating the file: </source>
-        <translation>A criar o ficheiro: </translation>
-    </message>
-    <message>
-        <source>Can not create the file to transfer</source>
-        <translation>Não é possível criar o ficheiro a transferir</translation>
-    </message>
-    <message>
         <source>Creating box...</source>
         <translation>A criar a box...</translation>
-    </message>
-    <message>
-        <source>Error at upload:%1, status:%2</source>
-        <translation>Erro no envio: %1, estado: %2</translation>
     </message>
     <message>
         <source>Error at creating box</source>
@@ -3090,14 +3054,6 @@ Histórico de versões desde a sua versão %3:</translation>
     <message>
         <source>Error at post file metadata</source>
         <translation>Erro ao enviar os metadados do ficheiro</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>A ligar</translation>
-    </message>
-    <message>
-        <source>Uploading</source>
-        <translation>A enviar</translation>
     </message>
     <message>
         <source>Error at uploading</source>

@@ -87,16 +87,17 @@ TEST(DialogPictures, IncomingCall)
 {
     xplatform notifier;
     notifier.ringtoneFile = QStringLiteral("/nonexistent/ringtone.wav"); // a picture, not a ring
-    notifier.ShowNotification(1, QStringLiteral("Studio 2 <sip:studio2@broadcast.example>"), 34);
+    notifier.ShowNotification(CallNoticeRing, QStringLiteral("Studio 2 <sip:studio2@broadcast.example>"),
+                              ProtocolSip);
     Check(notifier.dialog(), "callwarning", 8);
-    notifier.ShowNotification(0, QString(), 34);
+    notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
     // The dialog closed with the call. Until the display has taken it down it
     // still counts as exposed: shown again for the next call before then, its
     // picture was taken before the display showed it again (blank).
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.dialog()->windowHandle()->isExposed(); }, 10000));
-    notifier.ShowNotification(1, QStringLiteral("Relay desk"), 37);
+    notifier.ShowNotification(CallNoticeRing, QStringLiteral("Relay desk"), ProtocolRelay);
     Check(notifier.dialog(), "callwarning-relay", 8);
-    notifier.ShowNotification(0, QString(), 34);
+    notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
     notifier.Release();
 }
 

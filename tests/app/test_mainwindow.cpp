@@ -1,6 +1,7 @@
 // The main window built as the program builds it: its form (menus, actions,
 // shortcuts, texts), every connection, the process-wide values, the
 // hand-over of a command line, the stored geometry and the exit order.
+#include "app/about.h"
 #include "app/argumentmessage.h"
 #include "app/asktocall.h"
 #include "app/livebase.h"
@@ -13,9 +14,13 @@
 #include "app/xplatform.h"
 #include "editor/edit.h"
 #include "host/livehost.h"
+#include "stations/addstation.h"
+#include "stations/chooseaudioio.h"
 #include "stations/choosestation.h"
+#include "stations/chooseurl.h"
 #include "stations/options.h"
 #include "stations/provisioningrequester.h"
+#include "stations/swupdate.h"
 #include "stations/uploadservices.h"
 #include "ui_mainwindow.h"
 #include "upload/upload.h"
@@ -86,6 +91,19 @@ protected:
     // The installed mode's store, as main() makes it; it outlives each window.
     const std::unique_ptr<QSettings> settings = OpenSettingsStore(InstallMode{});
 };
+
+// The connections the window made from signal to slot (from a sender whose
+// label ends with sender, when one is named), and their types.
+template <typename Signal, typename Slot>
+QList<Qt::ConnectionType> Wired(const MainWindow& window, Signal signal, Slot slot, const QString& sender = QString())
+{
+    const QMetaMethod wanted = QMetaMethod::fromSignal(signal);
+    QList<Qt::ConnectionType> types;
+    for (const WiredConnection& made : window.Connections())
+        if (made.made && made.signal == wanted && made.SlotIs(slot) && (sender.isEmpty() || made.sender.endsWith(sender)))
+            types << made.type;
+    return types;
+}
 
 QStringList Titles(const QList<QAction*>& actions)
 {
@@ -189,7 +207,7 @@ TEST_F(MainWindowTest, TheLivePanelHearsTheHostAndTheMenus)
     QCoreApplication::processEvents();
     EXPECT_EQ(live->ui->Station->text(), QStringLiteral("Studio B"));
     // The LED too.
-    Q_EMIT window->Host().DrawLED(3);
+    Q_EMIT window->Host().DrawLED(LinkResynced);
     QCoreApplication::processEvents();
     EXPECT_EQ(live->ui->_LED->styleSheet(), LiveWindow::ButtonImage(QStringLiteral("LEDRed")));
     // The arrow keys move the faders through the main window's shortcuts.
@@ -238,50 +256,44 @@ TEST_F(MainWindowTest, EveryConnectionMade)
     EXPECT_EQ(window->askToCall->message(), "Added to station list:\nStudio");
 
     // Rows whose emitter needs the answer at once are direct; hide requests,
-    // the call state and the editor's play file are queued.
-    struct Row {
-        const char* signal;
-        const char* slot;
-        Qt::ConnectionType type;
-    } rows[] = {
-        {"hideme()", "HideOptions()", Qt::QueuedConnection},
-        {"hideme()", "HideChooseStation()", Qt::QueuedConnection},
-        {"hideme()", "HideSWUpdate()", Qt::QueuedConnection},
-        {"hideme()", "HideEditor()", Qt::QueuedConnection},
-        {"hideme()", "HideAddStation()", Qt::QueuedConnection},
-        {"hideme()", "HideChooseURL()", Qt::QueuedConnection},
-        {"signalBackupData(QString)", "doBackupData(QString)", Qt::QueuedConnection},
-        {"signalRestoreData(QString)", "doRestoreData(QString)", Qt::QueuedConnection},
-        {"NewPbURL(QString)", "NewPhonebookURL(QString)", Qt::QueuedConnection},
-        {"UpdateCall(QString,int)", "UpdateCall(QString,int)", Qt::QueuedConnection},
-        {"NewPlayFile(QString)", "NewPlayName(QString)", Qt::QueuedConnection},
-        {"Pickup(QString)", "Pickup(QString)", Qt::QueuedConnection},
-        {"LiveWindowShown()", "OnLiveWindowShown()", Qt::QueuedConnection},
-        {"GetPhonebookCredentials(QString&,QString*,QString*)", "GetPhonebookCredentials(QString&,QString*,QString*)",
-         Qt::DirectConnection},
-        {"getSubscriptionNames(QStringList*,QString)", "getSubscriptionNames(QStringList*,QString)",
-         Qt::DirectConnection},
-        {"displayPresence(presence*,int)", "displayPresence(presence*,int)", Qt::DirectConnection},
-        {"CheckStationPinCodeNow(QString,QString)", "CheckStationPinCode(QString,QString)", Qt::DirectConnection},
-        {"live_cue(bool)", "on_MicAndCue(bool)", Qt::DirectConnection},
-        {"NewPlaylistStart(int)", "NewPlaylistStart(int)", Qt::DirectConnection},
-        {"CheckStationPinCode(QString,QString)", "CheckStationPinCode(QString,QString)", Qt::QueuedConnection},
-        {"SwitchToLive()", "ShowLiveWindow()", Qt::AutoConnection},
-        {"quitmain()", "close()", Qt::AutoConnection},
-        {"reloadConfig()", "requestConfig()", Qt::AutoConnection},
-        {"updateWithJSON(QJsonObject)", "updateWithJSON(QJsonObject)", Qt::DirectConnection},
-    };
-    for (const Row& row : rows) {
-        int found = 0;
-        for (const WiredConnection& made : window->Connections()) {
-            if (QMetaObject::normalizedSignature(made.signal) == row.signal &&
-                QMetaObject::normalizedSignature(made.slot) == row.slot) {
-                ++found;
-                EXPECT_EQ(made.type, row.type) << row.signal << " -> " << row.slot;
-            }
-        }
-        EXPECT_GE(found, 1) << row.signal << " -> " << row.slot;
-    }
+    // the call state and the editor's play file are queued; each is made once.
+    using Types = QList<Qt::ConnectionType>;
+    const Types queued{Qt::QueuedConnection}, direct{Qt::DirectConnection}, automatic{Qt::AutoConnection};
+    const MainWindow& w = *window;
+    EXPECT_EQ(Wired(w, &Options::hideme, &MainWindow::HideOptions), queued);
+    EXPECT_EQ(Wired(w, &choosestation::hideme, &MainWindow::HideChooseStation), queued);
+    EXPECT_EQ(Wired(w, &swupdate::hideme, &MainWindow::HideSWUpdate), queued);
+    EXPECT_EQ(Wired(w, &Edit::hideme, &MainWindow::HideEditor), queued);
+    EXPECT_EQ(Wired(w, &addstation::hideme, &MainWindow::HideAddStation), queued);
+    EXPECT_EQ(Wired(w, &ChooseURL::hideme, &MainWindow::HideChooseURL), queued);
+    EXPECT_EQ(Wired(w, &asktocall::hideme, &MainWindow::HideAskToCall), automatic);
+    EXPECT_EQ(Wired(w, &Options::signalBackupData, &MainWindow::doBackupData), queued);
+    EXPECT_EQ(Wired(w, &Options::signalRestoreData, &MainWindow::doRestoreData), queued);
+    EXPECT_EQ(Wired(w, &Options::NewPbURL, &MainWindow::NewPhonebookURL), queued);
+    EXPECT_EQ(Wired(w, &ChooseURL::NewURL, &MainWindow::NewPhonebookURL), queued);
+    EXPECT_EQ(Wired(w, &CLiveLib::UpdateCall, &LiveBase::UpdateCall), queued);
+    EXPECT_EQ(Wired(w, &Edit::NewPlayFile, &LiveBase::NewPlayName), queued);
+    EXPECT_EQ(Wired(w, &xplatform::Pickup, &MainWindow::Pickup), queued);
+    EXPECT_EQ(Wired(w, &LiveBase::LiveWindowShown, &MainWindow::OnLiveWindowShown), queued);
+    EXPECT_EQ(Wired(w, &choosestation::GetPhonebookCredentials, &Options::GetPhonebookCredentials), direct);
+    EXPECT_EQ(Wired(w, &CLiveLib::getSubscriptionNames, &choosestation::getSubscriptionNames), direct);
+    EXPECT_EQ(Wired(w, &CLiveLib::displayPresence, &choosestation::displayPresence), direct);
+    EXPECT_EQ(Wired(w, &LiveBase::CheckStationPinCodeNow, &MainWindow::CheckStationPinCode), direct);
+    EXPECT_EQ(Wired(w, &LiveBase::CheckStationPinCode, &MainWindow::CheckStationPinCode), queued);
+    EXPECT_EQ(Wired(w, &chooseaudioio::live_cue, &LiveBase::on_MicAndCue), direct);
+    EXPECT_EQ(Wired(w, &Edit::NewPlaylistStart, &CLiveLib::NewPlaylistStart), direct);
+    EXPECT_EQ(Wired(w, &ProvisioningRequester::updateWithJSON, &Options::updateWithJSON), direct);
+    EXPECT_EQ(Wired(w, &ProvisioningRequester::updateWithJSON, &choosestation::updateWithJSON), direct);
+    EXPECT_EQ(Wired(w, &about::SwitchToLive, &MainWindow::ShowLiveWindow), automatic);
+    EXPECT_EQ(Wired(w, &swupdate::quitmain, &MainWindow::close), automatic);
+    EXPECT_EQ(Wired(w, &Options::reloadConfig, &ProvisioningRequester::requestConfig), automatic);
+    EXPECT_EQ(Wired(w, &LiveBase::EnableMenu, &QWidget::setEnabled), Types({Qt::AutoConnection, Qt::AutoConnection}));
+    // A station made current is wired once, to the window that hands it to
+    // the host and then to the live panel; neither is wired to it directly.
+    EXPECT_EQ(Wired(w, &choosestation::NewProfile, &MainWindow::NewProfile), automatic);
+    EXPECT_TRUE(Wired(w, &choosestation::NewProfile, &CLiveLib::NewProfile).isEmpty());
+    EXPECT_TRUE(Wired(w, &choosestation::NewProfile, &LiveBase::NewProfile).isEmpty());
+    EXPECT_EQ(Wired(w, &CLiveLib::OnAudioError, &LiveBase::OnAudioError), automatic);
 }
 
 TEST_F(MainWindowTest, SystemProxyForEveryManager)
@@ -577,7 +589,7 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhileACallRings)
         auto window = Make();
         window->show();
         if (c.ringing) {
-            notifier.ShowNotification(1, QStringLiteral("Studio Hamburg"), ProtocolSip);
+            notifier.ShowNotification(CallNoticeRing, QStringLiteral("Studio Hamburg"), ProtocolSip);
             ASSERT_TRUE(notifier.dialog() && notifier.dialog()->isVisible());
         }
         // The program's own loop, as main() runs it; one still running long
@@ -588,7 +600,7 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhileACallRings)
         QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         stuck.start(60000);
         EXPECT_EQ(QApplication::exec(), 0);
-        notifier.ShowNotification(0, QString(), ProtocolSip);
+        notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
     }
 }
 
@@ -924,11 +936,25 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
     window->AddEditor();
     Edit* editor = window->editor;
     ASSERT_NE(editor, nullptr);
-    const auto wired = [&](const QByteArray& signal, const QByteArray& slot) {
-        int count = 0;
-        for (const WiredConnection& made : window->Connections())
-            count += made.signal == signal && made.slot == slot;
-        return count;
+    // The members each service's wiring names.
+    struct Members {
+        const char* name;
+        void (LiveBase::*panelRequest)();
+        void (MainWindow::*show)();
+        void (Edit::*editorRequest)(QString, int);
+        void (MainWindow::*open)(QString, int);
+    } const members[] = {
+        {"FTP", &LiveBase::ShowFTPUpload, &MainWindow::ShowFTP, &Edit::OpenFTP, &MainWindow::OpenFTP},
+        {"AFT", &LiveBase::ShowAFTUpload, &MainWindow::ShowAFT, &Edit::OpenAFT, &MainWindow::OpenAFT},
+        {"DIRA", &LiveBase::ShowDIRAUpload, &MainWindow::ShowDIRA, &Edit::OpenDIRA, &MainWindow::OpenDIRA},
+        {"FT", &LiveBase::ShowFTUpload, &MainWindow::ShowFT, nullptr, nullptr},
+        {"STORY", &LiveBase::ShowSTORYUpload, &MainWindow::ShowSTORY, nullptr, nullptr},
+    };
+    const auto membersOf = [&members](const UploadService& service) {
+        for (const Members& row : members)
+            if (qstrcmp(row.name, service.name) == 0)
+                return &row;
+        return static_cast<const Members*>(nullptr);
     };
 
     QList<QAction*> offered;
@@ -939,14 +965,17 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
         ASSERT_NE(entry, nullptr);
         EXPECT_TRUE(ui->menuTools->actions().contains(entry));
         EXPECT_FALSE(entry->isVisible());
-        EXPECT_EQ(wired("triggered()", "Show" + name + "()"), 1);
-        EXPECT_EQ(wired("Show" + name + "Upload()", "Show" + name + "()"), 1);
+        const Members* wiring = membersOf(service);
+        ASSERT_NE(wiring, nullptr);
+        EXPECT_EQ(Wired(*window, &QAction::triggered, wiring->show, QLatin1String("action" + name)).size(), 1);
+        EXPECT_EQ(Wired(*window, wiring->panelRequest, wiring->show).size(), 1);
         auto* box = options->findChild<QCheckBox*>(QLatin1String(service.settingsBox));
         ASSERT_NE(box, nullptr);
         box->setChecked(true);
         if (!service.editorButton)
             continue;
-        EXPECT_EQ(wired("Open" + name + "(QString,int)", "Open" + name + "(QString,int)"), 1);
+        ASSERT_NE(wiring->editorRequest, nullptr);
+        EXPECT_EQ(Wired(*window, wiring->editorRequest, wiring->open).size(), 1);
         auto* button = editor->findChild<QToolButton*>(QLatin1String(service.editorButton));
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isHidden());
@@ -954,7 +983,7 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->text(), service.editorText);
         offered << action;
-        QSignalSpy opened(editor, ("2Open" + name + "(QString,int)").constData());
+        QSignalSpy opened(editor, wiring->editorRequest);
         ASSERT_TRUE(opened.isValid());
         editor->currentPath = QStringLiteral("/recordings/take.wav");
         action->setEnabled(true);

@@ -21,25 +21,28 @@ TEST(Notifier, TheRingingStateFollowsTheHostsNotifications)
 {
     struct Case {
         const char* name;
-        std::vector<int> types;
+        std::vector<CallNotice> notices;
         int ringing;
     };
+    constexpr CallNotice ring = CallNoticeRing, repeat = CallNoticeRepeat, ended = CallNoticeEnded;
     const Case cases[] = {
         {"nothing yet", {}, 0},
-        {"a ring", {1}, 1},
-        {"a ring that repeats", {1, 2, 2, 2}, 1},
-        {"taken", {1, 2, 0}, 0},
-        {"a second ring silences", {1, 1}, 0},
-        {"and a third starts again", {1, 1, 1}, 1},
-        {"repeats alone do nothing", {2, 2}, 0},
-        {"an end without a ring", {0}, 0},
-        {"any other type ends", {1, 7}, 0},
+        {"a ring", {ring}, 1},
+        {"a ring that repeats", {ring, repeat, repeat, repeat}, 1},
+        {"taken", {ring, repeat, ended}, 0},
+        {"a second ring silences", {ring, ring}, 0},
+        {"and a third starts again", {ring, ring, ring}, 1},
+        {"repeats alone do nothing", {repeat, repeat}, 0},
+        {"an end without a ring", {ended}, 0},
+        {"any other notice ends", {ring, CallNotice(7)}, 0},
     };
     xplatform notifier;
     for (const Case& c : cases) {
-        notifier.ShowNotification(0, QString(), 34); // silence before each case
-        for (int type : c.types)
-            EXPECT_EQ(notifier.ShowNotification(type, QStringLiteral("studio"), type == 1 ? 37 : 34), 0);
+        notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip); // silence before each case
+        for (CallNotice notice : c.notices)
+            EXPECT_EQ(notifier.ShowNotification(notice, QStringLiteral("studio"),
+                                                notice == CallNoticeRing ? ProtocolRelay : ProtocolSip),
+                      0);
         EXPECT_EQ(xplatform::Ringing(), c.ringing) << c.name;
     }
 }
@@ -58,10 +61,10 @@ QPushButton* Answer(callwarning* dialog, const char* name)
 TEST(Notifier, TheDialogFollowsTheRing)
 {
     xplatform notifier;
-    notifier.ShowNotification(0, QString(), 34);
+    notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
     EXPECT_EQ(notifier.dialog(), nullptr) << "made on the first ring only";
 
-    notifier.ShowNotification(1, QStringLiteral("Studio <b>A</b>"), 37);
+    notifier.ShowNotification(CallNoticeRing, QStringLiteral("Studio <b>A</b>"), ProtocolRelay);
     callwarning* dialog = notifier.dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -73,20 +76,20 @@ TEST(Notifier, TheDialogFollowsTheRing)
     EXPECT_TRUE(Answer(dialog, "reject")->isHidden()) << "a relay call cannot be refused";
     EXPECT_FALSE(Answer(dialog, "pickup")->isHidden());
 
-    notifier.ShowNotification(2, QStringLiteral("other"), 34);
+    notifier.ShowNotification(CallNoticeRepeat, QStringLiteral("other"), ProtocolSip);
     EXPECT_TRUE(dialog->isVisible()) << "a repeat changes nothing";
     EXPECT_EQ(dialog->message(), QStringLiteral("Incoming call from:\nStudio <b>A</b>"));
 
-    notifier.ShowNotification(1, QStringLiteral("again"), 34);
+    notifier.ShowNotification(CallNoticeRing, QStringLiteral("again"), ProtocolSip);
     EXPECT_FALSE(dialog->isVisible()) << "a second ring silences";
     EXPECT_EQ(xplatform::Ringing(), 0);
 
-    notifier.ShowNotification(1, QStringLiteral("SIP caller"), 34);
+    notifier.ShowNotification(CallNoticeRing, QStringLiteral("SIP caller"), ProtocolSip);
     EXPECT_EQ(notifier.dialog(), dialog) << "the dialog is kept and shown again";
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(Answer(dialog, "reject")->isHidden()) << "a SIP call can be refused again";
 
-    notifier.ShowNotification(0, QString(), 34);
+    notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
     EXPECT_FALSE(dialog->isVisible());
     notifier.Release();
     EXPECT_EQ(notifier.dialog(), nullptr);
@@ -111,8 +114,8 @@ TEST(Notifier, EachAnswerClosesTheDialogAndLeavesTheFlag)
     for (int round = 0; round < 2; ++round) { // Pickup once per click, over several calls
         for (const Case& c : cases) {
             pickups = dismissals = 0;
-            notifier.ShowNotification(0, QString(), 34);
-            notifier.ShowNotification(1, QStringLiteral("studio"), 34);
+            notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
+            notifier.ShowNotification(CallNoticeRing, QStringLiteral("studio"), ProtocolSip);
             ASSERT_TRUE(notifier.dialog()->isVisible());
             QTest::mouseClick(Answer(notifier.dialog(), c.button), Qt::LeftButton);
             EXPECT_EQ(pickups, c.pickups) << c.button;
@@ -122,7 +125,7 @@ TEST(Notifier, EachAnswerClosesTheDialogAndLeavesTheFlag)
             EXPECT_EQ(xplatform::Ringing(), 1) << "the host's next notification clears it: " << c.button;
         }
     }
-    notifier.ShowNotification(0, QString(), 34);
+    notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
 }
 
 TEST(Notifier, TheFormAndThePlatformAnswers)

@@ -438,6 +438,135 @@ TEST_F(StationList, TheLinkFileKeepsItsGroupsThroughEverySave)
     }
 }
 
+// Every station of the list past the local phonebook, sorted: a station
+// listed twice shows twice.
+QStringList ListedStations(const choosestation& list)
+{
+    QStringList names;
+    for (int pb = kLinkPhonebook; pb < list.PhonebookCount(); ++pb)
+        names << Names(list, pb);
+    names.sort();
+    return names;
+}
+
+int PhonebookNamed(const choosestation& list, const QString& name)
+{
+    for (int pb = 0; pb < list.PhonebookCount(); ++pb)
+        if (list.PhonebookAt(pb)->displayName == name)
+            return pb;
+    return -1;
+}
+
+// A later file's station whose group names a phonebook of the link file
+// joins that phonebook but stays its own file's: saving the link file leaves
+// it out (the later file is locked and never written), so after a change and
+// after the next start every station is listed once, the link file holds its
+// own stations only and the later file is as it was. Removing the later file
+// takes its stations out of every phonebook.
+TEST_F(StationList, AStationJoiningTheLinkFilesPhonebookStaysInItsOwnFile)
+{
+    const QByteArray teamFile =
+        BookText({Profile("T1", "t1.test"), Profile("W1", "w1.test", "Web links"), Profile("D9", "d9.test", "desk"),
+                  Profile("U1", "u1.test", "uri")});
+    const QStringList team = {"D9", "T1", "U1", "W1"};
+    struct Case {
+        const char* name;
+        QList<StationProfile> links; // the link file's stations at start
+        std::function<void(choosestation&)> change;
+        QStringList listed;   // every listed station after the change, sorted
+        QStringList linkFile; // the link file's stations after the change
+    };
+    const Case cases[] = {
+        {"a link replaces a station of the web links",
+         {},
+         [](choosestation& list) {
+             EXPECT_FALSE(list.AddStationFromURI("zuvo:l1.test?Name=L1"));
+             EXPECT_FALSE(list.AddStationFromURI("zuvo:other.test?Name=L1"));
+         },
+         QStringList{"L1"} + team,
+         {"L1"}},
+        {"a station of a group of the link file removed",
+         {Profile("D1", "d1.test", "Desk"), Profile("D2", "d2.test", "Desk")},
+         [](choosestation& list) { list.RemoveStation(PhonebookNamed(list, "Desk"), 0); },
+         QStringList{"D2"} + team,
+         {"D2"}},
+        {"a station of the link phonebook named after its file removed",
+         {Profile("L1", "l1.test"), Profile("L2", "l2.test"), Profile("D1", "d1.test", "Desk")},
+         [](choosestation& list) { list.RemoveStation(kLinkPhonebook, 0); },
+         QStringList{"D1", "L2"} + team,
+         {"L2", "D1"}},
+        {"the later file removed",
+         {Profile("L1", "l1.test"), Profile("D1", "d1.test", "Desk")},
+         [](choosestation& list) {
+             ASSERT_TRUE(list.SelectStation(kLinkPhonebook, 1));
+             ASSERT_STREQ(list.station.name, "U1");
+             list.RemovePhonebook(PhonebookNamed(list, "team"));
+             EXPECT_EQ(list.currentPhonebook, kLocalPhonebook);
+             EXPECT_EQ(list.currentStation, 0);
+         },
+         {"D1", "L1"},
+         {"L1", "D1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        settings->remove("Phonebooks");
+        settings->setValue("Phonebooks/team.csv", "/somewhere/team.csv");
+        Write(Book("URI.csv"), BookText(c.links));
+        Write(Book("team.csv"), teamFile);
+        auto list = MakeList();
+        QStringList before;
+        for (const StationProfile& station : c.links)
+            before << station.name;
+        before += team;
+        before.sort();
+        ASSERT_EQ(ListedStations(*list).join(", ").toStdString(), before.join(", ").toStdString());
+        c.change(*list);
+        QStringList listed = c.listed;
+        listed.sort();
+        EXPECT_EQ(ListedStations(*list).join(", ").toStdString(), listed.join(", ").toStdString());
+        EXPECT_EQ(FileStationNames(Read("URI.csv")).join(", ").toStdString(), c.linkFile.join(", ").toStdString());
+        if (QFileInfo::exists(Book("team.csv"))) {
+            EXPECT_EQ(Read("team.csv"), teamFile);
+        }
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        list.reset();
+        auto again = MakeList();
+        EXPECT_EQ(ListedStations(*again).join(", ").toStdString(), listed.join(", ").toStdString());
+    }
+
+    // A station that finds the link phonebook full is not listed, and is not
+    // kept to be written with the link file either: its own file keeps it.
+    QList<StationProfile> full;
+    QStringList fullNames;
+    for (int i = 0; i < kMaxPhonebookStations; ++i) {
+        fullNames << QString("L%1").arg(i);
+        full << Profile(qPrintable(fullNames.last()), "l.test");
+    }
+    QDir(Book(QString())).removeRecursively();
+    settings->remove("Phonebooks");
+    settings->setValue("Phonebooks/team.csv", "/somewhere/team.csv");
+    Write(Book("URI.csv"), BookText(full));
+    Write(Book("team.csv"), teamFile);
+    boxes.clear();
+    auto list = MakeList();
+    EXPECT_EQ(boxes.join('\n').toStdString(),
+              "Too many stations: team.csv holds 4 stations.\nThe station list shows only 3 of them; the others stay "
+              "in the file.");
+    EXPECT_EQ(list->StationCount(kLinkPhonebook), kMaxPhonebookStations);
+    list->RemoveStation(kLinkPhonebook, 0);
+    fullNames.removeFirst();
+    const QStringList onDisk = FileStationNames(Read("URI.csv"));
+    EXPECT_FALSE(onDisk.contains("U1"));
+    EXPECT_TRUE(onDisk == fullNames) << onDisk.size() << " stations in the link file";
+    list.reset();
+    auto again = MakeList();
+    QStringList listed = ListedStations(*again);
+    EXPECT_EQ(listed.size(), kMaxPhonebookStations - 1 + team.size());
+    EXPECT_EQ(listed.removeDuplicates(), 0);
+    EXPECT_EQ(Read("team.csv"), teamFile);
+}
+
 TEST_F(StationList, RemovingStations)
 {
     auto list = MakeList();

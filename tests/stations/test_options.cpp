@@ -245,7 +245,7 @@ TEST_F(OptionsStore, IdentitiesFillTheEditorAndWithExtraIdentitiesOnTheList)
 {
     const QString alice = QStringLiteral("office,sip.example.test,Office,") + ScrambleCredential("alice") +
                           QLatin1Char(',') + ScrambleCredential("secret");
-    store->setValue(QLatin1String(kIdentityCountKey), 2);
+    store->setValue(QLatin1String(OptionsKey::IdentityCount), 2);
     store->setValue(QStringLiteral("Options/SIP/Server0"), alice);
     store->setValue(QStringLiteral("Options/SIP/Server1"), QStringLiteral("short,entry"));
     Options options(*store);
@@ -321,10 +321,10 @@ TEST_F(OptionsStore, FtpServerListUnlessFixed)
     for (bool fixed : {false, true}) {
         SCOPED_TRACE(fixed);
         store->clear();
-        store->setValue(QLatin1String(kFtpServerCountKey), 3);
+        store->setValue(QLatin1String(UploadKey::FtpServerCount), 3);
         for (int i = 0; i < 3; ++i)
-            store->setValue(QString::fromLatin1(kFtpServerKey).arg(i), QStringLiteral("old%1,,,,").arg(i));
-        store->setValue(QLatin1String(kFtpServersFixedKey), fixed);
+            store->setValue(QString::fromLatin1(UploadKey::FtpServer).arg(i), QStringLiteral("old%1,,,,").arg(i));
+        store->setValue(QLatin1String(UploadKey::FtpServersFixed), fixed);
         Options options(*store);
         options.ShowTab(-1);
         EXPECT_EQ(options.ftpServersFixed, fixed);
@@ -338,7 +338,7 @@ TEST_F(OptionsStore, FtpServerListUnlessFixed)
         EXPECT_EQ(Stored("Upload/FTP/URL"), QStringLiteral("ftp://default.example.test"));
         EXPECT_EQ(Stored("Upload/FTP/User"), QStringLiteral("015004062045039"));
         EXPECT_EQ(Stored("Upload/STORY/FTPServer"), edited.storyFtpServer);
-        EXPECT_EQ(store->value(QLatin1String(kFtpServerCountKey)).toInt(), fixed ? 3 : 1);
+        EXPECT_EQ(store->value(QLatin1String(UploadKey::FtpServerCount)).toInt(), fixed ? 3 : 1);
         EXPECT_EQ(Stored("Upload/FTP/Server0"), fixed ? QStringLiteral("old0,,,,") : edited.ftpServers.first());
         // Entries above the count stay; readers go by the count.
         EXPECT_EQ(Stored("Upload/FTP/Server2"), QStringLiteral("old2,,,,"));
@@ -356,8 +356,8 @@ TEST_F(OptionsStore, ListCountsFromTheFileAreBounded)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         store->clear();
-        store->setValue(QLatin1String(kFtpServerCountKey), c.stored);
-        store->setValue(QLatin1String(kIdentityCountKey), c.stored);
+        store->setValue(QLatin1String(UploadKey::FtpServerCount), c.stored);
+        store->setValue(QLatin1String(OptionsKey::IdentityCount), c.stored);
         Options options(*store);
         options.ShowTab(-1);
         EXPECT_EQ(options.ftpServers.size(), c.read);
@@ -392,9 +392,9 @@ TEST_F(OptionsStore, IdentitiesSavedWithExtraIdentitiesOnAndOff)
         options.CommitOk(edited, QStringLiteral("5004"));
         EXPECT_EQ(options.identityList, c.list);
         EXPECT_EQ(options.extraIdentitiesOn, c.extraOnAfter);
-        EXPECT_EQ(store->value(QLatin1String(kIdentityCountKey)).toInt(), c.storedCount);
+        EXPECT_EQ(store->value(QLatin1String(OptionsKey::IdentityCount)).toInt(), c.storedCount);
         for (int i = 0; i < c.entries.size(); ++i)
-            EXPECT_EQ(store->value(QString::fromLatin1(kIdentityKey).arg(i)).toString(), c.entries.at(i));
+            EXPECT_EQ(store->value(QString::fromLatin1(OptionsKey::Identity).arg(i)).toString(), c.entries.at(i));
     }
 }
 

@@ -283,11 +283,11 @@ TEST_F(OptionsDialog, OkWithoutEditsWritesTheStoredValuesBack)
     for (const auto& [key, plain] : credentials)
         StoreCredential(key, plain);
     const QString server0 = "Archive,ftp://a.test,/x," + ScrambleCredential("u0") + "," + ScrambleCredential("p0");
-    store->setValue(kFtpServerCountKey, 1);
-    store->setValue(QString(kFtpServerKey).arg(0), server0);
+    store->setValue(UploadKey::FtpServerCount, 1);
+    store->setValue(QString(UploadKey::FtpServer).arg(0), server0);
     const QString identity = "Desk,desk.test,Desk," + ScrambleCredential("du") + "," + ScrambleCredential("dp");
-    store->setValue(kIdentityCountKey, 1);
-    store->setValue(QString(kIdentityKey).arg(0), identity);
+    store->setValue(OptionsKey::IdentityCount, 1);
+    store->setValue(QString(OptionsKey::Identity).arg(0), identity);
 
     auto options = Shown();
     QSignalSpy hideme(options.get(), &Options::hideme);
@@ -300,8 +300,8 @@ TEST_F(OptionsDialog, OkWithoutEditsWritesTheStoredValuesBack)
         EXPECT_EQ(Stored(key), value.toString()) << key;
     for (const auto& [key, plain] : credentials)
         EXPECT_EQ(StoredCredential(key), plain) << key;
-    EXPECT_EQ(Stored(QString(kFtpServerKey).arg(0)), server0);
-    EXPECT_EQ(Stored(QString(kIdentityKey).arg(0)), identity);
+    EXPECT_EQ(Stored(QString(UploadKey::FtpServer).arg(0)), server0);
+    EXPECT_EQ(Stored(QString(OptionsKey::Identity).arg(0)), identity);
 }
 
 TEST_F(OptionsDialog, OkTakesTheEditedFields)
@@ -386,9 +386,9 @@ protected:
     void SetUp() override
     {
         OptionsDialog::SetUp();
-        store->setValue(kFtpServerCountKey, 2);
-        store->setValue(QString(kFtpServerKey).arg(0), Entry("One", "ftp://one.test", "u1", "p1"));
-        store->setValue(QString(kFtpServerKey).arg(1), Entry("Two", "ftp://two.test", "u2", "p2"));
+        store->setValue(UploadKey::FtpServerCount, 2);
+        store->setValue(QString(UploadKey::FtpServer).arg(0), Entry("One", "ftp://one.test", "u1", "p1"));
+        store->setValue(QString(UploadKey::FtpServer).arg(1), Entry("Two", "ftp://two.test", "u2", "p2"));
     }
     static QString Entry(const QString& name, const QString& url, const QString& user, const QString& password)
     {
@@ -424,8 +424,8 @@ TEST_F(FtpServerEditor, SwitchingKeepsEditsAndRemovingLosesOnlyItsOwn)
     EXPECT_EQ(Items(ui->STORY_FTP_dest), QStringList({"Default", "OneA"}));
 
     QTest::mouseClick(ui->OK, Qt::LeftButton);
-    EXPECT_EQ(store->value(kFtpServerCountKey).toInt(), 1);
-    EXPECT_EQ(Stored(QString(kFtpServerKey).arg(0)), Entry("OneA", "ftp://one.test", "u1", "p1-new"));
+    EXPECT_EQ(store->value(UploadKey::FtpServerCount).toInt(), 1);
+    EXPECT_EQ(Stored(QString(UploadKey::FtpServer).arg(0)), Entry("OneA", "ftp://one.test", "u1", "p1-new"));
 }
 
 TEST_F(FtpServerEditor, NewServerAndRemovingTheMiddleEntry)
@@ -454,7 +454,7 @@ TEST_F(FtpServerEditor, AFixedListHidesTheEditorAndTheStoryDestinations)
         {true, {"Default"}, {"Default"}},
     };
     for (const auto& c : cases) {
-        store->setValue(kFtpServersFixedKey, c.fixed);
+        store->setValue(UploadKey::FtpServersFixed, c.fixed);
         auto options = Shown();
         Ui::Options* ui = options->form();
         EXPECT_EQ(Items(ui->servers), c.servers) << c.fixed;
@@ -506,8 +506,8 @@ TEST_F(OptionsDialog, IdentityEditor)
     ui->extra_id_on->setChecked(true);
     EXPECT_TRUE(ui->extra_ids_frame->isVisibleTo(ui->extra_id_on_frame));
     QTest::mouseClick(ui->OK, Qt::LeftButton);
-    EXPECT_EQ(store->value(kIdentityCountKey).toInt(), 1);
-    EXPECT_EQ(Stored(QString(kIdentityKey).arg(0)),
+    EXPECT_EQ(store->value(OptionsKey::IdentityCount).toInt(), 1);
+    EXPECT_EQ(Stored(QString(OptionsKey::Identity).arg(0)),
               "Night desk,night.test,," + ScrambleCredential("nu") + "," + ScrambleCredential("np"));
     ASSERT_EQ(options->identityList.size(), 1);
     EXPECT_EQ(options->identityList.at(0), QByteArray("Night desk,night.test,,nu,np"));
@@ -515,9 +515,9 @@ TEST_F(OptionsDialog, IdentityEditor)
 
 TEST_F(OptionsDialog, ADamagedIdentityEntryShowsEmptyFields)
 {
-    store->setValue(kIdentityCountKey, 2);
-    store->setValue(QString(kIdentityKey).arg(0), "Full,full.test,Full," + ScrambleCredential("fu") + ",");
-    store->setValue(QString(kIdentityKey).arg(1), "Short,short.test");
+    store->setValue(OptionsKey::IdentityCount, 2);
+    store->setValue(QString(OptionsKey::Identity).arg(0), "Full,full.test,Full," + ScrambleCredential("fu") + ",");
+    store->setValue(QString(OptionsKey::Identity).arg(1), "Short,short.test");
     auto options = Shown();
     Ui::Options* ui = options->form();
     EXPECT_EQ(ui->extra_id_User->text(), "fu");
@@ -992,12 +992,12 @@ TEST_F(Provisioning, BroadcasterObject)
     EXPECT_EQ(Stored("Upload/FTP/URL"), "ftp://def.k");
     EXPECT_EQ(StoredCredential("Upload/FTP/User"), "fu");
     EXPECT_EQ(StoredCredential("Upload/FTP/Password"), "fp");
-    EXPECT_EQ(store->value(kFtpServerCountKey).toInt(), 2);
-    EXPECT_EQ(Stored(QString(kFtpServerKey).arg(0)),
+    EXPECT_EQ(store->value(UploadKey::FtpServerCount).toInt(), 2);
+    EXPECT_EQ(Stored(QString(UploadKey::FtpServer).arg(0)),
               "Main central,ftp://ak,," + ScrambleCredential("ua") + "," + ScrambleCredential("pa"))
         << "commas stripped, directory empty";
-    EXPECT_EQ(Stored(QString(kFtpServerKey).arg(1)), "Backup,ftp://b.k,,,");
-    EXPECT_TRUE(store->value(kFtpServersFixedKey).toBool());
+    EXPECT_EQ(Stored(QString(UploadKey::FtpServer).arg(1)), "Backup,ftp://b.k,,,");
+    EXPECT_TRUE(store->value(UploadKey::FtpServersFixed).toBool());
 
     // The list is fixed for the user now.
     Show(*options);
@@ -1016,10 +1016,10 @@ TEST_F(Provisioning, BroadcasterObjectWhileShownRefillsTheLists)
     EXPECT_EQ(ui->FTP_uploadURL->text(), "ftp://live.k");
     EXPECT_FALSE(ui->newServer->isVisibleTo(ui->FTP_exportgroup));
     // An empty array leaves the list keys alone.
-    store->setValue(kFtpServersFixedKey, false);
+    store->setValue(UploadKey::FtpServersFixed, false);
     options->updateWithJSON_Kwel(Json(R"({"Kwel_FTP":[]})"));
-    EXPECT_FALSE(store->value(kFtpServersFixedKey).toBool());
-    EXPECT_EQ(store->value(kFtpServerCountKey).toInt(), 1);
+    EXPECT_FALSE(store->value(UploadKey::FtpServersFixed).toBool());
+    EXPECT_EQ(store->value(UploadKey::FtpServerCount).toInt(), 1);
 }
 
 TEST_F(Provisioning, BroadcasterServerListIsBounded)
@@ -1029,8 +1029,8 @@ TEST_F(Provisioning, BroadcasterServerListIsBounded)
     for (int i = 0; i <= kMaxOptionListEntries; ++i)
         servers.append(QJsonObject{{"name", QStringLiteral("s%1").arg(i)}});
     options->updateWithJSON_Kwel(QJsonObject{{"Kwel_FTP", servers}});
-    EXPECT_EQ(store->value(kFtpServerCountKey).toInt(), kMaxOptionListEntries);
-    EXPECT_FALSE(store->contains(QString::fromLatin1(kFtpServerKey).arg(kMaxOptionListEntries)));
+    EXPECT_EQ(store->value(UploadKey::FtpServerCount).toInt(), kMaxOptionListEntries);
+    EXPECT_FALSE(store->contains(QString::fromLatin1(UploadKey::FtpServer).arg(kMaxOptionListEntries)));
 }
 
 TEST_F(Provisioning, GlobalDataObject)

@@ -14,13 +14,9 @@
 #include <QUuid>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
-
-QString IsoNowPlus(int days)
-{
-    return QDateTime::currentDateTimeUtc().addDays(days).toString(Qt::ISODate);
-}
 
 QString Signature(const char* function)
 {
@@ -38,16 +34,21 @@ bool MakePrivateFolder(const QString& path)
 
 bool WritePrivate(const QString& path, const QByteArray& bytes, QString* error)
 {
-    // Written over in place and cut to its new length afterwards: the story
-    // file is rewritten after every chunk, and truncating it to nothing first
-    // costs the file system far more than the write.
+    // Written over in place: the story file is rewritten after every chunk.
+    // Its mode is set, and its length cut, only when they are not what they
+    // must be, which spares each chunk's rewrite two changes of the file's
+    // record besides the write.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || !MakePrivateFile(file)) {
+    struct stat before {};
+    const bool known = file.open(QIODevice::ReadWrite) && fstat(file.handle(), &before) == 0;
+    if (!file.isOpen() ||
+        ((!known || (before.st_mode & 07777) != (S_IRUSR | S_IWUSR)) && !MakePrivateFile(file))) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) < 1 || !file.resize(bytes.size()) || !file.flush()) {
+    if (file.write(bytes) < 1 || !file.flush() ||
+        ((!known || before.st_size > bytes.size()) && !file.resize(bytes.size()))) {
         if (error)
             *error = file.errorString();
         return false;
@@ -80,8 +81,9 @@ void FTransfer::EnsureStoryId()
 
 bool FTransfer::WriteStoryFile(const QString& path, bool asFinished)
 {
-    modificationTime = IsoNowPlus(0);
-    expiryTime = IsoNowPlus(expiryDays);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    modificationTime = now.toString(Qt::ISODate);
+    expiryTime = now.addDays(expiryDays).toString(Qt::ISODate);
     QJsonObject author;
     author.insert(QStringLiteral("GivenName"), givenName);
     author.insert(QStringLiteral("FamilyName"), familyName);

@@ -9,10 +9,22 @@
 
 // The toolkit's own SHA-256 takes about 100 us a 16 KiB chunk; the system's
 // crypto library a small part of that.
+#include <QMessageAuthenticationCode>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 namespace {
+
+// Looked up once: the crypto library's lookup by name for every chunk cost
+// a third of hashing it.
+const EVP_MD* Sha256Digest()
+{
+#if OPENSSL_VERSION_NUMBER >= 0x30000000L
+    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (fetched)
+        return fetched;
+#endif
+    return EVP_sha256();
+}
 
 QString WithSlash(QString root)
 {
@@ -31,9 +43,10 @@ bool StoryService::RootIsPlain() const
 StoryService ReadStoryService(QSettings& store)
 {
     StoryService service;
-    service.root = WithSlash(store.value(QLatin1String(kStoryServiceRootKey), QLatin1String(kStoryServiceRoot)).toString());
+    service.root =
+        WithSlash(store.value(QLatin1String(UploadKey::FtServiceRoot), QLatin1String(kStoryServiceRoot)).toString());
     service.plainRoot =
-        WithSlash(store.value(QLatin1String(kStoryServicePlainRootKey), QLatin1String(kStoryServicePlainRoot)).toString());
+        WithSlash(store.value(QLatin1String(UploadKey::FtPlainRoot), QLatin1String(kStoryServicePlainRoot)).toString());
     service.device = StoryDeviceText();
     return service;
 }
@@ -62,19 +75,16 @@ QByteArray Sha256Hex(const QByteArray& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &length, Sha256Digest(), nullptr) != 1)
         return QByteArray();
     return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
 }
 
 QByteArray StoryMac(const QByteArray& key, const QByteArray& message)
 {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.constData(), key.size(), reinterpret_cast<const unsigned char*>(message.constData()),
-              size_t(message.size()), mac, &length))
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char*>(mac), int(length)).toHex();
+    // The message is short (an id, a name and a digest): the toolkit's HMAC
+    // is cheaper here than setting one up in the crypto library.
+    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).toHex();
 }
 
 QByteArray ChunkMac(const QString& key, int chunkId, const QString& fileLocator, const QByteArray& body)

@@ -9,6 +9,7 @@
 //
 // Threads: any; nothing here keeps state.
 #pragma once
+#include "stations/optionkeynames.h"
 #include "upload/story/accountlist.h"
 
 #include <QByteArray>
@@ -22,10 +23,9 @@ class QSettings;
 // The service's API root: the path keeps its two slashes after the host.
 constexpr char kStoryServiceRoot[] = "https://story.morvansquellith.com//upload/api/";
 constexpr char kStoryServicePlainRoot[] = "http://story.morvansquellith.com//upload/api/";
-// Settings that point the story upload at another service (a site's own, or
-// a test's); neither is provisioned nor shown in a dialog.
-constexpr char kStoryServiceRootKey[] = "Upload/FT/ServiceRoot";
-constexpr char kStoryServicePlainRootKey[] = "Upload/FT/PlainRoot";
+// The settings UploadKey::FtServiceRoot and UploadKey::FtPlainRoot point the
+// story upload at another service (a site's own, or a test's); neither is
+// provisioned nor shown in a dialog.
 
 // The service's paths below the root.
 constexpr char kStoryTokenPath[] = "token";

@@ -1,7 +1,9 @@
 #include "upload/story/uploadft.h"
 
 #include "host/livehost.h"
+#include "stations/optionkeynames.h"
 #include "upload/chunkclient.h"
+#include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
 #include "windowbase/windowplacement.h"
 
@@ -43,7 +45,6 @@ constexpr int kRetries = 5;
 constexpr int kRetrySeconds = 60;
 constexpr int kTickSeconds = 5;
 constexpr int kSendPauseMs = 40;
-const char kGeometryKey[] = "Geometry/UploadFT";
 
 const char kFileDialogStyle[] =
     "QDialog{ background: rgba(158, 152, 127, 255); } QLabel { color: black; } QPushButton { min-height: 1.5em; "
@@ -219,7 +220,7 @@ void uploadFT::Open(const QString& storyFolder)
     UpdateButtons();
     UpdateSendText();
     ShowPlainWarning();
-    RestoreWindowRect(settingsStore, this, kGeometryKey);
+    RestoreWindowRect(settingsStore, this, GeometryKey::UploadFt);
 }
 
 void uploadFT::ShowPlainWarning()
@@ -401,7 +402,7 @@ void uploadFT::CollectForm()
 {
     const QString shown = codec->currentText();
     codecType = shown == QLatin1String("AAC-HE") ? kCodecAacHe : shown == QLatin1String("MP2") ? kCodecMp2 : kCodecWav;
-    settingsStore.setValue(QStringLiteral("Upload/codec"), codecType);
+    settingsStore.setValue(QLatin1String(UploadKey::Codec), codecType);
     QStringList targets;
     for (const QTreeWidgetItem* row : replicators->selectedItems())
         targets << row->text(0);
@@ -418,10 +419,10 @@ void uploadFT::LoadForm()
     for (const auto& file : story.files)
         if (!file->UploadFileName().isEmpty())
             AddFileItem(file->UploadFileName(), file->finished);
-    organisationSetting = settingsStore.value(QStringLiteral("Upload/FT/Organisation")).toString();
-    story.familyName = settingsStore.value(QStringLiteral("Upload/FT/FamilyName")).toString();
-    story.givenName = settingsStore.value(QStringLiteral("Upload/FT/GivenName")).toString();
-    story.telephoneNumber = settingsStore.value(QStringLiteral("Upload/FT/TelephoneNumber")).toString();
+    organisationSetting = settingsStore.value(QLatin1String(UploadKey::FtOrganisation)).toString();
+    story.familyName = settingsStore.value(QLatin1String(UploadKey::FtFamilyName)).toString();
+    story.givenName = settingsStore.value(QLatin1String(UploadKey::FtGivenName)).toString();
+    story.telephoneNumber = settingsStore.value(QLatin1String(UploadKey::FtTelephoneNumber)).toString();
     comments->setPlainText(story.comments);
     city->setText(story.location);
     thema->setText(story.workingTitle);
@@ -572,7 +573,7 @@ void uploadFT::on_Cancel_clicked()
 
 void uploadFT::on_Exit_clicked()
 {
-    StoreWindowRect(settingsStore, this, kGeometryKey);
+    StoreWindowRect(settingsStore, this, GeometryKey::UploadFt);
     Q_EMIT hideme();
 }
 

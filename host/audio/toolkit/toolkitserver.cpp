@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 namespace toolkitserver {
 
@@ -15,17 +16,21 @@ const char kEngineClass[] = "QPulseAudioEngine";
 const char kConnectSlot[] = "prepare";
 const char kConnectSignature[] = "prepare()";
 
-// Set by the event hook on the GUI thread, read there.
+// Set by the event hook on the GUI thread, read there only.
 QPointer<QObject>& Engine()
 {
     static QPointer<QObject> engine;
     return engine;
 }
 
-// Sees every event the toolkit delivers: the engine gets a queued call only
-// when its connection fails. Never takes an event for itself.
+// Sees every event the toolkit delivers, in every thread that has an event
+// loop: the engine gets a queued call only when its connection fails. Only
+// the GUI thread's engine is ours (the streams live there), and only the GUI
+// thread touches what was found. Never takes an event for itself.
 bool LookOut(void** data)
 {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
     auto* receiver = static_cast<QObject*>(data[0]);
     const auto* event = static_cast<const QEvent*>(data[1]);
     if (event->type() != QEvent::MetaCall || !receiver || !Engine().isNull())

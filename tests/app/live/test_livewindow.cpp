@@ -368,7 +368,7 @@ TEST_F(LiveWindowTest, TheSpaceBarTogglesTransmit)
 TEST_F(LiveWindowTest, UpdateCallStates)
 {
     struct Case {
-        int state;
+        CallState state;
         const char* caller;
         bool micBefore;     // the transmit button checked before (signals blocked)
         bool connectBefore; // the connect button checked before
@@ -535,8 +535,9 @@ TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
 TEST_F(LiveWindowTest, LedPresenceAndStatus)
 {
     Make();
-    const std::pair<int, const char*> leds[] = {{0, "LEDGreen"}, {1, "LEDGray"}, {2, "LEDAmber"}, {3, "LEDRed"},
-                                                {7, "LEDGray"}};
+    const std::pair<ReceiveLinkState, const char*> leds[] = {
+        {LinkQuiet, "LEDGreen"},  {LinkWaiting, "LEDGray"},  {LinkConcealed, "LEDAmber"},
+        {LinkResynced, "LEDRed"}, {LinkNoReturn, "LEDGray"}, {ReceiveLinkState(7), "LEDGray"}};
     for (auto [value, image] : leds) {
         panel->DrawLED(value);
         EXPECT_EQ(panel->ui->_LED->styleSheet(), Image(image)) << value;
@@ -934,7 +935,7 @@ TEST_F(LiveWindowTest, TimerRequests)
     // Type 1 with no recording only sets the interval; type 5 does nothing.
     panel->StartStopTimer(RecordTimerStop, 0);
     EXPECT_FALSE(panel->recordTimer->isRunning());
-    panel->StartStopTimer(5, 100);
+    panel->StartStopTimer(TimerRequest(5), 100);
     EXPECT_FALSE(panel->recordTimer->isRunning());
     EXPECT_FALSE(panel->playTimer->isRunning());
     QSignalSpy recordTicks(panel->recordTimer, &TimerThread::timeout);
@@ -991,7 +992,7 @@ TEST_F(LiveWindowTest, TheLinksEndFindsThePanelWholeAndDeaf)
         host = std::make_unique<CLiveLib>();
         MakeOnLoopback();
         // As the main window wires it.
-        QObject::connect(host.get(), SIGNAL(UpdateCall(QString, int)), panel.get(), SLOT(UpdateCall(QString, int)),
+        QObject::connect(host.get(), &CLiveLib::UpdateCall, panel.get(), &LiveBase::UpdateCall,
                          Qt::QueuedConnection);
         BoxLog boxes;
         Click(panel->ui->MicButton);
@@ -1073,7 +1074,7 @@ TEST_F(LiveWindowTest, ALostInputDeviceTurnsTransmitOffAndSaysSo)
     BoxLog boxes;
     boxes.answer = QMessageBox::No; // a question would keep transmit on
 
-    Q_EMIT host->OnAudioError(1);
+    Q_EMIT host->OnAudioError(LostAudioInput);
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
     EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_FALSE(Fields(*host).audioRunning.load());
@@ -1152,7 +1153,7 @@ TEST_F(LiveWindowTest, Pictures)
     QTimer::singleShot(10, [&] { keep("trying"); });
     Click(panel->ui->MicButton);
     panel->UpdateCall(QString(), CallUp);
-    panel->DrawLED(0);
+    panel->DrawLED(LinkQuiet);
     keep("live");
     Click(panel->ui->MicButton);
     panel->UpdateCall(QStringLiteral("Studio B"), CallIncoming);

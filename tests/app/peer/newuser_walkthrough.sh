@@ -30,22 +30,17 @@ out=$3
 mkdir -p "$out"
 rm -rf "$out"/walk-*.png "$out/walk-failed-logs"
 source "$(dirname "$0")/../scratchhome.sh"
-scenarios=$(cd "$(dirname "$0")/../../engine/signalling/sip/scenarios" && pwd)
 
-export WALK_PROGRAM=$program WALK_DRIVER=$driver WALK_OUT=$out WALK_SCRATCH=$scratch WALK_SCENARIOS=$scenarios
+export WALK_PROGRAM=$program WALK_DRIVER=$driver WALK_OUT=$out WALK_SCRATCH=$scratch
+WALK_PEERS=$(realpath "$(dirname "$0")/desktoppeers.sh")
+export WALK_PEERS
 bash "$(dirname "$0")/../../support/xdisplay.sh" "${WALK_SCREEN:-1024x768}x24" bash -c '
 set -euo pipefail
 program=$WALK_PROGRAM; driver=$WALK_DRIVER; out=$WALK_OUT; # The test s own files stay out of the file dialog s sight (a hidden folder).
 work=$WALK_SCRATCH/.walk
 mkdir -p "$work"
 screen=${WALK_SCREEN:-1024x768}; screen_w=${screen%x*}; screen_h=${screen#*x}
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
+source "$WALK_PEERS"
 
 fail() {
   echo "FAILED: $*"
@@ -67,23 +62,8 @@ wait_for() {
   done
   fail "no $what within ${seconds} s"
 }
-free_port() {
-  /usr/bin/python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind((\"127.0.0.1\", 0)); print(s.getsockname()[1])"
-}
 
 # ---- windows, clicks and pictures ----
-# The mapped windows of the program whose title matches the pattern (menus are
-# titled "ZuvoLive-SE", the class of the program).
-visible() {
-  local w
-  for w in $(xdotool search --onlyvisible --class zuvolive 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $1 ]] && echo "$w"
-  done
-  return 0
-}
-# The visible windows of that name other than the main window.
-others() { visible "^ZUVO LIVE SE\$" | grep -vx "$main" || true; }
-has_other() { [ -n "$(others)" ]; }
 has_window() { [ -n "$(visible "$1")" ]; }
 two_menus() { [ "$(visible "^ZuvoLive-SE\$" | wc -l)" -ge 2 ]; }
 no_window() { [ -z "$(visible "$1")" ]; }
@@ -129,47 +109,17 @@ return_meter_dark() {
   awk -v now="$(strip_mean "${return_meter[@]}")" -v idle="$idle_meter" "BEGIN { exit !(now < idle - 0.15) }"
 }
 
-# ---- the sound server: speakers and a microphone that hears a 1 kHz tone ----
-pulse=$work/pulse
-mkdir -p "$pulse"
-cat > "$pulse/server.pa" <<EOF
-load-module module-native-protocol-unix socket=$pulse/native auth-anonymous=1
-load-module module-null-sink sink_name=speakers rate=48000 sink_properties="device.description=Speakers"
-load-module module-null-sink sink_name=tone_bus rate=48000 sink_properties="device.description=ToneBus"
-load-module module-sine sink=tone_bus frequency=1000
-load-module module-remap-source source_name=microphone master=tone_bus.monitor source_properties="device.description=Microphone"
-set-default-sink speakers
-set-default-source microphone
-EOF
-HOME=$pulse XDG_RUNTIME_DIR=$pulse PULSE_RUNTIME_PATH=$pulse/runtime PULSE_STATE_PATH=$pulse/state \
-  pulseaudio --daemonize=no -n -F "$pulse/server.pa" --exit-idle-time=-1 --use-pid-file=no \
-  --disallow-exit=yes --log-target=stderr > "$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$pulse/native
+# ---- the sound server and the studio ----
+start_sound_server
 app=$$  # wait_for checks this process until the program runs
 wait_for "sound server" 20 pactl info
-
-# ---- the studio: a host driver listening on a loopback port ----
-studio_port=$(free_port)
-printf "profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer\r\nStudio,:%s,,,rtp,L16,100\r\n" \
-  "$studio_port" > "$work/studio.csv"
-mkfifo "$work/studio.in"
-exec 3<>"$work/studio.in"
-"$driver" --phonebook "$work/studio.csv" --station Studio < "$work/studio.in" > "$work/studio.out" 2>&1 &
-pids+=($!)
-# studio_says <pattern>: a line of the studio since the last studio_mark.
-studio_mark() { studio_seen=$(wc -l < "$work/studio.out"); }
-studio_says() { tail -n +$((studio_seen + 1)) "$work/studio.out" | grep -Eq "^[0-9]+ $1\$"; }
-studio_seen=0
-echo connect >&3
+start_studio "$driver"
 wait_for "listening studio" 20 studio_says "State 9"
 
 # The phonebook the reporter was given, saved in Downloads: the studio, and
 # a SIP station that waits for calls on the reporter s own account.
 mkdir -p "$HOME/Downloads"
-printf "profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer\r\n%s\r\n%s\r\n" \
-  "Studio Berlin,127.0.0.1:$studio_port,,,rtp,L16,100" \
-  "Studio SIP,WaitForCall,Default user,,sip,G722,100" > "$HOME/Downloads/stations.csv"
+write_reporter_phonebook "$HOME/Downloads/stations.csv"
 # Started from the home folder, as a desktop starts it.
 cd "$HOME"
 
@@ -283,11 +233,7 @@ settings.set("Options", "Nic", nic)
 with open(path, "w") as f:
     settings.write(f, space_around_delimiters=False)
 EOF
-sipp -sf "$WALK_SCENARIOS/registrar.xml" -i 127.0.0.1 -p "$registrar_port" -m 1 -nostdin -t u1 -timeout 120 \
-  -trace_msg -message_file "$work/registrar.msg" -trace_err -error_file "$work/registrar.err" \
-  -key user reporter -key password "$sip_password" > "$work/registrar.out" 2>&1 &
-registrar=$!
-pids+=($registrar)
+start_registrar "$registrar_port" "$sip_password"
 start_program
 # The plain pair is scrambled at the start and leaves the file.
 wait_for "scrambled account" 10 grep -q "^eDefaultPassword=" "$settings"
@@ -306,31 +252,11 @@ click "$main" "${transmit_button[@]}"
 wait_for "registration" 20 grep -q "^SIP/2.0 200 OK" "$work/registrar.msg"
 shoot 11-waiting-for-calls
 grep -q "^INVITE sip" "$work/registrar.msg" && fail "the station that waits for calls placed a call"
-contact_port=$(grep -o "sip:reporter@127.0.0.1:[0-9]*" "$work/registrar.msg" | head -1 | cut -d: -f3)
+contact_port=$(registered_contact_port)
 [ -n "$contact_port" ] || fail "no loopback contact in the registration"
 
 # ---- baresip calls the registered contact ----
-caller=$work/baresip
-mkdir -p "$caller"
-sox -n -r 16000 -c 1 -b 16 "$caller/tone.wav" synth 60 sine 700 2>/dev/null
-cat > "$caller/config" <<EOF
-poll_method epoll
-sip_listen 127.0.0.1:$(free_port)
-audio_source aufile,$caller/tone.wav
-audio_player aubridge,x
-audio_alert aubridge,x
-module_path /usr/lib/baresip/modules
-module stdio.so
-module g722.so
-module aufile.so
-module aubridge.so
-module_app account.so
-module_app menu.so
-EOF
-echo "\"Studio Hamburg\" <sip:studio@127.0.0.1>;regint=0;audio_codecs=G722" > "$caller/accounts"
-: > "$caller/contacts"
-baresip -f "$caller" -e "/dial sip:reporter@127.0.0.1:$contact_port" < /dev/null > "$work/baresip.log" 2>&1 &
-pids+=($!)
+start_caller "$contact_port"
 wait_for "incoming-call dialog" 20 has_other
 ringing=$(others | head -1)
 shoot 12-incoming-call

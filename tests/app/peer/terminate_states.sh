@@ -23,22 +23,17 @@ program=$(realpath "$1")
 driver=$(realpath "$2")
 shift 2
 source "$(dirname "$0")/../scratchhome.sh"
-scenarios=$(cd "$(dirname "$0")/../../engine/signalling/sip/scenarios" && pwd)
 
-export TERM_PROGRAM_PATH=$program TERM_DRIVER=$driver TERM_SCRATCH=$scratch TERM_SCENARIOS=$scenarios
+export TERM_PROGRAM_PATH=$program TERM_DRIVER=$driver TERM_SCRATCH=$scratch
+TERM_PEERS=$(realpath "$(dirname "$0")/desktoppeers.sh")
+export TERM_PEERS
 export TERM_STATES="${*:-idle on-air waiting ringing on-a-call}"
 bash "$(dirname "$0")/../../support/xdisplay.sh" 1024x768x24 bash -c '
 set -euo pipefail
 program=$TERM_PROGRAM_PATH; driver=$TERM_DRIVER
 work=$TERM_SCRATCH/.terminate
 mkdir -p "$work"
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
+source "$TERM_PEERS"
 
 state=setup
 fail() {
@@ -61,20 +56,8 @@ wait_for() {
   done
   fail "no $what within $deadline s"
 }
-free_port() {
-  /usr/bin/python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind((\"127.0.0.1\", 0)); print(s.getsockname()[1])"
-}
 
 # ---- windows and clicks ----
-visible() {
-  local w
-  for w in $(xdotool search --onlyvisible --class zuvolive 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $1 ]] && echo "$w"
-  done
-  return 0
-}
-others() { visible "^ZUVO LIVE SE\$" | grep -vx "$main" || true; }
-has_other() { [ -n "$(others)" ]; }
 has_main() { [ -n "$(visible "^ZUVO LIVE SE\$")" ]; }
 # The window shows what it drew (not a blank frame), so it takes clicks.
 painted() {
@@ -90,41 +73,12 @@ click() {
 transmit_button=(160 218)
 pickup_button=(73 165)
 
-# ---- the sound server: speakers and a microphone that hears a 1 kHz tone ----
-pulse=$work/pulse
-mkdir -p "$pulse"
-cat > "$pulse/server.pa" <<EOF
-load-module module-native-protocol-unix socket=$pulse/native auth-anonymous=1
-load-module module-null-sink sink_name=speakers rate=48000 sink_properties="device.description=Speakers"
-load-module module-null-sink sink_name=tone_bus rate=48000 sink_properties="device.description=ToneBus"
-load-module module-sine sink=tone_bus frequency=1000
-load-module module-remap-source source_name=microphone master=tone_bus.monitor source_properties="device.description=Microphone"
-set-default-sink speakers
-set-default-source microphone
-EOF
-HOME=$pulse XDG_RUNTIME_DIR=$pulse PULSE_RUNTIME_PATH=$pulse/runtime PULSE_STATE_PATH=$pulse/state \
-  pulseaudio --daemonize=no -n -F "$pulse/server.pa" --exit-idle-time=-1 --use-pid-file=no \
-  --disallow-exit=yes --log-target=stderr > "$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$pulse/native
+# ---- the sound server and the studio ----
+start_sound_server
 wait_for "sound server" pactl info
-
-# ---- the studio: a host driver listening on a loopback port ----
-studio_port=$(free_port)
-printf "profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer\r\nStudio,:%s,,,rtp,L16,100\r\n" \
-  "$studio_port" > "$work/studio.csv"
-mkfifo "$work/studio.in"
-exec 3<>"$work/studio.in"
-"$driver" --phonebook "$work/studio.csv" --station Studio < "$work/studio.in" > "$work/studio.out" 2>&1 &
-pids+=($!)
-studio_mark() { studio_seen=$(wc -l < "$work/studio.out"); }
-studio_says() { tail -n +$((studio_seen + 1)) "$work/studio.out" | grep -Eq "^[0-9]+ $1\$"; }
-studio_seen=0
-echo connect >&3
+start_studio "$driver"
 wait_for "listening studio" studio_says "State 9"
 
-# The reporter s stations, as a phonebook brings them: the studio, and a SIP
-# station that waits for calls on the reporter s own account.
 settings=$XDG_CONFIG_HOME/Morvansquellith/ZuvoLive-SE.conf
 phonebooks=$XDG_DATA_HOME/Morvansquellith/ZuvoLive-SE/Phonebooks
 mkdir -p "$phonebooks" "$(dirname "$settings")"
@@ -133,9 +87,7 @@ cd "$HOME"
 # start_program <station> [registrar port]: a fresh start with that station
 # chosen (the SIP account at the registrar); sets app and main.
 start_program() {
-  printf "profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer\r\n%s\r\n%s\r\n" \
-    "Studio Berlin,127.0.0.1:$studio_port,,,rtp,L16,100" \
-    "Studio SIP,WaitForCall,Default user,,sip,G722,100" > "$phonebooks/local.csv"
+  write_reporter_phonebook "$phonebooks/local.csv"
   # The account as an administrator provisions it (a plain password, which
   # the program scrambles at its start).
   cat > "$settings" <<EOF
@@ -160,14 +112,6 @@ sip_password=terminate-$RANDOM-secret
 
 # ---- the states ----
 registrar=
-start_registrar() {
-  local port=$1
-  sipp -sf "$TERM_SCENARIOS/registrar.xml" -i 127.0.0.1 -p "$port" -m 1 -nostdin -t u1 -timeout 120 \
-    -trace_msg -message_file "$work/registrar.msg" -trace_err -error_file "$work/registrar.err" \
-    -key user reporter -key password "$sip_password" > "$work/registrar.out" 2>&1 &
-  registrar=$!
-  pids+=($registrar)
-}
 registered() { grep -q "^SIP/2.0 200 OK" "$work/registrar.msg"; }
 
 reach_idle() {
@@ -187,38 +131,17 @@ reach_waiting() {
   local port
   port=$(free_port)
   rm -f "$work"/registrar.*
-  start_registrar "$port"
+  start_registrar "$port" "$sip_password"
   start_program "Studio SIP" "$port"
   click "$main" "${transmit_button[@]}"
   wait_for "registration" registered
 }
 caller=
 call_in() {
-  local contact_port folder=$work/baresip
-  contact_port=$(grep -o "sip:reporter@127.0.0.1:[0-9]*" "$work/registrar.msg" | head -1 | cut -d: -f3)
+  local contact_port
+  contact_port=$(registered_contact_port)
   [ -n "$contact_port" ] || fail "no loopback contact in the registration"
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  sox -n -r 16000 -c 1 -b 16 "$folder/tone.wav" synth 60 sine 700 2>/dev/null
-  cat > "$folder/config" <<EOF
-poll_method epoll
-sip_listen 127.0.0.1:$(free_port)
-audio_source aufile,$folder/tone.wav
-audio_player aubridge,x
-audio_alert aubridge,x
-module_path /usr/lib/baresip/modules
-module stdio.so
-module g722.so
-module aufile.so
-module aubridge.so
-module_app account.so
-module_app menu.so
-EOF
-  echo "\"Studio Hamburg\" <sip:studio@127.0.0.1>;regint=0;audio_codecs=G722" > "$folder/accounts"
-  : > "$folder/contacts"
-  baresip -f "$folder" -e "/dial sip:reporter@127.0.0.1:$contact_port" < /dev/null > "$work/baresip.log" 2>&1 &
-  caller=$!
-  pids+=($caller)
+  start_caller "$contact_port"
 }
 reach_ringing() {
   reach_waiting

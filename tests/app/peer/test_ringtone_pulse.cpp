@@ -52,12 +52,12 @@ TEST(RingtonePulse, ARingPlaysUntilSilence)
     const int before = SinkInputs(server);
     ASSERT_GE(before, 0);
     for (int call = 0; call < 2; ++call) { // and again for a second call
-        notifier.ShowNotification(1, QStringLiteral("studio"), 34);
+        notifier.ShowNotification(CallNoticeRing, QStringLiteral("studio"), ProtocolSip);
         EXPECT_TRUE(WaitWithEvents([&] { return SinkInputs(server) == before + 1; })) << "call " << call;
         EXPECT_TRUE(notifier.RingtonePlaying());
         // Still there after several loops of the ring (3 s each).
-        notifier.ShowNotification(2, QStringLiteral("studio"), 34);
-        notifier.ShowNotification(0, QString(), 34);
+        notifier.ShowNotification(CallNoticeRepeat, QStringLiteral("studio"), ProtocolSip);
+        notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
         EXPECT_TRUE(WaitWithEvents([&] { return SinkInputs(server) == before; })) << "call " << call;
         EXPECT_FALSE(notifier.RingtonePlaying());
     }
@@ -74,13 +74,13 @@ TEST(RingtonePulse, AMissingFileRingsSilently)
     notifier.ringtoneFile = QStringLiteral("/nonexistent/ringtone.wav");
     const int before = SinkInputs(server);
     ASSERT_GE(before, 0);
-    notifier.ShowNotification(1, QStringLiteral("studio"), 34);
+    notifier.ShowNotification(CallNoticeRing, QStringLiteral("studio"), ProtocolSip);
     ASSERT_NE(notifier.dialog(), nullptr);
     EXPECT_TRUE(notifier.dialog()->isVisible());
     EXPECT_TRUE(WaitWithEvents([&] { return notifier.RingtoneFailed(); }));
     EXPECT_EQ(SinkInputs(server), before);
     EXPECT_FALSE(notifier.RingtonePlaying());
-    notifier.ShowNotification(0, QString(), 34);
+    notifier.ShowNotification(CallNoticeEnded, QString(), ProtocolSip);
     EXPECT_FALSE(notifier.dialog()->isVisible());
     notifier.Release();
 }

@@ -530,4 +530,24 @@ TEST_F(DatagramLoop, AFloodThatNeverLetsUpLeavesTheSetsToTheGuiAndTheLoopStops)
     EXPECT_TRUE(loopStopped) << "the read step never returned to see the stop";
 }
 
+// A burst that takes more than two read steps (each takes 64 a socket)
+// reaches the engine whole with nothing sent after it: what a step leaves
+// keeps the socket readable, and the loop's wait returns at once for it.
+TEST_F(DatagramLoop, ABurstLongerThanAReadStepReachesTheEngineWithoutAnotherDatagram)
+{
+    PeerSocket peer;
+    StartLink(ProtocolRtp, peer);
+    constexpr uint16_t kBurst = 2 * 64 + 8;
+    {
+        // While the sets change the loop reads nothing: the whole burst
+        // waits on the socket before the first step.
+        std::lock_guard<LinkSetLock> changing(Fields(*host).datagramLock);
+        for (uint16_t sequence = 1; sequence <= kBurst; ++sequence)
+            ASSERT_TRUE(Send(peer, sequence, kShort));
+    }
+    ASSERT_TRUE(tap.WaitForSequence(kBurst)) << "the end of the burst waits for a datagram behind it";
+    for (uint16_t sequence = 1; sequence <= kBurst; ++sequence)
+        EXPECT_TRUE(tap.SawSequence(sequence)) << sequence;
+}
+
 } // namespace

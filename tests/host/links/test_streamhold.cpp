@@ -13,6 +13,7 @@
 #include "hostfixture.h"
 
 #include "engine/base/receiveresult.h"
+#include "tests/support/toneshare.h"
 
 #include <gtest/gtest.h>
 
@@ -72,18 +73,7 @@ std::vector<uint8_t> Packet(uint16_t sequence, uint32_t ssrc, double hz, int64_t
 // The share of a period's energy (first channel) at hz.
 double ToneShare(const std::vector<int32_t>& block, int channels, int rate, double hz)
 {
-    const int frames = int(block.size()) / channels;
-    const double w = 2 * M_PI * hz / rate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (int i = 0; i < frames; ++i) {
-        const double x = block[size_t(i * channels)] / 65536.0;
-        energy += x * x;
-        const double s = x + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2 * power / (double(frames) * energy) : 0;
+    return testsupport::ToneShare(block.data(), block.size() / size_t(channels), channels, rate, hz);
 }
 
 // The studio's packet (not one of the garbage that happens to carry its
@@ -119,8 +109,11 @@ protected:
         }
         host.reset();
     }
-    // First in, last out: the host's sockets close before the namespace is left.
+    // First in, last out: the host's sockets close before the namespace is left,
+    // and its datagram thread, which hands the tap the other sender's last
+    // datagrams after the test's own checks, is joined before the tap goes.
     hosttest::PrivateNetwork privateNetwork;
+    TapRecorder tap;
     std::unique_ptr<CLiveLib> host;
 };
 
@@ -136,7 +129,6 @@ TEST_P(StreamHold, TheReturnIsTheStudiosToneWithoutAGap)
     const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(studio.Port()).toUtf8();
     StationProfile station = hosttest::Station(c.protocol, server.constData());
     host->NewProfile(&station);
-    TapRecorder tap;
     Fields(*host).datagramTap.store(&tap);
     ASSERT_EQ(host->Connect(true), QString());
     ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);

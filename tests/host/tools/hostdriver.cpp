@@ -4,10 +4,11 @@
 // the command line by the names the program shows (the server's descriptions)
 // or the server's own names (or, without them, a 1 kHz tone paced like a
 // device).
-// It polls as the live panel does and prints every UpdateCall, DrawLED,
-// OnAudioError and link-state change with the milliseconds since start, one
-// line each (an audio error changes nothing else: the driver has no panel
-// to turn transmit off):
+// It polls as the live panel does and prints every UpdateCall, DrawLED and
+// OnAudioError, and each link state a poll finds changed (a state shorter
+// than a poll may pass unseen), with the milliseconds since start, one line
+// each (an audio error changes nothing else: the driver has no panel to turn
+// transmit off):
 //   <ms> UpdateCall <state> <text>
 //   <ms> DrawLED <value>
 //   <ms> AudioError <1 input, 0 output>
@@ -15,8 +16,11 @@
 //   <ms> <command> <answer>      (answer "ok" or the host's message)
 //   <ms> levels <receive L> <receive R> <send L> <send R>   (meter values)
 //   <ms> sipport <port>          (where the SIP stack listens; 0 without one)
+//   <ms> input <frames> <shed> <dry runs>   (frames waiting to go on air, the
+//                                frames the air did without, the input's stalls)
 // Commands on standard input, one a line: connect, disconnect,
-// transmit [on|off], dismiss, levels, sipport, quit. End of input quits too.
+// transmit [on|off], dismiss, levels, sipport, input, quit. End of input
+// quits too.
 //
 //   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
 //                   [--input DEVICE] [--output DEVICE] [--system SYSTEM]
@@ -291,6 +295,12 @@ int main(int argc, char** argv)
                 int left[4], right[4];
                 host.ReadLevels(left, right);
                 Print(QStringLiteral("levels %1 %2 %3 %4").arg(left[0]).arg(right[0]).arg(left[1]).arg(right[1]));
+            } else if (command == QLatin1String("input")) {
+                const InputPacer* pacer = Fields(host).inputPacer.get();
+                Print(QStringLiteral("input %1 %2 %3")
+                          .arg(pacer ? pacer->Waiting() : 0)
+                          .arg(pacer ? pacer->ShedFrames() : 0)
+                          .arg(pacer ? pacer->DryRuns() : 0));
             } else if (command == QLatin1String("sipport")) {
                 Print(QStringLiteral("sipport %1").arg(SipListenPort(host)));
             } else if (command == QLatin1String("quit"))

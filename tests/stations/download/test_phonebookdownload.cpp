@@ -135,7 +135,8 @@ struct PhonebookServer {
         QDir().mkpath(dir + "/root");
         Write("list.csv", BookText({Profile("Studio A", "a.test:5004"), Profile("Studio B", "b.test:5004")}));
         Write("v2-list.csv", BookText({Profile("Studio C", "c.test:5004")}));
-        Write("team.txt", BookText({Profile("T1", "t1.test"), Profile("G1", "g1.test", "Guests")}));
+        Write("team.txt", BookText({Profile("T1", "t1.test"), Profile("G1", "g1.test", "Guests"),
+                                    Profile("W1", "w1.test", "Web links")}));
         Write("page.csv", "<html><body>Not a phonebook</body></html>");
         Write("filters.xml", kFilters);
         Write("discovery.xml", kDiscovery);
@@ -308,12 +309,15 @@ TEST_F(PhonebookDownload, HttpsWithTheAccountSavesTheFileAsItCame)
     EXPECT_EQ(list->StationCount(2), 2);
     EXPECT_EQ(list->Station(2, 0)->locked, 1);
 
-    // A ".txt" file with a group makes two phonebooks of one file; a second
-    // download of the same address replaces both rather than adding.
+    // A ".txt" file with groups makes two phonebooks of one file, and its
+    // station of the group "Web links" joins the link phonebook; a second
+    // download of the same address replaces them all rather than adding.
     const QString team = Https("/files/team.txt");
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(list->DownloadPhonebook(team));
         EXPECT_EQ(PhonebookNames(), QStringList({"local", "Web links", "list", "team", "Guests"}));
+        ASSERT_EQ(list->StationCount(kLinkPhonebook), 1);
+        EXPECT_STREQ(list->Station(kLinkPhonebook, 0)->name, "W1");
     }
     EXPECT_EQ(loadedOk, 3);
 }

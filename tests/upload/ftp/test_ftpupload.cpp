@@ -8,6 +8,7 @@
 #include "tests/support/childprocess.h"
 #include "tests/support/loopbackports.h"
 #include "tests/upload/uploadfixture.h"
+#include "upload/ftpput.h"
 #include "upload/transferfile.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -447,6 +450,47 @@ TEST_F(FtpUpload, EveryPutLogsInAfreshWithItsOwnAccount)
             EXPECT_FALSE(QFile::exists(ServerFile(QStringLiteral("in/plain.aac")))) << put.what;
         }
     }
+}
+
+// The put reports its progress as the toolkit's replies do, at most once in
+// a tenth of a second besides its last report, which gives the whole size;
+// the server gets every byte, in order, of a file that is no multiple of the
+// pieces the put reads.
+TEST_F(FtpUpload, ThePutReportsProgressAtMostTenTimesASecond)
+{
+    QByteArray bytes(32 * 1024 * 1024 + 12345, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((quint32(i) * 131u + quint32(i) / 4099u) & 0xffu);
+    const QString path = Folder(QStringLiteral("put.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    FtpPut put;
+    std::vector<std::pair<qint64, qint64>> reports;
+    bool finished = false;
+    QObject::connect(&put, &FtpPut::progress, [&](qint64 done, qint64 total) { reports.emplace_back(done, total); });
+    QObject::connect(&put, &FtpPut::finished, [&] { finished = true; });
+    QUrl url(QStringLiteral("ftp://%1/in/put.bin").arg(server.Address()));
+    url.setUserName(kUser);
+    url.setPassword(kPassword);
+    QElapsedTimer clock;
+    clock.start();
+    put.Start(url, &source);
+    ASSERT_TRUE(WaitFor([&] { return finished; }, kPutDeadlineMs));
+    const qint64 tookMs = clock.elapsed();
+    EXPECT_TRUE(put.ErrorText().isEmpty()) << put.ErrorText().toStdString();
+    EXPECT_TRUE(Bytes(ServerFile(QStringLiteral("in/put.bin"))) == bytes);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), std::make_pair(qint64(bytes.size()), qint64(bytes.size())));
+    for (size_t i = 1; i < reports.size(); ++i)
+        EXPECT_LE(reports[i - 1].first, reports[i].first);
+    // However long the put took, one report for each tenth of a second of
+    // it at most, and the last.
+    EXPECT_LE(reports.size(), size_t(tookMs / 100 + 2)) << "after " << tookMs << " ms";
 }
 
 TEST_F(FtpUpload, StopWhileRendering)

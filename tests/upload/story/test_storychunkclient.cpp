@@ -137,6 +137,23 @@ TEST(ChunkClient, OneRequestAsSentAndTheConnectionKept)
     EXPECT_TRUE(request.endsWith("\r\n\r\nbody 2"));
 }
 
+// A request far larger than the kernel takes from a socket at once: what it
+// does not take goes out as the socket drains, whole and in order.
+TEST(ChunkClient, ARequestLargerThanTheSocketTakesArrivesWholeAndInOrder)
+{
+    CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", false);
+    ChunkClient client;
+    client.SetProxy(QNetworkProxy::NoProxy);
+    const QByteArray body = Pattern(12 * 1024 * 1024 + 5, 3);
+    QNetworkReply* reply = client.Post(server.Address(), {{"X-VINDO-CHUNK-ID", "0"}}, body);
+    ASSERT_TRUE(WaitFor([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    ASSERT_EQ(server.requests.size(), 1);
+    const QByteArray& request = server.requests[0];
+    EXPECT_TRUE(request.contains("\r\nContent-Length: 12582917\r\n"));
+    EXPECT_TRUE(request.endsWith("\r\n\r\n" + body)) << "the body arrived cut, or out of order";
+}
+
 TEST(ChunkClient, AServerThatClosesAfterEachAnswerGetsANewConnection)
 {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}", true);

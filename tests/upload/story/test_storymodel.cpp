@@ -297,6 +297,38 @@ TEST_F(StoryModel, FolderAndFileModes)
     ASSERT_TRUE(story.ArchiveStory());
     const QString copy = story.historyFolder + "/" + QFileInfo(story.storyFilePath).fileName();
     EXPECT_EQ(Mode(copy), 0600);
+    // A story file someone opened to others is private again at its next write.
+    ASSERT_EQ(chmod(QFile::encodeName(story.storyFilePath).constData(), 0644), 0);
+    ASSERT_TRUE(story.backup());
+    EXPECT_EQ(Mode(story.storyFilePath), 0600);
+}
+
+// The story file is written over in place after every chunk: each rewrite,
+// shorter, as long or longer than the one before, leaves its own text alone.
+TEST_F(StoryModel, EachRewriteLeavesOnlyItsOwnText)
+{
+    const struct {
+        const char* name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"shorter", QString(3000, 'l'), "short"},
+        {"as long", "abcde", "vwxyz"},
+        {"longer", "short", QString(3000, 'l')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(story.SetMetadata("Flood", "Anna", "Berg", "+41 1", "Radio", "Basel", c.before, "News"));
+        ASSERT_TRUE(story.SetMetadata("Flood", "Anna", "Berg", "+41 1", "Radio", "Basel", c.after, "News"));
+        QFile file(story.storyFilePath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QJsonParseError error{};
+        const QJsonObject object = QJsonDocument::fromJson(text, &error).object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        EXPECT_EQ(object["GeneralComments"].toString(), c.after);
+        EXPECT_TRUE(text.endsWith("}\n")) << "nothing of the longer text before it is left behind";
+    }
 }
 
 TEST_F(StoryModel, CancelledStoryIsArchivedWithoutSecretsAndRetrieved)

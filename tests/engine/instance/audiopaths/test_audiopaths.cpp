@@ -531,16 +531,44 @@ TEST(AudioPaths, NoReturnHoldsThroughEmptyOutputBlocksUntilAReset)
     EXPECT_EQ(engine.settings.linkState.load() & 7, LinkWaiting);
 }
 
-TEST(AudioPaths, ReceiveMeterFollowsStoredBlocks)
+TEST(AudioPaths, ReceiveMeterFollowsStoredBlocksAndFallsWhileNothingArrives)
 {
-    Engine engine({2, 2, 0, 0});
-    int32_t hold[2], peak[2];
-    LiveLibGetReceiveLevels(&engine.lib, hold, peak);
-    EXPECT_EQ(peak[0], 79);
-    AcceptDecodedBlock(engine.lib, FillBlock(engine.lib, 0, 480, 2, 0x40000000, 0));
-    LiveLibGetReceiveLevels(&engine.lib, hold, peak);
-    EXPECT_LT(peak[0], 79);
-    EXPECT_EQ(peak[1], 79);
+    for (int32_t oc : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << oc << " output channels");
+        Engine engine({2, oc, 0, 0});
+        int32_t hold[2], peak[2];
+        LiveLibGetReceiveLevels(&engine.lib, hold, peak);
+        EXPECT_EQ(peak[0], 79);
+        AcceptDecodedBlock(engine.lib, FillBlock(engine.lib, 0, 480, oc, 0x40000000, 0));
+        LiveLibGetReceiveLevels(&engine.lib, hold, peak);
+        EXPECT_LT(peak[0], 79);
+        EXPECT_EQ(peak[1], oc == 2 ? 79 : peak[0]);
+        const int32_t loud = peak[0];
+
+        // The block plays, then nothing more comes (the studio sends no
+        // packets) for three seconds of 10 ms periods: the level falls at
+        // the release, the hold a second later, both to silence.
+        std::vector<int32_t> in(2 * 480, 0), out(static_cast<size_t>(oc) * 480);
+        int32_t lastPeak = loud;
+        int32_t heldFor = 0;
+        for (int i = 0; i < 300; ++i) {
+            LiveLibAudioIn(&engine.lib, in.data(), 480, 0);
+            LiveLibAudioOut(&engine.lib, out.data(), 480);
+            LiveLibGetReceiveLevels(&engine.lib, hold, peak);
+            ASSERT_LE(peak[0], 79);
+            EXPECT_GE(peak[0], lastPeak) << "period " << i;
+            lastPeak = peak[0];
+            if (hold[0] == loud)
+                ++heldFor;
+        }
+        EXPECT_EQ(peak[0], 79);
+        EXPECT_EQ(hold[0], 79);
+        EXPECT_EQ(peak[1], 79);
+        EXPECT_EQ(hold[1], 79);
+        // The hold keeps the last level received for its second, no longer.
+        EXPECT_GE(heldFor, 90);
+        EXPECT_LE(heldFor, 101);
+    }
 }
 
 // A file plays through the input path in the microphone's place. While the

@@ -7,6 +7,7 @@
 #include "engine/rtp/receiver.h"
 
 #include "engine/rtp/decodedpool.h"
+#include "tests/support/toneshare.h"
 
 #include <algorithm>
 #include <atomic>
@@ -204,21 +205,17 @@ struct ReceiverOnDevice {
 };
 
 // Share of the energy of frames [from, from + frames) of the first channel at
-// hz (Goertzel against Parseval): near 1 for a clean tone, near 0 without it.
+// hz: near 1 for a clean tone, near 0 without it. Frames the output does not
+// hold count as silence, so a short output never passes for a clean tone.
 inline double ToneShare(const std::vector<int32_t>& out, size_t from, size_t frames, int32_t channels, int32_t rate,
                         double hz)
 {
-    const double w = 2 * M_PI * hz / rate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (size_t i = 0; i < frames && (from + i) * size_t(channels) < out.size(); ++i) {
-        const double x = out[(from + i) * size_t(channels)] / 65536.0;
-        energy += x * x;
-        const double s = x + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2 * power / (double(frames) * energy) : 0;
+    const size_t held = (out.size() + size_t(channels) - 1) / size_t(channels);
+    const size_t read = from < held ? std::min(frames, held - from) : 0;
+    if (read == 0)
+        return 0;
+    return testsupport::ToneShare(out.data() + from * size_t(channels), read, channels, rate, hz) * double(read) /
+           double(frames);
 }
 
 } // namespace receivertest

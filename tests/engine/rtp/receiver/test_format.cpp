@@ -155,13 +155,39 @@ std::vector<uint8_t> AdtsFrame(int32_t length, uint8_t fill)
     return f;
 }
 
+// Two ADTS frames of 20 and 30 bytes in one payload.
+std::vector<uint8_t> TwoAdtsFrames()
+{
+    std::vector<uint8_t> two = AdtsFrame(20, 1);
+    const std::vector<uint8_t> second = AdtsFrame(30, 2);
+    two.insert(two.end(), second.begin(), second.end());
+    return two;
+}
+
+// An AU-header section as it comes over SIP: two units of 3 and 2 bytes.
+const std::vector<uint8_t> kAuSection = {0x00, 0x20, 0x00, 0x18, 0x00, 0x10, 'a', 'b', 'c', 'd', 'e'};
+
+// Three MP2 frames (MPEG-2, 8 kbit/s, 16 kHz: 72 bytes each, found by their
+// own header) behind an RFC 2250 header.
+std::vector<uint8_t> Mp2Payload()
+{
+    std::vector<uint8_t> mp2 = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> frame(72, 0x55);
+        frame[0] = 0xFF;
+        frame[1] = 0xF5;
+        frame[2] = 0x18;
+        frame[3] = 0xC0;
+        mp2.insert(mp2.end(), frame.begin(), frame.end());
+    }
+    return mp2;
+}
+
 TEST(PayloadUnits, FramesAccessUnitsAndFaults)
 {
     bool ok;
     // Two ADTS frames in one payload are two units.
-    std::vector<uint8_t> two = AdtsFrame(20, 1);
-    const std::vector<uint8_t> second = AdtsFrame(30, 2);
-    two.insert(two.end(), second.begin(), second.end());
+    std::vector<uint8_t> two = TwoAdtsFrames();
     auto units = Split(CodecAacLc, 0, two, &ok);
     EXPECT_TRUE(ok);
     ASSERT_EQ(units.size(), 2u);
@@ -173,36 +199,27 @@ TEST(PayloadUnits, FramesAccessUnitsAndFaults)
     EXPECT_FALSE(ok);
     EXPECT_EQ(units.size(), 1u);
 
-    // AU-header section over SIP: two units of 3 and 2 bytes.
-    const std::vector<uint8_t> au = {0x00, 0x20, 0x00, 0x18, 0x00, 0x10, 'a', 'b', 'c', 'd', 'e'};
-    units = Split(CodecAacLd, 1, au, &ok);
+    // The AU-header section over SIP: its two units.
+    units = Split(CodecAacLd, 1, kAuSection, &ok);
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(std::string(units[0].begin(), units[0].end()), "abc");
     EXPECT_EQ(std::string(units[1].begin(), units[1].end()), "de");
     // A section that does not add up is decoded whole.
-    std::vector<uint8_t> odd = au;
+    std::vector<uint8_t> odd = kAuSection;
     odd.push_back('f');
     units = Split(CodecAacLd, 1, odd, &ok);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].size(), odd.size());
     // So is one whose length in bits is no whole number of 16-bit headers,
     // though its sizes would add up.
-    std::vector<uint8_t> ragged = au;
+    std::vector<uint8_t> ragged = kAuSection;
     ragged[1] = 0x21;
     units = Split(CodecAacLd, 1, ragged, &ok);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].size(), ragged.size());
 
-    // MP2: frames by their own header (MPEG-2, 8 kbit/s, 16 kHz: 72 bytes), behind an RFC 2250 header.
-    std::vector<uint8_t> mp2 = {0, 0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        std::vector<uint8_t> frame(72, 0x55);
-        frame[0] = 0xFF;
-        frame[1] = 0xF5;
-        frame[2] = 0x18;
-        frame[3] = 0xC0;
-        mp2.insert(mp2.end(), frame.begin(), frame.end());
-    }
+    // MP2: three frames by their own header.
+    std::vector<uint8_t> mp2 = Mp2Payload();
     units = Split(CodecMp2, 0, mp2, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(units.size(), 3u);
@@ -219,19 +236,8 @@ TEST(PayloadUnits, FramesAccessUnitsAndFaults)
 // and the sample codecs included) as one unit of the whole payload.
 TEST(PayloadUnits, EachCodecSplitsAsItsKindOfStream)
 {
-    std::vector<uint8_t> adts = AdtsFrame(20, 1);
-    const std::vector<uint8_t> secondAdts = AdtsFrame(30, 2);
-    adts.insert(adts.end(), secondAdts.begin(), secondAdts.end());
-    const std::vector<uint8_t> auSection = {0x00, 0x20, 0x00, 0x18, 0x00, 0x10, 'a', 'b', 'c', 'd', 'e'};
-    std::vector<uint8_t> mp2 = {0, 0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        std::vector<uint8_t> frame(72, 0x55);
-        frame[0] = 0xFF;
-        frame[1] = 0xF5;
-        frame[2] = 0x18;
-        frame[3] = 0xC0;
-        mp2.insert(mp2.end(), frame.begin(), frame.end());
-    }
+    const std::vector<uint8_t> adts = TwoAdtsFrames();
+    const std::vector<uint8_t> mp2 = Mp2Payload();
     // Units of each payload, with -1 for a payload whose framing did not add up.
     struct Split3 {
         int adts, auSection, mp2;
@@ -253,7 +259,7 @@ TEST(PayloadUnits, EachCodecSplitsAsItsKindOfStream)
             return ok ? int(count) : -1;
         };
         EXPECT_EQ(units(adts, 0), want.adts);
-        EXPECT_EQ(units(auSection, 1), want.auSection);
+        EXPECT_EQ(units(kAuSection, 1), want.auSection);
         EXPECT_EQ(units(mp2, 0), want.mp2);
     }
 }

@@ -4,9 +4,7 @@
 // live. When the reporter disconnects, the studio waits again; when it
 // vanishes without a word while the studio transmits, the studio's LED shows
 // no return audio and it waits again.
-#include "hostdriverprocess.h"
-
-#include <QTemporaryDir>
+#include "studioandreporter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +14,18 @@ using hosttest::Driver;
 
 TEST(HostDriver, ListeningStudioAndReporterThroughStandardInput)
 {
-    const int port = hosttest::FreeTestPort();
-    ASSERT_NE(port, 0);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString phonebook = folder.filePath(QStringLiteral("stations.csv"));
-    ASSERT_TRUE(hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,100,\n\r"
-                                                                  "Reporter,127.0.0.1:%1,,,rtp,L16,100,\n\r")
-                                                       .arg(port)));
+    const hosttest::StudioAndReporter phonebook;
+    ASSERT_TRUE(phonebook.Written());
 
-    Driver studio(phonebook, QStringLiteral("Studio"));
+    Driver studio(phonebook.Path(), QStringLiteral("Studio"));
     ASSERT_TRUE(studio.Started());
-    studio.Send("connect");
-    ASSERT_TRUE(studio.WaitForLine(QStringLiteral("connect ok"))) << studio.Lines().toStdString();
-    ASSERT_TRUE(studio.WaitForLine(QStringLiteral("State %1").arg(LiveLinkWaiting))) << studio.Lines().toStdString();
+    ASSERT_NO_FATAL_FAILURE(hosttest::Listen(studio));
 
     // A reporter that ends its link cleanly, then one that vanishes.
     for (const bool vanishes : {false, true}) {
         SCOPED_TRACE(vanishes ? "the reporter vanishes" : "the reporter disconnects");
         const int roundStart = studio.Mark();
-        Driver reporter(phonebook, QStringLiteral("Reporter"));
+        Driver reporter(phonebook.Path(), QStringLiteral("Reporter"));
         ASSERT_TRUE(reporter.Started());
         reporter.Send("connect");
         ASSERT_TRUE(reporter.WaitForLine(QStringLiteral("connect ok"))) << reporter.Lines().toStdString();

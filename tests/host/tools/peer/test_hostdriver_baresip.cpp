@@ -124,9 +124,14 @@ TEST_F(DriverBaresip, CallsOutIsAnsweredAndBothHearTheOther)
     reporter->Send("connect");
     DRIVER_LINE(*reporter, QStringLiteral("connect ok"));
     DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkReady));
+    const int placing = reporter->Mark();
     reporter->Send("transmit on");
     DRIVER_LINE(*reporter, QStringLiteral("transmit ok"));
-    DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkCalling));
+    // The call placed shows by its event, which comes with the command's
+    // answer in either order. The calling state is only what a poll finds,
+    // and baresip may answer within one poll's interval.
+    EXPECT_TRUE(reporter->WaitForLineSince(placing, QStringLiteral("UpdateCall %1( .*)?").arg(CallPlaced)))
+        << reporter->Lines().toStdString();
     DRIVER_LINE(*reporter, QStringLiteral("UpdateCall %1 .*").arg(CallUp));
     DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkLive));
     EXPECT_TRUE(hosttest::HearsSomething(*reporter)) << reporter->Lines().toStdString();

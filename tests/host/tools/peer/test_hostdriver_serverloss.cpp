@@ -5,13 +5,10 @@
 // audio error, a link LED no longer green) and, once the server is back,
 // connects to it again, so the tones flow both ways again, in that call and
 // in the next; with toolkit audio and with the Wasapi client's shared mode.
-#include "hostdriverprocess.h"
 #include "pulseserver.h"
-#include "sourcerecorder.h"
-#include "tonemeasure.h"
+#include "studioandreporter.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,48 +18,8 @@ namespace {
 namespace serverloss {
 
 using hosttest::Driver;
-
-constexpr int kRate = 48000;
-constexpr int kStudioHz = 600;
-constexpr int kReporterHz = 900;
-// The tones reach the far speaker well above this; silence and noise do not.
-constexpr double kHeardDb = -50;
-
-const char kStudioDevices[] = R"(
-load-module module-null-sink sink_name=studio_speaker rate=48000 sink_properties="device.description='Studio Speaker'"
-load-module module-sine-source source_name=studio_voice rate=48000 frequency=600 source_properties="device.description='Studio Voice'"
-)";
-const char kReporterDevices[] = R"(
-load-module module-null-sink sink_name=reporter_speaker rate=48000 sink_properties="device.description='Reporter Speaker'"
-load-module module-sine-source source_name=reporter_voice rate=48000 frequency=900 source_properties="device.description='Reporter Voice'"
-)";
-
-// The newest half second of what a speaker played.
-testaudio::Tone Newest(const testaudio::SourceRecorder& speaker)
-{
-    const size_t size = speaker.Size();
-    if (size < size_t(kRate))
-        return {};
-    return testaudio::MeasureTone(speaker.Window(size - kRate / 2, kRate / 2), kRate);
-}
-
-// Waits until the speaker plays a tone near `hz` above the heard level; the
-// last measure in *tone.
-bool WaitForTone(const testaudio::SourceRecorder& speaker, int hz, testaudio::Tone* tone)
-{
-    return hosttest::WaitFor(
-        [&] {
-            *tone = Newest(speaker);
-            return std::abs(tone->hz - hz) < 3 && tone->rmsDb > kHeardDb;
-        },
-        30000);
-}
-
-bool WaitForSilence(const testaudio::SourceRecorder& speaker)
-{
-    return hosttest::WaitFor([&] { return speaker.Size() >= size_t(kRate) && Newest(speaker).rmsDb < kHeardDb; },
-                             30000);
-}
+using hosttest::Newest;
+using hosttest::WaitForSilence;
 
 // A driver with a server's devices, and a recording of its speaker; both
 // talk to that server only.
@@ -83,7 +40,7 @@ struct Side {
     {
         const testaudio::PulseEnvironment environment(server);
         hears.reset();
-        hears = std::make_unique<testaudio::SourceRecorder>(speakerMonitor, kRate);
+        hears = std::make_unique<testaudio::SourceRecorder>(speakerMonitor, hosttest::kToneRate);
         hosttest::WaitFor([&] { return hears->Running(); }, 20000);
     }
 
@@ -97,53 +54,23 @@ struct Side {
 // the other's tone.
 void Call(Side& studio, Side& reporter)
 {
-    studio.driver->Send("connect");
-    ASSERT_TRUE(studio.driver->WaitForLine(QStringLiteral("connect ok"))) << studio.driver->Lines().toStdString();
-    ASSERT_TRUE(studio.driver->WaitForLine(QStringLiteral("State %1").arg(LiveLinkWaiting)))
-        << studio.driver->Lines().toStdString();
-    reporter.driver->Send("connect");
-    ASSERT_TRUE(reporter.driver->WaitForLine(QStringLiteral("connect ok"))) << reporter.driver->Lines().toStdString();
-    reporter.driver->Send("transmit on");
-    ASSERT_TRUE(reporter.driver->WaitForLine(QStringLiteral("transmit ok"))) << reporter.driver->Lines().toStdString();
-    ASSERT_TRUE(studio.driver->WaitForLine(QStringLiteral("State %1").arg(LiveLinkLive)))
-        << studio.driver->Lines().toStdString();
-    studio.driver->Send("transmit on");
-    ASSERT_TRUE(studio.driver->WaitForLine(QStringLiteral("transmit ok"))) << studio.driver->Lines().toStdString();
-    testaudio::Tone heard;
-    EXPECT_TRUE(WaitForTone(*studio.hears, kReporterHz, &heard))
-        << "the studio's speaker: " << heard.hz << " Hz at " << heard.rmsDb << " dB\n"
-        << reporter.driver->Lines().toStdString();
-    EXPECT_TRUE(WaitForTone(*reporter.hears, kStudioHz, &heard))
-        << "the reporter's speaker: " << heard.hz << " Hz at " << heard.rmsDb << " dB\n"
-        << reporter.driver->Lines().toStdString();
-}
-
-void HangUp(Side& studio, Side& reporter)
-{
-    reporter.driver->Send("disconnect");
-    EXPECT_TRUE(reporter.driver->WaitForLine(QStringLiteral("disconnect ok"))) << reporter.driver->Lines().toStdString();
-    studio.driver->Send("disconnect");
-    EXPECT_TRUE(studio.driver->WaitForLine(QStringLiteral("disconnect ok"))) << studio.driver->Lines().toStdString();
+    ASSERT_NO_FATAL_FAILURE(hosttest::Listen(*studio.driver));
+    ASSERT_NO_FATAL_FAILURE(hosttest::CallIn(*studio.driver, *reporter.driver));
+    hosttest::HearEachOther(*studio.hears, *reporter.hears, *studio.driver, *reporter.driver);
 }
 
 // The reporter's side on `system`; the studio's always on toolkit audio.
 void LoseTheServerMidCall(const char* system)
 {
-    testaudio::PulseServer studioServer(kStudioDevices);
+    testaudio::PulseServer studioServer(hosttest::kStudioDevices);
     ASSERT_TRUE(studioServer.ok()) << studioServer.logText();
-    testaudio::PulseServer reporterServer(kReporterDevices);
+    testaudio::PulseServer reporterServer(hosttest::kReporterDevices);
     ASSERT_TRUE(reporterServer.ok()) << reporterServer.logText();
-    const int port = hosttest::FreeTestPort();
-    ASSERT_NE(port, 0);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString phonebook = folder.filePath(QStringLiteral("stations.csv"));
-    ASSERT_TRUE(hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,100,\n\r"
-                                                                  "Reporter,127.0.0.1:%1,,,rtp,L16,100,\n\r")
-                                                       .arg(port)));
-    Side studio(studioServer, phonebook, "Studio", "Standard Windows", "Studio Voice", "Studio Speaker",
+    const hosttest::StudioAndReporter phonebook;
+    ASSERT_TRUE(phonebook.Written());
+    Side studio(studioServer, phonebook.Path(), "Studio", "Standard Windows", "Studio Voice", "Studio Speaker",
                 "studio_speaker");
-    Side reporter(reporterServer, phonebook, "Reporter", system, "Reporter Voice", "Reporter Speaker",
+    Side reporter(reporterServer, phonebook.Path(), "Reporter", system, "Reporter Voice", "Reporter Speaker",
                   "reporter_speaker");
     ASSERT_TRUE(studio.driver->Started());
     ASSERT_TRUE(reporter.driver->Started());
@@ -177,22 +104,16 @@ void LoseTheServerMidCall(const char* system)
         ASSERT_TRUE(reporterServer.start()) << reporterServer.logText();
         reporter.Listen();
         ASSERT_TRUE(reporter.hears->Running());
-        testaudio::Tone heard;
-        EXPECT_TRUE(WaitForTone(*studio.hears, kReporterHz, &heard))
-            << "the studio's speaker: " << heard.hz << " Hz at " << heard.rmsDb << " dB\n"
-            << reporter.driver->Lines().toStdString();
-        EXPECT_TRUE(WaitForTone(*reporter.hears, kStudioHz, &heard))
-            << "the reporter's speaker: " << heard.hz << " Hz at " << heard.rmsDb << " dB\n"
-            << reporter.driver->Lines().toStdString();
+        hosttest::HearEachOther(*studio.hears, *reporter.hears, *studio.driver, *reporter.driver);
         EXPECT_TRUE(reporter.driver->WaitForLine(QStringLiteral("DrawLED 0"))) << reporter.driver->Lines().toStdString();
     }
 
     // And the next call, whose audio starts afresh, too.
-    HangUp(studio, reporter);
+    hosttest::HangUp(*studio.driver, *reporter.driver);
     EXPECT_TRUE(WaitForSilence(*studio.hears));
     EXPECT_TRUE(WaitForSilence(*reporter.hears));
     Call(studio, reporter);
-    HangUp(studio, reporter);
+    hosttest::HangUp(*studio.driver, *reporter.driver);
 }
 
 TEST(HostDriverServerLoss, WithToolkitAudioTheToneFlowsBothWaysAgainInThatCallAndTheNext)

@@ -70,8 +70,8 @@ protected:
         server->SetAccounts(kAccounts);
         ASSERT_TRUE(scratch.isValid());
         store = std::make_unique<QSettings>(scratch.path() + "/settings.ini", QSettings::IniFormat);
-        store->setValue(kStoryServiceRootKey, server->Root());
-        store->setValue(kStoryServicePlainRootKey, server->PlainRoot());
+        store->setValue(UploadKey::FtServiceRoot, server->Root());
+        store->setValue(UploadKey::FtPlainRoot, server->PlainRoot());
         store->setValue("Upload/FT/Organisation", "Radio.example");
         store->setValue("Upload/FT/FamilyName", "Berg");
         store->setValue("Upload/FT/GivenName", "Anna");
@@ -341,7 +341,7 @@ TEST_F(StoryDialog, PlainHttpWarnings)
 {
     dialog->plainHttp->setChecked(true);
     EXPECT_EQ(Status(), "Warning: Plain HTTP sends the files and the transfer token without encryption");
-    store->setValue(kStoryServiceRootKey, server->PlainRoot());
+    store->setValue(UploadKey::FtServiceRoot, server->PlainRoot());
     MakeDialog();
     ASSERT_TRUE(WaitForStatus("Warning: the story service is reached without encryption"));
 }

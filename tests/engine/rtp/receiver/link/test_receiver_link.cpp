@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -219,94 +218,6 @@ TEST(ReceiverLink, LostPacketsMatchTheRelaysDrops)
     EXPECT_NEAR(double(lost), double(dropped), 0.2 * double(dropped)) << "relay dropped " << dropped;
 }
 
-// Real time: the sender and the output device each keep their own clock.
-struct RealTimeRun {
-    std::vector<int32_t> out;
-    std::vector<std::pair<int64_t, int32_t>> latency; // (ms since start, LinkStats value 7)
-    int32_t streamTurns = 0; // the device's periods while the stream was sent
-};
-
-// A sound card that falls behind catches up a few periods at most and drops
-// the rest, as an overrun does; a test thread that ran every missed period
-// back to back would drain the receiver faster than packets come.
-constexpr int32_t kDeviceCatchUpPeriods = 4;
-
-RealTimeRun RunRealTime(UdpLink* link, int32_t packets, int32_t burst)
-{
-    RealTimeRun run;
-    std::atomic<bool> sending{true};
-    const auto start = std::chrono::steady_clock::now();
-    auto at = [&](double ms) { return start + std::chrono::microseconds(int64_t(ms * 1000)); };
-    std::thread device([&] {
-        OutputDevice output;
-        output.receiver = link->receiver;
-        output.channels = 1;
-        // The device starts with the stream and plays one packet's worth per period.
-        for (int32_t i = 0; sending.load() || i < packets; ++i) {
-            std::this_thread::sleep_until(at(i * kPacketMs));
-            const auto now = std::chrono::steady_clock::now();
-            const int32_t due = int32_t(std::chrono::duration<double, std::milli>(now - start).count() / kPacketMs);
-            if (due - i > kDeviceCatchUpPeriods)
-                i = due - kDeviceCatchUpPeriods;
-            output.Pull(kFrames, &run.out);
-            if (i < packets)
-                ++run.streamTurns;
-            if (i > packets + 200)
-                break;
-        }
-    });
-    std::thread sampler([&] {
-        while (sending.load()) {
-            const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now() - start).count();
-            run.latency.emplace_back(ms, link->Stats().values[StatCurrentLatencyMs]);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    for (int32_t i = 0; i < packets; ++i) {
-        if (i >= burst)
-            std::this_thread::sleep_until(at((i - burst) * kPacketMs));
-        link->Send(Packet(i));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sending.store(false);
-    sampler.join();
-    device.join();
-    return run;
-}
-
-// Real time on a loaded machine may make the pump skip or repeat a block, so
-// this check is per block: every played block is one whole packet, exact,
-// and the packets follow each other in sequence order. The share played is
-// of the periods the device had while the stream was sent (all of them
-// unless the machine held the device back).
-void ExpectPacketsInOrder(const std::vector<int32_t>& out, int32_t packets, int32_t turns, double minimumShare)
-{
-    std::map<int32_t, int32_t> packetOfFirstSample;
-    for (int32_t k = 0; k < packets; ++k)
-        packetOfFirstSample[SignalAt(int64_t(k) * kFrames, 0) * 65536] = k;
-    int32_t last = -1;
-    int32_t played = 0;
-    for (size_t at = 0; at + kFrames <= out.size(); at += kFrames) {
-        bool silent = true;
-        for (int32_t f = 0; f < kFrames && silent; ++f)
-            silent = out[at + size_t(f)] == 0;
-        if (silent)
-            continue;
-        const auto found = packetOfFirstSample.find(out[at]);
-        ASSERT_NE(found, packetOfFirstSample.end()) << "a block at frame " << at << " is no whole packet";
-        const int32_t k = found->second;
-        for (int32_t f = 0; f < kFrames; ++f)
-            ASSERT_EQ(out[at + size_t(f)], SignalAt(int64_t(k) * kFrames + f, 0) * 65536) << "packet " << k;
-        if (k == last)
-            continue; // a repeated block
-        ASSERT_GT(k, last) << "packet " << k << " played after packet " << last;
-        last = k;
-        ++played;
-    }
-    EXPECT_GE(played, int32_t(minimumShare * std::min(packets, turns))) << turns << " periods for " << packets << " packets";
-}
-
 // Delay jitter on the test's own clock: each packet's delay comes from the
 // seeded plan the relay itself follows, and the packets reach the receiver
 // (through a clean relay, one at a time) in the order and at the times those
@@ -316,6 +227,7 @@ void ExpectPacketsInOrder(const std::vector<int32_t>& out, int32_t packets, int3
 struct PlannedRun {
     std::vector<int32_t> out;
     std::vector<std::pair<int64_t, int32_t>> latency; // (ms since start, LinkStats value 7)
+    int32_t heldBack = 0; // packets the plan made arrive after later ones
 };
 
 PlannedRun RunPlannedDelays(UdpLink* link, const netbench::ImpairmentConfig& impairment, int32_t packets)
@@ -326,6 +238,7 @@ PlannedRun RunPlannedDelays(UdpLink* link, const netbench::ImpairmentConfig& imp
         Kind kind;
         int32_t index;
     };
+    PlannedRun run;
     std::vector<Event> events;
     netbench::ImpairmentPlan plan(impairment);
     double lastMs = 0;
@@ -333,6 +246,7 @@ PlannedRun RunPlannedDelays(UdpLink* link, const netbench::ImpairmentConfig& imp
         const netbench::PacketFate fate = plan.Next();
         if (fate.lost)
             continue;
+        run.heldBack += fate.heldBack ? 1 : 0;
         const double at = i * kPacketMs + fate.delayUs[0] / 1000.0;
         events.push_back({at, Arrival, i});
         lastMs = std::max(lastMs, at);
@@ -345,7 +259,6 @@ PlannedRun RunPlannedDelays(UdpLink* link, const netbench::ImpairmentConfig& imp
         return a.ms != b.ms ? a.ms < b.ms : a.kind < b.kind;
     });
 
-    PlannedRun run;
     OutputDevice device;
     device.receiver = link->receiver;
     device.channels = 1;
@@ -401,20 +314,49 @@ TEST(ReceiverLink, DelayJitterRaisesTheLatencyWithinItsRange)
     printf("latency: above the base after %lld ms, at most %d ms\n", static_cast<long long>(firstAbove), highest);
 }
 
+// Every played block is one whole packet, exact, and the packets follow each
+// other in sequence order, each played once.
+void ExpectPacketsInOrder(const std::vector<int32_t>& out, int32_t packets)
+{
+    std::map<int32_t, int32_t> packetOfFirstSample;
+    for (int32_t k = 0; k < packets; ++k)
+        packetOfFirstSample[SignalAt(int64_t(k) * kFrames, 0) * 65536] = k;
+    int32_t last = -1;
+    int32_t played = 0;
+    for (size_t at = 0; at + kFrames <= out.size(); at += kFrames) {
+        bool silent = true;
+        for (int32_t f = 0; f < kFrames && silent; ++f)
+            silent = out[at + size_t(f)] == 0;
+        if (silent)
+            continue;
+        const auto found = packetOfFirstSample.find(out[at]);
+        ASSERT_NE(found, packetOfFirstSample.end()) << "a block at frame " << at << " is no whole packet";
+        const int32_t k = found->second;
+        for (int32_t f = 0; f < kFrames; ++f)
+            ASSERT_EQ(out[at + size_t(f)], SignalAt(int64_t(k) * kFrames + f, 0) * 65536) << "packet " << k;
+        ASSERT_GT(k, last) << "packet " << k << " played after packet " << last;
+        last = k;
+        ++played;
+    }
+    EXPECT_EQ(played, packets);
+}
+
+// Reordering on the test's own clock: a held packet reaches the receiver
+// 12 ms late, after two later ones, while the store holds 175 ms.
 TEST(ReceiverLink, ReorderedPacketsWithinTheStoreArePlayedInOrder)
 {
     netbench::ImpairmentConfig reorder;
     reorder.seed = 5;
     reorder.reorderRate = 0.1;
     reorder.reorderExtraMs = 12; // two packets overtake each held one
-    // A burst of 30 packets at the start stays in the store as its fill target (175 ms).
-    UdpLink link(reorder, 175, 0, false);
+    netbench::ImpairmentConfig clean;
+    UdpLink link(clean, 175, 0, true);
     ASSERT_TRUE(link.Ready());
     const int32_t packets = int32_t(3000 / kPacketMs);
-    const RealTimeRun run = RunRealTime(&link, packets, 30);
-    EXPECT_GT(netbench::UdpRelayStatistics(link.relay).heldBack, 30u);
-    EXPECT_GT(link.Stats().values[StatSequenceErrors], 30) << "the relay did reorder";
-    ExpectPacketsInOrder(run.out, packets, run.streamTurns, 0.75);
+    const PlannedRun run = RunPlannedDelays(&link, reorder, packets);
+    EXPECT_GT(run.heldBack, 30);
+    EXPECT_GT(link.Stats().values[StatSequenceErrors], 30) << "the packets did come out of order";
+    ExpectPacketsInOrder(run.out, packets);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // starts at its target and keeps one constant delay from the first packet on;
 // on an impaired link (the network bench's seeded relay plan) the buffer
 // covers the jitter, so what is concealed follows what the relay lost.
+#include "engine/codecs/g722.h"
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/receiver/receivertesthelpers.h"
 #include "netbench/udprelay.h"
@@ -756,6 +757,100 @@ TEST(ReceiverPlayout, AStreamStartsAtOneDelayWhateverItsPacketsWaitedForTheFirst
         }
         // The packets reach the receiver on its 1 ms clock.
         EXPECT_LE(highest - lowest, 1.5);
+    }
+}
+
+// A clean link whose stream the rate converter takes to the device's rate,
+// in 10 ms periods at 48 kHz: 20 ms packets of a 440 Hz tone (20 ms of it are
+// no whole number of its periods, so a packet left out or repeated breaks its
+// phase). The converter's first block lacks the frames its kernel holds back
+// (48 of 960 from 16 kHz); taken as the packets' length, it made the buffer's
+// level look short by that much for every stored packet, so at a long delay
+// the stream started late by more than a packet and the level's judgement
+// later cut one out of the programme. Every frame must play once, in turn.
+TEST(ReceiverPlayout, AStreamAtAnotherRatePlaysWholeAtAnyDelay)
+{
+    constexpr int32_t kDeviceRate = 48000;
+    constexpr int32_t kDevicePeriod = 480;
+    constexpr int32_t kPackets = 400; // 8 s
+    constexpr double kHz = 440;
+    constexpr double kAmplitude = 16000;
+    struct Case {
+        const char* name;
+        int32_t payloadType;
+        int32_t rate;
+        // The step between neighbouring output frames the codec's own error
+        // may leave in the tone's recurrence, in parts of its level; a cut or
+        // a repeat leaves far more.
+        double tolerance;
+    };
+    for (const Case& c : {Case{"L16 at 44.1 kHz", 11, 44100, 0.01}, Case{"G.722", 9, 16000, 0.1}}) {
+        const int32_t packetFrames = c.rate / 50;
+        G722State g722;
+        G722StateReset(&g722);
+        const auto packet = [&](int32_t sequence) {
+            std::vector<int16_t> tone(static_cast<size_t>(packetFrames));
+            for (int32_t f = 0; f < packetFrames; ++f) {
+                const double t = double(int64_t(sequence) * packetFrames + f) / c.rate;
+                tone[size_t(f)] = int16_t(std::lround(kAmplitude * std::sin(2 * M_PI * kHz * t)));
+            }
+            std::vector<uint8_t> payload;
+            if (c.payloadType == 9) { // 15-bit samples, two to an octet
+                for (int16_t& sample : tone)
+                    sample = int16_t(sample / 2);
+                payload.resize(size_t(packetFrames / 2));
+                G722EncodeSamples(&g722, tone.data(), packetFrames, payload.data(), int32_t(payload.size()));
+            } else {
+                payload.resize(size_t(2 * packetFrames));
+                for (int32_t f = 0; f < packetFrames; ++f)
+                    WriteBe16(&payload[size_t(2 * f)], uint16_t(tone[size_t(f)]));
+            }
+            return Rtp(sequence, payload, WithType(c.payloadType));
+        };
+        for (const int32_t base : {0, 200, 1000}) {
+            SCOPED_TRACE(std::string(c.name) + ", base " + std::to_string(base) + " ms");
+            ReceiverOnDevice link(kDeviceRate, 2, base, 0);
+            const int64_t startMs = SimulatedMs().load();
+            std::vector<int32_t> played;
+            int32_t sent = 0;
+            for (int64_t ms = 0; ms < kPackets * 20 + base + 500; ++ms) {
+                SimulatedMs() = startMs + ms;
+                for (; sent < kPackets && sent * 20 <= ms; ++sent)
+                    ASSERT_EQ(Store(link.receiver, packet(sent)), ReceiveStored);
+                if (ms % 10 == 9)
+                    link.device.Pull(kDevicePeriod, &played);
+            }
+            std::vector<double> out; // the left channel
+            for (size_t i = 0; i < played.size(); i += 2)
+                out.push_back(played[i] / 65536.0);
+            // The stream plays from its first frame that is not silence for
+            // its length (the output repeats the last block once it has ended).
+            const auto first = size_t(std::find_if(out.begin(), out.end(), [](double v) { return v != 0; }) - out.begin());
+            const size_t end = first + size_t(kPackets) * size_t(packetFrames) * kDeviceRate / size_t(c.rate);
+            ASSERT_LT(end, out.size()) << "the tone did not play to its end";
+            // A sine obeys x[n] = 2 cos(w) x[n-1] - x[n-2]: a cut or a repeat
+            // breaks it by up to twice the tone's level. The codec's and the
+            // converter's rise at the start (an adaptive codec's takes tens of
+            // ms) and their delay at the end are left out.
+            const size_t rise = kDeviceRate / 100;
+            const size_t margin = kDeviceRate / 200;
+            const double twoCos = 2 * std::cos(2 * M_PI * kHz / kDeviceRate);
+            double worst = 0;
+            size_t worstAt = first;
+            for (size_t n = first + rise; n < end - margin; ++n) {
+                const double error = std::abs(out[n] - twoCos * out[n - 1] + out[n - 2]);
+                if (error > worst) {
+                    worst = error;
+                    worstAt = n;
+                }
+            }
+            EXPECT_LT(worst, kAmplitude * c.tolerance)
+                << "the tone breaks (or ends) " << double(worstAt - first) * 1000 / kDeviceRate
+                << " ms after it began, of " << kPackets * 20 << " ms";
+            LinkStats stats;
+            ReceiverGetLinkStats(link.receiver, &stats);
+            EXPECT_EQ(stats.values[StatLostPackets], 0);
+        }
     }
 }
 
