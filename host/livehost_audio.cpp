@@ -392,6 +392,15 @@ int CLiveLib::StartAudio()
     WatchAudioStreams();
     // audioRunning stays set on failure: StopAudio tears the half-started
     // streams down as a whole.
+    if (OpenToolkitStreams() == 0)
+        return 0;
+    // A server that went while no stream ran, and came back only after the
+    // toolkit's own single attempt to connect again, leaves the toolkit
+    // without a connection: nothing else would ever ask it again.
+    if (!toolkitserver::ReconnectDue() || !SoundServerAnswers())
+        return 1;
+    CloseToolkitStreams();
+    toolkitserver::ReconnectEngine();
     return OpenToolkitStreams();
 }
 
@@ -448,6 +457,7 @@ int CLiveLib::OpenToolkitStreams()
         return 1;
     if (StreamDropped(audioOutput->state(), audioOutput->error()))
         return 1;
+    toolkitserver::EngineConnected();
     return 0;
 }
 

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 using namespace videotest;
 
@@ -213,18 +215,31 @@ TEST_F(ViewFinderTest, VideoOffWhileRunningStopsTheCameraFirstAndDrainsTheQueue)
     offers = {Offer(160, 96, QVideoFrame::Format_YUYV, 50, 50)};
     options.frameLimit = -1;
     viewFinder.SetVideoParams(160 << 16 | 96, 500, 50000, 1000);
-    // A slow encoder: pictures wait in the queue.
-    struct Slow {
+    // An encoder held at its first picture until the surface stops: pictures
+    // wait in the queue when video goes off, however the machine schedules
+    // the threads, and the stop must drain them.
+    struct Held {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
         std::atomic<int> encoded{0};
         static int Encode(void* context, const uint8_t*, int, int64_t)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            static_cast<Slow*>(context)->encoded.fetch_add(1);
+            auto* held = static_cast<Held*>(context);
+            std::unique_lock<std::mutex> guard(held->lock);
+            held->opened.wait(guard, [held] { return held->open; });
+            held->encoded.fetch_add(1);
             return 0;
+        }
+        void Open()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = true;
+            opened.notify_all();
         }
     } slow;
     VideoRenderProbe* surface = viewFinder.captureSurface();
-    surface->encoderThread().SetEncodeFunction(Slow::Encode, &slow);
+    surface->encoderThread().SetEncodeFunction(Held::Encode, &slow);
     bool cameraStillActiveAtSurfaceStop = false;
     int waitingAtSurfaceStop = 0;
     QObject::connect(
@@ -233,6 +248,7 @@ TEST_F(ViewFinderTest, VideoOffWhileRunningStopsTheCameraFirstAndDrainsTheQueue)
             if (!active && camera) {
                 cameraStillActiveAtSurfaceStop = camera->state() == QCamera::ActiveState;
                 waitingAtSurfaceStop = surface->encoderThread().Waiting();
+                slow.Open();
             }
         },
         Qt::DirectConnection);
@@ -251,9 +267,10 @@ TEST_F(ViewFinderTest, VideoOffWhileRunningStopsTheCameraFirstAndDrainsTheQueue)
     EXPECT_GE(waitingAtSurfaceStop, 1) << "the surface stopped with pictures queued";
     EXPECT_FALSE(surface->EncoderIsOpen());
     EXPECT_EQ(surface->encoderThread().Waiting(), 0);
-    // Every picture that waited was encoded (whether the encoder had begun
-    // one more by then depends on the machine's load).
-    EXPECT_GE(slow.encoded.load(), std::max(3, waitingBeforeOff)) << "the queued pictures were encoded";
+    // Every picture that waited was encoded (the held one counts as waiting
+    // until it is done).
+    EXPECT_EQ(slow.encoded.load(), waitingAtSurfaceStop) << "the queued pictures were encoded";
+    EXPECT_GE(waitingAtSurfaceStop, waitingBeforeOff);
     ASSERT_EQ(shown.count(), 2);
     EXPECT_TRUE(shown[0][0].toBool());
     EXPECT_FALSE(shown[1][0].toBool());

@@ -3,6 +3,7 @@
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QThread>
@@ -23,6 +24,15 @@ QPointer<QObject>& Engine()
     return engine;
 }
 
+// Since when the engine has been without its connection (invalid when it has
+// one), and how often it lost it; GUI thread only, as the engine.
+QElapsedTimer& FailedSince()
+{
+    static QElapsedTimer since;
+    return since;
+}
+int failuresSeen = 0;
+
 // Sees every event the toolkit delivers, in every thread that has an event
 // loop: the engine gets a queued call only when its connection fails. Only
 // the GUI thread's engine is ours (the streams live there), and only the GUI
@@ -33,10 +43,14 @@ bool LookOut(void** data)
         return false;
     auto* receiver = static_cast<QObject*>(data[0]);
     const auto* event = static_cast<const QEvent*>(data[1]);
-    if (event->type() != QEvent::MetaCall || !receiver || !Engine().isNull())
+    if (event->type() != QEvent::MetaCall || !receiver)
         return false;
-    if (qstrcmp(receiver->metaObject()->className(), kEngineClass) == 0)
+    if (Engine().isNull() && qstrcmp(receiver->metaObject()->className(), kEngineClass) == 0)
         Engine() = receiver;
+    if (receiver == Engine().data()) {
+        FailedSince().start();
+        ++failuresSeen;
+    }
     return false;
 }
 
@@ -63,6 +77,8 @@ bool StreamsOpen(const QAudioDeviceInfo& output)
     probe.start(&nothing);
     const bool opened = probe.error() != QAudio::OpenError && probe.error() != QAudio::FatalError;
     probe.stop();
+    if (opened)
+        EngineConnected();
     return opened;
 }
 
@@ -71,7 +87,26 @@ bool ReconnectEngine()
     QObject* engine = Engine().data();
     if (!engine || engine->metaObject()->indexOfSlot(kConnectSignature) < 0)
         return false;
+    // The engine tells no failure of this attempt: it is to be asked again
+    // after a while unless a stream opens meanwhile.
+    if (FailedSince().isValid())
+        FailedSince().start();
     return QMetaObject::invokeMethod(engine, kConnectSlot, Qt::DirectConnection);
+}
+
+bool ReconnectDue()
+{
+    return FailedSince().isValid() && FailedSince().elapsed() >= kEngineRetryMs;
+}
+
+void EngineConnected()
+{
+    FailedSince().invalidate();
+}
+
+int EngineFailures()
+{
+    return failuresSeen;
 }
 
 } // namespace toolkitserver

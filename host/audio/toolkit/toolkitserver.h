@@ -32,4 +32,16 @@ bool StreamsOpen(const QAudioDeviceInfo& output);
 // (another toolkit backend, or no failure since the start).
 bool ReconnectEngine();
 
+// Whether the engine was seen failing, no stream has opened since, and its
+// own attempt to connect again (or the last one asked of it) has had its
+// time: streams that do not open now may open once it is asked again.
+bool ReconnectDue();
+
+// A toolkit stream opened: the engine is connected, and its failure seen
+// before is forgotten.
+void EngineConnected();
+
+// How often the engine was seen failing since the start.
+int EngineFailures();
+
 } // namespace toolkitserver

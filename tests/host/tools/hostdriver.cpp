@@ -13,6 +13,7 @@
 //   <ms> DrawLED <value>
 //   <ms> AudioError <1 input, 0 output>
 //   <ms> State <link state>
+//   <ms> EngineFailed            (the toolkit's engine lost its sound server)
 //   <ms> <command> <answer>      (answer "ok" or the host's message)
 //   <ms> levels <receive L> <receive R> <send L> <send R>   (meter values)
 //   <ms> sipport <port>          (where the SIP stack listens; 0 without one)
@@ -39,6 +40,7 @@
 #include "engine/signalling/sipport.h"
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/audio/toolkit/toolkitdevices.h"
+#include "host/audio/toolkit/toolkitserver.h"
 #include "host/livehost.h"
 #include "tests/host/support/hosttestaccess.h"
 
@@ -249,6 +251,7 @@ int main(int argc, char** argv)
 
     int lastState = Fields(host).state.load();
     Print(QStringLiteral("State %1").arg(lastState));
+    int engineFailures = toolkitserver::EngineFailures();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         host.Poll();
@@ -256,6 +259,10 @@ int main(int argc, char** argv)
         if (state != lastState) {
             lastState = state;
             Print(QStringLiteral("State %1").arg(state));
+        }
+        if (toolkitserver::EngineFailures() != engineFailures) {
+            engineFailures = toolkitserver::EngineFailures();
+            Print(QStringLiteral("EngineFailed"));
         }
     });
     poll.start(100);

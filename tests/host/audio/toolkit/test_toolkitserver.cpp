@@ -46,7 +46,8 @@ void Deliver(QObject* target, int count)
 
 // The engine and the streams live on the GUI thread. The watch sees the
 // events of every thread; one that names an engine on another thread is not
-// taken, and the GUI thread's engine is the one asked to connect. Other
+// taken (nor counted as a failure), and the GUI thread's engine is the one
+// asked to connect. Other
 // threads deliver events all along, as the audio and network threads do
 // (ThreadSanitizer sees whether the watch's state is shared unguarded).
 TEST(ToolkitServer, TakesOnlyTheGuiThreadsEngineWhileOtherThreadsDeliverEvents)
@@ -71,6 +72,7 @@ TEST(ToolkitServer, TakesOnlyTheGuiThreadsEngineWhileOtherThreadsDeliverEvents)
     Deliver(&engine, 1);
     second.join();
     ASSERT_EQ(busy.events.load(), 2 * kCalls);
+    EXPECT_EQ(toolkitserver::EngineFailures(), 1) << "a failure was counted for another thread's engine";
 
     EXPECT_TRUE(toolkitserver::ReconnectEngine());
     EXPECT_EQ(engine.prepared.load(), 1);

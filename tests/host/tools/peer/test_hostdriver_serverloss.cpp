@@ -5,6 +5,8 @@
 // audio error, a link LED no longer green) and, once the server is back,
 // connects to it again, so the tones flow both ways again, in that call and
 // in the next; with toolkit audio and with the Wasapi client's shared mode.
+// A server that crashes between calls, while no audio runs, does not keep
+// the next call off the air either.
 #include "pulseserver.h"
 #include "studioandreporter.h"
 
@@ -59,22 +61,43 @@ void Call(Side& studio, Side& reporter)
     hosttest::HearEachOther(*studio.hears, *reporter.hears, *studio.driver, *reporter.driver);
 }
 
-// The reporter's side on `system`; the studio's always on toolkit audio.
+// Each side's server and driver; the reporter's side on `system`, the
+// studio's always on toolkit audio.
+struct Stations {
+    explicit Stations(const char* system) : system(system) {}
+    // Starts both; false (with the test's failures said) when one does not.
+    bool Start()
+    {
+        EXPECT_TRUE(studioServer.ok()) << studioServer.logText();
+        EXPECT_TRUE(reporterServer.ok()) << reporterServer.logText();
+        EXPECT_TRUE(phonebook.Written());
+        if (!studioServer.ok() || !reporterServer.ok() || !phonebook.Written())
+            return false;
+        studio = std::make_unique<Side>(studioServer, phonebook.Path(), "Studio", "Standard Windows", "Studio Voice",
+                                        "Studio Speaker", "studio_speaker");
+        reporter = std::make_unique<Side>(reporterServer, phonebook.Path(), "Reporter", system, "Reporter Voice",
+                                          "Reporter Speaker", "reporter_speaker");
+        EXPECT_TRUE(studio->driver->Started());
+        EXPECT_TRUE(reporter->driver->Started());
+        EXPECT_TRUE(studio->hears->Running() && reporter->hears->Running());
+        return !::testing::Test::HasFailure();
+    }
+
+    const char* const system;
+    testaudio::PulseServer studioServer{hosttest::kStudioDevices};
+    testaudio::PulseServer reporterServer{hosttest::kReporterDevices};
+    const hosttest::StudioAndReporter phonebook;
+    std::unique_ptr<Side> studio;
+    std::unique_ptr<Side> reporter;
+};
+
 void LoseTheServerMidCall(const char* system)
 {
-    testaudio::PulseServer studioServer(hosttest::kStudioDevices);
-    ASSERT_TRUE(studioServer.ok()) << studioServer.logText();
-    testaudio::PulseServer reporterServer(hosttest::kReporterDevices);
-    ASSERT_TRUE(reporterServer.ok()) << reporterServer.logText();
-    const hosttest::StudioAndReporter phonebook;
-    ASSERT_TRUE(phonebook.Written());
-    Side studio(studioServer, phonebook.Path(), "Studio", "Standard Windows", "Studio Voice", "Studio Speaker",
-                "studio_speaker");
-    Side reporter(reporterServer, phonebook.Path(), "Reporter", system, "Reporter Voice", "Reporter Speaker",
-                  "reporter_speaker");
-    ASSERT_TRUE(studio.driver->Started());
-    ASSERT_TRUE(reporter.driver->Started());
-    ASSERT_TRUE(studio.hears->Running() && reporter.hears->Running());
+    Stations stations(system);
+    ASSERT_TRUE(stations.Start());
+    testaudio::PulseServer& reporterServer = stations.reporterServer;
+    Side& studio = *stations.studio;
+    Side& reporter = *stations.reporter;
     Call(studio, reporter);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -124,6 +147,44 @@ TEST(HostDriverServerLoss, WithToolkitAudioTheToneFlowsBothWaysAgainInThatCallAn
 TEST(HostDriverServerLoss, WithTheWasapiSharedModeTheToneFlowsBothWaysAgainInThatCallAndTheNext)
 {
     LoseTheServerMidCall("Wasapi");
+}
+
+// Between two calls the reporter runs no audio. Its server crashes and stays
+// away past the toolkit's own single attempt to connect again (three seconds
+// after it saw the loss); back, the next call carries both tones.
+TEST(HostDriverServerLoss, WithToolkitAudioAServerLostBetweenCallsCarriesTheNextCall)
+{
+    Stations stations("Standard Windows");
+    ASSERT_TRUE(stations.Start());
+    Side& studio = *stations.studio;
+    Side& reporter = *stations.reporter;
+    Call(studio, reporter);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // Transmit off, then the link: the reporter's audio stops.
+    reporter.driver->Send("transmit off");
+    ASSERT_TRUE(reporter.driver->WaitForLine(QStringLiteral("transmit ok"))) << reporter.driver->Lines().toStdString();
+    hosttest::HangUp(*studio.driver, *reporter.driver);
+    ASSERT_TRUE(WaitForSilence(*studio.hears));
+
+    const int beforeCrash = reporter.driver->Mark();
+    stations.reporterServer.crash();
+    ASSERT_TRUE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("EngineFailed")))
+        << reporter.driver->Lines().toStdString();
+    // How long the server is away is the case's, not an outcome waited for.
+    constexpr int kAwayMs = 6000;
+    QElapsedTimer away;
+    away.start();
+    hosttest::WaitFor([&] { return away.elapsed() >= kAwayMs; }, kAwayMs + 1000);
+    // No audio ran: nothing was lost, nothing said.
+    EXPECT_FALSE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("AudioError \\d"), 0))
+        << reporter.driver->Lines().toStdString();
+
+    ASSERT_TRUE(stations.reporterServer.start()) << stations.reporterServer.logText();
+    reporter.Listen();
+    ASSERT_TRUE(reporter.hears->Running());
+    Call(studio, reporter);
+    hosttest::HangUp(*studio.driver, *reporter.driver);
 }
 
 } // namespace serverloss
