@@ -66,6 +66,8 @@ LiveBase::LiveBase(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
     connect(micPopup, &MicPopup::live_cue, this, &LiveBase::on_Cue);
     micImageBase = QStringLiteral("MicButton");
     InitTimers();
+    // The host runs transmit and the link's poll, and shows each step here.
+    host.Call().SetWindow(this);
 }
 
 LiveBase::~LiveBase()
@@ -83,14 +85,15 @@ void LiveBase::EndSession()
     const bool wasBlocked = host.blockSignals(true);
     host.disconnect(this);
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    pollTimer->stop();
+    host.Call().SetWindow(nullptr);
+    host.Call().StopPoll();
     delete clockTimer.data();
     // Playback goes too: a player left running would keep the audio devices
     // (and their loop) for the host's own end, after the windows are gone.
     if (stateFlags & LivePlaying)
         host.StartPlay(-2, 0);
     host.SetMicOn(false);
-    host.Connect(false);
+    host.Call().DropLink();
     // Interval 0 and a join: a flush in progress ends whole, and no tick
     // runs after the panel is gone.
     playTimer->stop();
@@ -117,9 +120,6 @@ void LiveBase::InitTimers()
     // Queued: the box opens after the transmit press is done, with the
     // audio already going.
     connect(&host, &CLiveLib::VideoInputFailed, this, &LiveBase::OnVideoInputFailed, Qt::QueuedConnection);
-    pollTimer = new QTimer(this);
-    pollTimer->setObjectName(QStringLiteral("pollTimer"));
-    connect(pollTimer, &QTimer::timeout, this, &LiveBase::clibTimer);
 }
 
 void LiveBase::Retranslate()
@@ -491,11 +491,10 @@ void LiveBase::clibTimer()
 void LiveBase::StartStopLibTimer(int n)
 {
     if (n < 1) {
-        pollTimer->stop();
+        host.Call().StopPoll();
         return;
     }
-    host.SetPollInterval(n);
-    pollTimer->start(n);
+    host.Call().StartPoll(n);
 }
 
 void LiveBase::StartStopTimer(TimerRequest type, int ms)

@@ -2,19 +2,23 @@
 // the main window wires and the slots the main window, the engine host, the
 // station list, the editor and the audio chooser call by name. It does what
 // does not depend on the panel's look: the play and record timer threads,
-// the engine poll while connected, the clock, loading play files, naming new
-// recordings, cue and microphone mute, the "Button Guard" question, the two
-// microphone fader scales, the value pop-ups beside the faders and fitting
-// button texts. The slots that need the panel's controls are pure; LiveWindow
-// gives them their bodies. Page 0 of the main window's stack.
+// the clock, loading play files, naming new recordings, cue and microphone
+// mute, the "Button Guard" question, the two microphone fader scales, the
+// value pop-ups beside the faders and fitting button texts. The slots that
+// need the panel's controls are pure; LiveWindow gives them their bodies.
+// Page 0 of the main window's stack.
 //
-// The main window hands it the engine host, which outlives it.
+// The main window hands it the engine host, which outlives it. The host's
+// call control runs transmit and the link's poll (host/call/callcontrol.h);
+// the panel presses and shows each step (TransmitWindow, which LiveWindow
+// implements).
 //
 // Threads: GUI thread, except myplayTimer (the play timer's thread, a direct
 // connection) and StartStopTimer (whatever thread emits the host's
 // StartStopTimer; it only sets a thread's interval and starts it).
 #pragma once
 #include "engine/phonebook/stationprofile.h"
+#include "host/call/transmitwindow.h"
 #include "host/linkstate.h"
 
 #include <QJsonObject>
@@ -49,7 +53,7 @@ enum ButtonGuardCode : int {
     GuardTransmitButton = 8,
 };
 
-class LiveBase : public QWidget {
+class LiveBase : public QWidget, public TransmitWindow {
     Q_OBJECT
 public:
     LiveBase(CLiveLib& host, QSettings& settings, QWidget* parent = nullptr);
@@ -88,7 +92,6 @@ public:
 
     TimerThread* playTimer = nullptr;
     TimerThread* recordTimer = nullptr;
-    QTimer* pollTimer = nullptr;
     int stateFlags = 0;
     QString stationName;
     QString pinSeed;

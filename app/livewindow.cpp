@@ -31,7 +31,6 @@ constexpr int kWorkingImageMs = 40;
 constexpr int kReleaseMs = 100;
 constexpr int kCueTestMs = 50;
 constexpr int kUnTalkMs = 300;
-constexpr int kPollMs = 100;
 constexpr int kFaderMiddle = 20;
 constexpr int kSilentDb = -60;
 // The slider's drag action (QAbstractSlider::SliderMove).
@@ -300,15 +299,14 @@ void LiveWindow::AutoConnectOnStart()
 
 bool LiveWindow::on_MicAndCue(bool on)
 {
-    // The cue test transmits without the connect button's handler: a relay
-    // station must not place a call for it.
-    const bool connectBlocked = on ? ui->ConnectButton->blockSignals(true) : ui->ConnectButton->signalsBlocked();
+    // The cue test transmits without the link: a relay station must not
+    // place a call for it.
+    const QScopedValueRollback<bool> cueTest(cueTesting, on);
     if (on && relayStation)
         host.SetCueMode(true);
     ui->HeadPhoneButton->setChecked(true);
     Wait(kCueTestMs);
     ui->MicButton->setChecked(on);
-    ui->ConnectButton->blockSignals(connectBlocked);
     if (on && !(stateFlags & LiveTransmitting))
         return false;
     if (!on && relayStation)
@@ -354,29 +352,19 @@ void LiveWindow::AlwaysConnectedCheck()
 void LiveWindow::on_ConnectButton_toggled(bool checked)
 {
     if (!checked) {
-        if (!ButtonGuard(GuardConnectButton)) {
+        // The host asks the Button Guard (LinkMayEnd); a "no" keeps the link.
+        if (!host.Call().EndLink()) {
             const bool wasBlocked = ui->ConnectButton->blockSignals(true);
             ui->ConnectButton->setChecked(true);
             ui->ConnectButton->blockSignals(wasBlocked);
-            return;
         }
-        ShowWorking(ui->ConnectButton, QStringLiteral("ConnectButtonTrying"), kWorkingImageMs);
-        host.Connect(false);
-        StartStopLibTimer(0);
-        ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOff")));
-        stateFlags &= ~LiveConnected;
-        UpdateDisplay();
-        ui->_LED->setStyleSheet(ButtonImage(QStringLiteral("LEDGray")));
-        SetStationName(stationName);
         return;
     }
-    ShowWorking(ui->ConnectButton, QStringLiteral("ConnectButtonTrying"), kWorkingImageMs);
-    StartStopLibTimer(kPollMs);
-    QString result;
-    if (!pinSeed.isEmpty() && !CheckStationPinCodeNow(stationName, pinSeed))
-        result = tr("Pincode incorrect");
-    if (result.isEmpty())
-        result = host.Connect(true);
+    ShowConnectAnswer(host.Call().ConnectLink());
+}
+
+void LiveWindow::ShowConnectAnswer(const QString& result)
+{
     if (!result.isEmpty() && relayStation && host.RelayAccountMissing()) {
         // The always-connected relay station connects by itself, at start-up
         // too: without an account it stays off quietly, and the transmit
@@ -407,6 +395,60 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
     UpdateDisplay();
 }
 
+// --- The steps of a press, as the host's call control runs them ----------------
+
+void LiveWindow::MicSwitched(bool on)
+{
+    if (on) {
+        stateFlags |= LiveTransmitting;
+        Q_EMIT SetOnThePhone(true);
+        return;
+    }
+    ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Off")));
+    stateFlags &= ~LiveTransmitting;
+    Q_EMIT SetOnThePhone(false);
+    UpdateDisplay();
+}
+
+void LiveWindow::LinkConnecting()
+{
+    // The hidden connect button stands for the link: checked while it
+    // connects and is connected.
+    if (!ui->ConnectButton->isChecked()) {
+        const QSignalBlocker quiet(ui->ConnectButton);
+        ui->ConnectButton->setChecked(true);
+    }
+    ShowWorking(ui->ConnectButton, QStringLiteral("ConnectButtonTrying"), kWorkingImageMs);
+}
+
+QString LiveWindow::ConnectRefusal()
+{
+    if (!pinSeed.isEmpty() && !CheckStationPinCodeNow(stationName, pinSeed))
+        return tr("Pincode incorrect");
+    return QString();
+}
+
+bool LiveWindow::LinkMayEnd()
+{
+    if (!ButtonGuard(GuardConnectButton))
+        return false;
+    ShowWorking(ui->ConnectButton, QStringLiteral("ConnectButtonTrying"), kWorkingImageMs);
+    return true;
+}
+
+void LiveWindow::LinkEnded()
+{
+    if (ui->ConnectButton->isChecked()) {
+        const QSignalBlocker quiet(ui->ConnectButton);
+        ui->ConnectButton->setChecked(false);
+    }
+    ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOff")));
+    stateFlags &= ~LiveConnected;
+    UpdateDisplay();
+    ui->_LED->setStyleSheet(ButtonImage(QStringLiteral("LEDGray")));
+    SetStationName(stationName);
+}
+
 void LiveWindow::ReleaseTransmit()
 {
     const QScopedValueRollback<bool> own(transmitReleasing, true);
@@ -432,19 +474,17 @@ void LiveWindow::on_MicButton_toggled(bool checked)
             return;
         }
         ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
-        host.SetMicOn(false);
-        ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Off")));
-        stateFlags &= ~LiveTransmitting;
-        Q_EMIT SetOnThePhone(false);
-        UpdateDisplay();
-        if (!relayStation)
-            ui->ConnectButton->setChecked(false);
+        // The microphone goes off, then (unless the station keeps its link)
+        // the link: the host shows both here (MicSwitched, LinkEnded).
+        host.Call().Transmit(false);
         SetStationName(stationName);
         return;
     }
     ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
     const bool linkWasIdle = host.LinkState() == LiveLinkIdle;
-    const QString result = host.SetMicOn(true);
+    // The microphone, then the link: the cue test listens without a link.
+    const TransmitAnswer answer = host.Call().Transmit(true, !cueTesting);
+    const QString& result = answer.mic;
     if (!result.isEmpty()) {
         Wait(kReleaseMs);
         ReleaseTransmit();
@@ -464,10 +504,8 @@ void LiveWindow::on_MicButton_toggled(bool checked)
             // that a call can ring; a press while it waits disconnects.
             ui->ConnectButton->setChecked(true);
         }
-    } else {
-        stateFlags |= LiveTransmitting;
-        Q_EMIT SetOnThePhone(true);
-        ui->ConnectButton->setChecked(true);
+    } else if (answer.linkTried) {
+        ShowConnectAnswer(answer.link);
     }
     UpdateDisplay();
 }

@@ -4,8 +4,10 @@
 // button with the antenna and presence icons, the link LED, the level meter,
 // the status label, the microphone and headphone faders with their value
 // pop-ups, the headphone mute and cue buttons, About, push-to-talk and the
-// clock. It shows the call states the engine host reports and drives the
-// host for connect, transmit, play and record. GUI thread only.
+// clock. It shows the call states the engine host reports and presses the
+// host's transmit, connect, play and record; the host's call control runs
+// a press of transmit (the microphone, then the link and its poll) and shows
+// each step here (TransmitWindow). GUI thread only.
 //
 // Every working image (the names ending in Trying) is shown before a
 // blocking host call: the handler paints it, lets events run for 40 ms and
@@ -96,6 +98,14 @@ public Q_SLOTS:
     void on_PushToTalk_released();
     void unTalkDelayed();
 
+public:
+    // The steps of a press as the host's call control runs them (TransmitWindow).
+    void MicSwitched(bool on) override;
+    void LinkConnecting() override;
+    QString ConnectRefusal() override;
+    bool LinkMayEnd() override;
+    void LinkEnded() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -113,6 +123,9 @@ private:
     // The handlers' own release of the transmit button, which runs its
     // unchecked branch also inside the running handler.
     void ReleaseTransmit();
+    // What the panel shows of a connect's answer: the link up, or why not
+    // (and the buttons released).
+    void ShowConnectAnswer(const QString& result);
     // Nothing comes back from the peer (on), or it comes again (off): the
     // station line says so while the call stays up.
     void ShowReturnMissing(bool on);
@@ -126,6 +139,9 @@ private:
     // (ReleaseTransmit) runs the other branch inside it.
     bool transmitSwitching = false;
     bool transmitReleasing = false;
+    // Set while the audio chooser's cue test presses transmit: the
+    // microphone goes on without the link.
+    bool cueTesting = false;
     // What the station line showed before it said that nothing comes back.
     QString textBeforeReturnMissing;
     // The meter's view of the host.

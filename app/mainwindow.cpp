@@ -214,9 +214,9 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     Wire(stationList, &choosestation::AddFromFile, this, &MainWindow::PhonebookFromFile);
     Wire(stationList, &choosestation::hideme, this, &MainWindow::HideChooseStation, Qt::QueuedConnection);
     Wire(host_, &CLiveLib::LiveActive, this, &MainWindow::LiveActive);
-    // The engine host takes every station the list makes current (the live
-    // panel takes it too, in CreateLiveWindow).
-    Wire(stationList, &choosestation::NewProfile, host_, &CLiveLib::NewProfile);
+    // Every station the list makes current: the engine host takes it, then
+    // the live panel shows it (its name, PIN and Button Guard exemption).
+    Wire(stationList, &choosestation::NewProfile, this, &MainWindow::NewProfile);
     // A provisioning object reaches the settings and the station list at once.
     provisioning = new ProvisioningRequester(this);
     Wire(options, &Options::reloadConfig, provisioning, &ProvisioningRequester::requestConfig);
@@ -381,7 +381,6 @@ void MainWindow::CreateLiveWindow()
     Wire(host_, &CLiveLib::redrawRecord, live, &LiveBase::redrawRecord);
     Wire(host_, &CLiveLib::RecordFileIncremented, live, &LiveBase::RecordFileIncremented);
     Wire(host_, &CLiveLib::OnAudioError, live, &LiveBase::OnAudioError);
-    Wire(stationList, &choosestation::NewProfile, live, &LiveBase::NewProfile);
     Wire(stationList, &choosestation::PhonebookWarning, live, &LiveBase::UpdateStatusLabel);
 
     const Qt::Key keys[4] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
@@ -758,6 +757,13 @@ void MainWindow::LiveActive(bool active)
         heldCallOffer_.clear();
         AskToCall(name);
     }
+}
+
+void MainWindow::NewProfile(StationProfile* profile, int presence)
+{
+    host_->NewProfile(profile);
+    if (liveWindow)
+        liveWindow->NewProfile(profile, presence);
 }
 
 void MainWindow::FileForPlaying()

@@ -153,6 +153,9 @@ public Q_SLOTS:
     void SetOnThePhone(bool on);
     void Pickup(QString);
     void LiveActive(bool);
+    // A station the list made current: the host takes it first, then the
+    // live panel shows it.
+    void NewProfile(StationProfile* profile, int presence);
     void ShowAboutWindow();
     void ShowLiveWindow();
     void ChooseStations();

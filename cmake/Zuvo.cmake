@@ -76,12 +76,39 @@ foreach(_top IN LISTS _zuvo_top)
   endif()
 endforeach()
 
-# zuvo_area(TARGET FOLDER...): declares the library TARGET, made of the files
-# of FOLDER... (paths from the project root), an area, once its sources and
-# links are all given. What it may include is its folders and the areas it
-# links; the build checks its sources, and the header beside each source.
+# The windows reach the engine only through the host, whatever their links
+# reach: a window area (zuvo_area ... WINDOW) may include of engine/ only the
+# headers named here, the engine's faces the windows use directly.
+set(ZUVO_WINDOW_ENGINE_FACES
+  # The codec table and its bitrate lists (the station and upload dialogs).
+  engine/base/codectable.h
+  # The renderer and the records it renders (the editor through the host's
+  # face for it, the uploads).
+  engine/files/renderer.h engine/files/playlistitem.h
+  # The phonebook readers and writers and the station record (stations).
+  engine/phonebook/stationprofile.h engine/phonebook/phonebookfile.h engine/phonebook/phonebookcsv.h
+  engine/phonebook/phonebookfilters.h engine/phonebook/phonebookslots.h engine/phonebook/discoveryxml.h
+  engine/phonebook/csvsplit.h engine/phonebook/textscan.h
+  # Link statistics (the level meter, the video receive path).
+  engine/base/linkstats.h
+  # Values and helpers of no engine state that the windows share with the
+  # host: protocol codes, compatibility modes, presence states, the meter
+  # scale, the clock and the private folder.
+  engine/base/protocolcode.h engine/base/enginesettings.h engine/base/presencestate.h engine/dsp/meters.h
+  engine/base/clock.h engine/base/privatefolder.h)
+
+# zuvo_area(TARGET FOLDER... [WINDOW]): declares the library TARGET, made of
+# the files of FOLDER... (paths from the project root), an area, once its
+# sources and links are all given. What it may include is its folders and the
+# areas it links; a WINDOW area of engine/ only ZUVO_WINDOW_ENGINE_FACES. The
+# build checks its sources, and the header beside each source.
 function(zuvo_area target)
-  set(_folders ${ARGN})
+  cmake_parse_arguments(ZA "WINDOW" "" "" ${ARGN})
+  set(_folders ${ZA_UNPARSED_ARGUMENTS})
+  set(_faces "")
+  if(ZA_WINDOW)
+    set(_faces ${ZUVO_WINDOW_ENGINE_FACES})
+  endif()
   get_target_property(_type ${target} TYPE)
   if(_type STREQUAL "INTERFACE_LIBRARY")
     get_target_property(_links ${target} INTERFACE_LINK_LIBRARIES)
@@ -143,7 +170,7 @@ function(zuvo_area target)
   set(_config ${CMAKE_CURRENT_BINARY_DIR}/${target}_order.cmake)
   set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_order.stamp)
   file(CONFIGURE OUTPUT ${_config} CONTENT
-    "set(AREA \"${_name}\")\nset(ALLOWED \"${_allowed}\")\nset(ROOTS \"${ZUVO_AREA_ROOTS}\")\nset(FILES \"${_files}\")\n")
+    "set(AREA \"${_name}\")\nset(ALLOWED \"${_allowed}\")\nset(ROOTS \"${ZUVO_AREA_ROOTS}\")\nset(FILES \"${_files}\")\nset(WINDOW ${ZA_WINDOW})\nset(FACES \"${_faces}\")\n")
   add_custom_command(OUTPUT ${_stamp}
     COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${ZUVO_AREA_ORDER_SCRIPT}
     DEPENDS ${_files} ${_config} ${ZUVO_AREA_ORDER_SCRIPT}

@@ -1,8 +1,10 @@
 # Build-time check of one area's includes (see zuvo_area in Zuvo.cmake):
 # every #include "<folder>/<file>" whose path starts with one of the project's
 # top folders (ROOTS) must name one of the folders the area may use (ALLOWED).
-# Includes of a file beside the includer, of a generated form or of another
-# library are not ours to check. Run with -DCONFIG=<area file> -DSTAMP=<file>.
+# A window area (WINDOW) may include of engine/ only the headers in FACES,
+# whatever its links reach. Includes of a file beside the includer, of a
+# generated form or of another library are not ours to check. Run with
+# -DCONFIG=<area file> -DSTAMP=<file>.
 cmake_minimum_required(VERSION 3.25)
 include(${CONFIG})
 set(_wrong "")
@@ -15,7 +17,11 @@ foreach(file IN LISTS FILES)
       continue()
     endif()
     get_filename_component(_folder "${_path}" DIRECTORY)
-    if(NOT _folder IN_LIST ALLOWED)
+    if(WINDOW AND _root STREQUAL "engine")
+      if(NOT _path IN_LIST FACES)
+        string(APPEND _wrong "\n  ${file}: includes ${_path}, which a window reaches only through the host")
+      endif()
+    elseif(NOT _folder IN_LIST ALLOWED)
       string(APPEND _wrong "\n  ${file}: includes ${_path} (${_folder})")
     endif()
   endforeach()

@@ -3,7 +3,6 @@
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "editor/slideback.h"
-#include "engine/files/renderer.h"
 #include "host/playback/playlistfile.h"
 #include "host/settings/settingkeys.h"
 #include "ui_edit.h"
@@ -38,7 +37,7 @@ constexpr int kWindTickMs = 500;
 
 qint64 Edit::lastShownMs = 0;
 
-Edit::Edit(QSettings& settings, QWidget* parent, CLiveLib* liveHost)
+Edit::Edit(QSettings& settings, QWidget* parent, EditHost* liveHost)
     : QDialog(parent), host(liveHost), settingsStore(settings)
 {
     // The undo and redo stacks start empty (their members); nothing is loaded.

@@ -23,6 +23,7 @@
 #pragma once
 #include "editor/filestack.h"
 #include "engine/files/playlistitem.h"
+#include "host/edithost.h"
 #include "stations/uploadservices.h"
 
 #include <QDialog>
@@ -37,7 +38,6 @@
 #include <functional>
 
 class ChooseName;
-class CLiveLib;
 class Envelope;
 class PlaylistFile;
 class PreviewWindow;
@@ -72,7 +72,7 @@ class Edit : public QDialog {
 public:
     // host: the engine host whose recorder's file is never edited (none in
     // tests that do not record).
-    explicit Edit(QSettings& settings, QWidget* parent = nullptr, CLiveLib* host = nullptr);
+    explicit Edit(QSettings& settings, QWidget* parent = nullptr, EditHost* host = nullptr);
     ~Edit() override;
 
     // The editor's own video preview, or none (a frameless placeholder
@@ -314,7 +314,7 @@ private:
     void ReportEditFailed();
     void Progress(int32_t total, int32_t done);
 
-    CLiveLib* host = nullptr;
+    EditHost* host = nullptr;
     PlaylistItem emptyItem;
     bool left = false;
     // A load arrived while an edit rendered and waits in the event queue.

@@ -7,8 +7,6 @@
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "ui_edit.h"
-#include "engine/files/renderer.h"
-#include "host/livehost.h"
 #include "host/playback/playlistfile.h"
 
 #include <QAction>

@@ -4,7 +4,6 @@
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
-#include "engine/files/renderer.h"
 #include "host/playback/playlistfile.h"
 #include "ui_edit.h"
 #include "windowbase/messagebox.h"

@@ -3,8 +3,6 @@
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/slideback.h"
-#include "engine/files/renderer.h"
-#include "host/livehost.h"
 #include "host/recorder/recordfile.h"
 #include "windowbase/messagebox.h"
 

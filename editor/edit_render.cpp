@@ -4,8 +4,6 @@
 #include "editor/choosename.h"
 #include "editor/edit.h"
 #include "editor/filestack.h"
-#include "engine/files/renderer.h"
-#include "host/livehost.h"
 #include "host/mp4/mp4file.h"
 #include "windowbase/messagebox.h"
 

@@ -5,7 +5,6 @@
 #include "editor/envelope.h"
 #include "editor/fileview.h"
 #include "editor/slideback.h"
-#include "engine/files/renderer.h"
 #include "host/playback/playlistfile.h"
 #include "ui_edit.h"
 #include "windowbase/windowplacement.h"

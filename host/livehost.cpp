@@ -9,10 +9,9 @@
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
+#include "host/links/addressresolve.h"
 #include "host/serviceendpoints.h"
 #include "host/useragent.h"
-#include "host/video/playvideo.h"
-#include "host/video/videodecoder.h"
 
 #include <cstring>
 #include <shared_mutex>
@@ -41,9 +40,6 @@ constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the device
 constexpr int32_t kDefaultJitterMs = 100;
 constexpr int32_t kInteropProfileAll = 31;
 constexpr int16_t kMeterReleaseMs = 300;
-constexpr int kDatagramTickMs = 10;
-// lastEvent before the first poll of a new poll timer.
-constexpr int32_t kNoPollYet = -2;
 // The gain the engine takes as "muted".
 constexpr double kMutedDb = -100.0;
 
@@ -108,23 +104,6 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
 
     engineUserAgent = ProgramUserAgent();
 
-    // The datagram loop's thread starts with the first engine or socket
-    // (UpdateDatagramLoop): an idle program has none. Every change of the
-    // socket sets wakes a running loop to watch the sets as they are now.
-    receiveBuffer.reset(new char[kReceiveBufferBytes]);
-    datagramLock.SetChangeHook(
-        [](void* host) {
-            // The loop's thread exists from before its start until after its
-            // join, both on the GUI thread, which makes every change but the
-            // loop's own.
-            if (SocketWaitThread* loop = static_cast<CLiveLib*>(host)->datagramThread)
-                loop->Wake();
-        },
-        this);
-
-    playVideo = new PlayVideo(&lastInputMs);
-    videoDecoder = nullptr;
-
     // The device choice reaches NewAudioIO through queued connections too.
     RegisterAudioDeviceType();
     TheLiveLib = this;
@@ -136,69 +115,17 @@ CLiveLib::~CLiveLib()
     StopAudio();
     delete wasapi;
     wasapi = nullptr;
-    StopVideoPlayback();
+    player_.StopVideoPlayback();
     // The loop's thread is joined before anything it touches goes.
-    setWorkerPendingThread(false);
-    CloseRecorder();
+    link_.setWorkerPendingThread(false);
+    recorder_.CloseRecorder();
     if (engine) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         LiveLibEnd(&engine);
     }
-    CloseSockets();
-    delete playVideo;
-    playVideo = nullptr;
-    delete videoDecoder;
-    videoDecoder = nullptr;
-    receiveBuffer.reset();
-    ClearPlaylist();
+    link_.CloseSockets();
     if (TheLiveLib == this)
         TheLiveLib = nullptr;
-}
-
-void CLiveLib::setWorkerPendingThread(bool on)
-{
-    if (on) {
-        if (!datagramThread)
-            datagramThread = new SocketWaitThread([this](SocketWaitThread::Watch* watch) { WatchDatagrams(watch); },
-                                                  [this] { readPendingDatagrams(); });
-        datagramThread->Start();
-        return;
-    }
-    if (!datagramThread)
-        return;
-    datagramThread->Stop(); // joins the thread
-    delete datagramThread;
-    datagramThread = nullptr;
-}
-
-bool CLiveLib::DatagramLoopNeeded() const
-{
-    return engine != nullptr || !socketSet.empty();
-}
-
-void CLiveLib::UpdateDatagramLoop()
-{
-    if (DatagramLoopNeeded()) {
-        setWorkerPendingThread(true);
-        return;
-    }
-    // Not joined here: the caller may hold the sets' lock a tick waits for.
-    if (datagramThread)
-        datagramThread->StopSoon();
-}
-
-void CLiveLib::WatchDatagrams(SocketWaitThread::Watch* watch)
-{
-    {
-        // The engine's own transport has no socket here: it is read at a tick.
-        EngineGateScope inside(engineGate);
-        if (inside && IsSrtProtocol(settings.protocol))
-            watch->timeoutMs = kDatagramTickMs;
-    }
-    std::shared_lock<LinkSetLock> walk(datagramLock);
-    for (const std::unique_ptr<LinkSocket>& socket : socketSet)
-        if (socket->IsOpen())
-            watch->descriptors.push_back(socket->Descriptor());
 }
 
 // --- Engine lifecycle -------------------------------------------------------
@@ -224,9 +151,9 @@ void CLiveLib::FillSettingsForNewEngine()
 {
     settings.latencyMs = SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs;
     // An empty name means no ASIO driver was ever chosen, as "Off" does.
-    if (!asioDriver.isEmpty() && asioDriver != QLatin1String("Off"))
+    if (AudioSystemOfToken(asioDriver) == AudioSystemAsio)
         settings.latencyMs = 0;
-    else if (driver.contains(QLatin1String("Wasapi")))
+    else if (AudioSystemOfToken(driver) == AudioSystemWasapi)
         settings.latencyMs = kWasapiMonitorLatencyMs;
     settings.monoInputSelect = monoInput != 0 ? monoInput : 1;
     settings.userAgent = engineUserAgent.constData();
@@ -246,7 +173,7 @@ void CLiveLib::FillSettingsForNewEngine()
         engineIdentityList.push_back(identity.data());
     settings.identityCount = int32_t(engineIdentityList.size());
     settings.identities = engineIdentityList.empty() ? nullptr : engineIdentityList.data();
-    engineBindAddress = ipv4BindText;
+    engineBindAddress = link_.ipv4BindText;
     settings.bindAddress = engineBindAddress.constData();
     settings.ebuAcipJitter = 0;
     settings.meterAttackMs = 0;
@@ -269,7 +196,7 @@ void CLiveLib::StartEngine(int mode)
         return;
     }
 
-    memset(statusText, 0, sizeof statusText);
+    call_.ClearStatusText();
     Q_EMIT UpdateStatusLabel(QString());
     micMuted = false;
     if (engine) {
@@ -309,11 +236,11 @@ void CLiveLib::StartEngine(int mode)
         if (IsSipProtocol(protocol))
             LiveLibSetParam(&engine, ParamNoReturnSeconds, rtpTimeOut);
         LiveLibSetParam(&engine, ParamRecordMix, returnStreamRecording);
-        if (driver.contains(QLatin1String("Wasapi")))
+        if (AudioSystemOfToken(driver) == AudioSystemWasapi)
             LiveLibSetParam(&engine, ParamMonitorDelayMs, 0);
         HandGains();
     }
-    UpdateDatagramLoop();
+    link_.UpdateDatagramLoop();
     Q_EMIT EngineRunning(true);
 
     const int32_t protocol = settings.protocol;
@@ -344,10 +271,10 @@ void CLiveLib::StopEngine()
             EngineGateClosed<LiveLib> closed(engineGate, engine);
             LiveLibEnd(&engine);
         }
-        UpdateDatagramLoop();
+        link_.UpdateDatagramLoop();
         Q_EMIT EngineRunning(false);
     }
-    memset(statusText, 0, sizeof statusText);
+    call_.ClearStatusText();
     Q_EMIT UpdateStatusLabel(QString());
     Q_EMIT LiveActive(false);
 }
@@ -358,7 +285,7 @@ void CLiveLib::NewProfile(StationProfile* profile)
         return;
     // A station chosen while a connect runs would change the record under
     // it: it waits, and Connect takes it as it ends.
-    if (linkBusy) {
+    if (link_.Busy()) {
         heldProfile = *profile;
         profileHeld = true;
         return;
@@ -440,36 +367,6 @@ void CLiveLib::SetDefaultUser(QString user, QString password, QString displaynam
         SetAccount(defaultUser, defaultPassword, defaultDisplayName);
 }
 
-void CLiveLib::SelectInterface(int index)
-{
-    if (index < 0) {
-        ipv6BindAddress = QHostAddress(QHostAddress::AnyIPv6);
-        ipv4BindAddress = QHostAddress(QHostAddress::AnyIPv4);
-        networkInterface = QNetworkInterface();
-        return;
-    }
-    networkInterface = QNetworkInterface::interfaceFromIndex(index);
-    bool v6Taken = false;
-    for (const QNetworkAddressEntry& entry : networkInterface.addressEntries()) {
-        const QHostAddress ip = entry.ip();
-        if (ip.protocol() == QAbstractSocket::IPv6Protocol && !v6Taken) {
-            ipv6BindAddress = ip;
-            ipv6BindText = ip.toString().toLatin1();
-            v6Taken = true;
-        } else if (ip.protocol() == QAbstractSocket::IPv4Protocol) {
-            ipv4BindAddress = ip;
-            ipv4BindText = ip.toString().toLatin1();
-        }
-    }
-}
-
-QHostAddress CLiveLib::BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const
-{
-    if (family == QAbstractSocket::IPv6Protocol)
-        return ipv6BindAddress.isNull() ? QHostAddress(QHostAddress::AnyIPv6) : ipv6BindAddress;
-    return ipv4BindAddress.isNull() ? QHostAddress(QHostAddress::AnyIPv4) : ipv4BindAddress;
-}
-
 void CLiveLib::SetXTalkCompensation(bool on)
 {
     xtalkCompensation = on ? 1 : 0;
@@ -477,12 +374,9 @@ void CLiveLib::SetXTalkCompensation(bool on)
         LiveLibSetAudioParams(&engine, audioParams, 0.0, 0.0, xtalkCompensation);
 }
 
-void CLiveLib::SetPollInterval(int ms)
+bool CLiveLib::EngineInUse() const
 {
-    pollIntervalMs = ms;
-    keepAliveCountdownMs = 0;
-    sipCountdownMs = 0;
-    lastEvent = kNoPollYet;
+    return call_.state.load() != LiveLinkIdle || call_.transmitting.load() || player_.playing.load();
 }
 
 void CLiveLib::ResetAvTimes()
@@ -505,3 +399,8 @@ void CLiveLib::InNotified() {}
 
 void CLiveLib::OutNotified() {}
 
+
+QList<QHostAddress> CLiveLib::ResolveAddress(const QString& text, int* port)
+{
+    return ::ResolveAddress(text, port);
+}

@@ -32,14 +32,17 @@
 #include "engine/livelib.h"
 #include "engine/phonebook/stationprofile.h"
 #include "host/audio/audioslots.h"
+#include "host/audio/audiosystems.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
+#include "host/call/callcontrol.h"
+#include "host/edithost.h"
 #include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
-#include "host/links/linksetlock.h"
-#include "host/links/linksocket.h"
-#include "host/links/socketwaitthread.h"
+#include "host/links/hostlink.h"
+#include "host/playback/player.h"
+#include "host/recording/hostrecorder.h"
 #include "host/video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
@@ -73,21 +76,6 @@ class TimerThread;
 class VideoDecoder;
 class Wasapi;
 
-// What StartStopRecord answers; the live panel shows recordProblem for the
-// errors.
-enum RecordResult : int32_t {
-    RecordOk = 0,
-    RecordNoRecorder = 1,
-    RecordCannotStart = 2,        // a file could not be written: nothing is recorded
-    RecordEndedWithProblems = 3,  // stopped and kept, but audio was lost or a write failed
-};
-
-// SetMicOn's two answers that are no message for the user. A station that
-// waits for calls has nothing to transmit to yet: the panel says nothing.
-constexpr char kSilentOff[] = "SilentOff";
-// No destination set: the panel says it waits for a call.
-constexpr char kMicOff[] = "MicOff";
-
 // What StartEngine does.
 enum EngineStartMode : int {
     EngineStartMake = 0,          // make the engine, or restart a running one
@@ -95,32 +83,8 @@ enum EngineStartMode : int {
     EngineStartRebuildSender = 2, // rebuild the sender of a running engine
 };
 
-// The datagram loop's buffer: one datagram at a time; a longer one is cut.
-constexpr int kReceiveBufferBytes = 1700;
-
-// A seam for tests: sees, on the loop's thread, every datagram the loop hands
-// to the engine and the engine's result (ReceiveResult).
-class DatagramTap {
-public:
-    virtual ~DatagramTap() = default;
-    virtual void Handed(const char* data, int length, const SocketAddress& from, int result) = 0;
-};
-
 // A seam for tests: the engine calls of the buffer slots, so a test sees
 // exactly the blocks, frame counts and parameters the slots hand over.
-// A seam for tests: the engine's link calls of the connect and call control,
-// so a test scripts what the engine answers (poll events, connect codes).
-struct EngineLinkCalls {
-    int32_t (*connectOn)(LiveLib** cell);
-    void (*connectOff)(LiveLib** cell);
-    int32_t (*poll)(LiveLib** cell, const char** text);
-    int32_t (*takeCall)(LiveLib** cell);
-    void (*dismissCall)(LiveLib** cell);
-    void (*hangUp)(LiveLib** cell);
-    int32_t (*registerAccount)(LiveLib** cell);
-    void (*keepAlive)(LiveLib** cell, int32_t callFlag);
-};
-
 struct EngineAudioCalls {
     int32_t* (*audioIn)(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
     void (*audioOut)(LiveLib** cell, int32_t* block, int32_t frames);
@@ -130,7 +94,7 @@ struct EngineAudioCalls {
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
-class CLiveLib : public QObject, public AudioSlots {
+class CLiveLib : public QObject, public AudioSlots, public EditHost {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -150,64 +114,46 @@ public:
                            int sipTransport, const QList<QByteArray>& identities);
     void SetRelayUser(const QString& user, const QString& password, const QString& displayName);
     // A negative index selects the any-addresses.
-    void SelectInterface(int index);
-    void SetPollInterval(int ms);
+    void SelectInterface(int index) { link_.SelectInterface(index); }
+    void SetPollInterval(int ms) { call_.SetPollInterval(ms); }
     void ResetAvTimes();
 
-    // --- Links (GUI thread unless said) ------------------------------------
-    // Opens one socket per local address and destination (see links/socketsets.cpp);
-    // empty on success, else the message for the user.
-    QString OpenSocketSet(const QList<QHostAddress>& destinations, int port);
-    // On: the media socket to peerAddress:peerPort replaces every socket; off:
-    // the QoS marks go and every socket closes. Empty, or the message.
-    QString OpenMediaSocket(bool on);
-    void CloseSockets();
-    // Refills localAddresses; the number of IPv4 addresses in it.
-    int ListLocalAddresses();
+    // --- Links (the link part, links/hostlink.h; GUI thread unless said) ----
+    QString OpenSocketSet(const QList<QHostAddress>& destinations, int port)
+    {
+        return link_.OpenSocketSet(destinations, port);
+    }
+    QString OpenMediaSocket(bool on) { return link_.OpenMediaSocket(on); }
+    void CloseSockets() { link_.CloseSockets(); }
+    int ListLocalAddresses() { return link_.ListLocalAddresses(); }
     static QList<QHostAddress> ResolveAddress(const QString& text, int* port = nullptr);
-    // The message for a failed engine connect or registration.
-    QString ErrorText(int code, const QString& serverText) const;
-    // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
-    QString CertificateRefusalText(int32_t status) const;
-    // Any sending thread: writes one packet to every destination of every
-    // socket of socketSet (the relay always, other links while live).
-    void SendPacket(const char* data, int length);
-    void AddQosFlow(LinkSocket* socket, const QHostAddress& destination);
-    void RemoveQosFlow();
-    // A live listening link forgets its peer and waits again.
-    void Relisten();
-    // Starts (on) or ends the link of the station's protocol (links/connect.cpp).
-    // Empty on success, else the message for the user.
-    QString Connect(bool on);
+    QString ErrorText(int code, const QString& serverText) const { return link_.ErrorText(code, serverText); }
+    // Any sending thread.
+    void SendPacket(const char* data, int length) { link_.SendPacket(data, length); }
+    void AddQosFlow(LinkSocket* socket, const QHostAddress& destination) { link_.AddQosFlow(socket, destination); }
+    void RemoveQosFlow() { link_.RemoveQosFlow(); }
+    void Relisten() { link_.Relisten(); }
+    QString Connect(bool on) { return link_.Connect(on); }
     // A relay station with no relay user set: it cannot connect, and says so
     // only when the user transmits (RelayAccountText), not on every
     // automatic connect.
-    bool RelayAccountMissing() const;
-    static QString RelayAccountText();
+    bool RelayAccountMissing() const { return link_.RelayAccountMissing(); }
+    static QString RelayAccountText() { return HostLink::RelayAccountText(); }
+    HostLink& Links() { return link_; }
 
-    // --- Call control and polling (call/; GUI thread) ------------------------
+    // --- Call control and polling (the call part, call/callcontrol.h) -------
     // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can
     // not call yourself" or a message for the user.
-    QString SetMicOn(bool on);
-    // Starts an outgoing SIP call: 0 or the engine's code.
-    int PlaceCall();
-    void GoLive();
-    bool HasNoDestination() const;
-    // The live panel's poll (every pollIntervalMs while connected).
-    void Poll();
-    // Takes every SIP event that waits (up to the engine's queue capacity)
-    // and acts on each in turn.
-    void SipPoll();
-    // What one SIP event (type low, status high) does to the call and the link.
-    void ActOnSipEvent(int32_t event, const QString& text);
-    void RelayPoll();
-    // The LED step of Poll alone.
-    void UpdateLinkLed();
-    // The return step of Poll: says when nothing has come back from the
-    // peer of a live link for a few seconds, and when it comes again.
-    void WatchReturn();
+    QString SetMicOn(bool on) { return call_.SetMicOn(on); }
+    int PlaceCall() { return call_.PlaceCall(); }
+    void GoLive() { call_.GoLive(); }
+    bool HasNoDestination() const { return call_.HasNoDestination(); }
+    // The poll that runs every 100 ms while the link is connected.
+    void Poll() { call_.Poll(); }
+    void SipPoll() { call_.SipPoll(); }
+    void RelayPoll() { call_.RelayPoll(); }
     // Link statistics for the level meter; the status characters on change.
-    void StatusText(int out[2], LinkStats* stats);
+    void StatusText(int out[2], LinkStats* stats) { call_.StatusText(out, stats); }
     // Since toolkit audio last started (GUI thread): the captured frames the
     // air did without to keep its delay down after a stall (all of them
     // recorded), and of them those cut at once over the allowance, sound or
@@ -215,7 +161,10 @@ public:
     int64_t InputFramesShed() const;
     int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
-    void ReadLevels(int left[4], int right[4]);
+    void ReadLevels(int left[4], int right[4]) { call_.ReadLevels(left, right); }
+    // Transmit as the live panel presses it: the microphone, then the link
+    // with its poll (see CallControl).
+    CallControl& Call() { return call_; }
 
     // --- Video -------------------------------------------------------------
     // (livehost_video.cpp) The camera for the current station, switched on or
@@ -232,10 +181,6 @@ public:
     // running; otherwise the length (accepted: recorded, sent, or nothing
     // to do), so the encoder keeps draining into the recording at close.
     int VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds);
-    // One NAL unit as RTP to the first destination of the first video
-    // socket; the caller holds linkMutex and a walk of datagramLock. 1 when
-    // it went as fragments, else 0.
-    int SendVideoRtp(const uint8_t* data, int length, int64_t ptsMicroseconds);
     // A received video RTP packet for the engine's bitrate measurement
     // (videoKbps); 0 without an engine. Only the video decoder host's receive
     // thread calls it: the measurement allows one caller.
@@ -279,31 +224,24 @@ public:
     // The output's mono choice on a block of the output's channel count.
     void ApplyMonoOutput(int32_t* block, int frames);
 
-    // --- Playback and playlist (playback/; GUI thread) ---------------------
-    // 0 loaded, 1 not loaded; an empty path reloads the current playlist.
-    int LoadPlayFile(QString path);
-    void ClearPlaylist();
-    // startMs -1: the first part's start, -2: stop. 0 started or stopped,
-    // 1 nothing to play.
-    int StartPlay(int startMs, int stopAfter);
-    void UpdatePlayRemaining(int samples);
-    void StartVideoPlayback();
-    void StopVideoPlayback();
-    // The channel count to render a list to: the items' own when they agree,
-    // else the user's answer (0 cancel, 1 mono, 2 stereo).
-    int AskMonoStereo(PlaylistItem* items, int count);
+    // --- Playback and playlist (the player part, playback/player.h) --------
+    int LoadPlayFile(QString path) { return player_.LoadPlayFile(path); }
+    void ClearPlaylist() { player_.ClearPlaylist(); }
+    int StartPlay(int startMs, int stopAfter) { return player_.StartPlay(startMs, stopAfter); }
+    void UpdatePlayRemaining(int samples) { player_.UpdatePlayRemaining(samples); }
+    void StartVideoPlayback() { player_.StartVideoPlayback(); }
+    void StopVideoPlayback() { player_.StopVideoPlayback(); }
+    int AskMonoStereo(PlaylistItem* items, int count) override { return player_.AskMonoStereo(items, count); }
 
-    // --- Recording (livehost_record.cpp; GUI thread unless said) -----------
-    // 0: the new recorder is in place; 1: no free name for it, or a
-    // recording runs (the old recorder stays either way).
-    int OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate);
+    // --- Recording (the recorder part, recording/hostrecorder.h) -----------
+    int OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate)
+    {
+        return recorder_.OpenRecorder(folder, baseName, number, nameTemplate);
+    }
     // RecordResult.
-    int StartStopRecord(bool on);
-    // The input slot's recorder feed, on the audio thread: one processed
-    // block of two interleaved channels (`frames` frames) while recording.
-    // Counts the record time, packs a mono recording's left samples in place
-    // and hands the block to the recorder; never waits.
-    void RecordBlock(int32_t* block, int frames);
+    int StartStopRecord(bool on) { return recorder_.StartStopRecord(on); }
+    // The input slot's recorder feed (audio thread).
+    void RecordBlock(int32_t* block, int frames) { recorder_.RecordBlock(block, frames); }
     // Where a piece of input goes: the pacer keeps a stretch it sheds off
     // the air but not out of the recording, and splices the air across it.
     enum class InputPieceUse { AirAndRecord, RecordOnly, AirOnly };
@@ -335,7 +273,7 @@ public:
     double CueGainDb() const { return outputGainDb; }
     // On while the panel's cue test transmits on a relay station: no call is
     // placed for it.
-    void SetCueMode(bool on) { cueMode = on; }
+    void SetCueMode(bool on) { call_.SetCueMode(on); }
     // The own presence the engine announces (an OwnPresence value).
     void SetOwnPresence(int value);
     int OwnPresenceState() const { return ownPresence; }
@@ -352,45 +290,46 @@ public:
     void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
 
     // The link as the panel shows it.
-    int LinkState() const { return state.load(); } // a LiveLinkState
-    bool Transmitting() const { return transmitting.load(); }
+    int LinkState() const { return call_.state.load(); } // a LiveLinkState
+    bool Transmitting() const { return call_.transmitting.load(); }
     // Something goes over a live link (transmit, play, listening or
     // receiving): what the Button Guard asks about.
     bool LiveStreamRuns() const;
     bool EngineRuns() const { return engine != nullptr; }
 
     // The play file and the playlist as the panel shows them.
-    const QString& PlayFile() const { return playFile; }
-    int PlayIndex() const { return playIndex; }
-    int PlayItemCount() const { return playRequest.itemCount; }
+    const QString& PlayFile() const override { return player_.PlayFile(); }
+    int PlayIndex() const { return player_.PlayIndex(); }
+    int PlayItemCount() const { return player_.PlayItemCount(); }
     // The playing item of a list of two or more, else null.
-    const PlaylistItem* PlayingListItem() const;
+    const PlaylistItem* PlayingListItem() const { return player_.PlayingListItem(); }
     // The playing item's remaining time (kept by the output slot).
-    int PlayRemainingMinutes() const { return remainingMinutes.load(); }
-    int PlayRemainingSeconds() const { return remainingSeconds.load(); }
-    // The play file and the playlist go; the editor is told of a file that
-    // does not exist, so it drops its own (the record folder changed).
-    void ForgetPlayFile();
+    int PlayRemainingMinutes() const { return player_.PlayRemainingMinutes(); }
+    int PlayRemainingSeconds() const { return player_.PlayRemainingSeconds(); }
+    // The play file and the playlist go (the record folder changed).
+    void ForgetPlayFile() { player_.ForgetPlayFile(); }
+    Player& Playback() { return player_; }
 
     // The recording as the panel names and shows it.
-    const QString& RecordFolder() const { return recordFolder; }
-    const QString& RecordBaseName() const { return recordBaseName; }
-    const QString& RecordTemplate() const { return recordTemplate; }
-    int RecordNumber() const { return recordNumber; }
-    bool Recording() const { return recording.load(); }
-    int RecordMinutes() const { return recordMinutes.load(); }
-    int RecordSeconds() const { return recordSeconds.load(); }
+    const QString& RecordFolder() const override { return recorder_.RecordFolder(); }
+    const QString& RecordBaseName() const { return recorder_.RecordBaseName(); }
+    const QString& RecordTemplate() const { return recorder_.RecordTemplate(); }
+    int RecordNumber() const { return recorder_.RecordNumber(); }
+    bool Recording() const { return recorder_.recording.load(); }
+    int RecordMinutes() const { return recorder_.RecordMinutes(); }
+    int RecordSeconds() const { return recorder_.RecordSeconds(); }
     // Why the last recording could not start or ended with problems.
-    const QString& RecordProblem() const { return recordProblem; }
+    const QString& RecordProblem() const { return recorder_.RecordProblem(); }
     // The current recorder's file, empty without a recorder.
-    QString RecordingFileName() const;
+    QString RecordingFileName() const override { return recorder_.RecordingFileName(); }
+    HostRecorder& Recorder() { return recorder_; }
 
     // The viewfinder's time marks (the host's, which outlive it) and the
     // video decoder's preview sink (ignored while no decoder exists).
     std::atomic<int64_t>* VideoClockMark() { return &videoClockMs; }
     std::atomic<int64_t>* FirstVideoMark() { return &firstVideoMs; }
-    void SetVideoPreview(DecoderPreviewIF* sink);
-    DecoderPreviewIF* VideoPreview() const;
+    void SetVideoPreview(DecoderPreviewIF* sink) { player_.SetVideoPreview(sink); }
+    DecoderPreviewIF* VideoPreview() const { return player_.VideoPreview(); }
 
 Q_SIGNALS:
     void SendToRemote(RemoteNotice notice);
@@ -437,21 +376,22 @@ public Q_SLOTS:
     int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
     // The play timer thread's tick; false when the item has ended.
-    bool myplayTimer();
-    void myplayFileEnd();
-    void myrecordTimer();
+    bool myplayTimer() { return player_.Tick(); }
+    void myplayFileEnd() { player_.ItemEnded(); }
+    // The record timer's tick (its thread): the recorder part's flush.
+    void myrecordTimer() { recorder_.Flush(); }
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
-    void readPendingDatagrams();
+    void readPendingDatagrams() { link_.readPendingDatagrams(); }
     void SetXTalkCompensation(bool on);
     void SetDefaultUser(QString user, QString password, QString displayname);
-    void CallDismiss();
-    void NewPlaylistStart(int nr);
-    void PlayShow(qlonglong showms);
+    void CallDismiss() { call_.CallDismiss(); }
+    void NewPlaylistStart(int nr) { player_.NewPlaylistStart(nr); }
+    void PlayShow(qlonglong showms) { player_.PlayShow(showms); }
     // On: the datagram loop's thread made when missing and started (a
     // running one looks at the sockets again); off: stopped, joined and
     // deleted.
-    void setWorkerPendingThread(bool on);
+    void setWorkerPendingThread(bool on) { link_.setWorkerPendingThread(on); }
     void InNotified();
     void OutNotified();
     void wasapiFinished();
@@ -462,24 +402,6 @@ public Q_SLOTS:
     // The viewfinder's camera stopped with an error while it ran (GUI
     // thread): said once with VideoInputFailed, while the camera was on.
     void VideoInputLost();
-
-public:
-    // The audio systems the slots can run on (runningAudioSystem).
-    enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
-
-    // GUI thread: the datagram loop runs while an engine runs or a socket
-    // of the link is open, and is told to stop (not joined: callers may hold
-    // the sets' lock) when neither is there any more. Called wherever an
-    // engine or a link socket comes or goes.
-    bool DatagramLoopNeeded() const;
-    void UpdateDatagramLoop();
-    // The datagram loop's thread: what its wait watches (the sockets of the
-    // set, and a timeout for a link on the engine's own transport).
-    void WatchDatagrams(SocketWaitThread::Watch* watch);
-
-    // The address the sockets of a family bind to: the chosen bind address,
-    // or that family's any-address.
-    QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
 
 private:
     // --- Fields the host's parts share ---------------------------------------
@@ -494,49 +416,14 @@ private:
     QAudioInput* audioInput = nullptr;
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
-    // The sockets of the link and of the video companion stream.
-    std::vector<std::unique_ptr<LinkSocket>> socketSet;
-    std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;
-    QHostAddress peerAddress;
-    // Held by the link's switch-off, by CloseSockets and by the video sender
-    // while it sends; always taken after datagramLock. Recursive, because the
-    // switch-off closes the sockets while it holds it.
-    std::recursive_mutex linkMutex;
-    SocketWaitThread* datagramThread = nullptr;
-    // Guards socketSet, videoSocketSet, every destination list, peerAddress
-    // and peerPort. Owned by the host, not by the loop's thread, so a sender
-    // can never meet it freed.
-    LinkSetLock datagramLock;
-    int32_t peerPort = 0;
     Wasapi* wasapi = nullptr;
-    PlayVideo* playVideo = nullptr;
-    std::atomic<bool> transmitting{false};
-    std::atomic<bool> playing{false};
-    std::atomic<bool> recording{false};
-    std::atomic<bool> listening{false};
-    std::atomic<bool> receiving{false};
     StationProfile stationProfile{};
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
     std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
-    RenderRequest playRequest{};
-    // Changed only while not recording, under recordMutex.
-    RecordFile* recorder = nullptr;
-    // Playback display: frames at the playing item's rate; the output slot
-    // advances them, the GUI thread sets them at each start.
-    std::atomic<int32_t> playRemaining{0};
-    std::atomic<int32_t> playPosition{0};
-    std::atomic<int32_t> playStart{0};
-    int32_t localPort = 0;
-    std::atomic<int32_t> silenceMs{0}; // zeroed by the datagram loop
-    // Set by the datagram loop with every datagram it accepts; the poll's
-    // return step takes it.
-    std::atomic<bool> returnArrived{false};
-    QList<QHostAddress> localAddresses;
     EngineSettings settings;
-    std::atomic<int32_t> state{LiveLinkIdle}; // LiveLinkState
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
     bool videoInputOn = false;
@@ -545,18 +432,6 @@ private:
     std::atomic<int64_t> encodedVideoMs{-1};
     std::atomic<int64_t> firstInputMs{-1};
     std::atomic<int64_t> lastInputMs{-1};
-    QHostAddress ipv6BindAddress; // null = the IPv6 any-address
-    QHostAddress ipv4BindAddress; // null = the IPv4 any-address
-    QNetworkInterface networkInterface;
-    QByteArray ipv4BindText; // Latin-1
-    QByteArray ipv6BindText;
-
-    // Recording: the frames recorded (kept by RecordBlock; the recorder's
-    // name parts and the time display are below).
-    std::atomic<int64_t> recordedFrames{0};
-    // Open while recording: the audio thread's Write and the record timer's
-    // Flush pass it; stopping closes it and waits for both to leave.
-    EngineGate recordGate;
 
     // Set while audio devices run (the audio side sets and clears it).
     std::atomic<bool> audioRunning{false};
@@ -576,10 +451,6 @@ private:
     std::atomic<int32_t> inputSampleBits{32};
     std::atomic<int32_t> outputSampleBits{32};
     std::atomic<int32_t> inputChannels{2};
-    // The rate of the playing item, set by StartPlay before playing is.
-    std::atomic<int32_t> playRate{0};
-    // The engine's link calls; tests put their own in before connecting.
-    const EngineLinkCalls* engineLink = nullptr;
 
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
@@ -590,9 +461,6 @@ private:
     // thread only).
     std::unique_ptr<InputPacer> inputPacer;
     int64_t pacedFrames = 0;
-    // Null, or a test's view of the loop; set before the datagrams it is to
-    // see are sent, and cleared before it goes.
-    std::atomic<DatagramTap*> datagramTap{nullptr};
     // The gate the device threads, the datagram loop and the video hook pass
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;
@@ -608,55 +476,19 @@ private:
     // and converts to the station's, which they take when they next open
     // with no engine (deviceRatePending).
     void TakeStationDeviceRates();
-    // The engine's link calls, or the test's (engineLink).
-    const EngineLinkCalls& Link() const;
-    // Connect's steps by link kind (links/connect.cpp).
-    QString ConnectOn();
-    QString ConnectOff();
-    QString ConnectRtpKind(int32_t protocol);
-    QString ConnectSip();
-    QString ConnectRelay();
     QString AudioErrorText();
     // Starts audio; on failure stops audio, and the engine when `engineMade`
     // says this operation made it. Empty, or the audio error.
     QString StartLinkAudio(bool engineMade);
-    // After an SDP negotiation: the sender rebuilt from the negotiated format.
-    void ApplyNegotiatedFormat();
-    void EndCallNotification();
-    // SetMicOn's steps (call/callcontrol.cpp). `protocol` is the record's at
-    // the press, `now` the link state once the devices run.
-    QString TransmitOff(int32_t protocol);
-    QString TransmitOn(int32_t protocol);
-    // The compatibility mode whose link stays up: transmit only mutes.
-    bool MutesInsteadOfEnding() const;
-    void EndRelayTransmit();
-    // Hangs up the call; the registration stays.
-    void HangUpSipCall();
-    // After transmit off: the camera, the audio and the engine, each unless
-    // a playing file or the link still needs it.
-    void StopWhatNothingElseNeeds();
-    // A SIP transmit's sender, in the station's format on a ready link.
-    void RebuildSipSender();
-    QString RelayTransmitOn(int32_t now);
-    QString SipTransmitOn(int32_t now);
 
-    // The output slot's play position, remaining time and cursor.
-    void AdvancePlayPosition(int frames);
+    // An ASIO driver runs the audio (the play cursor's latency).
+    bool AsioRuns() const;
 
-    // Ends a running recording and deletes the recorder (destruction).
-    void CloseRecorder();
-    void ResetRecordDisplay();
+    // The link, transmit or a player still needs the engine.
+    bool EngineInUse() const;
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
-    // One datagram the loop read from `socket`, that came at arrivedUs
-    // (MonotonicUs; -1: not known); the datagram lock is held shared. True
-    // when the walk must start again (the sets changed).
-    bool HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs);
-    bool SourceAllowed(int protocol, const SocketAddress& from) const;
-    void AnswerRefusedSender(const SocketAddress& from);
-    void LearnSender(LinkSocket* socket, const SocketAddress& from);
-    LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
 
     // --- What the windows reach only through the operations above -------------
     // The panel's gains in dB and mutes, which HandGains hands to a new
@@ -666,7 +498,6 @@ private:
     double headphoneGainDb = 0.0;
     double micGainDb = 0.0;
     double outputGainDb = -100.0;
-    bool cueMode = false;
     int32_t ownPresence = 1; // an OwnPresence value
     // The settings dialog's stored choices.
     bool showLinkQuality = false;
@@ -679,27 +510,9 @@ private:
     bool subscribePresence = false;
     bool autoAnswer = false;
     int32_t rtpTimeOut = 0;
-    // The play file, the playing item of its list, and its remaining time,
-    // which the output slot keeps (the GUI thread sets it at each start).
-    QString playFile;
-    int32_t playIndex = 0;
-    std::atomic<int32_t> remainingMinutes{0};
-    std::atomic<int32_t> remainingSeconds{0};
-    // Recording: where the next recorder goes and its name parts, the last
-    // recording's problems (GUI thread), and the time display RecordBlock
-    // keeps.
-    QString recordFolder;
-    QString recordBaseName;
-    QString recordTemplate;
-    int32_t recordNumber = 0;
-    QString recordProblem;
-    std::atomic<int32_t> recordMinutes{0};
-    std::atomic<int32_t> recordSeconds{0};
     // The viewfinder's time marks in ms of the day, -1 unset (ResetAvTimes).
     std::atomic<int64_t> firstVideoMs{-1};
     std::atomic<int64_t> videoClockMs{-1};
-    // The playback video's decoder, while a video file plays.
-    VideoDecoder* videoDecoder = nullptr;
 
     // --- The host's own options and poll memory (GUI thread) ------------------
     int32_t xtalkCompensation = 0; // SetXTalkCompensation
@@ -711,8 +524,6 @@ private:
     int32_t sipTransport = 0;
     int32_t sipDscp = 0;
     int32_t sessionTimer = 0;
-    // StartPlay's stopAfter: a list stops after the playing item.
-    int32_t stopAfterItem = 0;
     // The accounts of SetDefaultUser and SetRelayUser.
     EngineText defaultUser;
     EngineText defaultPassword;
@@ -720,38 +531,10 @@ private:
     EngineText relayUser;
     EngineText relayPassword;
     EngineText relayDisplayName;
-    // The station's server as the SIP connect read it and its parts split at
-    // '@', the last poll event, the poll interval and the countdowns of the
-    // keep-alive and the SIP poll.
-    QString serverText;
-    QStringList serverParts;
-    int32_t lastEvent = 0;
-    int32_t pollIntervalMs = 0;
-    int32_t keepAliveCountdownMs = 0;
-    int32_t sipCountdownMs = 0;
-    // The status characters StatusText last sent, and the failed polls of a
-    // registration (from the third on, the panel hears it keeps failing).
-    char statusText[6] = {};
-    int32_t registerFailures = 0;
-    // Set while a connect, transmit switch or station change runs: a second
-    // one (a click while a name is looked up) is refused.
-    bool linkBusy = false;
     // The station last chosen while linkBusy was set; Connect makes it the
     // host's station as soon as it ends.
     StationProfile heldProfile{};
     bool profileHeld = false;
-    // Poll memory: the last LED value, the received-format flag at the last
-    // poll, and the ring counters of SIP and relay calls.
-    int32_t lastLed = LinkWaiting;
-    bool lastFormatFlag = false;
-    int32_t sipRingPolls = 0;
-    int32_t relayRingPolls = 0;
-    QString relayCaller; // the text of the relay call request that rings
-    // The return step's memory: a datagram came while watched, the panel
-    // was told nothing comes back, and for how long nothing has come.
-    bool returnHeard = false;
-    bool returnMissing = false;
-    int32_t returnSilentMs = 0;
 
     // Tests set up and check the fields above through it
     // (tests/host/support/hosttestaccess.h).
@@ -770,16 +553,9 @@ private:
     EngineText echoMount;
     EngineText echoDescription;
     EngineText echoStreamTitle;
-    // The office codec a connect without a station calls (read at each such connect).
-    EngineText officeCodecServer;
 
-    // Listening mode: a refused second sender is answered when this is
-    // negative; then it is 5 and every other datagram handled lowers it.
-    int32_t refusedAnswerCountdown = -1; // the loop's thread only
-    bool qosFlowActive = false;          // GUI thread
 
     // --- The host's parts' own state: no window and no test reaches it -------
-    std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
     QTimer* audioWatch = nullptr; // CheckAudioStreams'
     // The streams of `lostSystem` (AudioSystem) failed under it, their sound
@@ -790,16 +566,19 @@ private:
     // asked to connect (ms of the monotonic clock; 0: not yet).
     int64_t serverBackMs = 0;
     int64_t reconnectAskedMs = 0;
-    std::atomic<bool> playEnded{false}; // set by the play timer thread
-    // The video packetizer's sequence counter and held SPS: they run on
-    // across links. The encoder's thread, under linkMutex.
-    H264RtpState videoRtp;
-    std::atomic<bool> recordDiskFullSaid{false}; // RecordDiskFull went out for this recording
-    // Held by the encoder hook around "recorder exists and recording, then
-    // the MP4 write", and here around Start, Finish and the delete.
-    std::mutex recordMutex;
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
+
+    // --- The host's parts: each has its own header, state and tests, and
+    // reaches the engine and its sibling parts through the host --------------
+    friend class HostRecorder;
+    friend class Player;
+    friend class HostLink;
+    friend class CallControl;
+    HostLink link_{*this};
+    CallControl call_{*this};
+    HostRecorder recorder_{*this};
+    Player player_{*this, &lastInputMs};
 };
 
 // The one host of the process (null before its construction and after its

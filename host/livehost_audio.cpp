@@ -31,16 +31,6 @@ namespace {
 
 const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame};
 
-// The audio systems' tokens as the device chooser stores them.
-const char kAsioOff[] = "Off";
-const char kToolkitAudio[] = "Standard Windows";
-const char kWasapi[] = "Wasapi";
-const char kExclusive[] = "Exclusive";
-
-// The assumed output latency of the play cursor: an ASIO driver plays at
-// once, the other systems keep about 120 ms queued.
-constexpr int kAsioCursorLatencyMs = 20;
-constexpr int kCursorLatencyMs = 120;
 // How often a running ASIO driver is asked whether its server is still there.
 constexpr int kAsioWatchMs = 250;
 // Device rate when the station's is below CD rate.
@@ -105,14 +95,10 @@ bool StreamDropped(QAudio::State state, QAudio::Error error)
     return state == QAudio::StoppedState && (error == QAudio::FatalError || error == QAudio::OpenError);
 }
 
+// asioDriver names a driver (else it is "Off" or empty).
 bool UsesAsio(const QString& asioDriver)
 {
-    return !asioDriver.isEmpty() && asioDriver != QLatin1String(kAsioOff);
-}
-
-bool IsToolkitToken(const QString& driver)
-{
-    return driver.isEmpty() || driver == QLatin1String(kAsioOff) || driver == QLatin1String(kToolkitAudio);
+    return AudioSystemOfToken(asioDriver) == AudioSystemAsio;
 }
 
 // The driver layer names drivers and channels in UTF-8.
@@ -209,10 +195,10 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
 bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs,
                               InputPieceUse use)
 {
-    const bool microphoneOn = transmitting.load(std::memory_order_relaxed);
-    const bool linkSends = state.load(std::memory_order_relaxed) >= LiveLinkLive &&
-                           (microphoneOn || playing.load(std::memory_order_relaxed) ||
-                            listening.load(std::memory_order_relaxed) || receiving.load(std::memory_order_relaxed));
+    const bool microphoneOn = call_.transmitting.load(std::memory_order_relaxed);
+    const bool linkSends = call_.state.load(std::memory_order_relaxed) >= LiveLinkLive &&
+                           (microphoneOn || player_.playing.load(std::memory_order_relaxed) ||
+                            link_.listening.load(std::memory_order_relaxed) || link_.receiving.load(std::memory_order_relaxed));
     if (!microphoneOn)
         std::memset(block, 0, size_t(frames) * 2 * sizeof(int32_t));
     if (use != InputPieceUse::AirOnly) {
@@ -308,41 +294,14 @@ int CLiveLib::AudioOutputBuffer(int* buff, int size)
     if (filled > wholeBytes)
         std::memset(bytes + wholeBytes, 0, size_t(filled - wholeBytes));
 
-    if (playing.load(std::memory_order_relaxed))
-        AdvancePlayPosition(frames);
+    if (player_.playing.load(std::memory_order_relaxed))
+        player_.AdvancePlayPosition(frames);
     return filled;
 }
 
-void CLiveLib::AdvancePlayPosition(int frames)
+bool CLiveLib::AsioRuns() const
 {
-    const int rate = playRate.load(std::memory_order_relaxed);
-    const int outputRate = settings.outputRate;
-    if (rate <= 0 || outputRate <= 0)
-        return;
-    const int32_t step = int32_t(uint32_t(uint64_t(rate) * uint32_t(frames) / uint32_t(outputRate)));
-    int32_t position = playPosition.load(std::memory_order_relaxed) + step;
-    int32_t remaining = playRemaining.load(std::memory_order_relaxed);
-    if (remaining > 0) {
-        remaining -= step;
-        if (remaining < 0) {
-            position += remaining; // the overshoot is taken back
-            remaining = 0;
-        }
-        playRemaining.store(remaining, std::memory_order_relaxed);
-    }
-    playPosition.store(position, std::memory_order_relaxed);
-    const int seconds = remaining / rate + 1;
-    remainingMinutes.store(seconds / 60, std::memory_order_relaxed);
-    if (remainingSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
-        Q_EMIT redrawPlay();
-
-    const int latencyMs = runningAudioSystem.load(std::memory_order_relaxed) == AudioSystemAsio
-                              ? kAsioCursorLatencyMs
-                              : kCursorLatencyMs;
-    const int64_t positionMs = int64_t(position) * 1000 / rate;
-    if (position - int64_t(rate) * latencyMs / 1000 > playStart.load(std::memory_order_relaxed) &&
-        positionMs > latencyMs)
-        Q_EMIT newPlayingSample(int(positionMs - latencyMs));
+    return runningAudioSystem.load(std::memory_order_relaxed) == AudioSystemAsio;
 }
 
 int64_t CLiveLib::InputFramesShed() const
@@ -361,6 +320,24 @@ void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
 }
 
 // --- Audio control (GUI thread) ------------------------------------------------
+
+QString CLiveLib::AudioErrorText()
+{
+    return tr("Can not start audio I/O.\nPlease check the sample-rate or connections.\nInput: %1\nOutput: %2")
+        .arg(inputDevice.name, outputDevice.name);
+}
+
+QString CLiveLib::StartLinkAudio(bool engineMade)
+{
+    if (StartAudio() == 0)
+        return QString();
+    StopAudio();
+    // An engine that was running before (a registered SIP link, a player)
+    // keeps running: only what this operation made is taken down again.
+    if (engineMade)
+        StopEngine();
+    return AudioErrorText();
+}
 
 int CLiveLib::StartAudio()
 {
@@ -388,7 +365,7 @@ int CLiveLib::StartAudio()
         asioWatch->start();
         return 0;
     }
-    if (driver.contains(QLatin1String(kWasapi))) {
+    if (AudioSystemOfToken(driver) == AudioSystemWasapi) {
         CreateWasapi(false);
         // A client made before its sound server went holds a connection
         // that is gone (and a device list that may be out of date): once a
@@ -569,17 +546,17 @@ bool CLiveLib::LoseAudio(int32_t system)
     audioLost = true;
     lostSystem = system;
     serverBackMs = 0;
-    UpdateLinkLed();
+    call_.UpdateLinkLed();
     WatchAudioStreams();
     audioWatch->setInterval(kLostAudioWatchMs);
     // The panel turns transmit (or the player) off and says the device is
     // gone; a link that only receives says it by its LED.
     bool said = false;
-    if (transmitting.load()) {
+    if (call_.transmitting.load()) {
         Q_EMIT OnAudioError(LostAudioInput);
         said = true;
     }
-    if (playing.load()) {
+    if (player_.playing.load()) {
         Q_EMIT OnAudioError(LostAudioOutput);
         said = true;
     }
@@ -589,7 +566,7 @@ bool CLiveLib::LoseAudio(int32_t system)
 void CLiveLib::AudioRegained()
 {
     audioLost = false;
-    UpdateLinkLed();
+    call_.UpdateLinkLed();
     audioWatch->setInterval(kAudioWatchMs);
     if (!audioRunning.load() || runningAudioSystem.load() != AudioSystemToolkit)
         audioWatch->stop();
@@ -666,9 +643,9 @@ void CLiveLib::CheckAsioDriver()
     asioWatch->stop();
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
-    if (transmitting.load())
+    if (call_.transmitting.load())
         Q_EMIT OnAudioError(LostAudioInput);
-    if (playing.load())
+    if (player_.playing.load())
         Q_EMIT OnAudioError(LostAudioOutput);
     // Nobody stopped it (receiving only, or no panel): the dead driver is
     // released all the same.
@@ -696,7 +673,7 @@ bool CLiveLib::CreateWasapi(bool recreate)
 
 bool CLiveLib::InitWasapi()
 {
-    const bool exclusive = driver.contains(QLatin1String(kExclusive));
+    const bool exclusive = WasapiExclusive(driver);
     const bool opened = wasapi->initDevices(inputDevice.name, outputDevice.name, wlatency, exclusive);
     // The slots follow what the client made of the two formats.
     TakeDeviceFormats();
@@ -727,13 +704,13 @@ QStringList CLiveLib::GetAsioDriverNames()
 
 QList<ZuvoAudioDevice> CLiveLib::GetAudioDevices(int output, QString system, int perChannel)
 {
-    if (IsToolkitToken(system))
+    if (AudioSystemOfToken(system) == AudioSystemToolkit)
         return ToolkitDevices(output != 0);
     QList<ZuvoAudioDevice> devices;
-    if (system.contains(QLatin1String(kWasapi))) {
+    if (AudioSystemOfToken(system) == AudioSystemWasapi) {
         if (!CreateWasapi(false))
             return devices;
-        const bool exclusive = system.contains(QLatin1String(kExclusive));
+        const bool exclusive = WasapiExclusive(system);
         for (const WasapiDeviceInfo& info : output ? wasapi->renderDevices() : wasapi->captureDevices())
             if (!exclusive || info.hasExclusiveMode())
                 devices.append(FromWasapiInfo(info));
@@ -787,7 +764,7 @@ void CLiveLib::SetupAudioFormat()
     inputFormat = DeviceFormat(bits, settings.inputRate, 2);
     outputFormat = DeviceFormat(bits, settings.outputRate, settings.outputChannels);
 
-    if (driver.contains(QLatin1String(kWasapi))) {
+    if (AudioSystemOfToken(driver) == AudioSystemWasapi) {
         // The client brings both formats within what the devices take; the
         // devices are opened again at the start.
         CreateWasapi(false);
@@ -813,8 +790,8 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     driver = driverName;
     inputDevice = Input;
     outputDevice = Output;
-    if (IsToolkitToken(driver) || driver.contains(QLatin1String(kWasapi))) {
-        asioDriver = QLatin1String(kAsioOff);
+    if (AudioSystemOfToken(driver) != AudioSystemAsio) {
+        asioDriver = QLatin1String(kAudioOff);
     } else {
         asioDriver = driver;
         inputDevice.name = driver;

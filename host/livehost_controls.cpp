@@ -3,8 +3,6 @@
 // the live panel shows. GUI thread.
 #include "host/livehost.h"
 
-#include "host/recorder/recordfile.h"
-#include "host/video/videodecoder.h"
 
 namespace {
 
@@ -18,6 +16,15 @@ void CLiveLib::SetMicGain(double db)
     micGainDb = db;
     if (!micMuted && engine)
         LiveLibSetMicGain(&engine, db, db);
+}
+
+void CLiveLib::MuteMic(bool muted)
+{
+    micMuted = muted;
+    if (engine) {
+        const double gainDb = muted ? kMutedDb : micGainDb;
+        LiveLibSetMicGain(&engine, gainDb, gainDb);
+    }
 }
 
 void CLiveLib::SetHeadphoneGain(double db)
@@ -71,36 +78,6 @@ void CLiveLib::SetSipOptions(bool anyCertificate, bool subscribe, bool answerAut
 
 bool CLiveLib::LiveStreamRuns() const
 {
-    return state.load() >= LiveLinkLive &&
-           (transmitting.load() || playing.load() || listening.load() || receiving.load());
-}
-
-const PlaylistItem* CLiveLib::PlayingListItem() const
-{
-    if (playRequest.itemCount < 2 || !playRequest.items || playIndex < 0 || playIndex >= playRequest.itemCount)
-        return nullptr;
-    return &playRequest.items[playIndex];
-}
-
-void CLiveLib::ForgetPlayFile()
-{
-    Q_EMIT NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
-    playFile.clear();
-    ClearPlaylist();
-}
-
-QString CLiveLib::RecordingFileName() const
-{
-    return recorder ? recorder->FileName() : QString();
-}
-
-void CLiveLib::SetVideoPreview(DecoderPreviewIF* sink)
-{
-    if (videoDecoder)
-        videoDecoder->SetPreview(sink);
-}
-
-DecoderPreviewIF* CLiveLib::VideoPreview() const
-{
-    return videoDecoder ? videoDecoder->Preview() : nullptr;
+    return call_.state.load() >= LiveLinkLive &&
+           (call_.transmitting.load() || player_.playing.load() || link_.listening.load() || link_.receiving.load());
 }

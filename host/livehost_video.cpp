@@ -5,32 +5,8 @@
 #include "host/livehost.h"
 
 #include "engine/base/protocolcode.h"
-#include "host/recorder/recordfile.h"
 
 #include <QMetaMethod>
-
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// Where the packetizer's datagrams go: one socket, one destination.
-struct VideoTarget {
-    const LinkSocket* socket;
-    const SocketAddress* destination;
-};
-
-void SendVideoDatagram(void* context, const uint8_t* packet, size_t length, bool pauseBefore)
-{
-    const VideoTarget* target = static_cast<const VideoTarget*>(context);
-    // Spreads a keyframe's fragments out instead of bursting them.
-    if (pauseBefore)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // A failed write is not noticed: the next picture goes anyway.
-    target->socket->SendTo(reinterpret_cast<const char*>(packet), int(length), *target->destination);
-}
-
-} // namespace
 
 int VideoEncoderOutputCallback(const uint8_t* data, int length, int64_t ptsMicroseconds)
 {
@@ -83,45 +59,12 @@ int CLiveLib::VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMic
     if (!audioRunning.load(std::memory_order_acquire))
         return 0;
     encodedVideoMs.store(ptsMicroseconds / 1000, std::memory_order_relaxed);
-    {
-        // The unit goes to the recording unchanged; stopping finishes the
-        // MP4 under the same mutex, so no unit lands in a finished or freed
-        // file. Released before any sending.
-        std::lock_guard<std::mutex> lock(recordMutex);
-        if (recorder && recording.load(std::memory_order_acquire))
-            recorder->Video().WriteAccessUnit(data, length, ptsMicroseconds);
-    }
+    // Recorded first; the recorder's lock is released before any sending.
+    recorder_.WriteVideo(data, length, ptsMicroseconds);
     if (!IsVideoProtocol(settings.protocol))
         return length;
-    // The video set is walked under the datagram lock, only tried: while the
-    // GUI thread changes the sets the picture is not sent, and the encoder
-    // never waits on it. linkMutex then keeps the sockets from closing under
-    // a send (the 1 ms pauses included).
-    LinkSetSendWalk walk(datagramLock);
-    if (!walk.ok())
-        return length;
-    std::lock_guard<std::recursive_mutex> sending(linkMutex);
-    if (state.load() < LiveLinkLive)
-        return length;
-    // Each NAL unit goes straight from the encoder's buffer: the encoder
-    // never emits two consecutive units of one type, and no unit, however
-    // large, has to fit a buffer of ours.
-    size_t at = 0;
-    const uint8_t* nal = nullptr;
-    size_t nalLength = 0;
-    while (H264NextNal(data, size_t(length), &at, &nal, &nalLength))
-        SendVideoRtp(nal, int(nalLength), ptsMicroseconds);
+    link_.SendVideoUnit(data, length, ptsMicroseconds);
     return length;
-}
-
-int CLiveLib::SendVideoRtp(const uint8_t* data, int length, int64_t ptsMicroseconds)
-{
-    // Only the link with video has a video socket (its peer's port plus 2);
-    // the other video kinds record and send nothing.
-    if (length <= 0 || videoSocketSet.empty() || videoSocketSet.front()->destinations.empty())
-        return 0;
-    VideoTarget target{videoSocketSet.front().get(), &videoSocketSet.front()->destinations.front().raw};
-    return H264RtpPacketizeNal(&videoRtp, data, size_t(length), ptsMicroseconds, SendVideoDatagram, &target);
 }
 
 int CLiveLib::MeasureVideoRtp(const uint8_t* data, int length)

@@ -106,13 +106,12 @@ void FitChannels(ZuvoAudioDevice* device, bool asio, int mode)
 
 bool IsWasapiInterface(const QString& value)
 {
-    return value.contains(QLatin1String(kWasapiSystem));
+    return AudioSystemOfToken(value) == AudioSystemWasapi;
 }
 
 bool IsAsioInterface(const QString& value)
 {
-    return !value.isEmpty() && value != QLatin1String(kAudioOff) && value != QLatin1String(kToolkitAudioSystem) &&
-           !IsWasapiInterface(value);
+    return AudioSystemOfToken(value) == AudioSystemAsio;
 }
 
 void chooseaudioio::SetProgramFolders(ProgramFolders folders)

@@ -17,6 +17,7 @@
 // Made once by the main window and kept; its form is built on the first
 // show. GUI thread only.
 #pragma once
+#include "host/audio/audiosystems.h"
 #include "host/audio/toolkit/audiodevice.h"
 
 #include <QDialog>
@@ -41,13 +42,6 @@ class chooseaudioio;
 }
 
 constexpr char kSystemDefaultDevice[] = "System default";
-// The interface values as they are stored ("Audio/Interface") and compared
-// (case-sensitively); any other text names an ASIO driver.
-constexpr char kToolkitAudioSystem[] = "Standard Windows";
-constexpr char kAudioOff[] = "Off";
-constexpr char kWasapiSystem[] = "Wasapi";
-constexpr char kWasapiSharedSystem[] = "Wasapi Shared Mode";
-constexpr char kWasapiExclusiveSystem[] = "Wasapi Exclusive Mode";
 
 // The ASIO channel modes (the index of UseInputsModes and UseOutputsModes).
 enum AsioChannelMode : int { AsioStereoMode = 0, AsioDualMode = 1, AsioMonoMode = 2 };

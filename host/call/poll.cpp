@@ -64,11 +64,11 @@ QString RegistrarHost(const QString& server)
 
 } // namespace
 
-QString CLiveLib::CertificateRefusalText(int32_t status) const
+QString CallControl::CertificateRefusalText(int32_t status) const
 {
     switch (status) {
     case kSipCertificateNameMismatch:
-        return tr("the server's certificate does not name %1").arg(RegistrarHost(serverText));
+        return tr("the server's certificate does not name %1").arg(RegistrarHost(host.link_.ServerText()));
     case kSipCertificateExpired:
         return tr("the server's certificate has expired");
     default:
@@ -76,31 +76,32 @@ QString CLiveLib::CertificateRefusalText(int32_t status) const
     }
 }
 
-void CLiveLib::UpdateLinkLed()
+void CallControl::UpdateLinkLed()
 {
     // Without its audio (stopped, or its sound server gone) the link waits.
-    const int32_t value =
-        audioRunning.load() && !audioLost ? (settings.linkState.load() & kReceiveLinkStateMask) : LinkWaiting;
+    const int32_t value = host.audioRunning.load() && !host.audioLost
+                              ? (host.settings.linkState.load() & kReceiveLinkStateMask)
+                              : LinkWaiting;
     if (value == lastLed)
         return;
     lastLed = value;
-    Q_EMIT SendToRemote(RemoteLedChanged);
-    Q_EMIT DrawLED(state.load() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
+    Q_EMIT host.SendToRemote(RemoteLedChanged);
+    Q_EMIT host.DrawLED(state.load() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
     if (value != LinkNoReturn)
         return;
-    if (listening.load())
-        Relisten();
+    if (host.link_.listening.load())
+        host.link_.Relisten();
     else
-        Q_EMIT UpdateCall(QString(""), CallInputLost);
+        Q_EMIT host.UpdateCall(QString(""), CallInputLost);
 }
 
-void CLiveLib::WatchReturn()
+void CallControl::WatchReturn()
 {
     const bool arrived = returnArrived.exchange(false, std::memory_order_relaxed);
-    const int32_t protocol = settings.protocol;
+    const int32_t protocol = host.settings.protocol;
     // The relay ends a call that goes quiet by itself, a stream has no
     // return, and a listening link waits for its sender again instead.
-    const bool watched = engine && state.load() == LiveLinkLive && transmitting.load() && !listening.load() &&
+    const bool watched = host.engine && state.load() == LiveLinkLive && transmitting.load() && !host.link_.listening.load() &&
                          protocol != ProtocolRelay && !IsStreamProtocol(protocol);
     if (!watched) {
         returnHeard = false;
@@ -117,73 +118,73 @@ void CLiveLib::WatchReturn()
     if (missing == returnMissing)
         return;
     returnMissing = missing;
-    Q_EMIT UpdateCall(QString(""), missing ? CallReturnMissing : CallReturnResumed);
+    Q_EMIT host.UpdateCall(QString(""), missing ? CallReturnMissing : CallReturnResumed);
 }
 
-void CLiveLib::Poll()
+void CallControl::Poll()
 {
     UpdateLinkLed();
     WatchReturn();
 
-    const bool formatFlag = (settings.netInputFlags.load() & kNetInputChanged) != 0;
+    const bool formatFlag = (host.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
-        Q_EMIT UpdateCall(QString(""), CallReceivedFormatChanged);
-        if (IsPlainRtpProtocol(stationProfile.protocol) && stationProfile.codec == CodecFollowCaller && engine) {
+        Q_EMIT host.UpdateCall(QString(""), CallReceivedFormatChanged);
+        if (IsPlainRtpProtocol(host.stationProfile.protocol) && host.stationProfile.codec == CodecFollowCaller && host.engine) {
             // The sender follows what arrives: the record changes behind the
             // closed gate, and the rebuild reads it there.
-            EngineGateClosed<LiveLib> closed(engineGate, engine);
-            const int32_t codec = settings.netInputCodec.load();
-            settings.bitrate = settings.netInputBitrate.load();
-            settings.codec = codec;
-            settings.channels = settings.netInputChannels.load();
+            EngineGateClosed<LiveLib> closed(host.engineGate, host.engine);
+            const int32_t codec = host.settings.netInputCodec.load();
+            host.settings.bitrate = host.settings.netInputBitrate.load();
+            host.settings.codec = codec;
+            host.settings.channels = host.settings.netInputChannels.load();
             const bool telephony = CodecHasFlag(codec, CodecFlagTelephony);
-            settings.sampleRate.store(telephony ? kTelephonyDeviceRate : settings.netInputRate.load());
-            StartEngine(EngineStartRebuildSender);
+            host.settings.sampleRate.store(telephony ? kTelephonyDeviceRate : host.settings.netInputRate.load());
+            host.StartEngine(EngineStartRebuildSender);
         }
     }
     lastFormatFlag = formatFlag;
 
-    const int32_t protocol = settings.protocol;
+    const int32_t protocol = host.settings.protocol;
     if (protocol == ProtocolSip) {
         SipPoll();
     } else if (protocol == ProtocolRelay) {
         RelayPoll();
     } else if (IsSrtProtocol(protocol)) {
-        if (engine && state.load() != LiveLinkIdle) {
+        if (host.engine && state.load() != LiveLinkIdle) {
             const char* text = nullptr;
-            if (Link().poll(&engine, &text) == 0)
-                Q_EMIT UpdateCall(EngineTextOf(text), CallConnectOff);
+            if (host.link_.Link().poll(&host.engine, &text) == 0)
+                Q_EMIT host.UpdateCall(EngineTextOf(text), CallConnectOff);
         }
     } else if (IsStreamProtocol(protocol)) {
         // The streaming server dropped the source: the link ends with a text
         // the reporter sees, instead of a live state nothing feeds.
-        if (engine && state.load() != LiveLinkIdle && Link().poll(&engine, nullptr) == kStreamPollDied)
-            Q_EMIT UpdateCall(tr("The streaming server dropped the stream."), CallConnectOff);
+        if (host.engine && state.load() != LiveLinkIdle && host.link_.Link().poll(&host.engine, nullptr) == kStreamPollDied)
+            Q_EMIT host.UpdateCall(tr("The streaming server dropped the stream."), CallConnectOff);
     }
 }
 
-void CLiveLib::SipPoll()
+void CallControl::SipPoll()
 {
-    if (!engine || state.load() < LiveLinkRegistering)
+    if (!host.engine || state.load() < LiveLinkRegistering)
         return;
     const char* rawText = nullptr;
-    int32_t event = Link().poll(&engine, &rawText);
+    int32_t event = host.link_.Link().poll(&host.engine, &rawText);
     const QString pollText = EngineTextOf(rawText);
 
     const int32_t now = state.load();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT UpdateCall(pollText, CallIncoming);
-        Q_EMIT CallNotification(CallNoticeRepeat, pollText, ProtocolSip);
+        Q_EMIT host.UpdateCall(pollText, CallIncoming);
+        Q_EMIT host.CallNotification(CallNoticeRepeat, pollText, ProtocolSip);
     } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT UpdateCall(pollText, CallCalling);
+        Q_EMIT host.UpdateCall(pollText, CallCalling);
     }
     if (sipCountdownMs > 0) {
         sipCountdownMs -= pollIntervalMs;
         if (sipCountdownMs <= 0) {
             if (now == LiveLinkCalling)
-                Q_EMIT UpdateCall(pollText, CallNoAnswer);
+                Q_EMIT host.UpdateCall(pollText, CallNoAnswer);
             else if (now == LiveLinkRegistering)
-                Q_EMIT UpdateCall(serverText, CallCannotConnect);
+                Q_EMIT host.UpdateCall(host.link_.ServerText(), CallCannotConnect);
         }
     }
 
@@ -196,30 +197,30 @@ void CLiveLib::SipPoll()
     while (event != kSipNoEvent) {
         notified = notified || SipEventTypeOf(event) == SipSubscriptionNotify;
         ActOnSipEvent(event, EngineTextOf(rawText));
-        if (++taken == kSipEventQueueCapacity || !engine)
+        if (++taken == kSipEventQueueCapacity || !host.engine)
             break;
-        event = Link().poll(&engine, &rawText);
+        event = host.link_.Link().poll(&host.engine, &rawText);
     }
-    if (engine && (notified || event == kSipNoEvent)) {
+    if (host.engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
-        const int32_t count = LiveLibGetPresence(&engine, &entries);
+        const int32_t count = LiveLibGetPresence(&host.engine, &entries);
         if (count > 0)
-            Q_EMIT displayPresence(entries, count);
+            Q_EMIT host.displayPresence(entries, count);
     }
 }
 
-void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
+void CallControl::ActOnSipEvent(int32_t event, const QString& text)
 {
     const int32_t type = SipEventTypeOf(event);
     const int32_t status = SipEventStatusOf(event);
-    const QString callee = serverParts.isEmpty() ? QString() : serverParts.first();
+    const QString callee = host.link_.ServerParts().isEmpty() ? QString() : host.link_.ServerParts().first();
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
         if (state.load() == LiveLinkRegistering) {
             state.store(LiveLinkReady);
-            Q_EMIT SendToRemote(RemoteLinkEnded);
-            Q_EMIT UpdateCall(text, CallConnected);
+            Q_EMIT host.SendToRemote(RemoteLinkEnded);
+            Q_EMIT host.UpdateCall(text, CallConnected);
             if (transmitting.load())
                 PlaceCall();
         }
@@ -229,100 +230,94 @@ void CLiveLib::ActOnSipEvent(int32_t event, const QString& text)
             // Said at once: the registration cannot succeed, and waiting
             // out the countdown would tell nothing more.
             sipCountdownMs = 0;
-            Q_EMIT UpdateCall(serverText + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
+            Q_EMIT host.UpdateCall(host.link_.ServerText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
             break;
         }
         if (status == 403 || status == 404)
-            Q_EMIT UpdateCall(text, CallWrongCredentials);
+            Q_EMIT host.UpdateCall(text, CallWrongCredentials);
         else if (status == 500)
-            Q_EMIT UpdateCall(text, CallServerDown);
+            Q_EMIT host.UpdateCall(text, CallServerDown);
         else if (status == kSipNoStatus)
-            Q_EMIT UpdateCall(text, CallServerNotFound);
+            Q_EMIT host.UpdateCall(text, CallServerNotFound);
         if (state.load() == LiveLinkRegistering && ++registerFailures >= 3)
-            Q_EMIT UpdateCall(text, CallRegistrationKeepsFailing);
+            Q_EMIT host.UpdateCall(text, CallRegistrationKeepsFailing);
         break;
     case SipCallInvite:
         if (state.load() != LiveLinkReady)
             break;
         sipRingPolls = 0;
         state.store(LiveLinkRinging);
-        Q_EMIT SendToRemote(RemoteCallSetUp);
-        if (autoAnswer) {
-            Q_EMIT UpdateCall(text, CallStreamAccepted);
+        Q_EMIT host.SendToRemote(RemoteCallSetUp);
+        if (host.autoAnswer) {
+            Q_EMIT host.UpdateCall(text, CallStreamAccepted);
         } else {
-            Q_EMIT CallNotification(CallNoticeRing, text, ProtocolSip);
-            Q_EMIT UpdateCall(text, CallIncoming);
+            Q_EMIT host.CallNotification(CallNoticeRing, text, ProtocolSip);
+            Q_EMIT host.UpdateCall(text, CallIncoming);
         }
         break;
     case SipCallReinvite: {
-        const int32_t port = settings.remotePort.load();
-        const QHostAddress address(QString::fromLatin1(settings.remoteAddress));
-        bool moved;
-        {
-            std::lock_guard<LinkSetLock> changing(datagramLock);
-            moved = port != peerPort || address != peerAddress;
-            peerPort = port;
-            peerAddress = address;
-        }
+        const int32_t port = host.settings.remotePort.load();
+        const QHostAddress address(QString::fromLatin1(host.settings.remoteAddress));
+        const bool moved = host.link_.SetPeer(address, port);
         ApplyNegotiatedFormat();
         // The media now goes to the new address: the socket is opened
         // towards it as a call going live does.
         if (moved && state.load() == LiveLinkLive && port >= 0)
-            OpenMediaSocket(true);
+            host.link_.OpenMediaSocket(true);
         break;
     }
     case SipCallAnswered:
-        Q_EMIT UpdateCall(text, CallUp);
+        Q_EMIT host.UpdateCall(text, CallUp);
         ApplyNegotiatedFormat();
         GoLive();
         break;
     case SipCallRequestFailure:
         switch (status) {
-        case 400: Q_EMIT UpdateCall(callee, CallMalformedResponse); break;
-        case 403: Q_EMIT UpdateCall(callee, CallServerRefused); break;
-        case 404: Q_EMIT UpdateCall(callee, CallCalleeUnknown); break;
-        case 406: case 488: case 606: Q_EMIT UpdateCall(callee, CallFormatRefused); break;
-        case 480: Q_EMIT UpdateCall(callee, CallCalleeOffline); break;
-        case 486: Q_EMIT UpdateCall(callee, CallCalleeBusy); break;
-        case 603: Q_EMIT UpdateCall(callee, CallCalleeDeclined); break;
+        case 400: Q_EMIT host.UpdateCall(callee, CallMalformedResponse); break;
+        case 403: Q_EMIT host.UpdateCall(callee, CallServerRefused); break;
+        case 404: Q_EMIT host.UpdateCall(callee, CallCalleeUnknown); break;
+        case 406: case 488: case 606: Q_EMIT host.UpdateCall(callee, CallFormatRefused); break;
+        case 480: Q_EMIT host.UpdateCall(callee, CallCalleeOffline); break;
+        case 486: Q_EMIT host.UpdateCall(callee, CallCalleeBusy); break;
+        case 603: Q_EMIT host.UpdateCall(callee, CallCalleeDeclined); break;
         default: break;
         }
         break;
     case SipCallGlobalFailure:
         if (status == 606)
-            Q_EMIT UpdateCall(callee, CallFormatRefused);
+            Q_EMIT host.UpdateCall(callee, CallFormatRefused);
         else
-            Q_EMIT UpdateCall(callee, CallGlobalFailure);
+            Q_EMIT host.UpdateCall(callee, CallGlobalFailure);
         break;
     case SipCallAck:
-        Q_EMIT UpdateCall(text, CallTransmitting);
+        Q_EMIT host.UpdateCall(text, CallTransmitting);
         GoLive();
         break;
     case SipCallCancelled:
     case SipCallClosed:
         state.store(LiveLinkReady);
-        Q_EMIT SendToRemote(RemoteLinkEnded);
-        Q_EMIT UpdateCall(text, CallIdle);
+        Q_EMIT host.SendToRemote(RemoteLinkEnded);
+        Q_EMIT host.UpdateCall(text, CallIdle);
         EndCallNotification();
-        settings.netInputCodec.store(-1);
-        StartEngine(EngineStartResetReceiver);
+        host.settings.netInputCodec.store(-1);
+        host.StartEngine(EngineStartResetReceiver);
         break;
     default:
         break;
     }
 }
 
-void CLiveLib::RelayPoll()
+void CallControl::RelayPoll()
 {
     if (!relayPolledBefore) {
         relayPolledBefore = true;
-        Q_EMIT UpdateCall(QString(""), CallCheckConnect);
+        Q_EMIT host.UpdateCall(QString(""), CallCheckConnect);
         return;
     }
-    if (!engine)
+    if (!host.engine)
         return;
     const char* rawText = nullptr;
-    const int32_t message = Link().poll(&engine, &rawText);
+    const int32_t message = host.link_.Link().poll(&host.engine, &rawText);
     if (message == RelayText)
         relayCaller = EngineTextOf(rawText);
 
@@ -332,7 +327,7 @@ void CLiveLib::RelayPoll()
     if (now == LiveLinkReady || now == LiveLinkRinging) {
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayKeepAliveMs) {
-            Link().keepAlive(&engine, kKeepAliveOnly);
+            host.link_.Link().keepAlive(&host.engine, kKeepAliveOnly);
             keepAliveCountdownMs = kRelayKeepAliveMs;
         }
     }
@@ -343,25 +338,25 @@ void CLiveLib::RelayPoll()
             silenceMs.fetch_add(pollIntervalMs);
         if (silenceMs.load() > kRelayRingGoneMs) {
             state.store(LiveLinkReady);
-            Q_EMIT UpdateCall(QString(""), CallIdle);
+            Q_EMIT host.UpdateCall(QString(""), CallIdle);
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
-            Q_EMIT UpdateCall(relayCaller, CallIncoming);
-            Q_EMIT CallNotification(CallNoticeRepeat, relayCaller, ProtocolRelay);
+            Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
+            Q_EMIT host.CallNotification(CallNoticeRepeat, relayCaller, ProtocolRelay);
         }
     } else if (now == LiveLinkCalling) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayUnansweredMs)
-            Q_EMIT UpdateCall(QString(""), CallIdle);
+            Q_EMIT host.UpdateCall(QString(""), CallIdle);
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayRequestMs) {
-            Link().keepAlive(&engine, kCallRequest);
+            host.link_.Link().keepAlive(&host.engine, kCallRequest);
             keepAliveCountdownMs = kRelayRequestMs;
         }
         if (++relayRingPolls % kRelayRepeatPolls == 0)
-            Q_EMIT UpdateCall(QString(""), CallCalling);
+            Q_EMIT host.UpdateCall(QString(""), CallCalling);
     } else if (now == LiveLinkLive) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayLiveSilenceMs) {
-            Q_EMIT UpdateCall(QString(""), CallIdle);
+            Q_EMIT host.UpdateCall(QString(""), CallIdle);
             EndCallNotification();
         }
     }
@@ -374,68 +369,68 @@ void CLiveLib::RelayPoll()
         if (state.load() <= LiveLinkReady) {
             relayRingPolls = 0;
             state.store(LiveLinkRinging);
-            Q_EMIT CallNotification(CallNoticeRing, relayCaller, ProtocolRelay);
-            Q_EMIT UpdateCall(relayCaller, CallIncoming);
+            Q_EMIT host.CallNotification(CallNoticeRing, relayCaller, ProtocolRelay);
+            Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
         }
     } else if (message == RelayAudio && state.load() == LiveLinkCalling) {
-        Q_EMIT UpdateCall(EngineTextOf(rawText), CallUp);
+        Q_EMIT host.UpdateCall(EngineTextOf(rawText), CallUp);
         GoLive();
     }
 }
 
-void CLiveLib::StatusText(int out[2], LinkStats* stats)
+void CallControl::StatusText(int out[2], LinkStats* stats)
 {
-    if (!engine || !showLinkQuality) {
+    if (!host.engine || !host.showLinkQuality) {
         out[PeerStatJitterPerMille] = -1;
         out[PeerStatSequenceErrors] = 0;
         stats->values[StatJitterPercent] = -1;
         stats->values[StatSequenceErrors] = 0;
         return;
     }
-    if (settings.protocol == ProtocolSip && state.load() < LiveLinkLive) {
+    if (host.settings.protocol == ProtocolSip && state.load() < LiveLinkLive) {
         out[PeerStatJitterPerMille] = -1;
         stats->values[StatJitterPercent] = -1;
         stats->values[StatDuplicates] = 0;
         return;
     }
     int32_t peer[kPeerStatCount];
-    LiveLibGetStats(&engine, peer, stats);
+    LiveLibGetStats(&host.engine, peer, stats);
     out[PeerStatJitterPerMille] = peer[PeerStatJitterPerMille];
     out[PeerStatSequenceErrors] = peer[PeerStatSequenceErrors];
     // Sent channels, a line, "SC" while the peer sends duplicates, a line,
     // received channels.
-    const char next[sizeof statusText] = {settings.channels == 2 ? 'S' : 'M',
+    const char next[sizeof statusText] = {host.settings.channels == 2 ? 'S' : 'M',
                                           '\n',
                                           stats->values[StatDuplicates] != 0 ? 'S' : ' ',
                                           stats->values[StatDuplicates] != 0 ? 'C' : ' ',
                                           '\n',
-                                          settings.netInputChannels.load() == 2 ? 'S' : 'M'};
+                                          host.settings.netInputChannels.load() == 2 ? 'S' : 'M'};
     if (memcmp(next, statusText, sizeof statusText) == 0)
         return;
     memcpy(statusText, next, sizeof statusText);
-    Q_EMIT UpdateStatusLabel(QString::fromLatin1(statusText, int(sizeof statusText)));
+    Q_EMIT host.UpdateStatusLabel(QString::fromLatin1(statusText, int(sizeof statusText)));
 }
 
-void CLiveLib::ReadLevels(int left[4], int right[4])
+void CallControl::ReadLevels(int left[4], int right[4])
 {
     // Each array: receive level, send level, receive held peak, send held peak.
     for (int i = 0; i < 4; ++i) {
         left[i] = kMeterSilent;
         right[i] = kMeterSilent;
     }
-    if (!engine)
+    if (!host.engine)
         return;
     int32_t hold[2];
     int32_t peak[2];
-    if (!(settings.protocol == ProtocolSip && state.load() < LiveLinkLive)) {
-        LiveLibGetReceiveLevels(&engine, hold, peak);
+    if (!(host.settings.protocol == ProtocolSip && state.load() < LiveLinkLive)) {
+        LiveLibGetReceiveLevels(&host.engine, hold, peak);
         left[0] = peak[0];
         right[0] = peak[1];
         left[2] = hold[0];
         right[2] = hold[1];
     }
-    if (transmitting.load() || playing.load()) {
-        LiveLibGetSendLevels(&engine, hold, peak, 0);
+    if (transmitting.load() || host.player_.playing.load()) {
+        LiveLibGetSendLevels(&host.engine, hold, peak, 0);
         left[1] = peak[0];
         right[1] = peak[1];
         left[3] = hold[0];

@@ -5,6 +5,8 @@
 // the engine's link, closes the sockets and stops what nothing else needs.
 // GUI thread. Names are looked up before the datagram lock is taken, so a
 // sending thread is never kept out by a slow resolver.
+#include "host/links/hostlink.h"
+
 #include "host/livehost.h"
 
 #include "engine/base/connectresult.h"
@@ -98,30 +100,12 @@ private:
 
 } // namespace
 
-const EngineLinkCalls& CLiveLib::Link() const
+const EngineLinkCalls& HostLink::Link() const
 {
     return engineLink ? *engineLink : kEngineLinkCalls;
 }
 
-QString CLiveLib::AudioErrorText()
-{
-    return tr("Can not start audio I/O.\nPlease check the sample-rate or connections.\nInput: %1\nOutput: %2")
-        .arg(inputDevice.name, outputDevice.name);
-}
-
-QString CLiveLib::StartLinkAudio(bool engineMade)
-{
-    if (StartAudio() == 0)
-        return QString();
-    StopAudio();
-    // An engine that was running before (a registered SIP link, a player)
-    // keeps running: only what this operation made is taken down again.
-    if (engineMade)
-        StopEngine();
-    return AudioErrorText();
-}
-
-QString CLiveLib::Connect(bool on)
+QString HostLink::Connect(bool on)
 {
     if (linkBusy)
         return tr("A connect is still under way.");
@@ -133,35 +117,35 @@ QString CLiveLib::Connect(bool on)
     // A station chosen meanwhile (ending a link lets the station list make
     // the station current that a link brought during the broadcast) is the
     // one the windows show from now on: the host takes it too.
-    if (profileHeld) {
-        profileHeld = false;
-        StationProfile chosen = heldProfile;
-        NewProfile(&chosen);
+    if (host.profileHeld) {
+        host.profileHeld = false;
+        StationProfile chosen = host.heldProfile;
+        host.NewProfile(&chosen);
     }
     return result;
 }
 
-QString CLiveLib::ConnectOn()
+QString HostLink::ConnectOn()
 {
     listening.store(false);
     receiving.store(false);
     CloseSockets();
-    if (!settings.profile) {
-        officeCodecServer.Set(ReadServiceEndpoints(settingsStore).officeCodecServer);
-        settings.server = officeCodecServer.c_str();
-        settings.codec = 0;
+    if (!host.settings.profile) {
+        officeCodecServer.Set(ReadServiceEndpoints(host.settingsStore).officeCodecServer);
+        host.settings.server = officeCodecServer.c_str();
+        host.settings.codec = 0;
         if (officeCodecServer.IsEmpty())
             return tr("Can not find server: ") + tr("\nTyping error maybe ?");
     }
-    const bool engineMade = !engine;
-    if (!engine)
-        StartEngine(EngineStartMake);
-    if (!engine)
+    const bool engineMade = !host.engine;
+    if (!host.engine)
+        host.StartEngine(EngineStartMake);
+    if (!host.engine)
         return ErrorText(kConnectSipFailed, QString());
-    if (!settings.server || !settings.server[0])
+    if (!host.settings.server || !host.settings.server[0])
         return tr("No server address filled in.\nPlease fill in the URL or ip-address at the server field.");
 
-    const int32_t protocol = settings.protocol;
+    const int32_t protocol = host.settings.protocol;
     // A link to the studio's address plays the first stream that comes and
     // holds to it: a second sender on that address is never mixed in. The
     // cloning kinds take the studio's copies from each of its addresses. A
@@ -169,27 +153,27 @@ QString CLiveLib::ConnectOn()
     // holds it); the other kinds have a peer that chooses (SIP, the relay)
     // or a group (multicast).
     int32_t hold = StreamHoldOff;
-    if (IsFixedAddressRtpProtocol(protocol) && !IsListeningDestination(QString::fromUtf8(settings.server)))
+    if (IsFixedAddressRtpProtocol(protocol) && !IsListeningDestination(QString::fromUtf8(host.settings.server)))
         hold = protocol == ProtocolScRtp || protocol == ProtocolScAvRtp ? StreamHoldSsrc : StreamHoldSender;
-    LiveLibSetParam(&engine, ParamStreamLock, hold);
+    LiveLibSetParam(&host.engine, ParamStreamLock, hold);
     QString problem;
     switch (protocol) {
     case ProtocolSrtRx: {
-        const int32_t code = Link().connectOn(&engine);
+        const int32_t code = Link().connectOn(&host.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(settings.server));
-        Q_EMIT UpdateCall(QString(""), CallConnected);
+            return ErrorText(code, QString::fromUtf8(host.settings.server));
+        Q_EMIT host.UpdateCall(QString(""), CallConnected);
         receiving.store(true);
-        state.store(LiveLinkWaiting);
-        problem = StartLinkAudio(engineMade);
+        host.call_.state.store(LiveLinkWaiting);
+        problem = host.StartLinkAudio(engineMade);
         break;
     }
     case ProtocolSrtTx: {
-        const int32_t code = Link().connectOn(&engine);
+        const int32_t code = Link().connectOn(&host.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(settings.server));
-        Q_EMIT UpdateCall(QString(""), CallConnected);
-        state.store(LiveLinkLive);
+            return ErrorText(code, QString::fromUtf8(host.settings.server));
+        Q_EMIT host.UpdateCall(QString(""), CallConnected);
+        host.call_.state.store(LiveLinkLive);
         break;
     }
     case ProtocolRelay:
@@ -201,42 +185,42 @@ QString CLiveLib::ConnectOn()
         break;
     default: {
         // Raw UDP and the stream kinds: the engine's link opens its own connection.
-        const int32_t code = Link().connectOn(&engine);
+        const int32_t code = Link().connectOn(&host.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(settings.server));
-        Q_EMIT UpdateCall(QString(""), CallConnected);
-        state.store(LiveLinkLive);
+            return ErrorText(code, QString::fromUtf8(host.settings.server));
+        Q_EMIT host.UpdateCall(QString(""), CallConnected);
+        host.call_.state.store(LiveLinkLive);
         break;
     }
     }
     if (!problem.isNull())
         return problem;
-    Q_EMIT SendToRemote(RemoteConnectDone);
+    Q_EMIT host.SendToRemote(RemoteConnectDone);
     return QString("");
 }
 
-bool CLiveLib::RelayAccountMissing() const
+bool HostLink::RelayAccountMissing() const
 {
-    return stationProfile.protocol == ProtocolRelay && relayUser.IsEmpty();
+    return host.stationProfile.protocol == ProtocolRelay && host.relayUser.IsEmpty();
 }
 
-QString CLiveLib::RelayAccountText()
+QString HostLink::RelayAccountText()
 {
     return tr("No relay account.\nPlease fill in the relay user in the settings.");
 }
 
-QString CLiveLib::ConnectRelay()
+QString HostLink::ConnectRelay()
 {
-    cueMode = false;
-    settings.user = relayUser.c_str();
-    if (relayUser.IsEmpty())
+    host.call_.cueMode = false;
+    host.settings.user = host.relayUser.c_str();
+    if (host.relayUser.IsEmpty())
         return RelayAccountText();
-    const QString host = ReadServiceEndpoints(settingsStore).relayHost;
-    const QList<QHostAddress> addresses = host.isEmpty() ? QList<QHostAddress>() : ResolveAddress(host);
+    const QString relayHost = ReadServiceEndpoints(host.settingsStore).relayHost;
+    const QList<QHostAddress> addresses = relayHost.isEmpty() ? QList<QHostAddress>() : ResolveAddress(relayHost);
     localPort = kRelayPort;
     const QHostAddress first = addresses.isEmpty() ? QHostAddress() : addresses.first();
     if (first.isNull())
-        return tr("Can not find server: ") + host + tr("\nTyping error maybe ?");
+        return tr("Can not find server: ") + relayHost + tr("\nTyping error maybe ?");
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
         peerAddress = first;
@@ -245,30 +229,30 @@ QString CLiveLib::ConnectRelay()
     const QString problem = OpenSocketSet(addresses, 0);
     if (!problem.isEmpty())
         return problem;
-    state.store(LiveLinkReady);
-    keepAliveCountdownMs = 0;
-    Q_EMIT UpdateCall(QString(""), CallConnected);
+    host.call_.state.store(LiveLinkReady);
+    host.call_.keepAliveCountdownMs = 0;
+    Q_EMIT host.UpdateCall(QString(""), CallConnected);
     return QString();
 }
 
-QString CLiveLib::ConnectRtpKind(int32_t protocol)
+QString HostLink::ConnectRtpKind(int32_t protocol)
 {
-    state.store(LiveLinkConnecting);
-    serverText = QString::fromUtf8(settings.server);
+    host.call_.state.store(LiveLinkConnecting);
+    serverText = QString::fromUtf8(host.settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
     // Receiving kinds start the devices before the engine's link.
     auto audioThenLink = [this]() -> QString {
-        const QString problem = StartLinkAudio(false);
+        const QString problem = host.StartLinkAudio(false);
         if (!problem.isEmpty())
             return problem;
-        const int32_t code = Link().connectOn(&engine);
+        const int32_t code = Link().connectOn(&host.engine);
         return code == kConnectOk ? QString() : ErrorText(code, serverText);
     };
 
     if (IsListeningDestination(serverText)) {
         if (IsDirectRtpProtocol(protocol))
-            LiveLibSetParam(&engine, ParamNoReturnSeconds, 1);
+            LiveLibSetParam(&host.engine, ParamNoReturnSeconds, 1);
         localPort = serverText.mid(1).toInt();
         auto socket = std::make_unique<LinkSocket>();
         if (localPort <= 0 || localPort > 65535 || !socket->Bind(BindAddressFor(QAbstractSocket::IPv4Protocol),
@@ -281,9 +265,9 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
         const QString problem = audioThenLink();
         if (!problem.isEmpty())
             return problem;
-        Q_EMIT UpdateCall(QString(""), CallConnected);
+        Q_EMIT host.UpdateCall(QString(""), CallConnected);
         listening.store(true);
-        state.store(LiveLinkWaiting);
+        host.call_.state.store(LiveLinkWaiting);
         return QString();
     }
     if (protocol == ProtocolSip)
@@ -364,30 +348,30 @@ QString CLiveLib::ConnectRtpKind(int32_t protocol)
         break;
     }
     }
-    GoLive();
-    Q_EMIT UpdateCall(QString(""), CallConnected);
-    if (settings.compMode == kTransmitsOnConnectMode && !transmitting.load())
-        Q_EMIT UpdateCall(QString(""), CallTransmitOn);
+    host.call_.GoLive();
+    Q_EMIT host.UpdateCall(QString(""), CallConnected);
+    if (host.settings.compMode == kTransmitsOnConnectMode && !host.call_.transmitting.load())
+        Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
     return QString();
 }
 
-QString CLiveLib::ConnectSip()
+QString HostLink::ConnectSip()
 {
     // The media port search starts at the option: one outside the port range
     // would bind nothing and no call could start.
-    if (!IsPortNumber(rtpPortOption))
+    if (!IsPortNumber(host.rtpPortOption))
         return tr("The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.")
-            .arg(rtpPortOption);
-    if (autoAnswer) {
-        const QString problem = StartLinkAudio(false);
+            .arg(host.rtpPortOption);
+    if (host.autoAnswer) {
+        const QString problem = host.StartLinkAudio(false);
         if (!problem.isEmpty())
             return problem;
     }
     QString registrar = serverText;
     if (serverParts.size() == 2)
         registrar = serverParts.at(1);
-    else if (!defaultSipServer.isEmpty())
-        registrar = QString::fromLatin1(defaultSipServer);
+    else if (!host.defaultSipServer.isEmpty())
+        registrar = QString::fromLatin1(host.defaultSipServer);
     const QString badPort = UnusablePortText(registrar);
     if (!badPort.isEmpty())
         return UnusablePortMessage(badPort, registrar);
@@ -405,105 +389,105 @@ QString CLiveLib::ConnectSip()
         peerAddress = found;
     }
     if (found.protocol() == QAbstractSocket::IPv4Protocol)
-        LiveLibSetParam(&engine, ParamSipIpv6, 0);
+        LiveLibSetParam(&host.engine, ParamSipIpv6, 0);
 
     // The media port: the first free one from the option, in RTP steps.
     int mediaPort;
     {
         LinkSocket probe;
-        mediaPort = BindFromPort(probe, BindAddressFor(QAbstractSocket::IPv4Protocol), rtpPortOption, kSipPortStep);
+        mediaPort = BindFromPort(probe, BindAddressFor(QAbstractSocket::IPv4Protocol), host.rtpPortOption, kSipPortStep);
     }
     if (mediaPort == 0)
-        return tr("Can not open port %1").arg(rtpPortOption);
+        return tr("Can not open port %1").arg(host.rtpPortOption);
     localPort = mediaPort;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
         peerPort = mediaPort;
     }
-    settings.remotePort.store(mediaPort);
-    settings.secondMediaPort = 0;
-    settings.sdpMediaPort.store(0);
-    state.store(LiveLinkRegistering);
-    const bool hasAccount = settings.user && settings.user[0] && settings.password && settings.password[0];
+    host.settings.remotePort.store(mediaPort);
+    host.settings.secondMediaPort = 0;
+    host.settings.sdpMediaPort.store(0);
+    host.call_.state.store(LiveLinkRegistering);
+    const bool hasAccount = host.settings.user && host.settings.user[0] && host.settings.password && host.settings.password[0];
     if (hasAccount) {
-        Q_EMIT UpdateCall(QString(), CallRegistering);
-        const int32_t code = Link().registerAccount(&engine);
-        registerFailures = 0;
+        Q_EMIT host.UpdateCall(QString(), CallRegistering);
+        const int32_t code = Link().registerAccount(&host.engine);
+        host.call_.registerFailures = 0;
         if (code != kConnectOk)
             return ErrorText(code, registrar);
-        sipCountdownMs = kRegisterCountdownMs;
+        host.call_.sipCountdownMs = kRegisterCountdownMs;
         return QString();
     }
-    state.store(LiveLinkReady);
-    sipCountdownMs = kRegisterCountdownMs;
-    if (transmitting.load()) {
-        const int32_t code = PlaceCall();
+    host.call_.state.store(LiveLinkReady);
+    host.call_.sipCountdownMs = kRegisterCountdownMs;
+    if (host.call_.transmitting.load()) {
+        const int32_t code = host.call_.PlaceCall();
         if (code != kConnectOk)
             return ErrorText(code, serverText);
     } else {
-        Q_EMIT UpdateCall(QString(), CallConnected);
+        Q_EMIT host.UpdateCall(QString(), CallConnected);
     }
     return QString();
 }
 
-QString CLiveLib::ConnectOff()
+QString HostLink::ConnectOff()
 {
-    const bool keepsAudio = transmitting.load() || playing.load();
+    const bool keepsAudio = host.call_.transmitting.load() || host.player_.playing.load();
     {
         // The sets are taken out under the locks; the devices and the engine
         // stop after they are released, so a sender never resumes into a
         // freed set and the GUI thread never holds the lock while it joins.
         std::lock_guard<LinkSetLock> changing(datagramLock);
         std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
-        const int32_t protocol = settings.protocol;
-        const int32_t before = state.load();
+        const int32_t protocol = host.settings.protocol;
+        const int32_t before = host.call_.state.load();
         switch (protocol) {
         case ProtocolRelay:
             if (before >= LiveLinkReady) {
-                state.store(LiveLinkIdle);
-                EndCallNotification();
-                if (engine)
-                    Link().connectOff(&engine);
+                host.call_.state.store(LiveLinkIdle);
+                host.call_.EndCallNotification();
+                if (host.engine)
+                    Link().connectOff(&host.engine);
             }
             break;
         case ProtocolSip:
             if (before >= LiveLinkReady) {
-                state.store(LiveLinkRegistering);
-                if (engine)
-                    Link().connectOff(&engine);
+                host.call_.state.store(LiveLinkRegistering);
+                if (host.engine)
+                    Link().connectOff(&host.engine);
             }
-            EndCallNotification();
+            host.call_.EndCallNotification();
             break;
         case ProtocolSrtTx:
         case ProtocolSrtRx:
-            if (engine)
-                Link().connectOff(&engine);
+            if (host.engine)
+                Link().connectOff(&host.engine);
             break;
         case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
         case ProtocolScAvRtp:
-            if (before >= LiveLinkReady && engine)
-                Link().connectOff(&engine);
+            if (before >= LiveLinkReady && host.engine)
+                Link().connectOff(&host.engine);
             break;
         default:
             // Raw UDP, SIP with video and the streams.
-            if (engine)
-                Link().connectOff(&engine);
+            if (host.engine)
+                Link().connectOff(&host.engine);
             break;
         }
         // Every kind returns to idle: a stale state would keep the engine
         // alive after a player stops.
-        state.store(LiveLinkIdle);
+        host.call_.state.store(LiveLinkIdle);
         listening.store(false);
         receiving.store(false);
         OpenMediaSocket(false);
     }
     if (!keepsAudio) {
-        StopVideo();
-        StopAudio();
-        StopEngine();
+        host.StopVideo();
+        host.StopAudio();
+        host.StopEngine();
     }
-    if (micMuted)
-        SetMicOn(false);
-    Q_EMIT SendToRemote(RemoteLinkEnded);
+    if (host.micMuted)
+        host.SetMicOn(false);
+    Q_EMIT host.SendToRemote(RemoteLinkEnded);
     return QString("");
 }

@@ -1,4 +1,6 @@
 // The messages for a connect or a registration the engine refused.
+#include "host/links/hostlink.h"
+
 #include "host/livehost.h"
 
 #include "engine/base/connectresult.h"
@@ -23,9 +25,9 @@ constexpr int32_t kLinkCodecBusy = -8;
 
 } // namespace
 
-QString CLiveLib::ErrorText(int code, const QString& server) const
+QString HostLink::ErrorText(int code, const QString& server) const
 {
-    if (IsStreamProtocol(settings.protocol)) {
+    if (IsStreamProtocol(host.settings.protocol)) {
         switch (code) {
         case kStreamUnsupported:
             return tr("Unsupported settings.");

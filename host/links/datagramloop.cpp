@@ -5,6 +5,8 @@
 // sending threads write each packet to every destination. Neither allocates
 // per datagram, and neither waits on the GUI thread while it holds the
 // engine or the sets.
+#include "host/links/hostlink.h"
+
 #include "host/livehost.h"
 
 #include "engine/base/engineparam.h"
@@ -42,15 +44,15 @@ constexpr int kDatagramsPerStep = 64;
 int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
 {
     Q_UNUSED(settings);
-    CLiveLib* host = TheLiveLib;
-    if (host)
-        host->SendPacket(data, length);
+    CLiveLib* live = TheLiveLib;
+    if (live)
+        live->SendPacket(data, length);
     return 0;
 }
 
-void CLiveLib::SendPacket(const char* data, int length)
+void HostLink::SendPacket(const char* data, int length)
 {
-    if (settings.protocol != ProtocolRelay && state.load(std::memory_order_acquire) != LiveLinkLive)
+    if (host.settings.protocol != ProtocolRelay && host.call_.state.load(std::memory_order_acquire) != LiveLinkLive)
         return;
     // Never waits: while the GUI thread changes the sets the packet is dropped.
     LinkSetSendWalk walk(datagramLock);
@@ -61,7 +63,7 @@ void CLiveLib::SendPacket(const char* data, int length)
             socket->SendTo(data, length, destination.raw);
 }
 
-bool CLiveLib::SourceAllowed(int protocol, const SocketAddress& from) const
+bool HostLink::SourceAllowed(int protocol, const SocketAddress& from) const
 {
     if (protocol == ProtocolRelay) {
         // Only the relay service itself, from its port.
@@ -81,7 +83,7 @@ bool CLiveLib::SourceAllowed(int protocol, const SocketAddress& from) const
     return true;
 }
 
-void CLiveLib::AnswerRefusedSender(const SocketAddress& from)
+void HostLink::AnswerRefusedSender(const SocketAddress& from)
 {
     for (const std::unique_ptr<LinkSocket>& socket : socketSet)
         for (size_t i = 0; i < socket->destinations.size(); ++i)
@@ -90,14 +92,14 @@ void CLiveLib::AnswerRefusedSender(const SocketAddress& from)
 
 // Returns true when the sender must be learned as the socket's destination
 // (the caller does it under the exclusive lock).
-bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs)
+bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs)
 {
-    EngineGateScope inside(engineGate);
+    EngineGateScope inside(host.engineGate);
     if (!inside)
         return false; // no engine runs
-    const int32_t protocol = settings.protocol;
+    const int32_t protocol = host.settings.protocol;
     const bool listeningNow = listening.load(std::memory_order_acquire);
-    if (length >= kIdleDatagramLimit && !transmitting.load(std::memory_order_relaxed) && !listeningNow
+    if (length >= kIdleDatagramLimit && !host.call_.transmitting.load(std::memory_order_relaxed) && !listeningNow
         && !receiving.load(std::memory_order_relaxed) && protocol != ProtocolRelay)
         return false;
     if (!listeningNow && !SourceAllowed(protocol, from))
@@ -107,7 +109,7 @@ bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     DatagramSource source = from.Source();
     if (arrivedUs >= 0)
         source.arrivedMs = arrivedUs / 1000;
-    const int32_t result = LiveLibReceiveDatagram(&engine, reinterpret_cast<const uint8_t*>(data), length, &source);
+    const int32_t result = LiveLibReceiveDatagram(&host.engine, reinterpret_cast<const uint8_t*>(data), length, &source);
     if (DatagramTap* tap = datagramTap.load(std::memory_order_acquire))
         tap->Handed(data, length, from, result);
     if (listeningNow) {
@@ -120,32 +122,32 @@ bool CLiveLib::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
             --refusedAnswerCountdown;
     }
     if (result == ReceiveStored) {
-        silenceMs.store(0, std::memory_order_relaxed);
-        returnArrived.store(true, std::memory_order_relaxed);
+        host.call_.silenceMs.store(0, std::memory_order_relaxed);
+        host.call_.returnArrived.store(true, std::memory_order_relaxed);
         return listeningNow && !socket->HasDestination(from);
     }
     if (result == ReceiveEmptyPayload) {
         if (protocol == ProtocolRelay)
-            Q_EMIT UpdateCall(QString(""), CallIdle);
+            Q_EMIT host.UpdateCall(QString(""), CallIdle);
         if (listeningNow)
-            QMetaObject::invokeMethod(this, [this]() { Relisten(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&host, [this]() { Relisten(); }, Qt::QueuedConnection);
     }
     return false;
 }
 
-void CLiveLib::LearnSender(LinkSocket* socket, const SocketAddress& from)
+void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
 {
     const QHostAddress address = from.Address();
     if (socket->destinations.empty()) {
         {
-            EngineGateScope inside(engineGate);
+            EngineGateScope inside(host.engineGate);
             if (inside)
-                LiveLibSetParam(&engine, ParamSsrcFilter, 1);
+                LiveLibSetParam(&host.engine, ParamSsrcFilter, 1);
         }
         socket->AddDestination(address, from.Port());
-        state.store(LiveLinkLive, std::memory_order_release);
-        if (!transmitting.load())
-            Q_EMIT UpdateCall(address.toString(), CallStreamAccepted);
+        host.call_.state.store(LiveLinkLive, std::memory_order_release);
+        if (!host.call_.transmitting.load())
+            Q_EMIT host.UpdateCall(address.toString(), CallStreamAccepted);
         return;
     }
     if (socket->HasDestination(from))
@@ -156,20 +158,20 @@ void CLiveLib::LearnSender(LinkSocket* socket, const SocketAddress& from)
     socket->AddDestination(address, from.Port());
 }
 
-void CLiveLib::readPendingDatagrams()
+void HostLink::readPendingDatagrams()
 {
     {
-        EngineGateScope inside(engineGate);
-        if (inside && IsSrtProtocol(settings.protocol)) {
-            if (state.load() == LiveLinkIdle)
+        EngineGateScope inside(host.engineGate);
+        if (inside && IsSrtProtocol(host.settings.protocol)) {
+            if (host.call_.state.load() == LiveLinkIdle)
                 return;
             int32_t result;
-            while ((result = LiveLibReceiveDatagram(&engine, nullptr, 0)) == ReceiveStored) {
-                silenceMs.store(0, std::memory_order_relaxed);
-                returnArrived.store(true, std::memory_order_relaxed);
+            while ((result = LiveLibReceiveDatagram(&host.engine, nullptr, 0)) == ReceiveStored) {
+                host.call_.silenceMs.store(0, std::memory_order_relaxed);
+                host.call_.returnArrived.store(true, std::memory_order_relaxed);
             }
             if (result == ReceiveBadHeader)
-                QMetaObject::invokeMethod(this, [this]() { StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(&host, [this]() { host.StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);
             return;
         }
     }

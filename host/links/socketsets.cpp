@@ -1,6 +1,8 @@
 // The socket sets of a link: which local addresses are usable, opening the
 // sockets towards the destinations, the SIP media socket, closing, and the
 // traffic-class marks. All on the GUI thread, under the datagram lock.
+#include "host/links/hostlink.h"
+
 #include "host/livehost.h"
 
 #include "engine/base/engineparam.h"
@@ -19,7 +21,7 @@ constexpr int kRtpPortStep = 2;
 
 } // namespace
 
-int CLiveLib::ListLocalAddresses()
+int HostLink::ListLocalAddresses()
 {
     localAddresses.clear();
     int ipv4Count = 0;
@@ -44,7 +46,7 @@ int CLiveLib::ListLocalAddresses()
     return ipv4Count;
 }
 
-LinkSocket* CLiveLib::OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step)
+LinkSocket* HostLink::OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step)
 {
     auto socket = std::make_unique<LinkSocket>();
     const uint16_t bound = BindFromPort(*socket, local, *port, step);
@@ -59,7 +61,7 @@ LinkSocket* CLiveLib::OpenLinkSocket(const QHostAddress& local, const QHostAddre
     return socketSet.back().get();
 }
 
-QString CLiveLib::OpenSocketSet(const QList<QHostAddress>& destinations, int port)
+QString HostLink::OpenSocketSet(const QList<QHostAddress>& destinations, int port)
 {
     std::lock_guard<LinkSetLock> changing(datagramLock);
     const QString noServer = tr("Can not find any free server\nPlease try again later?");
@@ -68,7 +70,7 @@ QString CLiveLib::OpenSocketSet(const QList<QHostAddress>& destinations, int por
     const int ipv4Count = ListLocalAddresses();
     const size_t before = socketSet.size();
     int current = port;
-    auto portFailed = [this, &current]() { return tr("Can not open port %1").arg(current); };
+    auto portFailed = [&current]() { return tr("Can not open port %1").arg(current); };
 
     if (destinations.size() == 1) {
         const QHostAddress& destination = destinations.first();
@@ -107,7 +109,7 @@ QString CLiveLib::OpenSocketSet(const QList<QHostAddress>& destinations, int por
     return socketSet.size() > before ? QString() : noServer;
 }
 
-QString CLiveLib::OpenMediaSocket(bool on)
+QString HostLink::OpenMediaSocket(bool on)
 {
     if (!on) {
         RemoveQosFlow();
@@ -116,7 +118,7 @@ QString CLiveLib::OpenMediaSocket(bool on)
     }
     CloseSockets();
     std::lock_guard<LinkSetLock> changing(datagramLock);
-    if (stationProfile.streamCloning)
+    if (host.stationProfile.streamCloning)
         return OpenSocketSet({peerAddress}, localPort);
     if (peerAddress.protocol() != QAbstractSocket::IPv4Protocol
         && peerAddress.protocol() != QAbstractSocket::IPv6Protocol)
@@ -134,14 +136,14 @@ QString CLiveLib::OpenMediaSocket(bool on)
     return QString();
 }
 
-void CLiveLib::CloseSockets()
+void HostLink::CloseSockets()
 {
     std::lock_guard<LinkSetLock> changing(datagramLock);
     // The video sender writes the companion sockets under linkMutex.
     std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
     std::vector<std::unique_ptr<LinkSocket>> closing;
     closing.swap(socketSet);
-    const bool multicastReceive = settings.protocol == ProtocolMcReceive;
+    const bool multicastReceive = host.settings.protocol == ProtocolMcReceive;
     for (std::unique_ptr<LinkSocket>& socket : closing)
         if (multicastReceive && !socket->destinations.empty())
             socket->LeaveGroup(socket->destinations.front().address, networkInterface);
@@ -155,18 +157,18 @@ void CLiveLib::CloseSockets()
     UpdateDatagramLoop();
 }
 
-void CLiveLib::AddQosFlow(LinkSocket* socket, const QHostAddress& destination)
+void HostLink::AddQosFlow(LinkSocket* socket, const QHostAddress& destination)
 {
     // A DSCP mark needs no flow towards the destination; every marked socket
     // keeps its mark (both sockets of a link with video).
     Q_UNUSED(destination);
-    if (!socket || settings.qos == 0)
+    if (!socket || host.settings.qos == 0)
         return;
-    if (MarkSocket(*socket, settings.qos))
+    if (MarkSocket(*socket, host.settings.qos))
         qosFlowActive = true;
 }
 
-void CLiveLib::RemoveQosFlow()
+void HostLink::RemoveQosFlow()
 {
     if (!qosFlowActive)
         return;
@@ -177,14 +179,9 @@ void CLiveLib::RemoveQosFlow()
     qosFlowActive = false;
 }
 
-QList<QHostAddress> CLiveLib::ResolveAddress(const QString& text, int* port)
+void HostLink::Relisten()
 {
-    return ::ResolveAddress(text, port);
-}
-
-void CLiveLib::Relisten()
-{
-    if (state.load() != LiveLinkLive)
+    if (host.call_.state.load() != LiveLinkLive)
         return;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
@@ -194,10 +191,10 @@ void CLiveLib::Relisten()
     }
     // The next sender is learned afresh, whatever its SSRC: the filter that
     // learning switched on would refuse every sender but the old one.
-    if (engine)
-        LiveLibSetParam(&engine, ParamSsrcFilter, 0);
-    StartEngine(EngineStartResetReceiver);
-    state.store(LiveLinkWaiting);
-    if (transmitting.load())
-        Q_EMIT UpdateCall(QString(""), CallIdle);
+    if (host.engine)
+        LiveLibSetParam(&host.engine, ParamSsrcFilter, 0);
+    host.StartEngine(EngineStartResetReceiver);
+    host.call_.state.store(LiveLinkWaiting);
+    if (host.call_.transmitting.load())
+        Q_EMIT host.UpdateCall(QString(""), CallIdle);
 }

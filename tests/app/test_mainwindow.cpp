@@ -288,9 +288,11 @@ TEST_F(MainWindowTest, EveryConnectionMade)
     EXPECT_EQ(Wired(w, &swupdate::quitmain, &MainWindow::close), automatic);
     EXPECT_EQ(Wired(w, &Options::reloadConfig, &ProvisioningRequester::requestConfig), automatic);
     EXPECT_EQ(Wired(w, &LiveBase::EnableMenu, &QWidget::setEnabled), Types({Qt::AutoConnection, Qt::AutoConnection}));
-    // A station made current reaches the host once and the live panel once.
-    EXPECT_EQ(Wired(w, &choosestation::NewProfile, &CLiveLib::NewProfile), automatic);
-    EXPECT_EQ(Wired(w, &choosestation::NewProfile, &LiveBase::NewProfile), automatic);
+    // A station made current is wired once, to the window that hands it to
+    // the host and then to the live panel; neither is wired to it directly.
+    EXPECT_EQ(Wired(w, &choosestation::NewProfile, &MainWindow::NewProfile), automatic);
+    EXPECT_TRUE(Wired(w, &choosestation::NewProfile, &CLiveLib::NewProfile).isEmpty());
+    EXPECT_TRUE(Wired(w, &choosestation::NewProfile, &LiveBase::NewProfile).isEmpty());
     EXPECT_EQ(Wired(w, &CLiveLib::OnAudioError, &LiveBase::OnAudioError), automatic);
 }
 
@@ -1011,4 +1013,23 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
                       service.editorFollowsSettings);
     }
     SetMessageBoxRunner(nullptr);
+}
+
+// A station the station list makes current reaches the engine host and the
+// live panel, each once.
+TEST_F(MainWindowTest, AStationTheListMakesCurrentReachesTheHostAndThePanel)
+{
+    auto window = Make();
+    StationProfile station = hosttest::Station(ProtocolRtp);
+    qstrncpy(station.name, "Studio B", sizeof station.name);
+    QStringList names;
+    // The PIN question itself stays out: the panel's request is only counted.
+    QObject::disconnect(window->liveWindow, &LiveBase::CheckStationPinCode, window.get(), nullptr);
+    QObject::connect(window->liveWindow, &LiveBase::CheckStationPinCode, window.get(),
+                     [&](QString name, QString) { names << name; }, Qt::DirectConnection);
+    qstrncpy(station.secureSeed, "seed", sizeof station.secureSeed);
+    Q_EMIT window->stationList->NewProfile(&station, 1);
+    EXPECT_STREQ(Fields(window->Host()).stationProfile.name, "Studio B");
+    EXPECT_EQ(window->liveWindow->stationName, QStringLiteral("Studio B"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("Studio B")}) << "the panel heard of it once";
 }

@@ -6,15 +6,20 @@ cmake_minimum_required(VERSION 3.25)
 set(_failures "")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(ROOTS "lower;upper;side")
+set(ROOTS "lower;upper;side;window;engine")
 
 # One case: its name, the files checked, the folders allowed, "pass" or the
-# text the failure must show.
+# text the failure must show, and for a window area the engine headers it
+# may include.
 function(check_case name files allowed expected)
+  set(_window "")
+  if(ARGC GREATER 4)
+    set(_window "set(WINDOW ON)\nset(FACES \"${ARGV4}\")\n")
+  endif()
   set(_config ${WORK}/${name}.cmake)
   set(_stamp ${WORK}/${name}.stamp)
   list(TRANSFORM files PREPEND ${FIXTURES}/)
-  file(WRITE ${_config} "set(AREA \"${name}\")\nset(ALLOWED \"${allowed}\")\nset(ROOTS \"${ROOTS}\")\nset(FILES \"${files}\")\n")
+  file(WRITE ${_config} "set(AREA \"${name}\")\nset(ALLOWED \"${allowed}\")\nset(ROOTS \"${ROOTS}\")\nset(FILES \"${files}\")\n${_window}")
   execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${SCRIPT}
     RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
   # CMake wraps a message's lines: compare with single spaces.
@@ -48,6 +53,13 @@ check_case(secondfile "lower/lower.h;upper/sibling.cpp" "upper;lower"
 # subfolders, and the message names what the area may include.
 check_case(subfolder "upper/upper.h" "upper;lower/records"
   "may include only upper, lower/records:")
+# A window includes the engine's faces named for it; any other engine header
+# is refused though its links reach the folder, and the file and the include
+# are named. An area that is no window may include what its links reach.
+check_case(windowface "window/face.cpp" "window;engine/files;engine/base" pass "engine/files/face.h")
+check_case(windowpastface "window/past.cpp" "window;engine/files;engine/base"
+  "window/past.cpp: includes engine/base/inner.h, which a window reaches only through the host" "engine/files/face.h")
+check_case(notawindow "window/past.cpp" "window;engine/files;engine/base" pass)
 
 # Declared bottom up, the upper area may include the lower one's folder;
 # declared top down, configuring stops.

@@ -104,6 +104,9 @@ protected:
         Fields(*host).audioRunning.store(true);
     }
     void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The engine poll while connected.
+    bool PollRunning() const { return host->Call().PollRunning(); }
+    int PollMs() const { return host->Call().PollPeriodMs(); }
 
     QTemporaryDir scratch;
     std::unique_ptr<QSettings> store;
@@ -138,8 +141,8 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_TRUE(panel->ui->ConnectButton->isChecked());
     EXPECT_TRUE(Fields(*host).transmitting.load());
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
-    EXPECT_TRUE(panel->pollTimer->isActive());
-    EXPECT_EQ(panel->pollTimer->interval(), 100);
+    EXPECT_TRUE(PollRunning());
+    EXPECT_EQ(PollMs(), 100);
     EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
     EXPECT_EQ(onThePhone.size(), 1);
     EXPECT_EQ(lastUsed.size(), 1);
@@ -154,13 +157,49 @@ TEST_F(LiveWindowTest, TransmitOnAndOffOverALoopbackLink)
     EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
-    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_FALSE(PollRunning());
     EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOff"));
     EXPECT_EQ(panel->ui->ConnectButton->styleSheet(), Image("ConnectButtonOff"));
     EXPECT_EQ(panel->ui->_LED->styleSheet(), Image("LEDGray"));
     EXPECT_TRUE(panel->ui->About->isEnabled());
     ASSERT_EQ(onThePhone.size(), 2);
     EXPECT_FALSE(onThePhone.at(1).at(0).toBool());
+}
+
+TEST_F(LiveWindowTest, TransmitTurnsTheMicrophoneOnThenConnectsAndOffThenDisconnects)
+{
+    // What each step finds tells their order: the main window hears of the
+    // call (its presence goes "on the phone") with the microphone on and no
+    // link yet; the station's PIN is asked with the poll running and still
+    // no link; the link comes last. Going off, the microphone goes first and
+    // the link after it, the poll with the link.
+    MakeOnLoopback();
+    std::snprintf(chosen.secureSeed, sizeof chosen.secureSeed, "1234");
+    panel->NewProfile(&chosen, 1);
+    BoxLog boxes;
+    QStringList steps;
+    auto seen = [&](const char* step) {
+        steps << QStringLiteral("%1: mic %2, link %3, poll %4")
+                     .arg(QLatin1String(step))
+                     .arg(Fields(*host).transmitting.load() ? "on" : "off")
+                     .arg(host->LinkState())
+                     .arg(PollRunning() ? PollMs() : 0);
+    };
+    QObject::connect(panel.get(), &LiveBase::SetOnThePhone, panel.get(),
+                     [&](bool on) { seen(on ? "on the phone" : "off the phone"); }, Qt::DirectConnection);
+    QObject::connect(panel.get(), &LiveBase::CheckStationPinCodeNow, panel.get(), [&](QString, QString) {
+        seen("pin");
+        return true;
+    }, Qt::DirectConnection);
+
+    Click(panel->ui->MicButton);
+    seen("pressed");
+    Click(panel->ui->MicButton);
+    seen("released");
+    EXPECT_EQ(steps, (QStringList{"on the phone: mic on, link 0, poll 0", "pin: mic on, link 0, poll 100",
+                                  "pressed: mic on, link 10, poll 100", "off the phone: mic off, link 10, poll 100",
+                                  "released: mic off, link 0, poll 0"}));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LiveWindowTest, ACameraThatDoesNotStartIsSaidOnceWhileTheAudioGoesOn)
@@ -272,7 +311,7 @@ TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleased
     EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady) << "connected and waiting; no call placed";
     EXPECT_EQ(panel->stateFlags, LiveConnected);
-    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_TRUE(PollRunning());
     EXPECT_FALSE(panel->ui->About->isEnabled());
     EXPECT_TRUE(boxes.boxes.empty());
     for (const QList<QVariant>& call : onThePhone)
@@ -391,6 +430,8 @@ TEST_F(LiveWindowTest, UpdateCallStates)
             button->setChecked(checked);
             button->blockSignals(was);
         }
+        // The checked connect button stands for a link the host connected.
+        Fields(*host).linkOn = c.connectBefore;
         // The Button Guard never asks inside a call report.
         panel->buttonGuard = true;
         Fields(*host).state.store(LiveLinkLive);
@@ -583,7 +624,7 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     LevelMeter* meter = panel->ui->_LevelMeter;
     auto loopTicks = [&] { return Fields(*host).datagramThread && Fields(*host).datagramThread->Running(); };
     auto idle = [&] {
-        return !meter->Polling() && !loopTicks() && !panel->pollTimer->isActive() && !panel->playTimer->isRunning()
+        return !meter->Polling() && !loopTicks() && !PollRunning() && !panel->playTimer->isRunning()
             && !panel->recordTimer->isRunning();
     };
     EXPECT_TRUE(hosttest::WaitFor(idle)) << "meter " << meter->Polling() << ", loop " << loopTicks();
@@ -602,7 +643,7 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     ASSERT_TRUE(Fields(*host).transmitting.load());
     EXPECT_TRUE(meter->Polling());
     EXPECT_TRUE(loopTicks());
-    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_TRUE(PollRunning());
     // The LED follows a change of the link's state at the next poll.
     Fields(*host).settings.linkState.store(2);
     EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->_LED->styleSheet() == Image("LEDAmber"); }));
@@ -916,11 +957,11 @@ TEST_F(LiveWindowTest, TimerRequests)
     // The poll: 0 stops without telling the host; 100 polls every 100 ms.
     Fields(*host).pollIntervalMs = 33;
     panel->StartStopLibTimer(0);
-    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_FALSE(PollRunning());
     EXPECT_EQ(Fields(*host).pollIntervalMs, 33);
     panel->StartStopLibTimer(100);
-    EXPECT_TRUE(panel->pollTimer->isActive());
-    EXPECT_EQ(panel->pollTimer->interval(), 100);
+    EXPECT_TRUE(PollRunning());
+    EXPECT_EQ(PollMs(), 100);
     EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
 
     // A play tick with nothing playing ends the play thread.
@@ -957,15 +998,14 @@ TEST_F(LiveWindowTest, TheLinksEndFindsThePanelWholeAndDeaf)
         Click(panel->ui->MicButton);
         ASSERT_TRUE(Fields(*host).transmitting.load());
         ASSERT_TRUE(panel->ui->_LevelMeter->Polling());
-        ASSERT_TRUE(panel->pollTimer->isActive());
+        ASSERT_TRUE(PollRunning());
         if (c.armed == ClockTick)
             panel->ShowClock(true);
         link = std::make_unique<hosttest::ScriptedLink>(*host);
-        LiveWindow* going = panel.get();
         bool polledWhileEnding = true;
         link->onConnectOff = [&] {
             hosttest::RunLoopAsStoppingStreamsDo(kLoopMs);
-            polledWhileEnding = going->pollTimer->isActive();
+            polledWhileEnding = host->Call().PollRunning();
         };
         if (c.armed == QueuedCallState)
             Q_EMIT host->UpdateCall(QString(), CallConnectOff);
@@ -1088,7 +1128,7 @@ TEST_F(LiveWindowTest, TheCueTestOfTheAudioChooser)
     MakeOnLoopback();
     EXPECT_TRUE(panel->on_MicAndCue(true));
     EXPECT_TRUE(Fields(*host).transmitting.load());
-    EXPECT_FALSE(panel->pollTimer->isActive()) << "the connect handler stayed out";
+    EXPECT_FALSE(PollRunning()) << "the connect handler stayed out";
     EXPECT_EQ(panel->stateFlags & LiveConnected, 0);
     EXPECT_TRUE(MicPopup::CueOn(Fields(*host).outputGainDb));
     EXPECT_FALSE(panel->ui->HeadPhoneButton->isChecked());

@@ -168,7 +168,7 @@ TEST_F(OnAir, AStudioThatStopsSendingIsSaidWhileTheCallStaysUpUntilItSendsAgain)
         EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
         EXPECT_TRUE(Fields(*host).transmitting.load());
         EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
-        EXPECT_TRUE(panel->pollTimer->isActive());
+        EXPECT_TRUE(host->Call().PollRunning());
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         // The studio goes on: its audio comes back and so does the line.
         EXPECT_TRUE(hosttest::WaitFor([&] { return StationLine() == name; }, kSayMs)) << StationLine().toStdString();
@@ -207,7 +207,7 @@ TEST_F(OnAir, AStreamingServerThatDiesTurnsTransmitOffWithItsTextAndOnePressStre
     EXPECT_FALSE(Fields(*host).transmitting.load()) << "and is off";
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
-    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_FALSE(host->Call().PollRunning());
     boxes.clear();
 
     // The server is back: one press and the stream is on air again.

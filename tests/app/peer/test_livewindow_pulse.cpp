@@ -4,6 +4,10 @@
 // panel goes live, its meter shows the send level, and a second click
 // disconnects and ends audio. Presses that come faster than the button's
 // handler works leave the button, its image and the host agreeing.
+// Each case runs in a process of its own, as CTest runs them: the toolkit's
+// connection to the sound server is the process's, and the server of a
+// case that ended leaves it without one until its own attempt to connect
+// again, seconds later (a press meanwhile cannot start audio I/O).
 #include "app/levelmeter.h"
 #include "app/livewindow.h"
 #include "host/livehost.h"
@@ -84,7 +88,7 @@ TEST_F(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnect
     EXPECT_TRUE(Fields(*host).audioRunning.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
-    EXPECT_TRUE(panel->pollTimer->isActive());
+    EXPECT_TRUE(host->Call().PollRunning());
 
     // The tone reaches the peer as RTP (the toolkit's audio needs the event
     // loop, so the peer is read while it runs).
@@ -107,7 +111,7 @@ TEST_F(LiveWindowPulse, TransmitsToALoopbackPeerGoesLiveShowsLevelsAndDisconnect
     EXPECT_FALSE(Fields(*host).audioRunning.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
     EXPECT_EQ(panel->stateFlags, 0);
-    EXPECT_FALSE(panel->pollTimer->isActive());
+    EXPECT_FALSE(host->Call().PollRunning());
     EXPECT_FALSE(panel->ui->ConnectButton->isChecked());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }

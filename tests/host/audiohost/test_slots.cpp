@@ -296,7 +296,7 @@ TEST_F(Slots, TheLinkTransmitFlagFollowsTheLinkAndItsSources)
 TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)
 {
     // Wasapi's capture clock: the start time plus the block's timestamp.
-    Fields(host).runningAudioSystem.store(CLiveLib::AudioSystemWasapi);
+    Fields(host).runningAudioSystem.store(AudioSystemWasapi);
     Fields(host).audioStartUs.store(1000000);
     std::vector<int32_t> block(64, 1);
     auto feed = [&](int64_t videoMs, int64_t timestampUs) {
@@ -309,7 +309,7 @@ TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)
     feed(1000, 10000);  // video behind audio: cleared
     feed(1050, 10000);  // +40 ms again: 1920 frames
     feed(-1, 0);        // no video: nothing
-    Fields(host).runningAudioSystem.store(CLiveLib::AudioSystemNone);
+    Fields(host).runningAudioSystem.store(AudioSystemNone);
     const std::vector<std::pair<int32_t, int32_t>> expected{{ParamSendDelayFrames, 4800},
                                                             {ParamSendDelayFrames, 1920}};
     EXPECT_EQ(record.params, expected);

@@ -1,4 +1,4 @@
-// The playlist file reader and loading files and lists for playback: which
+// The playlist file reader and the player part loading files and lists: which
 // files load, what the editor is told, the items' lengths and rates from
 // the renderer, the remaining-time display and moving through the list.
 #include "hostfixture.h"
@@ -151,7 +151,7 @@ TEST_F(Playlist, LoadsWavAndBwfFilesAndListsAndTellsTheEditor)
     for (const Case& c : cases) {
         CLiveLib host;
         QSignalSpy editor(&host, &CLiveLib::NewPlayFileEditor);
-        EXPECT_EQ(host.LoadPlayFile(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(host.Playback().LoadPlayFile(c.path), c.expected) << c.path.toStdString();
         EXPECT_EQ(editor.size(), c.editorCalls) << c.path.toStdString();
         if (!editor.isEmpty()) {
             EXPECT_EQ(editor.last().at(0).toString(), c.editorPath) << c.path.toStdString();
@@ -166,7 +166,7 @@ TEST_F(Playlist, TheRendererFillsTheItemsAndTheRemainingTimeFollowsTheCurrentOne
     WriteList(Path("three.lpl"), 3, {{"a.wav", "", 48000, -1000, -1000}, {"b.WAV", "", 88200, 44100, 0},
                                       {"c.BWF", "", 16000, -1000, -1000}});
     CLiveLib host;
-    ASSERT_EQ(host.LoadPlayFile(Path("three.lpl")), 0);
+    ASSERT_EQ(host.Playback().LoadPlayFile(Path("three.lpl")), 0);
     ASSERT_EQ(Fields(host).playRequest.itemCount, 3);
     const int32_t rates[3] = {48000, 44100, 32000};
     const int32_t channels[3] = {2, 1, 2};
@@ -176,33 +176,33 @@ TEST_F(Playlist, TheRendererFillsTheItemsAndTheRemainingTimeFollowsTheCurrentOne
     }
     // Item 1 plays its part from 1 s to its end: 1 s left, shown as 2 s.
     QSignalSpy moved(&host, &CLiveLib::PlayListFileNrUpdated);
-    host.NewPlaylistStart(1);
+    host.Playback().NewPlaylistStart(1);
     EXPECT_EQ(Fields(host).playIndex, 1);
     EXPECT_EQ(Fields(host).playRemaining.load(), 44100);
     EXPECT_EQ(Fields(host).remainingSeconds.load(), 2);
-    host.NewPlaylistStart(7); // beyond the list: stays
+    host.Playback().NewPlaylistStart(7); // beyond the list: stays
     EXPECT_EQ(Fields(host).playIndex, 1);
     ASSERT_EQ(moved.size(), 2);
     EXPECT_EQ(moved.last().at(0).toInt(), 1);
-    host.UpdatePlayRemaining(44100 * 125); // at item 1's rate, shown one second up
+    host.Playback().UpdatePlayRemaining(44100 * 125); // at item 1's rate, shown one second up
     EXPECT_EQ(Fields(host).remainingMinutes.load(), 2);
     EXPECT_EQ(Fields(host).remainingSeconds.load(), 6);
 
     // Reloading the list keeps it, item 0 current again.
-    EXPECT_EQ(host.LoadPlayFile(QString()), 0);
+    EXPECT_EQ(host.Playback().LoadPlayFile(QString()), 0);
     EXPECT_EQ(Fields(host).playRequest.itemCount, 3);
     // The editor asks for the channel count: the same for every item gives it.
-    EXPECT_EQ(host.AskMonoStereo(Fields(host).playRequest.items, 1), 2);
-    EXPECT_EQ(host.AskMonoStereo(Fields(host).playRequest.items + 1, 1), 1);
-    EXPECT_EQ(host.AskMonoStereo(nullptr, 3), 0);
-    EXPECT_EQ(host.AskMonoStereo(Fields(host).playRequest.items, 0), 0);
+    EXPECT_EQ(host.Playback().AskMonoStereo(Fields(host).playRequest.items, 1), 2);
+    EXPECT_EQ(host.Playback().AskMonoStereo(Fields(host).playRequest.items + 1, 1), 1);
+    EXPECT_EQ(host.Playback().AskMonoStereo(nullptr, 3), 0);
+    EXPECT_EQ(host.Playback().AskMonoStereo(Fields(host).playRequest.items, 0), 0);
 }
 
 TEST_F(Playlist, NothingToPlayWithoutALoadedList)
 {
     CLiveLib host;
-    EXPECT_EQ(host.StartPlay(0, 0), 1);
-    EXPECT_EQ(host.StartPlay(-2, 0), 1);
+    EXPECT_EQ(host.Playback().StartPlay(0, 0), 1);
+    EXPECT_EQ(host.Playback().StartPlay(-2, 0), 1);
     EXPECT_FALSE(Fields(host).playing.load());
 }
 

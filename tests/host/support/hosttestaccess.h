@@ -11,44 +11,45 @@ class HostTestAccess {
 public:
     explicit HostTestAccess(CLiveLib& host)
         : headphoneMuted(host.headphoneMuted), micMuted(host.micMuted), headphoneGainDb(host.headphoneGainDb),
-          micGainDb(host.micGainDb), outputGainDb(host.outputGainDb), cueMode(host.cueMode),
+          micGainDb(host.micGainDb), outputGainDb(host.outputGainDb), cueMode(host.call_.cueMode),
           ownPresence(host.ownPresence), showLinkQuality(host.showLinkQuality),
           returnStreamRecording(host.returnStreamRecording), autoLoadRecording(host.autoLoadRecording),
           callForwardOn(host.callForwardOn), callForwardNumber(host.callForwardNumber),
           callForwardOffNumber(host.callForwardOffNumber), sipTlsAnyCertificate(host.sipTlsAnyCertificate),
           subscribePresence(host.subscribePresence), autoAnswer(host.autoAnswer), rtpTimeOut(host.rtpTimeOut),
-          playFile(host.playFile), playIndex(host.playIndex), remainingMinutes(host.remainingMinutes),
-          remainingSeconds(host.remainingSeconds), recordFolder(host.recordFolder),
-          recordBaseName(host.recordBaseName), recordTemplate(host.recordTemplate), recordNumber(host.recordNumber),
-          recordProblem(host.recordProblem), recordMinutes(host.recordMinutes), recordSeconds(host.recordSeconds),
-          firstVideoMs(host.firstVideoMs), videoClockMs(host.videoClockMs), videoDecoder(host.videoDecoder),
+          playFile(host.player_.playFile), playIndex(host.player_.playIndex), remainingMinutes(host.player_.remainingMinutes),
+          remainingSeconds(host.player_.remainingSeconds), recordFolder(host.recorder_.recordFolder),
+          recordBaseName(host.recorder_.recordBaseName), recordTemplate(host.recorder_.recordTemplate), recordNumber(host.recorder_.recordNumber),
+          recordProblem(host.recorder_.recordProblem), recordMinutes(host.recorder_.recordMinutes), recordSeconds(host.recorder_.recordSeconds),
+          firstVideoMs(host.firstVideoMs), videoClockMs(host.videoClockMs), videoDecoder(host.player_.videoDecoder),
           xtalkCompensation(host.xtalkCompensation), rtpPortOption(host.rtpPortOption),
           defaultSipServer(host.defaultSipServer), sipTransport(host.sipTransport), sipDscp(host.sipDscp),
           defaultUser(host.defaultUser), defaultPassword(host.defaultPassword), relayUser(host.relayUser),
-          serverText(host.serverText), serverParts(host.serverParts), lastEvent(host.lastEvent),
-          pollIntervalMs(host.pollIntervalMs), keepAliveCountdownMs(host.keepAliveCountdownMs),
-          sipCountdownMs(host.sipCountdownMs), statusText(host.statusText), linkBusy(host.linkBusy),
+          serverText(host.link_.serverText), serverParts(host.link_.serverParts), lastEvent(host.call_.lastEvent),
+          pollIntervalMs(host.call_.pollIntervalMs), keepAliveCountdownMs(host.call_.keepAliveCountdownMs),
+          sipCountdownMs(host.call_.sipCountdownMs), statusText(host.call_.statusText), linkOn(host.call_.linkOn), linkBusy(host.link_.linkBusy),
           settingsStore(host.settingsStore), engine(host.engine), inputIo(host.inputIo), outputIo(host.outputIo),
           audioInput(host.audioInput), audioOutput(host.audioOutput), audioParams(host.audioParams),
-          socketSet(host.socketSet), videoSocketSet(host.videoSocketSet), peerAddress(host.peerAddress),
-          linkMutex(host.linkMutex), datagramThread(host.datagramThread), datagramLock(host.datagramLock),
-          peerPort(host.peerPort), wasapi(host.wasapi), playVideo(host.playVideo), transmitting(host.transmitting),
-          playing(host.playing), recording(host.recording), listening(host.listening), receiving(host.receiving),
+          socketSet(host.link_.socketSet), videoSocketSet(host.link_.videoSocketSet), peerAddress(host.link_.peerAddress),
+          linkMutex(host.link_.linkMutex), datagramThread(host.link_.datagramThread), datagramLock(host.link_.datagramLock),
+          peerPort(host.link_.peerPort), wasapi(host.wasapi), playVideo(host.player_.playVideo), transmitting(host.call_.transmitting),
+          playing(host.player_.playing), recording(host.recorder_.recording), listening(host.link_.listening), receiving(host.link_.receiving),
           stationProfile(host.stationProfile), driver(host.driver), asioDriver(host.asioDriver),
           monoInput(host.monoInput), monoOutput(host.monoOutput), wlatency(host.wlatency),
-          playRequest(host.playRequest), recorder(host.recorder), playRemaining(host.playRemaining),
-          playPosition(host.playPosition), playStart(host.playStart), localPort(host.localPort),
-          silenceMs(host.silenceMs), returnArrived(host.returnArrived), localAddresses(host.localAddresses),
-          settings(host.settings), state(host.state),
+          playRequest(host.player_.playRequest), recorder(host.recorder_.recorder), playRemaining(host.player_.playRemaining),
+          playPosition(host.player_.playPosition), playStart(host.player_.playStart), localPort(host.link_.localPort),
+          silenceMs(host.call_.silenceMs), returnArrived(host.call_.returnArrived), localAddresses(host.link_.localAddresses),
+          settings(host.settings), state(host.call_.state),
           videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
-          firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.ipv6BindAddress),
-          ipv4BindAddress(host.ipv4BindAddress), networkInterface(host.networkInterface),
-          ipv4BindText(host.ipv4BindText), recordedFrames(host.recordedFrames), audioRunning(host.audioRunning),
+          firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.link_.ipv6BindAddress),
+          ipv4BindAddress(host.link_.ipv4BindAddress), networkInterface(host.link_.networkInterface),
+          ipv4BindText(host.link_.ipv4BindText), recordedFrames(host.recorder_.recordedFrames), audioRunning(host.audioRunning),
           inputDevice(host.inputDevice), outputDevice(host.outputDevice), inputFormat(host.inputFormat),
           audioStartUs(host.audioStartUs), inputSampleBits(host.inputSampleBits),
-          outputSampleBits(host.outputSampleBits), inputChannels(host.inputChannels), playRate(host.playRate),
-          engineLink(host.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.runningAudioSystem),
-          inputPacer(host.inputPacer), datagramTap(host.datagramTap), engineGate(host.engineGate)
+          outputSampleBits(host.outputSampleBits), inputChannels(host.inputChannels), playRate(host.player_.playRate),
+          engineLink(host.link_.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.runningAudioSystem),
+          inputPacer(host.inputPacer),
+          datagramTap(host.link_.datagramTap), engineGate(host.engineGate)
     {
     }
 
@@ -98,6 +99,7 @@ public:
     int32_t& keepAliveCountdownMs;
     int32_t& sipCountdownMs;
     char (&statusText)[6];
+    bool& linkOn;
     bool& linkBusy;
 
     // The fields the host's parts share: the engine and its gate, the

@@ -192,7 +192,7 @@ TEST_F(ChooserOnJack, ACueTestThatCannotStartUnchecksWithoutASecondSignal)
     QTest::mouseClick(cue, Qt::LeftButton);
     EXPECT_TRUE(cue->isChecked());
     EXPECT_TRUE(Fields(*host).transmitting.load());
-    EXPECT_EQ(Fields(*host).runningAudioSystem.load(), CLiveLib::AudioSystemAsio);
+    EXPECT_EQ(Fields(*host).runningAudioSystem.load(), AudioSystemAsio);
     QTest::mouseClick(cue, Qt::LeftButton);
     EXPECT_FALSE(Fields(*host).transmitting.load());
 

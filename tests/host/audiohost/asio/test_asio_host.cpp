@@ -100,7 +100,7 @@ TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)
         SCOPED_TRACE(round);
         ASSERT_EQ(host.StartAudio(), 0);
         EXPECT_TRUE(Fields(host).audioRunning.load());
-        EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemAsio);
+        EXPECT_EQ(Fields(host).runningAudioSystem.load(), AudioSystemAsio);
         JackPeer peer;
         const size_t frames = 24000;
         ASSERT_TRUE(peer.Open(server.name(), 2, 2, frames));
@@ -133,7 +133,7 @@ TEST_F(AsioHost, AStationRateTheServerCannotDoFailsTheStart)
     EXPECT_EQ(host.StartAudio(), 1);
     EXPECT_FALSE(Fields(host).audioRunning.load());
     EXPECT_FALSE(AsioState().loaded);
-    EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+    EXPECT_EQ(Fields(host).runningAudioSystem.load(), AudioSystemNone);
 }
 
 TEST_F(AsioHost, ADriverWhoseServerHasGoneFailsTheStart)
@@ -182,7 +182,7 @@ TEST_F(AsioHost, AServerThatGoesAwayWhileRunningIsALostAudioDevice)
             reported.push_back(call.at(0).toInt());
         EXPECT_EQ(reported, c.reported);
         EXPECT_FALSE(AsioState().loaded);
-        EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+        EXPECT_EQ(Fields(host).runningAudioSystem.load(), AudioSystemNone);
         Fields(host).transmitting.store(false);
         Fields(host).playing.store(false);
     }

@@ -163,7 +163,7 @@ TEST_F(WasapiHost, TheMicrophoneRunsThroughTheHostAndStartsAgainAfterAStop)
                 const testaudio::ServerAndClientHoldUps holdUps(testaudio::kServerPriority);
                 ASSERT_EQ(host.StartAudio(), 0) << Fields(host).wasapi->error().toStdString();
                 EXPECT_TRUE(Fields(host).audioRunning.load());
-                EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemWasapi);
+                EXPECT_EQ(Fields(host).runningAudioSystem.load(), AudioSystemWasapi);
                 EXPECT_TRUE(Fields(host).wasapi->isRunning());
                 // Half a second each way.
                 EXPECT_TRUE(WaitFor([&] { return LoopbackEngine::InputFrames() >= before + kRate / 2; }, kDeadlineMs));
@@ -236,7 +236,7 @@ TEST_F(WasapiHost, ADeviceThatIsNotThereFailsTheStartWithItsName)
     Choose(host, "Desk Mic", "Unplugged Headset");
     EXPECT_EQ(host.StartAudio(), 1);
     EXPECT_FALSE(Fields(host).audioRunning.load());
-    EXPECT_EQ(Fields(host).runningAudioSystem.load(), CLiveLib::AudioSystemNone);
+    EXPECT_EQ(Fields(host).runningAudioSystem.load(), AudioSystemNone);
     ASSERT_NE(Fields(host).wasapi, nullptr);
     EXPECT_TRUE(Fields(host).wasapi->error().endsWith(QStringLiteral("Unplugged Headset")))
         << Fields(host).wasapi->error().toStdString();

@@ -7,9 +7,10 @@
 // the record timer is stopped (the panel joins its thread), and only then
 // Finish runs, under the record mutex the encoder hook takes around its MP4
 // write. A recorder is replaced only while no recording runs.
-#include "host/livehost.h"
+#include "host/recording/hostrecorder.h"
 
 #include "host/audio/slotblocks.h"
+#include "host/livehost.h"
 #include "host/recorder/recordfile.h"
 #include "host/settings/settingkeys.h"
 
@@ -24,7 +25,6 @@ constexpr int kRecordTimerMs = 100;
 constexpr int32_t kRecordMixOwnAndReturn = 4;
 // A station video size word that means "the camera's own resolution".
 constexpr uint32_t kVideoSizeFromSettings = 0x10001;
-constexpr uint32_t kVideoTimescale = 90000;
 
 RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& station, int32_t recordMix,
                        const QSettings* store)
@@ -50,14 +50,22 @@ RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& sta
 
 } // namespace
 
-void CLiveLib::ResetRecordDisplay()
+HostRecorder::HostRecorder(CLiveLib& liveHost) : host(liveHost) {}
+
+HostRecorder::~HostRecorder()
+{
+    // The host ended a running recording (CloseRecorder) while it was whole.
+    delete recorder;
+}
+
+void HostRecorder::ResetRecordDisplay()
 {
     recordedFrames.store(0, std::memory_order_relaxed);
     recordMinutes.store(0, std::memory_order_relaxed);
     recordSeconds.store(0, std::memory_order_relaxed);
 }
 
-int CLiveLib::OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate)
+int HostRecorder::OpenRecorder(QString folder, QString baseName, int number, QString nameTemplate)
 {
     if (recording.load(std::memory_order_acquire))
         return 1;
@@ -77,48 +85,49 @@ int CLiveLib::OpenRecorder(QString folder, QString baseName, int number, QString
     return 0;
 }
 
-int CLiveLib::StartStopRecord(bool on)
+int HostRecorder::StartStopRecord(bool on)
 {
     if (!recorder)
         return RecordNoRecorder;
     if (on) {
         if (recording.load(std::memory_order_acquire))
             return RecordOk;
-        const bool engineStarted = !engine;
-        if (!engine)
-            StartEngine(EngineStartMake);
-        const StationProfile& station = settings.profile ? *settings.profile : stationProfile;
-        const RecordFormat format = FormatFor(settings, station, returnStreamRecording, settingsStore);
-        videoSending.store(StationVideoSizeWord(station) != 0);
+        const bool engineStarted = !host.engine;
+        if (!host.engine)
+            host.StartEngine(EngineStartMake);
+        const EngineSettings& settings = host.settings;
+        const StationProfile& station = settings.profile ? *settings.profile : host.stationProfile;
+        const RecordFormat format = FormatFor(settings, station, host.returnStreamRecording, host.settingsStore);
+        host.videoSending.store(StationVideoSizeWord(station) != 0);
         bool started;
         {
             std::lock_guard<std::mutex> lock(recordMutex);
             started = recorder->Start(format);
         }
         if (!started) {
-            if (engineStarted && state.load() == LiveLinkIdle && !transmitting.load() && !playing.load())
-                StopEngine();
+            if (engineStarted && !host.EngineInUse())
+                host.StopEngine();
             recordProblem = recorder->ErrorText();
-            Q_EMIT UpdateStatusLabel(recordProblem);
+            Q_EMIT host.UpdateStatusLabel(recordProblem);
             return RecordCannotStart;
         }
         recordProblem.clear();
         recordDiskFullSaid.store(false, std::memory_order_relaxed);
         ResetRecordDisplay();
-        ResetAvTimes();
+        host.ResetAvTimes();
         recording.store(true, std::memory_order_release);
         recordGate.Reopen(true);
-        Q_EMIT StartStopTimer(RecordTimerStart, kRecordTimerMs);
+        Q_EMIT host.StartStopTimer(RecordTimerStart, kRecordTimerMs);
         return RecordOk;
     }
 
     const bool wasRecording = recording.exchange(false, std::memory_order_acq_rel);
     if (wasRecording)
         recordGate.Close(); // the audio thread has left Write, the timer Flush
-    Q_EMIT StartStopTimer(RecordTimerStop, 0);
+    Q_EMIT host.StartStopTimer(RecordTimerStop, 0);
     // The engine goes only when nothing else needs it.
-    if (state.load() == LiveLinkIdle && !transmitting.load() && !playing.load())
-        StopEngine();
+    if (!host.EngineInUse())
+        host.StopEngine();
     int kept;
     {
         std::lock_guard<std::mutex> lock(recordMutex);
@@ -126,23 +135,23 @@ int CLiveLib::StartStopRecord(bool on)
     }
     recordProblem = recorder->ErrorText();
     if (kept) {
-        if (!playing.load() && autoLoadRecording)
-            LoadPlayFile(recorder->FileName());
+        if (!host.player_.playing.load() && host.autoLoadRecording)
+            host.LoadPlayFile(recorder->FileName());
         // After a split the recording ended in a later number.
         recordNumber = recorder->Number() + 1;
         OpenRecorder(recordFolder, recordBaseName, recordNumber, recordTemplate);
     } else {
         ResetRecordDisplay();
     }
-    Q_EMIT RecordFileIncremented(recordNumber);
+    Q_EMIT host.RecordFileIncremented(recordNumber);
     if (!recordProblem.isEmpty()) {
-        Q_EMIT UpdateStatusLabel(recordProblem);
+        Q_EMIT host.UpdateStatusLabel(recordProblem);
         return RecordEndedWithProblems;
     }
     return RecordOk;
 }
 
-void CLiveLib::CloseRecorder()
+void HostRecorder::CloseRecorder()
 {
     if (recording.load(std::memory_order_acquire))
         StartStopRecord(false);
@@ -151,7 +160,7 @@ void CLiveLib::CloseRecorder()
     recorder = nullptr;
 }
 
-void CLiveLib::myrecordTimer()
+void HostRecorder::Flush()
 {
     EngineGateScope inside(recordGate);
     if (!inside || !recorder)
@@ -160,10 +169,10 @@ void CLiveLib::myrecordTimer()
     // A full disk ends the recording now, not at the stop: the panel stops
     // it and says why.
     if (recorder->DiskFull() && !recordDiskFullSaid.exchange(true, std::memory_order_relaxed))
-        Q_EMIT RecordDiskFull();
+        Q_EMIT host.RecordDiskFull();
 }
 
-void CLiveLib::RecordBlock(int32_t* block, int frames)
+void HostRecorder::RecordBlock(int32_t* block, int frames)
 {
     EngineGateScope inside(recordGate);
     if (!inside || !recording.load(std::memory_order_acquire) || !recorder || !block || frames <= 0)
@@ -172,8 +181,22 @@ void CLiveLib::RecordBlock(int32_t* block, int frames)
     const int64_t seconds = recorded / std::max(recorder->SampleRate(), int32_t(1));
     recordMinutes.store(int32_t(seconds / 60), std::memory_order_relaxed);
     if (recordSeconds.exchange(int32_t(seconds % 60), std::memory_order_relaxed) != int32_t(seconds % 60))
-        Q_EMIT redrawRecord();
+        Q_EMIT host.redrawRecord();
     if (recorder->Channels() == 1)
         PackLeft(block, frames);
     recorder->Write(block, frames);
+}
+
+void HostRecorder::WriteVideo(const uint8_t* data, int length, int64_t ptsMicroseconds)
+{
+    // The unit goes to the recording unchanged; stopping finishes the MP4
+    // under the same mutex, so no unit lands in a finished or freed file.
+    std::lock_guard<std::mutex> lock(recordMutex);
+    if (recorder && recording.load(std::memory_order_acquire))
+        recorder->Video().WriteAccessUnit(data, length, ptsMicroseconds);
+}
+
+QString HostRecorder::RecordingFileName() const
+{
+    return recorder ? recorder->FileName() : QString();
 }

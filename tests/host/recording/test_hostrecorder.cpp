@@ -1,4 +1,4 @@
-// The host's record operations: making the recorder, starting and stopping
+// The host's recorder part: making the recorder, starting and stopping
 // with the formats the station and the record mix give, the feed of the
 // input slot, the numbers after a kept recording, the codes and texts of a
 // recording that cannot start, the engine's end after a stop, and the
@@ -50,9 +50,9 @@ protected:
                 ++counter;
             }
             fed.insert(fed.end(), block.begin(), block.end());
-            host->RecordBlock(block.data(), n);
+            host->Recorder().RecordBlock(block.data(), n);
             if ((at / blockFrames) % 10 == 0)
-                host->myrecordTimer();
+                host->Recorder().Flush();
         }
         return fed;
     }
@@ -76,8 +76,8 @@ protected:
 
 TEST_F(HostRecord, WithoutARecorderNothingStarts)
 {
-    EXPECT_EQ(host->StartStopRecord(true), RecordNoRecorder);
-    EXPECT_EQ(host->StartStopRecord(false), RecordNoRecorder);
+    EXPECT_EQ(host->Recorder().StartStopRecord(true), RecordNoRecorder);
+    EXPECT_EQ(host->Recorder().StartStopRecord(false), RecordNoRecorder);
     EXPECT_FALSE(Fields(*host).recording.load());
     EXPECT_EQ(Fields(*host).engine, nullptr);
 }
@@ -97,11 +97,11 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         Fields(*host).returnStreamRecording = c.recordMix;
         timerCalls.clear();
         incremented.clear();
-        ASSERT_EQ(host->OpenRecorder(folder.path(), QStringLiteral("Bern: Ost"), -1, kTemplate), 0);
+        ASSERT_EQ(host->Recorder().OpenRecorder(folder.path(), QStringLiteral("Bern: Ost"), -1, kTemplate), 0);
         EXPECT_EQ(Fields(*host).recordNumber, 1);
         EXPECT_EQ(Fields(*host).recordFolder, folder.path());
         Fields(*host).videoSending.store(true);
-        ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+        ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
         EXPECT_TRUE(Fields(*host).recording.load());
         EXPECT_FALSE(Fields(*host).videoSending.load()); // the station carries no video
         EXPECT_NE(Fields(*host).engine, nullptr); // started for the recording
@@ -115,7 +115,7 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         EXPECT_EQ(Fields(*host).recordSeconds.load(), 3);
         EXPECT_EQ(Fields(*host).recordMinutes.load(), 0);
 
-        ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
+        ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
         EXPECT_FALSE(Fields(*host).recording.load());
         ASSERT_EQ(timerCalls.size(), 2u);
         EXPECT_EQ(timerCalls[1], std::make_pair(1, 0));
@@ -136,11 +136,11 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
 
 TEST_F(HostRecord, AShortRecordingIsRemovedAndItsNumberServesAgain)
 {
-    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("r"), 5, kTemplate), 0);
+    ASSERT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("r"), 5, kTemplate), 0);
     RecordFile* first = Fields(*host).recorder;
-    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
     FeedStereo(48000);
-    ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+    ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk);
     EXPECT_FALSE(QFileInfo::exists(first->FileName()));
     EXPECT_EQ(Fields(*host).recorder, first);
     EXPECT_EQ(Fields(*host).recordNumber, 5);
@@ -155,35 +155,35 @@ TEST_F(HostRecord, ARecordingThatCannotBeWrittenIsReportedNotStarted)
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    ASSERT_EQ(host->OpenRecorder(notAFolder, QStringLiteral("r"), -1, kTemplate), 0);
+    ASSERT_EQ(host->Recorder().OpenRecorder(notAFolder, QStringLiteral("r"), -1, kTemplate), 0);
     QString status;
     QObject::connect(host.get(), &CLiveLib::UpdateStatusLabel, [&](const QString& text) { status = text; });
-    EXPECT_EQ(host->StartStopRecord(true), RecordCannotStart);
+    EXPECT_EQ(host->Recorder().StartStopRecord(true), RecordCannotStart);
     EXPECT_FALSE(Fields(*host).recording.load());
     EXPECT_FALSE(Fields(*host).recordProblem.isEmpty());
     EXPECT_EQ(status, Fields(*host).recordProblem);
     EXPECT_TRUE(timerCalls.empty());
     EXPECT_EQ(Fields(*host).engine, nullptr); // started for nothing, ended again
     std::vector<int32_t> block(960, 1 << 20);
-    host->RecordBlock(block.data(), 480); // ignored
+    host->Recorder().RecordBlock(block.data(), 480); // ignored
     EXPECT_EQ(Fields(*host).recordedFrames.load(), 0);
 }
 
 TEST_F(HostRecord, ANameThatIsTakenKeepsTheOldRecorder)
 {
-    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("a"), 1, kTemplate), 0);
+    ASSERT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("a"), 1, kTemplate), 0);
     RecordFile* old = Fields(*host).recorder;
     QFile taken(dir.path() + QStringLiteral("/fixed.wav"));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
-    EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("fixed"), 1, QStringLiteral("%b")), 1);
+    EXPECT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("fixed"), 1, QStringLiteral("%b")), 1);
     EXPECT_EQ(Fields(*host).recorder, old);
     EXPECT_EQ(Fields(*host).recordBaseName, QStringLiteral("a"));
     // Nor is the recorder replaced under a running recording.
-    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
-    EXPECT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("b"), 1, kTemplate), 1);
+    ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
+    EXPECT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("b"), 1, kTemplate), 1);
     EXPECT_EQ(Fields(*host).recorder, old);
-    ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+    ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk);
 }
 
 TEST_F(HostRecord, StoppingEndsTheEngineOnlyWhenNothingElseNeedsIt)
@@ -200,14 +200,14 @@ TEST_F(HostRecord, StoppingEndsTheEngineOnlyWhenNothingElseNeedsIt)
         {LiveLinkReady, false, false, true},
         {LiveLinkLive, false, false, true},
     };
-    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("e"), -1, kTemplate), 0);
+    ASSERT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("e"), -1, kTemplate), 0);
     for (const Case& c : cases) {
-        ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+        ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
         ASSERT_NE(Fields(*host).engine, nullptr);
         Fields(*host).state.store(c.state);
         Fields(*host).transmitting.store(c.transmitting);
         Fields(*host).playing.store(c.playing);
-        ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+        ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk);
         EXPECT_EQ(Fields(*host).engine != nullptr, c.engineStays) << c.state << c.transmitting << c.playing;
         Fields(*host).state.store(LiveLinkIdle);
         Fields(*host).transmitting.store(false);
@@ -226,7 +226,7 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
     station.videoHeight = uint16_t(encode.height);
     station.videoFrameRate = 25000;
     host->NewProfile(&station);
-    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
+    ASSERT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
     const QString wav = Fields(*host).recorder->FileName();
     const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
 
@@ -236,7 +236,7 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
     host->VideoEncoderOutput(units[0].bytes.data(), int(units[0].bytes.size()), 0);
     EXPECT_FALSE(QFileInfo::exists(mp4));
 
-    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
     EXPECT_TRUE(Fields(*host).videoSending.load());
     FeedStereo(4800); // before the first picture: not recorded
     // Pictures stamped with the camera's time of day, 300 ms behind the audio.
@@ -246,7 +246,7 @@ TEST_F(HostRecord, TheEncoderHookWritesTheCompanionVideoWhileRecording)
                   int(units[i].bytes.size()));
     }
     const std::vector<int32_t> fed = FeedStereo(48000 * 3);
-    ASSERT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
+    ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
     Fields(*host).audioRunning.store(false);
 
     const Recording r = ReadRecording(wav);
@@ -299,10 +299,10 @@ TEST_F(HostRecord, TheVideoFormatComesFromTheStationOrTheCameraSettings)
         station.videoHeight = c.height;
         station.videoFrameRate = c.stationRate;
         host->NewProfile(&station);
-        ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("fmt"), number++, kTemplate), 0);
+        ASSERT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("fmt"), number++, kTemplate), 0);
         const QString wav = Fields(*host).recorder->FileName();
         const QString mp4 = wav.left(wav.size() - 4) + QStringLiteral(".mp4");
-        ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+        ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
         EXPECT_EQ(Fields(*host).videoSending.load(), c.width != 0);
         EXPECT_EQ(QFileInfo::exists(mp4), c.video);
         if (c.video) {
@@ -313,7 +313,7 @@ TEST_F(HostRecord, TheVideoFormatComesFromTheStationOrTheCameraSettings)
             EXPECT_EQ(Fields(*host).recorder->Video().RateValue(),
                       uint32_t(c.stationRate ? c.stationRate : c.storedRate));
         }
-        ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+        ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk);
     }
 }
 
@@ -323,11 +323,11 @@ TEST_F(HostRecord, ARecordingStoppedBeforeThePictureLeavesNoFiles)
     station.videoHeight = 96;
     station.videoFrameRate = 25000;
     host->NewProfile(&station);
-    ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
+    ASSERT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("v"), -1, kTemplate), 0);
     const QString wav = Fields(*host).recorder->FileName();
-    ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
     FeedStereo(48000 * 3);
-    ASSERT_EQ(host->StartStopRecord(false), RecordOk);
+    ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk);
     EXPECT_FALSE(QFileInfo::exists(wav));
     EXPECT_FALSE(QFileInfo::exists(wav.left(wav.size() - 4) + QStringLiteral(".mp4")));
     EXPECT_EQ(Fields(*host).recordNumber, 1);

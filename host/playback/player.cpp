@@ -1,8 +1,9 @@
-// Playback and the playlist: loading files and ".lpl" lists into the play
+// The player part: loading files and ".lpl" lists into the play
 // request, starting and stopping the engine's file player, advancing through
 // the list, the remaining-time display, and the companion video.
-#include "host/livehost.h"
+#include "host/playback/player.h"
 
+#include "host/livehost.h"
 #include "host/playback/playlistfile.h"
 #include "host/settings/settingkeys.h"
 #include "host/userquestion.h"
@@ -41,9 +42,27 @@ void NewPlaylist(RenderRequest* request, int count, const QByteArray& path, int 
 // The play timer's tick period.
 constexpr int kPlayTimerMs = 50;
 
+// The assumed output latency of the play cursor: an ASIO driver plays at
+// once, the other systems keep about 120 ms queued.
+constexpr int kAsioCursorLatencyMs = 20;
+constexpr int kCursorLatencyMs = 120;
+
 } // namespace
 
-void CLiveLib::ClearPlaylist()
+Player::Player(CLiveLib& liveHost, std::atomic<int64_t>* lastInputMs)
+    : host(liveHost), playVideo(new PlayVideo(lastInputMs))
+{
+}
+
+Player::~Player()
+{
+    // The host stopped the video playback while it was whole.
+    delete playVideo;
+    delete videoDecoder;
+    ClearPlaylist();
+}
+
+void Player::ClearPlaylist()
 {
     for (int32_t i = 0; i < playRequest.itemCount; ++i)
         PlaylistItemClear(&playRequest.items[i]);
@@ -53,7 +72,7 @@ void CLiveLib::ClearPlaylist()
     playRequest.totalSamples = 0;
 }
 
-int CLiveLib::LoadPlayFile(QString path)
+int Player::LoadPlayFile(QString path)
 {
     PlaylistFile list;
     if (!path.isEmpty()) {
@@ -105,18 +124,18 @@ int CLiveLib::LoadPlayFile(QString path)
         }
         if (playRequest.totalSamples > 0) {
             if (!path.isEmpty())
-                Q_EMIT NewPlayFileEditor(playFile, playIndex);
+                Q_EMIT host.NewPlayFileEditor(playFile, playIndex);
             UpdatePlayRemaining(-1);
             return 0;
         }
     }
-    Q_EMIT NewPlayFileEditor(QString::fromLatin1(kNoFileForEditor), 0);
+    Q_EMIT host.NewPlayFileEditor(QString::fromLatin1(kNoFileForEditor), 0);
     playFile.clear();
     ClearPlaylist();
     return 1;
 }
 
-void CLiveLib::UpdatePlayRemaining(int samples)
+void Player::UpdatePlayRemaining(int samples)
 {
     const bool current = playIndex >= 0 && playIndex < playRequest.itemCount && playRequest.items;
     if (samples < 1) {
@@ -134,67 +153,67 @@ void CLiveLib::UpdatePlayRemaining(int samples)
     remainingSeconds.store(seconds % 60);
 }
 
-void CLiveLib::NewPlaylistStart(int nr)
+void Player::NewPlaylistStart(int nr)
 {
     if (nr >= 0 && nr < playRequest.itemCount)
         playIndex = nr;
     UpdatePlayRemaining(0);
-    Q_EMIT PlayListFileNrUpdated(playIndex);
+    Q_EMIT host.PlayListFileNrUpdated(playIndex);
 }
 
-int CLiveLib::StartPlay(int startMs, int stopAfter)
+int Player::StartPlay(int startMs, int stopAfter)
 {
     if (!playRequest.items || playRequest.itemCount <= 0)
         return 1;
     if (startMs == -2) {
         playing.store(false);
         StopVideoPlayback();
-        if (!engine)
+        if (!host.engine)
             return 1;
-        Q_EMIT StartStopTimer(PlayTimerStop, 0);
-        LiveLibSetPlaying(&engine, 0);
+        Q_EMIT host.StartStopTimer(PlayTimerStop, 0);
+        LiveLibSetPlaying(&host.engine, 0);
         UpdatePlayRemaining(-1);
-        Q_EMIT redrawPlay();
-        if (!transmitting.load() && state.load() == LiveLinkIdle) {
-            StopVideo();
-            StopAudio();
-            StopEngine();
+        Q_EMIT host.redrawPlay();
+        if (!host.call_.transmitting.load() && host.call_.state.load() == LiveLinkIdle) {
+            host.StopVideo();
+            host.StopAudio();
+            host.StopEngine();
         }
         return 0;
     }
 
     if (playing.load())
-        Q_EMIT StartStopTimer(PlayTimerStop, 0);
+        Q_EMIT host.StartStopTimer(PlayTimerStop, 0);
     playEnded.store(false);
     stopAfterItem = stopAfter;
-    if (!engine)
-        StartEngine(EngineStartMake);
-    if (!engine)
+    if (!host.engine)
+        host.StartEngine(EngineStartMake);
+    if (!host.engine)
         return 1;
     if (playIndex < 0 || playIndex >= playRequest.itemCount)
         playIndex = 0;
     const PlaylistItem& item = playRequest.items[playIndex];
 
     PlayRequest request;
-    request.channels = settings.channels;
+    request.channels = host.settings.channels;
     request.sampleRate = item.sampleRate;
     request.itemCount = playRequest.itemCount;
     request.items = playRequest.items;
     request.currentItem = 0;
     request.firstItem = playIndex;
     request.startMs = startMs;
-    LiveLibPlayInit(&engine, request);
+    LiveLibPlayInit(&host.engine, request);
 
     StartVideoPlayback();
 
-    const PlayRequest* info = LiveLibPlayInfo(&engine);
+    const PlayRequest* info = LiveLibPlayInfo(&host.engine);
     if (!info || item.sampleRate <= 0) {
         ClearPlaylist();
-        Q_EMIT redrawPlay();
+        Q_EMIT host.redrawPlay();
         return 1;
     }
     UpdatePlayRemaining(info->length);
-    Q_EMIT redrawPlay();
+    Q_EMIT host.redrawPlay();
 
     const int rate = item.sampleRate;
     int32_t position = 0;
@@ -206,20 +225,20 @@ int CLiveLib::StartPlay(int startMs, int stopAfter)
     playStart.store(position);
     playRate.store(rate);
 
-    ResetAvTimes();
+    host.ResetAvTimes();
     playing.store(true);
-    Q_EMIT StartStopTimer(PlayTimerStart, kPlayTimerMs);
-    LiveLibSetPlaying(&engine, 1);
+    Q_EMIT host.StartStopTimer(PlayTimerStart, kPlayTimerMs);
+    LiveLibSetPlaying(&host.engine, 1);
     if (playVideo)
         playVideo->Play(true, int(int64_t(position) * 1000 / rate));
-    StartAudio();
+    host.StartAudio();
     return 0;
 }
 
-bool CLiveLib::myplayTimer()
+bool Player::Tick()
 {
-    EngineGateScope inside(engineGate);
-    if (inside && LiveLibPlayTimer(&engine) == 0) {
+    EngineGateScope inside(host.engineGate);
+    if (inside && LiveLibPlayTimer(&host.engine) == 0) {
         playEnded.store(true);
         return false;
     }
@@ -227,21 +246,21 @@ bool CLiveLib::myplayTimer()
     return true;
 }
 
-void CLiveLib::myplayFileEnd()
+void Player::ItemEnded()
 {
-    if (!engine || !playEnded.load())
+    if (!host.engine || !playEnded.load())
         return;
-    LiveLibSetPlaying(&engine, 0);
-    Q_EMIT StopPlay();
+    LiveLibSetPlaying(&host.engine, 0);
+    Q_EMIT host.StopPlay();
     if (playRequest.itemCount > 1 && stopAfterItem == 0) {
         playIndex = (playIndex + 1) % playRequest.itemCount;
         UpdatePlayRemaining(-1);
-        Q_EMIT PlayListFileNrUpdated(playIndex);
+        Q_EMIT host.PlayListFileNrUpdated(playIndex);
     }
     playEnded.store(false);
 }
 
-void CLiveLib::PlayShow(qlonglong showms)
+void Player::PlayShow(qlonglong showms)
 {
     if (showms < 0) {
         StopVideoPlayback();
@@ -252,37 +271,37 @@ void CLiveLib::PlayShow(qlonglong showms)
         playVideo->ShowAt(int(std::min<qlonglong>(showms, INT32_MAX)));
 }
 
-void CLiveLib::StartVideoPlayback()
+void Player::StartVideoPlayback()
 {
     if (!playRequest.items || playRequest.itemCount <= 0 || !playVideo)
         return;
     const int index = playIndex >= 0 && playIndex < playRequest.itemCount ? playIndex : 0;
     if (!playVideo->Open(QString::fromLocal8Bit(playRequest.items[index].path)) || videoDecoder)
         return;
-    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(settingsStore));
+    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(host.settingsStore));
     int decodeDelayMs = 0;
     videoDecoder->Control(0, &decodeDelayMs);
     int stored = 1;
     videoDecoder->Control(1, &stored);
     playVideo->SetDecoder(videoDecoder);
-    Q_EMIT ShowVideoPlay(true);
+    Q_EMIT host.ShowVideoPlay(true);
 }
 
-void CLiveLib::StopVideoPlayback()
+void Player::StopVideoPlayback()
 {
     if (!playVideo)
         return;
     playVideo->Play(false, 0);
     if (videoDecoder) {
         videoDecoder->SetPreview(nullptr);
-        Q_EMIT ShowVideoPlay(false);
+        Q_EMIT host.ShowVideoPlay(false);
     }
     playVideo->SetDecoder(nullptr);
     delete videoDecoder;
     videoDecoder = nullptr;
 }
 
-int CLiveLib::AskMonoStereo(PlaylistItem* items, int count)
+int Player::AskMonoStereo(PlaylistItem* items, int count)
 {
     if (!items || count <= 0)
         return 0;
@@ -299,4 +318,59 @@ int CLiveLib::AskMonoStereo(PlaylistItem* items, int count)
         }
     }
     return items[0].channels;
+}
+
+void Player::AdvancePlayPosition(int frames)
+{
+    const int rate = playRate.load(std::memory_order_relaxed);
+    const int outputRate = host.settings.outputRate;
+    if (rate <= 0 || outputRate <= 0)
+        return;
+    const int32_t step = int32_t(uint32_t(uint64_t(rate) * uint32_t(frames) / uint32_t(outputRate)));
+    int32_t position = playPosition.load(std::memory_order_relaxed) + step;
+    int32_t remaining = playRemaining.load(std::memory_order_relaxed);
+    if (remaining > 0) {
+        remaining -= step;
+        if (remaining < 0) {
+            position += remaining; // the overshoot is taken back
+            remaining = 0;
+        }
+        playRemaining.store(remaining, std::memory_order_relaxed);
+    }
+    playPosition.store(position, std::memory_order_relaxed);
+    const int seconds = remaining / rate + 1;
+    remainingMinutes.store(seconds / 60, std::memory_order_relaxed);
+    if (remainingSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
+        Q_EMIT host.redrawPlay();
+
+    const int latencyMs = host.AsioRuns() ? kAsioCursorLatencyMs : kCursorLatencyMs;
+    const int64_t positionMs = int64_t(position) * 1000 / rate;
+    if (position - int64_t(rate) * latencyMs / 1000 > playStart.load(std::memory_order_relaxed) &&
+        positionMs > latencyMs)
+        Q_EMIT host.newPlayingSample(int(positionMs - latencyMs));
+}
+
+const PlaylistItem* Player::PlayingListItem() const
+{
+    if (playRequest.itemCount < 2 || !playRequest.items || playIndex < 0 || playIndex >= playRequest.itemCount)
+        return nullptr;
+    return &playRequest.items[playIndex];
+}
+
+void Player::ForgetPlayFile()
+{
+    Q_EMIT host.NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
+    playFile.clear();
+    ClearPlaylist();
+}
+
+void Player::SetVideoPreview(DecoderPreviewIF* sink)
+{
+    if (videoDecoder)
+        videoDecoder->SetPreview(sink);
+}
+
+DecoderPreviewIF* Player::VideoPreview() const
+{
+    return videoDecoder ? videoDecoder->Preview() : nullptr;
 }

@@ -1,0 +1,185 @@
+// CallControl: the host's part that drives calls on the link the link part
+// (host/links/) opens, and reports their course. It owns transmit: a press
+// turns the microphone on (SetMicOn: the audio devices, the camera, and on
+// a ready SIP or relay link the call) and then connects the link with its
+// poll; a release turns the microphone off and then ends the link, unless
+// the station keeps its link (the relay). It owns the poll that runs every
+// 100 ms while the link is connected (Poll: the link LED, following the
+// received format, the SIP and relay call course, the end of a stream link,
+// the return audio watch), the link state and the call states sent with
+// UpdateCall, and the level meter's read-outs. The host (CLiveLib) owns it
+// and hands its operations over to it; the window that holds the transmit
+// button sees each step through TransmitWindow.
+//
+// Threads: GUI thread, except the fields marked otherwise. `state` and
+// `transmitting` are read by the slots (device threads), the datagram loop
+// and the video hook; `silenceMs` and `returnArrived` are written by the
+// datagram loop. The engine is polled only here, on the GUI thread.
+#pragma once
+#include "engine/base/linkstats.h"
+#include "host/linkstate.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+class CLiveLib;
+class QTimer;
+class TransmitWindow;
+
+// SetMicOn's two answers that are no message for the user. A station that
+// waits for calls has nothing to transmit to yet: the panel says nothing.
+constexpr char kSilentOff[] = "SilentOff";
+// No destination set: the panel says it waits for a call.
+constexpr char kMicOff[] = "MicOff";
+
+// What a press of transmit answers: the microphone's answer (SetMicOn's),
+// and when the microphone went on and the link was not connected yet, the
+// answer of the connect that followed.
+struct TransmitAnswer {
+    QString mic;
+    bool linkTried = false;
+    QString link;
+};
+
+class CallControl {
+    // Its messages are the host's texts.
+    Q_DECLARE_TR_FUNCTIONS(CLiveLib)
+
+public:
+    // The period of the poll while the link is connected.
+    static constexpr int kPollMs = 100;
+
+    explicit CallControl(CLiveLib& host);
+    ~CallControl();
+    CallControl(const CallControl&) = delete;
+    CallControl& operator=(const CallControl&) = delete;
+
+    // --- Transmit and the link ---------------------------------------------
+    // The window that shows the steps of a press (null: none; the host
+    // alone, a headless driver). Not owned; it takes itself out before it goes.
+    void SetWindow(TransmitWindow* window);
+    // A press (on) or release (off) of transmit: the microphone, then the
+    // link with its poll (see above). `connect` false: a press turns the
+    // microphone on alone (the cue test of the audio chooser listens to the
+    // devices without calling anyone).
+    TransmitAnswer Transmit(bool on, bool connect = true);
+    // Connects the link and starts its poll: the window's working image,
+    // the poll, the window's refusal (a PIN), then the connect. The connect's
+    // answer: empty, or the message for the user.
+    QString ConnectLink();
+    // Ends the link and its poll, unless the window keeps it (false).
+    bool EndLink();
+    // Ends the link and its poll without asking (the panel's last act).
+    void DropLink();
+    // The link was connected by ConnectLink and not ended since.
+    bool LinkOn() const { return linkOn; }
+    // The poll: SetPollInterval, then every `ms`; or stopped.
+    void StartPoll(int ms);
+    void StopPoll();
+    bool PollRunning() const;
+    // The poll timer's period (the last StartPoll's).
+    int PollPeriodMs() const;
+
+    // --- The call ------------------------------------------------------------
+    // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can not
+    // call yourself" or a message for the user.
+    QString SetMicOn(bool on);
+    // Starts an outgoing SIP call: 0 or the engine's code.
+    int PlaceCall();
+    void GoLive();
+    bool HasNoDestination() const;
+    void CallDismiss();
+    // Sets the poll's interval and resets its counters.
+    void SetPollInterval(int ms);
+    // The live panel's cue mode: the cue test transmits on a relay station
+    // without placing a call.
+    void SetCueMode(bool on) { cueMode = on; }
+    // A new engine or an ended one: the status characters are cleared.
+    void ClearStatusText();
+    // The call notifier hears that the call went (taken, refused or ended).
+    void EndCallNotification();
+
+    // --- The poll --------------------------------------------------------------
+    void Poll();
+    // Takes every SIP event that waits (up to the engine's queue capacity)
+    // and acts on each in turn.
+    void SipPoll();
+    // What one SIP event (type low, status high) does to the call and the link.
+    void ActOnSipEvent(int32_t event, const QString& text);
+    void RelayPoll();
+    // The LED step of Poll alone.
+    void UpdateLinkLed();
+    // The return step of Poll: says when nothing has come back from the
+    // peer of a live link for a few seconds, and when it comes again.
+    void WatchReturn();
+    // Link statistics for the level meter; the status characters on change.
+    void StatusText(int out[2], LinkStats* stats);
+    // Meter values (receive, send, receive held, send held) per channel.
+    void ReadLevels(int left[4], int right[4]);
+    // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
+    QString CertificateRefusalText(int32_t status) const;
+
+    // The link state (a LiveLinkState) and the microphone: read by every part.
+    std::atomic<int32_t> state{LiveLinkIdle};
+    std::atomic<bool> transmitting{false};
+    // The relay's ringing and live-input timer; zeroed by the datagram loop
+    // with every datagram it accepts.
+    std::atomic<int32_t> silenceMs{0};
+    // Set by the datagram loop with every datagram it accepts; the poll's
+    // return step takes it.
+    std::atomic<bool> returnArrived{false};
+
+private:
+    QString TransmitOff(int32_t protocol);
+    QString TransmitOn(int32_t protocol);
+    // The compatibility mode whose link stays up: transmit only mutes.
+    bool MutesInsteadOfEnding() const;
+    void EndRelayTransmit();
+    // Hangs up the call; the registration stays.
+    void HangUpSipCall();
+    // After transmit off: the camera, the audio and the engine, each unless
+    // a playing file or the link still needs it.
+    void StopWhatNothingElseNeeds();
+    // A SIP transmit's sender, in the station's format on a ready link.
+    void RebuildSipSender();
+    QString RelayTransmitOn(int32_t now);
+    QString SipTransmitOn(int32_t now);
+    // After an SDP negotiation: the sender rebuilt from the negotiated format.
+    void ApplyNegotiatedFormat();
+
+    CLiveLib& host;
+    TransmitWindow* window = nullptr;
+    QTimer* pollTimer = nullptr;
+    bool linkOn = false;
+    bool cueMode = false;
+    // The last poll event, the poll interval and the countdowns of the
+    // keep-alive and the SIP poll.
+    int32_t lastEvent = 0;
+    int32_t pollIntervalMs = 0;
+    int32_t keepAliveCountdownMs = 0;
+    int32_t sipCountdownMs = 0;
+    // The status characters StatusText last sent, and the failed polls of a
+    // registration (from the third on, the panel hears it keeps failing).
+    char statusText[6] = {};
+    int32_t registerFailures = 0;
+    // Poll memory: the last LED value, the received-format flag at the last
+    // poll, and the ring counters of SIP and relay calls.
+    int32_t lastLed = LinkWaiting;
+    bool lastFormatFlag = false;
+    int32_t sipRingPolls = 0;
+    int32_t relayRingPolls = 0;
+    QString relayCaller; // the text of the relay call request that rings
+    // The return step's memory: a datagram came while watched, the panel
+    // was told nothing comes back, and for how long nothing has come.
+    bool returnHeard = false;
+    bool returnMissing = false;
+    int32_t returnSilentMs = 0;
+
+    // The connect sets the registration's countdown and failures and the
+    // relay's keep-alive countdown, and ends the cue mode.
+    friend class HostLink;
+    friend class HostTestAccess;
+};

@@ -1,0 +1,269 @@
+// Transmit: a press turns the microphone on and then connects the link with
+// its poll; a release turns the microphone off and then ends the link. The
+// microphone's steps (SetMicOn) with the SIP and relay call set-up, and the
+// link's switch with the window's steps around it. GUI thread.
+#include "host/call/callcontrol.h"
+
+#include "engine/base/connectresult.h"
+#include "engine/base/protocolcode.h"
+#include "host/call/transmitwindow.h"
+#include "host/livehost.h"
+
+namespace {
+
+// The compatibility mode whose link and call stay up across transmit off:
+// transmit switches the microphone instead.
+constexpr uint8_t kMuteOnlyMode = CompComrex;
+
+// The SIP destinations of a station that only waits for calls (any case).
+constexpr char kWaitForCallServer[] = "waitforcall";
+constexpr char kAutoAnswerServer[] = "autoanswer";
+
+bool WaitsForCalls(const char* server)
+{
+    const QString text = QString::fromUtf8(server ? server : "");
+    return text.compare(QLatin1String(kWaitForCallServer), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String(kAutoAnswerServer), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// --- A press and the link ---------------------------------------------------------
+
+TransmitAnswer CallControl::Transmit(bool on, bool connect)
+{
+    TransmitAnswer answer;
+    if (!on) {
+        answer.mic = SetMicOn(false);
+        if (window)
+            window->MicSwitched(false);
+        // The relay's link is the station's choice, not the press's: it stays.
+        if (linkOn && host.stationProfile.protocol != ProtocolRelay)
+            EndLink();
+        return answer;
+    }
+    answer.mic = SetMicOn(true);
+    if (!answer.mic.isEmpty())
+        return answer;
+    if (window)
+        window->MicSwitched(true);
+    if (connect && !linkOn) {
+        answer.linkTried = true;
+        answer.link = ConnectLink();
+    }
+    return answer;
+}
+
+QString CallControl::ConnectLink()
+{
+    if (window)
+        window->LinkConnecting();
+    StartPoll(kPollMs);
+    linkOn = true;
+    const QString refusal = window ? window->ConnectRefusal() : QString();
+    if (!refusal.isEmpty())
+        return refusal;
+    return host.link_.Connect(true);
+}
+
+bool CallControl::EndLink()
+{
+    if (window && !window->LinkMayEnd())
+        return false;
+    DropLink();
+    if (window)
+        window->LinkEnded();
+    return true;
+}
+
+void CallControl::DropLink()
+{
+    host.link_.Connect(false);
+    StopPoll();
+    linkOn = false;
+}
+
+// --- The microphone ------------------------------------------------------------------
+
+QString CallControl::SetMicOn(bool on)
+{
+    // Read once, at the press: making the engine below rewrites the record,
+    // and every step goes by what it held before.
+    const int32_t protocol = host.settings.protocol;
+    return on ? TransmitOn(protocol) : TransmitOff(protocol);
+}
+
+bool CallControl::MutesInsteadOfEnding() const
+{
+    return host.settings.compMode == kMuteOnlyMode && state.load() != LiveLinkIdle;
+}
+
+// --- Transmit off ------------------------------------------------------------
+
+QString CallControl::TransmitOff(int32_t protocol)
+{
+    if (MutesInsteadOfEnding() && transmitting.load()) {
+        host.MuteMic(true);
+        return QString("");
+    }
+    if (protocol == ProtocolRelay)
+        EndRelayTransmit();
+    if (protocol == ProtocolSip && state.load() > LiveLinkRegistering)
+        HangUpSipCall();
+    StopWhatNothingElseNeeds();
+    transmitting.store(false);
+    host.MuteMic(false);
+    return QString("");
+}
+
+void CallControl::EndRelayTransmit()
+{
+    Q_EMIT host.LiveActive(false);
+    if (state.load() <= LiveLinkReady)
+        return;
+    state.store(LiveLinkReady);
+    EndCallNotification();
+    if (host.engine)
+        host.link_.Link().hangUp(&host.engine);
+}
+
+void CallControl::HangUpSipCall()
+{
+    state.store(LiveLinkRegistering);
+    if (host.engine)
+        host.link_.Link().hangUp(&host.engine);
+    host.link_.RemoveQosFlow();
+    host.link_.CloseSockets();
+    // The registration stays: the link is ready for the next call.
+    state.store(LiveLinkReady);
+    Q_EMIT host.UpdateCall(tr("Mic off"), CallIdle);
+    EndCallNotification();
+    if (!host.autoAnswer)
+        host.StopAudio();
+}
+
+void CallControl::StopWhatNothingElseNeeds()
+{
+    // A playing file keeps the audio, the engine and the camera; a link
+    // keeps the audio while it receives, listens or answers by itself.
+    const bool idle = state.load() == LiveLinkIdle;
+    if (host.player_.playing.load())
+        return;
+    host.StopVideo();
+    if (idle || !(host.link_.receiving.load() || host.link_.listening.load() || host.autoAnswer))
+        host.StopAudio();
+    if (idle)
+        host.StopEngine();
+}
+
+// --- Transmit on -------------------------------------------------------------
+
+QString CallControl::TransmitOn(int32_t protocol)
+{
+    if (transmitting.load()) {
+        if (MutesInsteadOfEnding()) {
+            host.MuteMic(false);
+            Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+        }
+        return QString("");
+    }
+    if (host.link_.Busy())
+        return tr("A connect is still under way.");
+    // The relay station's automatic connect failed without a word; the
+    // missing account is said here, before any device starts.
+    if (host.link_.RelayAccountMissing())
+        return HostLink::RelayAccountText();
+
+    // A station that only waits for calls never places one, on the first
+    // press either: before the engine's first apply the record does not yet
+    // carry the station's protocol and destination, and the registration
+    // would place a call to the word "waitforcall".
+    if (!host.engine && host.stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
+        WaitsForCalls(host.stationProfile.server))
+        return QString(kSilentOff);
+    if (protocol == ProtocolSip) {
+        EndCallNotification();
+        if (host.engine && state.load() < LiveLinkRinging && WaitsForCalls(host.settings.server))
+            return QString(kSilentOff);
+        RebuildSipSender();
+    }
+    const bool engineMade = !host.engine;
+    if (engineMade)
+        host.StartEngine(EngineStartMake);
+
+    // The audio first: a camera takes seconds to load and start, and the
+    // link's audio does not wait for it. Then the camera of a station with
+    // video; one that does not start leaves the audio going, and the user
+    // is told once.
+    const QString audioProblem = host.StartLinkAudio(engineMade);
+    if (!audioProblem.isEmpty())
+        return audioProblem;
+    if (host.StartVideo() != 0)
+        Q_EMIT host.VideoInputFailed(host.VideoInputFailedText());
+    host.ResetAvTimes();
+    transmitting.store(true);
+    if (HasNoDestination())
+        return QString(kMicOff);
+
+    const int32_t now = state.load();
+    if (protocol == ProtocolRelay)
+        return RelayTransmitOn(now);
+    if (protocol == ProtocolSip && now > LiveLinkRegistering)
+        return SipTransmitOn(now);
+    Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+    return QString("");
+}
+
+void CallControl::RebuildSipSender()
+{
+    if (!host.engine)
+        return;
+    // Between calls the record may still hold the format a received call
+    // negotiated: a call of our own goes out in the station's.
+    if (state.load() == LiveLinkReady) {
+        EngineGateClosed<LiveLib> closed(host.engineGate, host.engine);
+        host.settings.codec = int8_t(host.stationProfile.codec);
+        host.settings.channels = int8_t(host.stationProfile.channels);
+        host.settings.sampleRate.store(host.stationProfile.sampleRate);
+        host.settings.bitrate = host.stationProfile.bitrate;
+    }
+    host.StartEngine(EngineStartRebuildSender);
+}
+
+QString CallControl::RelayTransmitOn(int32_t now)
+{
+    Q_EMIT host.LiveActive(true);
+    if (now < LiveLinkReady || cueMode) {
+        Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+    } else if (now == LiveLinkRinging) {
+        GoLive();
+        EndCallNotification();
+        Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+    } else {
+        // The relay's poll sends the call request from here on.
+        host.settings.remoteAddress[0] = '\0';
+        state.store(LiveLinkCalling);
+        relayRingPolls = 0;
+    }
+    if (host.engine)
+        host.StartEngine(EngineStartMake);
+    return QString("");
+}
+
+QString CallControl::SipTransmitOn(int32_t now)
+{
+    int32_t code = kConnectSipFailed;
+    if (now == LiveLinkRinging) {
+        code = host.link_.Link().takeCall(&host.engine);
+        if (code == kConnectOk)
+            ApplyNegotiatedFormat();
+    } else if (now == LiveLinkReady) {
+        const QString callee = QString::fromUtf8(host.settings.server ? host.settings.server : "").section('@', 0, 0);
+        if (callee == QString::fromUtf8(host.settings.user ? host.settings.user : ""))
+            return tr("You can not call yourself");
+        code = PlaceCall();
+    }
+    if (code != kConnectOk)
+        return host.link_.ErrorText(code, host.link_.ServerText());
+    return QString("");
+}

@@ -1,0 +1,31 @@
+// EditHost: what the audio editor asks of the engine host, and its way to
+// the renderer. The editor reads the play file and the recorder's file and
+// folder (never to edit the file being recorded into; to open its browser
+// where the user works) and has the player ask whether a list of files of
+// mixed channel counts renders mono or stereo. It gets this and nothing
+// more of the host; the host (CLiveLib) implements it.
+//
+// The editor renders and probes files with the engine's renderer: it
+// includes it here, in this one place.
+//
+// Threads: GUI thread only.
+#pragma once
+#include "engine/files/renderer.h"
+
+#include <QString>
+
+class EditHost {
+public:
+    // The play file the panel shows (empty: none).
+    virtual const QString& PlayFile() const = 0;
+    // The folder new recordings go to.
+    virtual const QString& RecordFolder() const = 0;
+    // The current recorder's file, empty without a recorder.
+    virtual QString RecordingFileName() const = 0;
+    // The channel count to render a list to: the items' own when they agree,
+    // else the user's answer (0 cancel, 1 mono, 2 stereo).
+    virtual int AskMonoStereo(PlaylistItem* items, int count) = 0;
+
+protected:
+    ~EditHost() = default;
+};

@@ -1,0 +1,2 @@
+#include "window/face.h"
+#include "engine/files/face.h"

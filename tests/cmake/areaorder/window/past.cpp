@@ -1,0 +1,2 @@
+#include "engine/files/face.h"
+#include "engine/base/inner.h"
