@@ -21,6 +21,7 @@
 // Counters: both put rates in MB/s (medians), the median of the turns'
 // ratios (ours / curl in rate; the target is 1 or more) with its min and
 // max, and user_s. ZUVO_BENCH_FTP_MB measures one other size instead.
+#include "bench/benchmedian.h"
 #include "bench/outsideprogram.h"
 #include "tests/editor/wavfiles.h"
 #include "tests/support/childprocess.h"
@@ -104,15 +105,6 @@ bool WriteCopy(const QString& from, const QString& to)
         if (out.write(block.constData(), n) != n)
             return false;
     return in.atEnd();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    if (values.empty())
-        return 0;
-    const size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 void BM_FtpPut(benchmark::State& state)

@@ -20,6 +20,7 @@
 //   reading the pictures from a file.
 // ZUVO_BENCH_H264_SECONDS sets the seconds of video (default 4),
 // ZUVO_BENCH_H264_PAIRS the pairs of session and bare runs (default 15).
+#include "bench/benchmedian.h"
 #include "tests/support/runprogram.h"
 #include "testpictures.h"
 #include "video/encoder/h264session.h"
@@ -76,13 +77,6 @@ int Seconds()
 int Pairs()
 {
     return PositiveFromEnvironment("ZUVO_BENCH_H264_PAIRS", 15);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::vector<std::vector<uint8_t>> Pictures(int width, int height)

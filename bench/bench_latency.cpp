@@ -36,6 +36,7 @@
 #include "engine/base/codectable.h"
 #include "engine/codecs/adapters/opusadapter.h"
 #include "netbench/enginedriver.h"
+#include "tests/support/loopbackports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,23 +59,6 @@ constexpr int kRuns = 5;
 // The goals at base 0, ms.
 constexpr double kL16Goal = 20;
 constexpr double kOpus20Goal = 35;
-
-uint16_t FreeUdpPort()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return 0;
-    }
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // One click's way, ms.
 struct Stages {
@@ -124,7 +108,7 @@ double MeasureOnce(const Case& c, int32_t baseMs, std::vector<Stages>* clicks, d
     config.seconds = 4;
     config.drainSeconds = 0.5;
     config.recordTimes = true;
-    const uint16_t port = FreeUdpPort();
+    const uint16_t port = testsupport::FreeUdpPort();
     config.listenPort = port;
     config.destinationPort = port;
     std::vector<int32_t> input(size_t(config.seconds * kRate) * size_t(c.channels), 0);

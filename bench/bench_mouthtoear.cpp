@@ -45,6 +45,7 @@
 #include "pulseserver.h"
 #include "sourcerecorder.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/loopbackports.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -200,19 +201,10 @@ private:
     // A socket on a free loopback port (its number in `port` when asked).
     static int Bound(int* port)
     {
-        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            if (fd >= 0)
-                close(fd);
-            return -1;
-        }
-        if (port)
-            *port = ntohs(address.sin_port);
+        uint16_t bound = 0;
+        const int fd = testsupport::BindLoopback(SOCK_DGRAM, 0, &bound);
+        if (fd >= 0 && port)
+            *port = bound;
         return fd;
     }
     // The L16 samples of an RTP packet (big-endian), past its header, CSRCs

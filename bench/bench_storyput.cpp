@@ -22,6 +22,7 @@
 // told apart from its start and the reading of its config).
 // ZUVO_BENCH_STORY_MB sets another size (8 MB); ZUVO_BENCH_PLAIN sends both
 // sides' requests over the plain-HTTP twin instead.
+#include "bench/benchmedian.h"
 #include "bench/outsideprogram.h"
 #include "storyfixture.h"
 #include "storyserver.h"
@@ -91,15 +92,6 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    if (values.empty())
-        return 0;
-    const size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 // The seconds curl counts for its requests (the sum of each one's
