@@ -5,6 +5,7 @@
 // server behind the ASIO driver layer) are the other two systems.
 #include "host/livehost.h"
 
+#include "engine/base/clock.h"
 #include "engine/base/trace.h"
 #include "host/audio/asiohost.h"
 #include "host/audio/coreaudio/pulseconnection.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -74,12 +74,6 @@ int64_t TimeOfDayMs()
         return 0;
     const int64_t ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + utcOffsetMs.load(std::memory_order_relaxed);
     return ((ms % kDayMs) + kDayMs) % kDayMs;
-}
-
-int64_t MonotonicMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Whether the sound server takes a connection now.
