@@ -520,7 +520,7 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
     BuildFade(&r->fadeIn, q.fadeIn, fileRate);
     BuildFade(&r->fadeOut, q.fadeOut, fileRate);
     if (r->fadeOut.length > 0) {
-        int64_t codecDelay = family == CodecFamilyMp2 ? kMpegFrame : r->codec == CodecAacHe ? 2048 : 0;
+        const int64_t codecDelay = RenderCodecFadeLead(r->codec);
         // A fade-out starts no earlier than the end of the fade-in.
         r->fadeOutStart = std::max(r->total - r->fadeOut.length - codecDelay, r->fadeIn.length);
     }

@@ -142,6 +142,7 @@ struct Receiver {
     const ReceiveDecoder* decoder = nullptr;
     void* decoderState = nullptr;
     int32_t decoderCodec = -1;
+    PayloadSplitter split = nullptr; // the decoder's family's, found when it opened
     SrcState* converter = nullptr;
     int32_t converterInRate = 0;
     int32_t* pending = nullptr;
