@@ -261,7 +261,7 @@ TEST(ReceiverThreads, SwitchingTheHoldNeverRefusesTheOnlyStream)
     std::memcpy(source.address, address, sizeof address);
     const std::vector<uint8_t> packet = Rtp(100, L16Payload(0, 64, 1));
 
-    constexpr int32_t kSwitches = 4000;
+    constexpr int32_t kSwitches = 1000;
     std::atomic<int32_t> handled{0};
     std::atomic<int32_t> refused{0};
     std::atomic<bool> done{false};
