@@ -43,6 +43,10 @@ QAudioFormat FormatFor(const QAudioDeviceInfo& info, const QAudioFormat& wanted)
 
 ToolkitAudio::ToolkitAudio(CLiveLib& host) : host(host)
 {
+    // The toolkit's engine may lose its server before the first stream
+    // opens (a device list or format set-up made it): that failure is to be
+    // seen too, or the streams never open again.
+    toolkitserver::WatchEngine();
 }
 
 QList<ZuvoAudioDevice> ToolkitAudio::Devices(bool output, const QString& /*token*/, bool /*perChannel*/)
@@ -68,7 +72,6 @@ void ToolkitAudio::SetupFormat()
 int ToolkitAudio::Open()
 {
     audioclock::TakeUtcOffset();
-    toolkitserver::WatchEngine();
     host.runningAudioSystem.store(AudioSystemToolkit);
     host.audioRunning.store(true, std::memory_order_release);
     // audioRunning stays set on failure: StopAudio tears the half-started
