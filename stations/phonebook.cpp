@@ -75,6 +75,15 @@ int Phonebook::Find(const QByteArray& name) const
     return -1;
 }
 
+int Phonebook::FindOwn(const QByteArray& name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (files[i] == fileName && QByteArray::fromRawData(stations[size_t(i)].name,
+                                                            int(strnlen(stations[size_t(i)].name, kStationTextSize))) == name)
+            return i;
+    return -1;
+}
+
 void Phonebook::Remove(int index)
 {
     if (index < 0 || index >= count())

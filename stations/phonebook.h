@@ -56,6 +56,9 @@ public:
     void Clear();
     // The first station whose name has exactly these UTF-8 bytes, or -1.
     int Find(const QByteArray& name) const;
+    // The same among the stations of the phonebook's own file (not those
+    // that joined by their group from another file), or -1.
+    int FindOwn(const QByteArray& name) const;
     void Remove(int index);
     // Keeps the answer mode of profile (an edited station). The station is
     // the phonebook's own from then on, wherever it was read from.
