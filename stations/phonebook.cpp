@@ -47,7 +47,7 @@ int Phonebook::Add(const StationProfile& profile, const QString& file)
 
 void Phonebook::HoldBack(const StationProfile& profile)
 {
-    std::vector<char> row(size_t(kLongestPhonebookRow), '\0');
+    std::vector<char> row(size_t(kPhonebookRowBufferSize), '\0');
     const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row.data(), int32_t(row.size()));
     if (length <= 0)
         return;
