@@ -20,6 +20,7 @@
 #include "stations/stationlistkeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
+#include "windowbase/replysize.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -40,9 +41,6 @@ constexpr int kRunning = 1;
 constexpr int kHandled = 0;
 constexpr int kEnded = -1;
 
-// No phonebook comes near this (1000 full rows stay far below it); a larger
-// answer is no phonebook and is not kept in memory.
-constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
 // Progress is at least this much sent or received within each time-out: a
 // server that trickles a byte now and then would otherwise hold the one
 // download there is (a page of a few rows is 1 KiB).
@@ -52,7 +50,6 @@ constexpr char kFiltersFile[] = "kwelfilters.xml";
 constexpr char kDiscoveryFormType[] = "application/x-www-form-urlencoded";
 
 // Why a reply was given up, kept on the reply for its error text.
-constexpr char kTooLargeProperty[] = "zuvoTooLarge";
 constexpr char kTimedOutProperty[] = "zuvoTimedOut";
 constexpr char kNoProgressProperty[] = "zuvoNoProgress";
 
@@ -122,12 +119,8 @@ void choosestation::Watch(QNetworkReply* reply)
         qint64 sent = 0;
         qint64 atLastCheck = 0;
     };
-    // The reply holds at most a little more than the limit (the network
-    // thread stops reading when its buffer is full, and the margin lets it
-    // pass the limit before that): a fast server is not read on while the
-    // limit is seen and the transfer ended.
-    constexpr qint64 kReadMargin = 1024 * 1024;
-    reply->setReadBufferSize(kMaxReplyBytes + kReadMargin);
+    // A larger answer is no phonebook and is not kept in memory.
+    LimitReplySize(reply, kMaxWebFileBytes);
     auto progress = std::make_shared<Progress>();
     auto* check = new QTimer(reply);
     connect(check, &QTimer::timeout, reply, [reply, progress] {
@@ -139,13 +132,8 @@ void choosestation::Watch(QNetworkReply* reply)
         reply->setProperty(moved == 0 ? kTimedOutProperty : kNoProgressProperty, true);
         reply->abort();
     });
-    connect(reply, &QNetworkReply::downloadProgress, check, [reply, progress](qint64 received, qint64 total) {
-        progress->received = received;
-        if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
-            reply->setProperty(kTooLargeProperty, true);
-            reply->abort();
-        }
-    });
+    connect(reply, &QNetworkReply::downloadProgress, check,
+            [progress](qint64 received, qint64) { progress->received = received; });
     connect(reply, &QNetworkReply::uploadProgress, check, [progress](qint64 sent, qint64) { progress->sent = sent; });
     check->start(downloadTimeoutMs_);
 }
@@ -208,7 +196,7 @@ void choosestation::FilenameError()
 
 QString choosestation::ReplyErrorText(QNetworkReply* reply) const
 {
-    if (reply->property(kTooLargeProperty).toBool())
+    if (ReplyTooLarge(reply, kMaxWebFileBytes))
         return tr("The answer is larger than a phonebook can be (16 MiB): not loaded.");
     if (reply->property(kTimedOutProperty).toBool())
         return tr("The phonebook server did not answer within %1 seconds.").arg(downloadTimeoutMs_ / 1000);
@@ -331,10 +319,7 @@ void choosestation::HandleReply(QNetworkReply* reply)
     // A reply given up meanwhile belongs to nothing that waits.
     if (!download && !filters && !option)
         return;
-    // The whole answer may have arrived before the size was seen.
-    if (reply->bytesAvailable() > kMaxReplyBytes)
-        reply->setProperty(kTooLargeProperty, true);
-    if (reply->error() != QNetworkReply::NoError || reply->property(kTooLargeProperty).toBool()) {
+    if (reply->error() != QNetworkReply::NoError || ReplyTooLarge(reply, kMaxWebFileBytes)) {
         downloadReply_ = filtersReply_ = optionReply_ = nullptr;
         QString text = ReplyErrorText(reply);
         // A phonebook download names its phonebook: at start-up no dialog

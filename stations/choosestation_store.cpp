@@ -2,12 +2,10 @@
 // more phonebooks, removing and saving them.
 #include "stations/choosestation.h"
 
-#include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/discoveryxml.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
 #include "engine/phonebook/phonebookslots.h"
-#include "engine/phonebook/textscan.h"
 #include "host/serviceendpoints.h"
 #include "stations/stationlistkeys.h"
 #include "windowbase/messagebox.h"
@@ -20,10 +18,8 @@
 #include <QSettings>
 #include <QUrl>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -50,38 +46,6 @@ bool IsPlainFileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
            name != QLatin1String(".") && name != QLatin1String("..");
-}
-
-// The engine's reader returns at most kPhonebookSlotCount stations a call: a
-// longer phonebook text is handed to it in parts, each of them the header line
-// and the next rows, split into lines as the reader splits them (it reads up
-// to the first empty line or zero byte). A text the reader takes at once is
-// its only part.
-QList<QByteArray> ReaderParts(const QByteArray& bytes)
-{
-    const char* cursor = bytes.constData();
-    const char* end = cursor + TextLength(cursor, int32_t(bytes.size()));
-    CsvLine header;
-    if (!NextCsvLine(cursor, end, header))
-        return {bytes};
-    std::vector<CsvLine> rows;
-    CsvLine line;
-    while (NextCsvLine(cursor, end, line) && line.begin != line.end)
-        rows.push_back(line);
-    if (rows.size() <= size_t(kPhonebookSlotCount))
-        return {bytes};
-    QList<QByteArray> parts;
-    for (size_t first = 0; first < rows.size(); first += size_t(kPhonebookSlotCount)) {
-        QByteArray part(header.begin, int(header.end - header.begin));
-        part += '\n';
-        const size_t last = std::min(rows.size(), first + size_t(kPhonebookSlotCount));
-        for (size_t r = first; r < last; ++r) {
-            part.append(rows[r].begin, int(rows[r].end - rows[r].begin));
-            part += '\n';
-        }
-        parts << part;
-    }
-    return parts;
 }
 
 } // namespace
@@ -239,7 +203,6 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
         return 0;
     const int32_t lock = openBefore >= 2 ? 1 : 0;
     const bool discovery = fileName.endsWith(QLatin1String(".xml"));
-    const QList<QByteArray> parts = discovery ? QList<QByteArray>{bytes} : ReaderParts(bytes);
 
     int read = 0;
     int listed = 0;
@@ -247,11 +210,16 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
     Phonebook* ungrouped = nullptr;
     bool ungroupedDropped = false;
     QStringList droppedGroups;
-    for (const QByteArray& part : parts) {
+    // The engine's reader returns at most kPhonebookSlotCount stations a
+    // call: a longer phonebook text is read on from where the call before
+    // stopped.
+    int32_t resume = 0;
+    for (bool more = true; more;) {
         int32_t found = 0;
         StationProfile** profiles =
-            discovery ? LoadDiscoveryXml(part.constData(), int32_t(part.size()), &found, 0, lock)
-                      : LoadPhonebookCsv(part.constData(), int32_t(part.size()), &found, 0, lock);
+            discovery ? LoadDiscoveryXml(bytes.constData(), int32_t(bytes.size()), &found, 0, lock)
+                      : LoadPhonebookCsvFrom(bytes.constData(), int32_t(bytes.size()), &resume, &found, 0, lock);
+        more = !discovery && found == kPhonebookSlotCount;
         if (!profiles || found <= 0)
             continue;
         read += int(found);

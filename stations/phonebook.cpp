@@ -47,7 +47,7 @@ int Phonebook::Add(const StationProfile& profile, const QString& file)
 
 void Phonebook::HoldBack(const StationProfile& profile)
 {
-    std::vector<char> row(size_t(kLongestPhonebookRow), '\0');
+    std::vector<char> row(size_t(kPhonebookRowBufferSize), '\0');
     const int32_t length = WritePhonebookRow(nullptr, 0, &profile, row.data(), int32_t(row.size()));
     if (length <= 0)
         return;
@@ -71,6 +71,15 @@ int Phonebook::Find(const QByteArray& name) const
     for (int i = 0; i < count(); ++i)
         if (QByteArray::fromRawData(stations[size_t(i)].name,
                                     int(strnlen(stations[size_t(i)].name, kStationTextSize))) == name)
+            return i;
+    return -1;
+}
+
+int Phonebook::FindOwn(const QByteArray& name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (files[i] == fileName && QByteArray::fromRawData(stations[size_t(i)].name,
+                                                            int(strnlen(stations[size_t(i)].name, kStationTextSize))) == name)
             return i;
     return -1;
 }

@@ -3,7 +3,6 @@
 // SIP presence state. The station list owns every phonebook in its table of at
 // most kMaxPhonebooks and deletes it when it is removed; GUI thread only.
 #pragma once
-#include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/stationprofile.h"
 
 #include <QByteArray>
@@ -20,9 +19,6 @@ constexpr int kMaxPhonebooks = 100;
 // past them are held back: not listed, but written back with the listed ones,
 // so that saving the phonebook loses none of them.
 constexpr int kMaxPhonebookStations = 1000;
-// Room for the longest row the phonebook writer makes: every value 255
-// characters, quoted, with its comma, and the row end.
-constexpr int32_t kLongestPhonebookRow = kMaxHeaderColumns * (kStationTextSize + 3) + 3;
 
 // Presence of a station in the list: no subscription, or subscribed with no
 // report yet; 0 to 10 are the states the SIP agent reports.
@@ -56,6 +52,9 @@ public:
     void Clear();
     // The first station whose name has exactly these UTF-8 bytes, or -1.
     int Find(const QByteArray& name) const;
+    // The same among the stations of the phonebook's own file (not those
+    // that joined by their group from another file), or -1.
+    int FindOwn(const QByteArray& name) const;
     void Remove(int index);
     // Keeps the answer mode of profile (an edited station). The station is
     // the phonebook's own from then on, wherever it was read from.

@@ -156,7 +156,9 @@ bool choosestation::AddStationFromURI(QString uri)
     if (!links)
         return true;
     const QByteArray nameBytes(profile.name, int(strnlen(profile.name, kStationTextSize)));
-    const int existing = links->Find(nameBytes);
+    // A station that joined by its group stays its own file's (a locked file
+    // is never written): a link of its name is a station of the link file.
+    const int existing = links->FindOwn(nameBytes);
     if (existing < 0 && links->count() >= kMaxPhonebookStations) {
         SayPhonebookFull(nameBytes, *links);
         return false;

@@ -4,6 +4,7 @@
 #include "stations/versionsfile.h"
 #include "ui_swupdate.h"
 #include "windowbase/processvalues.h"
+#include "windowbase/replysize.h"
 
 #include <QDate>
 #include <QDesktopServices>
@@ -37,14 +38,6 @@ const char kProductName[] = "ZUVO LIVE Streaming Essentials";
 // waits for the next start instead of popping up in the middle of work.
 constexpr int64_t kShowAtOnceMs = 1000;
 constexpr int kHttpOk = 200;
-// A versions file is a few KiB; an answer larger than a phonebook can be is
-// none, and is not kept in memory. The reply holds at most a little more
-// (its network thread stops reading when its buffer is full, and the margin
-// lets it pass the limit before that).
-constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
-constexpr qint64 kReadMargin = 1024 * 1024;
-// Why a reply was given up, kept on the reply.
-constexpr char kTooLargeProperty[] = "zuvoTooLarge";
 
 // What a key holds, cut to what the notice shows; a longer value an older
 // program stored is written back cut, so the next start reads little.
@@ -158,23 +151,9 @@ void swupdate::CheckForUpdates()
     QNetworkRequest get(VersionsUrl());
     get.setRawHeader("User-Agent", UserAgent);
     request = manager->get(get);
-    request->setReadBufferSize(kMaxReplyBytes + kReadMargin);
-    // Seen at each arrival: the download progress is reported at most every
-    // so often, and a fast server fills the buffer in between, after which
-    // nothing more arrives to report.
-    QNetworkReply* reply = request;
-    auto giveUp = [reply] {
-        reply->setProperty(kTooLargeProperty, true);
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, giveUp] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes)
-            giveUp();
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, giveUp] {
-        if (reply->bytesAvailable() > kMaxReplyBytes)
-            giveUp();
-    });
+    // A versions file is a few KiB; a larger answer than a phonebook can be
+    // is none, and is not kept in memory.
+    LimitReplySize(request, kMaxWebFileBytes);
 }
 
 void swupdate::myTimer()
@@ -200,7 +179,7 @@ void swupdate::replyFinished(QNetworkReply* reply)
     manager = nullptr;
 
     // The whole answer may have arrived before its size was seen.
-    if (reply->property(kTooLargeProperty).toBool() || reply->bytesAvailable() > kMaxReplyBytes) {
+    if (ReplyTooLarge(reply, kMaxWebFileBytes)) {
         lastFailure = tr("The update server's answer is larger than a versions file can be (16 MiB): not read.");
         qWarning("Update check: %s", qPrintable(lastFailure));
         return;

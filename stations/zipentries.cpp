@@ -117,18 +117,13 @@ bool UnzCurrentEntry(unzFile archive, ZipEntry* entry)
     const QByteArray raw(bytes.data(), int(info.size_filename));
     entry->name = (info.flag & kUtf8NameFlag) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
     entry->size = info.uncompressed_size;
-    entry->crc = quint32(info.crc);
     return true;
 }
 
 ZipDirectory UnzReadDirectory(unzFile archive, int maxEntries, QVector<ZipEntry>* entries)
 {
     entries->clear();
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
-        return ZipDirectory::Unreadable;
-    if (global.number_entry > ZPOS64_T(maxEntries))
-        return ZipDirectory::TooMany;
+    // Counted while read: the count the directory claims is only a claim.
     int step = unzGoToFirstFile(archive);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
         if (entries->size() == maxEntries) {
@@ -152,7 +147,6 @@ ZipExtract UnzExtractCurrent(unzFile archive, const ZipEntry& entry, QIODevice* 
         return ZipExtract::Unreadable;
     std::vector<char> block(kCopyBlockBytes);
     ZipExtract result = ZipExtract::Whole;
-    uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
         const int got = unzReadCurrentFile(archive, block.data(), unsigned(block.size()));
         if (got < 0) {
@@ -161,7 +155,6 @@ ZipExtract UnzExtractCurrent(unzFile archive, const ZipEntry& entry, QIODevice* 
         }
         if (got == 0)
             break;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), uInt(got));
         // A short write (the disk filled up in the middle) is tried again
         // for the rest, which then fails with the device's own error.
         qint64 done = 0;
@@ -177,8 +170,10 @@ ZipExtract UnzExtractCurrent(unzFile archive, const ZipEntry& entry, QIODevice* 
             break;
         }
     }
-    // The reader checks the CRC here only when all the directory's bytes
-    // were read; its own error counts when nothing else went wrong first.
+    // The reader checks the CRC (zlib's CRC-32 of the bytes it inflated)
+    // here when all the directory's bytes were read, which is what
+    // EndsEarly leaves; its own error counts when nothing else went wrong
+    // first.
     const int closed = unzCloseCurrentFile(archive);
     if (extracted)
         *extracted = written;
@@ -186,7 +181,7 @@ ZipExtract UnzExtractCurrent(unzFile archive, const ZipEntry& entry, QIODevice* 
         return result;
     if (written < entry.size)
         return ZipExtract::EndsEarly;
-    if (closed == UNZ_CRCERROR || quint32(crc) != entry.crc)
+    if (closed == UNZ_CRCERROR)
         return ZipExtract::WrongChecksum;
     if (closed != UNZ_OK || written != entry.size)
         return ZipExtract::Unreadable;

@@ -30,7 +30,6 @@ unzFile UnzOpenPath(const QString& path);
 struct ZipEntry {
     QString name;
     quint64 size = 0; // once extracted
-    quint32 crc = 0;  // CRC-32 of the extracted bytes
 };
 
 // The archive's current entry; false when its header cannot be read. Names
@@ -50,7 +49,7 @@ ZipDirectory UnzReadDirectory(unzFile archive, int maxEntries, QVector<ZipEntry>
 
 // How extracting an entry went.
 enum class ZipExtract {
-    Whole,         // every byte the directory gives, with its CRC
+    Whole,         // every byte the directory gives, with its CRC (the reader checks it)
     Unreadable,    // the entry cannot be opened or its data not inflated
     EndsEarly,     // its data ends before the size the directory gives
     WrongChecksum, // its bytes do not have the directory's CRC

@@ -9,10 +9,14 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/stationprofile.h"
 
-// The size of the row buffers callers hand the writers.
-constexpr int32_t kPhonebookRowBufferSize = 4096;
+// Room for the longest row the writer makes: 64 values (a header may name
+// one column many times), every one a quoted 255-character text with its
+// comma, and the row end. The size of the row buffers callers hand the
+// writers.
+constexpr int32_t kPhonebookRowBufferSize = kMaxHeaderColumns * (kStationTextSize + 3) + 3;
 
 // Parses length bytes of phonebook text (a zero byte also ends it) into the
 // shared result slots and returns the result table: entry i points to the
@@ -24,9 +28,18 @@ constexpr int32_t kPhonebookRowBufferSize = 4096;
 StationProfile** LoadPhonebookCsv(const char* text, int32_t length, int32_t* count,
                                   int32_t context, int32_t lock);
 
-// The parse behind LoadPhonebookCsv: fills the result slots (not the pointer
-// table) and returns the number of stations read.
-int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int32_t lock);
+// As LoadPhonebookCsv, for a text of more stations than one call returns:
+// the rows are read from byte *resume on (0: after the header line), and
+// *resume receives where the next call goes on. A call that returns fewer
+// than kPhonebookSlotCount stations has read the last row.
+StationProfile** LoadPhonebookCsvFrom(const char* text, int32_t length, int32_t* resume, int32_t* count,
+                                      int32_t context, int32_t lock);
+
+// The parse behind both loaders: fills the result slots (not the pointer
+// table) and returns the number of stations read; resume as above, or null
+// to read from the first row.
+int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int32_t lock,
+                          int32_t* resume = nullptr);
 
 // Appends the header line (the 43 column names, each followed by ",", then
 // "\n\r") to the zero-terminated text in a buffer of textSize bytes. Returns

@@ -215,7 +215,7 @@ void RestoreGlobalColumns(StationProfile& station, const StationProfile& prepare
 
 } // namespace
 
-int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int32_t lock)
+int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int32_t lock, int32_t* resume)
 {
     const char* cursor = text;
     const char* textEnd = text + TextLength(text, length);
@@ -225,6 +225,9 @@ int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int
     int32_t columnOf[kMaxHeaderColumns];
     if (ReadCsvHeader(line, columnOf) < kMinKnownColumns)
         return 0;
+    // Where an earlier call stopped: past the header, inside the text.
+    if (resume && *resume > cursor - text)
+        cursor = text + (*resume < textEnd - text ? *resume : textEnd - text);
 
     int32_t rows = 0;
     StationProfile prepared;
@@ -242,15 +245,23 @@ int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int
             RestoreGlobalColumns(station, prepared);
         ++rows;
     }
+    if (resume)
+        *resume = int32_t(cursor - text);
     return rows;
+}
+
+StationProfile** LoadPhonebookCsvFrom(const char* text, int32_t length, int32_t* resume, int32_t* count,
+                                      int32_t context, int32_t lock)
+{
+    ClearPhonebookResults();
+    const int32_t rows = text ? ParsePhonebookCsv(text, length, context, lock, resume) : 0;
+    if (count)
+        *count = rows;
+    return PublishPhonebookResults(rows);
 }
 
 StationProfile** LoadPhonebookCsv(const char* text, int32_t length, int32_t* count,
                                   int32_t context, int32_t lock)
 {
-    ClearPhonebookResults();
-    const int32_t rows = text ? ParsePhonebookCsv(text, length, context, lock) : 0;
-    if (count)
-        *count = rows;
-    return PublishPhonebookResults(rows);
+    return LoadPhonebookCsvFrom(text, length, nullptr, count, context, lock);
 }

@@ -9,20 +9,17 @@
 
 namespace {
 
-// A row of 64 values, every one of them a quoted 255-character text (a header
-// may name one column many times), with its separators and line end.
-constexpr int32_t kRowCapacity = kMaxHeaderColumns * (kStationTextSize + 3) + 3;
 
 constexpr const char* kLineEnd = "\n\r";
 
 struct RowText {
-    char text[kRowCapacity];
+    char text[kPhonebookRowBufferSize];
     int32_t length = 0;
 
     void Append(const char* part)
     {
         const size_t partLength = strlen(part);
-        // Cannot overflow: kRowCapacity holds the longest row.
+        // Cannot overflow: kPhonebookRowBufferSize holds the longest row.
         memcpy(text + length, part, partLength);
         length += int32_t(partLength);
         text[length] = 0;

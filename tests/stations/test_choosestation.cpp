@@ -461,7 +461,8 @@ int PhonebookNamed(const choosestation& list, const QString& name)
 // joins that phonebook but stays its own file's: saving the link file leaves
 // it out (the later file is locked and never written), so after a change and
 // after the next start every station is listed once, the link file holds its
-// own stations only and the later file is as it was. Removing the later file
+// own stations only and the later file is as it was. A link named like such
+// a station is the link file's, listed beside it. Removing the later file
 // takes its stations out of every phonebook.
 TEST_F(StationList, AStationJoiningTheLinkFilesPhonebookStaysInItsOwnFile)
 {
@@ -485,6 +486,19 @@ TEST_F(StationList, AStationJoiningTheLinkFilesPhonebookStaysInItsOwnFile)
          },
          QStringList{"L1"} + team,
          {"L1"}},
+        {"a link named like a station that joined the web links",
+         {},
+         [](choosestation& list) {
+             EXPECT_FALSE(list.AddStationFromURI("zuvo:w9.test?Name=W1"));
+             QStringList servers;
+             const Phonebook& links = *list.PhonebookAt(kLinkPhonebook);
+             for (int i = 0; i < links.count(); ++i)
+                 if (links.names[i] == "W1")
+                     servers << links.stations[size_t(i)].server;
+             EXPECT_EQ(servers, QStringList({"w1.test", "w9.test"}));
+         },
+         QStringList{"W1"} + team,
+         {"W1"}},
         {"a station of a group of the link file removed",
          {Profile("D1", "d1.test", "Desk"), Profile("D2", "d2.test", "Desk")},
          [](choosestation& list) { list.RemoveStation(PhonebookNamed(list, "Desk"), 0); },

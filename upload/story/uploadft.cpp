@@ -5,6 +5,7 @@
 #include "upload/chunkclient.h"
 #include "windowbase/geometrykeys.h"
 #include "windowbase/processvalues.h"
+#include "windowbase/replysize.h"
 #include "windowbase/windowplacement.h"
 
 #include <QCheckBox>
@@ -483,6 +484,7 @@ void uploadFT::RequestAccountList()
     const QNetworkRequest request = StoryRequest(service.root + QLatin1String(kStoryAccountListPath),
                                                  service.userAgent, "application/x-www-form-urlencoded");
     accountListReply = network->post(request, FormBody({{QStringLiteral("device"), service.device}}));
+    LimitReplySize(accountListReply, kChunkAnswerBodyLimit);
 }
 
 void uploadFT::on_Send_clicked()
@@ -503,6 +505,10 @@ void uploadFT::SendSteps()
     CollectForm();
     story.SetCodec(codecType);
     tokenReply = story.RequestToken();
+    // The token's and the account list's answers are read whole: no larger
+    // than a chunk's answer may be.
+    if (tokenReply)
+        LimitReplySize(tokenReply, kChunkAnswerBodyLimit);
     if (!story.ErrorText().isEmpty())
         RetryOrStop(true, story.ErrorText());
     else
@@ -584,6 +590,8 @@ void uploadFT::sslErrors(QNetworkReply*, const QList<QSslError>&)
 
 QString uploadFT::ReplyErrorText(QNetworkReply* reply) const
 {
+    if (ReplyTooLarge(reply, kChunkAnswerBodyLimit))
+        return tr("Answer too long");
     QString text = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (text.isEmpty()) {
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -624,7 +632,7 @@ void uploadFT::TokenReplyFinished(QNetworkReply* reply)
     QString message;
     tokenReply = nullptr;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() != QNetworkReply::NoError || ReplyTooLarge(reply, kChunkAnswerBodyLimit)) {
         message = tr("Error at upload request, Server replied: %1").arg(ReplyErrorText(reply));
     } else {
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
@@ -701,7 +709,7 @@ void uploadFT::AccountListReplyFinished(QNetworkReply* reply)
     QString message;
     accountListReply = nullptr;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() != QNetworkReply::NoError || ReplyTooLarge(reply, kChunkAnswerBodyLimit)) {
         message = tr("Error at LRA list request, Server replied: %1").arg(ReplyErrorText(reply));
     } else {
         const AccountList list = ReadAccountList(reply->readAll());

@@ -16,6 +16,7 @@
 #include "hostfixture.h"
 #include "livepanelsupport.h"
 #include "pulseserver.h"
+#include "studioandreporter.h"
 #include "support/icecastserver.h"
 #include "tests/support/qtprint.h"
 #include "ui_livewindow.h"
@@ -126,22 +127,15 @@ protected:
 
 TEST_F(OnAir, AStudioThatStopsSendingIsSaidWhileTheCallStaysUpUntilItSendsAgain)
 {
-    const int port = hosttest::FreeTestPort();
-    ASSERT_NE(port, 0);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString phonebook = folder.filePath(QStringLiteral("stations.csv"));
-    ASSERT_TRUE(hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,100,\n\r"
-                                                                  "Reporter,127.0.0.1:%1,,,rtp,L16,100,\n\r")
-                                                       .arg(port)));
+    const hosttest::StudioAndReporter phonebook;
+    ASSERT_TRUE(phonebook.Written());
     StationProfile reporter{};
-    ASSERT_TRUE(StationOf(phonebook, "Reporter", &reporter));
+    ASSERT_TRUE(StationOf(phonebook.Path(), "Reporter", &reporter));
     Choose(reporter);
 
-    hosttest::Driver studio(phonebook, QStringLiteral("Studio"));
+    hosttest::Driver studio(phonebook.Path(), QStringLiteral("Studio"));
     ASSERT_TRUE(studio.Started());
-    studio.Send("connect");
-    ASSERT_TRUE(studio.WaitForLine(QStringLiteral("State %1").arg(LiveLinkWaiting))) << studio.Lines().toStdString();
+    ASSERT_NO_FATAL_FAILURE(hosttest::Listen(studio));
 
     PressTransmit();
     ASSERT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();

@@ -279,14 +279,15 @@ TEST(PhonebookCsvWriter, RowThatDoesNotFitIsNotWritten)
     std::string repeated;
     for (int i = 0; i < 43; ++i)
         repeated += "profile,";
+    char small[4096];
+    EXPECT_EQ(WritePhonebookRow(repeated.data(), int32_t(repeated.size()), &station, small, int32_t(sizeof small)),
+              -1);
+    EXPECT_STREQ(small, "");
+    // The callers' buffer holds a row of every column a text.
     char out[kPhonebookRowBufferSize];
-    EXPECT_EQ(WritePhonebookRow(repeated.data(), int32_t(repeated.size()), &station, out), -1);
-    EXPECT_STREQ(out, "");
-    std::vector<char> big(16384);
-    const int32_t length = WritePhonebookRow(repeated.data(), int32_t(repeated.size()), &station, big.data(),
-                                             int32_t(big.size()));
+    const int32_t length = WritePhonebookRow(repeated.data(), int32_t(repeated.size()), &station, out);
     EXPECT_EQ(length, 43 * 258 + 2);
-    EXPECT_EQ(int32_t(strlen(big.data())), length);
+    EXPECT_EQ(int32_t(strlen(out)), length);
 
     // Appending keeps what the buffer held when the row does not fit.
     std::string existing(kPhonebookRowBufferSize - 100, 'x');

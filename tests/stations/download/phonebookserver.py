@@ -22,9 +22,14 @@ What a path does (the last part names the file of --root to serve):
   /status/CODE/NAME            that status with a short body
   /endless/NAME                blocks of 1 MiB without a length, as fast as
                                the client takes them, until it goes
+  /burst/NAME                  a little more than 16 MiB without a length,
+                               the last piece just after the one before,
+                               then nothing until the client goes (its end
+                               is not logged when the client holds on for
+                               a minute)
   /trickle/NAME                announces 1000 bytes, sends one every 0.2 s
                                for 20 s, then ends the connection
-Endless and trickling answers log, when they end, one JSON line (path and
+Endless, bursting and trickling answers log, when they end, one JSON line (path and
 the bytes sent) to the file of --log with ".ends" appended.
   POST .../filters             the file "filters.xml"
   POST .../useragents          the file "discovery.xml"
@@ -34,6 +39,7 @@ import argparse
 import http.server
 import json
 import os
+import socket
 import socketserver
 import ssl
 import sys
@@ -41,6 +47,7 @@ import threading
 import time
 
 MiB = 1024 * 1024
+BURST_PATIENCE_S = 60
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -146,6 +153,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 while True:
                     self.wfile.write(block)
                     sent += len(block)
+            except OSError:
+                pass
+            self.record_end(sent)
+        elif kind == "burst":
+            self.send_response(200)
+            self.end_headers()
+            sent = 0
+            try:
+                # The client reports its progress at most every 100 ms: the
+                # piece before the last is reported after a pause, and the
+                # last, which passes the limit, follows too soon to be.
+                for size, pause in ((16 * MiB - 64 * 1024, 0.3), (1024, 0.03), (128 * 1024, 0)):
+                    self.wfile.write(b"u" * size)
+                    self.wfile.flush()
+                    sent += size
+                    time.sleep(pause)
+                # The request was read whole: the next read ends when the
+                # client closes the connection.
+                self.connection.settimeout(BURST_PATIENCE_S)
+                self.connection.recv(1)
+            except socket.timeout:
+                return  # the client held on to it: no end to log
             except OSError:
                 pass
             self.record_end(sent)

@@ -573,13 +573,18 @@ TEST_F(PhonebookDownload, AGivenUpTransferEndsAndFreesTheNext)
         QString path;
         QString reason;
         qint64 sentAtMost; // what the server may have sent by then
+        int timeoutMs;     // the download's time-out for no progress
     };
     const Case cases[] = {
         // Without a length, as fast as it is taken: the limit and what the
         // sockets buffer, not gigabytes.
-        {"/endless/list.csv", "The answer is larger than a phonebook can be (16 MiB): not loaded.", 64 << 20},
+        {"/endless/list.csv", "The answer is larger than a phonebook can be (16 MiB): not loaded.", 64 << 20, 2000},
+        // A little more than the limit, then the connection held: the size
+        // alone ends it, while the time-out is far off.
+        {"/burst/list.csv", "The answer is larger than a phonebook can be (16 MiB): not loaded.", 17 << 20,
+         3600 * 1000},
         // A byte now and then is no progress: given up after the time-out.
-        {"/trickle/list.csv", "The phonebook download made no progress for 2 seconds: given up.", 1000},
+        {"/trickle/list.csv", "The phonebook download made no progress for 2 seconds: given up.", 1000, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -590,7 +595,7 @@ TEST_F(PhonebookDownload, AGivenUpTransferEndsAndFreesTheNext)
             WaitFor([&] { return (sentWhileOpen = server->SentUntilEnd(c.path)) >= 0; });
             return int(QMessageBox::Ok);
         });
-        list->SetDownloadTimeout(2000);
+        list->SetDownloadTimeout(c.timeoutMs);
         EXPECT_TRUE(list->DownloadPhonebook(Http(c.path)));
         EXPECT_EQ(boxes, QStringList{"Download error: The phonebook " + Http(c.path) + " could not be downloaded.\n" +
                                      c.reason});

@@ -25,8 +25,13 @@ public:
     QString PlainRoot() const { return QStringLiteral("http://127.0.0.1:%1//upload/api/").arg(PlainPort()); }
 
     void SetAccounts(const QByteArray& document) const { SetControl(QStringLiteral("accounts"), document); }
-    // The accounts stay: only the failures set are forgotten.
-    void Forget() const { LoopbackService::Forget({QStringLiteral("fail_*")}); }
+    // The accounts stay: only the failures and paddings set are forgotten.
+    void Forget() const { LoopbackService::Forget({QStringLiteral("fail_*"), QStringLiteral("pad_*")}); }
+    // That many spaces go before the route's answers from now on.
+    void PadAnswers(const char* route, int spaces) const
+    {
+        SetControl(QStringLiteral("pad_") + route, QByteArray::number(spaces));
+    }
     QByteArray Uploaded(const QString& fileId) const { return Stored(fileId); }
 };
 

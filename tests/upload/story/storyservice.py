@@ -15,6 +15,8 @@ test) and plain HTTP on 127.0.0.1, both serving the same API below
 
 Failures on demand: a file "fail_<route>" in --control (route token, upload,
 done, lra) holds how many of the next requests of that route answer 503.
+Oversized answers on demand: a file "pad_<route>" in --control holds how
+many spaces go before that route's answers (JSON readers pass over them).
 Every request is logged as one JSON line (path, headers, form fields of the
 token and completion requests, body length, status) before it is answered.
 The bound ports are written to the port file ("https http") once both listen.
@@ -59,6 +61,13 @@ def main():
             f.write(str(left - 1))
         return True
 
+    def padding(route):
+        try:
+            with open(os.path.join(args.control, "pad_" + route.replace("/", "_")), encoding="ascii") as f:
+                return int(f.read().strip() or "0")
+        except FileNotFoundError:
+            return 0
+
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
         # One write per answer, sent at once: headers and body apart would
@@ -67,6 +76,8 @@ def main():
         disable_nagle_algorithm = True
 
         def answer(self, status, body=b"", entry=None):
+            if entry is not None and "route" in entry:
+                body = b" " * padding(entry["route"]) + body
             if entry is not None:
                 entry["status"] = status
                 with open(args.log, "a", encoding="utf-8") as log:

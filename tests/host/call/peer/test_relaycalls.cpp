@@ -140,10 +140,12 @@ bool RunUntilParentHeard(CLiveLib& host, int64_t& frame)
 // The caller: runs in the child process.
 TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
 {
+    // Outlives the host: its datagram thread may hold the tap until the
+    // host has joined it.
+    TapRecorder tap;
     CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCallerNumber, kCalleeNumber);
-    TapRecorder tap;
     hosttest::ScopedTap scopedTap(host, tap);
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));
@@ -228,10 +230,12 @@ protected:
 // The callee: runs in the child process.
 TEST(RelayCallee, DISABLED_RingsAnswersAndHearsTheCaller)
 {
+    // Outlives the host: its datagram thread may hold the tap until the
+    // host has joined it.
+    TapRecorder tap;
     CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCalleeNumber, kCallerNumber);
-    TapRecorder tap;
     hosttest::ScopedTap scopedTap(host, tap);
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));
@@ -260,10 +264,12 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
         [&] { return FileText(relayLog).find(std::string("client ") + kCalleeNumber) != std::string::npos; }, 20000))
         << FileText(calleeLog) << FileText(relayLog);
 
+    // Outlives the host: its datagram thread may hold the tap until the
+    // host has joined it.
+    TapRecorder tap;
     CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCallerNumber, kCalleeNumber);
-    TapRecorder tap;
     hosttest::ScopedTap scopedTap(host, tap);
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));
@@ -288,10 +294,12 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
 
 void RelayCalls::AnswerAndHearTheCaller(int callerLag)
 {
+    // Outlives the host: its datagram thread may hold the tap until the
+    // host has joined it.
+    TapRecorder tap;
     CLiveLib host(RelayServiceStore());
     StationProfile station{};
     MakeRelayHost(host, station, kCalleeNumber, kCallerNumber);
-    TapRecorder tap;
     hosttest::ScopedTap scopedTap(host, tap);
     SignalLog log(host);
     ASSERT_EQ(host.Connect(true), QString(""));

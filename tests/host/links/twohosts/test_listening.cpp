@@ -75,8 +75,10 @@ TEST(ListeningLink, TheStudioLearnsItsSenderRefusesAThirdAndWaitsAgain)
             port = candidate;
     }
     ASSERT_NE(port, 0);
-    CLiveLib studio;
+    // Outlives the host: its datagram thread may hold the tap until the
+    // host has joined it.
     TapRecorder tap;
+    CLiveLib studio;
     hosttest::ScopedTap scopedTap(studio, tap);
     const QByteArray server = QStringLiteral(":%1").arg(port).toUtf8();
     StationProfile station = hosttest::Station(ProtocolRtp, server.constData());

@@ -70,8 +70,10 @@ TEST(ReporterHost, DISABLED_SendsAToneToTheStudio)
 
 TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
 {
-    CLiveLib studio;
+    // Outlives the host: its datagram thread may hold the tap until the
+    // host has joined it.
     TapRecorder tap;
+    CLiveLib studio;
     hosttest::ScopedTap scopedTap(studio, tap);
     StationProfile station = hosttest::Station(ProtocolRtp, ":5004");
     studio.NewProfile(&station);

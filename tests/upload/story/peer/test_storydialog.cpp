@@ -7,6 +7,7 @@
 #include "stations/options.h"
 #include "storyfixture.h"
 #include "storyserver.h"
+#include "upload/chunkclient.h"
 #include "upload/story/uploadft.h"
 #include "windowbase/processvalues.h"
 
@@ -242,6 +243,36 @@ TEST_F(StoryDialog, AccountListsWithoutTargets)
     server->FailNext("lra", 1);
     MakeDialog();
     EXPECT_TRUE(WaitForStatus("Error at LRA list request, Server replied: Service Unavailable"));
+}
+
+// An answer read whole (the token's, the account list's) larger than an
+// answer can be is given up, not read into memory: a broken or hostile
+// server makes the request fail like any other fault.
+TEST_F(StoryDialog, OversizedAnswersAreGivenUp)
+{
+    const struct {
+        const char* route;
+        const char* status;
+    } cases[] = {
+        {"lra", "Error at LRA list request, Server replied: Answer too long"},
+        {"token", "Error at upload request, Server replied: Answer too long"},
+    };
+    // Spaces a JSON reader would pass over, more than the limit.
+    const int spaces = kChunkAnswerBodyLimit + 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        server->Forget();
+        server->PadAnswers(c.route, spaces);
+        MakeDialog();
+        if (QByteArray(c.route) == "token") {
+            Prepare();
+            dialog->SetRetryTick(1);
+            dialog->Send->click();
+            ASSERT_TRUE(WaitFor([&] { return !dialog->Stop->isEnabled(); }));
+        }
+        EXPECT_TRUE(WaitForStatus(c.status)) << Status().toStdString();
+        EXPECT_FALSE(server->Requests(c.route).isEmpty());
+    }
 }
 
 TEST_F(StoryDialog, AnUntrustedCertificateIsNeverIgnored)

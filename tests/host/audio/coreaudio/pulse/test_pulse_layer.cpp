@@ -7,6 +7,7 @@
 #include "host/audio/coreaudio/coreaudio.h"
 #include "pulseserver.h"
 #include "sourcerecorder.h"
+#include "tests/support/waitfor.h"
 #include "tonemeasure.h"
 
 #include <gtest/gtest.h>
@@ -124,15 +125,14 @@ bool ServerShows(const PulseServer& server, const std::string& kind, const std::
     return text.substr(at, end - at).find(state) != std::string::npos;
 }
 
-bool WaitFor(const std::function<bool()>& done, int seconds = 20)
+// Generous: a loaded machine runs the sound server late.
+constexpr int kDeadlineMs = 20000;
+// Between looks at the server's state; the tone's top-ups run at this pace.
+constexpr int kLookMs = 20;
+
+bool WaitFor(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
+    return testsupport::WaitUntilSleeping(done, kDeadlineMs, kLookMs);
 }
 
 class PulseLayer : public ::testing::Test {
@@ -515,15 +515,11 @@ bool WaitsWithoutTimer(pid_t tid)
     return number == SYS_ppoll && value == 0;
 }
 
+// A thread's state changes within a few milliseconds: looked at often.
 bool WaitUntil(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    constexpr int kThreadLookMs = 2;
+    return testsupport::WaitUntilSleeping(condition, kDeadlineMs, kThreadLookMs);
 }
 } // namespace
 
