@@ -297,14 +297,21 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
             return ReceiveOtherSsrc;
     }
     const int64_t now = NowMs(r);
+    const int32_t hold = StreamLockFollow(&r->streamLock);
     StreamIdentity stream;
-    if (source && !r->streamHoldBySsrc.load(std::memory_order_relaxed))
+    if (source && hold != StreamHoldSsrc)
         stream.source = *source;
     if (IsRtpProtocol(r->protocol))
         std::memcpy(&stream.ssrc, bytes + 8, 4);
-    // A stream's run is timed by when its datagrams came: a datagram thread
-    // held up with both streams queued would else see a silence of the held one.
-    const int64_t arrived = source && source->arrivedMs >= 0 ? source->arrivedMs - r->timeBase : now;
+    // A stream's run and the network's jitter are timed by when its datagrams
+    // came: a datagram thread held up with both streams queued would else see
+    // a silence of the held one, and one that reads what came in a while at
+    // once would measure its own scheduling as the network's jitter and grow
+    // the delay for it. (A stamp after now is no arrival.) The consumer gets
+    // a packet only once it is read, so what it times (a late packet's
+    // lateness) runs from then.
+    const int64_t arrived =
+        source && source->arrivedMs >= 0 ? std::min(source->arrivedMs - r->timeBase, now) : now;
     if (!StreamLockAdmits(&r->streamLock, stream, arrived, StreamQuietMs(r)))
         return ReceiveOtherSsrc;
     if (r->protocol == ProtocolRelay) {
@@ -345,7 +352,7 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
     if (rtp.payloadBytes == 0)
         return ReceiveEmptyPayload;
     if (!SeenRecently(r, rtp.sequence, now)) {
-        const bool changed = JitterUpdate(&r->jitter, rtp.sequence, now, r->baseJitterMs.load(std::memory_order_relaxed),
+        const bool changed = JitterUpdate(&r->jitter, rtp.sequence, arrived, r->baseJitterMs.load(std::memory_order_relaxed),
                                           r->jitterRangeMs.load(std::memory_order_relaxed));
         r->maxJitter.store(r->jitter.maxJitter, std::memory_order_relaxed);
         r->sequenceErrors.store(r->jitter.sequenceErrors, std::memory_order_relaxed);
@@ -363,8 +370,7 @@ void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
     if (code == ParamSsrcFilter) {
         r->ssrcFilter.store(value != 0, std::memory_order_relaxed);
     } else if (code == ParamStreamLock) {
-        r->streamHoldBySsrc.store(value == StreamHoldSsrc, std::memory_order_relaxed);
-        StreamLockSwitch(&r->streamLock, value == StreamHoldSender || value == StreamHoldSsrc);
+        StreamLockSwitch(&r->streamLock, value);
     } else if (code == ParamJitterWord) {
         const int32_t base = value & 0xFFFF;
         const int32_t old = r->baseJitterMs.exchange(base, std::memory_order_relaxed);
