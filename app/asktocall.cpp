@@ -1,6 +1,6 @@
 #include "app/asktocall.h"
 
-#include "engine/base/protocolcode.h"
+#include "host/stationkind.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -88,20 +88,20 @@ void asktocall::on_reject_clicked()
 QString ProtocolDisplayName(int32_t protocol)
 {
     switch (protocol) {
-    case ProtocolIcecast: return QStringLiteral("Icecast");
-    case ProtocolShoutcast: return QStringLiteral("SHOUTcast");
-    case ProtocolRtp: return QStringLiteral("RTP");
-    case ProtocolUdp: return QStringLiteral("UDP");
-    case ProtocolSip: return QStringLiteral("SIP");
-    case ProtocolMcReceive: return QStringLiteral("RTP Multicast receiver");
-    case ProtocolMcSend: return QStringLiteral("RTP Multicast source");
-    case ProtocolRelay: return QStringLiteral("ZUVO");
-    case ProtocolScRtp: return QStringLiteral("SC-RTP");
-    case ProtocolAvSip: return QStringLiteral("Audio/Video via SIP");
-    case ProtocolAvRtp: return QStringLiteral("Audio/Video via RTP");
-    case ProtocolScAvRtp: return QStringLiteral("Audio/Video via SC-RTP");
-    case ProtocolSrtTx: return QStringLiteral("SRT send");
-    case ProtocolSrtRx: return QStringLiteral("SRT receive");
+    case StationIcecast: return QStringLiteral("Icecast");
+    case StationShoutcast: return QStringLiteral("SHOUTcast");
+    case StationRtp: return QStringLiteral("RTP");
+    case StationUdp: return QStringLiteral("UDP");
+    case StationSip: return QStringLiteral("SIP");
+    case StationMcReceive: return QStringLiteral("RTP Multicast receiver");
+    case StationMcSend: return QStringLiteral("RTP Multicast source");
+    case StationRelay: return QStringLiteral("ZUVO");
+    case StationScRtp: return QStringLiteral("SC-RTP");
+    case StationAvSip: return QStringLiteral("Audio/Video via SIP");
+    case StationAvRtp: return QStringLiteral("Audio/Video via RTP");
+    case StationScAvRtp: return QStringLiteral("Audio/Video via SC-RTP");
+    case StationSrtTx: return QStringLiteral("SRT send");
+    case StationSrtRx: return QStringLiteral("SRT receive");
     default: return QString::number(protocol);
     }
 }

@@ -1,8 +1,5 @@
 #include "app/levelmeter.h"
 
-#include "engine/dsp/meters.h"
-#include "host/livehost.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -123,7 +120,7 @@ int LevelMeter::QualityFromJitter(int percent)
 
 int LevelMeter::BarFromIndex(int index)
 {
-    const int bar = kSegments - (index & ~kMeterOverloadBit) * kIndexToSegmentNum / kIndexToSegmentDen;
+    const int bar = kSegments - (index & ~kLevelOverloadBit) * kIndexToSegmentNum / kIndexToSegmentDen;
     return bar < 0 ? 0 : bar;
 }
 
@@ -144,12 +141,12 @@ void LevelMeter::myTimer()
         source->ReadLevels(channel[0], channel[1]);
         source->StatusText(report, &stats);
     } else {
-        std::fill(&channel[0][0], &channel[0][0] + 8, kMeterSilent);
+        std::fill(&channel[0][0], &channel[0][0] + 8, kLevelSilent);
     }
     qualityOut = QualityFromPeerReport(report[PeerStatJitterPerMille]);
     qualityIn = QualityFromJitter(stats.values[StatJitterPercent]);
     for (int c = 0; c < 2; ++c) {
-        overload[c] = (channel[c][3] & kMeterOverloadBit) != 0;
+        overload[c] = (channel[c][3] & kLevelOverloadBit) != 0;
         for (int place = 0; place < 4; ++place)
             bars[c * 4 + place] = BarFromIndex(channel[c][place]);
     }

@@ -13,13 +13,12 @@
 // bands go dark) and stops: an idle meter neither ticks nor paints until
 // Wake(). GUI thread only.
 #pragma once
-#include "engine/base/linkstats.h"
+#include "host/meterhost.h"
 
 #include <QFont>
 #include <QRect>
 #include <QWidget>
 
-class CLiveLib;
 class QTimer;
 
 // Where the meter reads its values at every tick.
@@ -28,7 +27,7 @@ public:
     virtual ~MeterSource() = default;
     // Per channel: receive level, send level, receive held peak, send held
     // peak, as meter indexes (0 full scale .. 79 silence or no value; the send
-    // peak may carry kMeterOverloadBit).
+    // peak may carry kLevelOverloadBit).
     virtual void ReadLevels(int left[4], int right[4]) = 0;
     // out[PeerStatJitterPerMille] and stats->values[StatJitterPercent], -1
     // when there is none.
@@ -42,13 +41,13 @@ public:
 // statistics while an engine runs (the host outlives the source).
 class HostMeterSource : public MeterSource {
 public:
-    explicit HostMeterSource(CLiveLib& host) : host(host) {}
+    explicit HostMeterSource(MeterHost& host) : host(host) {}
     void ReadLevels(int left[4], int right[4]) override;
     void StatusText(int out[2], LinkStats* stats) override;
     bool Active() override;
 
 private:
-    CLiveLib& host;
+    MeterHost& host;
 };
 
 class LevelMeter : public QWidget {

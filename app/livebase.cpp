@@ -3,10 +3,9 @@
 #include "app/buttonkeys.h"
 #include "app/micpopup.h"
 #include "editor/choosename.h"
-#include "engine/base/protocolcode.h"
-#include "engine/base/enginesettings.h"
 #include "host/livehost.h"
 #include "host/settings/settingkeys.h"
+#include "host/stationkind.h"
 #include "host/timerthread.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
@@ -383,8 +382,8 @@ void LiveBase::NewProfile(StationProfile* profile, int)
 {
     if (!profile)
         return;
-    micGuardExempt = profile->compMode == CompComrex;
-    relayStation = profile->protocol == ProtocolRelay;
+    micGuardExempt = TransmitOffOnlyMutes(profile->compMode);
+    relayStation = profile->protocol == StationRelay;
     stationName = QString::fromUtf8(profile->name, int(qstrnlen(profile->name, sizeof profile->name)));
     SetStationName(stationName);
     pinSeed = QString::fromUtf8(profile->secureSeed, int(qstrnlen(profile->secureSeed, sizeof profile->secureSeed)));

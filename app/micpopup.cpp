@@ -1,7 +1,7 @@
 #include "app/micpopup.h"
 
 #include "app/buttonkeys.h"
-#include "host/livehost.h"
+#include "host/cuecontrols.h"
 #include "ui_micpopup.h"
 #include "windowbase/processvalues.h"
 
@@ -17,7 +17,7 @@ constexpr double kCueOffHighDb = -99.0;
 
 } // namespace
 
-MicPopup::MicPopup(QWidget* parent, CLiveLib& liveHost, QSettings& settings)
+MicPopup::MicPopup(QWidget* parent, CueControls& liveHost, QSettings& settings)
     : QDialog(parent, Qt::Popup), ui(new Ui::MicPopup), host(liveHost), settingsStore(settings)
 {
     ui->setupUi(this);

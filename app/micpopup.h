@@ -9,7 +9,7 @@
 #pragma once
 #include <QDialog>
 
-class CLiveLib;
+class CueControls;
 class QKeyEvent;
 class QSettings;
 class QShowEvent;
@@ -27,7 +27,7 @@ public:
 
     // parent: the live panel; host: the engine host whose cue gain and
     // microphone mute the pop-up reads and sets (it outlives the pop-up).
-    MicPopup(QWidget* parent, CLiveLib& host, QSettings& settings);
+    MicPopup(QWidget* parent, CueControls& host, QSettings& settings);
     ~MicPopup() override;
 
     // Re-applies the form's texts (the panel's Retranslate).
@@ -53,7 +53,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    CLiveLib& host;
+    CueControls& host;
     // The program's settings store, handed down by whoever made this window.
     QSettings& settingsStore;
 };

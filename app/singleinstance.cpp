@@ -1,6 +1,6 @@
 #include "app/singleinstance.h"
 
-#include "engine/base/privatefolder.h"
+#include "host/ownfolder.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -44,7 +44,7 @@ QString InstanceFolder()
     const QString base = QDir::tempPath() + QStringLiteral("/zuvolive-") + QString::number(getuid());
     for (int i = 0; i < kFallbackFolderNames; ++i) {
         const QString folder = i == 0 ? base : base + QLatin1Char('-') + QString::number(i);
-        if (TakePrivateFolder(QFile::encodeName(folder).toStdString()))
+        if (TakeOwnFolder(folder))
             return folder;
     }
     QByteArray made = QFile::encodeName(base) + "-XXXXXX";

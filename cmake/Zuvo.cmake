@@ -90,12 +90,11 @@ set(ZUVO_WINDOW_ENGINE_FACES
   engine/phonebook/phonebookfilters.h engine/phonebook/phonebookslots.h engine/phonebook/discoveryxml.h
   engine/phonebook/csvsplit.h engine/phonebook/textscan.h
   # Link statistics (the level meter, the video receive path).
-  engine/base/linkstats.h
-  # Values and helpers of no engine state that the windows share with the
-  # host: protocol codes, compatibility modes, presence states, the meter
-  # scale, the clock and the private folder.
-  engine/base/protocolcode.h engine/base/enginesettings.h engine/base/presencestate.h engine/dsp/meters.h
-  engine/base/clock.h engine/base/privatefolder.h)
+  engine/base/linkstats.h)
+# The values the windows share with the host (station kinds, compatibility
+# modes, presence states, the meter scale) are declared by the host for them
+# (host/stationkind.h, host/peerpresence.h, host/meterhost.h); the clock and
+# the private folder come from Qt and the host (host/ownfolder.h).
 
 # zuvo_area(TARGET FOLDER... [WINDOW]): declares the library TARGET, made of
 # the files of FOLDER... (paths from the project root), an area, once its

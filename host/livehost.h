@@ -5,7 +5,9 @@
 // link and call state; the audio devices, the player glue and the recorder
 // hang off it too. Windows call its operations on the GUI thread and hear
 // back only through its signals; the main window makes it and hands it to
-// the windows it makes.
+// the windows it makes. A window that needs one part gets that part's face
+// instead: the editor EditHost, the story upload PanelFiles, the level meter
+// MeterHost, the cue pop-up CueControls.
 //
 // One per process (the engine is one per process): the constructor sets
 // TheLiveLib, through which the engine's send callback and the video hooks
@@ -37,11 +39,14 @@
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/audiosystems/audiosystemmodule.h"
 #include "host/call/callcontrol.h"
+#include "host/cuecontrols.h"
 #include "host/edithost.h"
 #include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
 #include "host/links/hostlink.h"
+#include "host/meterhost.h"
+#include "host/peerpresence.h"
 #include "host/playback/player.h"
 #include "host/recording/hostrecorder.h"
 #include "host/video/rtp/h264rtppacketizer.h"
@@ -95,7 +100,7 @@ struct EngineAudioCalls {
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
-class CLiveLib : public QObject, public AudioSlots, public EditHost {
+class CLiveLib : public QObject, public AudioSlots, public EditHost, public MeterHost, public CueControls {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -154,7 +159,7 @@ public:
     void SipPoll() { call_.SipPoll(); }
     void RelayPoll() { call_.RelayPoll(); }
     // Link statistics for the level meter; the status characters on change.
-    void StatusText(int out[2], LinkStats* stats) { call_.StatusText(out, stats); }
+    void StatusText(int out[2], LinkStats* stats) override { call_.StatusText(out, stats); }
     // Since toolkit audio last started (GUI thread): the captured frames the
     // air did without to keep its delay down after a stall (all of them
     // recorded), and of them those cut at once over the allowance, sound or
@@ -162,7 +167,7 @@ public:
     int64_t InputFramesShed() const;
     int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
-    void ReadLevels(int left[4], int right[4]) { call_.ReadLevels(left, right); }
+    void ReadLevels(int left[4], int right[4]) override { call_.ReadLevels(left, right); }
     // Transmit as the live panel presses it: the microphone, then the link
     // with its poll (see CallControl).
     CallControl& Call() { return call_; }
@@ -262,14 +267,14 @@ public:
     double MicGainDb() const { return micGainDb; }
     // Also what transmit off does in the compatibility mode whose link stays up.
     void MuteMic(bool muted);
-    bool MicMuted() const { return micMuted; }
+    bool MicMuted() const override { return micMuted; }
     void SetHeadphoneGain(double db);
     double HeadphoneGainDb() const { return headphoneGainDb; }
     void MuteHeadphone(bool muted);
     bool HeadphoneMuted() const { return headphoneMuted != 0; }
     // The cue gain: -100 dB is cue off (see MicPopup::CueOn).
-    void SetCueGain(double db);
-    double CueGainDb() const { return outputGainDb; }
+    void SetCueGain(double db) override;
+    double CueGainDb() const override { return outputGainDb; }
     // On while the panel's cue test transmits on a relay station: no call is
     // placed for it.
     void SetCueMode(bool on) { call_.SetCueMode(on); }
@@ -294,7 +299,7 @@ public:
     // Something goes over a live link (transmit, play, listening or
     // receiving): what the Button Guard asks about.
     bool LiveStreamRuns() const;
-    bool EngineRuns() const { return engine != nullptr; }
+    bool EngineRuns() const override { return engine != nullptr; }
 
     // The play file and the playlist as the panel shows them.
     const QString& PlayFile() const override { return player_.PlayFile(); }
@@ -352,7 +357,8 @@ Q_SIGNALS:
     void newPlayingSample(int ms);
     void NewPlayFileEditor(QString path, int result);
     void getSubscriptionNames(QStringList* names, QString server);
-    void displayPresence(presence* entries, int count);
+    // What the SIP agent last heard of the watched stations (never empty).
+    void displayPresence(const PeerPresences& entries);
     void PlayListFileNrUpdated(int number);
     // Answered by the viewfinder through a direct connection.
     int VideoInputOn(bool on, void* callback);

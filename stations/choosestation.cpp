@@ -1,6 +1,5 @@
 #include "stations/choosestation.h"
 
-#include "engine/base/presencestate.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
 #include "stations/stationlistkeys.h"
@@ -153,13 +152,13 @@ void choosestation::SetPresenceIcon(QTreeWidgetItem* row, int state)
     if (!row)
         return;
     switch (state) {
-    case PresenceOffline: case kPresenceOfflineReserved: case kPresenceOfflineReservedToo:
+    case PeerOffline: case kPresenceOfflineReserved: case kPresenceOfflineReservedToo:
         row->setIcon(0, presenceIcons_[0]);
         break;
-    case PresenceAvailable: row->setIcon(0, presenceIcons_[1]); break;
-    case PresenceBusy: row->setIcon(0, presenceIcons_[3]); break;
-    case PresenceAway: case PresenceAwayOther: row->setIcon(0, presenceIcons_[2]); break;
-    case PresenceOnThePhone: row->setIcon(0, presenceIcons_[4]); break;
+    case PeerAvailable: row->setIcon(0, presenceIcons_[1]); break;
+    case PeerBusy: row->setIcon(0, presenceIcons_[3]); break;
+    case PeerAway: case PeerAwayOther: row->setIcon(0, presenceIcons_[2]); break;
+    case PeerOnThePhone: row->setIcon(0, presenceIcons_[4]); break;
     default: break;
     }
 }
@@ -623,16 +622,14 @@ void choosestation::getSubscriptionNames(QStringList* list, QString destination)
             list->removeFirst();
 }
 
-void choosestation::displayPresence(presence* entries, int count)
+void choosestation::displayPresence(const PeerPresences& entries)
 {
-    if (!entries || count <= 0)
+    if (entries.isEmpty())
         return;
     const QString own = CutAtPort(sipServer);
-    for (int e = 0; e < count; ++e) {
-        if (!entries[e].user)
-            continue;
-        const QString uri = QString::fromUtf8(entries[e].user);
-        const int state = entries[e].shownState;
+    for (const PeerPresence& entry : entries) {
+        const QString& uri = entry.user;
+        const int state = entry.shown;
         for (int pb = 0; pb < PhonebookCount(); ++pb)
             for (int index : phonebooks_[size_t(pb)]->MatchPresence(uri, own, state)) {
                 if (pb == currentPhonebook && index == currentStation)

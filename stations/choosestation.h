@@ -13,6 +13,7 @@
 // source). Made once by the main window and kept; GUI thread only.
 #pragma once
 #include "engine/phonebook/stationprofile.h"
+#include "host/peerpresence.h"
 #include "stations/phonebook.h"
 
 #include <QDialog>
@@ -33,7 +34,6 @@ class QEventLoop;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSettings;
-struct presence;
 
 namespace Ui {
 class choosestation;
@@ -135,7 +135,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void getSubscriptionNames(QStringList* list, QString destination);
-    void displayPresence(presence* entries, int count);
+    void displayPresence(const PeerPresences& entries);
     void UpdateLastUsed();
     // Stores a new station (index -1) or replaces station index; false when
     // nothing changed (a box said why when the file did not take it).

@@ -1,7 +1,7 @@
 #include "stations/phonebook.h"
 
-#include "engine/base/protocolcode.h"
 #include "engine/phonebook/phonebookcsv.h"
+#include "host/stationkind.h"
 
 #include <QByteArray>
 
@@ -111,7 +111,7 @@ QVector<int> Phonebook::MatchPresence(const QString& uri, const QString& ownServ
     QVector<int> matched;
     for (int i = 0; i < count(); ++i) {
         const StationProfile& station = stations[size_t(i)];
-        if (!IsSipProtocol(station.protocol))
+        if (!IsSipStation(station.protocol))
             continue;
         QString address = CutAtPort(QString::fromUtf8(station.server, int(strnlen(station.server, kStationTextSize))));
         if (!address.contains(QLatin1Char('@')))

@@ -24,7 +24,7 @@ constexpr int kMaxPhonebookStations = 1000;
 // report yet; 0 to 10 are the states the SIP agent reports.
 constexpr int kPresenceNone = -2;
 constexpr int kPresenceSubscribed = -1;
-// The two reported states past the shown ones (PresenceShown) that the list
+// The two reported states past the shown ones (PeerShown) that the list
 // shows as offline. The agent sets neither today; 6 to 8 leave a row's icon
 // as it is.
 constexpr int kPresenceOfflineReserved = 9;

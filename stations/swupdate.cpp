@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <chrono>
+
 namespace {
 
 // The maker's web server; "Update check/server" may name another.
@@ -90,6 +92,14 @@ swupdate::swupdate(QWidget* parent, QSettings& settings, bool check)
         if (static_cast<uint32_t>(days) > 1)
             CheckForUpdates();
     }
+}
+
+int64_t swupdate::SteadyMs()
+{
+    // The steady clock is the system's monotonic one: a changed wall clock
+    // never makes a reply look early or late.
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 swupdate::~swupdate()

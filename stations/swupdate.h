@@ -15,8 +15,6 @@
 //
 // Threads: GUI thread only; replies arrive through the network manager.
 #pragma once
-#include "engine/base/clock.h"
-
 #include <QDialog>
 #include <QList>
 #include <QSslError>
@@ -59,8 +57,9 @@ public:
 
     Ui::swupdate* ui = nullptr;
     // The monotonic millisecond clock that times a reply against the
-    // request; a test may hold it still.
-    int64_t (*monotonicClock)() = MonotonicMs;
+    // request (SteadyMs); a test may hold it still.
+    static int64_t SteadyMs();
+    int64_t (*monotonicClock)() = SteadyMs;
 
 Q_SIGNALS:
     void hideme();

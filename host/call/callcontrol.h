@@ -18,6 +18,7 @@
 #pragma once
 #include "engine/base/linkstats.h"
 #include "host/linkstate.h"
+#include "host/peerpresence.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -28,6 +29,11 @@
 class CLiveLib;
 class QTimer;
 class TransmitWindow;
+struct presence;
+
+// The SIP agent's presence entries (count of them; null or none: an empty
+// list) as the station list reads them: entries without a user are left out.
+PeerPresences PeerPresencesOf(const presence* entries, int32_t count);
 
 // SetMicOn's two answers that are no message for the user. A station that
 // waits for calls has nothing to transmit to yet: the panel says nothing.

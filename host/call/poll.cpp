@@ -5,6 +5,7 @@
 
 #include "engine/base/codectable.h"
 #include "engine/base/linkpoll.h"
+#include "engine/base/presencestate.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/sipevent.h"
 #include "engine/dsp/meters.h"
@@ -63,6 +64,25 @@ QString RegistrarHost(const QString& server)
 }
 
 } // namespace
+
+// The station list reads the agent's shown states by the host's names.
+static_assert(PeerOffline == PresenceOffline && PeerAvailable == PresenceAvailable && PeerBusy == PresenceBusy
+                  && PeerAway == PresenceAway && PeerAwayOther == PresenceAwayOther
+                  && PeerOnThePhone == PresenceOnThePhone,
+              "the host's presence states are the agent's");
+
+PeerPresences PeerPresencesOf(const presence* entries, int32_t count)
+{
+    PeerPresences peers;
+    if (!entries)
+        return peers;
+    for (int32_t e = 0; e < count; ++e) {
+        if (!entries[e].user)
+            continue;
+        peers.append({QString::fromUtf8(entries[e].user), entries[e].shownState});
+    }
+    return peers;
+}
 
 QString CallControl::CertificateRefusalText(int32_t status) const
 {
@@ -204,8 +224,9 @@ void CallControl::SipPoll()
     if (host.engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
         const int32_t count = LiveLibGetPresence(&host.engine, &entries);
-        if (count > 0)
-            Q_EMIT host.displayPresence(entries, count);
+        const PeerPresences peers = PeerPresencesOf(entries, count);
+        if (!peers.isEmpty())
+            Q_EMIT host.displayPresence(peers);
     }
 }
 
@@ -410,6 +431,10 @@ void CallControl::StatusText(int out[2], LinkStats* stats)
     memcpy(statusText, next, sizeof statusText);
     Q_EMIT host.UpdateStatusLabel(QString::fromLatin1(statusText, int(sizeof statusText)));
 }
+
+// The windows read the meter's indexes by the host's names for its scale.
+static_assert(kLevelSilent == kMeterSilent && kLevelOverloadBit == kMeterOverloadBit,
+              "the host's meter scale is the engine's");
 
 void CallControl::ReadLevels(int left[4], int right[4])
 {

@@ -8,12 +8,9 @@
 #include "engine/base/protocolcode.h"
 #include "host/call/transmitwindow.h"
 #include "host/livehost.h"
+#include "host/stationkind.h"
 
 namespace {
-
-// The compatibility mode whose link and call stay up across transmit off:
-// transmit switches the microphone instead.
-constexpr uint8_t kMuteOnlyMode = CompComrex;
 
 // The SIP destinations of a station that only waits for calls (any case).
 constexpr char kWaitForCallServer[] = "waitforcall";
@@ -95,7 +92,7 @@ QString CallControl::SetMicOn(bool on)
 
 bool CallControl::MutesInsteadOfEnding() const
 {
-    return host.settings.compMode == kMuteOnlyMode && state.load() != LiveLinkIdle;
+    return TransmitOffOnlyMutes(host.settings.compMode) && state.load() != LiveLinkIdle;
 }
 
 // --- Transmit off ------------------------------------------------------------

@@ -116,6 +116,23 @@ TEST(AskToCall, TheFormAndTheOrderOfItsSignals)
     }
 }
 
+// Every kind a phonebook stores (by its number) has the name a reporter
+// knows it by; an unknown number is shown as it stands.
+TEST(AskToCall, EachStationKindHasItsName)
+{
+    const struct {
+        int32_t protocol;
+        const char* name;
+    } cases[] = {
+        {0, "Icecast"}, {2, "SHOUTcast"}, {32, "RTP"}, {33, "UDP"}, {34, "SIP"},
+        {35, "RTP Multicast receiver"}, {36, "RTP Multicast source"}, {37, "ZUVO"}, {38, "SC-RTP"},
+        {39, "Audio/Video via SIP"}, {40, "Audio/Video via RTP"}, {41, "Audio/Video via SC-RTP"},
+        {42, "SRT send"}, {43, "SRT receive"}, {1, "1"}, {44, "44"}, {-1, "-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProtocolDisplayName(c.protocol).toStdString(), c.name) << c.protocol;
+}
+
 TEST(AboutAndAskToCall, TextsComeFromTheProgramsTranslations)
 {
     const struct {

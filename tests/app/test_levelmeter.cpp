@@ -4,7 +4,6 @@
 // gaps), the 30 ms poll that runs only while its source has something to
 // read, and its repaint of only the strips whose shown values changed.
 #include "app/levelmeter.h"
-#include "engine/dsp/meters.h"
 #include "host/livehost.h"
 #include "livepanelsupport.h"
 #include "tests/support/waitfor.h"
@@ -29,8 +28,8 @@ namespace {
 // Stands in for the host: the values of one tick.
 class FixedLevels : public MeterSource {
 public:
-    int left[4] = {kMeterSilent, kMeterSilent, kMeterSilent, kMeterSilent};
-    int right[4] = {kMeterSilent, kMeterSilent, kMeterSilent, kMeterSilent};
+    int left[4] = {kLevelSilent, kLevelSilent, kLevelSilent, kLevelSilent};
+    int right[4] = {kLevelSilent, kLevelSilent, kLevelSilent, kLevelSilent};
     int peerPerMille = -1;
     int jitterPercent = -1;
     int reads = 0;
@@ -119,7 +118,7 @@ TEST(LevelMeterArithmetic, QualityBarAndBandHeight)
         int index;
         int bar;
     } bars[] = {{0, 60}, {1, 60}, {8, 53}, {40, 25}, {68, 1}, {69, 0}, {79, 0},
-                {kMeterOverloadBit | 0, 60}, {kMeterOverloadBit | 16, 46}};
+                {kLevelOverloadBit | 0, 60}, {kLevelOverloadBit | 16, 46}};
     for (const auto& row : bars)
         EXPECT_EQ(LevelMeter::BarFromIndex(row.index), row.bar) << row.index;
     const struct {
@@ -229,8 +228,8 @@ const MeterCase kMeterCases[] = {
      {kGreen, kQualityBackground, kQualityBackground, kQualityBackground, kQualityBackground},
      {kGreen, kGreen, kOrange, kOrange, kRed}},
     {"overload marks the send peak red",
-     {79, 4, 79, kMeterOverloadBit | 0},
-     {79, 4, 79, kMeterOverloadBit | 24},
+     {79, 4, 79, kLevelOverloadBit | 0},
+     {79, 4, 79, kLevelOverloadBit | 24},
      500,
      -1,
      {57, 57},
@@ -334,7 +333,7 @@ const RepaintCase kRepaintCases[] = {
     {"nothing changed", [](FixedLevels&) {}, false, false},
     {"send level", [](FixedLevels& l) { l.left[1] = 20; }, true, false},
     {"send peak of the right channel", [](FixedLevels& l) { l.right[3] = 10; }, true, false},
-    {"send overload alone", [](FixedLevels& l) { l.left[3] |= kMeterOverloadBit; }, true, false},
+    {"send overload alone", [](FixedLevels& l) { l.left[3] |= kLevelOverloadBit; }, true, false},
     {"peer report (quality out)", [](FixedLevels& l) { l.peerPerMille = 600; }, true, false},
     {"receive level", [](FixedLevels& l) { l.right[0] = 30; }, false, true},
     {"receive peak", [](FixedLevels& l) { l.left[2] = 12; }, false, true},

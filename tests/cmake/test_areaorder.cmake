@@ -18,7 +18,14 @@ function(check_case name files allowed expected)
   endif()
   set(_config ${WORK}/${name}.cmake)
   set(_stamp ${WORK}/${name}.stamp)
-  list(TRANSFORM files PREPEND ${FIXTURES}/)
+  set(_files "")
+  foreach(file IN LISTS files)
+    if(NOT IS_ABSOLUTE ${file})
+      set(file ${FIXTURES}/${file})
+    endif()
+    list(APPEND _files ${file})
+  endforeach()
+  set(files ${_files})
   file(WRITE ${_config} "set(AREA \"${name}\")\nset(ALLOWED \"${allowed}\")\nset(ROOTS \"${ROOTS}\")\nset(FILES \"${files}\")\n${_window}")
   execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${SCRIPT}
     RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
@@ -60,6 +67,30 @@ check_case(windowface "window/face.cpp" "window;engine/files;engine/base" pass "
 check_case(windowpastface "window/past.cpp" "window;engine/files;engine/base"
   "window/past.cpp: includes engine/base/inner.h, which a window reaches only through the host" "engine/files/face.h")
 check_case(notawindow "window/past.cpp" "window;engine/files;engine/base" pass)
+
+# The build's own list: the engine headers of plain values and helpers that
+# the host declares for the windows (or Qt gives them) are refused to a
+# window, each in a file of its own.
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${FIXTURES}/project -B ${WORK}/project-faces
+  -DZUVO_CMAKE=${ZUVO_CMAKE} -DCASE=faces
+  RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+string(REGEX MATCH "window faces: [^\n]*" _faces "${_out}")
+string(REPLACE "window faces: " "" _faces "${_faces}")
+if(NOT _result EQUAL 0 OR NOT _faces)
+  string(APPEND _failures "\nfaces: the build's list of window faces not found, got ${_result}: ${_out}${_err}")
+endif()
+set(_hostonly engine/base/protocolcode.h engine/base/enginesettings.h engine/base/presencestate.h
+  engine/base/clock.h engine/base/privatefolder.h engine/dsp/meters.h)
+foreach(header IN LISTS _hostonly)
+  string(REGEX REPLACE "[/.]" "_" _name "${header}")
+  set(_file ${WORK}/window/${_name}.cpp)
+  file(WRITE ${_file} "#include \"window/face.h\"\n#include \"${header}\"\n")
+  check_case(hostonly_${_name} "${_file}" "window;engine/base;engine/dsp;engine/phonebook"
+    "${_file}: includes ${header}, which a window reaches only through the host" "${_faces}")
+endforeach()
+# A face that stays on the build's list still passes (the list was read whole).
+file(WRITE ${WORK}/window/linkstats.cpp "#include \"engine/base/linkstats.h\"\n")
+check_case(buildface "${WORK}/window/linkstats.cpp" "window;engine/base" pass "${_faces}")
 
 # Declared bottom up, the upper area may include the lower one's folder;
 # declared top down, configuring stops.

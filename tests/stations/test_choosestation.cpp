@@ -3,7 +3,7 @@
 // links, last-used stamps and presence subscriptions. Settings and the data
 // folder live in temporary folders; the locale is fixed.
 #include "tests/host/support/hosttestaccess.h"
-#include "engine/base/presencestate.h"
+#include "host/peerpresence.h"
 #include "engine/phonebook/csvsplit.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "host/livehost.h"
@@ -853,18 +853,12 @@ TEST_F(StationList, SubscriptionsAndPresence)
     list->SelectAndRemember(kLinkPhonebook, 8);
     list->FillStationList(true);
     QSignalSpy live(list.get(), &choosestation::setPresenceLiveWindow);
-    QByteArray bare("bare@sip.test"), peer("p1@sip.test");
-    presence reports[2] = {};
-    reports[0].user = bare.data();
-    reports[0].shownState = PresenceBusy;
-    reports[1].user = peer.data();
-    reports[1].shownState = PresenceAvailable;
-    list->displayPresence(reports, 2);
-    EXPECT_EQ(links->presenceState[8], PresenceBusy);
-    EXPECT_EQ(links->presenceState[0], PresenceAvailable);
+    list->displayPresence({{"bare@sip.test", PeerBusy}, {"p1@sip.test", PeerAvailable}});
+    EXPECT_EQ(links->presenceState[8], PeerBusy);
+    EXPECT_EQ(links->presenceState[0], PeerAvailable);
     EXPECT_EQ(links->presenceState[9], kPresenceNone);
     ASSERT_EQ(live.count(), 1);
-    EXPECT_EQ(live.first().at(0).toInt(), int(PresenceBusy));
+    EXPECT_EQ(live.first().at(0).toInt(), int(PeerBusy));
 
     // While live with presence on, only subscribed rows stay enabled for a SIP link.
     list->setLiveActive(true);
@@ -899,12 +893,12 @@ TEST_F(StationList, EachReportedStateGivesItsRowsIcon)
         int state;
         const char* icon; // nullptr: the icon it had
     } cases[] = {
-        {PresenceOffline, ":/PresenceOffline"},
-        {PresenceAvailable, ":/PresenceAvailable"},
-        {PresenceBusy, ":/PresenceBusy"},
-        {PresenceAway, ":/PresenceAway"},
-        {PresenceAwayOther, ":/PresenceAway"},
-        {PresenceOnThePhone, ":/PresenceOnthephone"},
+        {PeerOffline, ":/PresenceOffline"},
+        {PeerAvailable, ":/PresenceAvailable"},
+        {PeerBusy, ":/PresenceBusy"},
+        {PeerAway, ":/PresenceAway"},
+        {PeerAwayOther, ":/PresenceAway"},
+        {PeerOnThePhone, ":/PresenceOnthephone"},
         {6, nullptr},
         {7, nullptr},
         {8, nullptr},
@@ -913,14 +907,10 @@ TEST_F(StationList, EachReportedStateGivesItsRowsIcon)
         {11, nullptr},
         {kPresenceSubscribed, nullptr},
     };
-    QByteArray peer("peer@sip.test");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         row->setIcon(0, asBefore);
-        presence report = {};
-        report.user = peer.data();
-        report.shownState = c.state;
-        list->displayPresence(&report, 1);
+        list->displayPresence({{"peer@sip.test", c.state}});
         ASSERT_EQ(RowNamed(*list, "Peer"), row);
         EXPECT_EQ(image(row->icon(0)), image(c.icon ? QIcon(c.icon) : asBefore));
     }
@@ -947,14 +937,14 @@ TEST(PhonebookRecord, MatchPresenceAndNames)
     };
     for (const Case& c : cases)
         book.Add(Profile("s", c.server, "", c.protocol));
-    const QVector<int> matched = book.MatchPresence("user@sip.test", "sip.test", PresenceOnThePhone);
+    const QVector<int> matched = book.MatchPresence("user@sip.test", "sip.test", PeerOnThePhone);
     QVector<int> expected;
     for (int i = 0; i < int(sizeof cases / sizeof cases[0]); ++i)
         if (cases[i].matches)
             expected << i;
     EXPECT_EQ(matched, expected);
     for (int i : expected)
-        EXPECT_EQ(book.presenceState[i], int(PresenceOnThePhone));
+        EXPECT_EQ(book.presenceState[i], int(PeerOnThePhone));
     // New stations follow the caller's format until edited.
     EXPECT_EQ(book.stations[0].answerMode, kStationAnswerSymmetric);
     StationProfile edited = Profile("e", "e.test");

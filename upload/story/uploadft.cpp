@@ -1,6 +1,6 @@
 #include "upload/story/uploadft.h"
 
-#include "host/livehost.h"
+#include "host/panelfiles.h"
 #include "stations/optionkeynames.h"
 #include "upload/chunkclient.h"
 #include "windowbase/geometrykeys.h"
@@ -75,7 +75,7 @@ QStringList Places(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-uploadFT::uploadFT(QSettings& settings, QWidget* parent, CLiveLib* liveHost)
+uploadFT::uploadFT(QSettings& settings, QWidget* parent, const PanelFiles* liveHost)
     : QDialog(parent), host(liveHost), settingsStore(settings)
 {
     setObjectName(QStringLiteral("uploadFT"));

@@ -17,7 +17,7 @@
 #include <QSslError>
 #include <QString>
 
-class CLiveLib;
+class PanelFiles;
 class QCheckBox;
 class QComboBox;
 class QJsonObject;
@@ -37,9 +37,10 @@ class QTreeWidgetItem;
 class uploadFT : public QDialog {
     Q_OBJECT
 public:
-    // host: the engine host whose play file, recording or record folder the
-    // audio file chooser opens in (not owned; null: the music folder only).
-    explicit uploadFT(QSettings& settings, QWidget* parent = nullptr, CLiveLib* host = nullptr);
+    // host: the panel's files (the engine host's), whose play file, recording
+    // or record folder the audio file chooser opens in (not owned; null: the
+    // music folder only).
+    explicit uploadFT(QSettings& settings, QWidget* parent = nullptr, const PanelFiles* host = nullptr);
     ~uploadFT() override;
 
     // The opening steps: the story folder's story back, a network manager,
@@ -128,7 +129,7 @@ public:
     QPushButton* ClearHistory = nullptr;
 
 private:
-    CLiveLib* host = nullptr;
+    const PanelFiles* host = nullptr;
     static constexpr int kFieldCount = 4;
     QLabel* fieldLabels[kFieldCount] = {};
     QNetworkAccessManager* network = nullptr;

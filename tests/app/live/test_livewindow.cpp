@@ -928,6 +928,33 @@ TEST_F(LiveWindowTest, ButtonGuardCodes)
     Fields(*host).state.store(LiveLinkIdle);
 }
 
+// A chosen station's kind and compatibility mode, as the phonebook stores
+// their numbers, tell the panel whether it is a relay station and whether its
+// transmit button passes the Button Guard (the mode whose link stays up
+// across transmit off).
+TEST_F(LiveWindowTest, AStationsKindAndModeSetRelayAndGuardExemption)
+{
+    Make();
+    const struct {
+        int32_t protocol;
+        uint8_t compMode;
+        bool relay;
+        bool exempt;
+    } cases[] = {
+        {37, 0, true, false}, {37, 3, true, true}, {34, 3, false, true}, {32, 1, false, false},
+        {32, 2, false, false}, {0, 0, false, false}, {39, 0, false, false},
+    };
+    BoxLog boxes; // a relay station without an account says so when it connects
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.protocol << " mode " << int(c.compMode));
+        StationProfile station = hosttest::Station(c.protocol, "studio");
+        station.compMode = c.compMode;
+        Choose(station);
+        EXPECT_EQ(panel->relayStation, c.relay);
+        EXPECT_EQ(panel->micGuardExempt, c.exempt);
+    }
+}
+
 TEST_F(LiveWindowTest, TimerRequests)
 {
     host->StartEngine(EngineStartMake);

@@ -7,6 +7,7 @@
 
 #include "engine/base/codectable.h"
 #include "engine/base/linkpoll.h"
+#include "engine/base/presencestate.h"
 #include "engine/base/sipevent.h"
 
 #include <gtest/gtest.h>
@@ -1051,3 +1052,25 @@ TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
 }
 
 } // namespace
+
+// The agent's presence entries reach the station list as the host's records:
+// each user decoded from UTF-8 with its state as reported (values past the
+// named ones too), entries without a user left out, nothing for none.
+TEST(PeerPresences, TheAgentsEntriesBecomeTheListsRecords)
+{
+    QByteArray first("anna@sip.test"), second(u8"j\u00f6rg@sip.test");
+    presence entries[3] = {};
+    entries[0].user = first.data();
+    entries[0].shownState = PresenceBusy;
+    entries[1].shownState = PresenceAvailable; // no user
+    entries[2].user = second.data();
+    entries[2].shownState = 9;
+    const PeerPresences peers = PeerPresencesOf(entries, 3);
+    ASSERT_EQ(peers.size(), 2);
+    EXPECT_EQ(peers[0].user, QStringLiteral("anna@sip.test"));
+    EXPECT_EQ(peers[0].shown, PeerBusy);
+    EXPECT_EQ(peers[1].user, QString::fromUtf8(u8"j\u00f6rg@sip.test"));
+    EXPECT_EQ(peers[1].shown, 9);
+    EXPECT_TRUE(PeerPresencesOf(entries, 0).isEmpty());
+    EXPECT_TRUE(PeerPresencesOf(nullptr, 3).isEmpty());
+}

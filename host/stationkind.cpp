@@ -1,0 +1,25 @@
+#include "host/stationkind.h"
+
+#include "engine/base/enginesettings.h"
+#include "engine/base/protocolcode.h"
+
+// The phonebook stores these numbers: the host's names are the engine's codes.
+static_assert(StationIcecast == ProtocolIcecast && StationShoutcast == ProtocolShoutcast && StationRtp == ProtocolRtp
+                  && StationUdp == ProtocolUdp && StationSip == ProtocolSip && StationMcReceive == ProtocolMcReceive
+                  && StationMcSend == ProtocolMcSend && StationRelay == ProtocolRelay
+                  && StationScRtp == ProtocolScRtp && StationAvSip == ProtocolAvSip
+                  && StationAvRtp == ProtocolAvRtp && StationScAvRtp == ProtocolScAvRtp
+                  && StationSrtTx == ProtocolSrtTx && StationSrtRx == ProtocolSrtRx,
+              "the host's station kinds are the engine's protocol codes");
+
+bool IsSipStation(int32_t protocol)
+{
+    return IsSipProtocol(protocol);
+}
+
+bool TransmitOffOnlyMutes(int32_t compMode)
+{
+    // The link and call of this mode stay up across transmit off: transmit
+    // switches the microphone instead (the host's transmit asks here too).
+    return compMode == CompComrex;
+}
