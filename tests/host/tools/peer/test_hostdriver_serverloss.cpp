@@ -94,6 +94,23 @@ struct Stations {
     std::unique_ptr<Side> reporter;
 };
 
+// The reporter's sound server crashes, the reporter's engine says it has
+// failed, and the server stays away past the toolkit's own single attempt
+// to connect again.
+void CrashTheReportersServerForLong(Stations& stations)
+{
+    Side& reporter = *stations.reporter;
+    const int beforeCrash = reporter.driver->Mark();
+    stations.reporterServer.crash();
+    ASSERT_TRUE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("EngineFailed")))
+        << reporter.driver->Lines().toStdString();
+    // How long the server is away is the case's, not an outcome waited for.
+    constexpr int kAwayMs = 6000;
+    QElapsedTimer away;
+    away.start();
+    hosttest::WaitFor([&] { return away.elapsed() >= kAwayMs; }, kAwayMs + 1000);
+}
+
 void LoseTheServerMidCall(const char* system)
 {
     Stations stations(system);
@@ -171,14 +188,9 @@ TEST(HostDriverServerLoss, WithToolkitAudioAServerLostBetweenCallsCarriesTheNext
     ASSERT_TRUE(WaitForSilence(*studio.hears));
 
     const int beforeCrash = reporter.driver->Mark();
-    stations.reporterServer.crash();
-    ASSERT_TRUE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("EngineFailed")))
-        << reporter.driver->Lines().toStdString();
-    // How long the server is away is the case's, not an outcome waited for.
-    constexpr int kAwayMs = 6000;
-    QElapsedTimer away;
-    away.start();
-    hosttest::WaitFor([&] { return away.elapsed() >= kAwayMs; }, kAwayMs + 1000);
+    CrashTheReportersServerForLong(stations);
+    if (::testing::Test::HasFatalFailure())
+        return;
     // No audio ran: nothing was lost, nothing said.
     EXPECT_FALSE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("AudioError \\d"), 0))
         << reporter.driver->Lines().toStdString();
@@ -203,15 +215,9 @@ TEST(HostDriverServerLoss, WithToolkitAudioAServerLostBeforeTheFirstCallCarriesI
     // Its devices are chosen (and listed) once it says its link state.
     ASSERT_TRUE(reporter.driver->WaitForLine(QStringLiteral("State \\d"))) << reporter.driver->Lines().toStdString();
 
-    const int beforeCrash = reporter.driver->Mark();
-    stations.reporterServer.crash();
-    ASSERT_TRUE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("EngineFailed")))
-        << reporter.driver->Lines().toStdString();
-    // How long the server is away is the case's, not an outcome waited for.
-    constexpr int kAwayMs = 6000;
-    QElapsedTimer away;
-    away.start();
-    hosttest::WaitFor([&] { return away.elapsed() >= kAwayMs; }, kAwayMs + 1000);
+    CrashTheReportersServerForLong(stations);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     ASSERT_TRUE(stations.reporterServer.start()) << stations.reporterServer.logText();
     reporter.Listen();
