@@ -12,6 +12,7 @@
 #include "resources/resources.h"
 #include "video/decklink/decklinkplayout.h"
 #include "windowbase/processvalues.h"
+#include "windowbase/programend.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -20,7 +21,11 @@
 #include <cstdio>
 #include <memory>
 
-int main(int argc, char* argv[])
+namespace {
+
+// Everything the program does, from its start to its last window closed and
+// its settings written; returns its status.
+int RunProgram(int argc, char* argv[])
 {
     // Built once, before anything else; the first instance reads its own too.
     const QByteArray argumentMessage = BuildArgumentMessage(argc, argv);
@@ -102,4 +107,11 @@ int main(int argc, char* argv[])
     // The incoming-call dialog and the ringtone need the application object.
     notifier.Release();
     return result;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    EndProgram(RunProgram(argc, argv));
 }

@@ -108,6 +108,190 @@ int32_t MicGainQ10(double db, double offsetDb, bool live)
     return static_cast<int32_t>(gain);
 }
 
+namespace {
+
+// What every shape's coefficients are made of: k = tan(pi f / rate) of the
+// corner or centre, v the linear size of the gain, q the band's quality.
+struct BandTerms {
+    double k, kk, v, q, root2, root2v;
+    bool boost;
+};
+
+// Numerator n0..n2 and denominator 1, d1, d2 (y = n·x - d·y).
+struct BandSection {
+    double n0 = 1, n1 = 0, n2 = 0, d1 = 0, d2 = 0;
+};
+
+BandSection Peaking(const BandTerms& t)
+{
+    BandSection s;
+    double norm;
+    if (t.boost) {
+        norm = 1 / (1 + t.k / t.q + t.kk);
+        s.n0 = (1 + t.v / t.q * t.k + t.kk) * norm;
+        s.n2 = (1 - t.v / t.q * t.k + t.kk) * norm;
+        s.d2 = (1 - t.k / t.q + t.kk) * norm;
+    } else {
+        norm = 1 / (1 + t.v / t.q * t.k + t.kk);
+        s.n0 = (1 + t.k / t.q + t.kk) * norm;
+        s.n2 = (1 - t.k / t.q + t.kk) * norm;
+        s.d2 = (1 - t.v / t.q * t.k + t.kk) * norm;
+    }
+    s.n1 = s.d1 = 2 * (t.kk - 1) * norm;
+    return s;
+}
+
+BandSection LowShelf1(const BandTerms& t)
+{
+    BandSection s;
+    if (t.boost) {
+        const double norm = 1 / (1 + t.k);
+        s.n0 = (1 + t.v * t.k) * norm;
+        s.n1 = (t.v * t.k - 1) * norm;
+        s.d1 = (t.k - 1) * norm;
+    } else {
+        const double norm = 1 / (1 + t.v * t.k);
+        s.n0 = (1 + t.k) * norm;
+        s.n1 = (t.k - 1) * norm;
+        s.d1 = (t.v * t.k - 1) * norm;
+    }
+    return s;
+}
+
+BandSection LowShelf2(const BandTerms& t)
+{
+    BandSection s;
+    if (t.boost) {
+        const double norm = 1 / (1 + t.root2 * t.k + t.kk);
+        s.n0 = (1 + t.root2v * t.k + t.v * t.kk) * norm;
+        s.n1 = 2 * (t.v * t.kk - 1) * norm;
+        s.n2 = (1 - t.root2v * t.k + t.v * t.kk) * norm;
+        s.d1 = 2 * (t.kk - 1) * norm;
+        s.d2 = (1 - t.root2 * t.k + t.kk) * norm;
+    } else {
+        const double norm = 1 / (1 + t.root2v * t.k + t.v * t.kk);
+        s.n0 = (1 + t.root2 * t.k + t.kk) * norm;
+        s.n1 = 2 * (t.kk - 1) * norm;
+        s.n2 = (1 - t.root2 * t.k + t.kk) * norm;
+        s.d1 = 2 * (t.v * t.kk - 1) * norm;
+        s.d2 = (1 - t.root2v * t.k + t.v * t.kk) * norm;
+    }
+    return s;
+}
+
+BandSection HighShelf1(const BandTerms& t)
+{
+    BandSection s;
+    if (t.boost) {
+        const double norm = 1 / (1 + t.k);
+        s.n0 = (t.v + t.k) * norm;
+        s.n1 = (t.k - t.v) * norm;
+        s.d1 = (t.k - 1) * norm;
+    } else {
+        const double norm = 1 / (t.v + t.k);
+        s.n0 = (1 + t.k) * norm;
+        s.n1 = (t.k - 1) * norm;
+        s.d1 = (t.k - t.v) * norm;
+    }
+    return s;
+}
+
+BandSection HighShelf2(const BandTerms& t)
+{
+    BandSection s;
+    if (t.boost) {
+        const double norm = 1 / (1 + t.root2 * t.k + t.kk);
+        s.n0 = (t.v + t.root2v * t.k + t.kk) * norm;
+        s.n1 = 2 * (t.kk - t.v) * norm;
+        s.n2 = (t.v - t.root2v * t.k + t.kk) * norm;
+        s.d1 = 2 * (t.kk - 1) * norm;
+        s.d2 = (1 - t.root2 * t.k + t.kk) * norm;
+    } else {
+        const double norm = 1 / (t.v + t.root2v * t.k + t.kk);
+        s.n0 = (1 + t.root2 * t.k + t.kk) * norm;
+        s.n1 = 2 * (t.kk - 1) * norm;
+        s.n2 = (1 - t.root2 * t.k + t.kk) * norm;
+        s.d1 = 2 * (t.kk - t.v) * norm;
+        s.d2 = (t.v - t.root2v * t.k + t.kk) * norm;
+    }
+    return s;
+}
+
+BandSection LowPass1(const BandTerms& t)
+{
+    BandSection s;
+    const double norm = 1 / (1 + t.k);
+    s.n0 = s.n1 = t.k * norm;
+    s.d1 = (t.k - 1) * norm;
+    return s;
+}
+
+BandSection HighPass1(const BandTerms& t)
+{
+    BandSection s;
+    const double norm = 1 / (1 + t.k);
+    s.n0 = norm;
+    s.n1 = -norm;
+    s.d1 = (t.k - 1) * norm;
+    return s;
+}
+
+// The second-order passes are maximally flat, whatever the band's own q.
+BandSection SecondOrderPass(const BandTerms& t, bool lowPass)
+{
+    BandSection s;
+    const double butterworth = 1 / t.root2;
+    const double norm = 1 / (1 + t.k / butterworth + t.kk);
+    if (lowPass) {
+        s.n0 = t.kk * norm;
+        s.n1 = 2 * s.n0;
+    } else {
+        s.n0 = norm;
+        s.n1 = -2 * s.n0;
+    }
+    s.n2 = s.n0;
+    s.d1 = 2 * (t.kk - 1) * norm;
+    s.d2 = (1 - t.k / butterworth + t.kk) * norm;
+    return s;
+}
+
+BandSection LowPass2(const BandTerms& t)
+{
+    return SecondOrderPass(t, true);
+}
+
+BandSection HighPass2(const BandTerms& t)
+{
+    return SecondOrderPass(t, false);
+}
+
+// The bilinear shapes, by band type (kBandPeaking .. kBandHighPass2).
+using BandShape = BandSection (*)(const BandTerms&);
+constexpr BandShape kBandShapes[] = {Peaking,    LowShelf1, LowShelf2, HighShelf1, HighShelf2,
+                                     LowPass1,   LowPass2,  HighPass1, HighPass2};
+static_assert(sizeof(kBandShapes) / sizeof(kBandShapes[0]) == kBandHighPass2 - kBandPeaking + 1,
+              "one shape per bilinear band type");
+
+BandTerms TermsOf(uint16_t frequency, int16_t gainTenths, uint16_t qTenths, int32_t rate)
+{
+    const double pi = 3.14159265358979323846;
+    // Keep the corner inside (0, Nyquist) so tan() stays finite.
+    double f = frequency < 1 ? 1.0 : frequency;
+    if (f > 0.49 * rate)
+        f = 0.49 * rate;
+    BandTerms t;
+    t.k = std::tan(pi * f / rate);
+    t.kk = t.k * t.k;
+    t.v = std::pow(10.0, std::fabs(gainTenths / 10.0) / 20.0);
+    t.boost = gainTenths >= 0;
+    t.q = qTenths < 1 ? 0.1 : qTenths / 10.0;
+    t.root2 = std::sqrt(2.0);
+    t.root2v = std::sqrt(2.0 * t.v);
+    return t;
+}
+
+} // namespace
+
 SendBand ComputeSendBand(int32_t type, uint16_t frequency, int16_t gainTenths, uint16_t qTenths,
                          int32_t rate)
 {
@@ -122,130 +306,15 @@ SendBand ComputeSendBand(int32_t type, uint16_t frequency, int16_t gainTenths, u
     }
     if (type > kBandLowCut)
         type = kBandPeaking;
-
-    const double pi = 3.14159265358979323846;
-    // Keep the corner inside (0, Nyquist) so tan() stays finite.
-    double f = frequency < 1 ? 1.0 : frequency;
-    if (f > 0.49 * rate)
-        f = 0.49 * rate;
-    const double k = std::tan(pi * f / rate);
-    const double kk = k * k;
-    const double v = std::pow(10.0, std::fabs(gainTenths / 10.0) / 20.0);
-    const bool boost = gainTenths >= 0;
-    const double q = qTenths < 1 ? 0.1 : qTenths / 10.0;
-    const double root2 = std::sqrt(2.0), root2v = std::sqrt(2.0 * v);
-    // Numerator n0..n2 and denominator 1, d1, d2 (y = n·x - d·y).
-    double n0 = 1, n1 = 0, n2 = 0, d1 = 0, d2 = 0, norm = 1;
-    switch (type) {
-    case kBandPeaking:
-        if (boost) {
-            norm = 1 / (1 + k / q + kk);
-            n0 = (1 + v / q * k + kk) * norm;
-            n2 = (1 - v / q * k + kk) * norm;
-            d2 = (1 - k / q + kk) * norm;
-        } else {
-            norm = 1 / (1 + v / q * k + kk);
-            n0 = (1 + k / q + kk) * norm;
-            n2 = (1 - k / q + kk) * norm;
-            d2 = (1 - v / q * k + kk) * norm;
-        }
-        n1 = d1 = 2 * (kk - 1) * norm;
-        break;
-    case kBandLowShelf1:
-        if (boost) {
-            norm = 1 / (1 + k);
-            n0 = (1 + v * k) * norm;
-            n1 = (v * k - 1) * norm;
-            d1 = (k - 1) * norm;
-        } else {
-            norm = 1 / (1 + v * k);
-            n0 = (1 + k) * norm;
-            n1 = (k - 1) * norm;
-            d1 = (v * k - 1) * norm;
-        }
-        break;
-    case kBandLowShelf2:
-        if (boost) {
-            norm = 1 / (1 + root2 * k + kk);
-            n0 = (1 + root2v * k + v * kk) * norm;
-            n1 = 2 * (v * kk - 1) * norm;
-            n2 = (1 - root2v * k + v * kk) * norm;
-            d1 = 2 * (kk - 1) * norm;
-            d2 = (1 - root2 * k + kk) * norm;
-        } else {
-            norm = 1 / (1 + root2v * k + v * kk);
-            n0 = (1 + root2 * k + kk) * norm;
-            n1 = 2 * (kk - 1) * norm;
-            n2 = (1 - root2 * k + kk) * norm;
-            d1 = 2 * (v * kk - 1) * norm;
-            d2 = (1 - root2v * k + v * kk) * norm;
-        }
-        break;
-    case kBandHighShelf1:
-        if (boost) {
-            norm = 1 / (1 + k);
-            n0 = (v + k) * norm;
-            n1 = (k - v) * norm;
-            d1 = (k - 1) * norm;
-        } else {
-            norm = 1 / (v + k);
-            n0 = (1 + k) * norm;
-            n1 = (k - 1) * norm;
-            d1 = (k - v) * norm;
-        }
-        break;
-    case kBandHighShelf2:
-        if (boost) {
-            norm = 1 / (1 + root2 * k + kk);
-            n0 = (v + root2v * k + kk) * norm;
-            n1 = 2 * (kk - v) * norm;
-            n2 = (v - root2v * k + kk) * norm;
-            d1 = 2 * (kk - 1) * norm;
-            d2 = (1 - root2 * k + kk) * norm;
-        } else {
-            norm = 1 / (v + root2v * k + kk);
-            n0 = (1 + root2 * k + kk) * norm;
-            n1 = 2 * (kk - 1) * norm;
-            n2 = (1 - root2 * k + kk) * norm;
-            d1 = 2 * (kk - v) * norm;
-            d2 = (v - root2v * k + kk) * norm;
-        }
-        break;
-    case kBandLowPass1:
-        norm = 1 / (1 + k);
-        n0 = n1 = k * norm;
-        d1 = (k - 1) * norm;
-        break;
-    case kBandHighPass1:
-        norm = 1 / (1 + k);
-        n0 = norm;
-        n1 = -norm;
-        d1 = (k - 1) * norm;
-        break;
-    case kBandLowPass2:
-    case kBandHighPass2: {
-        const double butterworth = 1 / root2; // Q of a maximally flat section
-        norm = 1 / (1 + k / butterworth + kk);
-        if (type == kBandLowPass2) {
-            n0 = kk * norm;
-            n1 = 2 * n0;
-        } else {
-            n0 = norm;
-            n1 = -2 * n0;
-        }
-        n2 = n0;
-        d1 = 2 * (kk - 1) * norm;
-        d2 = (1 - k / butterworth + kk) * norm;
-        break;
-    }
-    default:
-        break;
-    }
-    band.section[0] = ToQ28(n2);
-    band.section[1] = ToQ28(-d1);
-    band.section[2] = ToQ28(-d2);
-    band.section[3] = ToQ28(n1);
-    band.section[4] = ToQ28(n0);
+    // Types below the first shape pass unchanged.
+    BandSection s;
+    if (type >= kBandPeaking)
+        s = kBandShapes[type - kBandPeaking](TermsOf(frequency, gainTenths, qTenths, rate));
+    band.section[0] = ToQ28(s.n2);
+    band.section[1] = ToQ28(-s.d1);
+    band.section[2] = ToQ28(-s.d2);
+    band.section[3] = ToQ28(s.n1);
+    band.section[4] = ToQ28(s.n0);
     return band;
 }
 

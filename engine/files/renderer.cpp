@@ -430,6 +430,132 @@ void PrepareMpegHeader(Renderer* r, int32_t fileRate)
     BuildMpegBwfHeader(r->header, f, format);
 }
 
+// What an item's file says of itself: its length, rate and channels (none
+// if it cannot be read), and its levels and parts unless the item brings
+// its own.
+void ReadItem(ChunkFile* cf, PlaylistItem& item)
+{
+    ChunkFileParse(cf, item.path);
+    const bool usable = cf->error == ChunkFileOk && cf->totalFrames > 0;
+    item.totalSamples = usable ? cf->totalFrames : 0;
+    item.sampleRate = usable ? cf->sampleRate : 0;
+    item.channels = usable ? cf->channels : 0;
+    if (usable && !item.levelData && cf->peakBytes > 0) {
+        item.levelData = new uint8_t[size_t(cf->peakBytes)];
+        std::memcpy(item.levelData, cf->peaks, size_t(cf->peakBytes));
+        item.levelBytes = cf->peakBytes;
+    }
+    if (usable && (!item.parts || item.partCount <= 0) && cf->partCount > 0) {
+        TraceLog(3, "Found %d parts in file", cf->partCount);
+        delete[] item.parts;
+        item.parts = new FilePart[size_t(cf->partCount)];
+        std::memcpy(item.parts, cf->parts, sizeof(FilePart) * size_t(cf->partCount));
+        item.partCount = cf->partCount;
+    }
+    // A part of no length plays a frame; one at the largest position a
+    // file can name lies beyond every file's audio and stays as it is.
+    if (item.parts)
+        for (int32_t k = 0; k < item.partCount; ++k)
+            if (item.parts[k].start == item.parts[k].end && item.parts[k].end < INT32_MAX)
+                item.parts[k].end = item.parts[k].start + 1;
+}
+
+// Reads every item from the first rendered one on (the later ones are
+// probed too) and plans those rendered; gives the most channels among them.
+int32_t ReadItems(Renderer* r, int32_t count)
+{
+    RenderRequest& q = r->request;
+    int32_t mostChannels = 0;
+    for (int32_t i = count - 1; i >= r->first; --i) {
+        PlaylistItem& item = q.items[i];
+        ReadItem(r->file, item);
+        if (i <= r->last) {
+            mostChannels = std::max(mostChannels, item.channels);
+            PlanItem(&r->plans[size_t(i)], item, item.totalSamples, i == r->first, q.startMs);
+            r->total += r->plans[size_t(i)].frames;
+        }
+    }
+    return mostChannels;
+}
+
+// The output's mode, channels and rate, from what was asked, the codec's
+// row and the items.
+void ChooseOutput(Renderer* r, int32_t mostChannels, int32_t fileRate)
+{
+    const RenderRequest& q = r->request;
+    r->mode = q.mode;
+    r->codec = q.codec;
+    if (r->mode == RenderModeMpegBwf && CodecFamilyOf(r->codec) != CodecFamilyMp2)
+        r->mode = RenderModePlain;  // the Broadcast Wave header describes Layer II only
+    r->channels = std::clamp(q.channels > 0 ? q.channels : mostChannels, 1, 2);
+    if (r->mode >= 0)
+        r->channels = RenderCodecChannels(r->codec, r->channels);
+    r->channelMode = r->channels == 1 ? ChunkChannelsToMono : ChunkChannelsToStereo;
+    r->outRate = q.outputRate > 0 && r->codec != kRenderNoEncoding ? q.outputRate : fileRate;
+    if (r->mode >= 0) {
+        r->outRate = RenderCodecRate(r->codec, r->outRate);
+        if (r->mode == RenderModeMpegBwf && r->outRate % 8000 != 0)
+            r->outRate = 48000;  // rates whose frames vary in length would not match the header
+    }
+}
+
+void PlanFades(Renderer* r, int32_t fileRate)
+{
+    const RenderRequest& q = r->request;
+    BuildFade(&r->fadeIn, q.fadeIn, fileRate);
+    BuildFade(&r->fadeOut, q.fadeOut, fileRate);
+    if (r->fadeOut.length > 0) {
+        const int64_t codecDelay =
+            CodecFamilyOf(r->codec) == CodecFamilyMp2 ? kMpegFrame : r->codec == CodecAacHe ? 2048 : 0;
+        // A fade-out starts no earlier than the end of the fade-in.
+        r->fadeOutStart = std::max(r->total - r->fadeOut.length - codecDelay, r->fadeIn.length);
+    }
+}
+
+// Output length: every item's frames converted to the output rate.
+int64_t OutputFrames(const Renderer* r)
+{
+    if (r->codec == kRenderNoEncoding)
+        return r->total;
+    int64_t outFrames = 0;
+    for (int32_t i = r->first; i <= r->last; ++i) {
+        const ItemPlan& plan = r->plans[size_t(i)];
+        if (plan.rate > 0)
+            outFrames += plan.frames * r->outRate / plan.rate;
+    }
+    return outFrames;
+}
+
+// The level envelope and the working buffers, once the encoder is open.
+void SizeBuffers(Renderer* r)
+{
+    // Levels: one value per channel for each 256 frames of the whole.
+    r->levelCount = int32_t(r->total / kLevelBlockFrames);
+    if (r->levelCount > 0)
+        r->levels.assign(size_t(kLevelHeaderBytes) + size_t(r->levelCount) * size_t(r->channels), 127);
+
+    // Blocks are read small enough that their encoded output (after a rate
+    // conversion up to the largest ratio of the list) fits a read slot.
+    int32_t lowestRate = r->outRate;
+    for (int32_t i = r->first; i <= r->last; ++i)
+        if (r->plans[size_t(i)].rate > 0)
+            lowestRate = std::min(lowestRate, r->plans[size_t(i)].rate);
+    const double ratio = std::max(1.0, double(r->outRate / 100) / double(std::max(lowestRate / 100, 1)));
+    const int32_t reserve = 7680 / std::max(r->outRate / 100, 1) + 4;
+    const int32_t frameSize = r->encoder.frameSize;
+    const int32_t bytesPerFrame = RenderCodecMaxBytesPerFrame(r->codec, r->channels);
+    const int32_t framesPerSlot = (kSlotBytes - kCodecFrameReserveBytes) / bytesPerFrame;
+    int64_t readFrames = int64_t(double(framesPerSlot - frameSize - 8) / ratio) - 2 * reserve;
+    r->maxReadFrames = int32_t(std::clamp<int64_t>(readFrames, 64, kChunkBlockSamples / r->channels));
+    r->convertInput.assign(size_t(r->maxReadFrames + 2 * reserve + 16) * size_t(r->channels), 0);
+    const int64_t accumulationFrames = int64_t(double(r->maxReadFrames + 3 * reserve + 16) * ratio) + 2 * frameSize + 16;
+    r->accumulation.assign(size_t(accumulationFrames) * size_t(r->channels), 0);
+    r->silence.assign(size_t(frameSize) * size_t(r->channels), 0);
+    r->converter = SrcCreate();
+    r->tail.data = new int32_t[kChunkSlotSamples];
+    r->tail.capacity = kChunkSlotSamples;
+}
+
 } // namespace
 
 void RenderOpen(Renderer** handle, RenderRequest* request)
@@ -446,40 +572,7 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
     r->last = q.currentItem >= 0 ? std::min(r->first, count - 1) : count - 1;
     r->plans.resize(size_t(std::max(count, 0)));
     r->file = ChunkFileCreate(nullptr);
-
-    int32_t mostChannels = 0;
-    for (int32_t i = count - 1; i >= r->first; --i) {
-        PlaylistItem& item = q.items[i];
-        ChunkFile* cf = r->file;
-        ChunkFileParse(cf, item.path);
-        const bool usable = cf->error == ChunkFileOk && cf->totalFrames > 0;
-        item.totalSamples = usable ? cf->totalFrames : 0;
-        item.sampleRate = usable ? cf->sampleRate : 0;
-        item.channels = usable ? cf->channels : 0;
-        if (usable && !item.levelData && cf->peakBytes > 0) {
-            item.levelData = new uint8_t[size_t(cf->peakBytes)];
-            std::memcpy(item.levelData, cf->peaks, size_t(cf->peakBytes));
-            item.levelBytes = cf->peakBytes;
-        }
-        if (usable && (!item.parts || item.partCount <= 0) && cf->partCount > 0) {
-            TraceLog(3, "Found %d parts in file", cf->partCount);
-            delete[] item.parts;
-            item.parts = new FilePart[size_t(cf->partCount)];
-            std::memcpy(item.parts, cf->parts, sizeof(FilePart) * size_t(cf->partCount));
-            item.partCount = cf->partCount;
-        }
-        // A part of no length plays a frame; one at the largest position a
-        // file can name lies beyond every file's audio and stays as it is.
-        if (item.parts)
-            for (int32_t k = 0; k < item.partCount; ++k)
-                if (item.parts[k].start == item.parts[k].end && item.parts[k].end < INT32_MAX)
-                    item.parts[k].end = item.parts[k].start + 1;
-        if (i <= r->last) {
-            mostChannels = std::max(mostChannels, item.channels);
-            PlanItem(&r->plans[size_t(i)], item, item.totalSamples, i == r->first, q.startMs);
-            r->total += r->plans[size_t(i)].frames;
-        }
-    }
+    const int32_t mostChannels = ReadItems(r, count);
 
     if (r->total <= 0 || r->first > r->last) {
         TraceLog(2, "No samples in list");
@@ -498,43 +591,14 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
     q.fileRate = fileRate;
     q.totalSamples = request->totalSamples;
 
-    r->mode = q.mode;
-    r->codec = q.codec;
-    const int32_t family = CodecFamilyOf(r->codec);
-    if (r->mode == RenderModeMpegBwf && family != CodecFamilyMp2)
-        r->mode = RenderModePlain;  // the Broadcast Wave header describes Layer II only
-    r->channels = std::clamp(q.channels > 0 ? q.channels : mostChannels, 1, 2);
-    if (r->mode >= 0)
-        r->channels = RenderCodecChannels(r->codec, r->channels);
-    r->channelMode = r->channels == 1 ? ChunkChannelsToMono : ChunkChannelsToStereo;
-    r->outRate = q.outputRate > 0 && r->codec != kRenderNoEncoding ? q.outputRate : fileRate;
-    if (r->mode >= 0) {
-        r->outRate = RenderCodecRate(r->codec, r->outRate);
-        if (r->mode == RenderModeMpegBwf && r->outRate % 8000 != 0)
-            r->outRate = 48000;  // rates whose frames vary in length would not match the header
-    }
+    ChooseOutput(r, mostChannels, fileRate);
     request->fileRate = r->outRate;
     request->channels = r->channels;
     q.channels = r->channels;
+    PlanFades(r, fileRate);
 
-    BuildFade(&r->fadeIn, q.fadeIn, fileRate);
-    BuildFade(&r->fadeOut, q.fadeOut, fileRate);
-    if (r->fadeOut.length > 0) {
-        int64_t codecDelay = family == CodecFamilyMp2 ? kMpegFrame : r->codec == CodecAacHe ? 2048 : 0;
-        // A fade-out starts no earlier than the end of the fade-in.
-        r->fadeOutStart = std::max(r->total - r->fadeOut.length - codecDelay, r->fadeIn.length);
-    }
-
-    // Output length: every item's frames converted to the output rate.
-    int64_t outFrames = 0;
-    for (int32_t i = r->first; i <= r->last; ++i) {
-        const ItemPlan& plan = r->plans[size_t(i)];
-        if (plan.rate > 0)
-            outFrames += plan.frames * r->outRate / plan.rate;
-    }
-    if (r->codec == kRenderNoEncoding)
-        outFrames = r->total;
-    const int32_t pcmBytes = family == CodecFamilyL24 ? 3 : 2;
+    const int64_t outFrames = OutputFrames(r);
+    const int32_t pcmBytes = CodecFamilyOf(r->codec) == CodecFamilyL24 ? 3 : 2;
     r->announcedBytes = uint64_t(outFrames) * uint64_t(r->channels) * uint64_t(pcmBytes);
     const ItemPlan& firstPlan = r->plans[size_t(r->first)];
     r->progressPartLength.store(firstPlan.stretches.empty() ? 0 : firstPlan.stretches[0].end - firstPlan.stretches[0].start);
@@ -564,32 +628,7 @@ void RenderOpen(Renderer** handle, RenderRequest* request)
         TraceLog(3, "Frames to publish:%lld", static_cast<long long>(r->announcedFrames));
     if (r->mode == RenderModeMpegBwf)
         PrepareMpegHeader(r, fileRate);
-
-    // Levels: one value per channel for each 256 frames of the whole.
-    r->levelCount = int32_t(r->total / kLevelBlockFrames);
-    if (r->levelCount > 0)
-        r->levels.assign(size_t(kLevelHeaderBytes) + size_t(r->levelCount) * size_t(r->channels), 127);
-
-    // Blocks are read small enough that their encoded output (after a rate
-    // conversion up to the largest ratio of the list) fits a read slot.
-    int32_t lowestRate = r->outRate;
-    for (int32_t i = r->first; i <= r->last; ++i)
-        if (r->plans[size_t(i)].rate > 0)
-            lowestRate = std::min(lowestRate, r->plans[size_t(i)].rate);
-    const double ratio = std::max(1.0, double(r->outRate / 100) / double(std::max(lowestRate / 100, 1)));
-    const int32_t reserve = 7680 / std::max(r->outRate / 100, 1) + 4;
-    const int32_t frameSize = r->encoder.frameSize;
-    const int32_t bytesPerFrame = RenderCodecMaxBytesPerFrame(r->codec, r->channels);
-    const int32_t framesPerSlot = (kSlotBytes - kCodecFrameReserveBytes) / bytesPerFrame;
-    int64_t readFrames = int64_t(double(framesPerSlot - frameSize - 8) / ratio) - 2 * reserve;
-    r->maxReadFrames = int32_t(std::clamp<int64_t>(readFrames, 64, kChunkBlockSamples / r->channels));
-    r->convertInput.assign(size_t(r->maxReadFrames + 2 * reserve + 16) * size_t(r->channels), 0);
-    const int64_t accumulationFrames = int64_t(double(r->maxReadFrames + 3 * reserve + 16) * ratio) + 2 * frameSize + 16;
-    r->accumulation.assign(size_t(accumulationFrames) * size_t(r->channels), 0);
-    r->silence.assign(size_t(frameSize) * size_t(r->channels), 0);
-    r->converter = SrcCreate();
-    r->tail.data = new int32_t[kChunkSlotSamples];
-    r->tail.capacity = kChunkSlotSamples;
+    SizeBuffers(r);
 }
 
 void RenderClose(Renderer** handle)

@@ -302,9 +302,15 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
         stream.source = *source;
     if (IsRtpProtocol(r->protocol))
         std::memcpy(&stream.ssrc, bytes + 8, 4);
-    // A stream's run is timed by when its datagrams came: a datagram thread
-    // held up with both streams queued would else see a silence of the held one.
-    const int64_t arrived = source && source->arrivedMs >= 0 ? source->arrivedMs - r->timeBase : now;
+    // A stream's run and the network's jitter are timed by when its datagrams
+    // came: a datagram thread held up with both streams queued would else see
+    // a silence of the held one, and one that reads what came in a while at
+    // once would measure its own scheduling as the network's jitter and grow
+    // the delay for it. (A stamp after now is no arrival.) The consumer gets
+    // a packet only once it is read, so what it times (a late packet's
+    // lateness) runs from then.
+    const int64_t arrived =
+        source && source->arrivedMs >= 0 ? std::min(source->arrivedMs - r->timeBase, now) : now;
     if (!StreamLockAdmits(&r->streamLock, stream, arrived, StreamQuietMs(r)))
         return ReceiveOtherSsrc;
     if (r->protocol == ProtocolRelay) {
@@ -345,7 +351,7 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
     if (rtp.payloadBytes == 0)
         return ReceiveEmptyPayload;
     if (!SeenRecently(r, rtp.sequence, now)) {
-        const bool changed = JitterUpdate(&r->jitter, rtp.sequence, now, r->baseJitterMs.load(std::memory_order_relaxed),
+        const bool changed = JitterUpdate(&r->jitter, rtp.sequence, arrived, r->baseJitterMs.load(std::memory_order_relaxed),
                                           r->jitterRangeMs.load(std::memory_order_relaxed));
         r->maxJitter.store(r->jitter.maxJitter, std::memory_order_relaxed);
         r->sequenceErrors.store(r->jitter.sequenceErrors, std::memory_order_relaxed);

@@ -96,12 +96,16 @@ int32_t MovingPhaseStep(const Receiver* r)
     return r->outputDraw > 0 && step < std::min(r->outputDraw, std::max(r->averageBlock, 1)) ? step : 0;
 }
 
-// The step a late packet's lack is counted in: the packets' places in the
-// periods where they move through them, else a whole packet.
+// The step a late packet's lack is counted in: the distance between the
+// places a packet's first frame can take in the output's periods. Where the
+// packets move through those places, that is their common measure; where a
+// packet is a whole number of output blocks, it is a block (a 20 ms packet
+// into 10 ms blocks: a packet a few ms late plays had the delay been one
+// block longer, and a whole packet more would hold it 10 ms longer than it
+// needs); while the output has not said what it draws, a whole packet.
 int64_t LackStep(const Receiver* r)
 {
-    const int32_t moving = MovingPhaseStep(r);
-    return moving > 0 ? moving : std::max(r->averageBlock, 1);
+    return PhaseStep(r);
 }
 
 // The level, in frames before the output draws, at which playing starts. The
@@ -199,8 +203,19 @@ void JudgeLevel(Receiver* r)
     // target, a block added for a late packet could never go again.) While
     // late packets have added less than a packet, what they added is shed
     // instead, once the lowest level stays above the floor by that much.
+    // Where a packet is several output blocks long (its first frame always
+    // at a block's start), a lowest level above the floor by less than a
+    // packet sheds what lies above it in whole output blocks: a stream that
+    // resumed behind a packet that came late, its followers on time, lies
+    // that much above for good (a 20 ms packet into 10 ms blocks: a block),
+    // as only a whole packet would otherwise go.
     const int32_t average = std::max(r->averageBlock, 1);
-    const int32_t shed = r->coverFrames > 0 && r->coverFrames < average ? r->coverFrames : average;
+    const int32_t step = PhaseStep(r);
+    const int32_t over = r->levelLow >= 0 ? r->levelLow - LevelFloorFrames(r) : -1;
+    const bool blocksOver = MovingPhaseStep(r) == 0 && over >= step && over < average;
+    const int32_t shed = r->coverFrames > 0 && r->coverFrames < average ? r->coverFrames
+                         : blocksOver                                    ? over / step * step
+                                                                         : average;
     const bool above = !r->lateInWindow && r->levelLow >= 0 && r->levelLow - shed >= LevelFloorFrames(r);
     r->judgementsAbove = above ? r->judgementsAbove + 1 : 0;
     // A lost packet lowers the level by itself until its turn: missing packets
@@ -214,7 +229,7 @@ void JudgeLevel(Receiver* r)
         }
     } else if (above && r->judgementsAbove >= r->lateHold && shed < average) {
         TraceLog(2, "Skp %d frames,bufinuse=%d", shed, r->levelLow);
-        r->coverFrames = 0;
+        r->coverFrames = std::max(r->coverFrames - shed, 0);
         const int32_t cancelled = std::min(shed, r->insertFrames);
         r->insertFrames -= cancelled;
         r->trimFrames += shed - cancelled;
@@ -249,9 +264,9 @@ void ApplyJitterWord(Receiver* r)
 // counts once; a copy of a packet that did play is not late). The delay grows
 // at once by what it lacked: had the buffer been that much longer the packet
 // would have played. That is the time from its concealment to its arrival,
-// in whole blocks where packets keep to the same places in the periods. Where
-// they move through the periods' places it is counted in those places' steps
-// and played as repeated audio of that length, and the period from where the
+// counted in steps of the places a packet's first frame can take in the
+// periods (LackStep) and played as repeated audio of that length. Where the
+// packets move through those places, the period from where the
 // block was due to its last place is added: a period is drawn whole when it
 // starts, so a packet as late as this one then plays wherever its block
 // falls (grown by whole blocks, the delay overshot by up to a packet, and by

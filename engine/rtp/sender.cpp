@@ -294,6 +294,69 @@ void AggregateOpus(Sender* sender, EngineSettings* settings, const PayloadChoice
         SendAggregate(sender, settings);
 }
 
+// SSRC. Far-end codecs filter on it, so it keeps its derivation; the
+// password itself is never traced.
+uint32_t ChooseSsrc(const EngineSettings* settings)
+{
+    if (settings->protocol == ProtocolRelay) {
+        const char* user = settings->user;
+        return (user && user[0]) ? HostToNet32(LeadingNumber(user)) : RandomSsrc();
+    }
+    const bool havePassword = settings->password && settings->password[0];
+    TraceLog(1, "check to make SSRC from password: %s", havePassword ? "given" : "none");
+    if (SsrcFromPassword(settings->protocol) && havePassword)
+        return Crc32(settings->password, strlen(settings->password));
+    return RandomSsrc();
+}
+
+// Rate, channels and packet time may come from the peer's SDP answer: only
+// what the codec offers and what fits the buffers is taken.
+void FitSettingsToCodec(EngineSettings* settings)
+{
+    const int32_t codec = settings->codec;
+    const CodecTableRow* row = (codec >= 0 && codec < kCodecCount) ? GetCodecInfo(codec, 0) : nullptr;
+    if (row && row->channelCounts[0] != 0) {
+        if (!CodecOffersChannels(codec, settings->channels)) {
+            TraceLog(1, "channels %d not offered by codec %d, using %d", settings->channels, codec,
+                     row->channelCounts[0]);
+            settings->channels = row->channelCounts[0];
+        }
+        if (!CodecOffersRate(codec, settings->sampleRate)) {
+            TraceLog(1, "sample rate %d not offered by codec %d, using 48000", settings->sampleRate.load(), codec);
+            settings->sampleRate = 48000;
+        }
+    } else if (settings->channels < 1 || settings->channels > 2) {
+        settings->channels = 1;
+    }
+    if (CodecHasFlag(codec, CodecFlagPacketTimeFrame) && settings->ptime != 0 &&
+        !CodecPacketTimeFits(codec, settings->ptime)) {
+        TraceLog(1, "ptime %d gives no Opus frame, using the default", settings->ptime.load());
+        settings->ptime = 0;
+    }
+}
+
+// Whether one frame of the open codec fits an input slot and, converted from
+// the device's rate, the converter's pending input; switches the converter
+// on where the rates differ.
+bool SetUpConversion(Sender* sender, int32_t frameSize)
+{
+    bool fits = frameSize > 0 && int64_t(frameSize) * sender->channels <= kInputSlotSamples;
+    if (fits && sender->inputRate > 0 && sender->inputRate != sender->sampleRate) {
+        sender->resamplerOn = 1;
+        TraceLog(1, "Sample rate converter On, Audio:%d Net:%d", sender->inputRate, sender->sampleRate);
+        if (SrcSetup(sender->converter, sender->inputRate, sender->sampleRate) != 0) {
+            fits = false;
+        } else {
+            // The pending input must hold what one output frame needs plus
+            // the next input block.
+            const int64_t need = int64_t(SrcInputFrames(sender->converter, frameSize)) + frameSize;
+            fits = need * sender->channels <= kResampleBufferSamples;
+            TraceLog(1, "estimatesamples=%d", SrcInputFrames(sender->converter, frameSize));
+        }
+    }
+    return fits;
+}
+
 } // namespace
 
 bool CodecUsesEncoderThread(int32_t codec)
@@ -346,24 +409,9 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     sender->timestamp.store(0, std::memory_order_relaxed);
     sender->timestampRemainder = 0;
     sender->framesPerPacket = settings->frames >= 2 ? settings->frames : 1;
-
-    // SSRC. Far-end codecs filter on it, so it keeps its derivation; the
-    // password itself is never traced.
-    if (settings->protocol == ProtocolRelay) {
-        const char* user = settings->user;
-        sender->ssrc = (user && user[0]) ? HostToNet32(LeadingNumber(user)) : RandomSsrc();
-    } else {
-        const bool havePassword = settings->password && settings->password[0];
-        TraceLog(1, "check to make SSRC from password: %s", havePassword ? "given" : "none");
-        if (SsrcFromPassword(settings->protocol) && havePassword)
-            sender->ssrc = Crc32(settings->password, strlen(settings->password));
-        else
-            sender->ssrc = RandomSsrc();
-    }
-
+    sender->ssrc = ChooseSsrc(settings);
     if (sender->compatibility)
         BuildCompatibilityBlocks(settings, sender->compatibilityBlockA, sender->compatibilityBlockB);
-
     if (settings->protocol == ProtocolRelay) {
         sender->calleeNumber = sender->relayCallerNumber[0] ? LeadingNumber(sender->relayCallerNumber)
                                                             : LeadingNumber(settings->server);
@@ -374,28 +422,8 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     SetSendFilters(sender->sendProcessor, AudioParams{}, 0.0, 0.0);
     BuildMeterTables();
 
-    // Rate, channels and packet time may come from the peer's SDP answer:
-    // only what the codec offers and what fits the buffers is taken.
+    FitSettingsToCodec(settings);
     const int32_t codec = settings->codec;
-    const CodecTableRow* row = (codec >= 0 && codec < kCodecCount) ? GetCodecInfo(codec, 0) : nullptr;
-    if (row && row->channelCounts[0] != 0) {
-        if (!CodecOffersChannels(codec, settings->channels)) {
-            TraceLog(1, "channels %d not offered by codec %d, using %d", settings->channels, codec,
-                     row->channelCounts[0]);
-            settings->channels = row->channelCounts[0];
-        }
-        if (!CodecOffersRate(codec, settings->sampleRate)) {
-            TraceLog(1, "sample rate %d not offered by codec %d, using 48000", settings->sampleRate.load(), codec);
-            settings->sampleRate = 48000;
-        }
-    } else if (settings->channels < 1 || settings->channels > 2) {
-        settings->channels = 1;
-    }
-    if (CodecHasFlag(codec, CodecFlagPacketTimeFrame) && settings->ptime != 0 &&
-        !CodecPacketTimeFits(codec, settings->ptime)) {
-        TraceLog(1, "ptime %d gives no Opus frame, using the default", settings->ptime.load());
-        settings->ptime = 0;
-    }
     sender->channels = settings->channels;
     sender->codec = codec;
     sender->bitrate = settings->bitrate;
@@ -409,21 +437,7 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     if (settings->sampleRate < 1)
         settings->sampleRate = settings->inputRate;
     sender->sampleRate = settings->sampleRate;
-    bool fits = frameSize > 0 && int64_t(frameSize) * sender->channels <= kInputSlotSamples;
-    if (fits && sender->inputRate > 0 && sender->inputRate != sender->sampleRate) {
-        sender->resamplerOn = 1;
-        TraceLog(1, "Sample rate converter On, Audio:%d Net:%d", sender->inputRate, sender->sampleRate);
-        if (SrcSetup(sender->converter, sender->inputRate, sender->sampleRate) != 0) {
-            fits = false;
-        } else {
-            // The pending input must hold what one output frame needs plus
-            // the next input block.
-            const int64_t need = int64_t(SrcInputFrames(sender->converter, frameSize)) + frameSize;
-            fits = need * sender->channels <= kResampleBufferSamples;
-            TraceLog(1, "estimatesamples=%d", SrcInputFrames(sender->converter, frameSize));
-        }
-    }
-    if (!fits) {
+    if (!SetUpConversion(sender, frameSize)) {
         TraceLog(1, "codec %d frame %d at %d/%d Hz does not fit the send buffers, nothing is sent", codec,
                  frameSize, sender->inputRate, sender->sampleRate);
         SenderCodecsClose(sender->codecs);

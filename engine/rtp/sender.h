@@ -109,7 +109,7 @@ struct Sender {
     uint8_t compatibilityBlockA[kCompatibilityBlockBytes];
     uint8_t compatibilityBlockB[kCompatibilityBlockBytes];
     uint32_t calleeNumber;           // of relay call requests
-    uint32_t ssrc;                   // host order as written; see SenderInit
+    uint32_t ssrc;                   // host order as written; see ChooseSsrc
     std::atomic<EngineSettings*> settings; // null after SenderReset
     // Negotiated send type over SIP, -1 automatic: taken from the SIP context
     // on the GUI thread (SenderUpdateSipPayloadType), read by the encoder.

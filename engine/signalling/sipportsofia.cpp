@@ -510,15 +510,14 @@ bool CallUnderWay(const SofiaPort* p)
     return false;
 }
 
-void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, SofiaPort* p, nua_handle_t* nh,
-              SofiaHandle* h, sip_t const* sip, tagi_t tags[])
+// The stack's answers to the port's own requests: the end of a shutdown and
+// the listening point it was asked for. They concern no handle.
+bool TakePortAnswer(nua_event_t event, int status, SofiaPort* p, tagi_t tags[])
 {
-    if (!p)
-        return;
     if (event == nua_r_shutdown) {
         if (status >= 200)
             p->shutdownDone = true;
-        return;
+        return true;
     }
     if (event == nua_r_get_params) {
         const sip_contact_t* contact = nullptr;
@@ -528,16 +527,16 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
         else if (contact)
             p->listenPort = 5060;
         p->paramsDone = true;
-        return;
+        return true;
     }
+    return false;
+}
 
-    // A flood comes from outside any dialog (requests inside one come from a
-    // peer the port knows, such as a presence server's NOTIFYs).
-    if (!h && IsIncomingRequest(event))
-        CountRequest(p);
-    // What the stack has answered by itself needs nothing from the host, and
-    // a new call while one is under way is refused here: neither makes an
-    // event, so no flood of them queues anything or waits for a poll.
+// What the stack has answered by itself needs nothing from the host, and a
+// new call while one is under way is refused here: neither makes an event,
+// so no flood of them queues anything or waits for a poll.
+bool SettledWithoutEvent(nua_event_t event, SofiaPort* p, nua_handle_t* nh, const SofiaHandle* h)
+{
     switch (event) {
     case nua_i_options:
     case nua_i_info:
@@ -548,206 +547,261 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
     case nua_i_publish:
         if (!h && nh)
             nua_handle_destroy(nh);
-        return;
+        return true;
     case nua_i_invite:
         if (!h && nh && CallUnderWay(p)) {
             nua_respond(nh, SIP_486_BUSY_HERE, TAG_END());
             nua_handle_destroy(nh);
-            return;
+            return true;
         }
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
+}
 
+// One event of the stack as its handler sees it: the event for the host is
+// filled from the message already; the handler gives it its type and ids and
+// pushes it, or drops it.
+struct StackEvent {
+    SofiaPort* p;
+    nua_t* nua;
+    nua_handle_t* nh;
+    SofiaHandle* h; // null until a handler makes one for a new request
+    sip_t const* sip;
+    tagi_t* tags;
+    int status;
     SipEvent e;
-    SipEventClear(&e);
+};
+
+// Every id of the event names the handle: the host tells calls, dialogs,
+// transactions and subscriptions of this port apart by it alone.
+void TakeIds(StackEvent& s)
+{
+    SipEvent& e = s.e;
+    e.callId = e.dialogId = e.transactionId = e.subscriptionId = e.registrationId = s.h->id;
+}
+
+// A challenge is remembered for the next try; any other final answer ends it.
+void FollowChallenge(StackEvent& s)
+{
+    if (s.status == 401 || s.status == 407)
+        RememberChallenge(s.h, s.status, s.sip);
+    else if (s.status >= 200)
+        ResetChallenge(s.h);
+}
+
+void RegisterAnswered(StackEvent& s)
+{
+    if (!s.h || s.status < 200)
+        return;
+    s.e.registrationId = s.h->id;
+    if (s.status == 401 || s.status == 407) {
+        RememberChallenge(s.h, s.status, s.sip);
+        s.e.type = SipRegistrationFailure;
+    } else if (s.status < 300) {
+        ResetChallenge(s.h);
+        s.e.type = SipRegistrationSuccess;
+    } else {
+        s.e.type = SipRegistrationFailure;
+    }
+    Push(s.p, s.e);
+}
+
+void InviteArrived(StackEvent& s)
+{
+    if (!s.h) {
+        s.h = NewHandle(s.p, s.nh, KindCall);
+        s.h->incoming = true;
+        if (s.sip && s.sip->sip_to && s.sip->sip_to->a_url->url_user)
+            s.h->contactUser = s.sip->sip_to->a_url->url_user;
+        s.e.type = SipCallInvite;
+    } else {
+        s.e.type = SipCallReinvite;
+    }
+    TakeIds(s);
+    Push(s.p, s.e);
+}
+
+void InviteAnswered(StackEvent& s)
+{
+    if (!s.h || s.status == 100)
+        return;
+    TakeIds(s);
+    FollowChallenge(s);
+    const int status = s.status;
+    if (status >= 200 && status < 300)
+        s.h->answered = true;
+    if (status > 100 && status < 200)
+        s.e.type = status == 180 ? SipCallRinging : SipCallProceeding;
+    else
+        s.e.type = ClassType(status, SipCallProceeding, SipCallAnswered);
+    if (s.e.type == SipCallAnswered)
+        s.e.dialogId = s.h->id;
+    else if (status >= 300)
+        s.e.dialogId = 0;
+    Push(s.p, s.e);
+}
+
+// Requests within a call that the host only hears of.
+template <int32_t type>
+void CallRequestArrived(StackEvent& s)
+{
+    if (!s.h)
+        return;
+    TakeIds(s);
+    s.e.type = type;
+    Push(s.p, s.e);
+}
+
+// BYE, INFO and UPDATE of this side, answered finally.
+void CallMessageAnswered(StackEvent& s)
+{
+    if (!s.h || s.status < 200)
+        return;
+    TakeIds(s);
+    if (s.status == 401 || s.status == 407)
+        RememberChallenge(s.h, s.status, s.sip);
+    else
+        ResetChallenge(s.h);
+    s.e.type = ClassType(s.status, SipCallMessageProceeding, SipCallMessageAnswered);
+    Push(s.p, s.e);
+}
+
+void CallStateChanged(StackEvent& s)
+{
+    if (!s.h)
+        return;
+    int state = nua_callstate_init;
+    tl_gets(s.tags, NUTAG_CALLSTATE_REF(state), TAG_END());
+    if (state == nua_callstate_ready)
+        s.h->answered = true;
+    if (state == nua_callstate_terminated && !s.h->terminated) {
+        // Dropped at the next wait, so answers still on their way reach it.
+        s.h->terminated = true;
+        TakeIds(s);
+        s.e.type = SipCallReleased;
+        s.e.status = kSipNoStatus;
+        Push(s.p, s.e);
+    }
+}
+
+void SubscribeAnswered(StackEvent& s)
+{
+    if (!s.h || s.status == 100)
+        return;
+    TakeIds(s);
+    FollowChallenge(s);
+    s.e.type = ClassType(s.status, SipSubscriptionProceeding, SipSubscriptionAnswered);
+    Push(s.p, s.e);
+}
+
+void NotifyArrived(StackEvent& s)
+{
+    if (!s.h) {
+        if (s.nh)
+            nua_handle_destroy(s.nh);
+        return;
+    }
+    TakeIds(s);
+    s.e.type = SipSubscriptionNotify;
+    Push(s.p, s.e);
+}
+
+void SubscribeArrived(StackEvent& s)
+{
+    if (!s.h) {
+        s.h = NewHandle(s.p, s.nh, KindInSubscription);
+        s.h->incoming = true;
+        if (s.sip && s.sip->sip_to) {
+            char uri[kSipUriSize];
+            UrlUserHost(uri, sizeof(uri), s.sip->sip_to->a_url);
+            s.h->localUri = uri;
+            if (s.sip->sip_to->a_url->url_user)
+                s.h->contactUser = s.sip->sip_to->a_url->url_user;
+        }
+    }
+    // Answered later, from the host's poll: the request is kept for it.
+    if (s.h->hasSaved)
+        nua_destroy_event(s.h->saved);
+    s.h->hasSaved = nua_save_event(s.nua, s.h->saved) != 0;
+    TakeIds(s);
+    s.e.type = SipInSubscriptionNew;
+    Push(s.p, s.e);
+}
+
+void NotifyAnswered(StackEvent& s)
+{
+    if (!s.h || s.status < 200)
+        return;
+    TakeIds(s);
+    s.e.type = ClassType(s.status, SipNotificationProceeding, SipNotificationAnswered);
+    Push(s.p, s.e);
+}
+
+// Calls and registrations end through their own events; any other handle
+// is done with once the stack has ended it.
+void HandleTerminated(StackEvent& s)
+{
+    if (s.h && s.h->kind != KindCall && s.h->kind != KindRegister)
+        s.h->terminated = true;
+}
+
+struct EventHandler {
+    nua_event_t event;
+    void (*handle)(StackEvent&);
+};
+
+// The events the host hears of; the stack's other events end with it.
+constexpr EventHandler kEventHandlers[] = {
+    {nua_r_register, RegisterAnswered},
+    {nua_r_unregister, RegisterAnswered},
+    {nua_i_invite, InviteArrived},
+    {nua_r_invite, InviteAnswered},
+    {nua_i_ack, CallRequestArrived<SipCallAck>},
+    {nua_i_cancel, CallRequestArrived<SipCallCancelled>},
+    {nua_i_bye, CallRequestArrived<SipCallClosed>},
+    {nua_r_bye, CallMessageAnswered},
+    {nua_r_info, CallMessageAnswered},
+    {nua_r_update, CallMessageAnswered},
+    {nua_i_state, CallStateChanged},
+    {nua_r_subscribe, SubscribeAnswered},
+    {nua_r_unsubscribe, SubscribeAnswered},
+    {nua_i_notify, NotifyArrived},
+    {nua_i_subscribe, SubscribeArrived},
+    {nua_r_notify, NotifyAnswered},
+    {nua_i_terminated, HandleTerminated},
+};
+
+void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, SofiaPort* p, nua_handle_t* nh,
+              SofiaHandle* h, sip_t const* sip, tagi_t tags[])
+{
+    if (!p || TakePortAnswer(event, status, p, tags))
+        return;
+    // A flood comes from outside any dialog (requests inside one come from a
+    // peer the port knows, such as a presence server's NOTIFYs).
+    if (!h && IsIncomingRequest(event))
+        CountRequest(p);
+    if (SettledWithoutEvent(event, p, nh, h))
+        return;
+
+    StackEvent s{p, nua, nh, h, sip, tags, status, SipEvent()};
+    SipEventClear(&s.e);
     const bool response = event >= nua_r_set_params;
     // A response the stack made up itself did not come from the peer.
     std::unique_ptr<HeldResponse> held;
     if (response && sip && sip->sip_status)
         held.reset(new HeldResponse(nua));
     const bool fromPeer = held && held->FromNetwork();
-    e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
-    std::snprintf(e.text, sizeof(e.text), "%d %s", status, phrase ? phrase : "");
-    FillFromMessage(&e, sip, response);
+    s.e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
+    std::snprintf(s.e.text, sizeof(s.e.text), "%d %s", status, phrase ? phrase : "");
+    FillFromMessage(&s.e, sip, response);
 
-    auto ids = [&](SofiaHandle* handle) {
-        e.callId = e.dialogId = e.transactionId = e.subscriptionId = e.registrationId = handle->id;
-    };
-
-    switch (event) {
-    case nua_r_register:
-    case nua_r_unregister:
-        if (!h || status < 200)
-            return;
-        e.registrationId = h->id;
-        if (status == 401 || status == 407) {
-            RememberChallenge(h, status, sip);
-            e.type = SipRegistrationFailure;
-        } else if (status < 300) {
-            ResetChallenge(h);
-            e.type = SipRegistrationSuccess;
-        } else {
-            e.type = SipRegistrationFailure;
-        }
-        Push(p, e);
-        return;
-
-    case nua_i_invite:
-        if (!h) {
-            h = NewHandle(p, nh, KindCall);
-            h->incoming = true;
-            if (sip && sip->sip_to && sip->sip_to->a_url->url_user)
-                h->contactUser = sip->sip_to->a_url->url_user;
-            e.type = SipCallInvite;
-        } else {
-            e.type = SipCallReinvite;
-        }
-        ids(h);
-        Push(p, e);
-        return;
-
-    case nua_r_invite:
-        if (!h || status == 100)
-            return;
-        ids(h);
-        if (status == 401 || status == 407)
-            RememberChallenge(h, status, sip);
-        else if (status >= 200)
-            ResetChallenge(h);
-        if (status >= 200 && status < 300)
-            h->answered = true;
-        if (status > 100 && status < 200)
-            e.type = status == 180 ? SipCallRinging : SipCallProceeding;
-        else
-            e.type = ClassType(status, SipCallProceeding, SipCallAnswered);
-        if (e.type == SipCallAnswered)
-            e.dialogId = h->id;
-        else if (status >= 300)
-            e.dialogId = 0;
-        Push(p, e);
-        return;
-
-    case nua_i_ack:
-        if (!h)
-            return;
-        ids(h);
-        e.type = SipCallAck;
-        Push(p, e);
-        return;
-
-    case nua_i_cancel:
-        if (!h)
-            return;
-        ids(h);
-        e.type = SipCallCancelled;
-        Push(p, e);
-        return;
-
-    case nua_i_bye:
-        if (!h)
-            return;
-        ids(h);
-        e.type = SipCallClosed;
-        Push(p, e);
-        return;
-
-    case nua_r_bye:
-    case nua_r_info:
-    case nua_r_update:
-        if (!h || status < 200)
-            return;
-        ids(h);
-        if (status == 401 || status == 407)
-            RememberChallenge(h, status, sip);
-        else
-            ResetChallenge(h);
-        e.type = ClassType(status, SipCallMessageProceeding, SipCallMessageAnswered);
-        Push(p, e);
-        return;
-
-    case nua_i_state: {
-        if (!h)
-            return;
-        int state = nua_callstate_init;
-        tl_gets(tags, NUTAG_CALLSTATE_REF(state), TAG_END());
-        if (state == nua_callstate_ready)
-            h->answered = true;
-        if (state == nua_callstate_terminated && !h->terminated) {
-            // Dropped at the next wait, so answers still on their way reach it.
-            h->terminated = true;
-            ids(h);
-            e.type = SipCallReleased;
-            e.status = kSipNoStatus;
-            Push(p, e);
-        }
-        return;
-    }
-
-    case nua_r_subscribe:
-    case nua_r_unsubscribe:
-        if (!h || status == 100)
-            return;
-        ids(h);
-        if (status == 401 || status == 407)
-            RememberChallenge(h, status, sip);
-        else if (status >= 200)
-            ResetChallenge(h);
-        e.type = ClassType(status, SipSubscriptionProceeding, SipSubscriptionAnswered);
-        Push(p, e);
-        return;
-
-    case nua_i_notify:
-        if (!h) {
-            if (nh)
-                nua_handle_destroy(nh);
+    for (const EventHandler& handler : kEventHandlers)
+        if (handler.event == event) {
+            handler.handle(s);
             return;
         }
-        ids(h);
-        e.type = SipSubscriptionNotify;
-        Push(p, e);
-        return;
-
-    case nua_i_subscribe:
-        if (!h) {
-            h = NewHandle(p, nh, KindInSubscription);
-            h->incoming = true;
-            if (sip && sip->sip_to) {
-                char uri[kSipUriSize];
-                UrlUserHost(uri, sizeof(uri), sip->sip_to->a_url);
-                h->localUri = uri;
-                if (sip->sip_to->a_url->url_user)
-                    h->contactUser = sip->sip_to->a_url->url_user;
-            }
-        }
-        // Answered later, from the host's poll: the request is kept for it.
-        if (h->hasSaved)
-            nua_destroy_event(h->saved);
-        h->hasSaved = nua_save_event(nua, h->saved) != 0;
-        ids(h);
-        e.type = SipInSubscriptionNew;
-        Push(p, e);
-        return;
-
-    case nua_r_notify:
-        if (!h || status < 200)
-            return;
-        ids(h);
-        e.type = ClassType(status, SipNotificationProceeding, SipNotificationAnswered);
-        Push(p, e);
-        return;
-
-    case nua_i_terminated:
-        if (h && h->kind != KindCall && h->kind != KindRegister) {
-            h->terminated = true;
-        }
-        return;
-
-    default:
-        (void)nua;
-        return;
-    }
 }
 
 // --- Operations -----------------------------------------------------------------

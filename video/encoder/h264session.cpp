@@ -82,28 +82,10 @@ void WriteEncoded(const x264_nal_t* nals, int size, const x264_picture_t* out)
     ++session.framesWritten;
 }
 
-} // namespace
-
-int EncoderSetPreset(const char* preset, const char* tune)
+// Frame rate, keyframe distance and rate control as the camera path asks for
+// them; a zero keeps what the preset and options set.
+void SetRateControl(x264_param_t& p, float framesPerSecond, int bitrateKbit, int keyframeMs, int vbvKbit)
 {
-    // libx264 needs no threading set-up of its own on this platform.
-    x264_param_cleanup(&session.parameters);
-    return x264_param_default_preset(&session.parameters, preset, tune) < 0 ? -1 : 0;
-}
-
-int EncoderSetOption(const char* name, const char* value)
-{
-    return x264_param_parse(&session.parameters, name, value);
-}
-
-int EncoderOpen(float framesPerSecond, int width, int height, int colourSpace, int bitrateKbit, int keyframeMs,
-                int vbvKbit, int logLevel, EncodedVideoCallback output)
-{
-    x264_param_t& p = session.parameters;
-    p.i_log_level = logLevel;
-    session.logLevel = logLevel;
-    EncoderSetLogThreshold(logLevel);
-
     if (framesPerSecond != 0) {
         float whole = std::trunc(framesPerSecond);
         if (std::fabs(framesPerSecond - whole) < 0.01f) {
@@ -125,12 +107,16 @@ int EncoderOpen(float framesPerSecond, int width, int height, int colourSpace, i
     }
     if (vbvKbit != 0)
         p.rc.i_vbv_buffer_size = vbvKbit;
+}
 
+// Opens the session's input for the pictures and their picture; on failure the
+// session is marked failed and holds no input. info comes back as the
+// input describes the stream, fractions in lowest terms.
+bool OpenInput(const x264_param_t& p, VideoInfo& info, int width, int height, int colourSpace)
+{
     // Eight bits per sample, always: the camera path hands in 8-bit pictures.
     InputOptions options;
     options.bitDepth = 8;
-    p.i_bitdepth = 8;
-    VideoInfo info;
     info.csp = colourSpace;
     info.fpsNum = p.i_fps_num;
     info.fpsDen = p.i_fps_den;
@@ -151,12 +137,10 @@ int EncoderOpen(float framesPerSecond, int width, int height, int colourSpace, i
     }
     info.variableFrameRate = 0;
 
-    session.input = &kBufferInput;
-    session.output = &kCallbackOutput;
     if (session.input->open(nullptr, &session.inputHandle, &info, &options) != 0) {
         session.inputHandle = nullptr;
         session.failure = -1;
-        return -1;
+        return false;
     }
     if (info.sarWidth && info.sarHeight)
         ReduceFraction(&info.sarWidth, &info.sarHeight);
@@ -166,9 +150,14 @@ int EncoderOpen(float framesPerSecond, int width, int height, int colourSpace, i
         EncoderLog("buffer", 0, "need colorspace \n");
         ForgetInput();
         session.failure = -1;
-        return -1;
+        return false;
     }
+    return true;
+}
 
+// The stream's parameters as the input describes it.
+void TakeInputInfo(x264_param_t& p, const VideoInfo& info)
+{
     p.b_vfr_input = info.variableFrameRate;
     p.i_fps_num = info.fpsNum;
     p.i_fps_den = info.fpsDen;
@@ -186,18 +175,27 @@ int EncoderOpen(float framesPerSecond, int width, int height, int colourSpace, i
         p.vui.b_fullrange = rgb ? 1 : info.fullRange;
     }
     p.i_frame_total = 0;
+}
 
-    if (p.i_level_idc > 0) {
-        int macroblocks = ((p.i_width + 15) / 16) * ((p.i_height + 15) / 16);
-        for (const x264_level_t* level = x264_levels; level->level_idc; ++level) {
-            if (level->level_idc != p.i_level_idc)
-                continue;
-            while (macroblocks * p.i_frame_reference > level->dpb && p.i_frame_reference > 1)
-                --p.i_frame_reference;
-            break;
-        }
+// A level asked for bounds the reference pictures by its picture buffer.
+void FitReferencesToLevel(x264_param_t& p)
+{
+    if (p.i_level_idc <= 0)
+        return;
+    int macroblocks = ((p.i_width + 15) / 16) * ((p.i_height + 15) / 16);
+    for (const x264_level_t* level = x264_levels; level->level_idc; ++level) {
+        if (level->level_idc != p.i_level_idc)
+            continue;
+        while (macroblocks * p.i_frame_reference > level->dpb && p.i_frame_reference > 1)
+            --p.i_frame_reference;
+        break;
     }
+}
 
+// Opens the callback output; on failure the session is marked failed and
+// holds neither output nor input.
+bool OpenOutput(x264_param_t& p, EncodedVideoCallback output)
+{
     // SPS and PPS travel in front of every keyframe, behind lengths: no
     // separate header unit is ever written.
     p.b_repeat_headers = 1;
@@ -207,15 +205,50 @@ int EncoderOpen(float framesPerSecond, int width, int height, int colourSpace, i
         session.outputHandle = nullptr;
         ForgetInput();
         session.failure = -1;
-        return -1;
+        return false;
     }
     if (session.output->setParameters(session.outputHandle, &p) != 0) {
         EncoderLog("x264", 0, "can't set outfile param\n");
         ForgetOutput();
         ForgetInput();
         session.failure = -1;
-        return -1;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+int EncoderSetPreset(const char* preset, const char* tune)
+{
+    // libx264 needs no threading set-up of its own on this platform.
+    x264_param_cleanup(&session.parameters);
+    return x264_param_default_preset(&session.parameters, preset, tune) < 0 ? -1 : 0;
+}
+
+int EncoderSetOption(const char* name, const char* value)
+{
+    return x264_param_parse(&session.parameters, name, value);
+}
+
+int EncoderOpen(float framesPerSecond, int width, int height, int colourSpace, int bitrateKbit, int keyframeMs,
+                int vbvKbit, int logLevel, EncodedVideoCallback output)
+{
+    x264_param_t& p = session.parameters;
+    p.i_log_level = logLevel;
+    session.logLevel = logLevel;
+    EncoderSetLogThreshold(logLevel);
+    SetRateControl(p, framesPerSecond, bitrateKbit, keyframeMs, vbvKbit);
+    p.i_bitdepth = 8;
+    session.input = &kBufferInput;
+    session.output = &kCallbackOutput;
+    VideoInfo info;
+    if (!OpenInput(p, info, width, height, colourSpace))
+        return -1;
+    TakeInputInfo(p, info);
+    FitReferencesToLevel(p);
+    if (!OpenOutput(p, output))
+        return -1;
     if (EncoderStart() != 0) {
         ForgetOutput();
         ForgetInput();

@@ -331,14 +331,19 @@ TEST(SendBands, SectionsHaveTheirShapes)
         {kBandPeaking, 60, 0, 6, 0},
         {kBandPeaking, -60, 0, -6, 0},
         {kBandLowShelf1, 60, 6, 3.98, 0},
+        {kBandLowShelf1, -60, -6, -3.98, 0},
+        {kBandLowShelf2, 60, 6, 3.98, 0},
         {kBandLowShelf2, -60, -6, -3.98, 0},
         {kBandHighShelf1, 60, 0, 3.98, 6},
+        {kBandHighShelf1, -60, 0, -3.98, -6},
+        {kBandHighShelf2, 60, 0, 3.98, 6},
         {kBandHighShelf2, -60, 0, -3.98, -6},
         {kBandLowPass1, 0, 0, -3, -99},
         {kBandLowPass2, 0, 0, -3, -99},
         {kBandHighPass1, 0, -99, -3, 0},
         {kBandHighPass2, 0, -99, -3, 0},
-        {11, 60, 0, 6, 0}, // unknown types count as peaking
+        {11, 60, 0, 6, 0}, // unknown types above the low cut count as peaking
+        {-1, 60, 0, 0, 0}, // and below it pass unchanged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " gain " << c.gainTenths);

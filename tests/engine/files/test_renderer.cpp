@@ -131,6 +131,49 @@ TEST(Renderer, DataLengthMatchesTheHeaderForEveryRateAndChannelChange)
     }
 }
 
+// The format the renderer writes, as it tells the caller: the rate and
+// channels written back into the request and the file's extension. Without
+// channels asked for, the most of the items rendered count (a mono item
+// 22.05 kHz followed by a stereo one at 48 kHz); the first item's rate is
+// the file's unless a rate is asked for.
+TEST(Renderer, OutputFormatFollowsModeCodecAndItems)
+{
+    const std::string mono = SineFile("format_mono.wav", 1, 22050, 4410);
+    const std::string stereo = SineFile("format_stereo.wav", 2, 48000, 4800);
+    struct Case {
+        int32_t mode, codec, channels, outputRate, currentItem;
+        int32_t fileRate, writtenChannels;
+        const char* extension;
+    } cases[] = {
+        {RenderModePlain, CodecL16, 0, 0, -1, 22050, 2, ".wav"},
+        {RenderModePlain, CodecL16, 0, 0, 0, 22050, 1, ".wav"},   // the stereo item is not rendered
+        {RenderModePlain, CodecL24, 5, 32000, -1, 32000, 2, ".wav"},
+        {RenderModePlain, CodecMp2, 0, 44100, -1, 44100, 2, ".mp2"},
+        {RenderModeMpegBwf, CodecMp2, 1, 44100, -1, 48000, 1, ".bwf"}, // frames of one length only
+        {RenderModeMpegBwf, CodecL16, 1, 44100, -1, 44100, 1, ".wav"}, // the header is Layer II's alone
+        {RenderModePlain, kRenderNoEncoding, 0, 48000, -1, 22050, 2, ".wav"}, // samples at the items' rate
+        {RenderModeProbe, CodecMp2, 0, 44100, -1, 44100, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " codec " << c.codec << " rate " << c.outputRate
+                                        << " item " << c.currentItem);
+        Items items({mono, stereo});
+        RenderRequest q = Request(items, c.codec, c.channels, c.outputRate);
+        q.mode = c.mode;
+        q.currentItem = c.currentItem;
+        Renderer* r = nullptr;
+        RenderOpen(&r, &q);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(q.fileRate, c.fileRate);
+        EXPECT_EQ(q.channels, c.writtenChannels);
+        int32_t length = 0;
+        char extension[8] = {};
+        RenderHeader(&r, &length, extension, false);
+        EXPECT_STREQ(extension, c.extension);
+        RenderClose(&r);
+    }
+}
+
 TEST(Renderer, PartsStartPositionAndSingleItem)
 {
     std::string a = RampFile("parts_a.wav", 8000, 10000);

@@ -156,6 +156,33 @@ TEST_F(EncoderSession, RateKeyframeAndRateControlAsLibx264RunsThem)
     }
 }
 
+// A level asked for bounds the reference pictures by its picture buffer at
+// the picture's size; an aspect ratio is kept in lowest terms.
+TEST_F(EncoderSession, LevelBoundsTheReferencesAndTheAspectRatioIsReduced)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::pair<std::string, std::string>> options;
+        int references, sarWidth, sarHeight;
+    } cases[] = {
+        {"level 3 at 720p", 1280, 720, {{"level", "3"}, {"ref", "16"}}, 2, 0, 0},
+        {"level 4.1 at 240 lines", 320, 240, {{"level", "4.1"}, {"ref", "16"}}, 16, 0, 0},
+        {"no level", 1280, 720, {{"ref", "5"}}, 5, 0, 0},
+        {"aspect 16:12", 320, 240, {{"sar", "16:12"}}, 1, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(OpenLikeCamera(25.0f, c.width, c.height, X264_CSP_NV12, 1000, 1000, 0, c.options), 0);
+        x264_param_t p;
+        ASSERT_TRUE(EncoderGetParameters(&p));
+        EXPECT_EQ(p.i_frame_reference, c.references);
+        EXPECT_EQ(p.vui.i_sar_width, c.sarWidth);
+        EXPECT_EQ(p.vui.i_sar_height, c.sarHeight);
+        EncoderClose();
+    }
+}
+
 TEST_F(EncoderSession, EveryIdrUnitStartsWithSpsThenPpsEachBehindItsLength)
 {
     ASSERT_EQ(OpenLikeCamera(30, 320, 240, X264_CSP_NV12, 1000, 500, 2000), 0);

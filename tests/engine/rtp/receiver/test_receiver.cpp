@@ -261,6 +261,40 @@ TEST_F(ReceiverFixture, StatisticsBeforeAnyPacket)
     EXPECT_EQ(settings.linkState.load() & 7, LinkWaiting);
 }
 
+// Packets that arrive evenly, 20 ms apart, but are read by a datagram thread
+// that gets to them only every 50 ms (a loaded machine): the jitter is the
+// network's, measured from when each datagram arrived as the host stamps it,
+// so there is none and the delay stays at the base. Without a stamp the time
+// it was read stands for its arrival and the reading's unevenness shows.
+TEST_F(ReceiverFixture, JitterIsMeasuredFromWhenDatagramsArrivedNotWhenTheyWereRead)
+{
+    for (const bool stamped : {true, false}) {
+        SCOPED_TRACE(stamped ? "stamped" : "not stamped");
+        Make(32, 44100, 1, 20, 100);
+        const int64_t startMs = SimulatedMs().load();
+        for (int i = 0; i < 100; ++i) {
+            const int64_t arrivedMs = startMs + 20 * i;
+            SimulatedMs() = startMs + (20 * i / 50 + 1) * 50;
+            DatagramSource source;
+            source.family = DatagramFamilyIpv4;
+            source.port = 5004;
+            source.address[0] = 127;
+            source.address[3] = 1;
+            source.arrivedMs = stamped ? arrivedMs : -1;
+            const std::vector<uint8_t> packet = NextPacket();
+            ASSERT_EQ(ReceiveDatagram(receiver, packet.data(), int32_t(packet.size()), &source), ReceiveStored);
+        }
+        const LinkStats s = Stats();
+        if (stamped) {
+            EXPECT_EQ(s.values[StatJitterPercent], 0);
+            EXPECT_EQ(s.values[StatCurrentLatencyMs], 20);
+        } else {
+            EXPECT_GT(s.values[StatJitterPercent], 0);
+            EXPECT_GT(s.values[StatCurrentLatencyMs], 20);
+        }
+    }
+}
+
 // The decoded stream equals the sent one, frame for frame, for each pairing of
 // stream and output channels.
 TEST_F(ReceiverFixture, L16IsDecodedSampleExactIntoTheOutputLayout)

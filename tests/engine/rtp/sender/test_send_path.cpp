@@ -5,6 +5,7 @@
 
 #include "engine/base/codectable.h"
 #include "engine/base/trace.h"
+#include "engine/dsp/resampler.h"
 #include "engine/rtp/rtpheader.h"
 
 #include "tests/support/tracecapture.h"
@@ -341,6 +342,29 @@ TEST(SendPath, ResamplesFromTheDeviceRate)
     EXPECT_LE(packets.size(), 200u);
     for (size_t k = 1; k < packets.size(); ++k)
         EXPECT_EQ(Be32(packets[k], 4) - Be32(packets[k - 1], 4), 192u);
+}
+
+// A device rate the rate converter cannot take sends nothing at all, while
+// the same codec sends from a device at its own rate or one the converter
+// takes.
+TEST(SendPath, DeviceRatesTheConverterCannotTakeSendNothing)
+{
+    struct Case {
+        int32_t inputRate;
+        bool sends;
+    } cases[] = {{48000, true}, {96000, true}, {kSrcMaxRate * 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inputRate);
+        Fixture f(CodecL24, 2, 48000, 32);
+        f.settings.inputRate = c.inputRate;
+        f.Init();
+        const int32_t frameSize = f.settings.frameSize.load();
+        ASSERT_GT(frameSize, 0);
+        std::vector<int32_t> block(size_t(frameSize) * 2, 1 << 20);
+        for (int i = 0; i < 40; ++i)
+            ResampleAndEncode(f.sender, block.data());
+        EXPECT_EQ(!Capture::Take().empty(), c.sends);
+    }
 }
 
 TEST(SendPath, PasswordNeverTraced)

@@ -319,6 +319,18 @@ TEST(SipPeer, IncomingCallDeclined)
     EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
 }
 
+TEST(SipPeer, IncomingCallCancelledByThePeerWhileItRings)
+{
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("uac_cancelled.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+    EXPECT_EQ(agent.WaitFor(SipCallCancelled) & 0xFFFF, SipCallCancelled);
+    EXPECT_EQ(agent.rovad->inCall, 0);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
 // What anyone who reaches the SIP port sends, which the stack answers by
 // itself (or the port, for a new call while one is under way), reaches the
 // poll as nothing at all: only the SUBSCRIBE sent after each burst, which

@@ -353,12 +353,13 @@ TEST(ReceiverPlayout, LatePacketsLengthenTheDelayUntilTheyPlayLostOnesDoNot)
 }
 
 // 20 ms packets on an otherwise clean link at base 0, and one of them 15 ms
-// late (a sender held up once): its block is concealed when due and the
-// delay grows by a block. Once the buffer has stayed a packet above its
-// target, that block goes again: the link ends at the delay it started with,
-// with one packet skipped. When a second packet comes late three seconds
-// after the first, the jitter comes back: the delay keeps its added block
-// from then on and the late packets play in their turn.
+// late (a sender held up once), 6 ms after the draw its block was due in:
+// its block is concealed when due and the delay grows by the 10 ms period it
+// lacked. Once the buffer has stayed that much above its target, what was
+// added goes again: the link ends at the delay it started with. When a
+// second packet comes late three seconds after the first, the jitter comes
+// back: the delay keeps its added period from then on and the late packets
+// play in their turn.
 TEST(ReceiverPlayout, TheBlockAddedForALoneLatePacketGoesAgain)
 {
     constexpr int32_t kPacketFrames = 882;
@@ -368,12 +369,12 @@ TEST(ReceiverPlayout, TheBlockAddedForALoneLatePacketGoesAgain)
     struct Case {
         const char* name;
         std::vector<int32_t> late; // packets 15 ms late
-        int32_t addedBlocks;       // the delay at the end less the first, in blocks
-        int32_t repeats;           // each late packet on a short delay: concealed, then a block added
-        int32_t notPlayed;         // late packets concealed and blocks shed
+        int32_t addedPeriods;      // the delay at the end less the first, in output periods
+        int32_t repeats;           // each late packet on a short delay: concealed
+        int32_t notPlayed;         // late packets concealed and packets cut where the delay shed
     } cases[] = {
-        {"one late packet", {150}, 0, 2, 2},
-        {"late packets three seconds apart", {150, 300, 450, 600, 750}, 1, 4, 3},
+        {"one late packet", {150}, 0, 1, 2},
+        {"late packets three seconds apart", {150, 300, 450, 600, 750}, 1, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,9 +404,68 @@ TEST(ReceiverPlayout, TheBlockAddedForALoneLatePacketGoesAgain)
                 lastDelays.insert(b.at - int64_t(b.packet) * kPacketFrames);
         }
         ASSERT_EQ(lastDelays.size(), 1u) << "one delay in the last four seconds";
-        EXPECT_EQ(*lastDelays.begin() - firstDelay, int64_t(c.addedBlocks) * kPacketFrames);
+        EXPECT_EQ(*lastDelays.begin() - firstDelay, int64_t(c.addedPeriods) * kPeriodFrames);
         EXPECT_EQ(repeats, c.repeats);
         EXPECT_EQ(played, kPackets - c.notPlayed);
+    }
+}
+
+// 20 ms packets into 10 ms periods on an otherwise clean link at base 0: a
+// packet's first frame always falls at a period's start, so a packet late by
+// less than a period plays had the delay been a period longer. One packet
+// comes late (a sender held up once): the delay grows by the periods it
+// lacked, not by whole packets (a packet 3 ms late held the link 10 ms
+// longer than it needed). And the stream that resumes after a hold-up behind
+// its latest packet, the others on time, lies up to a packet above its
+// delay: what lies above it goes in whole periods, not only as a whole
+// packet (half a packet stayed for good).
+TEST(ReceiverPlayout, ADelayOfPacketsOfTwoPeriodsGrowsAndShrinksByAPeriod)
+{
+    constexpr int32_t kPacketFrames = 2 * kPeriodFrames; // 20 ms
+    constexpr double kPacket = kPacketFrames * 1000.0 / kRate;
+    constexpr int32_t kPackets = int32_t(9000 / kPacket);
+    constexpr int32_t kLate = 150; // at 3 s
+    struct Case {
+        const char* name;
+        double lateMs;      // packet kLate comes this late (on its arrival, not its due draw)
+        double heldUntilMs; // every packet sent before this comes then (0: none held)
+        int32_t grownPeriods; // the delay in the second after it less the first
+    } cases[] = {
+        {"late by less than a period", 12, 0, 1},
+        {"late by more than a period", 25, 0, 2},
+        {"held up, then on time", 0, 3055, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Arrival> arrivals;
+        for (int32_t i = 0; i < kPackets; ++i) {
+            const double sent = i * kPacket;
+            const double at = i == kLate ? sent + c.lateMs
+                              : sent >= kLate * kPacket && sent < c.heldUntilMs ? c.heldUntilMs : sent;
+            arrivals.push_back({at, i});
+        }
+        ReceiverOnDevice link(kRate, 1, 0, 0);
+        const std::vector<PlayedBlock> blocks =
+            PlayedBlocks(Replay(&link, arrivals, kPackets * kPacket + 500, kPacketFrames), kPacketFrames);
+        ASSERT_FALSE(blocks.empty());
+        ASSERT_EQ(blocks.front().packet, 0) << "the stream plays from its first packet";
+        const int64_t firstDelay = blocks.front().at;
+        std::set<int64_t> soonAfter, lastSeconds;
+        for (const PlayedBlock& b : blocks) {
+            if (b.repeat)
+                continue;
+            const int64_t delay = b.at - int64_t(b.packet) * kPacketFrames - firstDelay;
+            if (b.packet > kLate + 5 && b.packet <= kLate + 50)
+                soonAfter.insert(delay);
+            else if (b.packet > kPackets - 100)
+                lastSeconds.insert(delay);
+        }
+        if (c.grownPeriods >= 0) {
+            ASSERT_EQ(soonAfter.size(), 1u) << "one delay in the second after the late packet";
+            EXPECT_EQ(*soonAfter.begin(), int64_t(c.grownPeriods) * kPeriodFrames);
+        }
+        ASSERT_EQ(lastSeconds.size(), 1u) << "one delay in the last two seconds";
+        EXPECT_EQ(*lastSeconds.begin(), 0) << "the link ends at the delay it started with";
     }
 }
 
