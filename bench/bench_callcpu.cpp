@@ -88,7 +88,9 @@ constexpr int kPlaybackBufferUs = int(5120LL * 1000000 / kRate);
 constexpr int kSettleSeconds = 5;
 constexpr int kWindowSeconds = 10;
 constexpr int kPairs = 5;
-constexpr int kWaitSeconds = 60;
+// Each wait for the program, the studio or the peer: a machine under a load
+// of 40 and more took over a minute to show the program's window.
+constexpr int kWaitSeconds = 240;
 // Set for the run under xdisplay.sh, whose DISPLAY is then this benchmark's own.
 constexpr const char* kOwnDisplay = "ZUVO_CALLCPU_OWN_DISPLAY";
 

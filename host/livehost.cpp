@@ -104,6 +104,10 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
 
     engineUserAgent = ProgramUserAgent();
 
+    // One module per audio system; the chosen one runs the devices.
+    for (int32_t system = AudioSystemNone; system < kAudioSystemCount; ++system)
+        audioSystems[system] = MakeAudioSystemModule(AudioSystem(system), *this);
+
     // The device choice reaches NewAudioIO through queued connections too.
     RegisterAudioDeviceType();
     TheLiveLib = this;

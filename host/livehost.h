@@ -35,6 +35,7 @@
 #include "host/audio/audiosystems.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
+#include "host/audiosystems/audiosystemmodule.h"
 #include "host/call/callcontrol.h"
 #include "host/edithost.h"
 #include "host/enginegate.h"
@@ -195,12 +196,12 @@ public:
     // (JACK gone) is a lost audio device: OnAudioError for the input while
     // transmitting and for the output while playing, and the audio stops.
     void CheckAsioDriver();
-    // While toolkit audio runs, and while the streams of toolkit audio or
-    // of the Wasapi client are lost: streams that their sound server (or
-    // device) dropped are a lost audio device (OnAudioError as for a driver,
-    // the link LED no longer green); once the server is back, the system
-    // connects to it again and, when audio is still wanted, the streams open
-    // again. The Wasapi client's loss comes through wasapiFinished.
+    // While the streams of toolkit audio or of the Wasapi client are lost
+    // (streams that their sound server or device dropped are a lost audio
+    // device: OnAudioError as for a driver, the link LED no longer green):
+    // once the server is back, the system connects to it again and, when
+    // audio is still wanted, the streams open again. Toolkit streams tell of
+    // their loss by their state, the Wasapi client through wasapiFinished.
     void CheckAudioStreams();
     bool CreateWasapi(bool recreate);
     // output 0: input devices. perChannel matters for ASIO only.
@@ -217,9 +218,7 @@ public:
     // The running system's streams are gone: says so (OnAudioError while
     // transmitting or playing; true when it did) and watches for their return.
     bool LoseAudio(int32_t system);
-    // One attempt, on the watch, to have the lost system's streams back.
-    void RegainToolkitAudio();
-    void RegainWasapiAudio();
+    // The lost system's streams are back (or no longer wanted).
     void AudioRegained();
     // The output's mono choice on a block of the output's channel count.
     void ApplyMonoOutput(int32_t* block, int frames);
@@ -465,9 +464,13 @@ private:
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;
 
-    // Opens the Wasapi client's devices by the chosen names and mode; the
-    // slots' widths, rates and channels follow the formats it adjusted.
-    bool InitWasapi();
+    // The module of the system `token` names, and the one that runs (null:
+    // none). The modules are made with the host, one per system, and kept.
+    AudioSystemModule& AudioSystemOf(const QString& token);
+    AudioSystemModule* RunningAudioSystem() const;
+    // The two device formats at the station's rates, 32 bits, stereo input,
+    // before a system brings them within what its devices take.
+    void TakeStationFormats();
     // The slots' widths, rates and channels from the two device formats; a
     // one-channel input without a mono choice takes the left channel.
     void TakeDeviceFormats();
@@ -575,6 +578,11 @@ private:
     friend class Player;
     friend class HostLink;
     friend class CallControl;
+    // The audio systems' modules (audiosystems/), indexed by AudioSystem.
+    friend class ToolkitAudio;
+    friend class WasapiAudio;
+    friend class AsioAudio;
+    std::unique_ptr<AudioSystemModule> audioSystems[kAudioSystemCount];
     HostLink link_{*this};
     CallControl call_{*this};
     HostRecorder recorder_{*this};

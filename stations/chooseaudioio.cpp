@@ -255,9 +255,8 @@ void chooseaudioio::FillInterfaces()
         ui->label_asio->setText(tr("Interface"));
         if (Interface == QLatin1String(kAudioOff))
             Interface = QLatin1String(kToolkitAudioSystem);
-        ui->asio->addItem(tr("Standard Windows"), QLatin1String(kToolkitAudioSystem));
-        ui->asio->addItem(tr("Wasapi Shared Mode"), QLatin1String(kWasapiSharedSystem));
-        ui->asio->addItem(tr("Wasapi Exclusive Mode"), QLatin1String(kWasapiExclusiveSystem));
+        for (const AudioSystemChoice& choice : kAudioSystemChoices)
+            ui->asio->addItem(tr(choice.text), QLatin1String(choice.token));
         for (const QString& driver : drivers)
             ui->asio->addItem(driver, driver);
         // A driver that is gone matches nothing: the first entry stays.

@@ -21,6 +21,7 @@ constexpr uint32_t kAu = CodecFlagAuSections;
 constexpr uint32_t kName = CodecFlagReceivesName;
 constexpr uint32_t kMenuFrames = CodecFlagFramesMenu;
 constexpr uint32_t kFile = CodecFlagFileWriter;
+constexpr uint32_t kAacStream = CodecFlagStreamsAsAac;
 
 // The format byte bits of the codecs of payload type 22 beside DIDE (which
 // has none).
@@ -186,13 +187,13 @@ const CodecTableRow codecTable[kCodecCount] = {
     {{}, {RATES_CD}, "AAC-LDOLD", "NI", kMenuFrames, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLd,
      CodecFamilyNone, 0, nullptr, 0, CompatCodeAacLdOld},
-    {{}, {RATES_CD}, "AAC", "NI", kThread | kAu | kMenuFrames, kPlainFrame, kPlainFrame, 0, 0, 16,
+    {{}, {RATES_CD}, "AAC", "NI", kThread | kAu | kMenuFrames | kAacStream, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLc,
      CodecFamilyNone, 0, nullptr, 0, CompatCodeOther},
-    {{1, 2}, {RATES_CD}, "AAC-HE", "AAC-HE", kThread | kAu | kMenuFrames | kFile, 2048, 2048, 0, 0, 16,
+    {{1, 2}, {RATES_CD}, "AAC-HE", "AAC-HE", kThread | kAu | kMenuFrames | kFile | kAacStream, 2048, 2048, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacHe,
      CodecFamilyAac, AacProfileHe, BitratesAacHe, 0, CompatCodeAac},
-    {{2}, {RATES_CD}, "AAC-HEv2", "AAC-HEv2", kThread | kAu | kMenuFrames | kFile, 2048, 2048, 0, 0, 16,
+    {{2}, {RATES_CD}, "AAC-HEv2", "AAC-HEv2", kThread | kAu | kMenuFrames | kFile | kAacStream, 2048, 2048, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacHeV2,
      CodecFamilyAac, AacProfileHeV2, BitratesAacHeV2, 0, CompatCodeAac},
     {{}, {RATES_CD}, "HQ SBR", "NI", kAu | kMenuFrames, kPlainFrame, kPlainFrame, 0, 0, 16,
@@ -249,7 +250,7 @@ const CodecTableRow codecTable[kCodecCount] = {
     {{1, 2}, {RATES_HIGH}, "L24", "Linear 24 bit", kName | kFile, kPlainFrame, kPlainFrame, 0, 0, 24,
      kPtFormatByte, kPtFormatByte, kPtDynamic, 0, kPtDynamic, "L24", kNoClock, kOwn, SdpFmtpNone,
      CodecFamilyL24, 0, BitratesL24, kFormatL24, kNoCompatibilityCode},
-    {{1, 2}, {RATES_CD}, "AAC-LC", "AAC-LC", kThread | kAu | kFile, 1024, 1024, 0, 0, 16,
+    {{1, 2}, {RATES_CD}, "AAC-LC", "AAC-LC", kThread | kAu | kFile | kAacStream, 1024, 1024, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLc,
      CodecFamilyAac, AacProfileLc, BitratesAacLc, 0, kNoCompatibilityCode},
     {{1, 2}, {RATES_CD}, "AAC-LD", "AAC-LD", kThread | kAu, kLdFrame, kLdSipFrame, 0, 0, 16,

@@ -69,6 +69,9 @@ enum CodecFlag : uint32_t {
     // The renderer writes it into a file: linear PCM as in a WAV file, MPEG
     // Layer II frames, AAC in ADTS.
     CodecFlagFileWriter = 1u << 6,
+    // A stream server is told it carries AAC in ADTS ("audio/aacp", and the
+    // log-on and stream title of an AAC source).
+    CodecFlagStreamsAsAac = 1u << 7,
 };
 
 // The coder a codec is made and read by. Each path that codes audio keeps

@@ -127,6 +127,14 @@ int32_t RenderCodecMaxBytesPerFrame(int32_t codec, int32_t channels)
     return (encoder ? encoder->bytesPerSample : 2) * channels;
 }
 
+int32_t RenderCodecFadeLead(int32_t codec)
+{
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    if (row && (row->family == CodecFamilyMp2 || (row->family == CodecFamilyAac && row->variant == AacProfileHe)))
+        return row->frameSamples;
+    return 0;
+}
+
 bool RenderEncoderOpen(RenderEncoder* e, int32_t codec, int32_t sampleRate, int32_t channels, int32_t bitrate)
 {
     RenderEncoderClose(e);

@@ -33,6 +33,10 @@ int32_t RenderCodecRate(int32_t codec, int32_t wantedRate);
 int32_t RenderCodecChannels(int32_t codec, int32_t wantedChannels);
 // A bound on the encoded bytes of one frame of audio (all channels).
 int32_t RenderCodecMaxBytesPerFrame(int32_t codec, int32_t channels);
+// The frames a fade-out ends ahead of the end so that the encoder's delay
+// does not carry it past the file's last frame: a frame for Layer II and
+// HE-AAC, none for the other codecs.
+int32_t RenderCodecFadeLead(int32_t codec);
 
 // Opens the encoder; false when the codec is not supported or its library
 // refuses the rate, channels or bitrate.

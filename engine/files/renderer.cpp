@@ -505,8 +505,7 @@ void PlanFades(Renderer* r, int32_t fileRate)
     BuildFade(&r->fadeIn, q.fadeIn, fileRate);
     BuildFade(&r->fadeOut, q.fadeOut, fileRate);
     if (r->fadeOut.length > 0) {
-        const int64_t codecDelay =
-            CodecFamilyOf(r->codec) == CodecFamilyMp2 ? kMpegFrame : r->codec == CodecAacHe ? 2048 : 0;
+        const int64_t codecDelay = RenderCodecFadeLead(r->codec);
         // A fade-out starts no earlier than the end of the fade-in.
         r->fadeOutStart = std::max(r->total - r->fadeOut.length - codecDelay, r->fadeIn.length);
     }

@@ -297,8 +297,9 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
             return ReceiveOtherSsrc;
     }
     const int64_t now = NowMs(r);
+    const int32_t hold = StreamLockFollow(&r->streamLock);
     StreamIdentity stream;
-    if (source && !r->streamHoldBySsrc.load(std::memory_order_relaxed))
+    if (source && hold != StreamHoldSsrc)
         stream.source = *source;
     if (IsRtpProtocol(r->protocol))
         std::memcpy(&stream.ssrc, bytes + 8, 4);
@@ -369,8 +370,7 @@ void ReceiverSetParam(Receiver* r, int32_t code, int32_t value)
     if (code == ParamSsrcFilter) {
         r->ssrcFilter.store(value != 0, std::memory_order_relaxed);
     } else if (code == ParamStreamLock) {
-        r->streamHoldBySsrc.store(value == StreamHoldSsrc, std::memory_order_relaxed);
-        StreamLockSwitch(&r->streamLock, value == StreamHoldSender || value == StreamHoldSsrc);
+        StreamLockSwitch(&r->streamLock, value);
     } else if (code == ParamJitterWord) {
         const int32_t base = value & 0xFFFF;
         const int32_t old = r->baseJitterMs.exchange(base, std::memory_order_relaxed);

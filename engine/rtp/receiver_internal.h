@@ -88,7 +88,6 @@ struct Receiver {
     std::atomic<uint32_t> resetRequests{0};
     std::atomic<int32_t> ssrcFilter{0};
     StreamLock streamLock; // switched from any thread; held stream: datagram thread
-    std::atomic<int32_t> streamHoldBySsrc{0}; // StreamHoldSsrc: the source is not part of the stream
     std::atomic<int32_t> baseJitterMs{0};
     std::atomic<int32_t> jitterRangeMs{0};
     std::atomic<int32_t> addedJitterMs{0};      // param 16 raised the base: placeholders to insert
@@ -142,6 +141,7 @@ struct Receiver {
     const ReceiveDecoder* decoder = nullptr;
     void* decoderState = nullptr;
     int32_t decoderCodec = -1;
+    PayloadSplitter split = nullptr; // the decoder's family's, found when it opened
     SrcState* converter = nullptr;
     int32_t converterInRate = 0;
     int32_t* pending = nullptr;

@@ -292,14 +292,25 @@ bool DetectFormat(const FormatContext* context, int32_t payloadType, const uint8
     }
 }
 
-bool SplitUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes, UnitCallback unit,
-                void* context)
+PayloadSplitter PayloadSplitterOf(int32_t codec)
+{
+    const RtpCoder* coder = FindRtpCoder(codec);
+    return coder ? coder->split : nullptr;
+}
+
+bool SplitUnitsWith(PayloadSplitter split, const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes,
+                    UnitCallback unit, void* context)
 {
     if (bytes <= 0)
         return true;
-    const RtpCoder* coder = FindRtpCoder(format->codec);
-    if (coder && coder->split)
-        return coder->split(format, payload, bytes, unit, context);
+    if (split)
+        return split(format, payload, bytes, unit, context);
     unit(context, payload, bytes);
     return true;
+}
+
+bool SplitUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes, UnitCallback unit,
+                void* context)
+{
+    return SplitUnitsWith(PayloadSplitterOf(format->codec), format, payload, bytes, unit, context);
 }

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/rtp/coders.h" // UnitCallback
+#include "engine/rtp/coders.h" // UnitCallback, PayloadSplitter
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/receiverdecoder.h"
 #include "engine/rtp/rtpheader.h" // kMpegAudioHeaderBytes
@@ -56,3 +56,9 @@ bool ParseMp2Header(const uint8_t* bytes, int32_t length, Mp2Header* header);
 // a decode error); units before the fault are still handed out.
 bool SplitUnits(const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes, UnitCallback unit,
                 void* context);
+// The same with the splitter of the codec's family found before
+// (PayloadSplitterOf): a receiver finds its stream's once, when it opens the
+// decoder, since a decoder changes the codec only within its family.
+PayloadSplitter PayloadSplitterOf(int32_t codec);
+bool SplitUnitsWith(PayloadSplitter split, const ReceiveStreamFormat* format, const uint8_t* payload, int32_t bytes,
+                    UnitCallback unit, void* context);

@@ -22,11 +22,6 @@ bool PublishesFormat(int32_t protocol)
     return IsPlainRtpProtocol(protocol);
 }
 
-bool IsAac(int32_t codec)
-{
-    return codec == CodecAacHe || codec == CodecAacHeV2 || (codec >= CodecAacLc && codec <= CodecAacEldV2);
-}
-
 void PublishFormat(Receiver* r)
 {
     EngineSettings* s = r->settings;
@@ -69,7 +64,8 @@ int32_t DecoderOpen(Receiver* r, const uint8_t* payload, int32_t bytes)
     r->decoder = decoder;
     r->decoderState = state;
     r->decoderCodec = r->format.codec;
-    if (r->format.codec == CodecG711A || r->format.codec == CodecG711U || r->format.codec == CodecG722)
+    r->split = PayloadSplitterOf(r->format.codec);
+    if (CodecHasFlag(r->format.codec, CodecFlagTelephony))
         r->settings->netInputBitrate.store(64000, std::memory_order_relaxed);
     PublishFormat(r);
     r->settings->netInputFlags.fetch_or(kNetInputChanged, std::memory_order_relaxed);
@@ -196,7 +192,7 @@ bool DecodeUnit(void* opaque, const uint8_t* unit, int32_t bytes)
     if (r->format.codec != before.codec || r->format.channels != before.channels ||
         r->format.rate != before.rate)
         PublishFormat(r);
-    if (IsAac(r->format.codec))
+    if (CodecFamilyOf(r->format.codec) == CodecFamilyAac)
         UpdateAacBitrate(r);
     r->pendingFrames += frames;
     r->unitFrames += frames;
@@ -243,6 +239,7 @@ void DecoderClose(Receiver* r)
     r->decoder = nullptr;
     r->decoderState = nullptr;
     r->decoderCodec = -1;
+    r->split = nullptr;
 }
 
 int32_t SlotFrames(const Receiver* r)
@@ -267,7 +264,7 @@ int32_t DecodePayload(Receiver* r, int32_t* block, const uint8_t* payload, int32
     const int32_t skip = r->format.headerBytes;
     if (bytes > skip) {
         UnitContext context{r};
-        if (!SplitUnits(&r->format, payload + skip, bytes - skip, DecodeUnit, &context))
+        if (!SplitUnitsWith(r->split, &r->format, payload + skip, bytes - skip, DecodeUnit, &context))
             r->decodeErrors.fetch_add(1, std::memory_order_relaxed);
     }
     const int32_t frames = DrainPending(r, block);

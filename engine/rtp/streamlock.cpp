@@ -5,28 +5,36 @@
 
 namespace {
 
-void FollowSwitches(StreamLock* lock)
-{
-    const uint32_t switches = lock->switches.load(std::memory_order_acquire);
-    if (switches == lock->seenSwitches)
-        return;
-    lock->seenSwitches = switches;
-    lock->holding = false;
-    lock->candidateSinceMs = -1;
-}
+// The switch word's low bits hold the StreamHold; the count goes above them.
+constexpr uint32_t kHoldBits = 0x3;
+constexpr uint32_t kOneSwitch = kHoldBits + 1;
 
 } // namespace
 
-void StreamLockSwitch(StreamLock* lock, bool on)
+void StreamLockSwitch(StreamLock* lock, int32_t hold)
 {
-    lock->on.store(on ? 1 : 0, std::memory_order_relaxed);
-    lock->switches.fetch_add(1, std::memory_order_release);
+    const uint32_t bits = hold == StreamHoldSender || hold == StreamHoldSsrc ? uint32_t(hold) : StreamHoldOff;
+    uint32_t word = lock->switchWord.load(std::memory_order_relaxed);
+    while (!lock->switchWord.compare_exchange_weak(word, ((word & ~kHoldBits) + kOneSwitch) | bits,
+                                                   std::memory_order_release, std::memory_order_relaxed)) {
+    }
+}
+
+int32_t StreamLockFollow(StreamLock* lock)
+{
+    const uint32_t word = lock->switchWord.load(std::memory_order_acquire);
+    if (word != lock->seenWord) {
+        lock->seenWord = word;
+        lock->hold = int32_t(word & kHoldBits);
+        lock->holding = false;
+        lock->candidateSinceMs = -1;
+    }
+    return lock->hold;
 }
 
 bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t arrivedMs, int64_t quietMs)
 {
-    FollowSwitches(lock);
-    if (!lock->on.load(std::memory_order_relaxed) || !lock->holding)
+    if (lock->hold == StreamHoldOff || !lock->holding)
         return true;
     if (SameStream(stream, lock->held)) {
         lock->candidateSinceMs = -1;
@@ -49,8 +57,7 @@ bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t ar
 
 void StreamLockStored(StreamLock* lock, const StreamIdentity& stream)
 {
-    FollowSwitches(lock);
-    if (!lock->on.load(std::memory_order_relaxed) || lock->holding)
+    if (lock->hold == StreamHoldOff || lock->holding)
         return;
     lock->held = stream;
     lock->holding = true;

@@ -20,6 +20,7 @@
 // thread's parameter); everything else on the datagram thread alone.
 #pragma once
 #include "engine/base/datagramsource.h"
+#include "engine/base/engineparam.h"
 
 #include <atomic>
 #include <cstdint>
@@ -35,13 +36,15 @@ inline bool SameStream(const StreamIdentity& a, const StreamIdentity& b)
 }
 
 struct StreamLock {
-    // Written by StreamLockSwitch; each switch counts, so the datagram thread
-    // starts afresh with the next stream.
-    std::atomic<int32_t> on{0};
-    std::atomic<uint32_t> switches{0};
+    // Written by StreamLockSwitch: the hold (the low bits) and above it a count
+    // of the switches, so the datagram thread starts afresh with the next
+    // stream. One word: a datagram is told apart by the hold of the switch
+    // it follows, never by a hold before it.
+    std::atomic<uint32_t> switchWord{0};
 
-    // Datagram thread only.
-    uint32_t seenSwitches = 0;
+    // Datagram thread only: the last switch taken and its hold.
+    uint32_t seenWord = 0;
+    int32_t hold = StreamHoldOff;
     bool holding = false;
     StreamIdentity held;
     // The other stream that has come alone since the held one last came, and
@@ -50,9 +53,17 @@ struct StreamLock {
     int64_t candidateSinceMs = -1;
 };
 
-// Any thread: holds the link to its first stream from now on (on), or lets
-// every stream through (off). Switching on forgets the stream held before.
-void StreamLockSwitch(StreamLock* lock, bool on);
+// Any thread: holds the link to its first stream from now on by what `hold`
+// (StreamHold) tells streams apart by, or lets every stream through
+// (StreamHoldOff, and any other value). Each switch forgets the stream held
+// before.
+void StreamLockSwitch(StreamLock* lock, int32_t hold);
+
+// Datagram thread, first for each datagram: takes the last switch and gives
+// the hold the datagram is told apart by (StreamHoldSsrc: its SSRC alone).
+// Admitting and storing it keep to that hold; a switch after it is taken
+// with the next datagram.
+int32_t StreamLockFollow(StreamLock* lock);
 
 // Datagram thread: whether a datagram of `stream` that arrived at arrivedMs
 // (ms, any origin) goes on to the receiver. quietMs is how long another

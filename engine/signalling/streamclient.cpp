@@ -156,7 +156,7 @@ const char* CopyText(const char* text, char* buffer)
 
 bool IsAacCodec(int32_t codec)
 {
-    return codec == CodecAacOld || codec == CodecAacHe || codec == CodecAacHeV2 || codec == CodecAacLc;
+    return CodecHasFlag(codec, CodecFlagStreamsAsAac);
 }
 
 // Header values from station texts: no control characters, so a text can

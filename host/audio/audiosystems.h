@@ -1,8 +1,9 @@
 // The audio systems a user chooses between, each named here once by the
 // token the audio chooser lists and stores ("Audio/Interface") and hands the
 // host (NewAudioIO): toolkit audio, the Wasapi client in its two modes, and
-// an ASIO driver, which any other token names. The chooser offers and keeps
-// the tokens; the host takes the system a token names, with the same test.
+// an ASIO driver, which any other token names. The chooser offers the
+// choices of kAudioSystemChoices and keeps their tokens; the host runs the
+// module of the system a token names (host/audiosystems/), by the same test.
 // Every test on a token is case-sensitive; the Wasapi token and its mode are
 // found anywhere in it.
 //
@@ -10,11 +11,13 @@
 #pragma once
 #include <QLatin1String>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 
 // The system that runs the audio devices (none: they do not run).
 enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
+constexpr int32_t kAudioSystemCount = AudioSystemAsio + 1;
 
 // Toolkit audio as the chooser offers it. "Off" (and no token at all) means
 // no ASIO driver, which is toolkit audio too.
@@ -26,6 +29,19 @@ constexpr char kWasapiSystem[] = "Wasapi";
 constexpr char kWasapiSharedSystem[] = "Wasapi Shared Mode";
 constexpr char kWasapiExclusiveSystem[] = "Wasapi Exclusive Mode";
 constexpr char kWasapiExclusiveMark[] = "Exclusive";
+
+// The systems the chooser offers ahead of the drivers, in its order: the
+// token it keeps and hands the host, and the text it shows (translated in
+// the chooser's context).
+struct AudioSystemChoice {
+    const char* token;
+    const char* text;
+};
+constexpr AudioSystemChoice kAudioSystemChoices[] = {
+    {kToolkitAudioSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Standard Windows")},
+    {kWasapiSharedSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Shared Mode")},
+    {kWasapiExclusiveSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Exclusive Mode")},
+};
 
 // The system a token names: toolkit audio, the Wasapi client or an ASIO
 // driver (never AudioSystemNone).

@@ -182,6 +182,7 @@ void HostLink::readPendingDatagrams()
     // learned sender does not start it afresh (a sender hopping from port
     // to port would be learned at every datagram).
     int budget = kDatagramsPerStep * int(socketSet.size());
+    ArrivalClock arrivalClock; // measured once a wake, not per datagram
     bool again = true;
     while (again && budget > 0) {
         again = false;
@@ -191,7 +192,7 @@ void HostLink::readPendingDatagrams()
             int length;
             int64_t arrivedUs;
             for (int taken = 0; taken < kDatagramsPerStep && budget > 0; ++taken) {
-                if ((length = socket->ReceiveFrom(buffer, kReceiveBufferBytes, &from, &arrivedUs)) < 0)
+                if ((length = socket->ReceiveFrom(buffer, kReceiveBufferBytes, &from, &arrivedUs, &arrivalClock)) < 0)
                     break;
                 --budget;
                 if (!HandleDatagram(socket, length, from, arrivedUs))

@@ -28,17 +28,21 @@ int64_t Microseconds(const timespec& t)
 
 // The kernel's stamp of a received message (wall-clock time) on the
 // monotonic clock; -1 without one.
-int64_t ArrivalUs(msghdr* message)
+int64_t ArrivalUs(msghdr* message, ArrivalClock* clock)
 {
     for (cmsghdr* c = CMSG_FIRSTHDR(message); c; c = CMSG_NXTHDR(message, c)) {
         if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS || c->cmsg_len < CMSG_LEN(sizeof(timespec)))
             continue;
         timespec stamp{};
         memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
-        timespec wall{}, monotonic{};
-        clock_gettime(CLOCK_REALTIME, &wall);
-        clock_gettime(CLOCK_MONOTONIC, &monotonic);
-        return Microseconds(stamp) + Microseconds(monotonic) - Microseconds(wall);
+        if (!clock->measured) {
+            timespec wall{}, monotonic{};
+            clock_gettime(CLOCK_REALTIME, &wall);
+            clock_gettime(CLOCK_MONOTONIC, &monotonic);
+            clock->monotonicMinusWallUs = Microseconds(monotonic) - Microseconds(wall);
+            clock->measured = true;
+        }
+        return Microseconds(stamp) + clock->monotonicMinusWallUs;
     }
     return -1;
 }
@@ -226,7 +230,8 @@ int LinkSocket::SendTo(const char* data, int length, const SocketAddress& to) co
     return sent < 0 ? -1 : int(sent);
 }
 
-int LinkSocket::ReceiveFrom(char* buffer, int capacity, SocketAddress* from, int64_t* arrivedUs) const
+int LinkSocket::ReceiveFrom(char* buffer, int capacity, SocketAddress* from, int64_t* arrivedUs,
+                            ArrivalClock* clock) const
 {
     if (arrivedUs)
         *arrivedUs = -1;
@@ -245,8 +250,10 @@ int LinkSocket::ReceiveFrom(char* buffer, int capacity, SocketAddress* from, int
         const ssize_t received = recvmsg(fd_, &message, MSG_DONTWAIT);
         if (received >= 0) {
             from->length = message.msg_namelen;
-            if (arrivedUs)
-                *arrivedUs = ArrivalUs(&message);
+            if (arrivedUs) {
+                ArrivalClock own;
+                *arrivedUs = ArrivalUs(&message, clock ? clock : &own);
+            }
             return int(received); // a longer datagram is cut to capacity by the kernel
         }
         if (errno == EINTR)

@@ -40,6 +40,16 @@ struct LinkDestination {
     SocketAddress raw; // address:port for sendto
 };
 
+// The kernel stamps each datagram on the wall clock and the engine counts on
+// the monotonic clock: the difference of the two, measured at the first
+// stamp read through it and kept for the stamps after it. The datagram loop
+// takes one per wake, so reading a datagram costs no clock call (the wall
+// clock does not step within a wake by anything the engine would notice).
+struct ArrivalClock {
+    bool measured = false;
+    int64_t monotonicMinusWallUs = 0;
+};
+
 class LinkSocket {
 public:
     LinkSocket() = default;
@@ -75,7 +85,10 @@ public:
     // is cut); returns its length as read (at most capacity), or -1 when none
     // is pending. arrivedUs (when given): when the kernel queued it, on the
     // monotonic clock (the engine's MonotonicUs); -1 when it did not say.
-    int ReceiveFrom(char* buffer, int capacity, SocketAddress* from, int64_t* arrivedUs = nullptr) const;
+    // The stamp is carried over by clock, or by one measured for this
+    // datagram alone when none is given.
+    int ReceiveFrom(char* buffer, int capacity, SocketAddress* from, int64_t* arrivedUs = nullptr,
+                    ArrivalClock* clock = nullptr) const;
 
     // Destinations; listening links start without one.
     std::vector<LinkDestination> destinations;

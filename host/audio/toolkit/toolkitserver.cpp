@@ -39,7 +39,10 @@ int failuresSeen = 0;
 // thread touches what was found. Never takes an event for itself.
 bool LookOut(void** data)
 {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    // Watched from the host's start on, events also come with no
+    // application (before it is made, after it went): none is ours then.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
         return false;
     auto* receiver = static_cast<QObject*>(data[0]);
     const auto* event = static_cast<const QEvent*>(data[1]);

@@ -215,6 +215,27 @@ TEST(CodecTable, EveryRowHoldsTogether)
     EXPECT_FALSE(CodecHasFlag(kCodecCount, CodecFlagEncoderThread));
 }
 
+// The codecs each kind of path tells apart by the row alone, and the codec
+// numbers they stand for, which stations, phonebooks and peers carry: the
+// AAC family (the receiver's measured bitrate), the telephony codecs (the
+// receiver's fixed 64 kbit/s) and the AAC a stream server is told of.
+TEST(CodecTable, TheRowsGroupTheCodecNumbers)
+{
+    std::vector<int32_t> aac, telephony, streamsAsAac;
+    for (int32_t codec = -1; codec <= kCodecCount; ++codec) {
+        if (CodecFamilyOf(codec) == CodecFamilyAac)
+            aac.push_back(codec);
+        if (CodecHasFlag(codec, CodecFlagTelephony))
+            telephony.push_back(codec);
+        if (CodecHasFlag(codec, CodecFlagStreamsAsAac))
+            streamsAsAac.push_back(codec);
+    }
+    EXPECT_EQ(aac,
+              (std::vector<int32_t>{CodecAacHe, CodecAacHeV2, CodecAacLc, CodecAacLd, CodecAacEld, CodecAacEldV2}));
+    EXPECT_EQ(telephony, (std::vector<int32_t>{CodecG711A, CodecG711U, CodecG722}));
+    EXPECT_EQ(streamsAsAac, (std::vector<int32_t>{CodecAacOld, CodecAacHe, CodecAacHeV2, CodecAacLc}));
+}
+
 TEST(ProtocolTable, MenuOrderEndsWithMinusOne)
 {
     const ProtocolMenuRow* rows = GetProtocolTable(31);

@@ -432,7 +432,8 @@ TEST(Renderer, CodecsThatCannotBeWrittenGiveNoOutput)
 
 // What the renderer makes of every codec number: whether it writes the codec
 // into a file, the rate and channels it runs it at, the room it keeps per
-// frame, and what its encoder is once open (at 48000 Hz, two channels asked
+// frame, how far ahead of the end its fade-out ends (the delay of the
+// Layer II and HE-AAC encoders), and what its encoder is once open (at 48000 Hz, two channels asked
 // for): the frame it takes, linear PCM's bytes, and for AAC the core rate
 // and channel configuration of its ADTS frames, by which its profile shows
 // (HE-AAC halves the core rate, HE-AAC v2 codes one channel with
@@ -447,19 +448,20 @@ TEST(Renderer, EveryCodecNumbersFileEncoder)
         int32_t bytesPerStereoFrame;
         int32_t frameSize, bytesPerSample;
         int32_t adtsRate, adtsChannels; // 0: not AAC
+        int32_t fadeLead;               // frames the fade-out ends early: the encoder's delay
     };
     const Case known[] = {
-        {CodecMp2, true, 48000, 22050, 1, 2, 4, 1152, 0, 0, 0},
-        {CodecAacHe, true, 44000, 22050, 1, 2, 4, 2048, 0, 24000, 2},
-        {CodecAacHeV2, true, 44000, 22050, 2, 2, 4, 2048, 0, 24000, 1},
-        {CodecL16, true, 44000, 22050, 1, 2, 4, 1, 2, 0, 0},
-        {CodecL24, true, 44000, 22050, 1, 2, 6, 1, 3, 0, 0},
-        {CodecAacLc, true, 44000, 22050, 1, 2, 4, 1024, 0, 48000, 2},
-        {kRenderNoEncoding, true, 44000, 22050, 1, 2, 8, 1, 0, 0, 0},
+        {CodecMp2, true, 48000, 22050, 1, 2, 4, 1152, 0, 0, 0, 1152},
+        {CodecAacHe, true, 44000, 22050, 1, 2, 4, 2048, 0, 24000, 2, 2048},
+        {CodecAacHeV2, true, 44000, 22050, 2, 2, 4, 2048, 0, 24000, 1, 0},
+        {CodecL16, true, 44000, 22050, 1, 2, 4, 1, 2, 0, 0, 0},
+        {CodecL24, true, 44000, 22050, 1, 2, 6, 1, 3, 0, 0, 0},
+        {CodecAacLc, true, 44000, 22050, 1, 2, 4, 1024, 0, 48000, 2, 0},
+        {kRenderNoEncoding, true, 44000, 22050, 1, 2, 8, 1, 0, 0, 0, 0},
     };
     for (int32_t codec = 0; codec <= kRenderNoEncoding; ++codec) {
         SCOPED_TRACE(codec);
-        Case want{codec, false, 44000, 22050, 1, 2, 4, 0, 0, 0, 0};
+        Case want{codec, false, 44000, 22050, 1, 2, 4, 0, 0, 0, 0, 0};
         for (const Case& k : known)
             if (k.codec == codec)
                 want = k;
@@ -469,6 +471,7 @@ TEST(Renderer, EveryCodecNumbersFileEncoder)
         EXPECT_EQ(RenderCodecChannels(codec, 1), want.channelsFor1);
         EXPECT_EQ(RenderCodecChannels(codec, 3), want.channelsFor3);
         EXPECT_EQ(RenderCodecMaxBytesPerFrame(codec, 2), want.bytesPerStereoFrame);
+        EXPECT_EQ(RenderCodecFadeLead(codec), want.fadeLead);
         RenderEncoder encoder;
         const bool opened = RenderEncoderOpen(&encoder, codec, 48000, 2, 128000);
         EXPECT_EQ(opened, want.supported);

@@ -151,6 +151,26 @@ TEST_P(LinkSocketFamily, SendsAndReadsWithoutWaitingAndCutsLongDatagrams)
     }
     EXPECT_EQ(std::memcmp(source.address, expected, sizeof expected), 0);
 
+    // Read through one arrival clock, as the datagram loop reads a wake's
+    // datagrams, two datagrams sent apart keep their own times and order.
+    const int64_t firstBeforeUs = MonotonicUs();
+    ASSERT_TRUE(peer.SendTo(std::vector<uint8_t>(3, 1), address, socket.LocalPort()));
+    const int64_t firstSentUs = MonotonicUs();
+    ASSERT_TRUE(hosttest::WaitFor([&] { return MonotonicUs() - firstSentUs > kReadLateUs; }));
+    const int64_t secondBeforeUs = MonotonicUs();
+    ASSERT_TRUE(peer.SendTo(std::vector<uint8_t>(4, 2), address, socket.LocalPort()));
+    const int64_t secondSentUs = MonotonicUs();
+    ASSERT_TRUE(hosttest::WaitFor([&] { return MonotonicUs() - secondSentUs > kReadLateUs; }));
+    ArrivalClock clock;
+    int64_t firstUs = -1, secondUs = -1;
+    ASSERT_EQ(socket.ReceiveFrom(buffer, sizeof buffer, &from, &firstUs, &clock), 3);
+    EXPECT_TRUE(clock.measured);
+    ASSERT_EQ(socket.ReceiveFrom(buffer, sizeof buffer, &from, &secondUs, &clock), 4);
+    EXPECT_GE(firstUs, firstBeforeUs - kClockSlackUs);
+    EXPECT_LE(firstUs, firstSentUs + kClockSlackUs);
+    EXPECT_GE(secondUs, secondBeforeUs - kClockSlackUs);
+    EXPECT_LE(secondUs, secondSentUs + kClockSlackUs);
+
     // A destination of the other family is never written.
     const QHostAddress other(QString::fromLatin1(address.protocol() == QAbstractSocket::IPv4Protocol ? "::1" : "127.0.0.1"));
     EXPECT_EQ(socket.SendTo(packet, 12, SocketAddress::From(other, peer.Port())), -1);

@@ -25,9 +25,12 @@
 //
 //   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
 //                   [--input DEVICE] [--output DEVICE] [--system SYSTEM]
+//                   [--start launch|link]
 //
 // SYSTEM is the audio system as the device chooser names it: "Standard
-// Windows" (toolkit audio, the default) or "Wasapi" (shared mode).
+// Windows" (toolkit audio, the default) or "Wasapi" (shared mode). The
+// devices start at launch, or with "--start link" first when a link or
+// transmit needs them, as in the program.
 //
 // Settings keys (all optional): network/rtpPort, network/sipServer,
 // network/ipv6, network/sipDscp, network/sessionTimer, network/sipTransport,
@@ -117,6 +120,7 @@ void PacedTone(CLiveLib& host, const std::atomic<bool>& run)
 struct Arguments {
     QString phonebook, station, settings, input, output;
     QString system = QStringLiteral("Standard Windows");
+    bool startAtLaunch = true;
 };
 
 bool ParseArguments(const QStringList& list, Arguments* out)
@@ -138,6 +142,8 @@ bool ParseArguments(const QStringList& list, Arguments* out)
             out->output = value;
         else if (key == QLatin1String("--system"))
             out->system = value;
+        else if (key == QLatin1String("--start") && (value == QLatin1String("launch") || value == QLatin1String("link")))
+            out->startAtLaunch = value == QLatin1String("launch");
         else
             return false;
     }
@@ -205,7 +211,7 @@ int main(int argc, char** argv)
     Arguments arguments;
     if (!ParseArguments(application.arguments(), &arguments)) {
         fprintf(stderr, "usage: zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini] "
-                        "[--input DEVICE] [--output DEVICE] [--system SYSTEM]\n");
+                        "[--input DEVICE] [--output DEVICE] [--system SYSTEM] [--start launch|link]\n");
         return 2;
     }
     StationProfile station{};
@@ -239,7 +245,7 @@ int main(int argc, char** argv)
             return 2;
         }
         host.NewAudioIO(arguments.system, input, output, 0, 0, -1);
-        if (host.StartAudio() != 0) {
+        if (arguments.startAtLaunch && host.StartAudio() != 0) {
             fprintf(stderr, "the audio devices did not start\n");
             return 2;
         }

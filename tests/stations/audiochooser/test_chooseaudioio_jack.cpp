@@ -159,6 +159,34 @@ TEST_F(ChooserOnJack, SwitchingModesKeepsOneOrTwoChannels)
     EXPECT_EQ(Channels(Fields(*host).outputDevice).size(), 2);
 }
 
+// The interface list: toolkit audio and the Wasapi client's two modes, each
+// shown by its text and keeping its token, then the drivers by their names;
+// each entry's token names the system the host runs for it.
+TEST_F(ChooserOnJack, TheInterfacesAreTheSystemsThenTheDriversEachByItsToken)
+{
+    StoreDriver(AsioStereoMode, AsioStereoMode);
+    chooseaudioio chooser(nullptr, host.get(), *store);
+    chooser.show();
+    auto* interfaces = Find<QComboBox>(chooser, "asio");
+    QStringList shown;
+    for (int i = 0; i < interfaces->count(); ++i) {
+        const QString token = interfaces->itemData(i).toString();
+        const char* system = AudioSystemOfToken(token) == AudioSystemToolkit ? "toolkit"
+                             : AudioSystemOfToken(token) == AudioSystemWasapi ? (WasapiExclusive(token) ? "exclusive" : "shared")
+                                                                                 : "driver";
+        shown << interfaces->itemText(i) + QStringLiteral(" = ") + token + QStringLiteral(" (") + QLatin1String(system) +
+                     QStringLiteral(")");
+    }
+    const QStringList drivers = host->GetAsioDriverNames();
+    ASSERT_TRUE(drivers.contains(Driver())) << drivers.join(',').toStdString();
+    QStringList expected{"Standard Windows = Standard Windows (toolkit)", "Wasapi Shared Mode = Wasapi Shared Mode (shared)",
+                         "Wasapi Exclusive Mode = Wasapi Exclusive Mode (exclusive)"};
+    for (const QString& driver : drivers)
+        expected << driver + QStringLiteral(" = ") + driver + QStringLiteral(" (driver)");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(interfaces->currentText(), Driver());
+}
+
 TEST_F(ChooserOnJack, ADriverThatIsGoneMarksNothingAndLeavesOkDisabled)
 {
     store->setValue("Audio/Interface", Driver() + QStringLiteral(" gone"));

@@ -5,8 +5,8 @@
 // audio error, a link LED no longer green) and, once the server is back,
 // connects to it again, so the tones flow both ways again, in that call and
 // in the next; with toolkit audio and with the Wasapi client's shared mode.
-// A server that crashes between calls, while no audio runs, does not keep
-// the next call off the air either.
+// A server that crashes between calls, or before the first, while no audio
+// runs, does not keep the next call off the air either.
 #include "pulseserver.h"
 #include "studioandreporter.h"
 
@@ -27,14 +27,15 @@ using hosttest::WaitForSilence;
 // talk to that server only.
 struct Side {
     Side(testaudio::PulseServer& server, const QString& phonebook, const char* station, const char* system,
-         const char* microphone, const char* speaker, const char* speakerSink)
+         const char* microphone, const char* speaker, const char* speakerSink, const char* start = "launch")
         : server(server), speakerMonitor(std::string(speakerSink) + ".monitor")
     {
         const testaudio::PulseEnvironment environment(server);
         driver = std::make_unique<Driver>(phonebook, QString::fromLatin1(station), QString(),
                                           QStringList{QStringLiteral("--input"), QString::fromLatin1(microphone),
                                                       QStringLiteral("--output"), QString::fromLatin1(speaker),
-                                                      QStringLiteral("--system"), QString::fromLatin1(system)});
+                                                      QStringLiteral("--system"), QString::fromLatin1(system),
+                                                      QStringLiteral("--start"), QString::fromLatin1(start)});
         Listen();
     }
     // A recording of the speaker from now on (again after its server came back).
@@ -61,10 +62,11 @@ void Call(Side& studio, Side& reporter)
     hosttest::HearEachOther(*studio.hears, *reporter.hears, *studio.driver, *reporter.driver);
 }
 
-// Each side's server and driver; the reporter's side on `system`, the
-// studio's always on toolkit audio.
+// Each side's server and driver; the reporter's side on `system`, its audio
+// started at launch or by the first link (`start`), the studio's always on
+// toolkit audio from launch.
 struct Stations {
-    explicit Stations(const char* system) : system(system) {}
+    explicit Stations(const char* system, const char* start = "launch") : system(system), start(start) {}
     // Starts both; false (with the test's failures said) when one does not.
     bool Start()
     {
@@ -76,7 +78,7 @@ struct Stations {
         studio = std::make_unique<Side>(studioServer, phonebook.Path(), "Studio", "Standard Windows", "Studio Voice",
                                         "Studio Speaker", "studio_speaker");
         reporter = std::make_unique<Side>(reporterServer, phonebook.Path(), "Reporter", system, "Reporter Voice",
-                                          "Reporter Speaker", "reporter_speaker");
+                                          "Reporter Speaker", "reporter_speaker", start);
         EXPECT_TRUE(studio->driver->Started());
         EXPECT_TRUE(reporter->driver->Started());
         EXPECT_TRUE(studio->hears->Running() && reporter->hears->Running());
@@ -84,6 +86,7 @@ struct Stations {
     }
 
     const char* const system;
+    const char* const start;
     testaudio::PulseServer studioServer{hosttest::kStudioDevices};
     testaudio::PulseServer reporterServer{hosttest::kReporterDevices};
     const hosttest::StudioAndReporter phonebook;
@@ -179,6 +182,36 @@ TEST(HostDriverServerLoss, WithToolkitAudioAServerLostBetweenCallsCarriesTheNext
     // No audio ran: nothing was lost, nothing said.
     EXPECT_FALSE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("AudioError \\d"), 0))
         << reporter.driver->Lines().toStdString();
+
+    ASSERT_TRUE(stations.reporterServer.start()) << stations.reporterServer.logText();
+    reporter.Listen();
+    ASSERT_TRUE(reporter.hears->Running());
+    Call(studio, reporter);
+    hosttest::HangUp(*studio.driver, *reporter.driver);
+}
+
+// The reporter's audio has not run yet, but its device list has connected
+// the toolkit to the server. The server crashes and stays away past the
+// toolkit's own single attempt to connect again; back, the first call
+// carries both tones.
+TEST(HostDriverServerLoss, WithToolkitAudioAServerLostBeforeTheFirstCallCarriesIt)
+{
+    Stations stations("Standard Windows", "link");
+    ASSERT_TRUE(stations.Start());
+    Side& studio = *stations.studio;
+    Side& reporter = *stations.reporter;
+    // Its devices are chosen (and listed) once it says its link state.
+    ASSERT_TRUE(reporter.driver->WaitForLine(QStringLiteral("State \\d"))) << reporter.driver->Lines().toStdString();
+
+    const int beforeCrash = reporter.driver->Mark();
+    stations.reporterServer.crash();
+    ASSERT_TRUE(reporter.driver->WaitForLineSince(beforeCrash, QStringLiteral("EngineFailed")))
+        << reporter.driver->Lines().toStdString();
+    // How long the server is away is the case's, not an outcome waited for.
+    constexpr int kAwayMs = 6000;
+    QElapsedTimer away;
+    away.start();
+    hosttest::WaitFor([&] { return away.elapsed() >= kAwayMs; }, kAwayMs + 1000);
 
     ASSERT_TRUE(stations.reporterServer.start()) << stations.reporterServer.logText();
     reporter.Listen();

@@ -1,5 +1,7 @@
 // The receiver's hand-over between the datagram thread and the consumer, with
 // the GUI thread's requests in between. Run under ThreadSanitizer too.
+#include "engine/base/datagramsource.h"
+#include "engine/base/engineparam.h"
 #include "engine/base/trace.h"
 #include "engine/rtp/receiver.h"
 #include "engine/rtp/receiver/receivertesthelpers.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -239,4 +242,47 @@ TEST(ReceiverThreads, AFloodThatNeverLetsUpDoesNotHoldTheOutputInItsDrain)
     SetTraceLevel(0);
     SetTraceFile(nullptr);
     EXPECT_TRUE(returned) << "the output's service call was held in the drain";
+}
+
+// What a fixed-address link holds to (the sender and its SSRC, or the SSRC
+// from any of the studio's lines) is switched by the GUI thread while the
+// datagram thread reads the one stream there is. Each datagram is told apart
+// by the hold it is admitted under; one told by the hold before a switch and
+// then held under the new one would be another stream to the link, and the
+// link would refuse its own stream until it had come alone for the quiet
+// time (never here: the clock stands still).
+TEST(ReceiverThreads, SwitchingTheHoldNeverRefusesTheOnlyStream)
+{
+    Link link(40);
+    DatagramSource source;
+    source.family = DatagramFamilyIpv4;
+    source.port = 5004;
+    const uint8_t address[4] = {10, 0, 0, 1};
+    std::memcpy(source.address, address, sizeof address);
+    const std::vector<uint8_t> packet = Rtp(100, L16Payload(0, 64, 1));
+
+    constexpr int32_t kSwitches = 1000;
+    std::atomic<int32_t> handled{0};
+    std::atomic<int32_t> refused{0};
+    std::atomic<bool> done{false};
+    std::thread datagrams([&] {
+        while (!done.load()) {
+            const int32_t result = ReceiveDatagram(link.receiver, packet.data(), int32_t(packet.size()), &source);
+            if (result == ReceiveOtherSsrc)
+                refused.fetch_add(1);
+            handled.fetch_add(1);
+        }
+    });
+    for (int32_t i = 0; i < kSwitches; ++i) {
+        ReceiverSetParam(link.receiver, ParamStreamLock, i % 2 ? StreamHoldSsrc : StreamHoldSender);
+        // A few datagrams under each hold: the first is held, the next are its own.
+        const int32_t from = handled.load();
+        if (!WaitFor([&] { return handled.load() >= from + 3; })) {
+            ADD_FAILURE() << "the datagram thread stopped";
+            break;
+        }
+    }
+    done.store(true);
+    datagrams.join();
+    EXPECT_EQ(refused.load(), 0) << "datagrams of the held stream refused";
 }

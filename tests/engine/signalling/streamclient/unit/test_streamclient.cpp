@@ -1,10 +1,12 @@
 // The stream client without a server: server texts, content types, and a
 // client that is not connected.
+#include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
 #include "engine/signalling/streamclient.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -49,13 +51,12 @@ TEST(StreamClientServer, SplitsHostAndPort)
 
 TEST(StreamClientFormat, AnnouncesAdtsAacAsAacPlusAndTheRestAsMpeg)
 {
-    const struct {
-        int32_t codec;
-        const char* type;
-    } cases[] = {{0, "audio/mpeg"}, {2, "audio/aacp"}, {3, "audio/aacp"}, {4, "audio/aacp"},
-                 {22, "audio/aacp"}, {23, "audio/mpeg"}, {20, "audio/mpeg"}};
-    for (const auto& c : cases)
-        EXPECT_STREQ(StreamClientContentType(c.codec), c.type) << c.codec;
+    // The AAC codecs whose frames a stream carries in ADTS (the old AAC, HE-AAC,
+    // HE-AAC v2, AAC-LC); every other number, the low-delay AAC profiles and
+    // numbers outside the codec table included, is announced as MPEG audio.
+    const std::set<int32_t> aac = {CodecAacOld, CodecAacHe, CodecAacHeV2, CodecAacLc};
+    for (int32_t codec = -1; codec <= kCodecCount; ++codec)
+        EXPECT_STREQ(StreamClientContentType(codec), aac.count(codec) ? "audio/aacp" : "audio/mpeg") << codec;
 }
 
 TEST(StreamClient, DoesNothingUntilConnectedAndRefusesMissingServers)

@@ -1,0 +1,32 @@
+// An ASIO driver's audio: the driver layer on a JACK server, one driver at
+// a time, its channels as the devices. The driver stops calling the slots
+// when its server goes, and nothing else would tell: while it runs, the
+// host's watch asks it (CheckAsioDriver).
+//
+// Threads: GUI thread; CaptureUs and PacesInput on the driver's thread.
+#pragma once
+#include "host/audiosystems/audiosystemmodule.h"
+
+class AsioAudio final : public AudioSystemModule {
+public:
+    explicit AsioAudio(CLiveLib& host) : host(host) {}
+
+    AudioSystem System() const override { return AudioSystemAsio; }
+    QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
+    void SetupFormat() override;
+    int Open() override;
+    void Close() override;
+    // A driver whose server went is released, not held lost: nothing to do.
+    void Regain() override {}
+    // The driver's blocks carry no capture time.
+    int64_t CaptureUs(int64_t, int, int) const override { return 0; }
+    bool PacesInput() const override { return false; }
+
+    // While the driver runs: a driver that lost its server is a lost audio
+    // device, and the audio stops.
+    void CheckDriver();
+
+private:
+    CLiveLib& host;
+    bool opened = false;
+};

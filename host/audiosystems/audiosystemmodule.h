@@ -1,0 +1,61 @@
+// An audio system as the host runs it: one module per system (toolkit audio,
+// the Wasapi client, an ASIO driver), each in a file of its own in this
+// folder, all of this one shape. The host makes one of each with itself
+// (MakeAudioSystemModule), picks the module the chosen token names
+// (AudioSystemOfToken) and hands its audio operations over to it; the
+// modules reach the host's device choice, formats and slots as its parts do.
+//
+// Threads: GUI thread, but CaptureUs and PacesInput, which the device
+// threads call while the module runs.
+#pragma once
+#include "host/audio/audiosystems.h"
+#include "host/audio/toolkit/audiodevice.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class CLiveLib;
+
+class AudioSystemModule {
+public:
+    virtual ~AudioSystemModule() = default;
+
+    // The system this module runs.
+    virtual AudioSystem System() const = 0;
+
+    // The input (or output) devices of `token`, a token of this system;
+    // perChannel: one entry per channel (drivers only). Lists while audio
+    // runs as well, without taking it away.
+    virtual QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) = 0;
+
+    // The two device formats and the slots' widths, rates and channels for
+    // the chosen devices; only while audio does not run.
+    virtual void SetupFormat() = 0;
+
+    // Opens the chosen devices into the host's slots: sets the host's
+    // runningAudioSystem, then audioRunning. 0 running, 1 failed; what a
+    // failed start leaves open goes with the next Close.
+    virtual int Open() = 0;
+    // Closes what of this system is open (nothing: no harm); no callback
+    // enters the slots any more once it returns.
+    virtual void Close() = 0;
+
+    // While the host holds this system's streams lost (LoseAudio): looks
+    // whether the server is back and, when audio is still wanted, opens the
+    // streams again; AudioRegained once they are (or nothing is wanted).
+    virtual void Regain() = 0;
+
+    // Device thread: the capture time in us on the audio clock of a block
+    // of `blockFrames` at `rate` with the device's `timestamp` (0: none),
+    // or 0 when the system gives none.
+    virtual int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const = 0;
+    // Device thread: the input goes to the engine through the host's pacer.
+    virtual bool PacesInput() const = 0;
+};
+
+// The module of `system` for `host` (null for AudioSystemNone); the host
+// makes one of each when it is made.
+std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, CLiveLib& host);

@@ -1,0 +1,58 @@
+// The registry of the host's audio systems: a module for each.
+#include "host/audiosystems/asioaudio.h"
+#include "host/audiosystems/audiosystemclock.h"
+#include "host/audiosystems/toolkitaudio.h"
+#include "host/audiosystems/wasapiaudio.h"
+
+#include "host/audio/coreaudio/pulseconnection.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <ctime>
+
+std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, CLiveLib& host)
+{
+    switch (system) {
+    case AudioSystemToolkit:
+        return std::make_unique<ToolkitAudio>(host);
+    case AudioSystemWasapi:
+        return std::make_unique<WasapiAudio>(host);
+    case AudioSystemAsio:
+        return std::make_unique<AsioAudio>(host);
+    case AudioSystemNone:
+        break;
+    }
+    return nullptr;
+}
+
+namespace audioclock {
+
+namespace {
+
+// The local time's offset from UTC in ms (TakeUtcOffset).
+std::atomic<int64_t> utcOffsetMs{0};
+
+} // namespace
+
+void TakeUtcOffset()
+{
+    utcOffsetMs.store(int64_t(QDateTime::currentDateTime().offsetFromUtc()) * 1000, std::memory_order_relaxed);
+}
+
+int64_t TimeOfDayMs()
+{
+    constexpr int64_t kDayMs = 86400000;
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return 0;
+    const int64_t ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + utcOffsetMs.load(std::memory_order_relaxed);
+    return ((ms % kDayMs) + kDayMs) % kDayMs;
+}
+
+bool SoundServerAnswers()
+{
+    return coreaudio::PulseConnection::connect(nullptr) != nullptr;
+}
+
+} // namespace audioclock

@@ -1,0 +1,41 @@
+// Toolkit audio: the toolkit's two streams (Qt Multimedia) on the sound
+// server, shared mode. The input hands its blocks to the host's pacer, which
+// passes them on at the capture rate; the output pulls from the slot. A
+// stream the server drops says so by its state change, and the host then
+// holds the system lost until the server is back.
+//
+// Threads: GUI thread (the toolkit's streams live there; their blocks enter
+// the slots on it too), but CaptureUs and PacesInput (the device's turn).
+#pragma once
+#include "host/audiosystems/audiosystemmodule.h"
+
+#include <QAudio>
+
+class ToolkitAudio final : public AudioSystemModule {
+public:
+    explicit ToolkitAudio(CLiveLib& host);
+
+    AudioSystem System() const override { return AudioSystemToolkit; }
+    QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
+    void SetupFormat() override;
+    int Open() override;
+    void Close() override;
+    void Regain() override;
+    int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const override;
+    bool PacesInput() const override;
+
+    // The two streams on the chosen devices (0 open, 1 an open failed; what
+    // opened stays for CloseStreams), and their end.
+    int OpenStreams();
+    void CloseStreams();
+
+private:
+    // A stream changed its state: one the server dropped while audio runs
+    // makes the system lost. Queued, since the streams go here.
+    void StreamStateChanged();
+    bool StreamsDropped() const;
+
+    CLiveLib& host;
+    // CloseStreams is deleting the streams.
+    bool closing = false;
+};

@@ -1,0 +1,37 @@
+// The Wasapi client's audio, in shared or exclusive mode (the token says
+// which): one client made on first use and kept, which lists the endpoints,
+// adjusts the two formats to what the devices take and runs both streams
+// from a thread of its own. Its failures come as its end with an error text
+// (the host's wasapiFinished).
+//
+// Threads: GUI thread; CaptureUs and PacesInput on the client's thread.
+#pragma once
+#include "host/audiosystems/audiosystemmodule.h"
+
+class WasapiAudio final : public AudioSystemModule {
+public:
+    explicit WasapiAudio(CLiveLib& host) : host(host) {}
+
+    AudioSystem System() const override { return AudioSystemWasapi; }
+    QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
+    void SetupFormat() override;
+    int Open() override;
+    void Close() override;
+    void Regain() override;
+    int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const override;
+    bool PacesInput() const override { return false; }
+
+    // The client, made when there is none, or afresh with `recreate` unless
+    // it runs; true when one exists afterwards.
+    bool Create(bool recreate);
+    // The client ended: with an error text while audio ran, its streams are
+    // lost; any other error is told the user in a box.
+    void Finished();
+
+private:
+    // Opens the client's devices by the chosen names and mode; the slots'
+    // widths, rates and channels follow the formats it adjusted.
+    bool Init();
+
+    CLiveLib& host;
+};
