@@ -120,7 +120,59 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
         Wire(screen, &QScreen::availableGeometryChanged, this, &MainWindow::availableGeometryChanged);
 
     UserAgent = ProgramUserAgent();
+    ListenForSecondStarts();
 
+    // The built-in English until the settings name another language.
+    language = kEnglish;
+    translator = nullptr;
+
+    MakeFormAndMenus();
+    SetProgramFont();
+    setWindowTitle(QLatin1String(kWindowTitle));
+
+    // The system's proxies, asked once for every HTTP client of the program.
+    SystemProxyList =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QLatin1String(kProxyQueryAddress))));
+
+    MakeDialogs();
+    // The settings reach the host now; the windows made below take theirs
+    // from the later calls.
+    ApplyOptions();
+    ShowMenuEntries();
+    MakeStationList();
+    ApplyOptions();
+
+    // A stored rectangle from a screen that is gone is brought back.
+    windowRect = settingsStore.value(QLatin1String(GeometryKey::MainWindow), frameGeometry()).toRect();
+    if (windowRect != frameGeometry())
+        FitRectToScreen(this, windowRect);
+
+    // The page stack in the window's middle; the live panel is its first page.
+    stack = new QStackedWidget(nullptr);
+    stack->setStyleSheet(QStringLiteral("QStackedWidget{background-color: #202020;}"));
+    setCentralWidget(stack);
+
+    CreateLiveWindow();
+    MakeUpdateCheck();
+    WireCallNotifier();
+
+    stack->show();
+
+    // A "zuvo:" link on the first start adds its station now.
+    CheckCommandLine(start_.argumentMessage);
+
+    // Once more, for the live panel made above.
+    ApplyOptions();
+
+    // The play and record file entries are held off.
+    ui->actionOpen_file_for_playing->setVisible(false);
+    ui->actionChoose_file_for_recording->setVisible(false);
+
+    CheckOld32BitInstall();
+}
+
+void MainWindow::ListenForSecondStarts()
+{
     // Second starts hand their arguments over to this instance. A failure to
     // listen is not shown; second starts then start on their own once this
     // instance has ended.
@@ -128,11 +180,10 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     Wire(localServer, &QLocalServer::newConnection, this, &MainWindow::receiveICPMessage);
     if (!start_.serverName.isEmpty() && !ListenForHandOver(localServer, start_.serverName))
         qWarning("Second starts cannot hand over: %s", qPrintable(localServer->errorString()));
+}
 
-    // The built-in English until the settings name another language.
-    language = kEnglish;
-    translator = nullptr;
-
+void MainWindow::MakeFormAndMenus()
+{
     // The form, and its menu entries wired to what they open.
     ui->setupUi(this);
     Wire(ui->actionOpen_file_for_playing, &QAction::triggered, this, &MainWindow::FileForPlaying);
@@ -149,7 +200,10 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     Wire(ui->actionSelect_video_I_O, &QAction::triggered, this, &MainWindow::SelectVideoIO);
     Wire(ui->actionOptions, &QAction::triggered, this, qOverload<>(&MainWindow::ShowOptions));
     Wire(ui->actionAbout, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
+}
 
+void MainWindow::SetProgramFont()
+{
     // "Neo Sans" is drawn by a free family of like shape; Arial's metrics
     // come from Liberation Sans through the system's font configuration.
     QFont::insertSubstitutions(QStringLiteral("Neo Sans"),
@@ -158,13 +212,10 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(int(ApplicationFontPixelSize));
     QApplication::setFont(font);
+}
 
-    setWindowTitle(QLatin1String(kWindowTitle));
-
-    // The system's proxies, asked once for every HTTP client of the program.
-    SystemProxyList =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QLatin1String(kProxyQueryAddress))));
-
+void MainWindow::MakeDialogs()
+{
     aboutBox = new about(nullptr);
     Wire(aboutBox, &about::SwitchToLive, this, &MainWindow::ShowLiveWindow);
 
@@ -179,11 +230,10 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     Wire(options, &Options::signalBackupData, this, &MainWindow::doBackupData, Qt::QueuedConnection);
     Wire(options, &Options::signalRestoreData, this, &MainWindow::doRestoreData, Qt::QueuedConnection);
     Wire(options, &Options::NewPbURL, this, &MainWindow::NewPhonebookURL, Qt::QueuedConnection);
+}
 
-    // The settings reach the host now; the windows made below take theirs
-    // from the later calls.
-    ApplyOptions();
-
+void MainWindow::ShowMenuEntries()
+{
     // The audio editor's entry is held off; presence and the uploads follow
     // the settings.
     ui->actionAudio_Editor->setVisible(false);
@@ -198,7 +248,10 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
         if (service.toolsShortcut)
             ToolsAction(service)->setShortcut(QKeySequence(QLatin1String(service.toolsShortcut)));
     }
+}
 
+void MainWindow::MakeStationList()
+{
     // The station list, wired to the settings, the engine host and this window.
     stationList = new choosestation(settingsStore, this);
     Wire(stationList, &choosestation::PhonebookFromInternet, this, &MainWindow::PhonebookFromInternet);
@@ -224,26 +277,19 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
          Qt::DirectConnection);
     Wire(provisioning, &ProvisioningRequester::updateWithJSON, stationList, &choosestation::updateWithJSON,
          Qt::DirectConnection);
-    ApplyOptions();
+}
 
-    // A stored rectangle from a screen that is gone is brought back.
-    windowRect = settingsStore.value(QLatin1String(GeometryKey::MainWindow), frameGeometry()).toRect();
-    if (windowRect != frameGeometry())
-        FitRectToScreen(this, windowRect);
-
-    // The page stack in the window's middle; the live panel is its first page.
-    stack = new QStackedWidget(nullptr);
-    stack->setStyleSheet(QStringLiteral("QStackedWidget{background-color: #202020;}"));
-    setCentralWidget(stack);
-
-    CreateLiveWindow();
-
+void MainWindow::MakeUpdateCheck()
+{
     // The update check, which runs at start when the settings ask for it.
     updateWindow = new swupdate(this, settingsStore, options->autoCheckUpdates);
     Wire(updateWindow, &swupdate::hideme, this, &MainWindow::HideSWUpdate, Qt::QueuedConnection);
     Wire(updateWindow, &swupdate::quitmain, this, &MainWindow::close);
     Wire(options, &Options::CheckForUpdates, updateWindow, &swupdate::CheckForUpdates);
+}
 
+void MainWindow::WireCallNotifier()
+{
     // The desktop's call notifier opens this window, dismisses or picks up a call.
     if (start_.notifier) {
         Wire(start_.notifier, &xplatform::Open, this, &MainWindow::ActivateMainWindow);
@@ -255,20 +301,6 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
                     notifier->ShowNotification(notice, caller, protocol);
                 });
     }
-
-    stack->show();
-
-    // A "zuvo:" link on the first start adds its station now.
-    CheckCommandLine(start_.argumentMessage);
-
-    // Once more, for the live panel made above.
-    ApplyOptions();
-
-    // The play and record file entries are held off.
-    ui->actionOpen_file_for_playing->setVisible(false);
-    ui->actionChoose_file_for_recording->setVisible(false);
-
-    CheckOld32BitInstall();
 }
 
 bool MainWindow::CheckOld32BitInstall()

@@ -232,6 +232,19 @@ protected:
 private:
     // Clears the video decoder's sink when it is the editor's preview.
     void ReleaseEditorPreview();
+    // The constructor's steps, in its order: second starts handed over
+    // through the local server; the form with its menu entries wired; the
+    // program's font; the about box, device choosers and settings dialog;
+    // the menu entries the settings show; the station list and provisioning;
+    // the update check; the desktop's call notifier.
+    void ListenForSecondStarts();
+    void MakeFormAndMenus();
+    void SetProgramFont();
+    void MakeDialogs();
+    void ShowMenuEntries();
+    void MakeStationList();
+    void MakeUpdateCheck();
+    void WireCallNotifier();
     void CreateLiveWindow();
     void ApplyOptions();
     void LoadTranslation(int newLanguage);

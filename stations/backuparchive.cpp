@@ -350,7 +350,223 @@ QString DamageText(const QString& name, ZipExtract result, quint64 extracted, qu
     return BackupArchive::tr("Corrupt zip archive") + QLatin1Char('\n') + why;
 }
 
+// One file of a restore, unpacked and checked, waiting for its place.
+struct StagedFile {
+    QString name; // the entry's
+    QString target;
+    QString path; // where it waits
+};
+
+// Unpacks the current entry into staging and checks it whole (its size
+// and CRC). Empty when it is; else why the restore is refused. step is how
+// moving to the entry went.
+QString StageEntry(unzFile archive, int step, const ZipEntry& entry, const QString& target, const QString& staging,
+                   QString* stagedPath)
+{
+    QTemporaryFile written(staging + QStringLiteral("/entry-XXXXXX"));
+    if (!written.open())
+        return BackupArchive::tr("Cannot write %1: %2").arg(target, written.errorString());
+    quint64 extracted = 0;
+    const ZipExtract result =
+        step == UNZ_OK ? UnzExtractCurrent(archive, entry, &written, &extracted) : ZipExtract::Unreadable;
+    // A write the disk refused is no damage of the archive.
+    if (written.error() == QFileDevice::NoError)
+        written.flush();
+    if (result == ZipExtract::TargetRefused || written.error() != QFileDevice::NoError)
+        return BackupArchive::tr("Cannot write %1: %2").arg(target, written.errorString());
+    if (result != ZipExtract::Whole)
+        return DamageText(entry.name, result, extracted, entry.size);
+    written.setAutoRemove(false);
+    *stagedPath = written.fileName();
+    return QString();
+}
+
+// Makes the folders the files go to, before the first file is replaced
+// (those made are added to madeFolders). Empty when all stand inside the
+// data folder whose canonical path is root, with nothing but a file at each
+// target; else why the restore is refused.
+QString MakeTargetFolders(const QVector<StagedFile>& staged, const QString& root, QStringList* madeFolders)
+{
+    for (const StagedFile& file : staged) {
+        const QString folder = QFileInfo(file.target).path();
+        errno = 0;
+        if (!MakePrivatePath(folder, madeFolders)) {
+            const int reason = errno;
+            return BackupArchive::tr("Cannot write %1: %2").arg(file.target, SystemReason(reason));
+        }
+        if (!Inside(QFileInfo(folder).canonicalFilePath(), root))
+            return BackupArchive::tr("Corrupt zip archive") + QLatin1Char('\n') +
+                   BackupArchive::tr("%1 leads out of the data folder: nothing restored.").arg(file.name);
+        if (QFileInfo(file.target).isDir() && !QFileInfo(file.target).isSymLink())
+            return BackupArchive::tr("Cannot write %1: %2").arg(file.target, SystemReason(EISDIR));
+    }
+    return QString();
+}
+
+// Puts the staged files in their places; the reasons of those that could
+// not be. rename replaces whatever stands at a target, a symlink included,
+// without following it; within one file system it fails for no reason
+// MakeTargetFolders has not ruled out.
+QStringList PlaceFiles(const QVector<StagedFile>& staged)
+{
+    QStringList reasons;
+    for (const StagedFile& file : staged) {
+        if (std::rename(QFile::encodeName(file.path).constData(), QFile::encodeName(file.target).constData()) == 0)
+            continue;
+        const int reason = errno;
+        reasons << BackupArchive::tr("Cannot write %1: %2").arg(file.target, SystemReason(reason));
+    }
+    return reasons;
+}
+
+// The notices of a restore, a line each: the entries skipped, and the
+// credentials of the restored settings that must be entered again.
+QString RestoreNotices(const QStringList& skipped, QSettings& store)
+{
+    QStringList notices;
+    if (!skipped.isEmpty())
+        notices << BackupArchive::tr("Not restored (no part of a backup): %1").arg(skipped.join(QStringLiteral(", ")));
+    // Credentials are scrambled with a key of the computer that stored them:
+    // a backup of another computer brings them garbled.
+    const QStringList garbled = BackupArchive::CredentialsNotDecoding(store);
+    if (!garbled.isEmpty())
+        notices << BackupArchive::tr("These credentials were stored on another computer and must be entered again: %1")
+                       .arg(garbled.join(QStringLiteral(", ")));
+    return notices.join(QLatin1Char('\n'));
+}
+
 } // namespace
+
+// What the archive's directory says a restore would do.
+struct BackupArchive::RestorePlan {
+    QString root; // the data folder's canonical path
+    QVector<ZipEntry> entries;
+    QVector<bool> restored; // per entry: whether it is restored or skipped
+    QStringList skipped;    // the names of those skipped
+};
+
+QString BackupArchive::ReadRestorePlan(unzFile archive, RestorePlan* plan) const
+{
+    const ZipDirectory directory = UnzReadDirectory(archive, kMaxEntries, &plan->entries);
+    if (directory == ZipDirectory::TooMany)
+        return tr("The archive holds more entries than a backup holds (%1): nothing restored.").arg(kMaxEntries);
+    bool marked = false;
+    for (const ZipEntry& entry : plan->entries)
+        marked = marked || entry.name.contains(QLatin1String(kBackupMark));
+    if (!marked)
+        return tr("Not a zuvo backup archive !");
+    // Without a data folder every entry would land relative to the root of
+    // the file system or the working folder.
+    plan->root = ResolvedPath(base_);
+    if (base_.isEmpty() || !QDir::isAbsolutePath(plan->root))
+        return tr("Corrupt zip archive");
+    if (directory == ZipDirectory::Unreadable)
+        return tr("Corrupt zip archive") + QLatin1Char('\n') +
+               tr("Entry %1 of the archive cannot be read: nothing restored.").arg(plan->entries.size() + 1);
+    return ChooseEntries(plan);
+}
+
+QString BackupArchive::ChooseEntries(RestorePlan* plan) const
+{
+    // Every entry is checked before anything changes: a crafted archive
+    // could otherwise write anywhere the user can. Folder entries (an
+    // archive unpacked and packed again has them) and files a backup never
+    // holds are skipped; a name that leads out of the data folder refuses
+    // the archive whole.
+    const QVector<ZipEntry>& entries = plan->entries;
+    plan->restored.fill(false, entries.size());
+    quint64 total = 0;
+    QString tooLarge;
+    bool hasSettings = false;
+    for (int i = 0; i < entries.size(); ++i) {
+        const ZipEntry& entry = entries[i];
+        const bool folderEntry = entry.name.endsWith(QLatin1Char('/'));
+        const QString name = folderEntry ? entry.name.chopped(1) : entry.name;
+        if (!EntryAllowed(name, plan->root))
+            return tr("Corrupt zip archive") + QLatin1Char('\n') +
+                   tr("%1 leads out of the data folder: nothing restored.").arg(entry.name);
+        const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+        plan->restored[i] = !folderEntry && (Matches(fileName) || name == QLatin1String(kSettingsEntry));
+        if (!plan->restored[i]) {
+            plan->skipped << entry.name;
+            continue;
+        }
+        hasSettings = hasSettings || entry.name == QLatin1String(kSettingsEntry);
+        // Sizes from the archive's directory; the reader never gives more
+        // than an entry's size says.
+        if (entry.size > kMaxEntryBytes && tooLarge.isEmpty())
+            tooLarge = tr("%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.")
+                           .arg(entry.name)
+                           .arg((entry.size + kMiB - 1) / kMiB);
+        total += entry.size;
+    }
+    if (tooLarge.isEmpty() && total > kMaxArchiveBytes)
+        tooLarge =
+            tr("The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.")
+                .arg((total + kMiB - 1) / kMiB)
+                .arg(kMaxArchiveBytes / kMiB);
+    if (!tooLarge.isEmpty())
+        return tooLarge;
+    // Files without their settings are no whole backup: the program would
+    // start with phonebooks the settings do not know.
+    if (!hasSettings)
+        return tr("Cannot restore settings from %1").arg(base_);
+    return QString();
+}
+
+QString BackupArchive::UnpackAndPlace(unzFile archive, const RestorePlan& plan, QStringList* madeFolders,
+                                      QStringList* reasons)
+{
+    // Every entry is unpacked beside the data folder's files and checked
+    // whole (its size and CRC) before the first file is replaced.
+    QTemporaryDir staging(plan.root + QLatin1String(kStagingPattern));
+    QVector<StagedFile> staged;
+    QString settingsCopy;
+    QString refusal;
+    if (!staging.isValid())
+        refusal = tr("Cannot write %1: %2").arg(base_, staging.errorString());
+    int step = unzGoToFirstFile(archive);
+    for (int i = 0; refusal.isEmpty() && i < plan.entries.size(); ++i, step = unzGoToNextFile(archive)) {
+        if (!plan.restored[i])
+            continue;
+        const ZipEntry& entry = plan.entries[i];
+        const QString target = plan.root + QLatin1Char('/') + entry.name;
+        QString path;
+        refusal = StageEntry(archive, step, entry, target, staging.path(), &path);
+        if (!refusal.isEmpty())
+            break;
+        if (entry.name == QLatin1String(kSettingsEntry))
+            settingsCopy = path;
+        else
+            staged.append({entry.name, target, path});
+    }
+
+    // The store is cleared only for a copy that holds keys, so a missing
+    // or empty copy never leaves the program without settings.
+    std::unique_ptr<QSettings> copy;
+    if (refusal.isEmpty()) {
+        copy = std::make_unique<QSettings>(settingsCopy, QSettings::IniFormat);
+        if (copy->allKeys().isEmpty() || !SettingsStore)
+            refusal = tr("Cannot restore settings from %1").arg(base_);
+    }
+    if (refusal.isEmpty())
+        refusal = MakeTargetFolders(staged, plan.root, madeFolders);
+    if (!refusal.isEmpty()) {
+        // The staging folder goes before the folders this restore made, as
+        // it may stand in one of them.
+        copy.reset();
+        staging.remove();
+        return refusal;
+    }
+
+    // All is whole: the files take their places.
+    *reasons = PlaceFiles(staged);
+    SettingsStore->clear();
+    SettingsStore->sync();
+    if (!CopySettings(copy.get(), SettingsStore))
+        *reasons << tr("Cannot restore settings from %1").arg(base_);
+    return QString();
+}
 
 bool BackupArchive::Restore(QString file)
 {
@@ -372,81 +588,10 @@ bool BackupArchive::Restore(QString file)
         ~Closer() { unzClose(archive); }
     } closer{archive};
 
-    QVector<ZipEntry> entries;
-    const ZipDirectory directory = UnzReadDirectory(archive, kMaxEntries, &entries);
-    if (directory == ZipDirectory::TooMany) {
-        errorText = tr("The archive holds more entries than a backup holds (%1): nothing restored.").arg(kMaxEntries);
+    RestorePlan plan;
+    errorText = ReadRestorePlan(archive, &plan);
+    if (!errorText.isEmpty())
         return false;
-    }
-    bool marked = false;
-    for (const ZipEntry& entry : entries)
-        marked = marked || entry.name.contains(QLatin1String(kBackupMark));
-    if (!marked) {
-        errorText = tr("Not a zuvo backup archive !");
-        return false;
-    }
-    // Without a data folder every entry would land relative to the root of
-    // the file system or the working folder.
-    const QString root = ResolvedPath(base_);
-    if (base_.isEmpty() || !QDir::isAbsolutePath(root)) {
-        errorText = tr("Corrupt zip archive");
-        return false;
-    }
-    if (directory == ZipDirectory::Unreadable) {
-        errorText = tr("Corrupt zip archive") + QLatin1Char('\n') +
-                    tr("Entry %1 of the archive cannot be read: nothing restored.").arg(entries.size() + 1);
-        return false;
-    }
-
-    // Every entry is checked before anything changes: a crafted archive
-    // could otherwise write anywhere the user can. Folder entries (an
-    // archive unpacked and packed again has them) and files a backup never
-    // holds are skipped; a name that leads out of the data folder refuses
-    // the archive whole.
-    QVector<bool> restored(entries.size(), false);
-    QStringList skipped;
-    quint64 total = 0;
-    QString tooLarge;
-    bool hasSettings = false;
-    for (int i = 0; i < entries.size(); ++i) {
-        const ZipEntry& entry = entries[i];
-        const bool folderEntry = entry.name.endsWith(QLatin1Char('/'));
-        const QString name = folderEntry ? entry.name.chopped(1) : entry.name;
-        if (!EntryAllowed(name, root)) {
-            errorText = tr("Corrupt zip archive") + QLatin1Char('\n') +
-                        tr("%1 leads out of the data folder: nothing restored.").arg(entry.name);
-            return false;
-        }
-        const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-        restored[i] = !folderEntry && (Matches(fileName) || name == QLatin1String(kSettingsEntry));
-        if (!restored[i]) {
-            skipped << entry.name;
-            continue;
-        }
-        hasSettings = hasSettings || entry.name == QLatin1String(kSettingsEntry);
-        // Sizes from the archive's directory; the reader never gives more
-        // than an entry's size says.
-        if (entry.size > kMaxEntryBytes && tooLarge.isEmpty())
-            tooLarge = tr("%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.")
-                           .arg(entry.name)
-                           .arg((entry.size + kMiB - 1) / kMiB);
-        total += entry.size;
-    }
-    if (tooLarge.isEmpty() && total > kMaxArchiveBytes)
-        tooLarge =
-            tr("The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.")
-                .arg((total + kMiB - 1) / kMiB)
-                .arg(kMaxArchiveBytes / kMiB);
-    if (!tooLarge.isEmpty()) {
-        errorText = tooLarge;
-        return false;
-    }
-    // Files without their settings are no whole backup: the program would
-    // start with phonebooks the settings do not know.
-    if (!hasSettings) {
-        errorText = tr("Cannot restore settings from %1").arg(base_);
-        return false;
-    }
 
     // Whatever this restore made goes again when it refuses, so a refused
     // restore leaves the data folder as it was.
@@ -458,113 +603,14 @@ bool BackupArchive::Restore(QString file)
         RemoveFolders(madeFolders);
         return false;
     }
-    QString refusal;
     QStringList reasons;
-    {
-        // Every entry is unpacked beside the data folder's files and checked
-        // whole (its size and CRC) before the first file is replaced.
-        QTemporaryDir staging(root + QLatin1String(kStagingPattern));
-        struct Staged {
-            QString name; // the entry's
-            QString target;
-            QString path; // where it waits
-        };
-        QVector<Staged> staged;
-        QString settingsCopy;
-        if (!staging.isValid())
-            refusal = tr("Cannot write %1: %2").arg(base_, staging.errorString());
-        int step = unzGoToFirstFile(archive);
-        for (int i = 0; refusal.isEmpty() && i < entries.size(); ++i, step = unzGoToNextFile(archive)) {
-            if (!restored[i])
-                continue;
-            const ZipEntry& entry = entries[i];
-            const QString target = root + QLatin1Char('/') + entry.name;
-            QTemporaryFile written(staging.path() + QStringLiteral("/entry-XXXXXX"));
-            if (!written.open()) {
-                refusal = tr("Cannot write %1: %2").arg(target, written.errorString());
-                break;
-            }
-            quint64 extracted = 0;
-            const ZipExtract result =
-                step == UNZ_OK ? UnzExtractCurrent(archive, entry, &written, &extracted) : ZipExtract::Unreadable;
-            // A write the disk refused is no damage of the archive.
-            if (written.error() == QFileDevice::NoError)
-                written.flush();
-            if (result == ZipExtract::TargetRefused || written.error() != QFileDevice::NoError) {
-                refusal = tr("Cannot write %1: %2").arg(target, written.errorString());
-                break;
-            }
-            if (result != ZipExtract::Whole) {
-                refusal = DamageText(entry.name, result, extracted, entry.size);
-                break;
-            }
-            written.setAutoRemove(false);
-            if (entry.name == QLatin1String(kSettingsEntry))
-                settingsCopy = written.fileName();
-            else
-                staged.append({entry.name, target, written.fileName()});
-        }
-
-        // The store is cleared only for a copy that holds keys, so a missing
-        // or empty copy never leaves the program without settings.
-        std::unique_ptr<QSettings> copy;
-        if (refusal.isEmpty()) {
-            copy = std::make_unique<QSettings>(settingsCopy, QSettings::IniFormat);
-            if (copy->allKeys().isEmpty() || !SettingsStore)
-                refusal = tr("Cannot restore settings from %1").arg(base_);
-        }
-
-        // The folders the files go to, before the first file is replaced:
-        // one that cannot be made refuses the restore.
-        for (int i = 0; refusal.isEmpty() && i < staged.size(); ++i) {
-            const QString& target = staged[i].target;
-            const QString folder = QFileInfo(target).path();
-            errno = 0;
-            if (!MakePrivatePath(folder, &madeFolders)) {
-                const int reason = errno;
-                refusal = tr("Cannot write %1: %2").arg(target, SystemReason(reason));
-            } else if (!Inside(QFileInfo(folder).canonicalFilePath(), root)) {
-                refusal = tr("Corrupt zip archive") + QLatin1Char('\n') +
-                          tr("%1 leads out of the data folder: nothing restored.").arg(staged[i].name);
-            } else if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink()) {
-                refusal = tr("Cannot write %1: %2").arg(target, SystemReason(EISDIR));
-            }
-        }
-        if (!refusal.isEmpty()) {
-            copy.reset();
-            staging.remove();
-            RemoveFolders(madeFolders);
-            errorText = refusal;
-            return false;
-        }
-
-        // All is whole: the files take their places. rename replaces
-        // whatever stands at a target, a symlink included, without
-        // following it; within one file system it fails for no reason a
-        // check above has not ruled out.
-        for (const Staged& file : staged) {
-            if (std::rename(QFile::encodeName(file.path).constData(), QFile::encodeName(file.target).constData()) == 0)
-                continue;
-            const int reason = errno;
-            reasons << tr("Cannot write %1: %2").arg(file.target, SystemReason(reason));
-        }
-
-        SettingsStore->clear();
-        SettingsStore->sync();
-        if (!CopySettings(copy.get(), SettingsStore))
-            reasons << tr("Cannot restore settings from %1").arg(base_);
+    const QString refusal = UnpackAndPlace(archive, plan, &madeFolders, &reasons);
+    if (!refusal.isEmpty()) {
+        RemoveFolders(madeFolders);
+        errorText = refusal;
+        return false;
     }
-
     errorText = reasons.join(QLatin1Char('\n'));
-    QStringList notices;
-    if (!skipped.isEmpty())
-        notices << tr("Not restored (no part of a backup): %1").arg(skipped.join(QStringLiteral(", ")));
-    // Credentials are scrambled with a key of the computer that stored them:
-    // a backup of another computer brings them garbled.
-    const QStringList garbled = CredentialsNotDecoding(*SettingsStore);
-    if (!garbled.isEmpty())
-        notices << tr("These credentials were stored on another computer and must be entered again: %1")
-                       .arg(garbled.join(QStringLiteral(", ")));
-    noticeText = notices.join(QLatin1Char('\n'));
+    noticeText = RestoreNotices(plan.skipped, *SettingsStore);
     return errorText.isEmpty();
 }

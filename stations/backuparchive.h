@@ -82,6 +82,16 @@ private:
     // Whether an entry may be restored into the data folder whose canonical
     // path is root.
     bool EntryAllowed(const QString& name, const QString& root) const;
+    // A restore's steps; each gives why the restore is refused, empty when
+    // it goes on. The archive's directory, read and checked whole before
+    // anything changes: what each entry would become.
+    struct RestorePlan;
+    QString ReadRestorePlan(unzFile archive, RestorePlan* plan) const;
+    QString ChooseEntries(RestorePlan* plan) const;
+    // The chosen entries unpacked and checked, then put in their places and
+    // the settings replaced; reasons names what could not be put in place.
+    // The folders it makes are added to madeFolders.
+    QString UnpackAndPlace(unzFile archive, const RestorePlan& plan, QStringList* madeFolders, QStringList* reasons);
 
     QStringList patterns_;
     QVector<QRegularExpression> matchers_;

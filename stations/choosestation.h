@@ -205,6 +205,10 @@ private:
     // Tells the user a new station was not added to a phonebook that lists
     // as many stations as it can.
     void SayPhonebookFull(const QByteArray& name, const Phonebook& book);
+    // Stores a link's station in the link phonebook (links), in place of
+    // the one of its name: made current, or held until the link ends while
+    // live. False when it is not stored (a box said why).
+    bool StoreLinkStation(const StationProfile& profile, const QByteArray& name, Phonebook* links);
     bool IsLocked(int pb, int index) const;
     void ApplySortSettings();
 

@@ -78,12 +78,13 @@ bool UsableLinkCodec(int64_t codec)
     return row && row->channelCounts[0] != 0;
 }
 
-} // namespace
-
-bool choosestation::AddStationFromURI(QString uri)
+// The station a "zuvo:" link names, over the defaults of a link station.
+// False when the link names none (no "zuvo:" link, or no server). A codec
+// nothing can send with leaves its text in unusableCodec.
+bool StationFromLink(QString uri, StationProfile* profile, QString* unusableCodec)
 {
     if (!uri.startsWith(QLatin1String("zuvo:"), Qt::CaseInsensitive))
-        return true;
+        return false;
     if (!uri.contains(QLatin1String(":/")))
         uri.insert(uri.indexOf(QLatin1Char(':')) + 1, QLatin1String("//"));
     else if (!uri.contains(QLatin1String("://")))
@@ -94,13 +95,13 @@ bool choosestation::AddStationFromURI(QString uri)
         return Stripped(query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded));
     };
 
-    StationProfile profile{};
-    profile.protocol = ProtocolRtp;
-    profile.codec = kLinkCodec;
-    profile.channels = 1;
-    profile.sampleRate = kLinkRate;
-    profile.bitrate = kLinkBitrate;
-    profile.extraJitterMs = kLinkJitterMs;
+    *profile = StationProfile{};
+    profile->protocol = ProtocolRtp;
+    profile->codec = kLinkCodec;
+    profile->channels = 1;
+    profile->sampleRate = kLinkRate;
+    profile->bitrate = kLinkBitrate;
+    profile->extraJitterMs = kLinkJitterMs;
 
     QString server = Stripped(url.host(QUrl::FullyDecoded));
     // An IPv6 address keeps its brackets: its own colons would read as a port.
@@ -110,87 +111,99 @@ bool choosestation::AddStationFromURI(QString uri)
         server += QLatin1Char(':') + QString::number(url.port());
     if (!item("Host").isEmpty())
         server = item("Host");
-    SetLinkField(profile.server, server, kMaxLinkServerBytes);
-    if (profile.server[0] == '\0')
-        return true;
+    SetLinkField(profile->server, server, kMaxLinkServerBytes);
+    if (profile->server[0] == '\0')
+        return false;
     if (!item("Protocol").isEmpty())
-        profile.protocol = item("Protocol").toInt();
-    if (IsSipProtocol(profile.protocol))
-        profile.codec = CodecG722;
-    SetLinkField(profile.user, Stripped(url.userName(QUrl::FullyDecoded)));
-    SetLinkField(profile.password, Stripped(url.password(QUrl::FullyDecoded)));
+        profile->protocol = item("Protocol").toInt();
+    if (IsSipProtocol(profile->protocol))
+        profile->codec = CodecG722;
+    SetLinkField(profile->user, Stripped(url.userName(QUrl::FullyDecoded)));
+    SetLinkField(profile->password, Stripped(url.password(QUrl::FullyDecoded)));
     if (!item("Username").isEmpty())
-        SetLinkField(profile.user, item("Username"));
+        SetLinkField(profile->user, item("Username"));
     if (!item("Password").isEmpty())
-        SetLinkField(profile.password, item("Password"));
+        SetLinkField(profile->password, item("Password"));
     if (item("Channels") == QLatin1String("2"))
-        profile.channels = 2;
+        profile->channels = 2;
     if (item("Samplerate") == QLatin1String("44100"))
-        profile.sampleRate = kLinkOtherRate;
-    std::memcpy(profile.name, profile.server, sizeof profile.name);
+        profile->sampleRate = kLinkOtherRate;
+    std::memcpy(profile->name, profile->server, sizeof profile->name);
     if (!item("Name").isEmpty())
-        SetCutStationText(profile.name, item("Name").toUtf8());
+        SetCutStationText(profile->name, item("Name").toUtf8());
     if (!item("Codec").isEmpty()) {
         const int64_t codec = LinkNumber(item("Codec"), INT32_MIN, INT32_MAX, -1);
         if (!UsableLinkCodec(codec)) {
-            // A station that codes nothing would be offered for a call that
-            // sends nothing.
-            QMessageBox box(QMessageBox::Critical, tr("Station not added"),
-                            tr("The link's codec %1 cannot be used: the station \"%2\" is not added.")
-                                .arg(item("Codec"), QString::fromUtf8(profile.name)),
-                            QMessageBox::Ok, this);
-            PrepareMessageBox(&box);
-            RunMessageBox(&box);
-            return false;
+            *unusableCodec = item("Codec");
+            return true;
         }
-        profile.codec = uint8_t(codec);
+        profile->codec = uint8_t(codec);
     }
     if (!item("Bitrate").isEmpty())
-        profile.bitrate = int32_t(LinkNumber(item("Bitrate"), 1, INT32_MAX, profile.bitrate));
+        profile->bitrate = int32_t(LinkNumber(item("Bitrate"), 1, INT32_MAX, profile->bitrate));
     if (!item("Jitterbuffer").isEmpty())
-        profile.extraJitterMs = uint16_t(LinkNumber(item("Jitterbuffer"), 0, kMaxLinkJitterMs, profile.extraJitterMs));
+        profile->extraJitterMs =
+            uint16_t(LinkNumber(item("Jitterbuffer"), 0, kMaxLinkJitterMs, profile->extraJitterMs));
     if (!item("Seed").isEmpty())
-        SetLinkField(profile.secureSeed, item("Seed"));
+        SetLinkField(profile->secureSeed, item("Seed"));
+    return true;
+}
 
+} // namespace
+
+bool choosestation::AddStationFromURI(QString uri)
+{
+    StationProfile profile{};
+    QString unusableCodec;
+    if (!StationFromLink(uri, &profile, &unusableCodec))
+        return true;
+    if (!unusableCodec.isEmpty()) {
+        // A station that codes nothing would be offered for a call that
+        // sends nothing.
+        QMessageBox box(QMessageBox::Critical, tr("Station not added"),
+                        tr("The link's codec %1 cannot be used: the station \"%2\" is not added.")
+                            .arg(unusableCodec, QString::fromUtf8(profile.name)),
+                        QMessageBox::Ok, this);
+        PrepareMessageBox(&box);
+        RunMessageBox(&box);
+        return false;
+    }
     Phonebook* links = PhonebookAt(kLinkPhonebook);
     if (!links)
         return true;
     const QByteArray nameBytes(profile.name, int(strnlen(profile.name, kStationTextSize)));
+    if (StoreLinkStation(profile, nameBytes, links))
+        Q_EMIT AskToCall(QString::fromUtf8(nameBytes));
+    return false;
+}
+
+bool choosestation::StoreLinkStation(const StationProfile& profile, const QByteArray& name, Phonebook* links)
+{
     // A station that joined by its group stays its own file's (a locked file
     // is never written): a link of its name is a station of the link file.
-    const int existing = links->FindOwn(nameBytes);
+    const int existing = links->FindOwn(name);
     if (existing < 0 && links->count() >= kMaxPhonebookStations) {
-        SayPhonebookFull(nameBytes, *links);
+        SayPhonebookFull(name, *links);
         return false;
     }
     if (!liveActive_) {
         // A station its file did not take is not offered: it would be gone
         // at the next start (the box said why).
-        if (!AddStation(kLinkPhonebook, profile, existing))
-            return false;
-    } else {
-        // A new current station would restart the engine and release the
-        // connect button: outside input must not end a broadcast. The
-        // station is stored and becomes current when the link ends.
-        if (existing >= 0) {
-            const int error = ReplaceAndWrite(kLinkPhonebook, existing, profile);
-            if (error != 0) {
-                StationNotSaved(nameBytes, links->fileName, error);
-                return false;
-            }
-            heldLinkStation_ = existing;
-        } else {
-            const int error = AppendStationRow(kLinkPhonebook, profile);
-            if (error != 0) {
-                StationNotSaved(nameBytes, links->fileName, error);
-                return false;
-            }
-            links->Add(profile);
-            heldLinkStation_ = links->count() - 1;
-        }
-        FillStationList(true);
-        setLiveActive(true);
+        return AddStation(kLinkPhonebook, profile, existing);
     }
-    Q_EMIT AskToCall(QString::fromUtf8(nameBytes));
-    return false;
+    // A new current station would restart the engine and release the
+    // connect button: outside input must not end a broadcast. The station
+    // is stored and becomes current when the link ends.
+    const int error = existing >= 0 ? ReplaceAndWrite(kLinkPhonebook, existing, profile)
+                                    : AppendStationRow(kLinkPhonebook, profile);
+    if (error != 0) {
+        StationNotSaved(name, links->fileName, error);
+        return false;
+    }
+    if (existing < 0)
+        links->Add(profile);
+    heldLinkStation_ = existing >= 0 ? existing : links->count() - 1;
+    FillStationList(true);
+    setLiveActive(true);
+    return true;
 }

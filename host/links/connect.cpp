@@ -241,35 +241,8 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
     serverText = QString::fromUtf8(host.settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
-    // Receiving kinds start the devices before the engine's link.
-    auto audioThenLink = [this]() -> QString {
-        const QString problem = host.StartLinkAudio(false);
-        if (!problem.isEmpty())
-            return problem;
-        const int32_t code = Link().connectOn(&host.engine);
-        return code == kConnectOk ? QString() : ErrorText(code, serverText);
-    };
-
-    if (IsListeningDestination(serverText)) {
-        if (IsDirectRtpProtocol(protocol))
-            LiveLibSetParam(&host.engine, ParamNoReturnSeconds, 1);
-        localPort = serverText.mid(1).toInt();
-        auto socket = std::make_unique<LinkSocket>();
-        if (localPort <= 0 || localPort > 65535 || !socket->Bind(BindAddressFor(QAbstractSocket::IPv4Protocol),
-                                                                  uint16_t(localPort), false))
-            return tr("Can not open port ") + QString::number(localPort) + tr(" for listening");
-        {
-            std::lock_guard<LinkSetLock> changing(datagramLock);
-            socketSet.push_back(std::move(socket));
-        }
-        const QString problem = audioThenLink();
-        if (!problem.isEmpty())
-            return problem;
-        Q_EMIT host.UpdateCall(QString(""), CallConnected);
-        listening.store(true);
-        host.call_.state.store(LiveLinkWaiting);
-        return QString();
-    }
+    if (IsListeningDestination(serverText))
+        return ListenForPeer(protocol);
     if (protocol == ProtocolSip)
         return ConnectSip();
 
@@ -281,78 +254,124 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
     localPort = port;
     if (addresses.isEmpty())
         return tr("Can not find server: ") + serverText + tr("\nTyping error maybe ?");
-    const QString noServer = tr("Can not find any free server\nPlease try again later?");
 
+    QString problem;
     switch (protocol) {
-    case ProtocolMcReceive: {
-        const QHostAddress group = PreferIpv6(addresses);
-        if (group.isNull())
-            return noServer;
-        auto socket = std::make_unique<LinkSocket>();
-        // A bind that fails still leaves a socket that can join: the group's
-        // datagrams then come through the any-port socket.
-        if (!socket->Bind(BindAddressFor(group.protocol()), uint16_t(localPort), true))
-            socket->Bind(BindAddressFor(group.protocol()), 0, true);
-        if (!socket->JoinGroup(group, networkInterface))
-            return tr("Can not join multicast group ");
-        {
-            std::lock_guard<LinkSetLock> changing(datagramLock);
-            peerAddress = group;
-            peerPort = localPort;
-            socket->AddDestination(group, uint16_t(peerPort));
-            socketSet.push_back(std::move(socket));
-        }
-        const QString problem = audioThenLink();
-        if (!problem.isEmpty())
-            return problem;
-        receiving.store(true);
+    case ProtocolMcReceive:
+        problem = JoinMulticastGroup(addresses);
         break;
-    }
     case ProtocolRtp:
-    case ProtocolAvRtp: {
-        const QHostAddress peer = PreferIpv6(addresses);
-        if (peer.isNull())
-            return noServer;
-        std::lock_guard<LinkSetLock> changing(datagramLock);
-        peerAddress = peer;
-        peerPort = localPort;
-        auto socket = std::make_unique<LinkSocket>();
-        const uint16_t bound = BindFromPort(*socket, BindAddressFor(peer.protocol()), localPort, kFixedPortStep);
-        if (bound == 0)
-            return tr("Can not open port %1").arg(localPort);
-        localPort = bound;
-        AddQosFlow(socket.get(), peer);
-        socket->AddDestination(peer, uint16_t(peerPort));
-        socketSet.push_back(std::move(socket));
-        if (protocol == ProtocolAvRtp) {
-            auto video = std::make_unique<LinkSocket>();
-            if (!video->Bind(BindAddressFor(peer.protocol()), 0, false))
-                return tr("Can not open port %1").arg(0);
-            AddQosFlow(video.get(), peer);
-            video->SetSendBufferSize(kVideoSendBufferBytes);
-            video->AddDestination(peer, uint16_t(peerPort + kVideoPortOffset));
-            std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
-            videoSocketSet.push_back(std::move(video));
-        }
+    case ProtocolAvRtp:
+        problem = OpenFixedPeer(protocol, addresses);
         break;
-    }
     default: {
         {
             // Every socket of the set sends to the station's port.
             std::lock_guard<LinkSetLock> changing(datagramLock);
             peerPort = localPort;
         }
-        const QString problem = OpenSocketSet(addresses, localPort);
-        if (!problem.isEmpty())
-            return problem;
+        problem = OpenSocketSet(addresses, localPort);
         break;
     }
     }
+    if (!problem.isEmpty())
+        return problem;
     host.call_.GoLive();
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
     if (host.settings.compMode == kTransmitsOnConnectMode && !host.call_.transmitting.load())
         Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
     return QString();
+}
+
+QString HostLink::StartAudioThenLink()
+{
+    const QString problem = host.StartLinkAudio(false);
+    if (!problem.isEmpty())
+        return problem;
+    const int32_t code = Link().connectOn(&host.engine);
+    return code == kConnectOk ? QString() : ErrorText(code, serverText);
+}
+
+QString HostLink::ListenForPeer(int32_t protocol)
+{
+    if (IsDirectRtpProtocol(protocol))
+        LiveLibSetParam(&host.engine, ParamNoReturnSeconds, 1);
+    localPort = serverText.mid(1).toInt();
+    auto socket = std::make_unique<LinkSocket>();
+    if (localPort <= 0 || localPort > 65535 ||
+        !socket->Bind(BindAddressFor(QAbstractSocket::IPv4Protocol), uint16_t(localPort), false))
+        return tr("Can not open port ") + QString::number(localPort) + tr(" for listening");
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        socketSet.push_back(std::move(socket));
+    }
+    const QString problem = StartAudioThenLink();
+    if (!problem.isEmpty())
+        return problem;
+    Q_EMIT host.UpdateCall(QString(""), CallConnected);
+    listening.store(true);
+    host.call_.state.store(LiveLinkWaiting);
+    return QString();
+}
+
+QString HostLink::JoinMulticastGroup(const QList<QHostAddress>& addresses)
+{
+    const QHostAddress group = PreferIpv6(addresses);
+    if (group.isNull())
+        return NoFreeServerText();
+    auto socket = std::make_unique<LinkSocket>();
+    // A bind that fails still leaves a socket that can join: the group's
+    // datagrams then come through the any-port socket.
+    if (!socket->Bind(BindAddressFor(group.protocol()), uint16_t(localPort), true))
+        socket->Bind(BindAddressFor(group.protocol()), 0, true);
+    if (!socket->JoinGroup(group, networkInterface))
+        return tr("Can not join multicast group ");
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        peerAddress = group;
+        peerPort = localPort;
+        socket->AddDestination(group, uint16_t(peerPort));
+        socketSet.push_back(std::move(socket));
+    }
+    const QString problem = StartAudioThenLink();
+    if (!problem.isEmpty())
+        return problem;
+    receiving.store(true);
+    return QString();
+}
+
+QString HostLink::OpenFixedPeer(int32_t protocol, const QList<QHostAddress>& addresses)
+{
+    const QHostAddress peer = PreferIpv6(addresses);
+    if (peer.isNull())
+        return NoFreeServerText();
+    std::lock_guard<LinkSetLock> changing(datagramLock);
+    peerAddress = peer;
+    peerPort = localPort;
+    auto socket = std::make_unique<LinkSocket>();
+    const uint16_t bound = BindFromPort(*socket, BindAddressFor(peer.protocol()), localPort, kFixedPortStep);
+    if (bound == 0)
+        return tr("Can not open port %1").arg(localPort);
+    localPort = bound;
+    AddQosFlow(socket.get(), peer);
+    socket->AddDestination(peer, uint16_t(peerPort));
+    socketSet.push_back(std::move(socket));
+    if (protocol == ProtocolAvRtp) {
+        auto video = std::make_unique<LinkSocket>();
+        if (!video->Bind(BindAddressFor(peer.protocol()), 0, false))
+            return tr("Can not open port %1").arg(0);
+        AddQosFlow(video.get(), peer);
+        video->SetSendBufferSize(kVideoSendBufferBytes);
+        video->AddDestination(peer, uint16_t(peerPort + kVideoPortOffset));
+        std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
+        videoSocketSet.push_back(std::move(video));
+    }
+    return QString();
+}
+
+QString HostLink::NoFreeServerText()
+{
+    return tr("Can not find any free server\nPlease try again later?");
 }
 
 QString HostLink::ConnectSip()

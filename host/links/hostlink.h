@@ -157,6 +157,16 @@ private:
     QString ConnectOn();
     QString ConnectOff();
     QString ConnectRtpKind(int32_t protocol);
+    // The RTP kinds' steps: each opens its sockets and says what went wrong,
+    // empty when all went well. Listening on the destination's port for the
+    // first sender; a multicast group joined to receive; a fixed peer (and
+    // its video companion) on the first free port of the step.
+    QString ListenForPeer(int32_t protocol);
+    QString JoinMulticastGroup(const QList<QHostAddress>& addresses);
+    QString OpenFixedPeer(int32_t protocol, const QList<QHostAddress>& addresses);
+    // Receiving kinds start the devices before the engine's link.
+    QString StartAudioThenLink();
+    static QString NoFreeServerText();
     QString ConnectSip();
     QString ConnectRelay();
     // One datagram the loop read from `socket`, that came at arrivedUs

@@ -69,6 +69,16 @@ public:
 
 private:
     void Run();
+    // Run's steps, on the loop's thread. ReadWatch: the wake-up taken, then
+    // the watch read into what is polled; false when the loop is to end.
+    // EnterPoll: false when a LetGo came since (the watch is read first);
+    // LeavePoll tells LetGo the poll() ended. KeepPollable: descriptors
+    // stuck in an error state dropped; whether the read step runs.
+    struct PollSet;
+    bool ReadWatch(PollSet* set);
+    bool EnterPoll(PollSet* set);
+    void LeavePoll();
+    static bool KeepPollable(PollSet* set, int ready);
     bool OnOwnThread() const;
 
     WatchFn watch_;

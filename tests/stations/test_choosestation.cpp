@@ -737,6 +737,21 @@ TEST_F(StationList, ALinkWhileLiveWaitsForTheLinkToEnd)
     EXPECT_STREQ(list->station.name, "Studio");
     EXPECT_STREQ(Fields(host).stationProfile.server, "studio.test:5004");
     EXPECT_EQ(list->heldLinkStation(), -1);
+
+    // A link to a station the phonebook holds, not its last, replaces that
+    // one and holds it.
+    EXPECT_FALSE(list->AddStationFromURI("zuvo:later.test?Name=Later"));
+    list->setLiveActive(true);
+    EXPECT_FALSE(list->AddStationFromURI("zuvo:moved.test:5006?Name=Studio"));
+    EXPECT_EQ(Names(*list, kLinkPhonebook), QStringList({"Studio", "Later"}));
+    EXPECT_EQ(list->heldLinkStation(), 0);
+    EXPECT_STREQ(Fields(host).stationProfile.name, "Later");
+    list->setLiveActive(false);
+    EXPECT_STREQ(list->station.name, "Studio");
+    EXPECT_STREQ(Fields(host).stationProfile.server, "moved.test:5006");
+    const QList<StationProfile> stored = ReadBack("URI.csv");
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_STREQ(stored[0].server, "moved.test:5006");
 }
 
 TEST_F(StationList, FilterAndSort)

@@ -678,6 +678,64 @@ TEST_F(Backup, DamagedArchivesRestoreNothing)
         << "nothing of the unpacking is left";
 }
 
+// What stands in the way once the archive is read (an entry of its
+// directory that cannot be read, a file where the data folder or a
+// phonebook folder goes, a folder where a file goes) refuses the restore
+// whole and names the place and the system's reason.
+TEST_F(Backup, ObstaclesInTheWayRestoreNothing)
+{
+    const QPair<QString, QByteArray> local{"Phonebooks/local.csv", "\"Name\"\r\n\"new\",\"new.test\"\r\n"};
+    const QPair<QString, QByteArray> ini{"a.ini", "[General]\nx=2\n"};
+    const QPair<QString, QByteArray> settings{"settings.ini.bak", "[Options]\nSipUser=restored\n"};
+    const struct {
+        const char* what;
+        QString data;          // the data folder, in the test's folder
+        QString file;          // a plain file put there, in the test's folder
+        QString folder;        // an empty folder put there, in the test's folder
+        bool unreadableSecond; // the second entry's header in the directory spoilt
+        QString error;         // %1: the data folder
+    } cases[] = {
+        {"an unreadable entry", "data/", "", "", true,
+         "Corrupt zip archive\nEntry 2 of the archive cannot be read: nothing restored."},
+        {"a file where the data folder goes", "plain/data/", "plain", "", false, "Cannot write %1: Not a directory"},
+        {"a file where the phonebooks go", "data/", "data/Phonebooks", "", false,
+         "Cannot write %1Phonebooks/local.csv: File exists"},
+        {"a folder where a file goes", "data/", "", "data/a.ini", false, "Cannot write %1a.ini: Is a directory"},
+    };
+    const QString archivePath = folder.filePath("Backup_obstacles.zip");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeZip(archivePath, {local, ini, settings});
+        if (c.unreadableSecond) {
+            QByteArray bytes = Read(archivePath);
+            const int first = bytes.indexOf("PK\x01\x02");
+            const int second = bytes.indexOf("PK\x01\x02", first + 1);
+            ASSERT_GT(second, first);
+            bytes[second + 2] = 'x';
+            Write(archivePath, bytes);
+        }
+        QDir(folder.filePath("data")).removeRecursively();
+        QFile::remove(folder.filePath("plain"));
+        data = folder.filePath(c.data);
+        if (c.data == "data/")
+            MakeDataFolder();
+        if (!c.file.isEmpty()) {
+            QDir(folder.filePath(c.file)).removeRecursively();
+            Write(folder.filePath(c.file), "a file");
+        }
+        if (!c.folder.isEmpty()) {
+            QFile::remove(folder.filePath(c.folder));
+            QDir().mkpath(folder.filePath(c.folder));
+        }
+        const QMap<QString, QByteArray> around = Snapshot(folder.path());
+        auto archive = Archive();
+        EXPECT_FALSE(archive->Restore(archivePath));
+        EXPECT_EQ(archive->errorText, c.error.contains("%1") ? c.error.arg(data) : c.error);
+        EXPECT_EQ(Snapshot(folder.path()), around);
+        EXPECT_EQ(AllSettings(*store), original);
+    }
+}
+
 TEST_F(Backup, CopySettingsAndCopyFile)
 {
     QSettings empty(folder.filePath("empty.ini"), QSettings::IniFormat);
