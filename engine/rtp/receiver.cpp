@@ -26,6 +26,10 @@ constexpr int64_t kStateHoldMs = 500;
 // Packets of the same sequence number within this time are copies of one
 // packet for the jitter estimator (the store decides what is kept).
 constexpr int64_t kDuplicateWindowMs = 2000;
+// The longest a datagram is taken to have waited in its socket for a
+// datagram thread held up on a loaded machine; a kernel stamp older than
+// that comes from a wall clock that stepped since.
+constexpr int64_t kLongestSocketWaitMs = 1000;
 
 // How long another stream must come alone to take over from the one a
 // fixed-address link holds: as long as that run of missing packets lasts. A
@@ -307,11 +311,14 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
     // came: a datagram thread held up with both streams queued would else see
     // a silence of the held one, and one that reads what came in a while at
     // once would measure its own scheduling as the network's jitter and grow
-    // the delay for it. (A stamp after now is no arrival.) The consumer gets
-    // a packet only once it is read, so what it times (a late packet's
-    // lateness) runs from then.
-    const int64_t arrived =
-        source && source->arrivedMs >= 0 ? std::min(source->arrivedMs - r->timeBase, now) : now;
+    // the delay for it. A stamp after now, or one further back than a
+    // datagram waits in its socket, is no arrival: the wall clock the kernel
+    // stamps by stepped between the datagram's arrival and its read, and
+    // taken as it is the step would read as jitter and send the delay up to
+    // its cap. The consumer gets a packet only once it is read, so what it
+    // times (a late packet's lateness) runs from then.
+    const int64_t stamped = source && source->arrivedMs >= 0 ? source->arrivedMs - r->timeBase : now;
+    const int64_t arrived = stamped <= now && now - stamped <= kLongestSocketWaitMs ? stamped : now;
     if (!StreamLockAdmits(&r->streamLock, stream, arrived, StreamQuietMs(r)))
         return ReceiveOtherSsrc;
     if (r->protocol == ProtocolRelay) {

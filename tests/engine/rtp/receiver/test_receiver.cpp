@@ -268,29 +268,44 @@ TEST_F(ReceiverFixture, StatisticsBeforeAnyPacket)
 // it was read stands for its arrival and the reading's unevenness shows.
 TEST_F(ReceiverFixture, JitterIsMeasuredFromWhenDatagramsArrivedNotWhenTheyWereRead)
 {
-    for (const bool stamped : {true, false}) {
-        SCOPED_TRACE(stamped ? "stamped" : "not stamped");
-        Make(32, 44100, 1, 20, 100);
+    struct Case {
+        const char* name;
+        bool stamped;
+        bool wallClockStep; // stepped forward by 5 s while five datagrams waited
+    };
+    // Read every 50 ms with no stamps, the reading's unevenness is the most
+    // jitter the stepped stamps may show; the delay stays below its cap
+    // (base and range).
+    constexpr int32_t kBaseMs = 20, kRangeMs = 100;
+    LinkStats unstamped{};
+    for (const Case c : {Case{"stamped", true, false}, Case{"not stamped", false, false},
+                         Case{"stamped across a wall clock step", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Make(32, 44100, 1, kBaseMs, kRangeMs);
         const int64_t startMs = SimulatedMs().load();
         for (int i = 0; i < 100; ++i) {
-            const int64_t arrivedMs = startMs + 20 * i;
+            const int64_t arrivedMs = startMs + 20 * i - (c.wallClockStep && i >= 40 && i < 45 ? 5000 : 0);
             SimulatedMs() = startMs + (20 * i / 50 + 1) * 50;
             DatagramSource source;
             source.family = DatagramFamilyIpv4;
             source.port = 5004;
             source.address[0] = 127;
             source.address[3] = 1;
-            source.arrivedMs = stamped ? arrivedMs : -1;
+            source.arrivedMs = c.stamped ? arrivedMs : -1;
             const std::vector<uint8_t> packet = NextPacket();
             ASSERT_EQ(ReceiveDatagram(receiver, packet.data(), int32_t(packet.size()), &source), ReceiveStored);
         }
         const LinkStats s = Stats();
-        if (stamped) {
+        if (c.wallClockStep) {
+            EXPECT_LE(s.values[StatJitterPercent], unstamped.values[StatJitterPercent]);
+            EXPECT_LT(s.values[StatCurrentLatencyMs], kBaseMs + kRangeMs);
+        } else if (c.stamped) {
             EXPECT_EQ(s.values[StatJitterPercent], 0);
-            EXPECT_EQ(s.values[StatCurrentLatencyMs], 20);
+            EXPECT_EQ(s.values[StatCurrentLatencyMs], kBaseMs);
         } else {
             EXPECT_GT(s.values[StatJitterPercent], 0);
-            EXPECT_GT(s.values[StatCurrentLatencyMs], 20);
+            EXPECT_GT(s.values[StatCurrentLatencyMs], kBaseMs);
+            unstamped = s;
         }
     }
 }
