@@ -8,7 +8,9 @@
 namespace {
 
 struct Ended {
-    int status = -1;
+    bool finished = false;
+    bool signalled = false; // ended by a signal (a sanitizer told to abort)
+    int status = -1;        // its exit status when it exited
     QByteArray out;
     QByteArray err;
 };
@@ -18,9 +20,12 @@ Ended RunChild(const QStringList& arguments)
     QProcess child;
     child.start(QStringLiteral(PROGRAM_END_CHILD), arguments);
     Ended ended;
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
+    ended.finished = child.waitForFinished(120000);
+    if (!ended.finished)
         return ended;
-    ended.status = child.exitCode();
+    ended.signalled = child.exitStatus() != QProcess::NormalExit;
+    if (!ended.signalled)
+        ended.status = child.exitCode();
     ended.out = child.readAllStandardOutput();
     ended.err = child.readAllStandardError();
     return ended;
@@ -31,6 +36,8 @@ Ended RunChild(const QStringList& arguments)
 TEST(ProgramEnd, EndsWithItsStatusAndOutputWithoutTheExitTeardown)
 {
     const Ended ended = RunChild({});
+    ASSERT_TRUE(ended.finished);
+    EXPECT_FALSE(ended.signalled) << ended.err.constData();
     EXPECT_EQ(ended.status, 7) << ended.err.constData();
     EXPECT_EQ(ended.out.toStdString(), "written before the end\n");
 }
@@ -44,9 +51,11 @@ TEST(ProgramEnd, EndsWithItsStatusAndOutputWithoutTheExitTeardown)
 #ifdef PROGRAM_END_LEAK_CHECK
 TEST(ProgramEnd, TheSanitizerBuildStillReportsALeak)
 {
+    // Whether the sanitizer then exits with its own status or aborts is the
+    // run's options' choice; either way the program's own status is not it.
     const Ended ended = RunChild({QStringLiteral("leak")});
-    EXPECT_NE(ended.status, 7);
-    EXPECT_NE(ended.status, -1);
+    ASSERT_TRUE(ended.finished);
+    EXPECT_TRUE(ended.signalled || ended.status != 7) << ended.status;
     EXPECT_TRUE(ended.err.contains("LeakSanitizer")) << ended.err.constData();
 }
 #endif
