@@ -1,5 +1,7 @@
 #include "stations/provisioningrequester.h"
 
+#include "windowbase/replysize.h"
+
 #include <QApplication>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -9,6 +11,7 @@ ProvisioningRequester::ProvisioningRequester(QObject* parent) : QObject(parent) 
 void ProvisioningRequester::Await(QNetworkReply* reply)
 {
     waiting_ = reply;
+    LimitReplySize(reply, kMaxWebFileBytes);
     if (!waitCursor_)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     waitCursor_ = true;
@@ -47,7 +50,7 @@ bool ProvisioningRequester::TakeReply(QNetworkReply* reply, QJsonObject* config)
         return false;
     reply->deleteLater();
     waiting_ = nullptr;
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError || ReplyTooLarge(reply, kMaxWebFileBytes))
         return true;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     if (document.isObject())

@@ -19,7 +19,9 @@ public:
     explicit ProvisioningRequester(QObject* parent = nullptr);
 
     // Makes reply the one waited for and shows the wait cursor until a
-    // handler has taken it.
+    // handler has taken it. Call it right after the request is made: an
+    // answer larger than any configuration (kMaxWebFileBytes) is given up
+    // while it arrives and taken as none.
     void Await(QNetworkReply* reply);
 
     QString statusText;
@@ -39,7 +41,8 @@ public Q_SLOTS:
 
 private:
     // Takes the finished reply: the object it holds, or an empty object for
-    // a network error or a body that is no non-empty JSON object. False when
+    // a network error, a given-up answer or a body that is no non-empty JSON
+    // object. False when
     // the reply is not the one waited for.
     bool TakeReply(QNetworkReply* reply, QJsonObject* config);
     void Finish(QNetworkReply* reply, bool reportFailure);

@@ -5,6 +5,7 @@
 #include "upload/transferfile.h"
 #include "upload/xmlreply.h"
 #include "windowbase/processvalues.h"
+#include "windowbase/replysize.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -278,8 +279,26 @@ void ServiceDialog::SendChunk()
 
 QString ServiceDialog::NetworkFailure(QNetworkReply* reply) const
 {
-    return WithFailureReason(
-        Text("Error at upload:%1, status:%2").arg(int(reply->error())).arg(HttpStatus(reply)), reply);
+    const QString code = Text("Error at upload:%1, status:%2").arg(int(reply->error())).arg(HttpStatus(reply));
+    return ReplyTooLarge(reply, kChunkAnswerBodyLimit) ? WithSizeReason(code, reply) : WithFailureReason(code, reply);
+}
+
+QNetworkReply* ServiceDialog::Limited(QNetworkReply* reply) const
+{
+    LimitReplySize(reply, kChunkAnswerBodyLimit);
+    return reply;
+}
+
+bool ServiceDialog::AnswerFailed(QNetworkReply* reply) const
+{
+    return reply->error() != QNetworkReply::NoError || ReplyTooLarge(reply, kChunkAnswerBodyLimit);
+}
+
+QString ServiceDialog::WithSizeReason(const QString& failure, QNetworkReply* reply) const
+{
+    if (!ReplyTooLarge(reply, kChunkAnswerBodyLimit))
+        return failure;
+    return failure + QLatin1Char('\n') + Text("Answer too long");
 }
 
 void ServiceDialog::HandleChunk(QNetworkReply* reply)

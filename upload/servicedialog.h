@@ -118,6 +118,14 @@ protected:
     void EndChunks(bool failed);
     // "Error at upload:error, status:status" with the reason in words.
     QString NetworkFailure(QNetworkReply* reply) const;
+    // The answers to the requests outside the chunks are given up once they
+    // pass kChunkAnswerBodyLimit: Limited watches reply (call it right after
+    // the request is made), AnswerFailed is true for a failed or given-up
+    // answer, and WithSizeReason adds "Answer too long" to failure under a
+    // given-up one.
+    QNetworkReply* Limited(QNetworkReply* reply) const;
+    bool AnswerFailed(QNetworkReply* reply) const;
+    QString WithSizeReason(const QString& failure, QNetworkReply* reply) const;
 
     // Stops listening for replies: a subclass's destructor calls it before
     // dropping its own replies.

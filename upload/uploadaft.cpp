@@ -191,7 +191,7 @@ void uploadAFT::SendLogin(const QString& user, const QString& password)
     QNetworkRequest request = ServiceRequest(service_.base, QStringLiteral("Login"), "application/xml");
     request.setRawHeader("Accept", "application/xml");
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    loginReply_ = network_->post(request, document.toUtf8());
+    loginReply_ = Limited(network_->post(request, document.toUtf8()));
 }
 
 // reLogIn and updateWithJSON clear the expiry to force a new login.
@@ -334,7 +334,7 @@ void uploadAFT::Rendered()
 
 QNetworkReply* uploadAFT::Get(const QString& path)
 {
-    return network_->get(ServiceRequest(service_.base, path, "application/xml"));
+    return Limited(network_->get(ServiceRequest(service_.base, path, "application/xml")));
 }
 
 void uploadAFT::on_Stop_clicked()
@@ -443,11 +443,11 @@ void uploadAFT::RouteReply(QNetworkReply* reply)
 void uploadAFT::HandleLogin(QNetworkReply* reply)
 {
     QApplication::restoreOverrideCursor();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (AnswerFailed(reply)) {
         if (reply->error() == QNetworkReply::SslHandshakeFailedError)
             status->setText(tr("SSL certificate error:\n") + sslErrorList_);
         else
-            status->setText(tr("Can not log in"));
+            status->setText(WithSizeReason(tr("Can not log in"), reply));
         return;
     }
     TakeLogin(reply->readAll());
@@ -472,7 +472,7 @@ void uploadAFT::RequestDefinitions(const QString& list, const QString& selector)
 
 void uploadAFT::HandleDefinitions(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (AnswerFailed(reply))
         return;
     const QStringList entries = XmlReplyTexts(reply->readAll(), QStringLiteral("string"));
     struct Link {
@@ -513,7 +513,7 @@ void uploadAFT::HandleDefinitions(QNetworkReply* reply)
 
 void uploadAFT::HandleTransaction(QNetworkReply* reply)
 {
-    if (state_ == Rendering && reply->error() == QNetworkReply::NoError) {
+    if (state_ == Rendering && !AnswerFailed(reply)) {
         ReadXmlReply(reply->readAll(), {QStringLiteral("TransactionId")}, {},
                      [this](const QString&, const QString& text) {
                          if (state_ != Rendering || text.isEmpty())
@@ -525,7 +525,7 @@ void uploadAFT::HandleTransaction(QNetworkReply* reply)
     if (state_ == Uploading)
         return;
     // Stopped while the identifier was awaited, or none came.
-    status->setText(state_ == Idle ? tr("Stopped") : tr("Can not get transaction ID"));
+    status->setText(state_ == Idle ? tr("Stopped") : WithSizeReason(tr("Can not get transaction ID"), reply));
     Stop->setEnabled(false);
     RemoveTransferFile();
     progress->setValue(0);
@@ -574,7 +574,7 @@ void uploadAFT::on_tabWidget_currentChanged(int index)
 void uploadAFT::HandleHistory(QNetworkReply* reply)
 {
     QApplication::restoreOverrideCursor();
-    if (reply->error() != QNetworkReply::NoError)
+    if (AnswerFailed(reply))
         return;
     history->clear();
     QTreeWidgetItem* row = nullptr;

@@ -125,10 +125,10 @@ void uploadDIRA::Retranslate()
 void uploadDIRA::SendLogin(const QString& user, const QString& password)
 {
     authorization_ = BasicAuthorization(user, password);
-    versionReply_ = network_->get(ServiceRequest(service_.base, QStringLiteral("Version"), "application/xml"));
-    loginReply_ = network_->get(Authorized(QStringLiteral("Login"), "application/xml"));
+    versionReply_ = Limited(network_->get(ServiceRequest(service_.base, QStringLiteral("Version"), "application/xml")));
+    loginReply_ = Limited(network_->get(Authorized(QStringLiteral("Login"), "application/xml")));
     if (!destinationsReply_)
-        destinationsReply_ = network_->get(Authorized(QStringLiteral("destinations"), "application/json"));
+        destinationsReply_ = Limited(network_->get(Authorized(QStringLiteral("destinations"), "application/json")));
 }
 
 QNetworkRequest uploadDIRA::Authorized(const QString& path, const QByteArray& contentType) const
@@ -142,7 +142,7 @@ QNetworkReply* uploadDIRA::PostJson(const QString& path, const QByteArray& body,
 {
     QNetworkRequest request = Authorized(path, "application/json");
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    return put ? network_->put(request, body) : network_->post(request, body);
+    return Limited(put ? network_->put(request, body) : network_->post(request, body));
 }
 
 void uploadDIRA::UpdateSendButton()
@@ -282,7 +282,7 @@ void uploadDIRA::FailDelivery(const QString& message)
 
 void uploadDIRA::HandleBox(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
+    if (AnswerFailed(reply)) {
         FailDelivery(NetworkFailure(reply));
         return;
     }
@@ -300,7 +300,7 @@ void uploadDIRA::HandleBox(QNetworkReply* reply)
 
 void uploadDIRA::HandleFile(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
+    if (AnswerFailed(reply)) {
         FailDelivery(NetworkFailure(reply));
         return;
     }
@@ -349,7 +349,7 @@ void uploadDIRA::ChunksSent()
 
 void uploadDIRA::HandleFinish(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (AnswerFailed(reply))
         status->setText(NetworkFailure(reply));
     else
         status->setText(DiraReplyResult(reply->readAll()) ? tr("Ready !") : tr("Error at finishing box"));
@@ -371,16 +371,15 @@ void uploadDIRA::on_tabWidget_currentChanged(int index)
     history->clear();
     new QTreeWidgetItem(history, QStringList{tr("Getting history...")});
     history->resizeColumnToContents(0);
-    historyReply_ = network_->get(Authorized(QStringLiteral("boxes/"), "application/json"));
+    historyReply_ = Limited(network_->get(Authorized(QStringLiteral("boxes/"), "application/json")));
 }
 
 void uploadDIRA::HandleHistory(QNetworkReply* reply)
 {
     QApplication::restoreOverrideCursor();
-    if (reply->error() != QNetworkReply::NoError) {
-        status->setText(tr("Error at history:%1, status:%2")
-                            .arg(int(reply->error()))
-                            .arg(HttpStatus(reply)));
+    if (AnswerFailed(reply)) {
+        const QString failure = tr("Error at history:%1, status:%2").arg(int(reply->error())).arg(HttpStatus(reply));
+        status->setText(WithSizeReason(failure, reply));
         return;
     }
     history->clear();
@@ -395,10 +394,11 @@ void uploadDIRA::HandleHistory(QNetworkReply* reply)
 
 void uploadDIRA::HandleDestinations(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        status->setText(tr("Error at getting destinations:%1, status:%2")
-                            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                            .arg(HttpStatus(reply)));
+    if (AnswerFailed(reply)) {
+        status->setText(WithSizeReason(tr("Error at getting destinations:%1, status:%2")
+                                           .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                                           .arg(HttpStatus(reply)),
+                                       reply));
         return;
     }
     const QStringList saved = destinations_.split(QLatin1Char(';'));
@@ -421,7 +421,7 @@ void uploadDIRA::HandleDestinations(QNetworkReply* reply)
 
 void uploadDIRA::HandleLogin(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (AnswerFailed(reply))
         return;
     TakeLogin(reply->readAll());
 }
@@ -429,14 +429,14 @@ void uploadDIRA::HandleLogin(QNetworkReply* reply)
 void uploadDIRA::LoggedIn()
 {
     if (!boxListReply_)
-        boxListReply_ = network_->get(ServiceRequest(
+        boxListReply_ = Limited(network_->get(ServiceRequest(
             service_.base, QStringLiteral("Definitions/") + PathSegment(accountId_) + QStringLiteral("/?field=box"),
-            "application/xml"));
+            "application/xml")));
 }
 
 void uploadDIRA::HandleBoxList(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (AnswerFailed(reply))
         return;
     boxes->clear();
     boxes->addItems(XmlReplyTexts(reply->readAll(), QStringLiteral("string")));
@@ -445,7 +445,7 @@ void uploadDIRA::HandleBoxList(QNetworkReply* reply)
 
 void uploadDIRA::HandleVersion(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (AnswerFailed(reply))
         return;
     for (const QString& text : XmlReplyTexts(reply->readAll(), QStringLiteral("VersionString")))
         version->setText(QStringLiteral("AFT:") + text);

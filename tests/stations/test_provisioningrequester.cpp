@@ -2,6 +2,7 @@
 // server on 127.0.0.1 answers each GET the test sends with a canned status
 // and body.
 #include "stations/provisioningrequester.h"
+#include "windowbase/replysize.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -88,6 +89,9 @@ TEST(ProvisioningRequester, RepliesBecomeObjectsOrNone)
         {Handler::ConfigOld, "500 Internal Server Error", "", true, "{}", "No configuration available"},
         {Handler::ConfigCommon, "200 OK", R"({"SIP":{"Server":"s"}})", true, R"({"SIP":{"Server":"s"}})",
          "Downloaded configuration successfully"},
+        // More than any configuration: given up, not read, whatever it holds.
+        {Handler::Config, "200 OK", QByteArray(kMaxWebFileBytes + 1, ' ') + R"({"sip_srv":"sip.test"})", true, "{}",
+         "No configuration available"},
         {Handler::ConfigCommon, "404 Not Found", "", false, "", ""},
         {Handler::ConfigCommon, "200 OK", "[]", false, "", ""},
     };
@@ -103,11 +107,11 @@ TEST(ProvisioningRequester, RepliesBecomeObjectsOrNone)
         requester.Await(reply);
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        ASSERT_TRUE(finished.wait(10000)) << c.body.constData();
+        ASSERT_TRUE(finished.wait(10000)) << c.body.right(40).constData();
         QSignalSpy destroyed(reply, &QObject::destroyed);
         Handle(requester, c.handler, reply);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes";
-        ASSERT_EQ(emitted.count(), c.emitted ? 1 : 0) << c.status.constData() << " " << c.body.constData();
+        ASSERT_EQ(emitted.count(), c.emitted ? 1 : 0) << c.status.constData() << " " << c.body.right(40).constData();
         if (c.emitted) {
             const QJsonObject object = emitted.at(0).at(0).value<QJsonObject>();
             EXPECT_EQ(QJsonDocument(object).toJson(QJsonDocument::Compact), c.object);
@@ -115,7 +119,7 @@ TEST(ProvisioningRequester, RepliesBecomeObjectsOrNone)
                 EXPECT_EQ(requester.lastConfig, object);
             }
         }
-        EXPECT_EQ(requester.statusText, c.statusText) << c.body.constData();
+        EXPECT_EQ(requester.statusText, c.statusText) << c.body.right(40).constData();
         EXPECT_TRUE(destroyed.wait(5000)) << "the reply is scheduled for deletion";
     }
 }

@@ -2,8 +2,10 @@
 // the definition chain, chunks and the UploadData registration, history,
 // provisioning, Stop and the failures, driven as a user drives the dialog.
 #include "servicefixture.h"
+#include "upload/chunkclient.h"
 #include "upload/uploadaft.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -266,6 +268,56 @@ TEST_F(AftDialog, ChunkAndRegistrationFailuresAreReported)
     Service()->FailNext("aft_transaction", 1);
     ASSERT_TRUE(WaitFor([&] { return Status() == "Error at registering upload"; })) << Status().toStdString();
     EXPECT_TRUE(Idle());
+}
+
+// Answers longer than any the service sends are given up while they arrive:
+// the step fails as when the service fails, and the status says why.
+TEST_F(AftDialog, OversizedAnswersAreGivenUp)
+{
+    const QByteArray spaces = QByteArray::number(kChunkAnswerBodyLimit + 1);
+    const struct {
+        const char* route;
+        bool send;  // the answer awaited is the one to a Send
+        const char* status;
+    } cases[] = {
+        {"aft_login", false, "Can not log in\nAnswer too long"},
+        {"aft_transaction", true, "Can not get transaction ID\nAnswer too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        TearDown();
+        SetUp();
+        Service()->Set(QStringLiteral("pad_") + c.route, spaces);
+        if (c.send) {
+            OpenLoggedIn();
+            dialog->SetAfterRender([](const QString& path) { Reshape(path, 100); });
+            QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+        } else {
+            Open(stores->Recording("talk.take2.wav"));
+        }
+        ASSERT_TRUE(WaitFor([&] { return Status() == c.status; })) << Status().toStdString();
+        EXPECT_FALSE(Service()->Requests(c.route).isEmpty());
+        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(Service()->Requests("aft_upload").isEmpty());
+        EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    }
+
+    // The history shows no rows from an answer given up: it keeps waiting.
+    TearDown();
+    SetUp();
+    Service()->Set("history.xml", "<ArrayOfUploadHistory><UploadHistory><Title>First</Title>"
+                                  "<UploadDate>2026-03-01T10:20:30Z</UploadDate><Status>Done</Status>"
+                                  "</UploadHistory></ArrayOfUploadHistory>");
+    Service()->Set("pad_aft_history", spaces);
+    OpenLoggedIn();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    Child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    // The busy cursor goes once the answer is handled.
+    ASSERT_TRUE(WaitFor([&] { return QApplication::overrideCursor() == nullptr; }));
+    EXPECT_EQ(Service()->Requests("aft_history").size(), 1);
+    QTreeWidget* history = Child<QTreeWidget>("history");
+    ASSERT_EQ(history->topLevelItemCount(), 1);
+    EXPECT_EQ(history->topLevelItem(0)->text(0), "Getting history...");
 }
 
 TEST_F(AftDialog, StopWhileRenderingLeavesNoFileAndSendsNothing)

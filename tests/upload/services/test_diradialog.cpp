@@ -2,6 +2,7 @@
 // show handling (version, login, box list, destinations), boxes with their
 // file in chunks of 1 MiB, refusals, history, Basic authorization.
 #include "servicefixture.h"
+#include "upload/chunkclient.h"
 #include "upload/uploaddira.h"
 
 #include <QComboBox>
@@ -232,6 +233,53 @@ TEST_F(DiraDialog, RefusedRepliesEndTheDelivery)
         EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
         EXPECT_FALSE(Child<QPushButton>("Stop")->isEnabled());
         EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    }
+}
+
+// Answers longer than any the service sends are given up while they arrive:
+// each fails as the service's failures of that step do, and says why.
+TEST_F(DiraDialog, OversizedAnswersAreGivenUp)
+{
+    enum Step { Show, Send, History };
+    const struct {
+        const char* route;
+        Step step;
+        const char* status;  // its start; "Answer too long" ends it
+    } cases[] = {
+        {"dira_destinations", Show, "Error at getting destinations:"},
+        {"dira_box", Send, "Error at upload:"},
+        {"dira_file", Send, "Error at upload:"},
+        {"dira_finish", Send, "Error at upload:"},
+        {"dira_history", History, "Error at history:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        TearDown();
+        SetUp();
+        Service()->Set(QStringLiteral("pad_") + c.route, QByteArray::number(kChunkAnswerBodyLimit + 1));
+        if (c.step == Show) {
+            Open(stores->Recording("interview.wav"));
+        } else {
+            OpenLoggedIn();
+            if (c.step == Send) {
+                dialog->SetAfterRender([](const QString& path) { Reshape(path, 100); });
+                QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+            } else {
+                Child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+            }
+        }
+        ASSERT_TRUE(WaitFor([&] { return Status().startsWith(c.status) && Status().endsWith("\nAnswer too long"); }))
+            << Status().toStdString();
+        EXPECT_FALSE(Service()->Requests(c.route).isEmpty());
+        EXPECT_EQ(dialog->state(), uploadDIRA::Idle);
+        EXPECT_TRUE(stores->TransferEntries().isEmpty());
+        if (c.step == Show) {
+            EXPECT_EQ(Child<QTreeWidget>("destinations")->topLevelItemCount(), 0);
+        } else if (c.step == Send) {
+            EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
+        } else {
+            EXPECT_EQ(Child<QTreeWidget>("history")->topLevelItem(0)->text(0), "Getting history...");
+        }
     }
 }
 

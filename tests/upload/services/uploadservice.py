@@ -18,7 +18,9 @@ data of the control folder (--control): "account", "definitions.json",
 "reply_<route>" (a reply body to answer with instead), "hold_<route>"
 (requests of that route wait while it exists, after writing
 "holding_<route>" when one is whole), "fail_<route>" (how
-many of the next requests of that route answer 500). Uploaded files are
+many of the next requests of that route answer 500), "pad_<route>" (how
+many spaces go before that route's answers: oversized answers that XML and
+JSON readers would still take). Uploaded files are
 reassembled in --out (AFT by transaction, DIRA by file id). Every request is
 logged as one JSON line (method, raw path, route, headers without
 Authorization, whether the Basic account matched, body, status).
@@ -85,6 +87,8 @@ def main():
             pass
 
         def answer(self, entry, status, body=b"", content_type="application/xml"):
+            pad = int((control("pad_" + entry.get("route", ""), b"0") or b"0").strip() or 0)
+            body = b" " * pad + body
             entry["status"] = status
             with lock:
                 with open(args.log, "a", encoding="utf-8") as log:
