@@ -34,6 +34,29 @@ bool EncoderThreadRunning();
 // lags 15 blocks behind; no slot it may be reading is overwritten).
 bool EncoderThreadQueue(const int32_t* samples, int32_t count);
 
+// Input the thread paces itself: the host's input pacer, whose steps hand
+// the frames that are due through the engine's audio entry (which queues
+// them here) and say when the next is due. While a pacing is set, the
+// thread steps it at each wake and sleeps until the time the step returns
+// (or a post), so a frame falls due, is handed on and encoded on this one
+// thread at its time: no other thread wakes only to post it here.
+struct EncoderThreadPacing {
+    void* context;
+    // On the thread: takes the steps over (true) or hands them back (false),
+    // when it starts or first sees the pacing and before it ends.
+    void (*host)(void* context, bool on);
+    // On the thread: one step; returns when the next is due on the
+    // monotonic clock in ns, 0: at the next post.
+    int64_t (*step)(void* context);
+};
+// GUI thread: the thread takes it at its next wake. Null removes it, which
+// may only happen while the thread does not run (after EncoderThreadStop or
+// the engine's end).
+void EncoderThreadSetPacing(const EncoderThreadPacing* pacing);
+// Any thread: wakes the thread (a pacing's push for a host that waits for
+// frames); a post is a lock-free counter, as for a block.
+void EncoderThreadWake();
+
 // Blocks dropped because the pool was full, since the program started.
 uint32_t EncoderThreadDroppedBlocks();
 // Blocks waiting in the pool (for tests and traces).
