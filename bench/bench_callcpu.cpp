@@ -33,18 +33,19 @@
 // (measured over the same windows, outside the ratios: it is the other
 // program process of the call), and the machine's load (load average and
 // the share of all cores busy over the windows).
-// Here, on two cores (load 4.6 to 7.0, three runs): the program 4.3 to
-// 5.0 % of a core and 488 to 500 wake-ups/s, GStreamer 4.5 to 5.4 % and 416
-// to 426 (CPU 0.95 to 0.97 of GStreamer's, wake-ups 1.17 to 1.19). The
-// program's wake-ups a second: its main thread 132 to 139 (the toolkit's
+// Here, on two cores (three runs, load 1.8 to 6.8): the program 3.4 to
+// 4.8 % of a core and 414 to 443 wake-ups/s, GStreamer 3.8 to 4.7 % and 420
+// to 426 (CPU 0.84 to 0.94 of GStreamer's, wake-ups 0.95 to 1.05). The
+// program's wake-ups a second: its main thread 117 to 132 (the toolkit's
 // capture and playback timers, 50 each, with the level meter's 30 ms, the
 // call poll's 100 ms and the clock's 200 ms folded in), the toolkit's sound
-// server thread 206 to 213 (its device-list connection beside it sleeps),
-// and 50 each for the pacer (its deadline for each codec frame), the
-// encoder (posted by the pacer with that frame) and the datagram thread
-// (one a return packet). Of the 70 to 80 wake-ups/s over GStreamer's, the
-// pacer's 50 have no counterpart there: its hand-over of each frame wakes
-// the encoder.
+// server thread 196 to 211 (its device-list connection beside it sleeps),
+// the encoder thread 50 (it wakes when a codec frame falls due, hands it on
+// from the input pacer and encodes it; the pacer's own thread sleeps through
+// the call) and the datagram thread 50 (one a return packet). Before the
+// encoder thread ran the pacer's steps, the pacer's thread woke 50 times a
+// second more, only to post the encoder: 488 to 500 wake-ups/s, 1.17 to 1.19
+// of GStreamer's (load 4.6 to 7.0).
 // ZUVO_CALLCPU_PROGRAMS (paths separated by ':') measures other builds in the
 // same run, one after the other (an older build beside this one).
 // ZUVO_CALLCPU_PERF=<file> records the program with perf (call graphs) over
