@@ -6,7 +6,10 @@
 // a semaphore for each block (a post is a lock-free counter: it enters the
 // kernel only while the thread sleeps). The thread runs EncodeFrame on each
 // block and sleeps only while the pool is empty, so a packet leaves as soon
-// as its frame is in, not at the thread's next look.
+// as its frame is in, not at the thread's next look. With a pacing set (the
+// host's input pacer), the thread is that input thread too: it runs the
+// pacer's steps, which hand on through the engine's audio entry what falls
+// due, and also wakes when the next is due.
 //
 // Process-wide (one engine per process). Start and stop run on the GUI
 // thread, and only while no producer is inside EncoderThreadQueue (the

@@ -4,7 +4,8 @@
 // source, a Bluetooth or USB device with a deep buffer) would otherwise put a
 // second of codec frames into the send path at once, more than the encoder's
 // hand-over holds. The pacer keeps every captured frame in a ring and hands
-// it on from a thread of its own at the capture rate by the monotonic clock.
+// it on at the capture rate by the monotonic clock, from a thread of its own
+// or from a host's (see Threads).
 //
 // Frames are the engine's: interleaved two-channel 32-bit samples.
 //
