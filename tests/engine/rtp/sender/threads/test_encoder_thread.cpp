@@ -336,6 +336,14 @@ TEST(EncoderThread, APacerItRunsIsSteppedAtItsTimesAndItsFramesEncodedThere)
     pacer.frame.assign(size_t(settings.frameSize * settings.channels), 0x1000000);
     const EncoderThreadPacing pacing{&pacer, &FakePacer::Host, &FakePacer::Step};
     EncoderThreadSetPacing(&pacing);
+    // However the test ends, the pacer is let go before it goes.
+    struct LetGo {
+        ~LetGo()
+        {
+            EncoderThreadStop();
+            EncoderThreadSetPacing(nullptr);
+        }
+    } letGo;
     Capture::Take();
     std::vector<Packet> packets;
     // Due again 2 ms after each step: steps follow without a post.
