@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kChannels = 2;
+// A step that finds another in progress (or the run being changed) looks
+// again this much later.
+constexpr int64_t kBusyRetryNs = 1000000;
 
 int64_t NowNs()
 {
@@ -265,7 +268,12 @@ void InputPacer::Run()
 
 int64_t InputPacer::Step()
 {
-    std::lock_guard<std::mutex> lock(stepLock_);
+    // Never waited for: the host is a real-time thread, and the holder may be
+    // Start or Stop on the GUI thread (or the own thread's last step as the
+    // steps change hands). The step is tried again shortly.
+    std::unique_lock<std::mutex> lock(stepLock_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return NowNs() + kBusyRetryNs;
     if (!active_)
         return 0;
     // Asleep for want of frames no more: a push need not post.

@@ -66,8 +66,10 @@
 //   the time the step returns or its wake, so the frame is handed on and
 //   encoded by one thread waking at its time instead of two. The frames
 //   and their times are the same either way. Meanwhile the own thread
-//   sleeps until the host hands back. A lock keeps one step at a time (it
-//   is only ever waited for while the steps change hands).
+//   sleeps until the host hands back. A lock keeps one step at a time; a
+//   step that finds it taken (Start or Stop changing the run, or the other
+//   thread's step as they change hands) does not wait but asks to be run
+//   again a millisecond later.
 // - GUI thread: Start, Stop (which joins the thread).
 // The ring's two positions and the pacer's want of frames are the only
 // shared state (SPSC atomics). A splice is made in the consumer's own buffer
@@ -178,7 +180,9 @@ public:
     // One step of the consumer: hands on what is due (the sink runs on the
     // caller's thread) and returns when the next step is due, in ns of the
     // pacer's clock (the monotonic one unless a test's), or 0: at the next
-    // wake. A step of a stopped pacer does nothing and returns 0.
+    // wake. A step of a stopped pacer does nothing and returns 0; one that
+    // finds another step or Start or Stop in progress does nothing and asks
+    // for a step a millisecond later on the monotonic clock.
     int64_t Step();
 
 private:
@@ -223,7 +227,8 @@ private:
         int64_t surplus = 0; // found by the last window, not yet shed
     };
     RunState run_;
-    // Held by each step, and by Start and Stop while they change the run.
+    // Held by each step (tried, never waited for), and by Start and Stop
+    // while they change the run.
     std::mutex stepLock_;
     bool active_ = false; // under stepLock_: started and not stopped
     std::atomic<bool> hosted_{false};

@@ -250,6 +250,11 @@ TEST(InputPacer, AHostRunsTheStepsAtThePacersTimesOnItsOwnThread)
         return kFrame; // a codec frame at a time
     }, &clock));
     pacer.Hosted(true);
+    // Its own thread, having stepped once at most (finding nothing), sleeps
+    // until a post: the steps are the host's alone from here on.
+    const int tid = PacerThread();
+    ASSERT_GT(tid, 0);
+    ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
     const std::vector<int32_t> block = Frames(0, 5 * kFrame);
     ASSERT_EQ(pacer.Push(block.data(), 5 * kFrame), 5 * kFrame);
     EXPECT_EQ(hostWakes.load(), 1) << "the push found the pacer waiting for frames";
