@@ -29,8 +29,23 @@
 // the two processes (/proc/<pid>/task/*) are read, and the ratio program /
 // GStreamer is a pair. Reported: the median, min and max of the pairs'
 // ratios, per cent of one core and wake-ups a second of each, both
-// processes thread by thread, and the machine's load (load average and the
-// share of all cores busy over the windows).
+// processes thread by thread, the studio's host driver thread by thread
+// (measured over the same windows, outside the ratios: it is the other
+// program process of the call), and the machine's load (load average and
+// the share of all cores busy over the windows).
+// Here, on two cores (three runs, load 1.8 to 6.8): the program 3.4 to
+// 4.8 % of a core and 414 to 443 wake-ups/s, GStreamer 3.8 to 4.7 % and 420
+// to 426 (CPU 0.84 to 0.94 of GStreamer's, wake-ups 0.95 to 1.05). The
+// program's wake-ups a second: its main thread 117 to 132 (the toolkit's
+// capture and playback timers, 50 each, with the level meter's 30 ms, the
+// call poll's 100 ms and the clock's 200 ms folded in), the toolkit's sound
+// server thread 196 to 211 (its device-list connection beside it sleeps),
+// the encoder thread 50 (it wakes when a codec frame falls due, hands it on
+// from the input pacer and encodes it; the pacer's own thread sleeps through
+// the call) and the datagram thread 50 (one a return packet). Before the
+// encoder thread ran the pacer's steps, the pacer's thread woke 50 times a
+// second more, only to post the encoder: 488 to 500 wake-ups/s, 1.17 to 1.19
+// of GStreamer's (load 4.6 to 7.0).
 // ZUVO_CALLCPU_PROGRAMS (paths separated by ':') measures other builds in the
 // same run, one after the other (an older build beside this one).
 // ZUVO_CALLCPU_PERF=<file> records the program with perf (call graphs) over
@@ -487,7 +502,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
                    scratch.Path() + "/perf.log");
     std::vector<double> ratios, programPercent, gstPercent, wakeupRatios;
     double seconds = 0;
-    ProcessUsage programUsed, gstUsed; // over all windows
+    ProcessUsage programUsed, gstUsed, studioUsed; // over all windows
     const auto machineBefore = MachineJiffies();
     const std::string loadBefore = benchsupport::LoadAverage();
     for (auto _ : state) {
@@ -496,6 +511,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
             // is the shorter one every time.
             const bool programFirst = pair % 2 == 0;
             ProcessUsage programBefore, gstBefore, programAfter, gstAfter;
+            const ProcessUsage studioBefore = ReadUsage(studio.Process().Pid());
             if (programFirst) {
                 programBefore = ReadUsage(app.Pid());
                 gstBefore = ReadUsage(gstreamer.Pid());
@@ -513,6 +529,7 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
                 programAfter = ReadUsage(app.Pid());
             }
             const double window = std::chrono::duration<double>(Clock::now() - start).count();
+            benchsupport::AddUsage(&studioUsed, UsageBetween(studioBefore, ReadUsage(studio.Process().Pid())));
             const ProcessUsage programWindow = UsageBetween(programBefore, programAfter);
             const ProcessUsage gstWindow = UsageBetween(gstBefore, gstAfter);
             programPercent.push_back(100.0 * double(programWindow.cpuNs) / 1e9 / window);
@@ -563,6 +580,9 @@ void BM_OpusCall(benchmark::State& state, const std::string& program)
     benchsupport::PrintThreads(programUsed, seconds, "    ");
     std::printf("  GStreamer's threads:\n");
     benchsupport::PrintThreads(gstUsed, seconds, "    ");
+    std::printf("  the studio's host driver (not compared): %.2f %% of a core, %.1f wake-ups/s; its threads:\n",
+                100.0 * double(studioUsed.cpuNs) / 1e9 / seconds, double(studioUsed.wakeups) / seconds);
+    benchsupport::PrintThreads(studioUsed, seconds, "    ");
     std::printf("  machine: %.0f %% of all %ld cores busy over the windows; load average before %s, after %s\n",
                 100.0 * busy, sysconf(_SC_NPROCESSORS_ONLN), loadBefore.c_str(), benchsupport::LoadAverage().c_str());
     std::fflush(stdout);

@@ -1,11 +1,15 @@
-// Mouth-to-ear latency over loopback, the program against a GStreamer L16
-// pipeline set up for speed as its own users would, on one private
-// PulseAudio server. A writer feeds a pipe source ("the reporter's
-// microphone") in real time, 10 ms at a time, with a click (5 ms of a 1 kHz
-// cosine at half scale) every 1013 ms, so clicks fall on every phase of the
-// packets and device periods. Two headless host drivers carry it: the
-// reporter (the pipe source in, an L16 link to 127.0.0.1) and the listening
-// studio (its speaker a null sink). Then the same clicks go through
+// Mouth-to-ear latency over loopback, the program with each of its two
+// audio systems against a GStreamer L16 pipeline set up for speed as its own
+// users would, on one private PulseAudio server. A writer feeds a pipe source
+// ("the reporter's microphone") in real time, 10 ms at a time, with a click
+// (5 ms of a 1 kHz cosine at half scale) every 1013 ms, so clicks fall on
+// every phase of the packets and device periods. Two headless host drivers
+// carry it: the reporter (the pipe source in, an L16 link to 127.0.0.1) and
+// the listening studio (its speaker a null sink), both on toolkit audio (the
+// default: its capture read on the GUI thread by the toolkit's timer, then
+// handed on at the capture rate by the input pacer) or both on the Wasapi
+// client in shared mode (capture read on the client's own thread, woken by
+// the server, without the pacer). Then the same clicks go through
 //   gst-launch-1.0 pulsesrc ! rtpL16pay ! udpsink sync=false processing-deadline=0   (the reporter)
 //   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=J ! rtpL16depay ! pulsesink processing-deadline=0   (the studio)
 // with the jitter latency J the program's station has as its extra jitter
@@ -14,30 +18,31 @@
 // blocks, a 5120-frame playback buffer), and the sinks as a user after low
 // delay sets them: a packet leaves as soon as it is made (sync=false, as the
 // program's do), and no sink holds a buffer back for processing time
-// (processing-deadline=0).
+// (processing-deadline=0). The Wasapi client keeps its own default period
+// (10 ms), as the program does when no latency is chosen.
 // A click's latency is the time from its onset in the microphone to its onset
 // on the studio speaker's monitor; both are recorded by this process from the
 // same server with the same fragments, so the recording delay cancels.
-// Per jitter setting the two sides take turns in rounds, who goes first
-// alternating from round to round, each round a fresh start of that side
+// Per jitter setting the three sides take turns in rounds, who goes first
+// moving on from round to round, each round a fresh start of that side
 // whose first two clicks are left out; the median over all clicks of a side
-// (at least 30 a setting) is reported, with the ratio program / GStreamer
-// (below 1: the program is quicker), each round's ratio and the load average,
-// and what the sound server holds of each side's streams meanwhile (the
-// studio's playback and the reporter's capture, from `pactl list`), which
-// shows how much of a difference lies in the device buffers.
+// (at least 30 a setting) is reported, with each program side's ratio to
+// GStreamer (below 1: the program is quicker), each round's ratio and the
+// load average, and what the sound server holds of each side's streams
+// meanwhile (the studio's playback and the reporter's capture, from `pactl
+// list`), which shows how much of a difference lies in the device buffers.
 // Each side's packets pass a relay in this process on their way to the
 // studio (the studio's answer goes back through it), which notes when the
 // packet carrying a click's onset arrives (L16 on the wire: the onset is a
 // sample at the onset level after quiet). That splits each click's delay in
-// two halves, the same way for both sides: the reporter's (microphone to the
+// two halves, the same way for every side: the reporter's (microphone to the
 // wire: capture, pacing, packet, send) and the studio's (wire to speaker:
 // jitter buffer, decoding, playback). The microphone's onset is timed by its
 // recording, which lags the microphone by the recording's own fragment, so
 // the reporter's half reads that much short and the studio's that much long
-// on both sides alike. What the program's reporter holds back from the air
-// (frames waiting in its input) is asked of its driver beside the server's
-// figures.
+// on all sides alike. What the program's reporter holds back from the air
+// (frames waiting in its input pacer; none on the Wasapi client) is asked of
+// its driver beside the server's figures.
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // gst-launch-1.0.
 #include "bench/outsideprogram.h"
@@ -85,9 +90,9 @@ constexpr int kLongestLatencyMs = 1000;
 constexpr int kClickFrames = kRate * 5 / 1000;
 // Clicks a side measures a round, after the ones left out as it starts;
 // rounds a setting.
-constexpr int kClicksPerRound = 15;
+constexpr int kClicksPerRound = 10;
 constexpr int kClicksSkipped = 2;
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 constexpr double kOnsetLevel = 0.1; // of full scale: the click is at 0.5
 constexpr int kQuietFrames = kRate / 10; // an onset follows 100 ms without a sample at that level
 // The program's L16 packets hold 512 samples; its toolkit audio captures
@@ -401,8 +406,10 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The two drivers: the studio listens, the reporter connects and transmits.
-std::shared_ptr<void> RunDrivers(const QString& folder, int jitterMs, int relayPort, int studioPort)
+// The two drivers on the audio system `system` (named as the device chooser
+// names it): the studio listens, the reporter connects and transmits.
+std::shared_ptr<void> RunDrivers(const QString& folder, const QString& system, int jitterMs, int relayPort,
+                                 int studioPort)
 {
     const QString phonebook = folder + QStringLiteral("/stations.csv");
     if (!hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,%3,\n\r"
@@ -415,7 +422,7 @@ std::shared_ptr<void> RunDrivers(const QString& folder, int jitterMs, int relayP
         return std::make_shared<hosttest::Driver>(
             phonebook, QString::fromLatin1(station), QString(),
             QStringList{QStringLiteral("--input"), QString::fromLatin1(microphone), QStringLiteral("--output"),
-                        QString::fromLatin1(speaker)});
+                        QString::fromLatin1(speaker), QStringLiteral("--system"), system});
     };
     auto studio = start("Studio", "studio_mic", "studio_speaker");
     studio->Send("connect");
@@ -466,16 +473,39 @@ std::vector<double> Field(const std::vector<ClickMs>& clicks, double ClickMs::*f
     return values;
 }
 
+// The three sides, each with its own way of carrying the clicks: the
+// program with its default toolkit audio, the program with its Wasapi client
+// in shared mode (its own capture thread, woken by the server, without the
+// pacer), and the GStreamer pair.
+enum Side { kToolkit, kWasapi, kGstreamer, kSides };
+const char* const kSideNames[kSides] = {"program, toolkit audio", "program, Wasapi shared", "GStreamer L16"};
+const char* const kCounterNames[kSides] = {"toolkit", "wasapi", "gstreamer"};
+
+std::shared_ptr<void> Carry(Side side, const QString& folder, int jitterMs, int relayPort, int studioPort)
+{
+    switch (side) {
+    case kToolkit:
+        return RunDrivers(folder, QStringLiteral("Standard Windows"), jitterMs, relayPort, studioPort);
+    case kWasapi:
+        return RunDrivers(folder, QStringLiteral("Wasapi"), jitterMs, relayPort, studioPort);
+    default:
+        return RunGstreamer(folder, jitterMs, relayPort, studioPort);
+    }
+}
+
+struct SideResult {
+    std::vector<ClickMs> clicks;
+    double ms = 0;
+    // Medians of the halves: the reporter's and the studio's.
+    double reporterMs = 0, studioMs = 0;
+    ServerHeld held;
+};
+
 struct Result {
     int jitterMs = 0;
-    double programMs = 0;
-    double gstreamerMs = 0;
-    // Medians of the halves: the reporter's and the studio's.
-    double programReporterMs = 0, programStudioMs = 0, gstreamerReporterMs = 0, gstreamerStudioMs = 0;
-    size_t programClicks = 0;
-    size_t gstreamerClicks = 0;
-    std::vector<double> roundRatios;
-    ServerHeld programHeld, gstreamerHeld;
+    SideResult sides[kSides];
+    // Each round's ratio of a program side to GStreamer.
+    std::vector<double> roundRatios[kSides];
     std::string load;
 };
 std::vector<Result> results;
@@ -514,57 +544,52 @@ void BM_MouthToEar(benchmark::State& state)
     result.load = benchsupport::LoadAverage();
     const std::string studioSpeaker = DeviceIndex(server, "sinks", "studio_speaker");
     const std::string clickMic = DeviceIndex(server, "sources", "click_mic");
-    std::vector<ClickMs> program, gstreamer;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            // Who goes first alternates from round to round, and from one
+            // Who goes first moves on from round to round, and from one
             // setting to the next.
-            const bool programFirst = (round + jitterMs / 20) % 2 == 0;
-            std::vector<ClickMs> ours, theirs;
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool program = (turn == 0) == programFirst;
-                ServerHeld& held = program ? result.programHeld : result.gstreamerHeld;
+            const int first = (round + jitterMs / 40) % kSides;
+            std::vector<ClickMs> clicks[kSides];
+            for (int turn = 0; turn < kSides; ++turn) {
+                const Side side = Side((first + turn) % kSides);
+                ServerHeld& held = result.sides[side].held;
                 auto sample = [&] {
                     SampleHeld(server, "sink-inputs", "Sink: ", "Sink Latency:", studioSpeaker, &held.playbackMs);
                     SampleHeld(server, "source-outputs", "Source: ", "Source Latency:", clickMic, &held.captureMs);
-                    if (program)
+                    if (side != kGstreamer)
                         SampleInput(&held.inputMs);
                 };
-                if (program)
-                    ours = LatenciesMs(
-                        microphone, speaker, [&](int relay, int studio) { return RunDrivers(folder.path(), jitterMs, relay, studio); },
-                        sample);
-                else
-                    theirs = LatenciesMs(
-                        microphone, speaker, [&](int relay, int studio) { return RunGstreamer(folder.path(), jitterMs, relay, studio); },
-                        sample);
+                clicks[side] = LatenciesMs(
+                    microphone, speaker,
+                    [&](int relay, int studio) { return Carry(side, folder.path(), jitterMs, relay, studio); }, sample);
             }
-            if (!ours.empty() && !theirs.empty())
-                result.roundRatios.push_back(Median(Field(ours, &ClickMs::total)) /
-                                             Median(Field(theirs, &ClickMs::total)));
-            program.insert(program.end(), ours.begin(), ours.end());
-            gstreamer.insert(gstreamer.end(), theirs.begin(), theirs.end());
+            for (int side = 0; side < kGstreamer; ++side)
+                if (!clicks[side].empty() && !clicks[kGstreamer].empty())
+                    result.roundRatios[side].push_back(Median(Field(clicks[side], &ClickMs::total)) /
+                                                       Median(Field(clicks[kGstreamer], &ClickMs::total)));
+            for (int side = 0; side < kSides; ++side)
+                result.sides[side].clicks.insert(result.sides[side].clicks.end(), clicks[side].begin(),
+                                                 clicks[side].end());
         }
-        result.programMs = Median(Field(program, &ClickMs::total));
-        state.SetIterationTime(result.programMs / 1000.0);
+        state.SetIterationTime(Median(Field(result.sides[kToolkit].clicks, &ClickMs::total)) / 1000.0);
     }
-    result.gstreamerMs = Median(Field(gstreamer, &ClickMs::total));
-    result.programReporterMs = Median(Field(program, &ClickMs::reporter));
-    result.programStudioMs = Median(Field(program, &ClickMs::studio));
-    result.gstreamerReporterMs = Median(Field(gstreamer, &ClickMs::reporter));
-    result.gstreamerStudioMs = Median(Field(gstreamer, &ClickMs::studio));
-    result.programClicks = program.size();
-    result.gstreamerClicks = gstreamer.size();
+    for (SideResult& side : result.sides) {
+        side.ms = Median(Field(side.clicks, &ClickMs::total));
+        side.reporterMs = Median(Field(side.clicks, &ClickMs::reporter));
+        side.studioMs = Median(Field(side.clicks, &ClickMs::studio));
+    }
     result.load += " before, " + benchsupport::LoadAverage() + " after";
-    if (result.programMs <= 0 || result.gstreamerMs <= 0) {
+    if (result.sides[kGstreamer].ms <= 0 || (result.sides[kToolkit].ms <= 0 && result.sides[kWasapi].ms <= 0)) {
         state.SkipWithError("too few clicks arrived");
         return;
     }
-    state.counters["program_ms"] = result.programMs;
-    state.counters["gstreamer_ms"] = result.gstreamerMs;
-    state.counters["ratio"] = result.programMs / result.gstreamerMs;
-    state.counters["program_clicks"] = double(result.programClicks);
-    state.counters["gstreamer_clicks"] = double(result.gstreamerClicks);
+    for (int side = 0; side < kSides; ++side) {
+        state.counters[std::string(kCounterNames[side]) + "_ms"] = result.sides[side].ms;
+        state.counters[std::string(kCounterNames[side]) + "_clicks"] = double(result.sides[side].clicks.size());
+        if (side != kGstreamer)
+            state.counters[std::string(kCounterNames[side]) + "_ratio"] =
+                result.sides[side].ms / result.sides[kGstreamer].ms;
+    }
     results.push_back(result);
 }
 BENCHMARK(BM_MouthToEar)->Arg(20)->Arg(60)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -580,21 +605,25 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const Result& r : results) {
-        printf("mouth to ear, jitter %d ms: program %.1f ms (median of %zu clicks), GStreamer L16 (sync=false, "
-               "processing-deadline=0) %.1f ms (median of %zu clicks), ratio %.2f; rounds:",
-               r.jitterMs, r.programMs, r.programClicks, r.gstreamerMs, r.gstreamerClicks, r.programMs / r.gstreamerMs);
-        for (double ratio : r.roundRatios)
-            printf(" %.2f", ratio);
-        printf("; load average %s\n", r.load.c_str());
-        printf("  on either side of the wire (median of clicks): the reporter's half (microphone to wire), program "
-               "%.1f ms, GStreamer %.1f ms; the studio's half (wire to speaker), program %.1f ms, GStreamer %.1f ms\n",
-               r.programReporterMs, r.gstreamerReporterMs, r.programStudioMs, r.gstreamerStudioMs);
-        printf("  held by the sound server (median of samples): the studio's playback, program %.1f ms, GStreamer "
-               "%.1f ms; the reporter's capture, program %.1f ms, GStreamer %.1f ms\n",
-               Median(r.programHeld.playbackMs), Median(r.gstreamerHeld.playbackMs), Median(r.programHeld.captureMs),
-               Median(r.gstreamerHeld.captureMs));
-        printf("  held back from the air by the program's reporter (median of samples): %.1f ms\n",
-               Median(r.programHeld.inputMs));
+        const SideResult& gst = r.sides[kGstreamer];
+        printf("mouth to ear, jitter %d ms; load average %s\n", r.jitterMs, r.load.c_str());
+        for (int i = 0; i < kSides; ++i) {
+            const SideResult& s = r.sides[i];
+            printf("  %s: %.1f ms (median of %zu clicks); the reporter's half (microphone to wire) %.1f ms, the "
+                   "studio's half (wire to speaker) %.1f ms",
+                   kSideNames[i], s.ms, s.clicks.size(), s.reporterMs, s.studioMs);
+            if (i != kGstreamer && s.ms > 0 && gst.ms > 0) {
+                printf("; ratio to GStreamer %.2f, rounds:", s.ms / gst.ms);
+                for (double ratio : r.roundRatios[i])
+                    printf(" %.2f", ratio);
+            }
+            printf("\n    held by the sound server (median of samples): the studio's playback %.1f ms, the reporter's "
+                   "capture %.1f ms",
+                   Median(s.held.playbackMs), Median(s.held.captureMs));
+            if (i != kGstreamer)
+                printf("; held back from the air by the reporter's input %.1f ms", Median(s.held.inputMs));
+            printf("\n");
+        }
     }
     return 0;
 }

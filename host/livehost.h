@@ -251,11 +251,12 @@ public:
     enum class InputPieceUse { AirAndRecord, RecordOnly, AirOnly };
     // One piece of frames (two-channel work block) into the engine and,
     // unless it is for the air only, the recorder: silenced while the
-    // microphone is off. The input slot's thread, or the pacer's. True when
-    // the piece went on to the link's encoder.
+    // microphone is off. The input slot's thread, or whichever runs the
+    // pacer's steps. True when the piece went on to the link's encoder.
     bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs, InputPieceUse use);
-    // The pacer's sink (its thread): returns the frames after which the
-    // engine's next codec frame is complete (0: not known).
+    // The pacer's sink (the thread that runs its steps: its own, or the
+    // engine's encoder thread in a call): returns the frames after which
+    // the engine's next codec frame is complete (0: not known).
     int PacedInput(int32_t* block, int frames, InputPacer::Piece piece);
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
@@ -461,9 +462,9 @@ private:
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
     // The audio system that runs (AudioSystem), set before audioRunning.
     std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
-    // The toolkit input's blocks, handed to the engine at their pace from
-    // the pacer's thread (PacedInput); frames handed since the start (that
-    // thread only).
+    // The toolkit input's blocks, handed to the engine at their pace by the
+    // pacer's steps (PacedInput); frames handed since the start (by the
+    // steps only, one at a time).
     std::unique_ptr<InputPacer> inputPacer;
     int64_t pacedFrames = 0;
     // The gate the device threads, the datagram loop and the video hook pass

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <pthread.h>
 #include <semaphore.h>
 
@@ -28,20 +29,45 @@ InputBlockPool pool;
 // ahead of the pool (a wake finds the block already taken): the thread then
 // looks once more and waits again.
 sem_t wake;
-bool wakeMade = false; // GUI thread only
+// Made once by the GUI thread; a pacing's push may post from any thread.
+std::atomic<bool> wakeMade{false};
 std::atomic<Sender*> poolSender{nullptr};
+std::atomic<const EncoderThreadPacing*> pacing{nullptr};
 std::atomic<bool> runFlag{false};
 std::atomic<uint32_t> droppedBlocks{0};
 pthread_t encoderThread;
 bool threadStarted = false; // GUI thread only
 
+// Until a post, or until `deadlineNs` on the monotonic clock (0: none).
+void WaitForWork(int64_t deadlineNs)
+{
+    if (deadlineNs <= 0) {
+        while (sem_wait(&wake) != 0 && errno == EINTR) {
+        }
+        return;
+    }
+    timespec until{};
+    until.tv_sec = time_t(deadlineNs / 1000000000);
+    until.tv_nsec = long(deadlineNs % 1000000000);
+    // A post, the deadline or a signal: the loop looks again either way.
+    sem_clockwait(&wake, CLOCK_MONOTONIC, &until);
+}
+
 void* EncoderThreadBody(void*)
 {
+    const EncoderThreadPacing* hosted = nullptr;
     while (runFlag.load(std::memory_order_acquire)) {
+        // The pacer's step first: what falls due now is queued, then encoded
+        // below in the same wake.
+        int64_t nextStepNs = 0;
+        if (!hosted && (hosted = pacing.load(std::memory_order_acquire)) != nullptr)
+            hosted->host(hosted->context, true);
+        if (hosted)
+            nextStepNs = hosted->step(hosted->context);
         int32_t read = pool.readIndex.load(std::memory_order_relaxed);
         while (read != pool.writeIndex.load(std::memory_order_acquire)) {
             if (!runFlag.load(std::memory_order_acquire))
-                return nullptr;
+                break;
             Sender* sender = poolSender.load(std::memory_order_acquire);
             if (!sender)
                 break;
@@ -50,9 +76,11 @@ void* EncoderThreadBody(void*)
             read = (read + 1) % kInputPoolSlots;
             pool.readIndex.store(read, std::memory_order_release);
         }
-        while (sem_wait(&wake) != 0 && errno == EINTR) {
-        }
+        if (runFlag.load(std::memory_order_acquire))
+            WaitForWork(nextStepNs);
     }
+    if (hosted)
+        hosted->host(hosted->context, false);
     return nullptr;
 }
 
@@ -86,12 +114,12 @@ bool EncoderThreadStart(Sender* sender, const EngineSettings* settings)
         // A running thread is joined before its indices are touched.
         JoinThread();
     }
-    if (!wakeMade) {
+    if (!wakeMade.load(std::memory_order_acquire)) {
         if (sem_init(&wake, 0, 0) != 0) {
             TraceLog(1, "encoder thread could not be started: no wake semaphore");
             return false;
         }
-        wakeMade = true;
+        wakeMade.store(true, std::memory_order_release);
     }
     EmptyPool();
     poolSender.store(sender, std::memory_order_release);
@@ -134,6 +162,19 @@ bool EncoderThreadQueue(const int32_t* samples, int32_t count)
     pool.writeIndex.store(next, std::memory_order_release);
     sem_post(&wake);
     return true;
+}
+
+void EncoderThreadSetPacing(const EncoderThreadPacing* set)
+{
+    pacing.store(set, std::memory_order_release);
+    if (threadStarted)
+        sem_post(&wake);
+}
+
+void EncoderThreadWake()
+{
+    if (wakeMade.load(std::memory_order_acquire))
+        sem_post(&wake);
 }
 
 uint32_t EncoderThreadDroppedBlocks()

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kChannels = 2;
+// A step that finds another in progress (or the run being changed) looks
+// again this much later.
+constexpr int64_t kBusyRetryNs = 1000000;
 
 int64_t NowNs()
 {
@@ -47,36 +50,47 @@ bool InputPacer::Start(int rate, Sink sink, Clock* clock)
     Stop();
     if (rate <= 0 || !sink)
         return false;
-    rate_ = rate;
-    int64_t capacity = 1;
-    while (capacity < int64_t(rate) * kRingSeconds)
-        capacity <<= 1;
-    if (capacity != capacity_ || !ring_) {
-        ring_.reset(new int32_t[size_t(capacity) * kChannels]);
-        capacity_ = capacity;
+    {
+        // A host may step the pacer at any time: the new run is made under the
+        // step's lock.
+        std::lock_guard<std::mutex> lock(stepLock_);
+        rate_ = rate;
+        int64_t capacity = 1;
+        while (capacity < int64_t(rate) * kRingSeconds)
+            capacity <<= 1;
+        if (capacity != capacity_ || !ring_) {
+            ring_.reset(new int32_t[size_t(capacity) * kChannels]);
+            capacity_ = capacity;
+        }
+        if (!piece_)
+            piece_.reset(new int32_t[size_t(kPieceFrames) * kChannels]);
+        if (!splice_)
+            splice_.reset(new int32_t[size_t(kPieceFrames) * kChannels]);
+        spliceFrames_ = 0;
+        spliceDone_ = 0;
+        quietOnAir_ = 0;
+        sink_ = std::move(sink);
+        clock_ = clock;
+        run_ = RunState();
+        shedFrames_.store(0, std::memory_order_relaxed);
+        cutFrames_.store(0, std::memory_order_relaxed);
+        dryRuns_.store(0, std::memory_order_relaxed);
+        written_.store(0, std::memory_order_relaxed);
+        read_.store(0, std::memory_order_relaxed);
+        // Posts the last run left (its stop, a push it did not sleep for).
+        while (sem_trywait(&wake_) == 0) {
+        }
+        // Empty: the first push posts whoever steps (a host that stepped the
+        // last run sleeps until then).
+        hungry_.store(true);
+        stopping_.store(false);
+        active_ = true;
     }
-    if (!piece_)
-        piece_.reset(new int32_t[size_t(kPieceFrames) * kChannels]);
-    if (!splice_)
-        splice_.reset(new int32_t[size_t(kPieceFrames) * kChannels]);
-    spliceFrames_ = 0;
-    spliceDone_ = 0;
-    quietOnAir_ = 0;
-    sink_ = std::move(sink);
-    clock_ = clock;
-    shedFrames_.store(0, std::memory_order_relaxed);
-    cutFrames_.store(0, std::memory_order_relaxed);
-    dryRuns_.store(0, std::memory_order_relaxed);
-    written_.store(0, std::memory_order_relaxed);
-    read_.store(0, std::memory_order_relaxed);
-    // Posts the last run left (its stop, a push it did not sleep for).
-    while (sem_trywait(&wake_) == 0) {
-    }
-    hungry_.store(false);
-    stopping_.store(false);
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> lock(stepLock_);
+        active_ = false;
         return false;
     }
     return true;
@@ -89,7 +103,24 @@ void InputPacer::Stop()
     stopping_.store(true);
     sem_post(&wake_);
     thread_.join();
+    // A host's step in progress ends first; later ones do nothing.
+    std::lock_guard<std::mutex> lock(stepLock_);
+    active_ = false;
     sink_ = nullptr;
+}
+
+void InputPacer::SetHostWake(std::function<void()> wake)
+{
+    hostWake_ = std::move(wake);
+}
+
+void InputPacer::Hosted(bool on)
+{
+    // Ordered before the host's first step stores hungry_: a push that
+    // finds the host's hunger finds the host too.
+    hosted_.store(on);
+    if (!on)
+        sem_post(&wake_);
 }
 
 int InputPacer::Push(const int32_t* block, int frames)
@@ -110,8 +141,12 @@ int InputPacer::Push(const int32_t* block, int frames)
     // store of hungry_ and its look at written_ (all sequentially
     // consistent): either it sees these frames or this sees it asleep.
     written_.store(write + n);
-    if (n > 0 && hungry_.load() && hungry_.exchange(false))
-        sem_post(&wake_);
+    if (n > 0 && hungry_.load() && hungry_.exchange(false)) {
+        if (hosted_.load() && hostWake_)
+            hostWake_();
+        else
+            sem_post(&wake_);
+    }
     return int(n);
 }
 
@@ -219,6 +254,30 @@ void InputPacer::Sleep(int64_t deadlineNs)
 void InputPacer::Run()
 {
     pthread_setname_np(pthread_self(), "zuvo-inpace");
+    while (!stopping_.load()) {
+        // A host steps the pacer: this thread sleeps until it hands back.
+        if (hosted_.load()) {
+            Sleep(0);
+            continue;
+        }
+        const int64_t next = Step();
+        if (!stopping_.load())
+            Sleep(next);
+    }
+}
+
+int64_t InputPacer::Step()
+{
+    // Never waited for: the host is a real-time thread, and the holder may be
+    // Start or Stop on the GUI thread (or the own thread's last step as the
+    // steps change hands). The step is tried again shortly.
+    std::unique_lock<std::mutex> lock(stepLock_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return NowNs() + kBusyRetryNs;
+    if (!active_)
+        return 0;
+    // Asleep for want of frames no more: a push need not post.
+    hungry_.store(false);
     const int passFrames = std::max(1, rate_ * kPassMs / 1000);
     // A wish is never for less than a millisecond: a sink that asks for a
     // frame or two does not have the pacer wake for each.
@@ -231,14 +290,14 @@ void InputPacer::Run()
     auto framesBy = [this](int64_t startNs, int64_t now) {
         return int64_t(__int128(now - startNs) * rate_ / 1000000000);
     };
-    bool inRun = false;
-    int64_t runStartNs = 0;
-    int64_t runFrames = 0; // handed over since the run started, at pace
-    int64_t dryNs = 0;     // when the last run went dry (0: none yet)
-    int64_t cushionNs = 0; // the longest a block has come late so far
-    int64_t want = passFrames; // the next piece, as the sink wished
-    // The surplus: the lowest level after a hand-over over the window
-    // (-1: none yet), and when the window began.
+    bool& inRun = run_.inRun;
+    int64_t& runStartNs = run_.runStartNs;
+    int64_t& runFrames = run_.runFrames;
+    int64_t& dryNs = run_.dryNs;
+    int64_t& cushionNs = run_.cushionNs;
+    int64_t& want = run_.want;
+    if (want == 0)
+        want = passFrames;
     const int64_t windowNs = int64_t(kShedWindowMs) * 1000000;
     const int64_t shedAbove = int64_t(rate_) * kShedAboveMs / 1000;
     const int64_t keep = int64_t(rate_) * kShedKeepMs / 1000;
@@ -246,10 +305,10 @@ void InputPacer::Run()
     const int64_t lead = int64_t(rate_) * kQuietLeadMs / 1000;
     const int64_t margin = int64_t(rate_) * kQuietMarginMs / 1000;
     const int fade = std::max(1, std::min(rate_ * kFadeMs / 1000, kPieceFrames));
-    bool inWindow = false;
-    int64_t windowStartNs = 0;
-    int64_t floor = -1;
-    int64_t surplus = 0; // found by the last window, not yet shed
+    bool& inWindow = run_.inWindow;
+    int64_t& windowStartNs = run_.windowStartNs;
+    int64_t& floor = run_.floor;
+    int64_t& surplus = run_.surplus;
     // Frames shed from the air: the cushion is lowered by as much, so the
     // next run does not build it again.
     auto shed = [&](int64_t frames, bool cut) {
@@ -280,8 +339,8 @@ void InputPacer::Run()
             if (waiting <= 0) {
                 // Nothing to hand on: asleep until a push (or the stop).
                 hungry_.store(true);
-                if (written_.load() - read_.load(std::memory_order_relaxed) <= 0 && !stopping_.load())
-                    Sleep(0);
+                if (written_.load() - read_.load(std::memory_order_relaxed) <= 0)
+                    return 0;
                 hungry_.store(false);
                 continue;
             }
@@ -296,10 +355,8 @@ void InputPacer::Run()
         }
         // Asleep until the piece the sink wants is due.
         const int64_t wantedAt = dueNs(runStartNs, runFrames + want);
-        if (now < wantedAt) {
-            Sleep(wantedAt);
-            continue;
-        }
+        if (now < wantedAt)
+            return wantedAt;
         waiting -= shedQuiet(waiting);
         const int64_t due = framesBy(runStartNs, now) - runFrames;
         const int64_t available = waiting + (spliceFrames_ - spliceDone_);
@@ -340,4 +397,5 @@ void InputPacer::Run()
             dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         }
     }
+    return 0;
 }

@@ -4,7 +4,8 @@
 // source, a Bluetooth or USB device with a deep buffer) would otherwise put a
 // second of codec frames into the send path at once, more than the encoder's
 // hand-over holds. The pacer keeps every captured frame in a ring and hands
-// it on from a thread of its own at the capture rate by the monotonic clock.
+// it on at the capture rate by the monotonic clock, from a thread of its own
+// or from a host's (see Threads).
 //
 // Frames are the engine's: interleaved two-channel 32-bit samples.
 //
@@ -56,8 +57,19 @@
 // Threads
 // - Producer (the device's thread): Push. Never blocks; a ring
 //   that is full (some seconds ahead of the hand-over) takes what fits. It
-//   posts the pacer's semaphore when the pacer sleeps for want of frames.
-// - Consumer (the pacer's own thread): the sink, from Start until Stop.
+//   posts the pacer's semaphore (or its host's wake) when the pacer sleeps
+//   for want of frames.
+// - Consumer: the sink, from Start until Stop, on the pacer's own thread,
+//   or on a host's. A host is a thread that wakes for what the pacer hands
+//   on anyway (the engine's encoder thread, which encodes each codec frame
+//   the sink passes it): it runs the pacer's steps itself, sleeping until
+//   the time the step returns or its wake, so the frame is handed on and
+//   encoded by one thread waking at its time instead of two. The frames
+//   and their times are the same either way. Meanwhile the own thread
+//   sleeps until the host hands back. A lock keeps one step at a time; a
+//   step that finds it taken (Start or Stop changing the run, or the other
+//   thread's step as they change hands) does not wait but asks to be run
+//   again a millisecond later.
 // - GUI thread: Start, Stop (which joins the thread).
 // The ring's two positions and the pacer's want of frames are the only
 // shared state (SPSC atomics). A splice is made in the consumer's own buffer
@@ -67,6 +79,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <semaphore.h>
 #include <thread>
 
@@ -157,6 +170,21 @@ public:
     // Has the pacer look at its clock again (for a clock of the caller's).
     void Wake() { sem_post(&wake_); }
 
+    // How a push wakes a host that sleeps for want of frames (any thread;
+    // set before the first Start).
+    void SetHostWake(std::function<void()> wake);
+    // On the host's thread: it runs the steps from now on (true), or hands
+    // them back to the pacer's own thread (false). Lasts across Stop and
+    // Start.
+    void Hosted(bool on);
+    // One step of the consumer: hands on what is due (the sink runs on the
+    // caller's thread) and returns when the next step is due, in ns of the
+    // pacer's clock (the monotonic one unless a test's), or 0: at the next
+    // wake. A step of a stopped pacer does nothing and returns 0; one that
+    // finds another step or Start or Stop in progress does nothing and asks
+    // for a step a millisecond later on the monotonic clock.
+    int64_t Step();
+
 private:
     void Run();
     // Hands on `frames` frames for the air: a pending splice first, then the
@@ -183,6 +211,28 @@ private:
     int spliceFrames_ = 0; // of splice_, made by the last shed
     int spliceDone_ = 0;   // of them, handed on
     int64_t quietOnAir_ = 0; // the quiet frames the air got last, in a row
+    // The consumer's run between steps.
+    struct RunState {
+        bool inRun = false;
+        int64_t runStartNs = 0;
+        int64_t runFrames = 0; // handed over since the run started, at pace
+        int64_t dryNs = 0;     // when the last run went dry (0: none yet)
+        int64_t cushionNs = 0; // the longest a block has come late so far
+        int64_t want = 0;      // the next piece, as the sink wished (0: a pass)
+        // The surplus: the lowest level after a hand-over over the window
+        // (-1: none yet), and when the window began.
+        bool inWindow = false;
+        int64_t windowStartNs = 0;
+        int64_t floor = -1;
+        int64_t surplus = 0; // found by the last window, not yet shed
+    };
+    RunState run_;
+    // Held by each step (tried, never waited for), and by Start and Stop
+    // while they change the run.
+    std::mutex stepLock_;
+    bool active_ = false; // under stepLock_: started and not stopped
+    std::atomic<bool> hosted_{false};
+    std::function<void()> hostWake_;
     Sink sink_;
     std::atomic<int64_t> written_{0}; // frames ever pushed (producer)
     std::atomic<int64_t> read_{0};    // frames ever handed over (consumer)

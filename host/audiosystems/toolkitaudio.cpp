@@ -49,6 +49,12 @@ ToolkitAudio::ToolkitAudio(CLiveLib& host) : host(host)
     toolkitserver::WatchEngine();
 }
 
+ToolkitAudio::~ToolkitAudio()
+{
+    if (pacing.context)
+        EncoderThreadSetPacing(nullptr);
+}
+
 QList<ZuvoAudioDevice> ToolkitAudio::Devices(bool output, const QString& /*token*/, bool /*perChannel*/)
 {
     return ToolkitDevices(output);
@@ -141,8 +147,14 @@ int ToolkitAudio::OpenStreams()
     host.audioOutput->setBufferSize(outputBuffer);
 
     host.toolkitInputFrames.store(0);
-    if (!host.inputPacer)
+    if (!host.inputPacer) {
         host.inputPacer = std::make_unique<InputPacer>();
+        host.inputPacer->SetHostWake([] { EncoderThreadWake(); });
+        pacing.context = host.inputPacer.get();
+        pacing.host = [](void* pacer, bool on) { static_cast<InputPacer*>(pacer)->Hosted(on); };
+        pacing.step = [](void* pacer) { return static_cast<InputPacer*>(pacer)->Step(); };
+        EncoderThreadSetPacing(&pacing);
+    }
     host.pacedFrames = 0;
     CLiveLib* const slots = &host;
     host.inputPacer->Start(inputFormat.sampleRate(), [slots](int32_t* block, int frames, InputPacer::Piece piece) {

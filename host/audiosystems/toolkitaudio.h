@@ -6,7 +6,11 @@
 //
 // Threads: GUI thread (the toolkit's streams live there; their blocks enter
 // the slots on it too), but CaptureUs and PacesInput (the device's turn).
+// The pacer's steps run on the engine's encoder thread while it runs (it
+// wakes for each codec frame the pacer hands on anyway), else on the
+// pacer's own thread.
 #pragma once
+#include "engine/rtp/encoderthread.h"
 #include "host/audiosystems/audiosystemmodule.h"
 
 #include <QAudio>
@@ -14,6 +18,8 @@
 class ToolkitAudio final : public AudioSystemModule {
 public:
     explicit ToolkitAudio(CLiveLib& host);
+    // Made after the engine's end: the encoder thread has let the pacer go.
+    ~ToolkitAudio() override;
 
     AudioSystem System() const override { return AudioSystemToolkit; }
     QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
@@ -36,6 +42,8 @@ private:
     bool StreamsDropped() const;
 
     CLiveLib& host;
+    // The host's pacer as the encoder thread runs it (set with the pacer).
+    EncoderThreadPacing pacing{};
     // CloseStreams is deleting the streams.
     bool closing = false;
 };

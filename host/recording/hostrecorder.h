@@ -8,7 +8,7 @@
 // Threads:
 // - GUI thread: OpenRecorder, StartStopRecord, CloseRecorder and the
 //   readers of the name parts and the problem text.
-// - The input slot's thread (or the pacer's): RecordBlock.
+// - The input slot's thread (or the one running the pacer's steps): RecordBlock.
 // - The record timer's thread: Flush (the timer's tick, a direct connection).
 // - The video encoder's thread: WriteVideo.
 // Guards: `recordGate` is open while a recording runs; RecordBlock and Flush

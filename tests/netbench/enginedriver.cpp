@@ -56,6 +56,38 @@ int SendPacket(const char* data, int32_t length, EngineSettings*)
     return length;
 }
 
+// Samples kept step by step, in chunks that are never moved: one vector
+// grown by doubling copies all it holds at the step that outgrows it (a
+// megabyte and more a few seconds in), and on a loaded machine that step runs
+// late enough that the packets of the steps caught up after it come late to
+// the receiver. Joined into one vector once the run is over.
+class StepSamples {
+public:
+    explicit StepSamples(size_t chunkSamples) : chunkSamples_(std::max<size_t>(chunkSamples, 1)) {}
+    void Append(const std::vector<int32_t>& samples)
+    {
+        if (chunks_.empty() || chunks_.back().size() + samples.size() > chunks_.back().capacity()) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(std::max(chunkSamples_, samples.size()));
+        }
+        chunks_.back().insert(chunks_.back().end(), samples.begin(), samples.end());
+    }
+    void MoveInto(std::vector<int32_t>* joined)
+    {
+        size_t total = 0;
+        for (const std::vector<int32_t>& chunk : chunks_)
+            total += chunk.size();
+        joined->reserve(total);
+        for (const std::vector<int32_t>& chunk : chunks_)
+            joined->insert(joined->end(), chunk.begin(), chunk.end());
+        chunks_.clear();
+    }
+
+private:
+    size_t chunkSamples_;
+    std::vector<std::vector<int32_t>> chunks_;
+};
+
 } // namespace
 
 std::vector<int32_t> NoiseSignal(size_t samples, int32_t bits, uint32_t seed)
@@ -211,6 +243,19 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     std::vector<int32_t> out(size_t(block * config.outputChannels));
     result->output.rate = config.outputRate;
     result->output.channels = config.outputChannels;
+    // A second's steps to a chunk; the steps' times are reserved for the run
+    // (a run bounded only by stopWhen: for its first hour at most).
+    const int64_t stepsPerSecond = std::max<int64_t>(config.inputRate / std::max(block, 1), 1);
+    const size_t stepsPerChunk = size_t(stepsPerSecond);
+    StepSamples transmitted(stepsPerChunk * in.size());
+    StepSamples output(stepsPerChunk * out.size());
+    const size_t steps = size_t(std::min<int64_t>(totalFrames / std::max(block, 1) + 1, 3600 * stepsPerSecond));
+    result->outputBlockUs.reserve(steps);
+    if (config.recordTimes) {
+        result->inputTimesUs.reserve(steps);
+        result->outputAskedUs.reserve(steps);
+        result->outputLinkStates.reserve(steps);
+    }
     const int64_t startUs = MonotonicUs();
     double phase = 0;
     int64_t stopAt = -1;
@@ -237,7 +282,7 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
             }
         }
         if (sending)
-            result->transmitted.insert(result->transmitted.end(), in.begin(), in.end());
+            transmitted.Append(in);
         if (config.recordTimes)
             result->inputTimesUs.push_back(MonotonicUs());
         LiveLibAudioIn(&cell, in.data(), block, sending ? 1 : 0);
@@ -247,7 +292,7 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
         result->outputBlockUs.push_back(MonotonicUs());
         if (config.recordTimes)
             result->outputLinkStates.push_back(settings.linkState.load() & kReceiveLinkStateMask);
-        result->output.samples.insert(result->output.samples.end(), out.begin(), out.end());
+        output.Append(out);
         if (config.realTime) {
             const int64_t dueUs = startUs + (done + block) * 1000000 / config.inputRate;
             const int64_t waitUs = dueUs - MonotonicUs();
@@ -256,6 +301,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
         }
     }
 
+    transmitted.MoveInto(&result->transmitted);
+    output.MoveInto(&result->output.samples);
     LiveLibGetStats(&cell, result->peerStats, &result->linkStats);
     LiveLibConnectOff(&cell);
     receiving.store(false);

@@ -212,4 +212,92 @@ TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
     }
 }
 
+// A clock that stands where the test puts it.
+class StillClock : public InputPacer::Clock {
+public:
+    int64_t NowNs() override { return now.load(); }
+    void Sleeping(int64_t) override {}
+    std::atomic<int64_t> now{1000000000};
+};
+
+// A host (here the test's thread) runs the steps: the frames come out on its
+// thread at the pacer's times (the same steps its own thread runs), each step
+// says when the next piece is due, and a push while the pacer waits for
+// frames wakes the host, not the pacer's thread. Handed back, the pacer's
+// own thread goes on; a stopped pacer's step does nothing.
+TEST(InputPacer, AHostRunsTheStepsAtThePacersTimesOnItsOwnThread)
+{
+    constexpr int kFrame = kRate / 50;
+    constexpr int64_t kFrameNs = 20000000;
+    StillClock clock;
+    const int64_t t0 = clock.now.load();
+    const std::thread::id host = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::pair<int64_t, int>> onHost; // (time, frames) handed on the host's thread
+    std::vector<int32_t> order;
+    std::atomic<int64_t> offHost{0};
+    std::atomic<int> hostWakes{0};
+    InputPacer pacer;
+    pacer.SetHostWake([&] { ++hostWakes; });
+    ASSERT_TRUE(pacer.Start(kRate, [&](int32_t* block, int frames, InputPacer::Piece) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int i = 0; i < frames; ++i)
+            order.push_back(block[2 * i]);
+        if (std::this_thread::get_id() == host)
+            onHost.emplace_back(clock.now.load() - t0, frames);
+        else
+            offHost += frames;
+        return kFrame; // a codec frame at a time
+    }, &clock));
+    pacer.Hosted(true);
+    // Its own thread, having stepped once at most (finding nothing), sleeps
+    // until a post: the steps are the host's alone from here on.
+    const int tid = PacerThread();
+    ASSERT_GT(tid, 0);
+    ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
+    const std::vector<int32_t> block = Frames(0, 5 * kFrame);
+    ASSERT_EQ(pacer.Push(block.data(), 5 * kFrame), 5 * kFrame);
+    EXPECT_EQ(hostWakes.load(), 1) << "the push found the pacer waiting for frames";
+    // Stepped at each time the last step gave: a pass first (the sink has
+    // not said what it wants yet), then a codec frame every 20 ms, and the
+    // rest when it falls due; then the ring is empty and the step waits for
+    // a push.
+    std::vector<int64_t> asked;
+    for (int64_t next = pacer.Step(); next != 0 && asked.size() < 20; next = pacer.Step()) {
+        asked.push_back(next - t0);
+        clock.now.store(next);
+    }
+    const int64_t passNs = int64_t(InputPacer::kPassMs) * 1000000;
+    const int pass = kRate * InputPacer::kPassMs / 1000;
+    std::vector<std::pair<int64_t, int>> expected;
+    for (int handed = 0, k = 0; handed < 5 * kFrame; ++k) {
+        const int frames = std::min(k == 0 ? pass : kFrame, 5 * kFrame - handed);
+        expected.emplace_back(passNs + k * kFrameNs, frames);
+        handed += frames;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(onHost, expected);
+        ASSERT_EQ(asked.size(), expected.size());
+        for (size_t k = 0; k < asked.size(); ++k)
+            EXPECT_EQ(asked[k], expected[k].first) << "step " << k;
+        EXPECT_EQ(offHost.load(), 0) << "the pacer's own thread handed on while hosted";
+    }
+    // Handed back: the pacer's own thread hands on the next push.
+    pacer.Hosted(false);
+    ASSERT_EQ(pacer.Push(block.data(), kFrame), kFrame);
+    EXPECT_TRUE(WaitFor([&] {
+        clock.now.fetch_add(kFrameNs);
+        pacer.Wake();
+        return offHost.load() == kFrame;
+    }));
+    EXPECT_EQ(hostWakes.load(), 1);
+    pacer.Stop();
+    EXPECT_EQ(pacer.Step(), 0);
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(order.size(), size_t(6 * kFrame));
+    for (int k = 0; k < 5 * kFrame; ++k)
+        ASSERT_EQ(order[size_t(k)], k) << "frame " << k;
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "tonemeasure.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/loopbackports.h"
+#include "tests/support/threadstate.h"
 
 #include "engine/base/codectable.h"
 #include "host/audio/toolkit/toolkitdevices.h"
@@ -598,6 +599,72 @@ int32_t* CountUses(LiveLib** cell, int32_t* block, int32_t frames, int32_t use)
 }
 
 const EngineAudioCalls kCountUses{CountUses, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame};
+
+// In a call with a codec of the encoder thread, the encoder thread runs the
+// input pacer's hand-over itself: it wakes when a codec frame is due, hands
+// it on and encodes it, and the pacer's own thread sleeps through the call
+// instead of waking for each frame only to wake the encoder. Between calls
+// (no encoder thread) the pacer's thread hands on again. The studio hears
+// the microphone either way (MP2 and AAC above, by their pitch).
+TEST_F(ToolkitAudio, InACallTheEncoderThreadHandsOnTheMicrophoneAndThePacerSleeps)
+{
+    const struct {
+        const char* name;
+        int32_t codec;
+        int32_t bitrate;
+    } cases[] = {
+        {"Opus", CodecOpusAudio, 64000},
+        {"MP2", CodecMp2, 128000},
+    };
+    CLiveLib host;
+    ChooseDevices(host);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t port = testsupport::FreeUdpPort();
+        ASSERT_NE(port, 0);
+        testsupport::UdpPortHold studio(port);
+        ASSERT_TRUE(studio.ok());
+        char server[64];
+        std::snprintf(server, sizeof server, "127.0.0.1:%d", int(port));
+        StationProfile station = hosttest::Station(ProtocolRtp, server);
+        station.codec = uint8_t(c.codec);
+        station.channels = 1;
+        station.bitrate = c.bitrate;
+        station.sampleRate = kRate;
+        host.NewProfile(&station);
+        for (auto& count : framesByUse)
+            count.store(0);
+        Fields(host).engineAudio.store(&kCountUses);
+        ASSERT_EQ(host.Connect(true), QString());
+        ASSERT_EQ(host.SetMicOn(true), QString());
+        std::vector<int> pacer;
+        ASSERT_TRUE(WaitFor([&] { return (pacer = testsupport::ThreadsNamed("zuvo-inpace")).size() == 1; }, 30000));
+        // Once the air runs, a second of codec frames is counted.
+        ASSERT_TRUE(WaitFor([&] { return framesByUse[AudioInSend].load() >= kRate / 4; }, 60000));
+        const long long wakesBefore = testsupport::VoluntarySwitches(pacer.front());
+        const int64_t sentBefore = framesByUse[AudioInSend].load();
+        ASSERT_TRUE(WaitFor([&] { return framesByUse[AudioInSend].load() - sentBefore >= kRate; }, 60000));
+        const long long wakes = testsupport::VoluntarySwitches(pacer.front()) - wakesBefore;
+        const int64_t frames = (framesByUse[AudioInSend].load() - sentBefore) / (kRate / 50);
+        host.SetMicOn(false);
+        host.Connect(false);
+        Fields(host).engineAudio.store(nullptr);
+        // Its own thread woke for fewer than one frame in ten (it wakes
+        // once as the steps change hands).
+        EXPECT_LT(wakes * 10, frames) << wakes << " wake-ups of the pacer's own thread for " << frames << " frames";
+    }
+    // No call: the pacer's own thread hands the microphone on to the engine.
+    for (auto& count : framesByUse)
+        count.store(0);
+    Fields(host).engineAudio.store(&kCountUses);
+    host.StartEngine(0);
+    ASSERT_EQ(host.StartAudio(), 0);
+    EXPECT_TRUE(WaitFor([&] { return framesByUse[AudioInLocal].load() >= kRate / 2; }, 60000));
+    host.StopAudio();
+    host.StopEngine();
+    Fields(host).engineAudio.store(nullptr);
+}
+
 
 // The recording's sample at `frame` (24 bits in the upper bits of 32).
 int32_t Recorded(const rectest::Recording& r, size_t frame)

@@ -274,3 +274,107 @@ TEST(EncoderThread, IdleThreadWaitsForWorkWithoutATimer)
     SenderReset(sender);
     SenderDestroy(sender);
 }
+
+namespace {
+
+int64_t MonotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A pacer as the host's: each step queues the frames it is given to hand on
+// and asks to be stepped again after `againNs` (0: at a post).
+struct FakePacer {
+    std::vector<int32_t> frame;
+    std::atomic<int> framesToHand{0};
+    std::atomic<int64_t> againNs{0};
+    std::atomic<int> steps{0};
+    std::atomic<int> hostedOn{0}, hostedOff{0};
+    std::atomic<bool> otherThread{false}; // a step or a hand-over off the encoder thread
+    std::atomic<int> tid{0};
+    static void Host(void* context, bool on)
+    {
+        auto* p = static_cast<FakePacer*>(context);
+        p->Mark();
+        (on ? p->hostedOn : p->hostedOff).fetch_add(1);
+    }
+    static int64_t Step(void* context)
+    {
+        auto* p = static_cast<FakePacer*>(context);
+        p->Mark();
+        p->steps.fetch_add(1);
+        for (; p->framesToHand.load() > 0; p->framesToHand.fetch_sub(1))
+            EXPECT_TRUE(EncoderThreadQueue(p->frame.data(), int32_t(p->frame.size())));
+        const int64_t again = p->againNs.load();
+        return again > 0 ? MonotonicNs() + again : 0;
+    }
+    void Mark()
+    {
+        int unset = 0;
+        const int self = int(gettid());
+        if (!tid.compare_exchange_strong(unset, self) && unset != self)
+            otherThread.store(true);
+    }
+};
+
+} // namespace
+
+// With a pacer set, the thread steps it when it starts and whenever the step
+// said it is next due, with nothing posted; the frames a step hands on are
+// encoded in that same wake, and a step that waits for frames sleeps until a
+// post. At the stop the thread hands the steps back.
+TEST(EncoderThread, APacerItRunsIsSteppedAtItsTimesAndItsFramesEncodedThere)
+{
+    EngineSettings settings;
+    FillSettings(settings, CodecOpusAudio, 1, 48000, 32);
+    Sender* sender = SenderCreate();
+    SenderInit(sender, &settings);
+    ASSERT_GT(settings.frameSize, 0);
+    FakePacer pacer;
+    pacer.frame.assign(size_t(settings.frameSize * settings.channels), 0x1000000);
+    const EncoderThreadPacing pacing{&pacer, &FakePacer::Host, &FakePacer::Step};
+    EncoderThreadSetPacing(&pacing);
+    // However the test ends, the pacer is let go before it goes.
+    struct LetGo {
+        ~LetGo()
+        {
+            EncoderThreadStop();
+            EncoderThreadSetPacing(nullptr);
+        }
+    } letGo;
+    Capture::Take();
+    std::vector<Packet> packets;
+    // Due again 2 ms after each step: steps follow without a post.
+    pacer.againNs.store(2000000);
+    ASSERT_TRUE(EncoderThreadStart(sender, &settings));
+    EXPECT_TRUE(WaitUntil([&] { return pacer.steps.load() >= 5; }, 30000)) << pacer.steps.load() << " steps";
+    EXPECT_EQ(pacer.hostedOn.load(), 1);
+    // A frame each step hands on leaves as a packet.
+    pacer.framesToHand.store(3);
+    EXPECT_TRUE(WaitForPackets(3, &packets));
+    // Waiting for frames: asleep until a post, then stepped at once.
+    pacer.againNs.store(0);
+    const std::vector<int> encoder = testsupport::ThreadsNamed("zuvo-encoder");
+    ASSERT_EQ(encoder.size(), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return testsupport::WaitsWithoutDeadline(encoder.front()); }, 30000))
+        << testsupport::ReadTaskFile(encoder.front(), "syscall");
+    const int steps = pacer.steps.load();
+    pacer.framesToHand.store(1);
+    EncoderThreadWake();
+    EXPECT_TRUE(WaitForPackets(4, &packets));
+    EXPECT_GT(pacer.steps.load(), steps);
+    EncoderThreadStop();
+    EXPECT_EQ(pacer.hostedOff.load(), 1);
+    EXPECT_FALSE(pacer.otherThread.load()) << "a step ran off the encoder thread";
+    EXPECT_EQ(pacer.tid.load(), encoder.front());
+    EncoderThreadSetPacing(nullptr);
+    // Without a pacer the thread starts and stops as before.
+    ASSERT_TRUE(EncoderThreadStart(sender, &settings));
+    EncoderThreadStop();
+    EXPECT_EQ(pacer.hostedOn.load(), 1);
+    ASSERT_EQ(packets.size(), 4u);
+    SenderReset(sender);
+    SenderDestroy(sender);
+}
