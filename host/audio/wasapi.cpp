@@ -486,7 +486,12 @@ bool Wasapi::StartWasapi()
         threadRunning_.store(false, std::memory_order_release);
         emit finished();
     });
-    return error().isEmpty();
+    // Every step of the start went well (each one that failed returned
+    // above). What the loop meets from its first pass on is its own to
+    // report: a slot that takes less leaves its text and the loop goes on,
+    // a fault that ends the loop comes with finished(). Reading the texts
+    // here would fail a running start whenever the first pass came first.
+    return true;
 }
 
 void Wasapi::joinThread()

@@ -46,6 +46,7 @@
 #include "host/audio/toolkit/toolkitserver.h"
 #include "host/livehost.h"
 #include "tests/host/support/hosttestaccess.h"
+#include "windowbase/programend.h"
 
 #include <QAudioDeviceInfo>
 #include <QCoreApplication>
@@ -202,7 +203,9 @@ int SipListenPort(CLiveLib& host)
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+int RunDriver(int argc, char** argv)
 {
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -332,4 +335,13 @@ int main(int argc, char** argv)
     host.StopAudio();
     Print(QStringLiteral("quit"));
     return result;
+}
+
+} // namespace
+
+// Ends as the program does, without the libraries' teardown at exit, where
+// the toolkit's sound-server client may abort.
+int main(int argc, char** argv)
+{
+    EndProgram(RunDriver(argc, argv));
 }

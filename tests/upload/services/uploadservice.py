@@ -125,6 +125,11 @@ def main():
                 else:
                     self.answer(entry, 404)
             except Exception as error:  # a fault of the request: the test sees it in the log
+                if "status" in entry:
+                    # The answer was logged and under way when the client went
+                    # (it gives an oversized answer up while it arrives): one
+                    # request, one line.
+                    return
                 entry["exception"] = repr(error)
                 self.answer(entry, 400)
 

@@ -86,6 +86,10 @@ std::string WorldConfig()
 struct World {
     ~World()
     {
+        // The recorder's read waits on the server: it ends while the server
+        // still answers, and the clients' environment goes with it.
+        speakers.reset();
+        environment.reset();
         server.stop();
         std::remove(PipeFile().c_str());
         rmdir(PipeFolder().c_str());

@@ -390,6 +390,27 @@ TEST(WasapiThread, SlotsTakingLessSetTheUnderrunTextsAndTheLoopGoesOn)
     EXPECT_TRUE(rig.wasapi->error().isEmpty()) << "a stop clears the text";
 }
 
+// A slot that takes less is a fault of the running loop, which goes on: the
+// start that launched it succeeded, whether or not the loop's first pass
+// came before the start returned.
+TEST(WasapiThread, AStartSucceedsWhateverTheLoopsFirstPassFinds)
+{
+    Rig rig(Named("Mic"), Named("Speakers"));
+    rig.audio.refuse = true;
+    int failed = 0;
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_TRUE(rig.wasapi->initDevices("Mic", "Speakers", 10, false));
+        // The first pass finds a packet at once and the output to fill.
+        rig.enumerator->lastCapture->feed();
+        if (!rig.wasapi->StartWasapi())
+            ++failed;
+        ASSERT_TRUE(WaitFor([&] { return !rig.wasapi->error().isEmpty(); })) << "the loop's own fault is kept";
+        rig.wasapi->stopThread();
+        rig.wasapi->releaseClients();
+    }
+    EXPECT_EQ(failed, 0);
+}
+
 // The render side runs on the output's clock: whatever the output has
 // played is filled again from the output slot, with or without a capture
 // packet, and only that (in the table: the frames the output plays before
