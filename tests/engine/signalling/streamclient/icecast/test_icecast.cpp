@@ -194,6 +194,11 @@ TEST_F(IcecastStream, ConnectsAgainRightAfterItsOwnStreamClosed)
             ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
             EXPECT_EQ(StreamClientGetState(client), StreamLive);
         }
+        // The last log-on's source runs before it is stopped: only then does
+        // the mount's going say that the server has let go of it.
+        for (size_t i = 0; i < 10; i++)
+            StreamClientSend(client, frames[i].data(), int32_t(frames[i].size()));
+        EXPECT_FALSE(server_.MountValue(mount, "server_type").empty());
         StreamClientStop(client);
         EXPECT_TRUE(server_.WaitMountGone(mount, 5000));
         StreamClientDestroy(client);
@@ -235,8 +240,12 @@ TEST_F(IcecastStream, TracesTheConnectionWithoutThePassword)
     int previous = TraceLevel();
     SetTraceLevel(3);
     for (int32_t codec : {CodecMp2, CodecAacHe}) {
+        SCOPED_TRACE(codec);
         StreamClient* client = StreamClientCreate(&Settings(ProtocolIcecast, codec));
-        EXPECT_EQ(StreamClientConnect(client), kStreamConnected);
+        EXPECT_EQ(StreamClientConnect(client), kStreamConnected) << server_.Logs();
+        // The source runs on the mount (a log-on the server has taken but
+        // not yet started shows nowhere, and would read as gone below).
+        EXPECT_FALSE(server_.MountValue(Mount(ProtocolIcecast), "server_type").empty());
         StreamClientDestroy(client);
         // The server lets go of the mount a moment after its source left; a
         // new client's log-on before then is refused as the mount's.

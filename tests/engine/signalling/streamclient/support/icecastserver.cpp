@@ -383,6 +383,16 @@ bool IcecastServer::WaitMountGone(const std::string& mount, int timeoutMs) const
     return false;
 }
 
+std::string IcecastServer::Logs() const
+{
+    std::string text;
+    for (const char* name : {"access.log", "error.log"}) {
+        std::vector<uint8_t> log = audiotest::ReadFile(dir_.File("log") + "/" + name);
+        text += std::string("--- ") + name + "\n" + std::string(log.begin(), log.end());
+    }
+    return text;
+}
+
 namespace {
 std::mutex bodyLock;
 }

@@ -41,8 +41,13 @@ public:
     std::string MountValue(const std::string& mount, const std::string& name) const;
     std::string MountValueNow(const std::string& mount, const std::string& name) const;
     // True once the statistics page was read without the mount (the server
-    // lets a mount go a moment after its source closed).
+    // lets a mount go a moment after its source closed). A log-on the server
+    // has taken but whose source has not started yet holds the mount without
+    // showing there: wait for a source to show before its end is waited for.
     bool WaitMountGone(const std::string& mount, int timeoutMs) const;
+    // What the server logged (its access and error logs), for a failure's
+    // message.
+    std::string Logs() const;
 
 private:
     static constexpr int kPortChoices = 5;
