@@ -517,3 +517,124 @@ TEST(SipPeer, SignallingSocketCarriesTheDscpShiftedIntoTheTosByte)
     }
     EXPECT_EQ(tos, 46 << 2);
 }
+
+namespace {
+
+// Polls the agent while a sipp run goes on: sipp's exit code, or -1 when it
+// had to be stopped after timeoutMs.
+int WaitPolling(Agent& agent, Sipp& sipp, int timeoutMs)
+{
+    const int64_t end = MonotonicMs() + timeoutMs;
+    int exitCode = -1;
+    while (!sipp.Done(&exitCode)) {
+        if (MonotonicMs() > end)
+            return sipp.Wait(0);
+        const char* peer = nullptr;
+        const int32_t code = RovadPoll(agent.rovad, &peer);
+        if (code != kSipNoEvent)
+            agent.seen.push_back(code);
+        else
+            SleepMs(10);
+    }
+    return exitCode;
+}
+
+struct HeldDialog {
+    std::string callId;
+    std::string peerTag;
+    std::string ourTag;
+};
+
+// The dialog the studio wrote down once its call was up, polling the agent
+// meanwhile; false when it never came.
+bool WaitForDialog(Agent& agent, const std::string& path, HeldDialog* dialog, int timeoutMs)
+{
+    const int64_t end = MonotonicMs() + timeoutMs;
+    while (MonotonicMs() < end) {
+        std::ifstream file(path);
+        if (file >> dialog->callId >> dialog->peerTag >> dialog->ourTag)
+            return true;
+        const char* peer = nullptr;
+        const int32_t code = RovadPoll(agent.rovad, &peer);
+        if (code != kSipNoEvent)
+            agent.seen.push_back(code);
+        else
+            SleepMs(10);
+    }
+    return false;
+}
+
+} // namespace
+
+// Anyone who has seen a call's signalling over UDP or TCP knows its Call-ID
+// and tags. A re-INVITE naming another media address, a BYE and a REFER from
+// an address that is not the studio's are refused 403 and change nothing:
+// the call stays up with its media where it was, and the own hang-up still
+// reaches the studio (a stranger's re-INVITE must not have moved the
+// dialog's target either).
+TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
+{
+    struct Case {
+        const char* transport;
+        int32_t param;
+    };
+    const char kSdp[] = "Content-Type: application/sdp\nContent-Length: [len]\n\nv=0\no=intruder 1 1 IN IP4 127.0.0.2\n"
+                        "s=intruder\nc=IN IP4 127.0.0.2\nt=0 0\nm=audio 7010 RTP/AVP 9\na=rtpmap:9 G722/8000";
+    const char kAck[] = "  <send><![CDATA[\nACK sip:reporter@[remote_ip]:[remote_port] SIP/2.0\n[last_Via:]\n"
+                        "From: \"Studio 1\" <sip:studio@[local_ip]:[local_port]>;tag=[peer_tag]\n[last_To:]\n"
+                        "Call-ID: [call_id]\nCSeq: [cseq] ACK\nMax-Forwards: 70\nContent-Length: 0\n\n]]></send>";
+    struct Request {
+        const char* method;
+        const char* extra;
+        const char* body;
+        const char* ack;
+    };
+    const Request requests[] = {
+        {"INVITE", "", kSdp, kAck},
+        {"BYE", "", "Content-Length: 0\n", ""},
+        {"REFER", "Refer-To: <sip:intruder@127.0.0.2>\n", "Content-Length: 0\n", ""},
+    };
+    char cwd[4096];
+    const std::string folder = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
+    for (const Case& c : {Case{"u1", SipTransportUdp}, Case{"t1", SipTransportTcp}}) {
+        SCOPED_TRACE(c.transport);
+        Agent agent("studio@127.0.0.1");
+        RovadSetParam(agent.rovad, ParamSipTransport, c.param);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
+        const std::string dialogFile = folder + "/held_dialog_" + c.transport + ".txt";
+        unlink(dialogFile.c_str());
+        const std::string held = ScenarioFromTemplate("uac_call_held.xml.in", {{"dialog_file", dialogFile}},
+                                                      std::string("uac_call_held_") + c.transport + ".xml");
+        Sipp studio;
+        ASSERT_TRUE(studio.Start(held, FreeUdpPort(), target, {}, 1, c.transport));
+        ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+        ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
+        ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
+        HeldDialog dialog;
+        ASSERT_TRUE(WaitForDialog(agent, dialogFile, &dialog, 10000)) << studio.Log();
+
+        int cseq = 10;
+        for (const Request& r : requests) {
+            SCOPED_TRACE(r.method);
+            const std::string scenario = ScenarioFromTemplate(
+                "stranger_request.xml.in",
+                {{"method", r.method}, {"extra", r.extra}, {"body", r.body}, {"ack", r.ack},
+                 {"expected", "403"}, {"peer_tag", dialog.peerTag},
+                 {"our_tag", dialog.ourTag}, {"cseq", std::to_string(cseq++)}},
+                std::string("stranger_") + r.method + "_" + c.transport + ".xml");
+            Sipp stranger;
+            // sipp takes answers only for its own Call-ID: it is given the studio's.
+            stranger.SetArguments({"-cid_str", dialog.callId});
+            ASSERT_TRUE(stranger.Start(scenario, FreeUdpPort(), target, {}, 1, c.transport, "127.0.0.2"));
+            EXPECT_EQ(WaitPolling(agent, stranger, 20000), 0) << stranger.Log();
+        }
+        EXPECT_FALSE(agent.Seen(SipCallReinvite));
+        EXPECT_FALSE(agent.Seen(SipCallClosed));
+        EXPECT_FALSE(agent.Seen(SipCallReleased));
+        EXPECT_EQ(agent.rovad->inCall, 1);
+        EXPECT_EQ(agent.rovad->remoteRtpPort, 6004);
+        RovadHangUp(agent.rovad);
+        EXPECT_EQ(WaitPolling(agent, studio, 20000), 0) << studio.Log();
+    }
+}
