@@ -1,6 +1,7 @@
 #include "engine/signalling/sipdialogguard.h"
 
 #include "engine/base/trace.h"
+#include "engine/signalling/sipconnectionguard.h"
 
 #include <sofia-sip/msg_addr.h>
 #include <sofia-sip/nta.h>
@@ -156,6 +157,8 @@ nta_leg_t* nta_leg_tcreate(nta_agent_t* agent, nta_request_f* callback, nta_leg_
                            tag_value_t value, ...)
 {
     static const LegCreate next = Next<LegCreate>("nta_leg_tcreate");
+    // The stack makes its first leg on its own thread as it starts.
+    SipConnectionGuardMarkStackThread();
     if (!next)
         return nullptr;
     ta_list ta;

@@ -60,6 +60,12 @@ constexpr int kFloodRequests = 50;      // requests within one second that make 
 constexpr int64_t kFloodWindowMs = 1000;
 constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
 
+// Connections over TCP and TLS that carried nothing (or half a message and
+// no more) for this long are closed: anyone may open them and hold them
+// open. The own keep-alives keep the own connections busy, so the time is
+// at least two keep-alive intervals.
+constexpr unsigned kIdleConnectionMs = 180000;
+
 struct Credentials {
     std::string user;
     std::string password;
@@ -952,6 +958,8 @@ int32_t Start(void* port, const SipStackOptions* options)
     // goes to against the certificate's names.
     const unsigned verify = options->tlsVerify ? unsigned(TPTLS_VERIFY_SUBJECTS_OUT) : unsigned(TPTLS_VERIFY_NONE);
     const std::string supported = options->sessionExpires > 0 ? "timer" : "";
+    const unsigned keepAlive = options->keepAliveMs > 0 ? unsigned(options->keepAliveMs) : 0;
+    const unsigned idleMs = keepAlive * 2 > kIdleConnectionMs ? keepAlive * 2 : kIdleConnectionMs;
     p->nua = nua_create(
         p->root, Callback, p, NUTAG_URL(url.c_str()), NUTAG_MEDIA_ENABLE(0), NUTAG_AUTOANSWER(0),
         NUTAG_AUTOALERT(0), NUTAG_AUTOACK(1), NUTAG_ENABLEMESSAGE(1), NUTAG_ALLOW_EVENTS("presence"),
@@ -961,6 +969,7 @@ int32_t Start(void* port, const SipStackOptions* options)
         NUTAG_SESSION_REFRESHER(options->sessionExpires > 0 ? nua_local_refresher : nua_no_refresher),
         NUTAG_SUPPORTED(supported.c_str()),
         TPTAG_TOS(options->dscp > 0 ? (options->dscp & 0x3F) << 2 : 0), NTATAG_USE_SRV(options->dnsSrv != 0),
+        TPTAG_IDLE(idleMs),
         NTATAG_USE_NAPTR(options->dnsSrv != 0),
         TAG_IF(options->secure && !p->certificateDir.empty(), NUTAG_CERTIFICATE_DIR(p->certificateDir.c_str())),
         TAG_IF(options->secure, TPTAG_TLS_VERIFY_POLICY(verify)),
