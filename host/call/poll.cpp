@@ -230,6 +230,16 @@ void CallControl::SipPoll()
     }
 }
 
+bool CallControl::GoLiveOrHangUp()
+{
+    const QString problem = GoLive();
+    if (problem.isEmpty())
+        return true;
+    HangUpSipCall();
+    Q_EMIT host.UpdateCall(problem, CallConnectOff);
+    return false;
+}
+
 void CallControl::ActOnSipEvent(int32_t event, const QString& text)
 {
     const int32_t type = SipEventTypeOf(event);
@@ -288,9 +298,12 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         break;
     }
     case SipCallAnswered:
+        // Live only with its media: a call whose socket cannot open ends
+        // with the reason.
+        if (!GoLiveOrHangUp())
+            break;
         Q_EMIT host.UpdateCall(text, CallUp);
         ApplyNegotiatedFormat();
-        GoLive();
         break;
     case SipCallRequestFailure:
         switch (status) {
@@ -311,8 +324,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             Q_EMIT host.UpdateCall(callee, CallGlobalFailure);
         break;
     case SipCallAck:
+        if (!GoLiveOrHangUp())
+            break;
         Q_EMIT host.UpdateCall(text, CallTransmitting);
-        GoLive();
         break;
     case SipCallCancelled:
     case SipCallClosed:
