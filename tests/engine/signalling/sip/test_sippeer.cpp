@@ -614,7 +614,7 @@ TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
         const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
         const std::string dialogFile = folder + "/held_dialog_" + c.transport + ".txt";
         unlink(dialogFile.c_str());
-        const std::string held = ScenarioFromTemplate("uac_call_held.xml.in", {{"dialog_file", dialogFile}},
+        const std::string held = ScenarioFromTemplate("uac_call_held.xml.in", {{"dialog_file", dialogFile}, {"record_route", ""}},
                                                       std::string("uac_call_held_") + c.transport + ".xml");
         Sipp studio;
         ASSERT_TRUE(studio.Start(held, FreeUdpPort(), target, {}, 1, c.transport));
@@ -647,6 +647,52 @@ TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
         RovadHangUp(agent.rovad);
         EXPECT_EQ(WaitPolling(agent, studio, 20000), 0) << studio.Log();
     }
+}
+
+// A provider's proxy that record-routes is the call's first hop: what it
+// brings inside the dialog is the studio's and is taken, while the same
+// request from anywhere else is still refused.
+TEST(SipPeer, RequestsFromTheCallsFirstRouteHopAreTaken)
+{
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
+    char cwd[4096];
+    const std::string dialogFile = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/held_dialog_routed.txt";
+    unlink(dialogFile.c_str());
+    const int proxyPort = FreeUdpPort();
+    const std::string held = ScenarioFromTemplate(
+        "uac_call_held.xml.in",
+        {{"dialog_file", dialogFile}, {"record_route", "Record-Route: <sip:127.0.0.3:" + std::to_string(proxyPort) + ";lr>\n"}},
+        "uac_call_held_routed.xml");
+    Sipp studio;
+    ASSERT_TRUE(studio.Start(held, FreeUdpPort(), target));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+    ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
+    ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
+    HeldDialog dialog;
+    ASSERT_TRUE(WaitForDialog(agent, dialogFile, &dialog, 10000)) << studio.Log();
+
+    struct From {
+        const char* address;
+        int port;
+        const char* expected;
+    };
+    int cseq = 10;
+    for (const From& f : {From{"127.0.0.2", FreeUdpPort(), "403"}, From{"127.0.0.3", proxyPort, "200"}}) {
+        SCOPED_TRACE(f.address);
+        const std::string scenario = ScenarioFromTemplate(
+            "stranger_request.xml.in",
+            {{"method", "BYE"}, {"extra", ""}, {"body", "Content-Length: 0\n"}, {"ack", ""}, {"expected", f.expected},
+             {"peer_tag", dialog.peerTag}, {"our_tag", dialog.ourTag}, {"cseq", std::to_string(cseq++)}},
+            std::string("routed_bye_") + f.expected + ".xml");
+        Sipp sender;
+        sender.SetArguments({"-cid_str", dialog.callId});
+        ASSERT_TRUE(sender.Start(scenario, f.port, target, {}, 1, "u1", f.address));
+        EXPECT_EQ(WaitPolling(agent, sender, 20000), 0) << sender.Log();
+    }
+    EXPECT_TRUE(agent.Seen(SipCallClosed));
+    EXPECT_EQ(agent.rovad->inCall, 0);
 }
 
 namespace {
