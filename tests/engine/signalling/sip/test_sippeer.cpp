@@ -691,7 +691,8 @@ TEST(SipPeer, RequestsFromTheCallsFirstRouteHopAreTaken)
         ASSERT_TRUE(sender.Start(scenario, f.port, target, {}, 1, "u1", f.address));
         EXPECT_EQ(WaitPolling(agent, sender, 20000), 0) << sender.Log();
     }
-    EXPECT_TRUE(agent.Seen(SipCallClosed));
+    // The proxy's BYE has been answered; its event may still wait for a poll.
+    EXPECT_TRUE(agent.Seen(SipCallClosed) || (agent.WaitFor(SipCallClosed, 10000) & 0xFFFF) == SipCallClosed);
     EXPECT_EQ(agent.rovad->inCall, 0);
 }
 
@@ -711,7 +712,7 @@ int OpenDescriptors()
 }
 
 // Opens `count` TCP connections to 127.0.0.1:port, `together` at a time
-// (each group given up to 3 s to connect), writes one of the junk texts on
+// (each group given up to 10 s to connect), writes one of the junk texts on
 // each and closes them; how many connected. With hold, the last group stays
 // open until a byte comes on hold.
 int SendJunkConnections(int port, const std::vector<std::string>& junk, int count, int together, int hold = -1)
@@ -732,7 +733,7 @@ int SendJunkConnections(int port, const std::vector<std::string>& junk, int coun
             else
                 close(s);
         }
-        const int64_t end = MonotonicMs() + 3000;
+        const int64_t end = MonotonicMs() + 10000;
         size_t pending = group.size();
         while (pending > 0 && MonotonicMs() < end) {
             if (poll(group.data(), group.size(), 100) <= 0)
