@@ -297,7 +297,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         case 400: Q_EMIT host.UpdateCall(callee, CallMalformedResponse); break;
         // A challenge the stack could not answer: no account to answer with.
         case 401: case 403: case 407: Q_EMIT host.UpdateCall(callee, CallServerRefused); break;
-        case kSipCredentialsRefused: Q_EMIT host.UpdateCall(text, CallWrongCredentials); break;
+        case kSipCredentialsRefused: Q_EMIT host.UpdateCall(callee, CallWrongCredentials); break;
         case 404: Q_EMIT host.UpdateCall(callee, CallCalleeUnknown); break;
         case 406: case 488: case 606: Q_EMIT host.UpdateCall(callee, CallFormatRefused); break;
         case 480: Q_EMIT host.UpdateCall(callee, CallCalleeOffline); break;
