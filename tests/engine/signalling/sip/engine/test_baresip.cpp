@@ -301,6 +301,12 @@ constexpr int kAudioTimeoutMs = 30000;
 // below a quarter of the call.
 constexpr double kToneWindows = 0.75;
 
+// A tone's share of the power as its ratio to the rest, in dB (for the log).
+double ShareDb(double share)
+{
+    return share >= 1.0 ? 99.0 : share <= 0.0 ? -99.0 : 10.0 * std::log10(share / (1.0 - share));
+}
+
 void CheckAudio(Host& host, Baresip& peer)
 {
     const double judgedSeconds = kListenSeconds - double(kUnjudgedFrames) / kRate;
@@ -324,7 +330,8 @@ void CheckAudio(Host& host, Baresip& peer)
     const double heardSeconds = double(heard.size()) / kRate;
     const double fillable = heardSeconds > 0 ? std::min(1.0, peerSeconds / heardSeconds) : 1.0;
     const testsupport::ToneHeard peerTone = testsupport::ToneInWindows(heard, kRate, kPeerTone);
-    std::printf("the peer's tone in the engine's output: share %.3f, windows %.3f\n", peerTone.share, peerTone.windows);
+    std::printf("the peer's tone in the engine's output: share %.5f (%.1f dB over the rest), windows %.3f\n",
+                peerTone.share, ShareDb(peerTone.share), peerTone.windows);
     EXPECT_GT(peerTone.share, 0.5) << "engine output samples: " << heard.size();
     EXPECT_GE(peerTone.windows, kToneWindows * fillable)
         << "engine output: " << heardSeconds << " s, the peer's audio that came meanwhile: " << peerSeconds
@@ -342,7 +349,8 @@ void CheckAudio(Host& host, Baresip& peer)
     ASSERT_GT(rate, 0);
     std::vector<double> tail(decoded.begin() + std::min<size_t>(decoded.size(), size_t(rate) / 2), decoded.end());
     const testsupport::ToneHeard ownTone = testsupport::ToneInWindows(tail, rate, kOwnTone);
-    std::printf("the engine's tone in the peer's recording: share %.3f, windows %.3f\n", ownTone.share, ownTone.windows);
+    std::printf("the engine's tone in the peer's recording: share %.5f (%.1f dB over the rest), windows %.3f\n",
+                ownTone.share, ShareDb(ownTone.share), ownTone.windows);
     EXPECT_GT(ownTone.share, 0.5) << dump << " samples " << decoded.size();
     EXPECT_GE(ownTone.windows, kToneWindows) << dump << " samples " << decoded.size()
                                              << ", without the tone (s): " << ownTone.missing;
