@@ -2,13 +2,17 @@
 #include "tests/support/loopbackports.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
+#include <dirent.h>
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -25,6 +29,20 @@ std::string ReadText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The parent of a process from /proc/<pid>/stat ("pid (name) state ppid ..."); 0 when it is gone.
+pid_t ParentOf(pid_t pid)
+{
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 >= stat.size())
+        return 0;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2 || state == 'Z')
+        return 0;
+    return pid_t(parent);
 }
 
 int RemoveEntry(const char* path, const struct stat*, int, FTW*)
@@ -50,7 +68,8 @@ std::string Configuration(const KamailioOptions& o, int port)
     const std::string account = "$au == \"" + o.user + "\"";
     std::string c;
     c += "#!KAMAILIO\n"
-         "debug=2\nlog_stderror=yes\nfork=yes\nchildren=1\ndisable_tcp=yes\nauto_aliases=no\n"
+         // exit_timeout: the main process kills workers that outlast its end signal by 3 s.
+         "debug=2\nlog_stderror=yes\nfork=yes\nchildren=1\ndisable_tcp=yes\nauto_aliases=no\nexit_timeout=3\n"
          "dns=no\nrev_dns=no\nuse_dns_cache=no\n";
     c += "listen=udp:127.0.0.1:" + std::to_string(port) + "\n";
     c += std::string("mpath=\"") + kModules + "\"\n";
@@ -87,6 +106,36 @@ std::string Configuration(const KamailioOptions& o, int port)
          "    sl_send_reply(\"405\", \"Method Not Allowed\");\n"
          "}\n";
     return c;
+}
+
+// The processes whose parent is `parent` (read from /proc).
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR* d = opendir("/proc");
+    if (!d)
+        return children;
+    while (dirent* e = readdir(d)) {
+        const pid_t pid = pid_t(std::atoi(e->d_name));
+        if (pid <= 0)
+            continue;
+        if (ParentOf(pid) == parent)
+            children.push_back(pid);
+    }
+    closedir(d);
+    return children;
+}
+
+// A worker of the ended main process that still runs: handed to the
+// system's reaper (its parent is no longer `main`), and still this
+// provider's kamailio (its command line names the configuration).
+bool OrphanedWorker(pid_t worker, pid_t main, const std::string& config)
+{
+    const pid_t parent = ParentOf(worker);
+    if (parent <= 0 || parent == main)
+        return false;
+    const std::string command = ReadText("/proc/" + std::to_string(worker) + "/cmdline");
+    return command.find(config) != std::string::npos;
 }
 
 } // namespace kamailioprovider
@@ -183,10 +232,17 @@ std::string KamailioProvider::Log() const
 
 void KamailioProvider::Stop()
 {
-    if (process_.Pid() <= 0)
+    const pid_t main = process_.Pid();
+    if (main <= 0)
         return;
-    kill(process_.Pid(), SIGTERM);
-    process_.Finish(5.0);
+    // Its workers, by their ids: should the main process have to be killed
+    // (a loaded machine), they would outlive it holding the port.
+    const std::vector<pid_t> workers = kamailioprovider::ChildrenOf(main);
+    kill(main, SIGTERM);
+    process_.Finish(10.0);
+    for (const pid_t worker : workers)
+        if (kamailioprovider::OrphanedWorker(worker, main, folder_ + "/kamailio.cfg"))
+            kill(worker, SIGKILL);
 }
 
 } // namespace testsupport
