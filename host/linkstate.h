@@ -31,7 +31,7 @@ enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
     CallIncoming = 1,                 // an incoming call rings (text: the caller)
     CallConnected = 2,                // connected, or registered
-    CallWrongCredentials = 3,         // registration refused with 403 or 404
+    CallWrongCredentials = 3,         // registration refused with 403 or 404, or its credentials refused
     CallTransmitting = 4,             // transmitting; the peer acknowledged the call
     CallUp = 5,                       // the call was answered
     CallNoAnswer = 6,                 // the call countdown ran out while calling
@@ -44,7 +44,7 @@ enum CallState : int32_t {
     CallGlobalFailure = 13,           // a global failure other than 606
     CallCalleeUnknown = 14,           // call failure 404
     CallCheckConnect = 15,            // the first relay poll of the program's run
-    CallServerRefused = 16,           // call failure 403
+    CallServerRefused = 16,           // call failure 403, or a challenge without an account to answer it
     CallMalformedResponse = 17,       // call failure 400
     CallServerDown = 18,              // registration failure 500
     CallStreamAccepted = 19,          // a listening link learned its peer; auto-answered call

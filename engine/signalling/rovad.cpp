@@ -850,7 +850,8 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
     case SipCallGlobalFailure:
         if (e->callId == r->callId) {
             TraceLog(1, "call failure,status code: %d", e->status);
-            if (e->status >= 300 || e->status == kSipNoStatus) {
+            // Final: a response of 300 or more, none, or refused credentials.
+            if (e->status >= 300 || e->status < 0) {
                 r->inCall = 0;
                 r->callId = -1;
             }

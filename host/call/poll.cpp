@@ -254,7 +254,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             Q_EMIT host.UpdateCall(host.link_.ServerText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
             break;
         }
-        if (status == 403 || status == 404)
+        if (status == 403 || status == 404 || status == kSipCredentialsRefused)
             Q_EMIT host.UpdateCall(text, CallWrongCredentials);
         else if (status == 500)
             Q_EMIT host.UpdateCall(text, CallServerDown);
@@ -295,7 +295,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallRequestFailure:
         switch (status) {
         case 400: Q_EMIT host.UpdateCall(callee, CallMalformedResponse); break;
-        case 403: Q_EMIT host.UpdateCall(callee, CallServerRefused); break;
+        // A challenge the stack could not answer: no account to answer with.
+        case 401: case 403: case 407: Q_EMIT host.UpdateCall(callee, CallServerRefused); break;
+        case kSipCredentialsRefused: Q_EMIT host.UpdateCall(callee, CallWrongCredentials); break;
         case 404: Q_EMIT host.UpdateCall(callee, CallCalleeUnknown); break;
         case 406: case 488: case 606: Q_EMIT host.UpdateCall(callee, CallFormatRefused); break;
         case 480: Q_EMIT host.UpdateCall(callee, CallCalleeOffline); break;

@@ -397,7 +397,9 @@ TEST(RovadCalls, AnswerWithoutSdpEndsTheCall)
 
 TEST(RovadCalls, FailuresCarryTheirStatus)
 {
-    for (int32_t status : {486, 603, 404}) {
+    // 407: a challenge the port could not answer; refused credentials carry no response status of their own.
+    for (int32_t status : {486, 603, 404, 407, kSipCredentialsRefused}) {
+        SCOPED_TRACE(status);
         RovadAgent agent("studio@codec.example");
         agent.Make();
         ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
@@ -405,7 +407,25 @@ TEST(RovadCalls, FailuresCarryTheirStatus)
         agent.fake.Queue(MakeEvent(type, agent.rovad->callId, status));
         EXPECT_EQ(agent.Poll(), Code(type, status));
         EXPECT_EQ(agent.rovad->inCall, 0);
+        EXPECT_EQ(agent.rovad->callId, -1);
     }
+}
+
+TEST(RovadCalls, AChallengeThePortAnswersKeepsTheCallForItsAnswer)
+{
+    RovadAgent agent("studio@codec.example");
+    agent.Make();
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    const int32_t call = agent.rovad->callId;
+    agent.fake.Queue(MakeEvent(SipCallProceeding, call, 407));
+    EXPECT_EQ(agent.Poll(), Code(SipCallProceeding, 407));
+    EXPECT_EQ(agent.rovad->callId, call);
+    SipEvent ok = MakeEvent(SipCallAnswered, call, 200);
+    SetBody(&ok, kAnswer);
+    agent.fake.Queue(ok);
+    EXPECT_EQ(agent.Poll(), Code(SipCallAnswered, 200));
+    EXPECT_EQ(agent.rovad->dialogId, call);
+    EXPECT_EQ(agent.rovad->remoteRtpPort, 7100);
 }
 
 TEST(RovadConnectOff, WithoutCallOrRegistrationStopsAtOnce)
