@@ -117,7 +117,19 @@ TEST_F(ReceiverFixture, HostileDatagramsGetTheirCodes)
     padded[0] |= 0x20;
     padded.back() = 200; // more padding than the packet holds
     std::vector<uint8_t> mpegCut = Rtp(1, {0, 0}, WithType(14));
+    // RTCP on the media port: its packet types read as payload types 72 to
+    // 76 with the marker bit; their neighbours are audio types like others.
+    const auto marked = [&](int32_t sequence, int32_t type) {
+        RtpOptions o = WithType(type);
+        o.marker = true;
+        return Rtp(sequence, payload, o);
+    };
     const Case cases[] = {
+        {"RTCP SR", marked(1, 72), ReceiveBadHeader},
+        {"RTCP RR", marked(1, 73), ReceiveBadHeader},
+        {"RTCP SDES", marked(1, 74), ReceiveBadHeader},
+        {"RTCP BYE", marked(1, 75), ReceiveBadHeader},
+        {"RTCP APP", marked(1, 76), ReceiveBadHeader},
         {"empty", {}, ReceiveTooShort},
         {"11 bytes", std::vector<uint8_t>(11, 0x80), ReceiveTooShort},
         {"header only", Rtp(1, {}), ReceiveEmptyPayload},
@@ -131,6 +143,8 @@ TEST_F(ReceiverFixture, HostileDatagramsGetTheirCodes)
         {"2048 bytes", Rtp(1, std::vector<uint8_t>(2036, 0)), ReceiveTooLong},
         {"2047 bytes", Rtp(1, std::vector<uint8_t>(2035, 0)), ReceiveStored},
         {"well formed", Rtp(2, payload), ReceiveStored},
+        {"type 71 with the marker", marked(3, 71), ReceiveStored},
+        {"type 77 with the marker", marked(4, 77), ReceiveStored},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReceiveDatagram(receiver, c.datagram.data(), int32_t(c.datagram.size())), c.result) << c.what;

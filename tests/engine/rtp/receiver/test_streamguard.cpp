@@ -11,6 +11,7 @@
 #include "engine/base/datagramsource.h"
 #include "engine/base/engineparam.h"
 #include "engine/rtp/receiver.h"
+#include "engine/rtp/streamlock.h"
 #include "receivertesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,69 @@ TEST(StreamGuard, TheReturnCarriesOnlyTheStudio)
         EXPECT_LE(heard - studioEnd, 100u);
         for (size_t p = heard; p < played.Periods(); ++p)
             EXPECT_GT(played.Share(p, kRestartHz), 0.95) << "period " << p;
+    }
+}
+
+// A stream's numbers, packet by packet: what lies near them is taken, what
+// lies far off is refused unless the stream's numbers start again there (two
+// in sequence once the old ones stopped for the quiet time).
+TEST(StreamGuard, SequenceNumbersFarFromTheStreamsAreRefusedUntilItStartsAgain)
+{
+    constexpr int64_t kQuietMs = 250;
+    struct Step {
+        int32_t sequence;
+        int64_t atMs;
+        SequenceVerdict verdict;
+        bool otherSsrc = false;
+    };
+    struct Run {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Run runs[] = {
+        {"in order, a gap of 100, 100 late, a copy",
+         {{1000, 0, SequenceTaken}, {1001, 10, SequenceTaken}, {1101, 20, SequenceTaken}, {1001, 30, SequenceTaken},
+          {1101, 40, SequenceTaken}, {1102, 50, SequenceTaken}}},
+        {"a gap of 101, 101 late",
+         {{1000, 0, SequenceTaken}, {1101, 10, SequenceRefused}, {899, 20, SequenceRefused},
+          {1001, 30, SequenceTaken}}},
+        {"across the wrap",
+         {{65534, 0, SequenceTaken}, {65535, 10, SequenceTaken}, {0, 20, SequenceTaken}, {65500, 30, SequenceTaken},
+          {50, 40, SequenceTaken}}},
+        {"half the space away and back, in sequence, while the stream goes on",
+         {{1000, 0, SequenceTaken}, {33768, 1, SequenceRefused}, {33769, 2, SequenceRefused},
+          {1001, 10, SequenceTaken}, {33770, 11, SequenceRefused}, {33771, 12, SequenceRefused},
+          {1002, 20, SequenceTaken}}},
+        {"1000 to 4000 ahead, in sequence, while the stream goes on",
+         {{1000, 0, SequenceTaken}, {2000, 50, SequenceRefused}, {2001, 60, SequenceRefused},
+          {1001, 100, SequenceTaken}, {5001, 150, SequenceRefused}, {5002, 160, SequenceRefused},
+          {1002, 200, SequenceTaken}}},
+        {"the quiet time to the ms",
+         {{1000, 0, SequenceTaken}, {3000, 100, SequenceRefused}, {3001, 249, SequenceRefused},
+          {3002, 250, SequenceNewPoint}}},
+        {"a restarted sender: two in sequence once the old numbers stopped",
+         {{1000, 0, SequenceTaken}, {1001, 10, SequenceTaken}, {40000, 100, SequenceRefused},
+          {40001, 200, SequenceRefused}, {40003, 270, SequenceRefused}, {40004, 280, SequenceNewPoint},
+          {40005, 290, SequenceTaken}, {1002, 300, SequenceRefused}}},
+        {"numbers going back once the old ones stopped",
+         {{1000, 0, SequenceTaken}, {500, 300, SequenceRefused}, {501, 310, SequenceNewPoint},
+          {502, 320, SequenceTaken}}},
+        {"another stream starts afresh",
+         {{1000, 0, SequenceTaken}, {40000, 10, SequenceTaken, true}, {40001, 20, SequenceTaken, true},
+          {1001, 30, SequenceTaken}}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        SequenceCheck check;
+        StreamIdentity studio;
+        studio.ssrc = kStudioSsrc;
+        studio.source = Address(1, kStudioPort, true);
+        StreamIdentity other = studio;
+        other.ssrc = kOtherSsrc;
+        for (const Step& step : run.steps)
+            EXPECT_EQ(SequenceAdmits(&check, step.otherSsrc ? other : studio, step.sequence, step.atMs, kQuietMs),
+                      step.verdict)
+                << "number " << step.sequence << " at " << step.atMs << " ms";
     }
 }
 
