@@ -39,9 +39,9 @@ enum EngineParam : int32_t {
     // SIP context: SIP over TLS accepts any server certificate (self-signed
     // registrars); off = verify against the system's CAs. Stored.
     ParamSipTlsAnyCertificate = 20,
-    // Receiver: hold a fixed-address link to the first stream it plays
-    // (StreamHold below); another stream plays only once it comes alone, as
-    // a restarted sender's does. Not stored.
+    // Receiver: hold a fixed-address or SIP link to the first stream it
+    // plays (StreamHold below); another stream plays only once it comes
+    // alone, as a restarted sender's does. Not stored.
     ParamStreamLock = 21,
 };
 
