@@ -22,7 +22,7 @@ enum SdpReadStatus : int32_t {
 };
 
 // The peer's direction of the audio stream.
-enum SdpDirection : int32_t { SdpSendRecv = 0, SdpSendOnly = 1, SdpRecvOnly = 2 };
+enum SdpDirection : int32_t { SdpSendRecv = 0, SdpSendOnly = 1, SdpRecvOnly = 2, SdpInactive = 3 };
 
 struct SdpPeerMedia {
     char mediaAddress[kSdpMediaAddressSize]; // where to send the audio
@@ -49,3 +49,10 @@ SdpReadStatus RovadReadOfferText(SdpNegotiation* negotiation, EngineSettings* se
                                  int32_t answerMode, const char* destinationHost, SdpPeerMedia* peer);
 SdpReadStatus RovadReadAnswerText(SdpNegotiation* negotiation, EngineSettings* settings, const char* body,
                                   const char* destinationHost, SdpPeerMedia* peer);
+
+// A new offer inside a call (RFC 3264 section 8), from body text: the
+// payload table, the media address and port and the direction, read as an
+// offer is. Nothing is chosen and no settings change: what the answer keeps
+// is the caller's decision.
+SdpReadStatus RovadReadReofferText(SdpNegotiation* negotiation, const char* body, const char* destinationHost,
+                                   SdpPeerMedia* peer);
