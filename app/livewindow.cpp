@@ -448,6 +448,7 @@ void LiveWindow::LinkEnded()
     stateFlags &= ~LiveConnected;
     UpdateDisplay();
     ui->_LED->setStyleSheet(ButtonImage(QStringLiteral("LEDGray")));
+    ForgetCallNotices();
     SetStationName(stationName);
 }
 
@@ -479,6 +480,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         // The microphone goes off, then (unless the station keeps its link)
         // the link: the host shows both here (MicSwitched, LinkEnded).
         host.Call().Transmit(false);
+        ForgetCallNotices();
         SetStationName(stationName);
         return;
     }
@@ -668,9 +670,7 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     buttonGuard = false;
     switch (state) {
     case CallIdle:
-        callHeldNotice = false;
-        formatNotice.clear();
-        callNoticeShown = false;
+        ForgetCallNotices();
         SetStationName(stationName);
         if (ui->MicButton->isChecked())
             ui->MicButton->setChecked(false);
@@ -750,6 +750,13 @@ void LiveWindow::ShowReturnMissing(bool on)
         return;
     textBeforeReturnMissing = ui->Station->text();
     SetStationName(notice);
+}
+
+void LiveWindow::ForgetCallNotices()
+{
+    callHeldNotice = false;
+    formatNotice.clear();
+    callNoticeShown = false;
 }
 
 void LiveWindow::ShowCallNotices()

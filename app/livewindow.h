@@ -133,6 +133,8 @@ private:
     // the call's format changed; without either it shows what it showed
     // before.
     void ShowCallNotices();
+    // The call ended: nothing of it is said any more.
+    void ForgetCallNotices();
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;

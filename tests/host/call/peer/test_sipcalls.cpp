@@ -319,8 +319,8 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
     EXPECT_EQ(switched.packetsByType[8], switched.Total()) << "PCMU packets: " << switched.packetsByType[0];
     const std::vector<int> states = side.log.States();
     const auto held = std::find(states.begin(), states.end(), int(CallHeld));
-    EXPECT_NE(held, states.end());
-    EXPECT_NE(std::find(held, states.end(), int(CallResumed)), states.end());
+    EXPECT_TRUE(held != states.end());
+    EXPECT_TRUE(std::find(held, states.end(), int(CallResumed)) != states.end());
     EXPECT_TRUE(std::any_of(side.log.calls.begin(), side.log.calls.end(), [](const SignalLog::Call& call) {
         return call.state == CallFormatChanged && call.text == QStringLiteral("G711-A");
     }));
