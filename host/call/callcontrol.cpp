@@ -102,8 +102,10 @@ void CallControl::FollowReoffer()
     const bool moved = host.link_.SetPeer(address, port);
     // The sender holds back a format the answer changed until it is rebuilt.
     if (host.settings.codec != negotiatedCodec || host.settings.channels != negotiatedChannels) {
+        const bool known = negotiatedCodec >= 0;
         ApplyNegotiatedFormat();
-        Q_EMIT host.UpdateCall(CodecDisplayName(host.settings.codec), CallFormatChanged);
+        if (known)
+            Q_EMIT host.UpdateCall(CodecDisplayName(host.settings.codec), CallFormatChanged);
     }
     // The media now goes to the new address: the socket is opened
     // towards it as a call going live does.

@@ -506,9 +506,10 @@ struct Reoffered {
     std::string firstAnswer;
     int32_t code = 0;
 
-    void CallIn(const std::string& offer)
+    void CallIn(const std::string& offer, int32_t answerMode = kAnswerSymmetric)
     {
         agent.Make();
+        RovadSetParam(agent.rovad, ParamSipAnswerMode, answerMode);
         ASSERT_EQ(RovadRegister(agent.rovad), 0);
         SipEvent invite = MakeEvent(SipCallInvite, 3);
         SetBody(&invite, offer.c_str());
@@ -545,6 +546,7 @@ TEST(RovadReoffer, AnsweredWithTheFormatsOfTheOfferAndMediaFollowsTheAnswer)
         int32_t held;                // the sender holds back afterwards
         int32_t port;                // where the media goes afterwards
         bool unchanged;              // the answer is the body sent when the call was taken
+        int32_t answerMode = kAnswerSymmetric;
     };
     const std::string g722 = StudioSdp(7000, "9", "a=rtpmap:9 G722/8000\r\n", 1);
     const std::string pcmu = StudioSdp(7000, "0", "a=rtpmap:0 PCMU/8000\r\n", 1);
@@ -565,11 +567,13 @@ TEST(RovadReoffer, AnsweredWithTheFormatsOfTheOfferAndMediaFollowsTheAnswer)
          CodecG711U, 0, 1, 7300, false},
         {"nothing the call can take", g722, StudioSdp(7300, "3 97", "a=rtpmap:97 iLBC/8000\r\n"), 488, "", "",
          CodecG722, 9, 0, 7000, false},
+        {"a station that keeps its own format", g722, StudioSdp(7300, "8", "a=rtpmap:8 PCMA/8000\r\n"), 488, "", "",
+         CodecG722, 9, 0, 7000, false, kAnswerForceOwn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reoffered call;
-        call.CallIn(c.first);
+        call.CallIn(c.first, c.answerMode);
         if (::testing::Test::HasFatalFailure())
             return;
         const Answer answer = call.Reoffer(c.reoffer);
