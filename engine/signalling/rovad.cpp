@@ -900,6 +900,13 @@ static int32_t HandleReinvite(Rovad* r, SipEvent* e)
         AnswerReinvite(r, e, int32_t(read));
         return -1;
     }
+    // The hold of RFC 2543, still met: a connection address 0.0.0.0 leaves
+    // nowhere to send to (RFC 3264 section 8.4), and the media stays where it went.
+    if (peer.unspecifiedAddress) {
+        peer.direction = peer.direction == SdpRecvOnly || peer.direction == SdpInactive ? SdpInactive : SdpSendOnly;
+        CopyField(peer.mediaAddress, sizeof(peer.mediaAddress), r->mediaAddress);
+        peer.remoteRtpPort = r->remoteRtpPort;
+    }
     const bool ownFormatHeld = OfferHoldsOwnFormat(r, &offer);
     if (!ownFormatHeld) {
         const int chosen = r->answerMode == kAnswerSymmetric && !offer.clearModeCall ? SdpFirstUsablePayload(&offer) : -1;

@@ -143,8 +143,10 @@ SdpReadStatus ReadAudioAddress(sdp_message_t* sdp, int audio, const char* destin
         return SdpNotAcceptable;
     }
     const char* address = connection->c_addr;
-    if (IsUnspecifiedAddress(address))
+    if (IsUnspecifiedAddress(address)) {
+        peer->unspecifiedAddress = 1;
         address = destinationHost ? destinationHost : "";
+    }
     if (strlen(address) >= kSdpMediaAddressSize || !address[0]) {
         TraceLog(1, "SDP: no usable media address");
         return SdpBadRequest;

@@ -29,6 +29,7 @@ struct SdpPeerMedia {
     int32_t remoteRtpPort;
     int32_t videoPort;  // the video medium's port, -1 when there is none
     int32_t direction;  // SdpDirection
+    int32_t unspecifiedAddress; // 1: the connection address was 0.0.0.0 or :: (mediaAddress is the destination host)
 };
 
 // An offer of an incoming INVITE. answerMode: kAnswerForceOwn,

@@ -555,6 +555,10 @@ TEST(RovadReoffer, AnsweredWithTheFormatsOfTheOfferAndMediaFollowsTheAnswer)
          "a=sendrecv\r\n", CodecG722, 9, 0, 7200, true},
         {"hold", g722, StudioSdp(7000, "9", "a=rtpmap:9 G722/8000\r\na=sendonly\r\n"), 200, "9", "a=recvonly\r\n",
          CodecG722, 9, 1, 7000, false},
+        {"hold the old way, to no address", g722,
+         "v=0\r\no=studio 1 2 IN IP4 198.51.100.20\r\ns=studio\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\n"
+         "m=audio 7300 RTP/AVP 9\r\n",
+         200, "9", "a=recvonly\r\n", CodecG722, 9, 1, 7000, false},
         {"inactive", g722, StudioSdp(7000, "9", "a=inactive\r\n"), 200, "9", "a=inactive\r\n", CodecG722, 9, 1,
          7000, false},
         {"the studio only listens", g722, StudioSdp(7000, "9", "a=recvonly\r\n"), 200, "9", "a=sendonly\r\n",
