@@ -276,17 +276,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             Q_EMIT host.UpdateCall(text, CallIncoming);
         }
         break;
-    case SipCallReinvite: {
-        const int32_t port = host.settings.remotePort.load();
-        const QHostAddress address(QString::fromLatin1(host.settings.remoteAddress));
-        const bool moved = host.link_.SetPeer(address, port);
-        ApplyNegotiatedFormat();
-        // The media now goes to the new address: the socket is opened
-        // towards it as a call going live does.
-        if (moved && state.load() == LiveLinkLive && port >= 0)
-            host.link_.OpenMediaSocket(true);
+    case SipCallReinvite:
+        FollowReoffer();
         break;
-    }
     case SipCallAnswered:
         Q_EMIT host.UpdateCall(text, CallUp);
         ApplyNegotiatedFormat();
@@ -318,6 +310,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         break;
     case SipCallCancelled:
     case SipCallClosed:
+        callHeld = false;
         state.store(LiveLinkReady);
         Q_EMIT host.SendToRemote(RemoteLinkEnded);
         Q_EMIT host.UpdateCall(text, CallIdle);

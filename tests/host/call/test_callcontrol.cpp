@@ -318,6 +318,49 @@ TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
     EXPECT_EQ(Fields(*host).peerPort, second.Port());
 }
 
+// What the answers to re-offers did to the record reaches the panel: a
+// changed format is said with its codec's name, a hold and its end once
+// each, and an unchanged answer says nothing.
+TEST_F(CallControl, AReofferSaysAHoldItsEndAndAFormatChange)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    hosttest::PeerSocket peer("127.0.0.1");
+    snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+    Fields(*host).settings.remotePort.store(peer.Port());
+    Fields(*host).state.store(LiveLinkCalling);
+    Fields(*host).transmitting.store(true);
+    Script(SipEventCode(SipCallAnswered, 200), "answered");
+    host->Poll();
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
+    ASSERT_NE(Fields(*host).settings.codec, CodecG711A);
+    EngineSettings& settings = Fields(*host).settings;
+    struct Step {
+        const char* name;
+        std::function<void()> answer;
+        std::vector<int> states;
+        const char* text; // of the format change
+    } steps[] = {
+        {"unchanged", [] {}, {}, ""},
+        {"held", [&] { settings.sendHeld.store(1); }, {CallHeld}, ""},
+        {"held again", [] {}, {}, ""},
+        {"resumed in PCMA", [&] { settings.sendHeld.store(0); settings.codec = CodecG711A; },
+         {CallFormatChanged, CallResumed}, "G711-A"},
+        {"PCMA again", [] {}, {}, ""},
+    };
+    for (Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        log->Clear();
+        Script(SipEventCode(SipCallReinvite, kSipNoStatus), "", step.answer);
+        host->Poll();
+        EXPECT_EQ(log->States(), step.states);
+        for (const SignalLog::Call& call : log->calls) {
+            if (call.state == CallFormatChanged) {
+                EXPECT_EQ(call.text, QString::fromLatin1(step.text));
+            }
+        }
+    }
+}
+
 TEST_F(CallControl, AClosedSipCallResetsTheReceiverAndForgetsTheReceivedCodec)
 {
     Make(ProtocolSip, "bob@127.0.0.1");
