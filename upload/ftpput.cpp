@@ -46,6 +46,11 @@ void FtpPut::SetAnswerLimit(int ms)
     answerLimit_->SetLimit(ms);
 }
 
+void FtpPut::SetAnswerDeadline(int ms)
+{
+    answerLimit_->SetDeadline(ms);
+}
+
 void FtpPut::Start(const QUrl& url, QIODevice* source)
 {
     if (step_ != Step::Idle)
@@ -59,7 +64,7 @@ void FtpPut::Start(const QUrl& url, QIODevice* source)
     total_ = source ? source->size() : 0;
     dataDone_ = false;
     step_ = Step::Greeting;
-    answerLimit_->Start();
+    answerLimit_->Start(total_);
 
     QString refused;
     const QString scheme = url.scheme();

@@ -13,7 +13,9 @@
 // A put ends in finished(), exactly once, with ErrorText() empty when the
 // server took the whole file, else the reason in words: the server's reply
 // line, a connection the server closed, a server that neither read nor
-// answered for the answer limit (30 s), or the socket's own error. The
+// answered for the answer limit (30 s) or whose put has not ended within its
+// overall deadline (60 s, and a second more for every 2000 bytes of the
+// file: a server that trickles its replies), or the socket's own error. The
 // texts never hold the password (the server's replies are the server's).
 //
 // Threads: GUI thread (the sockets' events).
@@ -43,6 +45,9 @@ public:
     QString ErrorText() const { return error_; }
     // How long the server may neither read nor answer (tests shorten it).
     void SetAnswerLimit(int ms);
+    // The put's overall deadline before the file's size adds to it (tests
+    // shorten it).
+    void SetAnswerDeadline(int ms);
 
 Q_SIGNALS:
     // Bytes of the file the data connection has taken, of total: at most

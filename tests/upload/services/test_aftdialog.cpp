@@ -369,6 +369,24 @@ TEST_F(AftDialog, AServerThatStopsAnsweringEndsTheUpload)
     QFile::remove(Service()->Control() + "/hold_aft_upload");
 }
 
+// A service that answers a chunk a byte every 300 ms (each byte would start
+// the answer limit again): the upload ends at the chunk's overall deadline
+// (shortened here) and says so as for a server that stopped answering.
+TEST_F(AftDialog, AServerThatTricklesItsAnswerEndsTheUpload)
+{
+    OpenLoggedIn();
+    dialog->SetAnswerDeadline(1000);
+    dialog->SetAfterRender([](const QString& path) { Reshape(path, 4000); });
+    Service()->Set("trickle_aft_upload", "300");
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Idle(); })) << Status().toStdString();
+    EXPECT_EQ(Status(), "Error at upload:4, status:0\nThe server stopped answering.");
+    EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
+    EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    EXPECT_EQ(Service()->Requests("aft_upload").size(), 1) << "no chunk after the one given up";
+    QFile::remove(Service()->Control() + "/trickle_aft_upload");
+}
+
 // Stop ends the chunk in flight at once; the next upload opens a fresh
 // connection and goes through whole.
 TEST_F(AftDialog, StopDuringAChunkEndsItAndTheNextUploadGoesThrough)

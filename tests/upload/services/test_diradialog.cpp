@@ -301,6 +301,23 @@ TEST_F(DiraDialog, AServerThatStopsAnsweringEndsTheDelivery)
     QFile::remove(Service()->Control() + "/hold_dira_chunk");
 }
 
+// A service that answers a chunk a byte every 300 ms (each byte would start
+// the answer limit again): the delivery ends at the chunk's overall deadline
+// (shortened here) and says so as for a server that stopped answering.
+TEST_F(DiraDialog, AServerThatTricklesItsAnswerEndsTheDelivery)
+{
+    OpenLoggedIn();
+    dialog->SetAnswerDeadline(1000);
+    dialog->SetAfterRender([](const QString& path) { Reshape(path, 4000); });
+    Service()->Set("trickle_dira_chunk", "300");
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return dialog->state() == uploadDIRA::Idle; })) << Status().toStdString();
+    EXPECT_EQ(Status(), "Error at upload:4, status:0\nThe server stopped answering.");
+    EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
+    EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    QFile::remove(Service()->Control() + "/trickle_dira_chunk");
+}
+
 TEST_F(DiraDialog, BasicAuthorizationCarriesTheStoredAccount)
 {
     struct Case {
