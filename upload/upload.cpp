@@ -248,11 +248,6 @@ void Upload::SetStallLimit(int ms)
     put_->SetAnswerLimit(ms);
 }
 
-void Upload::SetPutDeadline(int ms)
-{
-    put_->SetAnswerDeadline(ms);
-}
-
 void Upload::commandFinished(int, bool) {}
 
 void Upload::on_Exit_clicked()

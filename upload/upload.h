@@ -56,9 +56,6 @@ public:
     // How long the server may neither read nor answer before a put is
     // given up (30 s; tests shorten it).
     void SetStallLimit(int ms);
-    // How long a put may take in all before the file's size adds to it
-    // (60 s; tests shorten it).
-    void SetPutDeadline(int ms);
 
 protected:
     void showEvent(QShowEvent* event) override;
