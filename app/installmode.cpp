@@ -112,7 +112,7 @@ void KeepProgramFoldersPrivate(const InstallMode& mode)
     };
     for (const QString& folder : folders)
         if (!KeepOwnFolderPrivate(folder))
-            qWarning("%s is not this user's own folder; it is left as it is", qPrintable(folder));
+            qWarning("%s could not be made owner-only (not a folder of this user's own)", qPrintable(folder));
 }
 
 std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode)
