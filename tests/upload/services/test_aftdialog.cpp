@@ -387,6 +387,22 @@ TEST_F(AftDialog, AServerThatTricklesItsAnswerEndsTheUpload)
     QFile::remove(Service()->Control() + "/trickle_aft_upload");
 }
 
+// The history shows the busy cursor until its answer; a dialog closed
+// before the answer takes the cursor with it, or every later window of the
+// program would keep it.
+TEST_F(AftDialog, ClosingWhileTheHistoryIsAwaitedLeavesNoBusyCursor)
+{
+    OpenLoggedIn();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    Service()->Set("hold_aft_history", "1");
+    Child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Service()->Control() + "/holding_aft_history"); }));
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    dialog.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QFile::remove(Service()->Control() + "/hold_aft_history");
+}
+
 // Stop ends the chunk in flight at once; the next upload opens a fresh
 // connection and goes through whole.
 TEST_F(AftDialog, StopDuringAChunkEndsItAndTheNextUploadGoesThrough)

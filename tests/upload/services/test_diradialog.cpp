@@ -5,6 +5,7 @@
 #include "upload/chunkclient.h"
 #include "upload/uploaddira.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -316,6 +317,21 @@ TEST_F(DiraDialog, AServerThatTricklesItsAnswerEndsTheDelivery)
     EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
     EXPECT_TRUE(stores->TransferEntries().isEmpty());
     QFile::remove(Service()->Control() + "/trickle_dira_chunk");
+}
+
+// The history shows the busy cursor until its answer; a dialog closed
+// before the answer takes the cursor with it.
+TEST_F(DiraDialog, ClosingWhileTheHistoryIsAwaitedLeavesNoBusyCursor)
+{
+    OpenLoggedIn();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    Service()->Set("hold_dira_history", "1");
+    Child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Service()->Control() + "/holding_dira_history"); }));
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    dialog.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QFile::remove(Service()->Control() + "/hold_dira_history");
 }
 
 TEST_F(DiraDialog, BasicAuthorizationCarriesTheStoredAccount)
