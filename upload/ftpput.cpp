@@ -64,7 +64,7 @@ void FtpPut::Start(const QUrl& url, QIODevice* source)
     total_ = source ? source->size() : 0;
     dataDone_ = false;
     step_ = Step::Greeting;
-    answerLimit_->Start(total_);
+    answerLimit_->Start();
 
     QString refused;
     const QString scheme = url.scheme();
@@ -106,6 +106,9 @@ void FtpPut::Abort()
 
 void FtpPut::Command(const QByteArray& line)
 {
+    // Each command's exchange has a deadline of its own; the store's grows
+    // with the file, which goes out before its answer.
+    answerLimit_->Start(step_ == Step::Store ? total_ : 0);
     if (control_)
         control_->write(line + "\r\n");
 }
