@@ -88,7 +88,7 @@ QString CallControl::CertificateRefusalText(int32_t status) const
 {
     switch (status) {
     case kSipCertificateNameMismatch:
-        return tr("the server's certificate does not name %1").arg(RegistrarHost(host.link_.ServerText()));
+        return tr("the server's certificate does not name %1").arg(RegistrarHost(host.link_.RegistrarText()));
     case kSipCertificateExpired:
         return tr("the server's certificate has expired");
     default:
@@ -251,7 +251,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             // Said at once: the registration cannot succeed, and waiting
             // out the countdown would tell nothing more.
             sipCountdownMs = 0;
-            Q_EMIT host.UpdateCall(host.link_.ServerText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
+            // Named by the registrar the certificate came from: a station
+            // that waits for calls has a destination word, not a server.
+            Q_EMIT host.UpdateCall(host.link_.RegistrarText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
             break;
         }
         if (status == 403 || status == 404 || status == kSipCredentialsRefused)

@@ -257,17 +257,27 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
 
 TEST_F(CallControl, ARefusedRegistrarCertificateIsSaidAtOnceWithItsReason)
 {
+    // The registrar is named, the server the certificate came from: a
+    // station that waits for calls registers with the settings' own server.
     const struct {
+        const char* server;
+        const char* ownServer;
         int32_t status;
         const char* text;
     } cases[] = {
-        {kSipCertificateNotTrusted, "bob@127.0.0.1:5061\nthe server's certificate is not trusted"},
-        {kSipCertificateNameMismatch, "bob@127.0.0.1:5061\nthe server's certificate does not name 127.0.0.1"},
-        {kSipCertificateExpired, "bob@127.0.0.1:5061\nthe server's certificate has expired"},
+        {"bob@127.0.0.1:5061", "", kSipCertificateNotTrusted, "127.0.0.1:5061\nthe server's certificate is not trusted"},
+        {"bob@127.0.0.1:5061", "own.example:5061", kSipCertificateNameMismatch,
+         "127.0.0.1:5061\nthe server's certificate does not name 127.0.0.1"},
+        {"bob@127.0.0.1:5061", "", kSipCertificateExpired, "127.0.0.1:5061\nthe server's certificate has expired"},
+        {"WaitForCall", "registrar.example:5061", kSipCertificateNotTrusted,
+         "registrar.example:5061\nthe server's certificate is not trusted"},
+        {"autoanswer", "registrar.example", kSipCertificateNameMismatch,
+         "registrar.example\nthe server's certificate does not name registrar.example"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Make(ProtocolSip, "bob@127.0.0.1:5061");
+        Make(ProtocolSip, c.server);
+        Fields(*host).defaultSipServer = c.ownServer;
         Fields(*host).state.store(LiveLinkRegistering);
         Fields(*host).sipCountdownMs = 30000;
         Script(SipEventCode(SipRegistrationFailure, c.status), "refused");
