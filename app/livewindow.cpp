@@ -31,6 +31,8 @@ constexpr int kWorkingImageMs = 40;
 constexpr int kReleaseMs = 100;
 constexpr int kCueTestMs = 50;
 constexpr int kUnTalkMs = 300;
+// How long the station line says that the call's format changed.
+constexpr int kFormatNoticeMs = 5000;
 constexpr int kFaderMiddle = 20;
 constexpr int kSilentDb = -60;
 // The slider's drag action (QAbstractSlider::SliderMove).
@@ -446,6 +448,7 @@ void LiveWindow::LinkEnded()
     stateFlags &= ~LiveConnected;
     UpdateDisplay();
     ui->_LED->setStyleSheet(ButtonImage(QStringLiteral("LEDGray")));
+    ForgetCallNotices();
     SetStationName(stationName);
 }
 
@@ -477,6 +480,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         // The microphone goes off, then (unless the station keeps its link)
         // the link: the host shows both here (MicSwitched, LinkEnded).
         host.Call().Transmit(false);
+        ForgetCallNotices();
         SetStationName(stationName);
         return;
     }
@@ -666,6 +670,7 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     buttonGuard = false;
     switch (state) {
     case CallIdle:
+        ForgetCallNotices();
         SetStationName(stationName);
         if (ui->MicButton->isChecked())
             ui->MicButton->setChecked(false);
@@ -705,7 +710,23 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     case CallReturnMissing:
     case CallReturnResumed:
         ShowReturnMissing(state == CallReturnMissing);
+        break;    case CallHeld:
+    case CallResumed:
+        callHeldNotice = state == CallHeld;
+        ShowCallNotices();
         break;
+    case CallFormatChanged: {
+        const QString notice = tr("Format changed to %1").arg(callername);
+        formatNotice = notice;
+        ShowCallNotices();
+        QTimer::singleShot(kFormatNoticeMs, this, [this, notice] {
+            if (formatNotice != notice)
+                return;
+            formatNotice.clear();
+            ShowCallNotices();
+        });
+        break;
+    }
     default:
         ReportCallFailure(callername, state);
         break;
@@ -728,6 +749,28 @@ void LiveWindow::ShowReturnMissing(bool on)
     if (shown || !(stateFlags & LiveTransmitting))
         return;
     textBeforeReturnMissing = ui->Station->text();
+    SetStationName(notice);
+}
+
+void LiveWindow::ForgetCallNotices()
+{
+    callHeldNotice = false;
+    formatNotice.clear();
+    callNoticeShown = false;
+}
+
+void LiveWindow::ShowCallNotices()
+{
+    const QString notice = !formatNotice.isEmpty() ? formatNotice : callHeldNotice ? tr("Call on hold") : QString();
+    if (notice.isEmpty()) {
+        if (callNoticeShown)
+            SetStationName(textBeforeCallNotice);
+        callNoticeShown = false;
+        return;
+    }
+    if (!callNoticeShown)
+        textBeforeCallNotice = ui->Station->text();
+    callNoticeShown = true;
     SetStationName(notice);
 }
 

@@ -129,6 +129,12 @@ private:
     // Nothing comes back from the peer (on), or it comes again (off): the
     // station line says so while the call stays up.
     void ShowReturnMissing(bool on);
+    // The station line says the peer holds the call, or for a while that
+    // the call's format changed; without either it shows what it showed
+    // before.
+    void ShowCallNotices();
+    // The call ended: nothing of it is said any more.
+    void ForgetCallNotices();
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;
@@ -144,6 +150,12 @@ private:
     bool cueTesting = false;
     // What the station line showed before it said that nothing comes back.
     QString textBeforeReturnMissing;
+    // The peer holds the call; the format change said for a while (empty:
+    // none); what the station line showed before either was said.
+    bool callHeldNotice = false;
+    QString formatNotice;
+    QString textBeforeCallNotice;
+    bool callNoticeShown = false;
     // The meter's view of the host.
     std::unique_ptr<HostMeterSource> meterSource;
 };
