@@ -2,6 +2,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
+#include "engine/signalling/sipdialogguard.h"
 #include "engine/signalling/sipeventqueue.h"
 #include "engine/signalling/sipporttls.h"
 #include "engine/signalling/sipsystemroute.h"
@@ -60,6 +61,12 @@ constexpr int kFloodRequests = 50;      // requests within one second that make 
 constexpr int64_t kFloodWindowMs = 1000;
 constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
 
+// Connections over TCP and TLS that carried nothing (or half a message and
+// no more) for this long are closed: anyone may open them and hold them
+// open. The own keep-alives keep the own connections busy, so the time is
+// at least two keep-alive intervals.
+constexpr unsigned kIdleConnectionMs = 180000;
+
 struct Credentials {
     std::string user;
     std::string password;
@@ -94,6 +101,10 @@ struct SofiaHandle {
     std::string expires;
     std::string allow;
     bool withAllow = false;
+    // A call's dialog as the guard knows it (sipdialogguard.h), once made.
+    std::string dialogCallId;
+    std::string dialogPeerTag;
+    bool guarded = false;
 };
 
 struct SofiaPort {
@@ -174,6 +185,8 @@ void DropHandle(SofiaPort* p, SofiaHandle* h)
     }
     if (h->hasSaved)
         nua_destroy_event(h->saved);
+    if (h->guarded)
+        SipDialogGuardForget(h->dialogCallId, h->dialogPeerTag);
     if (h->nh) {
         nua_handle_bind(h->nh, nullptr);
         nua_handle_destroy(h->nh);
@@ -438,6 +451,17 @@ public:
         const su_addrinfo_t* source = msg_addrinfo(data->e_msg);
         return source && source->ai_family != 0;
     }
+    // Where the message came from; null when not known.
+    const sockaddr* Source() const
+    {
+        if (!held_)
+            return nullptr;
+        const nua_event_data_t* data = nua_event_data(saved_);
+        if (!data || !data->e_msg)
+            return nullptr;
+        const su_addrinfo_t* source = msg_addrinfo(data->e_msg);
+        return source && source->ai_family != 0 ? source->ai_addr : nullptr;
+    }
 
 private:
     nua_saved_event_t saved_[1];
@@ -600,6 +624,7 @@ struct StackEvent {
     tagi_t* tags;
     int status;
     SipEvent e;
+    const sockaddr* source; // where the message came from, when known
 };
 
 // Every id of the event names the handle: the host tells calls, dialogs,
@@ -641,6 +666,51 @@ void RegisterAnswered(StackEvent& s)
     Push(s.p, s.e);
 }
 
+// The addresses of a URL's host, added to a list.
+void AddUrlAddresses(std::vector<sockaddr_storage>& out, const url_t* url)
+{
+    if (!url || !url->url_host)
+        return;
+    for (const sockaddr_storage& a : SipHostAddresses(url->url_host))
+        out.push_back(a);
+}
+
+// Tells the guard who speaks inside the call's dialog: where its
+// dialog-forming message came from, the peer's Contact (its remote target)
+// and the first hop of the route towards it. Over TLS the connection
+// already says who it is, so nothing is registered. A refreshed target
+// (a re-INVITE that passed) is added to what is known.
+void GuardDialog(StackEvent& s, const char* peerTag, bool uac)
+{
+    if (s.p->options.secure || !s.h || !s.sip || !s.sip->sip_call_id || !s.sip->sip_call_id->i_id || !peerTag)
+        return;
+    std::vector<sockaddr_storage> addresses;
+    if (s.source) {
+        sockaddr_storage a = {};
+        const size_t n = s.source->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+        std::memcpy(&a, s.source, n);
+        addresses.push_back(a);
+    }
+    if (s.sip->sip_contact)
+        AddUrlAddresses(addresses, s.sip->sip_contact->m_url);
+    // The first hop: the first Record-Route of a request taken, the last of
+    // the answer to an own request (RFC 3261 12.1.1, 12.1.2).
+    const sip_record_route_t* hop = s.sip->sip_record_route;
+    if (uac)
+        for (const sip_record_route_t* r = hop; r; r = r->r_next)
+            hop = r;
+    if (hop)
+        AddUrlAddresses(addresses, hop->r_url);
+    if (addresses.empty())
+        return;
+    if (!s.h->guarded) {
+        s.h->dialogCallId = s.sip->sip_call_id->i_id;
+        s.h->dialogPeerTag = peerTag;
+        s.h->guarded = true;
+    }
+    SipDialogGuardAllow(s.h->dialogCallId, s.h->dialogPeerTag, addresses);
+}
+
 void InviteArrived(StackEvent& s)
 {
     if (!s.h) {
@@ -649,8 +719,14 @@ void InviteArrived(StackEvent& s)
         if (s.sip && s.sip->sip_to && s.sip->sip_to->a_url->url_user)
             s.h->contactUser = s.sip->sip_to->a_url->url_user;
         s.e.type = SipCallInvite;
+        GuardDialog(s, s.sip && s.sip->sip_from ? s.sip->sip_from->a_tag : nullptr, false);
     } else {
         s.e.type = SipCallReinvite;
+        if (s.h->guarded && s.sip && s.sip->sip_contact) {
+            std::vector<sockaddr_storage> target;
+            AddUrlAddresses(target, s.sip->sip_contact->m_url);
+            SipDialogGuardAllow(s.h->dialogCallId, s.h->dialogPeerTag, target);
+        }
     }
     TakeIds(s);
     Push(s.p, s.e);
@@ -663,8 +739,11 @@ void InviteAnswered(StackEvent& s)
     TakeIds(s);
     FollowChallenge(s);
     const int status = s.status;
-    if (status >= 200 && status < 300)
+    if (status >= 200 && status < 300) {
         s.h->answered = true;
+        if (!s.h->guarded && s.e.status == status)
+            GuardDialog(s, s.sip && s.sip->sip_to ? s.sip->sip_to->a_tag : nullptr, true);
+    }
     const bool challenged = (status == 401 || status == 407) && s.h->challengePending;
     if (status > 100 && status < 200) {
         s.e.type = status == 180 ? SipCallRinging : SipCallProceeding;
@@ -844,14 +923,15 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
     if (SettledWithoutEvent(event, p, nh, h))
         return;
 
-    StackEvent s{p, nua, nh, h, sip, tags, status, SipEvent()};
+    StackEvent s{p, nua, nh, h, sip, tags, status, SipEvent(), nullptr};
     SipEventClear(&s.e);
     const bool response = event >= nua_r_set_params;
     // A response the stack made up itself did not come from the peer.
     std::unique_ptr<HeldResponse> held;
-    if (response && sip && sip->sip_status)
+    if ((response && sip && sip->sip_status) || (event == nua_i_invite && sip))
         held.reset(new HeldResponse(nua));
-    const bool fromPeer = held && held->FromNetwork();
+    s.source = held ? held->Source() : nullptr;
+    const bool fromPeer = response && held && held->FromNetwork();
     s.e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
     std::snprintf(s.e.text, sizeof(s.e.text), "%d %s", status, phrase ? phrase : "");
     FillFromMessage(&s.e, sip, response);
@@ -937,6 +1017,8 @@ int32_t Start(void* port, const SipStackOptions* options)
     // goes to against the certificate's names.
     const unsigned verify = options->tlsVerify ? unsigned(TPTLS_VERIFY_SUBJECTS_OUT) : unsigned(TPTLS_VERIFY_NONE);
     const std::string supported = options->sessionExpires > 0 ? "timer" : "";
+    const unsigned keepAlive = options->keepAliveMs > 0 ? unsigned(options->keepAliveMs) : 0;
+    const unsigned idleMs = keepAlive * 2 > kIdleConnectionMs ? keepAlive * 2 : kIdleConnectionMs;
     p->nua = nua_create(
         p->root, Callback, p, NUTAG_URL(url.c_str()), NUTAG_MEDIA_ENABLE(0), NUTAG_AUTOANSWER(0),
         NUTAG_AUTOALERT(0), NUTAG_AUTOACK(1), NUTAG_ENABLEMESSAGE(1), NUTAG_ALLOW_EVENTS("presence"),
@@ -946,6 +1028,7 @@ int32_t Start(void* port, const SipStackOptions* options)
         NUTAG_SESSION_REFRESHER(options->sessionExpires > 0 ? nua_local_refresher : nua_no_refresher),
         NUTAG_SUPPORTED(supported.c_str()),
         TPTAG_TOS(options->dscp > 0 ? (options->dscp & 0x3F) << 2 : 0), NTATAG_USE_SRV(options->dnsSrv != 0),
+        TPTAG_IDLE(idleMs),
         NTATAG_USE_NAPTR(options->dnsSrv != 0),
         TAG_IF(options->secure && !p->certificateDir.empty(), NUTAG_CERTIFICATE_DIR(p->certificateDir.c_str())),
         TAG_IF(options->secure, TPTAG_TLS_VERIFY_POLICY(verify)),

@@ -145,14 +145,14 @@ int CallControl::PlaceCall()
     return code;
 }
 
-void CallControl::GoLive()
+QString CallControl::GoLive()
 {
     state.store(LiveLinkLive);
     silenceMs.store(0);
     if (host.settings.protocol != ProtocolSip || host.settings.remotePort.load() < 0)
-        return;
+        return QString();
     host.link_.SetPeer(QHostAddress(QString::fromLatin1(host.settings.remoteAddress)), host.settings.remotePort.load());
-    host.link_.OpenMediaSocket(true);
+    return host.link_.OpenMediaSocket(true);
 }
 
 void CallControl::CallDismiss()

@@ -95,7 +95,9 @@ public:
     QString SetMicOn(bool on);
     // Starts an outgoing SIP call: 0 or the engine's code.
     int PlaceCall();
-    void GoLive();
+    // The link goes live; for a SIP call its media socket opens towards the
+    // peer first: empty, or the link's words when it could not.
+    QString GoLive();
     bool HasNoDestination() const;
     void CallDismiss();
     // Sets the poll's interval and resets its counters.
@@ -146,6 +148,9 @@ private:
     void EndRelayTransmit();
     // Hangs up the call; the registration stays.
     void HangUpSipCall();
+    // GoLive for a SIP call: false when its media socket could not open; the
+    // call is then hung up and the reason said (CallConnectOff).
+    bool GoLiveOrHangUp();
     // After transmit off: the camera, the audio and the engine, each unless
     // a playing file or the link still needs it.
     void StopWhatNothingElseNeeds();

@@ -230,6 +230,16 @@ void CallControl::SipPoll()
     }
 }
 
+bool CallControl::GoLiveOrHangUp()
+{
+    const QString problem = GoLive();
+    if (problem.isEmpty())
+        return true;
+    HangUpSipCall();
+    Q_EMIT host.UpdateCall(problem, CallConnectOff);
+    return false;
+}
+
 void CallControl::ActOnSipEvent(int32_t event, const QString& text)
 {
     const int32_t type = SipEventTypeOf(event);
@@ -282,9 +292,12 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         FollowReoffer();
         break;
     case SipCallAnswered:
+        // Live only with its media: a call whose socket cannot open ends
+        // with the reason.
+        if (!GoLiveOrHangUp())
+            break;
         Q_EMIT host.UpdateCall(text, CallUp);
         ApplyNegotiatedFormat();
-        GoLive();
         break;
     case SipCallRequestFailure:
         switch (status) {
@@ -307,8 +320,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             Q_EMIT host.UpdateCall(callee, CallGlobalFailure);
         break;
     case SipCallAck:
+        if (!GoLiveOrHangUp())
+            break;
         Q_EMIT host.UpdateCall(text, CallTransmitting);
-        GoLive();
         break;
     case SipCallCancelled:
     case SipCallClosed:

@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -326,6 +332,77 @@ TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
     hosttest::Received received;
     EXPECT_TRUE(second.Receive(&received, 5000));
     EXPECT_EQ(Fields(*host).peerPort, second.Port());
+}
+
+// Every descriptor the process may have is taken for a scope (the soft
+// limit lowered to the highest one open and the gaps below it filled), so
+// that no socket can open.
+class NoFreeDescriptor {
+public:
+    NoFreeDescriptor()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        int highest = 0;
+        for (int fd = 0; fd < 65536 && fd < int(saved_.rlim_cur); ++fd)
+            if (fcntl(fd, F_GETFD) != -1)
+                highest = fd;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = rlim_t(highest + 1);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler_.push_back(fd);
+    }
+    ~NoFreeDescriptor()
+    {
+        for (int fd : filler_)
+            close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> filler_;
+};
+
+// A SIP call whose media socket cannot open (no descriptor left) is never
+// said to be up or transmitting: it is hung up and the reason said, and the
+// link is ready for the next call.
+TEST_F(CallControl, ASipCallWhoseMediaSocketCannotOpenEndsWithTheReason)
+{
+    struct Case {
+        const char* name;
+        LiveLinkState before;
+        int32_t type;
+        int32_t status;
+        int liveState;   // what a call with its media would have said
+    };
+    const Case cases[] = {
+        {"own call answered", LiveLinkCalling, SipCallAnswered, 200, CallUp},
+        {"answered call acknowledged", LiveLinkRinging, SipCallAck, kSipNoStatus, CallTransmitting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        hosttest::PeerSocket peer("127.0.0.1");
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(peer.Port());
+        Fields(*host).localPort = 0;
+        Fields(*host).state.store(c.before);
+        Fields(*host).transmitting.store(true);
+        Script(SipEventCode(c.type, c.status), "studio");
+        {
+            NoFreeDescriptor full;
+            host->Poll();
+        }
+        const std::vector<int> states = log->States();
+        EXPECT_EQ(std::count(states.begin(), states.end(), c.liveState), 0);
+        ASSERT_FALSE(log->calls.empty());
+        EXPECT_EQ(log->calls.back().state, CallConnectOff);
+        EXPECT_FALSE(log->calls.back().text.isEmpty());
+        EXPECT_EQ(link->hangUps, 1);
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady);
+        EXPECT_TRUE(hosttest::Destinations(*host).empty());
+    }
 }
 
 // What the answers to re-offers did to the record reaches the panel: a

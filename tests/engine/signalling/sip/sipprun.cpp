@@ -181,6 +181,7 @@ bool Sipp::Start(const std::string& scenario, int port, const std::string& targe
         args.push_back(k.first);
         args.push_back(k.second);
     }
+    args.insert(args.end(), arguments_.begin(), arguments_.end());
     if (!target.empty())
         args.push_back(target);
     pid_ = fork();
@@ -225,6 +226,20 @@ int Sipp::Wait(int timeoutMs)
         }
         SleepMs(10);
     }
+}
+
+bool Sipp::Done(int* exitCode)
+{
+    if (pid_ <= 0) {
+        *exitCode = -1;
+        return true;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_)
+        return false;
+    pid_ = -1;
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
 }
 
 std::string Sipp::Log() const

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace siptest {
 
@@ -41,6 +42,11 @@ public:
     // Waits for the run to end: sipp's exit code (0 every call passed), or
     // -1 when it had to be stopped after timeoutMs.
     int Wait(int timeoutMs);
+    // Further sipp arguments for the next Start (such as -cid_str).
+    void SetArguments(const std::vector<std::string>& arguments) { arguments_ = arguments; }
+    // Whether the run has ended, without waiting: *exitCode then holds
+    // what Wait would give.
+    bool Done(int* exitCode);
     // The message log of the run.
     std::string Log() const;
     int port() const { return port_; }
@@ -49,6 +55,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     std::string log_;
+    std::vector<std::string> arguments_;
 };
 
 } // namespace siptest

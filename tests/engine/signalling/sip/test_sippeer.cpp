@@ -9,22 +9,32 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/rovad.h"
+#include "engine/signalling/sipconnectionguard.h"
 #include "tests/support/sipflood.h"
 #include "tests/support/tracecapture.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace siptest;
@@ -516,4 +526,439 @@ TEST(SipPeer, SignallingSocketCarriesTheDscpShiftedIntoTheTosByte)
             tos = -1;
     }
     EXPECT_EQ(tos, 46 << 2);
+}
+
+namespace {
+
+// Polls the agent while a sipp run goes on: sipp's exit code, or -1 when it
+// had to be stopped after timeoutMs.
+int WaitPolling(Agent& agent, Sipp& sipp, int timeoutMs)
+{
+    const int64_t end = MonotonicMs() + timeoutMs;
+    int exitCode = -1;
+    while (!sipp.Done(&exitCode)) {
+        if (MonotonicMs() > end)
+            return sipp.Wait(0);
+        const char* peer = nullptr;
+        const int32_t code = RovadPoll(agent.rovad, &peer);
+        if (code != kSipNoEvent)
+            agent.seen.push_back(code);
+        else
+            SleepMs(10);
+    }
+    return exitCode;
+}
+
+struct HeldDialog {
+    std::string callId;
+    std::string peerTag;
+    std::string ourTag;
+};
+
+// The dialog the studio wrote down once its call was up, polling the agent
+// meanwhile; false when it never came.
+bool WaitForDialog(Agent& agent, const std::string& path, HeldDialog* dialog, int timeoutMs)
+{
+    const int64_t end = MonotonicMs() + timeoutMs;
+    while (MonotonicMs() < end) {
+        std::ifstream file(path);
+        if (file >> dialog->callId >> dialog->peerTag >> dialog->ourTag)
+            return true;
+        const char* peer = nullptr;
+        const int32_t code = RovadPoll(agent.rovad, &peer);
+        if (code != kSipNoEvent)
+            agent.seen.push_back(code);
+        else
+            SleepMs(10);
+    }
+    return false;
+}
+
+} // namespace
+
+// Anyone who has seen a call's signalling over UDP or TCP knows its Call-ID
+// and tags. A re-INVITE naming another media address, a BYE and a REFER from
+// an address that is not the studio's are refused 403 and change nothing:
+// the call stays up with its media where it was, and the own hang-up still
+// reaches the studio (a stranger's re-INVITE must not have moved the
+// dialog's target either).
+TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
+{
+    struct Case {
+        const char* transport;
+        int32_t param;
+    };
+    const char kSdp[] = "Content-Type: application/sdp\nContent-Length: [len]\n\nv=0\no=intruder 1 1 IN IP4 127.0.0.2\n"
+                        "s=intruder\nc=IN IP4 127.0.0.2\nt=0 0\nm=audio 7010 RTP/AVP 9\na=rtpmap:9 G722/8000";
+    const char kAck[] = "  <send><![CDATA[\nACK sip:reporter@[remote_ip]:[remote_port] SIP/2.0\n[last_Via:]\n"
+                        "From: \"Studio 1\" <sip:studio@[local_ip]:[local_port]>;tag=[peer_tag]\n[last_To:]\n"
+                        "Call-ID: [call_id]\nCSeq: [cseq] ACK\nMax-Forwards: 70\nContent-Length: 0\n\n]]></send>";
+    struct Request {
+        const char* method;
+        const char* extra;
+        const char* body;
+        const char* ack;
+    };
+    const Request requests[] = {
+        {"INVITE", "", kSdp, kAck},
+        {"BYE", "", "Content-Length: 0\n", ""},
+        {"REFER", "Refer-To: <sip:intruder@127.0.0.2>\n", "Content-Length: 0\n", ""},
+    };
+    char cwd[4096];
+    const std::string folder = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
+    for (const Case& c : {Case{"u1", SipTransportUdp}, Case{"t1", SipTransportTcp}}) {
+        SCOPED_TRACE(c.transport);
+        Agent agent("studio@127.0.0.1");
+        RovadSetParam(agent.rovad, ParamSipTransport, c.param);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
+        const std::string dialogFile = folder + "/held_dialog_" + c.transport + ".txt";
+        unlink(dialogFile.c_str());
+        const std::string held = ScenarioFromTemplate("uac_call_held.xml.in", {{"dialog_file", dialogFile}, {"record_route", ""}},
+                                                      std::string("uac_call_held_") + c.transport + ".xml");
+        Sipp studio;
+        ASSERT_TRUE(studio.Start(held, FreeUdpPort(), target, {}, 1, c.transport));
+        ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+        ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
+        ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
+        HeldDialog dialog;
+        ASSERT_TRUE(WaitForDialog(agent, dialogFile, &dialog, 10000)) << studio.Log();
+
+        int cseq = 10;
+        for (const Request& r : requests) {
+            SCOPED_TRACE(r.method);
+            const std::string scenario = ScenarioFromTemplate(
+                "stranger_request.xml.in",
+                {{"method", r.method}, {"extra", r.extra}, {"body", r.body}, {"ack", r.ack},
+                 {"expected", "403"}, {"peer_tag", dialog.peerTag},
+                 {"our_tag", dialog.ourTag}, {"cseq", std::to_string(cseq++)}},
+                std::string("stranger_") + r.method + "_" + c.transport + ".xml");
+            Sipp stranger;
+            // sipp takes answers only for its own Call-ID: it is given the studio's.
+            stranger.SetArguments({"-cid_str", dialog.callId});
+            ASSERT_TRUE(stranger.Start(scenario, FreeUdpPort(), target, {}, 1, c.transport, "127.0.0.2"));
+            EXPECT_EQ(WaitPolling(agent, stranger, 20000), 0) << stranger.Log();
+        }
+        EXPECT_FALSE(agent.Seen(SipCallReinvite));
+        EXPECT_FALSE(agent.Seen(SipCallClosed));
+        EXPECT_FALSE(agent.Seen(SipCallReleased));
+        EXPECT_EQ(agent.rovad->inCall, 1);
+        EXPECT_EQ(agent.rovad->remoteRtpPort, 6004);
+        RovadHangUp(agent.rovad);
+        EXPECT_EQ(WaitPolling(agent, studio, 20000), 0) << studio.Log();
+    }
+}
+
+// A provider's proxy that record-routes is the call's first hop: what it
+// brings inside the dialog is the studio's and is taken, while the same
+// request from anywhere else is still refused.
+TEST(SipPeer, RequestsFromTheCallsFirstRouteHopAreTaken)
+{
+    Agent agent("studio@127.0.0.1");
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
+    char cwd[4096];
+    const std::string dialogFile = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/held_dialog_routed.txt";
+    unlink(dialogFile.c_str());
+    const int proxyPort = FreeUdpPort();
+    const std::string held = ScenarioFromTemplate(
+        "uac_call_held.xml.in",
+        {{"dialog_file", dialogFile}, {"record_route", "Record-Route: <sip:127.0.0.3:" + std::to_string(proxyPort) + ";lr>\n"}},
+        "uac_call_held_routed.xml");
+    Sipp studio;
+    ASSERT_TRUE(studio.Start(held, FreeUdpPort(), target));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
+    ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
+    ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
+    HeldDialog dialog;
+    ASSERT_TRUE(WaitForDialog(agent, dialogFile, &dialog, 10000)) << studio.Log();
+
+    struct From {
+        const char* address;
+        int port;
+        const char* expected;
+    };
+    int cseq = 10;
+    for (const From& f : {From{"127.0.0.2", FreeUdpPort(), "403"}, From{"127.0.0.3", proxyPort, "200"}}) {
+        SCOPED_TRACE(f.address);
+        const std::string scenario = ScenarioFromTemplate(
+            "stranger_request.xml.in",
+            {{"method", "BYE"}, {"extra", ""}, {"body", "Content-Length: 0\n"}, {"ack", ""}, {"expected", f.expected},
+             {"peer_tag", dialog.peerTag}, {"our_tag", dialog.ourTag}, {"cseq", std::to_string(cseq++)}},
+            std::string("routed_bye_") + f.expected + ".xml");
+        Sipp sender;
+        sender.SetArguments({"-cid_str", dialog.callId});
+        ASSERT_TRUE(sender.Start(scenario, f.port, target, {}, 1, "u1", f.address));
+        EXPECT_EQ(WaitPolling(agent, sender, 20000), 0) << sender.Log();
+    }
+    // The proxy's BYE has been answered; its event may still wait for a poll.
+    EXPECT_TRUE(agent.Seen(SipCallClosed) || (agent.WaitFor(SipCallClosed, 10000) & 0xFFFF) == SipCallClosed);
+    EXPECT_EQ(agent.rovad->inCall, 0);
+}
+
+namespace {
+
+// The descriptors this process holds.
+int OpenDescriptors()
+{
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(fds))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir(fds);
+    }
+    return count - 1;   // the directory's own
+}
+
+// Opens `count` TCP connections to 127.0.0.1:port, `together` at a time
+// (each group given up to 10 s to connect), writes one of the junk texts on
+// each and closes them; how many connected. With hold, the last group stays
+// open until a byte comes on hold.
+int SendJunkConnections(int port, const std::vector<std::string>& junk, int count, int together, int hold = -1)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    int connected = 0;
+    for (int i = 0; i < count;) {
+        std::vector<pollfd> group;
+        for (int k = 0; k < together && i < count; ++k, ++i) {
+            const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (s < 0)
+                break;
+            if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 || errno == EINPROGRESS)
+                group.push_back({s, POLLOUT, 0});
+            else
+                close(s);
+        }
+        const int64_t end = MonotonicMs() + 10000;
+        size_t pending = group.size();
+        while (pending > 0 && MonotonicMs() < end) {
+            if (poll(group.data(), group.size(), 100) <= 0)
+                continue;
+            for (pollfd& p : group) {
+                if (p.events == 0 || p.revents == 0)
+                    continue;
+                int error = 0;
+                socklen_t length = sizeof(error);
+                getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+                if (error == 0) {
+                    ++connected;
+                    const std::string& text = junk[size_t(connected) % junk.size()];
+                    (void)!send(p.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+                p.events = 0;
+                --pending;
+            }
+        }
+        if (hold >= 0 && i >= count) {
+            (void)!write(hold, &connected, sizeof(connected));
+            char go = 0;
+            (void)!read(hold, &go, 1);
+        }
+        for (const pollfd& p : group)
+            close(p.fd);
+    }
+    return connected;
+}
+
+// The junk sender in a child process with a descriptor limit of its own,
+// so that its sockets do not count against the port's process.
+class JunkSender {
+public:
+    // Starts sending; with hold, the last group stays open until Release.
+    JunkSender(int port, const std::vector<std::string>& junk, int count, int together, bool hold)
+    {
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends_) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends_[0]);
+            rlimit raised{};
+            getrlimit(RLIMIT_NOFILE, &raised);
+            raised.rlim_cur = raised.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &raised);
+            const int connected = SendJunkConnections(port, junk, count, together, hold ? ends_[1] : -1);
+            if (!hold)
+                (void)!write(ends_[1], &connected, sizeof(connected));
+            _exit(0);
+        }
+        close(ends_[1]);
+        ends_[1] = -1;
+    }
+    ~JunkSender()
+    {
+        Release();
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (ends_[0] >= 0)
+            close(ends_[0]);
+    }
+    // How many connected: once all are sent (and, with hold, held open).
+    int Connected()
+    {
+        int connected = -1;
+        if (ends_[0] < 0 || read(ends_[0], &connected, sizeof(connected)) != sizeof(connected))
+            return -1;
+        return connected;
+    }
+    void Release()
+    {
+        if (ends_[0] >= 0)
+            (void)!write(ends_[0], "x", 1);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int ends_[2] = {-1, -1};
+};
+
+// Lowers this process's descriptor limit for a scope.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// Counts the lines this process writes on its standard error that hold a
+// text, for a scope (what is written is read through a pipe and dropped).
+class StderrCount {
+public:
+    explicit StderrCount(const std::string& text) : text_(text)
+    {
+        if (pipe(ends_) != 0)
+            return;
+        fflush(stderr);
+        saved_ = dup(2);
+        dup2(ends_[1], 2);
+        close(ends_[1]);
+        reader_ = std::thread([this] {
+            std::string line;
+            char buffer[4096];
+            ssize_t n = 0;
+            // Children started meanwhile hold the pipe too: the reader
+            // ends when told to, not at the pipe's end.
+            while (!stop_.load()) {
+                pollfd ready{ends_[0], POLLIN, 0};
+                if (poll(&ready, 1, 50) <= 0 || (n = read(ends_[0], buffer, sizeof(buffer))) <= 0)
+                    continue;
+                for (ssize_t k = 0; k < n; ++k) {
+                    if (buffer[k] != '\n') {
+                        if (line.size() < 1024)
+                            line.push_back(buffer[k]);
+                        continue;
+                    }
+                    if (line.find(text_) != std::string::npos)
+                        ++count_;
+                    line.clear();
+                }
+            }
+        });
+    }
+    ~StderrCount() { Stop(); }
+    // Ends the count: what it found.
+    int Stop()
+    {
+        if (saved_ >= 0) {
+            fflush(stderr);
+            dup2(saved_, 2);
+            close(saved_);
+            saved_ = -1;
+            stop_ = true;
+            reader_.join();
+            close(ends_[0]);
+        }
+        return count_.load();
+    }
+
+private:
+    std::string text_;
+    int ends_[2] = {-1, -1};
+    int saved_ = -1;
+    std::thread reader_;
+    std::atomic<int> count_{0};
+    std::atomic<bool> stop_{false};
+};
+
+// Waits until this process holds no more than `most` descriptors: the count
+// it ended with.
+int WaitForDescriptors(int most, int timeoutMs)
+{
+    const int64_t end = MonotonicMs() + timeoutMs;
+    int now = OpenDescriptors();
+    while (now > most && MonotonicMs() < end) {
+        SleepMs(50);
+        now = OpenDescriptors();
+    }
+    return now;
+}
+
+} // namespace
+
+// Whatever anyone opens towards the SIP port over TCP stays within the
+// process's descriptors (a limit of 512 here). 700 connections held open
+// with half a message each take no more than what leaves a reserve free and
+// never make the stack spin on a failing accept; they go once their peer
+// closes them. 2,000 that send what is not SIP and close leave nothing
+// behind (RFC 3261 18.3). The next call is taken as usual.
+TEST(SipPeer, JunkConnectionsOverTcpHoldNoDescriptors)
+{
+    const std::vector<std::string> junk = {
+        std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11),   // a TLS hello
+        "GET / HTTP/1.1\r\nHost: x\r\n\r\n",                                // another protocol
+        "INVITE sip:reporter@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/TCP 127.0.0.1", // half a header
+        "OPTIONS sip:x SIP/2.0\r\nContent-Length: 100000\r\n\r\nabc",       // a body that never comes
+        "\r\n\r\n\x01\x02\x03 garbage \xff\xfe",                             // bytes
+    };
+    constexpr rlim_t kLimit = 512;
+    DescriptorLimit limit(kLimit);
+    Agent agent("studio@127.0.0.1");
+    RovadSetParam(agent.rovad, ParamSipTransport, SipTransportTcp);
+    ASSERT_EQ(RovadRegister(agent.rovad), 0);
+    const int port = agent.ListenPort();
+    ASSERT_GT(port, 0);
+    const int before = OpenDescriptors();
+    StderrCount accepts("Too many open files");
+    {
+        JunkSender held(port, {junk[2], junk[3]}, 700, 700, true);
+        const int connected = held.Connected();
+        const int during = OpenDescriptors();
+        const int failedAccepts = accepts.Stop();
+        RecordProperty("descriptors_before", before);
+        RecordProperty("descriptors_while_held", during);
+        EXPECT_GE(connected, 650);
+        EXPECT_LE(during, int(kLimit - SipConnectionReserve(kLimit)) + 4) << "descriptors while 700 are held open";
+        EXPECT_EQ(failedAccepts, 0) << "the stack's accept failed for want of descriptors";
+        held.Release();
+        const int after = WaitForDescriptors(before + 4, 60000);
+        EXPECT_LE(after, before + 4) << "descriptors before " << before << ", after 700 half messages held " << after;
+    }
+    if (HasFailure())
+        return;   // a port out of descriptors takes no more connections: the rest would only wait
+    {
+        JunkSender closing(port, junk, 2000, 20, false);
+        EXPECT_GE(closing.Connected(), 1900);
+        const int after = WaitForDescriptors(before + 4, 60000);
+        RecordProperty("descriptors_after_2000_junk_connections", after);
+        EXPECT_LE(after, before + 4) << "descriptors before " << before << ", after 2000 junk connections " << after;
+    }
+    Sipp studio;
+    ASSERT_TRUE(studio.Start("uac_call.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(port), {}, 1, "t1"));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite, 10000) & 0xFFFF, SipCallInvite);
+    EXPECT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
+    EXPECT_EQ(agent.WaitFor(SipCallClosed, 10000) & 0xFFFF, SipCallClosed);
+    EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
 }

@@ -1,0 +1,29 @@
+// What anyone may open towards the SIP port over TCP or TLS stays within
+// the process's descriptors. The stack accepts every connection it is
+// offered; a flood of connections that are held open would take every
+// descriptor the process may have, and then the stack's accept fails at
+// once each time it is called, for ever (the listening socket stays ready),
+// while media sockets and files can no longer be opened at all.
+//
+// So, on the stack's own threads only: a connection accepted while fewer
+// than a reserve of descriptors remains free is closed at once (the peer
+// sees it end; the backlog drains, nothing waits), and an accept that fails
+// for want of descriptors is said once and followed by a short pause, so
+// the stack's loop never spins. Connections the stack holds end when their
+// peer closes them, when they carry what is not SIP, and when they stay
+// idle or half a message (the stack's transport timers, set by the port).
+//
+// Threads: the stack's threads mark themselves and accept; the counts are
+// atomics any thread may read.
+#pragma once
+#include <cstdint>
+
+// Marks the calling thread as one that runs a SIP stack.
+void SipConnectionGuardMarkStackThread();
+// Descriptors kept free for everything but inbound SIP connections, for a
+// descriptor limit.
+int64_t SipConnectionReserve(int64_t limit);
+// Inbound connections closed at once for want of descriptors, and accepts
+// that failed for it, since the process started.
+int64_t SipConnectionsRefused();
+int64_t SipAcceptsFailed();
