@@ -731,6 +731,22 @@ void LiveWindow::ShowReturnMissing(bool on)
     SetStationName(notice);
 }
 
+void LiveWindow::ShowInputGap(int ms)
+{
+    // Long enough to be read at a glance during a live report.
+    constexpr int kGapShownMs = 5000;
+    // A gap said while the last is still shown takes its place.
+    if (inputGapShown.isEmpty() || ui->Station->text() != inputGapShown)
+        textBeforeInputGap = ui->Station->text();
+    inputGapShown = tr("Gap on air: %1 s of the microphone left out").arg(double(ms) / 1000, 0, 'f', 1);
+    SetStationName(inputGapShown);
+    const QString shown = inputGapShown;
+    QTimer::singleShot(kGapShownMs, this, [this, shown] {
+        if (ui->Station->text() == shown)
+            SetStationName(textBeforeInputGap);
+    });
+}
+
 void LiveWindow::ReportCallFailure(const QString& callername, int state)
 {
     // ReleaseBoth: the link has failed under a running call, transmit goes

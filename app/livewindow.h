@@ -77,6 +77,9 @@ public Q_SLOTS:
     void UpdateCall(QString callername, CallState state) override;
     void setPresenceLiveWindow(int state) override;
     void UpdateStatusLabel(QString text) override;
+    // Said on the station line for a while, as the report of a return
+    // missing is.
+    void ShowInputGap(int ms) override;
     void RecordDiskFull() override;
     void showTime() override;
     virtual void InitControls();
@@ -144,6 +147,8 @@ private:
     bool cueTesting = false;
     // What the station line showed before it said that nothing comes back.
     QString textBeforeReturnMissing;
+    QString textBeforeInputGap;
+    QString inputGapShown; // the gap said last
     // The meter's view of the host.
     std::unique_ptr<HostMeterSource> meterSource;
 };

@@ -342,7 +342,10 @@ void InputPacer::DropStale(int64_t now)
     if (frames <= 0)
         return;
     ShedFromAir(frames, true);
-    gaps_.store(gaps_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // One gap until the air gets captured frames again.
+    if (!r.inGap)
+        gaps_.store(gaps_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    r.inGap = true;
     gapFrames_.store(gapFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
     // What waited is gone: a surplus found in it too.
     r.surplus = 0;
@@ -458,6 +461,7 @@ int64_t InputPacer::HandOn(int64_t now)
         dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     const int64_t frames = std::min(available, allowed);
     r.paceNs = paceNs + NsOf(frames);
+    r.inGap = false;
     TakeWish(HandOver(frames));
     NoteWaiting(now, available - frames);
     return kAgain;

@@ -170,7 +170,8 @@ public:
     // the splices in their place), those of them cut with sound (the others
     // were quiet), the blocks that came later than the lead behind the
     // pace (stalls), and
-    // the stale stretches cut (gaps on air) with their frames.
+    // the gaps on air (stale audio cut, until the air gets captured frames
+    // again) with their frames.
     int64_t ShedFrames() const { return shedFrames_.load(std::memory_order_relaxed); }
     int64_t CutFrames() const { return cutFrames_.load(std::memory_order_relaxed); }
     int64_t DryRuns() const { return dryRuns_.load(std::memory_order_relaxed); }
@@ -262,6 +263,7 @@ private:
         int64_t heldFloor = 0;
         int64_t surplus = 0;
         int64_t surplusNs = 0;
+        bool inGap = false; // stale audio cut since the air last got captured frames
     };
     RunState run_;
     // Held by each step (tried, never waited for), and by Start and Stop
