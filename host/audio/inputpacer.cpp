@@ -84,6 +84,7 @@ bool InputPacer::Start(int rate, Sink sink, Clock* clock)
         }
         // Empty: the first push posts whoever steps (a host that stepped the
         // last run sleeps until then).
+        hungryFor_.store(1);
         hungry_.store(true);
         stopping_.store(false);
         active_ = true;
@@ -139,11 +140,12 @@ int InputPacer::Push(const int32_t* block, int frames)
         std::memcpy(ring_.get() + at * kChannels, block + done * kChannels, size_t(run) * kChannels * sizeof(int32_t));
         done += run;
     }
-    // The store and the look at hungry_ are ordered against the pacer's
-    // store of hungry_ and its look at written_ (all sequentially
-    // consistent): either it sees these frames or this sees it asleep.
+    // The store and the looks at hungry_ and hungryFor_ are ordered against
+    // the pacer's stores of them and its look at written_ (all sequentially
+    // consistent): either it sees these frames or this sees it asleep, and
+    // for how many. A push that does not bring them lets it sleep on.
     written_.store(write + n);
-    if (n > 0 && hungry_.load() && hungry_.exchange(false)) {
+    if (n > 0 && hungry_.load() && write + n >= hungryFor_.load() && hungry_.exchange(false)) {
         if (hosted_.load() && hostWake_)
             hostWake_();
         else
@@ -401,13 +403,15 @@ void InputPacer::ShedSurplus(int64_t now)
         ShedFromAir(frames, QuietAhead(frames + fade) < frames + fade);
 }
 
-int64_t InputPacer::Hunger(int64_t seen, int64_t deadlineNs)
+int64_t InputPacer::Hunger(int64_t need, int64_t deadlineNs)
 {
-    // Asleep until a push (or the stop, or the deadline). The store and the
-    // look at the ring are ordered against the push's: either it sees the
-    // hunger or this sees its frames.
+    // Asleep until a push brings `need` frames in all (or the stop, or the
+    // deadline). The stores and the look at the ring are ordered against
+    // the push's: either it sees the hunger or this sees its frames.
+    const int64_t until = read_.load(std::memory_order_relaxed) + need;
+    hungryFor_.store(until);
     hungry_.store(true);
-    if (Waiting() == seen)
+    if (written_.load() < until)
         return deadlineNs;
     hungry_.store(false);
     return kAgain;
@@ -444,14 +448,16 @@ int64_t InputPacer::HandOn(int64_t now)
     // the lead is a stall.
     const int64_t leadNs = int64_t(kLeadMs) * 1000000;
     const int64_t paceNs = std::max(r.paceNs, now);
+    // Short of the sink's piece: asleep until a push completes it. Frames
+    // that wait go as they are once a device at the rate would have brought
+    // the rest.
+    const int64_t need = r.want - (spliceFrames_ - spliceDone_);
     if (available == 0)
-        return Hunger(waiting, 0);
-    // Short of the sink's piece: the rest comes with the next block, or the
-    // frames go as they are once a device at the rate would have brought it.
+        return Hunger(need, 0);
     if (available < r.want) {
         const int64_t dueNs = std::max(r.paceNs, r.seenNs) + NsOf(r.want);
         if (now < dueNs)
-            return Hunger(waiting, dueNs);
+            return Hunger(need, dueNs);
     }
     const int64_t want = std::min(r.want, available);
     const int64_t allowed = FramesIn(now + leadNs - paceNs);

@@ -61,7 +61,7 @@
 // - Producer (the device's thread): Push. Never blocks; a ring
 //   that is full (some seconds ahead of the hand-over) takes what fits. It
 //   posts the pacer's semaphore (or its host's wake) when the pacer sleeps
-//   for want of frames.
+//   for want of frames and the push completes the piece it waits for.
 // - Consumer: the sink, from Start until Stop, on the pacer's own thread,
 //   or on a host's. A host is a thread that wakes for what the pacer hands
 //   on anyway (the engine's encoder thread, which encodes each codec frame
@@ -214,9 +214,9 @@ private:
     void ShedSurplus(int64_t now);
     // Hands on what is due; returns when to look again (kAgain: at once).
     int64_t HandOn(int64_t now);
-    // Sleeps for want of frames until a push or deadlineNs (0: none), or
-    // kAgain when some came meanwhile.
-    int64_t Hunger(int64_t seen, int64_t deadlineNs);
+    // Sleeps for want of frames until a push brings `need` in all, or until
+    // deadlineNs (0: none); kAgain when they came meanwhile.
+    int64_t Hunger(int64_t need, int64_t deadlineNs);
     // Hands on the splice the last shed made, if it has not gone yet.
     void FinishSplice();
     // The next piece, as the sink wished.
@@ -279,6 +279,7 @@ private:
     // and by Stop.
     sem_t wake_;
     std::atomic<bool> hungry_{false};
+    std::atomic<int64_t> hungryFor_{1}; // what written_ must reach to post
     std::atomic<bool> stopping_{false};
     std::atomic<int64_t> shedFrames_{0};      // written by the consumer
     std::atomic<int64_t> cutFrames_{0};       // written by the consumer

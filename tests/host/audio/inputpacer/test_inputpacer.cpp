@@ -319,4 +319,49 @@ TEST(InputPacer, AHostRunsTheStepsAtThePacersTimesOnItsOwnThread)
         ASSERT_EQ(order[size_t(k)], k) << "frame " << k;
 }
 
+// A device whose blocks are half the sink's piece (10 ms blocks, 20 ms codec
+// frames) wakes the pacer once a piece, not once a block: the push that
+// completes the piece wakes it, the one before lets it sleep.
+TEST(InputPacer, APushShortOfTheSinksPieceLetsThePacerSleep)
+{
+    constexpr int kFrame = kRate / 50;
+    StillClock clock;
+    std::atomic<int> hostWakes{0};
+    std::atomic<int64_t> handed{0};
+    InputPacer pacer;
+    pacer.SetHostWake([&] { ++hostWakes; });
+    // As the engine's encoder asks: what completes its codec frame.
+    ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece) {
+        handed += frames;
+        return int(kFrame - handed.load() % kFrame);
+    }, &clock));
+    pacer.Hosted(true);
+    const int tid = PacerThread();
+    ASSERT_GT(tid, 0);
+    ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
+    // The host steps when woken, as long as the steps ask for a time.
+    auto stepWhenWoken = [&](int wakesBefore) {
+        if (hostWakes.load() == wakesBefore)
+            return;
+        for (int64_t next = pacer.Step(); next != 0; next = pacer.Step())
+            clock.now.store(next);
+    };
+    const std::vector<int32_t> half = Frames(0, kFrame / 2);
+    int64_t pushed = 0;
+    for (int piece = 1; piece <= 5; ++piece) {
+        SCOPED_TRACE(piece);
+        for (int part = 0; part < 2; ++part) {
+            const int wakes = hostWakes.load();
+            ASSERT_EQ(pacer.Push(half.data(), kFrame / 2), kFrame / 2);
+            pushed += kFrame / 2;
+            stepWhenWoken(wakes);
+        }
+        // The first push found the pacer waiting for any frame; after it,
+        // only the push completing a codec frame wakes the host.
+        EXPECT_EQ(hostWakes.load(), piece + 1);
+        EXPECT_EQ(handed.load(), pushed);
+    }
+    pacer.Stop();
+}
+
 } // namespace
