@@ -440,7 +440,9 @@ void InputPacer::TakeWish(int wish)
 int64_t InputPacer::HandOn(int64_t now)
 {
     RunState& r = run_;
-    const int64_t waiting = Waiting();
+    // Only frames whose age this step has judged: those pushed since wait
+    // for the next look.
+    const int64_t waiting = std::min(Waiting(), r.seen - read_.load(std::memory_order_relaxed));
     const int64_t available = waiting + (spliceFrames_ - spliceDone_);
     // The pace line: when the frames handed on so far are due at the rate
     // (never before now: time without frames is no credit). The hand-over

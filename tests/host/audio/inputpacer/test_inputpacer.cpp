@@ -193,8 +193,8 @@ TEST(InputPacer, AnEmptyPacerSleepsUntilAPush)
     EXPECT_TRUE(testsupport::ThreadsNamed("zuvo-inpace").empty());
 }
 
-// A second of audio at once, handed on at its pace: the pacer wakes once
-// for each piece its sink asks for (a codec frame), not once per pass.
+// A block beyond the lead, handed on at its pace: the pacer wakes once for
+// each piece its sink asks for (a codec frame), not once per pass.
 TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
 {
     const struct {
@@ -212,8 +212,11 @@ TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
         std::atomic<int64_t> handed{0};
         std::atomic<int> calls{0};
         InputPacer pacer;
-        ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece) {
-            handed += frames;
+        ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece piece) {
+            // (A machine slow enough to make the block too old for the air
+            // has it shed, spliced: captured frames all the same.)
+            if (piece != InputPacer::Piece::Splice)
+                handed += frames;
             ++calls;
             return c.wish;
         }));
@@ -221,13 +224,15 @@ TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
         ASSERT_GT(tid, 0);
         ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
         const long long before = testsupport::VoluntarySwitches(tid);
-        const std::vector<int32_t> block = Frames(0, kRate);
-        ASSERT_EQ(pacer.Push(block.data(), kRate), kRate);
-        ASSERT_TRUE(WaitFor([&] { return handed.load() == kRate; }));
+        // A block three times the lead: the lead at once, the rest at pace.
+        constexpr int kBlock = kRate * 3 * InputPacer::kLeadMs / 1000;
+        const std::vector<int32_t> block = Frames(0, kBlock);
+        ASSERT_EQ(pacer.Push(block.data(), kBlock), kBlock);
+        ASSERT_TRUE(WaitFor([&] { return handed.load() == kBlock; }));
         const long long wakeUps = testsupport::VoluntarySwitches(tid) - before;
         pacer.Stop();
         // A slow machine wakes it later and so less often, never more often.
-        const int pieces = kRate / c.pieceFrames;
+        const int pieces = kBlock / c.pieceFrames;
         EXPECT_LE(wakeUps, pieces + 3) << calls.load() << " hand-overs";
         EXPECT_GE(calls.load(), 1);
     }

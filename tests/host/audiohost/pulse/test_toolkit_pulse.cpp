@@ -18,6 +18,7 @@
 #include "host/timerthread.h"
 #include "recordreader.h"
 
+#include <QAudioInput>
 #include <QAudioOutput>
 #include <QSettings>
 #include <QSignalSpy>
@@ -396,6 +397,38 @@ TEST_F(ToolkitAudio, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
     EXPECT_LE(largestDraw.load(), periodFrames) << "frames asked of the engine at once";
     EXPECT_EQ(host.StopAudio(), 0);
     Fields(host).engineAudio.store(nullptr);
+}
+
+// The microphone's blocks come every 10 ms where its source lets its latency
+// be set (the desk microphone, a sink's monitor, as a sound card): the
+// toolkit reads its input at the period the server grants for the buffer
+// asked, and a codec frame waits at most that long for the block that
+// completes it.
+TEST_F(ToolkitAudio, TheMicrophoneIsReadEvery10MsWhereItsSourceAllows)
+{
+    CLiveLib host;
+    ChooseDevices(host);
+    host.StartEngine(0);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    capturedInput.clear();
+    capturedFrames.store(0);
+    spliceLeft = 0;
+    Fields(host).engineAudio.store(&kCaptureInput);
+    ASSERT_EQ(host.StartAudio(), 0);
+    const QAudioFormat format = Fields(host).audioInput->format();
+    ASSERT_GT(format.bytesPerFrame(), 0);
+    const int periodFrames = Fields(host).audioInput->periodSize() / format.bytesPerFrame();
+    // A second of blocks, for the record: how far apart they came.
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t framesBefore = capturedFrames.load();
+    EXPECT_TRUE(WaitFor([&] { return capturedFrames.load() - framesBefore >= format.sampleRate(); }, 30000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(host.StopAudio(), 0);
+    host.StopEngine();
+    Fields(host).engineAudio.store(nullptr);
+    std::printf("input period %d frames; %.0f ms for a second of input\n", periodFrames, seconds * 1000);
+    EXPECT_GT(periodFrames, 0);
+    EXPECT_LE(periodFrames, format.sampleRate() / 100) << "frames a period";
 }
 
 TEST_F(ToolkitAudio, PlaybackStartsAtTheAskedPositionOrTheFirstPartsStart)
