@@ -1,6 +1,7 @@
 #include "app/installmode.h"
 
 #include "app/urlscheme.h"
+#include "host/ownfolder.h"
 #include "windowbase/processvalues.h"
 
 #include <QDir>
@@ -97,6 +98,21 @@ QString DataDirectoryForMode(const InstallMode& mode)
         break;
     }
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/');
+}
+
+void KeepProgramFoldersPrivate(const InstallMode& mode)
+{
+    if (mode.kind != InstallKind::Installed)
+        return;
+    const QString maker = QLatin1Char('/') + QLatin1String(kOrganisationName);
+    const QString folders[] = {
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + maker,
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + maker,
+        DataDirectoryForMode(mode),
+    };
+    for (const QString& folder : folders)
+        if (!KeepOwnFolderPrivate(folder))
+            qWarning("%s could not be made owner-only (not a folder of this user's own)", qPrintable(folder));
 }
 
 std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode)

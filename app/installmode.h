@@ -52,6 +52,14 @@ QString RunningProgramPath();
 // The data folder of the decided mode (see processvalues.h); it ends with "/".
 QString DataDirectoryForMode(const InstallMode& mode);
 
+// Installed: the program's own folders, its maker's folders under the XDG
+// config and data homes and its data folder, made owner-only, or narrowed to
+// owner-only when an earlier build made them open: the settings hold
+// credentials, the phonebooks passwords, the data folder recordings. The
+// portable modes keep the folder the user chose as it is. main() calls it
+// before the settings store or any window writes there.
+void KeepProgramFoldersPrivate(const InstallMode& mode);
+
 // The program's one settings store for the decided mode: the native per-user
 // store when installed, ZuvoLiveSettings.ini in the data folder in portable
 // and removable-drive modes. main() makes it and hands it to the main window,

@@ -31,6 +31,8 @@ constexpr int kWorkingImageMs = 40;
 constexpr int kReleaseMs = 100;
 constexpr int kCueTestMs = 50;
 constexpr int kUnTalkMs = 300;
+// How long the station line says that the call's format changed.
+constexpr int kFormatNoticeMs = 5000;
 constexpr int kFaderMiddle = 20;
 constexpr int kSilentDb = -60;
 // The slider's drag action (QAbstractSlider::SliderMove).
@@ -446,6 +448,7 @@ void LiveWindow::LinkEnded()
     stateFlags &= ~LiveConnected;
     UpdateDisplay();
     ui->_LED->setStyleSheet(ButtonImage(QStringLiteral("LEDGray")));
+    ForgetCallNotices();
     SetStationName(stationName);
 }
 
@@ -477,6 +480,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         // The microphone goes off, then (unless the station keeps its link)
         // the link: the host shows both here (MicSwitched, LinkEnded).
         host.Call().Transmit(false);
+        ForgetCallNotices();
         SetStationName(stationName);
         return;
     }
@@ -666,6 +670,7 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     buttonGuard = false;
     switch (state) {
     case CallIdle:
+        ForgetCallNotices();
         SetStationName(stationName);
         if (ui->MicButton->isChecked())
             ui->MicButton->setChecked(false);
@@ -705,7 +710,23 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     case CallReturnMissing:
     case CallReturnResumed:
         ShowReturnMissing(state == CallReturnMissing);
+        break;    case CallHeld:
+    case CallResumed:
+        callHeldNotice = state == CallHeld;
+        ShowCallNotices();
         break;
+    case CallFormatChanged: {
+        const QString notice = tr("Format changed to %1").arg(callername);
+        formatNotice = notice;
+        ShowCallNotices();
+        QTimer::singleShot(kFormatNoticeMs, this, [this, notice] {
+            if (formatNotice != notice)
+                return;
+            formatNotice.clear();
+            ShowCallNotices();
+        });
+        break;
+    }
     default:
         ReportCallFailure(callername, state);
         break;
@@ -731,20 +752,46 @@ void LiveWindow::ShowReturnMissing(bool on)
     SetStationName(notice);
 }
 
+void LiveWindow::ForgetCallNotices()
+{
+    callHeldNotice = false;
+    formatNotice.clear();
+    gapNotice.clear();
+    callNoticeShown = false;
+}
+
 void LiveWindow::ShowInputGap(int ms)
 {
     // Long enough to be read at a glance during a live report.
     constexpr int kGapShownMs = 5000;
-    // A gap said while the last is still shown takes its place.
-    if (inputGapShown.isEmpty() || ui->Station->text() != inputGapShown)
-        textBeforeInputGap = ui->Station->text();
-    inputGapShown = tr("Gap on air: %1 s of the microphone left out").arg(double(ms) / 1000, 0, 'f', 1);
-    SetStationName(inputGapShown);
-    const QString shown = inputGapShown;
-    QTimer::singleShot(kGapShownMs, this, [this, shown] {
-        if (ui->Station->text() == shown)
-            SetStationName(textBeforeInputGap);
+    const QString notice = tr("Gap on air: %1 s of the microphone left out").arg(double(ms) / 1000, 0, 'f', 1);
+    gapNotice = notice;
+    ShowCallNotices();
+    QTimer::singleShot(kGapShownMs, this, [this, notice] {
+        if (gapNotice != notice)
+            return;
+        gapNotice.clear();
+        ShowCallNotices();
     });
+}
+
+void LiveWindow::ShowCallNotices()
+{
+    // A gap on air is the most pressing to know.
+    const QString notice = !gapNotice.isEmpty()      ? gapNotice
+                           : !formatNotice.isEmpty() ? formatNotice
+                           : callHeldNotice          ? tr("Call on hold")
+                                                     : QString();
+    if (notice.isEmpty()) {
+        if (callNoticeShown)
+            SetStationName(textBeforeCallNotice);
+        callNoticeShown = false;
+        return;
+    }
+    if (!callNoticeShown)
+        textBeforeCallNotice = ui->Station->text();
+    callNoticeShown = true;
+    SetStationName(notice);
 }
 
 void LiveWindow::ReportCallFailure(const QString& callername, int state)

@@ -77,8 +77,8 @@ public Q_SLOTS:
     void UpdateCall(QString callername, CallState state) override;
     void setPresenceLiveWindow(int state) override;
     void UpdateStatusLabel(QString text) override;
-    // Said on the station line for a while, as the report of a return
-    // missing is.
+    // Said on the station line for a while, before a format change or a
+    // hold the call notices say.
     void ShowInputGap(int ms) override;
     void RecordDiskFull() override;
     void showTime() override;
@@ -132,6 +132,12 @@ private:
     // Nothing comes back from the peer (on), or it comes again (off): the
     // station line says so while the call stays up.
     void ShowReturnMissing(bool on);
+    // The station line says the peer holds the call, or for a while that
+    // the call's format changed; without either it shows what it showed
+    // before.
+    void ShowCallNotices();
+    // The call ended: nothing of it is said any more.
+    void ForgetCallNotices();
     void StoreFaders();
     // How many handlers are inside a wait.
     int waiting = 0;
@@ -147,8 +153,14 @@ private:
     bool cueTesting = false;
     // What the station line showed before it said that nothing comes back.
     QString textBeforeReturnMissing;
-    QString textBeforeInputGap;
-    QString inputGapShown; // the gap said last
+    // A gap on air said for a while (empty: none).
+    QString gapNotice;
+    // The peer holds the call; the format change said for a while (empty:
+    // none); what the station line showed before either was said.
+    bool callHeldNotice = false;
+    QString formatNotice;
+    QString textBeforeCallNotice;
+    bool callNoticeShown = false;
     // The meter's view of the host.
     std::unique_ptr<HostMeterSource> meterSource;
 };

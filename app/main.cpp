@@ -85,6 +85,7 @@ int RunProgram(int argc, char* argv[])
     }
 
     const InstallMode installMode = DetectPortableInstall();
+    KeepProgramFoldersPrivate(installMode);
     // The one settings store, kept until every window that may write it is gone.
     const std::unique_ptr<QSettings> settings = OpenSettingsStore(installMode);
     InstallHostQuestionBoxes();

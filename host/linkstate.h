@@ -25,13 +25,13 @@ enum LiveLinkState : int32_t {
 };
 
 // UpdateCall's state: every value the call control sends, with the text it
-// carries. The live panel acts on 0 to 12, 14 to 24, 26 and 181; the others
+// carries. The live panel acts on 0 to 12, 14 to 24, 26 to 29 and 181; the others
 // reach it without effect.
 enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
     CallIncoming = 1,                 // an incoming call rings (text: the caller)
     CallConnected = 2,                // connected, or registered
-    CallWrongCredentials = 3,         // registration refused with 403 or 404
+    CallWrongCredentials = 3,         // registration refused with 403 or 404, or its credentials refused
     CallTransmitting = 4,             // transmitting; the peer acknowledged the call
     CallUp = 5,                       // the call was answered
     CallNoAnswer = 6,                 // the call countdown ran out while calling
@@ -44,7 +44,7 @@ enum CallState : int32_t {
     CallGlobalFailure = 13,           // a global failure other than 606
     CallCalleeUnknown = 14,           // call failure 404
     CallCheckConnect = 15,            // the first relay poll of the program's run
-    CallServerRefused = 16,           // call failure 403
+    CallServerRefused = 16,           // call failure 403, or a challenge without an account to answer it
     CallMalformedResponse = 17,       // call failure 400
     CallServerDown = 18,              // registration failure 500
     CallStreamAccepted = 19,          // a listening link learned its peer; auto-answered call
@@ -55,6 +55,9 @@ enum CallState : int32_t {
     CallReturnMissing = 24,           // nothing has come back from the peer for a while; the call stays
     CallPlaced = 25,                  // an outgoing call was placed
     CallReturnResumed = 26,           // the peer's packets come again after CallReturnMissing
+    CallHeld = 27,                    // the peer holds the call: nothing is sent until it takes the hold back
+    CallResumed = 28,                 // the peer took its hold back
+    CallFormatChanged = 29,           // a re-offer changed the call's format (text: the codec's name)
     CallServerNotFound = 181,         // registration failure without a response
     CallRegistrationKeepsFailing = 182, // third and later registration failures
     CallRegistering = 201,            // registration sent

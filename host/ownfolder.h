@@ -10,3 +10,9 @@
 // mode 0700. False otherwise: a folder another user made first, or opened
 // up, is never used.
 bool TakeOwnFolder(const QString& path);
+
+// Makes the folder, and those missing on the way, owner-only (0700), and
+// narrows it to 0700 when it is already there as this user's real folder;
+// for the program's own folders (settings, data) that earlier builds made
+// open. False when it is not this user's real folder afterwards.
+bool KeepOwnFolderPrivate(const QString& path);

@@ -382,6 +382,12 @@ int choosestation::WritePhonebook(int index)
         }
         text += part->heldBackRows;
     }
+    // A file a spreadsheet saved as "CSV UTF-8" keeps its byte-order mark,
+    // or the spreadsheet would read the names in its 8-bit encoding.
+    QFile written(FilePath(book->fileName));
+    if (written.open(QIODevice::ReadOnly) && written.read(sizeof kUtf8ByteOrderMark - 1) == kUtf8ByteOrderMark)
+        text.prepend(kUtf8ByteOrderMark);
+    written.close();
     const QByteArray path = QFile::encodeName(FilePath(book->fileName));
     return SavePhonebookFile(path.constData(), text.constData(), int32_t(text.size())) == 0 ? 0 : errno;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QTimer>
 
 ProvisioningRequester::ProvisioningRequester(QObject* parent) : QObject(parent) {}
 
@@ -12,6 +13,11 @@ void ProvisioningRequester::Await(QNetworkReply* reply)
 {
     waiting_ = reply;
     LimitReplySize(reply, kMaxWebFileBytes);
+    // The deadline goes with its reply.
+    QTimer::singleShot(deadlineMs, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
     if (!waitCursor_)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     waitCursor_ = true;

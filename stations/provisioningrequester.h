@@ -21,8 +21,14 @@ public:
     // Makes reply the one waited for and shows the wait cursor until a
     // handler has taken it. Call it right after the request is made: an
     // answer larger than any configuration (kMaxWebFileBytes) is given up
-    // while it arrives and taken as none.
+    // while it arrives and taken as none, and so is one not whole within
+    // deadlineMs (a server that never answers, or trickles its answer):
+    // the reply is aborted and reaches its handler as a failed one.
     void Await(QNetworkReply* reply);
+
+    // How long a provisioning request may take in all (tests shorten it).
+    static constexpr int kDeadlineMs = 30000;
+    int deadlineMs = kDeadlineMs;
 
     QString statusText;
     QJsonObject lastConfig;

@@ -164,6 +164,13 @@ void swupdate::CheckForUpdates()
     // A versions file is a few KiB; a larger answer than a phonebook can be
     // is none, and is not kept in memory.
     LimitReplySize(request, kMaxWebFileBytes);
+    // The deadline goes with its reply; an aborted reply finishes with an
+    // error, which replyFinished leaves alone.
+    QNetworkReply* sent = request;
+    QTimer::singleShot(requestDeadlineMs, sent, [sent] {
+        if (sent->isRunning())
+            sent->abort();
+    });
 }
 
 void swupdate::myTimer()

@@ -60,6 +60,12 @@ public:
     // request (SteadyMs); a test may hold it still.
     static int64_t SteadyMs();
     int64_t (*monotonicClock)() = SteadyMs;
+    // How long a request may take in all, answer included: a server that
+    // never answers, or trickles its answer, is given up silently then, so
+    // no socket and no network manager stay for the program's life. Tests
+    // shorten it.
+    static constexpr int kRequestDeadlineMs = 30000;
+    int requestDeadlineMs = kRequestDeadlineMs;
 
 Q_SIGNALS:
     void hideme();

@@ -114,6 +114,11 @@ void ChunkClient::SetAnswerLimit(int ms)
     answerLimit->SetLimit(ms);
 }
 
+void ChunkClient::SetAnswerDeadline(int ms)
+{
+    answerLimit->SetDeadline(ms);
+}
+
 ChunkClient::~ChunkClient()
 {
     DropSocket();
@@ -142,7 +147,7 @@ QNetworkReply* ChunkClient::Post(const QUrl& address, const QList<QPair<QByteArr
 
     auto* reply = new ChunkReply(address, this);
     pending = reply;
-    answerLimit->Start();
+    answerLimit->Start(request.size());
     pendingAddress = address;
     pendingRequest = request;
     answer.clear();

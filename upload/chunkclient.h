@@ -15,8 +15,10 @@
 // client both signal finished with OperationCanceledError, and the
 // connection, its state unknown, is dropped. A server that takes a request
 // and then neither reads nor answers for the answer limit (30 s) ends it
-// with TimeoutError; one that closes the connection ends it at once with
-// RemoteHostClosedError.
+// with TimeoutError, and so does one whose request has not ended within its
+// overall deadline (60 s, and a second more for every 2000 bytes the
+// request sends: a server that trickles its answer); one that closes the
+// connection ends it at once with RemoteHostClosedError.
 //
 // Threads: GUI thread.
 #pragma once
@@ -66,6 +68,9 @@ public:
     void SetProxy(const QNetworkProxy& proxy) { proxy_ = proxy; }
     // The answer limit (tests shorten it).
     void SetAnswerLimit(int ms);
+    // The overall deadline before what a request sends adds to it (tests
+    // shorten it).
+    void SetAnswerDeadline(int ms);
     // POSTs body to address with the headers (name, value) given.
     QNetworkReply* Post(const QUrl& address, const QList<QPair<QByteArray, QByteArray>>& headers,
                         const QByteArray& body);

@@ -46,6 +46,11 @@ void FtpPut::SetAnswerLimit(int ms)
     answerLimit_->SetLimit(ms);
 }
 
+void FtpPut::SetAnswerDeadline(int ms)
+{
+    answerLimit_->SetDeadline(ms);
+}
+
 void FtpPut::Start(const QUrl& url, QIODevice* source)
 {
     if (step_ != Step::Idle)
@@ -101,6 +106,9 @@ void FtpPut::Abort()
 
 void FtpPut::Command(const QByteArray& line)
 {
+    // Each command's exchange has a deadline of its own; the store's grows
+    // with the file, which goes out before its answer.
+    answerLimit_->Start(step_ == Step::Store ? total_ : 0);
     if (control_)
         control_->write(line + "\r\n");
 }

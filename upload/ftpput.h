@@ -13,7 +13,10 @@
 // A put ends in finished(), exactly once, with ErrorText() empty when the
 // server took the whole file, else the reason in words: the server's reply
 // line, a connection the server closed, a server that neither read nor
-// answered for the answer limit (30 s), or the socket's own error. The
+// answered for the answer limit (30 s) or whose answer to a command has not
+// come whole within its overall deadline (60 s from the command, and for the
+// store a second more for every 2000 bytes of the file: a server that
+// trickles its replies), or the socket's own error. The
 // texts never hold the password (the server's replies are the server's).
 //
 // Threads: GUI thread (the sockets' events).
@@ -43,6 +46,9 @@ public:
     QString ErrorText() const { return error_; }
     // How long the server may neither read nor answer (tests shorten it).
     void SetAnswerLimit(int ms);
+    // A command's overall deadline before the file's size adds to the
+    // store's (tests shorten it).
+    void SetAnswerDeadline(int ms);
 
 Q_SIGNALS:
     // Bytes of the file the data connection has taken, of total: at most

@@ -68,6 +68,11 @@ void ServiceDialog::SetAnswerLimit(int ms)
     chunkClient_->SetAnswerLimit(ms);
 }
 
+void ServiceDialog::SetAnswerDeadline(int ms)
+{
+    chunkClient_->SetAnswerDeadline(ms);
+}
+
 QString ServiceDialog::Text(const char* source) const
 {
     return QCoreApplication::translate(metaObject()->className(), source);

@@ -77,6 +77,9 @@ public:
     // How long a chunk may go without the server reading or answering
     // (tests shorten it).
     void SetAnswerLimit(int ms);
+    // How long a chunk may take in all, before what it sends adds to it
+    // (tests shorten it).
+    void SetAnswerDeadline(int ms);
 
 Q_SIGNALS:
     void hideme();

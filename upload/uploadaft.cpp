@@ -64,6 +64,11 @@ uploadAFT::uploadAFT(QSettings& settings, QWidget* parent)
 uploadAFT::~uploadAFT()
 {
     StopListening();
+    // The log-in and the history took the busy cursor until their answer,
+    // which no longer comes: it goes with the dialog, not with the program.
+    for (QNetworkReply* waiting : {loginReply_, historyReply_})
+        if (waiting)
+            QApplication::restoreOverrideCursor();
     DropReplies({transactionReply_, registrationReply_, definitionsReply_});
 }
 

@@ -76,6 +76,10 @@ uploadDIRA::uploadDIRA(QSettings& settings, QWidget* parent)
 uploadDIRA::~uploadDIRA()
 {
     StopListening();
+    // The history took the busy cursor until its answer, which no longer
+    // comes: it goes with the dialog, not with the program.
+    if (historyReply_)
+        QApplication::restoreOverrideCursor();
     DropReplies({boxReply_, fileReply_, boxListReply_, destinationsReply_, finishReply_});
 }
 

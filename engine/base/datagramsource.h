@@ -20,6 +20,9 @@ struct DatagramSource {
     // however long it then waited to be read; -1: not known (the time it is
     // handed over stands for it).
     int64_t arrivedMs = -1;
+    // It came from the very address and port the link sends to (the peer its
+    // signalling named), as the host knows it.
+    bool fromPeer = false;
 };
 
 // Address and port; when each came does not matter.

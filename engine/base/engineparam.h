@@ -39,9 +39,9 @@ enum EngineParam : int32_t {
     // SIP context: SIP over TLS accepts any server certificate (self-signed
     // registrars); off = verify against the system's CAs. Stored.
     ParamSipTlsAnyCertificate = 20,
-    // Receiver: hold a fixed-address link to the first stream it plays
-    // (StreamHold below); another stream plays only once it comes alone, as
-    // a restarted sender's does. Not stored.
+    // Receiver: hold a fixed-address or SIP link to the first stream it
+    // plays (StreamHold below); another stream plays only once it comes
+    // alone, as a restarted sender's does. Not stored.
     ParamStreamLock = 21,
 };
 
@@ -70,6 +70,12 @@ enum StreamHold : int32_t {
     // clones its stream over several lines sends each packet from each of
     // its addresses, and every copy belongs to the stream.
     StreamHoldSsrc = 2,
+    // A SIP link: the address and port the studio's SDP named (where the link
+    // sends), or, when the studio sends from elsewhere (behind a NAT), the
+    // first source whose RTP is valid. A datagram from the named address and
+    // port takes over from such a source at once; once that address is held
+    // no other one takes over.
+    StreamHoldPeer = 3,
 };
 
 // Values of ParamRecordMix: what the recorder gets beside the own signal.

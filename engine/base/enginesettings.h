@@ -128,6 +128,10 @@ struct EngineSettings {
     // -1 after connect on (SRT links keep the host's value).
     std::atomic<int32_t> remotePort{0};
     std::atomic<int32_t> sdpMediaPort{0};    // [SDP] the peer's video port
+    // [SDP] 1 while the peer holds a SIP call (its offer is send-only or
+    // inactive, RFC 3264 section 8.4): the sender sends nothing until an
+    // offer takes the hold back. 0 with every new call.
+    std::atomic<int32_t> sendHeld{0};
     std::atomic<int32_t> videoKbps{0};       // [receiver] received video bitrate
     // [link] The peer's media address, copied here (not pointed to) so it
     // never outlives the SIP context it came from; emptied when the context

@@ -26,3 +26,25 @@ bool TakePrivateFolder(const std::string& path)
     }
     return errno == EEXIST && IsPrivateFolder(path);
 }
+
+bool KeepPrivateFolder(const std::string& path)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        return false;
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        // An existing folder answers EEXIST (or EACCES above the user's
+        // home); only a folder made here is set, the last one below.
+        if (mkdir(part.c_str(), kPrivateFolderMode) == 0 && chmod(part.c_str(), kPrivateFolderMode) != 0)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return false;
+    return (info.st_mode & 07777) == kPrivateFolderMode || chmod(folder.c_str(), kPrivateFolderMode) == 0;
+}

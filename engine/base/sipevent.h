@@ -61,6 +61,11 @@ constexpr int32_t kSipNoStatus = -1;   // the event carried no response
 constexpr int32_t kSipCertificateNotTrusted = -2;  // no chain to a trusted CA
 constexpr int32_t kSipCertificateNameMismatch = -3; // does not name the registrar's host
 constexpr int32_t kSipCertificateExpired = -4;
+// A registration or call that failed because its credentials were refused:
+// the request carried the account's credentials and was answered with a
+// fresh challenge (401 or 407 without "stale"), which the port does not
+// answer again. The event's text keeps the response's status and phrase.
+constexpr int32_t kSipCredentialsRefused = -5;
 constexpr int32_t kSipNoEvent = -1;    // the whole code of a poll without an event
 
 // The most events the SIP port keeps for the poll (what a flood would add

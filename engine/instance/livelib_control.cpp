@@ -220,7 +220,9 @@ int32_t LiveLibPoll(LiveLib** cell, const char** text)
             LinkSipPeerMedia(lib->sip, &address, &port);
             CopyRemoteAddress(s, address);
             s->remotePort = port;
-            if (lib->sender)
+            if (lib->sender && type == SipCallReinvite)
+                SenderFollowSipReoffer(lib->sender);
+            else if (lib->sender)
                 SenderUpdateSipPayloadType(lib->sender);
         }
         return event;

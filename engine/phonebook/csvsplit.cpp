@@ -2,6 +2,8 @@
 
 #include "engine/phonebook/textscan.h"
 
+#include <cstring>
+
 namespace {
 
 const char* const columnNames[kPhonebookColumnCount] = {
@@ -20,7 +22,33 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+// Where a quoted field that opens at opening (a single double quote) ends:
+// behind the run of quotes that closes it, when the closing quote comes
+// within reach; else null. Spreadsheets quote a value that holds a line break
+// (RFC 4180), so the closing quote may lie behind line ends. The reach is the
+// longest value a field keeps: an opening quote that nothing closes nearby
+// (a hand-edited row) ends at its line end, as it always did, instead of
+// swallowing the rows behind it.
+const char* QuotedFieldEnd(const char* opening, const char* textEnd)
+{
+    const char* at = opening + 1;
+    const char* reach = textEnd - at > kCsvValueSize ? at + kCsvValueSize : textEnd;
+    while (at < reach && *at != '"')
+        ++at;
+    if (at >= reach)
+        return nullptr;
+    while (at < textEnd && *at == '"')
+        ++at;
+    return at;
+}
+
 } // namespace
+
+int32_t CsvByteOrderMarkLength(const char* text, const char* textEnd)
+{
+    const int32_t length = int32_t(sizeof kUtf8ByteOrderMark - 1);
+    return textEnd - text >= length && memcmp(text, kUtf8ByteOrderMark, size_t(length)) == 0 ? length : 0;
+}
 
 const char* PhonebookColumnName(int32_t column)
 {
@@ -41,8 +69,24 @@ bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line)
         return false;
     line.begin = cursor;
     const char* at = cursor;
-    while (at < textEnd && !IsLineEnd(*at))
+    // Follows the field rules of NextCsvField, so that a line break inside
+    // a quoted field does not end the row.
+    bool fieldStart = true;
+    while (at < textEnd && !IsLineEnd(*at)) {
+        if (fieldStart && *at == '"' && (at + 1 >= textEnd || at[1] != '"')) {
+            const char* closed = QuotedFieldEnd(at, textEnd);
+            if (closed) {
+                at = closed;
+                // The character after the closing quote is the separator,
+                // unless it ends the row.
+                if (at < textEnd && !IsLineEnd(*at))
+                    ++at;
+                continue;
+            }
+        }
+        fieldStart = *at == ',';
         ++at;
+    }
     line.end = at;
     if (at < textEnd) {
         ++at;
@@ -116,6 +160,7 @@ int32_t ReadCsvHeader(const CsvLine& header, int32_t (&columnOf)[kMaxHeaderColum
         column = -1;
     int32_t known = 0;
     CsvFieldCursor cursor = FirstCsvField(header);
+    cursor.at += CsvByteOrderMarkLength(header.begin, header.end);
     char name[kCsvValueSize];
     for (int32_t position = 0; position < kMaxHeaderColumns && NextCsvField(cursor, name); ++position) {
         columnOf[position] = PhonebookColumnOf(name);

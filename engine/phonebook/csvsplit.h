@@ -31,6 +31,12 @@ const char* PhonebookColumnName(int32_t column);
 // The field number of a column name compared without regard to case, or -1.
 int32_t PhonebookColumnOf(const char* name);
 
+// Spreadsheets save "CSV UTF-8" with this mark in front of the header line.
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The length of the UTF-8 byte-order mark at text (3), or 0 when there is none.
+int32_t CsvByteOrderMarkLength(const char* text, const char* textEnd);
+
 struct CsvLine {
     const char* begin;
     const char* end; // the line end characters are not part of the line
@@ -38,7 +44,9 @@ struct CsvLine {
 
 // Splits the next line off [cursor, textEnd) and moves cursor behind its line
 // end. A line ends at a carriage return or a line feed, and a second one of
-// either right behind it belongs to the same line end. A line may be of any
+// either right behind it belongs to the same line end; a line break inside a
+// field opened by a single double quote belongs to the field (RFC 4180) when
+// its closing quote follows within 256 characters. A line may be of any
 // length. False when nothing is left; an empty line gives true with an empty
 // range.
 bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line);
@@ -60,7 +68,7 @@ CsvFieldCursor FirstCsvField(const CsvLine& line);
 // False when the line has no further field.
 bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize]);
 
-// Reads a header line: columnOf[k] is the field number header position k
+// Reads a header line (a UTF-8 byte-order mark in front is skipped): columnOf[k] is the field number header position k
 // names, or -1; positions from the header's own field count up to 63 are -1.
 // Returns the number of positions that name a known column.
 int32_t ReadCsvHeader(const CsvLine& header, int32_t (&columnOf)[kMaxHeaderColumns]);

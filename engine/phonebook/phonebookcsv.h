@@ -4,8 +4,9 @@
 // The first line names the columns (43 known names, any order, matched
 // without regard to case); each further line is one station, up to the first
 // empty line. Rows end in "\n\r" as written here; the reader takes any mix of
-// carriage returns and line feeds. Texts that hold a comma are written
-// quoted.
+// carriage returns and line feeds, a UTF-8 byte-order mark in front of the
+// header, and line breaks inside quoted texts. Texts that hold a comma or a
+// line break are written quoted.
 #pragma once
 #include <cstdint>
 

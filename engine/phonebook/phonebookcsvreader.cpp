@@ -219,6 +219,7 @@ int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int
 {
     const char* cursor = text;
     const char* textEnd = text + TextLength(text, length);
+    cursor += CsvByteOrderMarkLength(cursor, textEnd);
     CsvLine line;
     if (!NextCsvLine(cursor, textEnd, line))
         return 0;

@@ -38,21 +38,23 @@ struct RowText {
             AppendNumber(number);
     }
 
-    // A double quote or a line end inside a text would shift or split the
-    // row, so texts are written without double quotes and with line ends as
-    // blanks; the reader drops double quotes anyway. A text that holds a
-    // comma is quoted so that the comma stays inside its column.
+    // A double quote inside a text would shift the row, so texts are
+    // written without double quotes; the reader drops double quotes anyway.
+    // A text that holds a comma or a line break is quoted so that the comma
+    // stays inside its column and the line break inside its row (RFC 4180,
+    // as spreadsheets read it).
     void AppendText(const char* value, bool alwaysQuoted)
     {
         // A record handed in may lack its terminator: read at most 255 characters.
         const size_t valueLength = strnlen(value, kStationTextSize - 1);
-        const bool quoted = alwaysQuoted || memchr(value, ',', valueLength);
+        const bool quoted = alwaysQuoted || memchr(value, ',', valueLength) || memchr(value, '\n', valueLength) ||
+                            memchr(value, '\r', valueLength);
         if (quoted)
             text[length++] = '"';
         for (const char* c = value; c < value + valueLength; ++c) {
             if (*c == '"')
                 continue;
-            text[length++] = (*c == '\r' || *c == '\n') ? ' ' : *c;
+            text[length++] = *c;
         }
         if (quoted)
             text[length++] = '"';
@@ -199,9 +201,10 @@ int32_t WritePhonebookRow(const char* header, int32_t headerLength, const Statio
     int32_t values = kPhonebookColumnCount;
     if (header && headerLength > 0) {
         out[0] = 0;
-        const char* cursor = header;
+        const char* headerEnd = header + TextLength(header, headerLength);
+        const char* cursor = header + CsvByteOrderMarkLength(header, headerEnd);
         CsvLine first;
-        if (!NextCsvLine(cursor, header + TextLength(header, headerLength), first) || first.begin == first.end)
+        if (!NextCsvLine(cursor, headerEnd, first) || first.begin == first.end)
             return 0;
         ReadCsvHeader(first, columnOf);
         for (int32_t position = kPhonebookColumnCount; position < kMaxHeaderColumns; ++position)

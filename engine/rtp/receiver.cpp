@@ -21,6 +21,11 @@ namespace {
 constexpr int32_t kRtpVersion = 2;
 constexpr uint8_t kRelayTextType = 97;   // relay: a text message, not audio
 constexpr uint8_t kRelayIgnoredType = 22;
+// RTCP packet types 200 to 204 (SR, RR, SDES, BYE, APP) read as RTP payload
+// types 72 to 76 with the marker bit: a peer that multiplexes RTCP with its
+// media sends them to the media port (RFC 5761). They carry no audio.
+constexpr uint8_t kRtcpFirstType = 200;
+constexpr uint8_t kRtcpLastType = 204;
 constexpr int32_t kConsecutiveLossLimit = 5;
 constexpr int64_t kStateHoldMs = 500;
 // Packets of the same sequence number within this time are copies of one
@@ -46,6 +51,7 @@ void DatagramReset(Receiver* r)
 {
     JitterReset(&r->jitter);
     r->rawCounter = 0;
+    SequenceForget(&r->sequenceCheck);
     std::memset(r->seenSequence, 0, sizeof r->seenSequence);
     r->maxJitter.store(-1, std::memory_order_relaxed);
     r->sequenceErrors.store(0, std::memory_order_relaxed);
@@ -63,10 +69,15 @@ struct ParsedRtp {
     int32_t payloadType;
     int32_t flags;
     uint32_t ssrc;
+    // The peer's view of our stream from its "LS"/"RX" extension (peerStats
+    // false: none); kept once the packet is taken.
+    bool peerStats;
+    int32_t peerErrors;
+    int32_t peerJitter;
 };
 
 // Validates an RTP datagram; 0 or the result code of a bad packet.
-int32_t ParseRtp(Receiver* r, const uint8_t* bytes, int32_t length, ParsedRtp* out)
+int32_t ParseRtp(const uint8_t* bytes, int32_t length, ParsedRtp* out)
 {
     if (length > kMaxPayloadBytes) {
         TraceLog(1, "Error, recsize=%d,n=%d", length, 0);
@@ -83,6 +94,7 @@ int32_t ParseRtp(Receiver* r, const uint8_t* bytes, int32_t length, ParsedRtp* o
     }
     out->payloadType = bytes[1] & 0x7F;
     out->flags = 0;
+    out->peerStats = false;
     const int32_t csrcEnd = kRtpHeaderBytes + 4 * (bytes[0] & 0x0F);
     int32_t header = csrcEnd;
     if (bytes[0] & 0x10) {
@@ -101,10 +113,9 @@ int32_t ParseRtp(Receiver* r, const uint8_t* bytes, int32_t length, ParsedRtp* o
         else if (extension[0] == 'R' && extension[1] == 'X' && words >= 2)
             statsAt = 8;
         if (statsAt) {
-            const int32_t errors = ReadBe16(extension + statsAt);
-            const int32_t jitter = ReadBe16(extension + statsAt + 2);
-            r->peerSequenceErrors.store(errors, std::memory_order_relaxed);
-            r->peerJitter.store(std::min(jitter, 1000), std::memory_order_relaxed);
+            out->peerStats = true;
+            out->peerErrors = ReadBe16(extension + statsAt);
+            out->peerJitter = std::min<int32_t>(ReadBe16(extension + statsAt + 2), 1000);
         }
     }
     if (out->payloadType == PayloadMpegAudio) {
@@ -300,6 +311,8 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
         if (ssrc != s->remoteSsrc.load(std::memory_order_relaxed))
             return ReceiveOtherSsrc;
     }
+    if (IsRtpProtocol(r->protocol) && bytes[1] >= kRtcpFirstType && bytes[1] <= kRtcpLastType)
+        return ReceiveBadHeader;
     const int64_t now = NowMs(r);
     const int32_t hold = StreamLockFollow(&r->streamLock);
     StreamIdentity stream;
@@ -332,11 +345,28 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
     }
     ParsedRtp rtp;
     if (IsRtpProtocol(r->protocol)) {
-        const int32_t result = ParseRtp(r, bytes, length, &rtp);
+        // A malformed datagram is dropped as it stands: what is stored is the
+        // stream's, and anyone can send a datagram that fails the checks.
+        const int32_t result = ParseRtp(bytes, length, &rtp);
         if (result != 0) {
-            Push(r, ReceivedClearStore, nullptr, nullptr, 0, now);
             TraceLog(1, "CheckNewRTP error:%d", result);
             return result;
+        }
+        const SequenceVerdict verdict =
+            SequenceAdmits(&r->sequenceCheck, stream, rtp.sequence, arrived, StreamQuietMs(r));
+        // Refused as a bad packet, not as another sender: a listening link
+        // answers another sender, and this one may be its own peer.
+        if (verdict == SequenceRefused) {
+            TraceLog(2, "sequence %d refused: not the stream's", rtp.sequence);
+            return ReceiveBadHeader;
+        }
+        // The stream's numbers started again: what is stored belongs to the
+        // numbers before.
+        if (verdict == SequenceNewPoint)
+            Push(r, ReceivedClearStore, nullptr, nullptr, 0, now);
+        if (rtp.peerStats) {
+            r->peerSequenceErrors.store(rtp.peerErrors, std::memory_order_relaxed);
+            r->peerJitter.store(rtp.peerJitter, std::memory_order_relaxed);
         }
         s->remoteSsrc.store(rtp.ssrc, std::memory_order_relaxed);
         TraceLog(3, "RcvUDP,RTPpl=%d,size=%d,seq=%d,payloadsize=%d", rtp.payloadType, length, rtp.sequence,

@@ -129,6 +129,7 @@ struct Receiver {
     uint32_t datagramGeneration = 0;
     JitterEstimator jitter;
     int32_t rawCounter = 0;
+    SequenceCheck sequenceCheck;
     int32_t seenSequence[kSeenEntries] = {};
     int64_t seenTimeMs[kSeenEntries] = {};
 

@@ -8,7 +8,7 @@
 
 enum ReceivedKind : int32_t {
     ReceivedPacket = 0,     // a payload to store
-    ReceivedClearStore = 1, // a malformed packet arrived: empty the store here, in arrival order
+    ReceivedClearStore = 1, // the stream's numbers started again: empty the store here, in arrival order
 };
 
 // Flags of a ReceivedPacket.

@@ -480,12 +480,40 @@ void SenderUpdateSipPayloadType(Sender* sender)
     sender->sipPayloadType.store(SenderSipPayloadType(sender->sip), std::memory_order_relaxed);
 }
 
+void SenderFollowSipReoffer(Sender* sender)
+{
+    const EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
+    if (settings && (settings->codec != sender->codec || settings->channels != sender->channels)) {
+        sender->sipPayloadType.store(kSipSendPaused, std::memory_order_relaxed);
+        return;
+    }
+    SenderUpdateSipPayloadType(sender);
+}
+
 void SenderTakeRelayMessage(Sender* sender, const char* callerNumber)
 {
     snprintf(sender->relayCallerNumber, sizeof sender->relayCallerNumber, "%s", callerNumber ? callerNumber : "");
 }
 
 namespace {
+
+// Over SIP nothing goes out while the peer holds the call or the negotiated
+// format is not yet the encoder's; the media clock runs on all the same, so
+// the stream resumes with the timestamp of its time (RFC 3550 section 5.1)
+// and the next sequence number, as after silence suppression.
+void SendOrHoldSip(Sender* sender, EngineSettings* settings, int32_t bytes, int32_t increment)
+{
+    const int32_t type = sender->sipPayloadType.load(std::memory_order_relaxed);
+    if (type != kSipSendPaused && !settings->sendHeld.load(std::memory_order_relaxed)) {
+        SendRtp(sender, sender->encoded, bytes, increment, type);
+        return;
+    }
+    const PayloadChoice choice = ChoosePayloadType(sender->codec, sender->channels, sender->protocol,
+                                                   type < 0 ? -1 : type, sender->compatibility != 0);
+    const int32_t held = sender->aggregatedIncrement + increment;
+    ClearAggregation(sender);
+    sender->timestamp.fetch_add(ScaledIncrement(sender, choice.clock, held), std::memory_order_relaxed);
+}
 
 int32_t EncodeAndSend(Sender* sender, int32_t* samples)
 {
@@ -604,7 +632,7 @@ int32_t SenderDeliverEncoded(Sender* sender, int32_t encoderResult, int32_t incr
     if (IsPlainRtpProtocol(protocol))
         SendRtp(sender, sender->encoded, bytes, increment, -1);
     else if (IsSipProtocol(protocol))
-        SendRtp(sender, sender->encoded, bytes, increment, sender->sipPayloadType.load(std::memory_order_relaxed));
+        SendOrHoldSip(sender, settings, bytes, increment);
     else if (protocol == ProtocolUdp)
         Deliver(settings, sender->encoded, bytes);
     else if (IsStreamProtocol(protocol))

@@ -143,6 +143,14 @@ void SenderSetParam(Sender* sender, int32_t code, int32_t value);
 // Takes the send payload type the SIP context negotiated (GUI thread: after
 // a connect, an answer or a re-INVITE).
 void SenderUpdateSipPayloadType(Sender* sender);
+// sipPayloadType while the negotiated send format is not yet the encoder's
+// (a re-offer changed it): nothing goes out until the next init, so no
+// packet carries a format the answer did not name.
+constexpr int32_t kSipSendPaused = -3;
+// GUI thread, after a re-INVITE: takes the negotiated payload type when the
+// encoder already codes the negotiated format, else pauses the SIP stream
+// until the next init.
+void SenderFollowSipReoffer(Sender* sender);
 // Copies the number of the receiver's last relay text message; the next
 // SenderInit calls it.
 void SenderTakeRelayMessage(Sender* sender, const char* callerNumber);

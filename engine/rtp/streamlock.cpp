@@ -9,11 +9,20 @@ namespace {
 constexpr uint32_t kHoldBits = 0x3;
 constexpr uint32_t kOneSwitch = kHoldBits + 1;
 
+// How far a packet's number may lie ahead of the highest one taken, or
+// behind it, and still belong to the stream (RFC 3550 A.1's dropout and
+// misorder limits, smaller: the store plays a few seconds at most, and a
+// real gap costs no more than one packet, the first after it).
+constexpr int32_t kSequenceDropout = 100;
+constexpr int32_t kSequenceMisorder = 100;
+
 } // namespace
 
 void StreamLockSwitch(StreamLock* lock, int32_t hold)
 {
-    const uint32_t bits = hold == StreamHoldSender || hold == StreamHoldSsrc ? uint32_t(hold) : StreamHoldOff;
+    const uint32_t bits = hold == StreamHoldSender || hold == StreamHoldSsrc || hold == StreamHoldPeer
+                              ? uint32_t(hold)
+                              : uint32_t(StreamHoldOff);
     uint32_t word = lock->switchWord.load(std::memory_order_relaxed);
     while (!lock->switchWord.compare_exchange_weak(word, ((word & ~kHoldBits) + kOneSwitch) | bits,
                                                    std::memory_order_release, std::memory_order_relaxed)) {
@@ -40,6 +49,14 @@ bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t ar
         lock->candidateSinceMs = -1;
         return true;
     }
+    if (lock->hold == StreamHoldPeer) {
+        // The studio's own address and port outrank a source held before
+        // them; no other source takes over from them.
+        if (stream.source.fromPeer && !lock->held.source.fromPeer)
+            return true;
+        if (lock->held.source.fromPeer && !stream.source.fromPeer)
+            return false;
+    }
     if (lock->candidateSinceMs < 0 || !SameStream(stream, lock->candidate)) {
         lock->candidate = stream;
         lock->candidateSinceMs = arrivedMs;
@@ -57,9 +74,60 @@ bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t ar
 
 void StreamLockStored(StreamLock* lock, const StreamIdentity& stream)
 {
-    if (lock->hold == StreamHoldOff || lock->holding)
+    if (lock->hold == StreamHoldOff)
         return;
+    if (lock->holding) {
+        if (lock->hold != StreamHoldPeer || !stream.source.fromPeer || lock->held.source.fromPeer
+            || SameStream(stream, lock->held))
+            return;
+        TraceLog(1, "the peer's stream of SSRC %08X from port %d takes over from port %d",
+                 ReadBe32(reinterpret_cast<const uint8_t*>(&stream.ssrc)), stream.source.port,
+                 lock->held.source.port);
+    }
     lock->held = stream;
     lock->holding = true;
     lock->candidateSinceMs = -1;
+}
+
+SequenceVerdict SequenceAdmits(SequenceCheck* check, const StreamIdentity& stream, int32_t sequence,
+                               int64_t arrivedMs, int64_t quietMs)
+{
+    sequence &= 0xFFFF;
+    if (!check->known || !SameStream(stream, check->stream)) {
+        // A stream the lock let through: its numbers have nothing to do with
+        // the last stream's (the consumer starts again for a new SSRC).
+        check->known = true;
+        check->stream = stream;
+        check->highest = sequence;
+        check->lastTakenMs = arrivedMs;
+        check->jumpNext = -1;
+        return SequenceTaken;
+    }
+    const int32_t ahead = (sequence - check->highest) & 0xFFFF;
+    if (ahead <= kSequenceDropout || ahead >= 65536 - kSequenceMisorder) {
+        if (ahead <= kSequenceDropout)
+            check->highest = sequence;
+        check->lastTakenMs = arrivedMs;
+        check->jumpNext = -1;
+        return SequenceTaken;
+    }
+    // A jump. A sender that restarted its numbers sends on from the new point
+    // and no longer from the old one; packets far off while the old numbers
+    // still come are someone else's (or garbage), however well they follow
+    // one another.
+    if (sequence == check->jumpNext && arrivedMs - check->lastTakenMs >= quietMs) {
+        TraceLog(1, "sequence starts again at %d after %d", sequence, check->highest);
+        check->highest = sequence;
+        check->lastTakenMs = arrivedMs;
+        check->jumpNext = -1;
+        return SequenceNewPoint;
+    }
+    check->jumpNext = (sequence + 1) & 0xFFFF;
+    return SequenceRefused;
+}
+
+void SequenceForget(SequenceCheck* check)
+{
+    check->known = false;
+    check->jumpNext = -1;
 }

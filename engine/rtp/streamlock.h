@@ -16,6 +16,19 @@
 // queue reads a run of the other stream that looks long, and the held
 // stream's datagrams wait behind it.
 //
+// A SIP link knows where its studio sends from: the address and port its SDP
+// named. Datagrams from there outrank any other source: they take over at
+// once from a source held before them (a studio behind a NAT sends from
+// elsewhere, and the link holds the first stream it stores then), and once
+// held no other source takes over from them. A new SSRC from the same
+// address and port is the studio's restarted codec, taken as above.
+//
+// Beside the lock, each stream's sequence numbers are checked as RFC 3550
+// A.1 does: a packet far from the stream's numbers is no part of it, however
+// many such packets come, unless the stream's numbers start again there:
+// two packets in sequence from the new point once the old numbers have
+// stopped coming (SequenceCheck below).
+//
 // Owner: the receiver. Threads: StreamLockSwitch from any thread (the GUI
 // thread's parameter); everything else on the datagram thread alone.
 #pragma once
@@ -72,5 +85,28 @@ int32_t StreamLockFollow(StreamLock* lock);
 bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t arrivedMs, int64_t quietMs);
 
 // Datagram thread: the receiver stored audio of `stream`; the first stream
-// stored is the one held.
+// stored is the one held (and, for a SIP link, the first one from its peer).
 void StreamLockStored(StreamLock* lock, const StreamIdentity& stream);
+
+// The numbers of the stream last taken. Datagram thread only.
+struct SequenceCheck {
+    bool known = false;
+    StreamIdentity stream;
+    int32_t highest = 0;       // the highest number taken (16 bits)
+    int64_t lastTakenMs = 0;   // when a packet of these numbers last came
+    int32_t jumpNext = -1;     // the number after the last packet refused for its jump (-1: none)
+};
+
+enum SequenceVerdict : int32_t {
+    SequenceTaken = 0,     // in order, a little late, a copy, or a stream of its own
+    SequenceNewPoint = 1,  // the stream's numbers start again here: taken
+    SequenceRefused = 2,   // too far from the stream's numbers
+};
+
+// Datagram thread: judges a packet of `stream` with number `sequence`, which
+// arrived at arrivedMs. quietMs is how long the stream's numbers must have
+// stopped coming before a jump is believed.
+SequenceVerdict SequenceAdmits(SequenceCheck* check, const StreamIdentity& stream, int32_t sequence,
+                               int64_t arrivedMs, int64_t quietMs);
+// Forgets the numbers (a reset of the receiver).
+void SequenceForget(SequenceCheck* check);

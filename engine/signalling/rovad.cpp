@@ -1,5 +1,6 @@
 #include "engine/signalling/rovad.h"
 
+#include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/presence.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 const char kRovadRegisterAllow[] = "INVITE, OPTIONS, ACK, BYE, CANCEL, INFO, NOTIFY, MESSAGE, UPDATE";
 const char kRovadInviteAllow[] = "INVITE, ACK, BYE, OPTIONS, CANCEL, INFO, UPDATE, REFER, NOTIFY, MESSAGE";
@@ -157,7 +159,7 @@ void BuildIdentity(RovadAccount* a, const char* displayName, const char* user, c
     }
 }
 
-// The own SDP: offer (with the jitter attributes) or answer.
+// The own SDP: offer (with the jitter attributes) or answer, of a new session.
 int BuildOwnSdp(Rovad* r, int withJitter)
 {
     SdpOrigin origin;
@@ -166,7 +168,89 @@ int BuildOwnSdp(Rovad* r, int withJitter)
     origin.sessionName = r->userAgent;
     origin.rtpPort = r->rtpPort;
     origin.answerMode = r->answerMode;
+    r->ownDirection = SdpSendRecv;
     return RovadBuildSdp(&r->negotiation, r->settings, &origin, r->sdp, sizeof(r->sdp), withJitter);
+}
+
+// The session id and version of the own body last sent.
+bool OwnSessionOrigin(const char* sdp, uint64_t* id, uint64_t* version)
+{
+    const char* origin = std::strstr(sdp, "\no=");
+    unsigned long long sessionId = 0, sessionVersion = 0;
+    if (!origin || std::sscanf(origin + 3, "%*s %llu %llu", &sessionId, &sessionVersion) != 2 || !sessionId)
+        return false;
+    *id = sessionId;
+    *version = sessionVersion;
+    return true;
+}
+
+// The direction an answer states for the offered one (RFC 3264 section
+// 6.1); null for both ways.
+const char* AnswerDirection(int32_t offered)
+{
+    switch (offered) {
+    case SdpSendOnly: return "recvonly";
+    case SdpRecvOnly: return "sendonly";
+    case SdpInactive: return "inactive";
+    default: return nullptr;
+    }
+}
+
+// A new answer within the call's session: the formats of the settings and
+// the negotiation, the direction given, the session's version one higher.
+int BuildChangedAnswer(Rovad* r, int32_t offeredDirection)
+{
+    SdpOrigin origin;
+    origin.userName = r->accounts[0].accountUser;
+    origin.localAddress = r->localAddress;
+    origin.sessionName = r->userAgent;
+    origin.rtpPort = r->rtpPort;
+    origin.answerMode = r->answerMode;
+    // A hold is answered with the one description it offered.
+    origin.direction = AnswerDirection(offeredDirection);
+    uint64_t id = 0, version = 0;
+    char body[kRovadSdpSize];
+    int length = -1;
+    if (OwnSessionOrigin(r->sdp, &id, &version)) {
+        // A body that says what the last one said keeps its version.
+        origin.sessionId = id;
+        origin.sessionVersion = version;
+        length = RovadBuildSdp(&r->negotiation, r->settings, &origin, body, sizeof(body), 0);
+        if (length >= 0 && std::strcmp(body, r->sdp) != 0) {
+            origin.sessionVersion = version + 1;
+            length = RovadBuildSdp(&r->negotiation, r->settings, &origin, body, sizeof(body), 0);
+        }
+    } else {
+        length = RovadBuildSdp(&r->negotiation, r->settings, &origin, body, sizeof(body), 0);
+    }
+    if (length < 0)
+        return -1;
+    std::memcpy(r->sdp, body, size_t(length) + 1);
+    r->ownDirection = offeredDirection == SdpSendOnly   ? SdpRecvOnly
+                      : offeredDirection == SdpRecvOnly ? SdpSendOnly
+                      : offeredDirection == SdpInactive ? SdpInactive
+                                                        : SdpSendRecv;
+    return length;
+}
+
+// The encoding name the own body states for the send format.
+const char* OwnEncodingName(const Rovad* r)
+{
+    if (r->negotiation.clearModeCall)
+        return "clearmode";
+    const CodecTableRow* row = GetCodecInfo(r->settings->codec, 0);
+    return row ? row->sdpName : "";
+}
+
+// Whether an offer still holds the format the call sends, under the payload
+// type the own body gave it.
+bool OfferHoldsOwnFormat(const Rovad* r, const SdpNegotiation* offer)
+{
+    const int index = RovadFindPayload(offer, r->negotiation.sendPayloadType);
+    if (index < 0)
+        return false;
+    const char* name = OwnEncodingName(r);
+    return name[0] && strcasecmp(offer->offeredPayloads[index].encodingName, name) == 0;
 }
 
 void PackText(std::atomic<uint32_t>* words, int wordCount, const char* text)
@@ -634,6 +718,7 @@ static int32_t RovadInvite(Rovad* r)
     }
     TraceLog(1, "invite to:%s from:%s", r->toUri, r->from);
     r->negotiation.sendPayloadType = kPayloadNotChosen;
+    r->settings->sendHeld.store(0);
     if (BuildOwnSdp(r, 1) < 0) {
         TraceLog(1, "rovad build invite failed,error: %d", -2);
         return -1;
@@ -714,6 +799,7 @@ static int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
     r->inviteTransaction = e->transactionId;
     r->dialogId = e->dialogId;
     r->callId = e->callId;
+    r->settings->sendHeld.store(0);
     CopyField(r->inviteAllow, sizeof(r->inviteAllow), e->allow);
     Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 180, nullptr);
     SdpClearJitterProfiles(&r->negotiation);
@@ -745,6 +831,56 @@ static int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
     return SipCallInvite;
 }
 
+// The formats a switch writes into the settings, to put back when its
+// answer cannot be built.
+struct FormatSnapshot {
+    int32_t codec, channels, sampleRate, bitrate, frameSize;
+    int32_t netInputCodec, netInputRate, netInputBitrate, netInputChannels;
+    char ascText[kAscTextSize];
+};
+
+static FormatSnapshot TakeFormats(const EngineSettings* s)
+{
+    FormatSnapshot f{s->codec, s->channels, s->sampleRate.load(), s->bitrate, s->frameSize.load(),
+                     s->netInputCodec.load(), s->netInputRate.load(), s->netInputBitrate.load(),
+                     s->netInputChannels.load(), ""};
+    if (s->ascText)
+        std::snprintf(f.ascText, sizeof(f.ascText), "%s", s->ascText);
+    return f;
+}
+
+static void RestoreFormats(EngineSettings* s, const FormatSnapshot& f)
+{
+    s->codec = f.codec;
+    s->channels = f.channels;
+    s->sampleRate = f.sampleRate;
+    s->bitrate = f.bitrate;
+    s->frameSize = f.frameSize;
+    s->netInputCodec = f.netInputCodec;
+    s->netInputRate = f.netInputRate;
+    s->netInputBitrate = f.netInputBitrate;
+    s->netInputChannels = f.netInputChannels;
+    if (s->ascText)
+        std::memcpy(s->ascText, f.ascText, sizeof(f.ascText));
+}
+
+static void AnswerReinvite(Rovad* r, const SipEvent* e, int32_t status)
+{
+    if (status == 200)
+        AnswerWithSdp(r, e->transactionId, e);
+    else
+        Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, status, nullptr);
+    TraceLog(1, "Received re-invite, sent reply:%d", status);
+}
+
+// A new offer inside the call, answered as RFC 3264 (sections 6 and 8)
+// asks: an offer that still holds the format the call sends, both ways, gets
+// the body sent before, unchanged; a hold (send-only or inactive) is
+// answered receive-only or inactive, and nothing is sent until an offer
+// takes it back; an offer without the call's format switches both ways to
+// the first offered format the program has (the answer names only it), or,
+// when there is none (or the station keeps its own format), is refused with
+// 488 and the call goes on as before. Media follows the answer only.
 static int32_t HandleReinvite(Rovad* r, SipEvent* e)
 {
     if (!r->acceptReinvite) {
@@ -752,20 +888,63 @@ static int32_t HandleReinvite(Rovad* r, SipEvent* e)
         TraceLog(1, "Received re-invite, sent reply:%d", 603);
         return -1;
     }
-    if (e->bodyLength > 0) {
-        // A new offer: the peer's media address and port. The answer keeps the own body.
-        SdpNegotiation scratch = r->negotiation;
-        EngineSettings* s = r->settings;
-        SdpPeerMedia peer{};
-        if (RovadReadOfferText(&scratch, s, e->body, r->answerMode, r->remoteHost, &peer) == SdpAccepted) {
-            r->negotiation = scratch;
-            PublishReceiveFormat(r);
-            CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
-            r->remoteRtpPort = peer.remoteRtpPort;
-        }
+    if (e->bodyLength <= 0) {
+        // No offer: the own body is the offer, its answer comes with the ACK.
+        AnswerReinvite(r, e, 200);
+        return SipCallReinvite;
     }
-    AnswerWithSdp(r, e->transactionId, e);
-    TraceLog(1, "Received re-invite, sent reply:%d", 200);
+    SdpNegotiation offer = r->negotiation;
+    SdpPeerMedia peer{};
+    const SdpReadStatus read = RovadReadReofferText(&offer, e->body, r->remoteHost, &peer);
+    if (read != SdpAccepted) {
+        AnswerReinvite(r, e, int32_t(read));
+        return -1;
+    }
+    // The hold of RFC 2543, still met: a connection address 0.0.0.0 leaves
+    // nowhere to send to (RFC 3264 section 8.4), and the media stays where it went.
+    if (peer.unspecifiedAddress) {
+        peer.direction = peer.direction == SdpRecvOnly || peer.direction == SdpInactive ? SdpInactive : SdpSendOnly;
+        CopyField(peer.mediaAddress, sizeof(peer.mediaAddress), r->mediaAddress);
+        peer.remoteRtpPort = r->remoteRtpPort;
+    }
+    const bool ownFormatHeld = OfferHoldsOwnFormat(r, &offer);
+    if (!ownFormatHeld) {
+        const int chosen = r->answerMode == kAnswerSymmetric && !offer.clearModeCall ? SdpFirstUsablePayload(&offer) : -1;
+        if (chosen < 0) {
+            TraceLog(1, "SDP re-offer: no format the call can take");
+            AnswerReinvite(r, e, SdpNotAcceptable);
+            return -1;
+        }
+        const NegotiatedPayload& pick = offer.offeredPayloads[chosen];
+        TraceLog(1, "SDP re-offer: the call changes to payload %d %s/%d/%d", pick.payloadType, pick.encodingName,
+                 pick.clockRate, pick.channels);
+        offer.sendPayload = pick;
+        offer.receivePayload = pick;
+        // The builder names the offered number of a dynamic type (set by the send
+        // codec) and the static number of a static one.
+        offer.sendPayloadType = kPayloadNotChosen;
+    }
+    const SdpNegotiation before = r->negotiation;
+    const FormatSnapshot formats = TakeFormats(r->settings);
+    r->negotiation = offer;
+    if (!ownFormatHeld) {
+        RovadSetSendCodec(&r->negotiation, r->settings);
+        FillNetInputWithCodec(&r->negotiation, r->settings);
+    }
+    const bool bodyChanges = !ownFormatHeld || peer.direction != SdpSendRecv || r->ownDirection != SdpSendRecv;
+    if (bodyChanges && BuildChangedAnswer(r, peer.direction) < 0) {
+        // Without a body to answer with, the call stays as it was.
+        r->negotiation = before;
+        RestoreFormats(r->settings, formats);
+        AnswerReinvite(r, e, 500);
+        return -1;
+    }
+    if (!ownFormatHeld)
+        PublishReceiveFormat(r);
+    r->settings->sendHeld.store(peer.direction == SdpSendOnly || peer.direction == SdpInactive ? 1 : 0);
+    CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
+    r->remoteRtpPort = peer.remoteRtpPort;
+    AnswerReinvite(r, e, 200);
     return SipCallReinvite;
 }
 
@@ -850,7 +1029,8 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
     case SipCallGlobalFailure:
         if (e->callId == r->callId) {
             TraceLog(1, "call failure,status code: %d", e->status);
-            if (e->status >= 300 || e->status == kSipNoStatus) {
+            // Final: a response of 300 or more, none, or refused credentials.
+            if (e->status >= 300 || e->status < 0) {
                 r->inCall = 0;
                 r->callId = -1;
             }

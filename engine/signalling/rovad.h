@@ -145,6 +145,7 @@ struct Rovad {
     int32_t remoteRtpPort;
     SdpNegotiation negotiation;
     RovadReceivePublication receivePublished;
+    int32_t ownDirection;                // SdpDirection of the own body last sent (sdp)
 };
 
 // A new context on the settings with the sofia-sip port; null when out of memory.

@@ -374,9 +374,10 @@ int RovadBuildSdp(SdpNegotiation* n, EngineSettings* s, const SdpOrigin* origin,
     const char* addressType = strchr(origin->localAddress, ':') ? "IP6" : "IP4";
 
     SdpText t{out, capacity};
-    t.Format("v=0\r\no=%s %lu 0 IN %s %s\r\ns=%s\r\nc=IN %s %s\r\nt=0 0\r\n", user,
-             static_cast<unsigned long>(MonotonicMs()), addressType, origin->localAddress,
-             session[0] ? session : "-", addressType, origin->localAddress);
+    const unsigned long long sessionId = origin->sessionId ? origin->sessionId : MonotonicMs();
+    const unsigned long long version = origin->sessionId ? origin->sessionVersion : 0;
+    t.Format("v=0\r\no=%s %llu %llu IN %s %s\r\ns=%s\r\nc=IN %s %s\r\nt=0 0\r\n", user, sessionId, version,
+             addressType, origin->localAddress, session[0] ? session : "-", addressType, origin->localAddress);
 
     const int32_t port = origin->rtpPort;
     auto media = [&](int32_t rate, int32_t codec, int32_t bitrate, int32_t channels) {
@@ -398,7 +399,9 @@ int RovadBuildSdp(SdpNegotiation* n, EngineSettings* s, const SdpOrigin* origin,
         t.Format("a=sendonly\r\n");
     } else {
         media(sendRate, s->codec, s->bitrate, s->channels);
-        if (origin->answerMode == kAnswerForceOwn) {
+        if (origin->direction) {
+            t.Format("a=%s\r\n", origin->direction);
+        } else if (origin->answerMode == kAnswerForceOwn) {
             // The receive description is written aside first: without a
             // receive format there is none, and the send one stays two-way.
             char receive[kSdpBodySize];

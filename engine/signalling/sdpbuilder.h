@@ -18,6 +18,16 @@ struct SdpOrigin {
     const char* sessionName = nullptr;  // the user-agent text
     int32_t rtpPort = 5004;
     int32_t answerMode = kAnswerSymmetric;
+    // The audio stream's direction when it is not both ways ("sendonly",
+    // "recvonly" or "inactive", as an answer to a hold states it, RFC 3264
+    // section 6.1): one description, with that attribute in place of
+    // "a=sendrecv". Null: as the answer mode has it.
+    const char* direction = nullptr;
+    // A changed body within a session keeps the session's id and states a
+    // version one higher (RFC 3264 section 8). sessionId 0: a new session,
+    // its id from the clock and version 0.
+    uint64_t sessionId = 0;
+    uint64_t sessionVersion = 0;
 };
 
 // Writes the whole body into out (capacity bytes, normally kSdpBodySize):

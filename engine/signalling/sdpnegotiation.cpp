@@ -143,7 +143,7 @@ int RovadFindPayload(const SdpNegotiation* n, int32_t payloadType)
     return -1;
 }
 
-int RovadPickPayload(SdpNegotiation* n)
+int SdpFirstUsablePayload(SdpNegotiation* n)
 {
     for (int i = 0; i < kOfferedPayloadSlots && n->offeredPayloads[i].payloadType != kPayloadEnd; ++i) {
         NegotiatedPayload* p = &n->offeredPayloads[i];
@@ -169,6 +169,14 @@ int RovadPickPayload(SdpNegotiation* n)
         TraceLog(2, "SDP: payload %d (%s/%d/%d) not usable", p->payloadType, p->encodingName, p->clockRate,
                  p->channels);
     }
+    return -1;
+}
+
+int RovadPickPayload(SdpNegotiation* n)
+{
+    const int usable = SdpFirstUsablePayload(n);
+    if (usable >= 0)
+        return usable;
     NegotiatedPayload* first = &n->offeredPayloads[0];
     const bool wasEmpty = first->payloadType == kPayloadEnd;
     memset(first, 0, sizeof *first);

@@ -55,6 +55,8 @@ void SdpClearJitterProfiles(SdpNegotiation* negotiation);
 // two channels, and a clock rate its codec can run at. When none is, entry 0
 // becomes G.722 (payload 9) and 0 is returned.
 int RovadPickPayload(SdpNegotiation* negotiation);
+// The same choice without the fallback: -1 when no entry is usable.
+int SdpFirstUsablePayload(SdpNegotiation* negotiation);
 
 // The index of payloadType in offeredPayloads, or -1.
 int RovadFindPayload(const SdpNegotiation* negotiation, int32_t payloadType);

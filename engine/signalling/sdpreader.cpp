@@ -143,8 +143,10 @@ SdpReadStatus ReadAudioAddress(sdp_message_t* sdp, int audio, const char* destin
         return SdpNotAcceptable;
     }
     const char* address = connection->c_addr;
-    if (IsUnspecifiedAddress(address))
+    if (IsUnspecifiedAddress(address)) {
+        peer->unspecifiedAddress = 1;
         address = destinationHost ? destinationHost : "";
+    }
     if (strlen(address) >= kSdpMediaAddressSize || !address[0]) {
         TraceLog(1, "SDP: no usable media address");
         return SdpBadRequest;
@@ -227,7 +229,7 @@ void ApplyFmtp(NegotiatedPayload* entry, EngineSettings* s, const FmtpKeys& keys
         if (opus)
             entry->channels = strcmp(value, "1") == 0 ? 2 : 1;
     } else if (keys.cbr && strcasecmp(key, "cbr") == 0) {
-        if (opus)
+        if (opus && s)
             s->opusCbr = value[0] == '1' ? 1 : 0;
     } else if (strcasecmp(key, "bitrate") == 0 ||
                (keys.maxAverageBitrate && strcasecmp(key, "maxaveragebitrate") == 0)) {
@@ -342,6 +344,8 @@ int32_t DirectionOf(const char* field, int32_t current)
         return SdpSendOnly;
     if (strcmp(field, "recvonly") == 0)
         return SdpRecvOnly;
+    if (strcmp(field, "inactive") == 0)
+        return SdpInactive;
     return current;
 }
 
@@ -376,8 +380,9 @@ std::string NormalisedBody(const char* body, size_t length)
     return text;
 }
 
-SdpReadStatus ParseAndRead(const char* body, bool offer, SdpNegotiation* n, EngineSettings* s, int32_t answerMode,
-                           const char* destinationHost, SdpPeerMedia* peer)
+// Parses the body and hands the parsed message to read.
+template <typename Read>
+SdpReadStatus ParseBody(const char* body, Read read)
 {
     if (!body)
         return SdpBadRequest;
@@ -392,18 +397,24 @@ SdpReadStatus ParseAndRead(const char* body, bool offer, SdpNegotiation* n, Engi
         return SdpBadRequest;
     SdpReadStatus status = SdpBadRequest;
     if (sdp_message_parse(sdp, text.c_str()) == 0)
-        status = offer ? RovadReadOffer(n, s, sdp, answerMode, destinationHost, peer)
-                       : RovadReadAnswer(n, s, sdp, destinationHost, peer);
+        status = read(sdp);
     else
         TraceLog(1, "SDP: body cannot be parsed");
     sdp_message_free(sdp);
     return status;
 }
 
-} // namespace
+// What an offer's audio medium says: its payload table (with the jitter
+// profiles of every medium) and its direction. settings, when given, takes
+// the jitter and the Opus cbr flag; a packet time is handed back.
+struct OfferMedia {
+    int32_t direction = SdpSendRecv;
+    bool havePtime = false;
+    int32_t ptime = 0;
+};
 
-SdpReadStatus RovadReadOffer(SdpNegotiation* n, EngineSettings* s, sdp_message* sdp, int32_t answerMode,
-                             const char* destinationHost, SdpPeerMedia* peer)
+SdpReadStatus ReadOfferMedia(SdpNegotiation* n, EngineSettings* s, sdp_message* sdp, const char* destinationHost,
+                             SdpPeerMedia* peer, OfferMedia* media)
 {
     if (!sdp) {
         memset(peer, 0, sizeof *peer);
@@ -427,8 +438,6 @@ SdpReadStatus RovadReadOffer(SdpNegotiation* n, EngineSettings* s, sdp_message* 
     // video description's payload numbers never overwrite audio entries; the
     // jitter definitions from every medium.
     const FmtpKeys keys{true, true, false};
-    bool havePtime = false;
-    int32_t ptime = 0;
     for (int m = 0; !sdp_message_endof_media(sdp, m); ++m) {
         for (int k = 0; sdp_attribute_t* a = sdp_message_attribute_get(sdp, m, k); ++k) {
             const char* field = a->a_att_field;
@@ -445,14 +454,31 @@ SdpReadStatus RovadReadOffer(SdpNegotiation* n, EngineSettings* s, sdp_message* 
                 ReadFmtp(n, s, value, keys);
             } else if (value && strcmp(field, "ptime") == 0) {
                 const char* p = value;
-                havePtime = ReadNumber(&p, &ptime);
+                media->havePtime = ReadNumber(&p, &media->ptime);
             } else {
                 direction = DirectionOf(field, direction);
             }
         }
     }
-    ApplyJitter(n, s);
+    if (s)
+        ApplyJitter(n, s);
     peer->direction = direction;
+    media->direction = direction;
+    return SdpAccepted;
+}
+
+} // namespace
+
+SdpReadStatus RovadReadOffer(SdpNegotiation* n, EngineSettings* s, sdp_message* sdp, int32_t answerMode,
+                             const char* destinationHost, SdpPeerMedia* peer)
+{
+    OfferMedia media;
+    const SdpReadStatus status = ReadOfferMedia(n, s, sdp, destinationHost, peer, &media);
+    if (status != SdpAccepted)
+        return status;
+    const int32_t direction = media.direction;
+    const bool havePtime = media.havePtime;
+    const int32_t ptime = media.ptime;
 
     const int chosen = RovadPickPayload(n);
     const NegotiatedPayload& pick = n->offeredPayloads[chosen];
@@ -533,12 +559,20 @@ SdpReadStatus RovadReadOfferText(SdpNegotiation* n, EngineSettings* s, const cha
                                  const char* destinationHost, SdpPeerMedia* peer)
 {
     memset(peer, 0, sizeof *peer);
-    return ParseAndRead(body, true, n, s, answerMode, destinationHost, peer);
+    return ParseBody(body, [&](sdp_message* sdp) { return RovadReadOffer(n, s, sdp, answerMode, destinationHost, peer); });
 }
 
 SdpReadStatus RovadReadAnswerText(SdpNegotiation* n, EngineSettings* s, const char* body,
                                   const char* destinationHost, SdpPeerMedia* peer)
 {
     memset(peer, 0, sizeof *peer);
-    return ParseAndRead(body, false, n, s, 0, destinationHost, peer);
+    return ParseBody(body, [&](sdp_message* sdp) { return RovadReadAnswer(n, s, sdp, destinationHost, peer); });
+}
+
+SdpReadStatus RovadReadReofferText(SdpNegotiation* n, const char* body, const char* destinationHost,
+                                   SdpPeerMedia* peer)
+{
+    memset(peer, 0, sizeof *peer);
+    OfferMedia media;
+    return ParseBody(body, [&](sdp_message* sdp) { return ReadOfferMedia(n, nullptr, sdp, destinationHost, peer, &media); });
 }

@@ -22,13 +22,14 @@ enum SdpReadStatus : int32_t {
 };
 
 // The peer's direction of the audio stream.
-enum SdpDirection : int32_t { SdpSendRecv = 0, SdpSendOnly = 1, SdpRecvOnly = 2 };
+enum SdpDirection : int32_t { SdpSendRecv = 0, SdpSendOnly = 1, SdpRecvOnly = 2, SdpInactive = 3 };
 
 struct SdpPeerMedia {
     char mediaAddress[kSdpMediaAddressSize]; // where to send the audio
     int32_t remoteRtpPort;
     int32_t videoPort;  // the video medium's port, -1 when there is none
     int32_t direction;  // SdpDirection
+    int32_t unspecifiedAddress; // 1: the connection address was 0.0.0.0 or :: (mediaAddress is the destination host)
 };
 
 // An offer of an incoming INVITE. answerMode: kAnswerForceOwn,
@@ -49,3 +50,10 @@ SdpReadStatus RovadReadOfferText(SdpNegotiation* negotiation, EngineSettings* se
                                  int32_t answerMode, const char* destinationHost, SdpPeerMedia* peer);
 SdpReadStatus RovadReadAnswerText(SdpNegotiation* negotiation, EngineSettings* settings, const char* body,
                                   const char* destinationHost, SdpPeerMedia* peer);
+
+// A new offer inside a call (RFC 3264 section 8), from body text: the
+// payload table, the media address and port and the direction, read as an
+// offer is. Nothing is chosen and no settings change: what the answer keeps
+// is the caller's decision.
+SdpReadStatus RovadReadReofferText(SdpNegotiation* negotiation, const char* body, const char* destinationHost,
+                                   SdpPeerMedia* peer);

@@ -137,6 +137,11 @@ struct SipPortOps {
     // Takes the next event, waiting up to ms. 1 with *event filled, 0 none.
     int32_t (*waitEvent)(void* port, int32_t ms, SipEvent* event);
     // Refreshes and answers pending challenges with the credentials given.
+    // A challenge (401, 407) to the own INVITE that will be answered so comes
+    // as SipCallProceeding with its status: the call goes on, and the answer
+    // to the INVITE sent again is the call's. One that cannot be answered (no
+    // credentials, or kSipCredentialsRefused) fails the call, and the call's
+    // SipCallReleased follows.
     void (*automaticAction)(void* port);
     // The stack's default handling of one event (a challenged request is resent with credentials).
     int32_t (*defaultAction)(void* port, const SipEvent* event);

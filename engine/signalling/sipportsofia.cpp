@@ -24,6 +24,7 @@ struct SofiaHandle;
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,7 @@ struct SofiaHandle {
     bool answered = false;        // a 2xx went out or came in for the INVITE (or SUBSCRIBE)
     bool terminated = false;      // the stack ended the call or subscription
     bool challengePending = false;
+    bool challengeStale = false;  // the last challenge only renewed the nonce (RFC 2617 "stale")
     int authTries = 0;
     std::string realm;            // of the last challenge, quoted as sent
     std::string challengeScheme;
@@ -284,8 +286,10 @@ void RememberChallenge(SofiaHandle* h, int status, const sip_t* sip)
     if (!auth || !auth->au_scheme)
         return;
     const char* realm = msg_header_find_param(reinterpret_cast<const msg_common_t*>(auth), "realm=");
+    const char* stale = msg_header_find_param(reinterpret_cast<const msg_common_t*>(auth), "stale=");
     h->challengeScheme = auth->au_scheme;
     h->realm = realm ? realm : "\"\"";
+    h->challengeStale = stale && strcasecmp(stale, "true") == 0;
     h->challengePending = true;
 }
 
@@ -297,21 +301,45 @@ void ResetChallenge(SofiaHandle* h)
     h->authTries = 0;
 }
 
-// Answers one pending challenge; false when there is nothing to answer with.
-bool Authenticate(SofiaPort* p, SofiaHandle* h)
+// The credentials a challenge of the handle is answered with; null when
+// there are none, or none the stack's digest text can carry.
+const Credentials* ChallengeCredentials(const SofiaPort* p, const SofiaHandle* h)
 {
-    if (!h || !h->challengePending || !h->nh)
-        return false;
-    h->challengePending = false;
-    if (h->authTries >= kMaxAuthTries)
-        return false;
     const Credentials* c = nullptr;
     if (!h->credentials.user.empty())
         c = &h->credentials;
     else if (!p->credentials.empty())
         c = &p->credentials.front();
     if (!c || c->user.find(':') != std::string::npos)
+        return nullptr;
+    return c;
+}
+
+// A fresh challenge to a request that carried credentials refuses them;
+// a stale one only asks for them again with a new nonce.
+bool CredentialsRefused(const SofiaHandle* h)
+{
+    return h->challengePending && h->authTries > 0 && !h->challengeStale;
+}
+
+// Whether the pending challenge will be answered (by the automatic or the
+// default action): the request then goes again with credentials.
+bool ChallengeAnswerable(const SofiaPort* p, const SofiaHandle* h)
+{
+    return h->challengePending && h->nh && h->authTries < kMaxAuthTries && !CredentialsRefused(h) &&
+           ChallengeCredentials(p, h);
+}
+
+// Answers one pending challenge; false when there is nothing to answer with.
+bool Authenticate(SofiaPort* p, SofiaHandle* h)
+{
+    if (!h || !h->challengePending || !h->nh)
         return false;
+    const bool answerable = ChallengeAnswerable(p, h);
+    h->challengePending = false;
+    if (!answerable)
+        return false;
+    const Credentials* c = ChallengeCredentials(p, h);
     ++h->authTries;
     std::string auth = h->challengeScheme + ":" + h->realm + ":" + c->user + ":" + c->password;
     nua_authenticate(h->nh, NUTAG_AUTH(auth.c_str()), TAG_END());
@@ -599,6 +627,11 @@ void RegisterAnswered(StackEvent& s)
     if (s.status == 401 || s.status == 407) {
         RememberChallenge(s.h, s.status, s.sip);
         s.e.type = SipRegistrationFailure;
+        if (CredentialsRefused(s.h)) {
+            // Answering again would only repeat the refused credentials.
+            s.h->challengePending = false;
+            s.e.status = kSipCredentialsRefused;
+        }
     } else if (s.status < 300) {
         ResetChallenge(s.h);
         s.e.type = SipRegistrationSuccess;
@@ -632,15 +665,41 @@ void InviteAnswered(StackEvent& s)
     const int status = s.status;
     if (status >= 200 && status < 300)
         s.h->answered = true;
-    if (status > 100 && status < 200)
+    const bool challenged = (status == 401 || status == 407) && s.h->challengePending;
+    if (status > 100 && status < 200) {
         s.e.type = status == 180 ? SipCallRinging : SipCallProceeding;
-    else
+    } else if (challenged && ChallengeAnswerable(s.p, s.h)) {
+        // The INVITE goes again with credentials: the same call goes on,
+        // and the studio's answer to it is this call's answer.
+        s.e.type = SipCallProceeding;
+        Push(s.p, s.e);
+        return;
+    } else {
         s.e.type = ClassType(status, SipCallProceeding, SipCallAnswered);
+    }
+    const bool unanswered = challenged;
+    if (unanswered) {
+        if (CredentialsRefused(s.h))
+            s.e.status = kSipCredentialsRefused;
+        s.h->challengePending = false;
+    }
     if (s.e.type == SipCallAnswered)
         s.e.dialogId = s.h->id;
     else if (status >= 300)
         s.e.dialogId = 0;
     Push(s.p, s.e);
+    if (unanswered && !s.h->terminated) {
+        // The stack keeps a challenged INVITE waiting for credentials and
+        // never ends the call by itself: it ends here, as the stack's end
+        // of a call is reported, and the handle goes at the next wait.
+        s.h->terminated = true;
+        SipEvent released = s.e;
+        released.type = SipCallReleased;
+        released.status = kSipNoStatus;
+        released.bodyLength = 0;
+        released.body[0] = '\0';
+        Push(s.p, released);
+    }
 }
 
 // Requests within a call that the host only hears of.

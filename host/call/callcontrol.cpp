@@ -3,6 +3,7 @@
 // and what the call notifier hears. GUI thread.
 #include "host/call/callcontrol.h"
 
+#include "engine/base/codectable.h"
 #include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
 #include "host/call/transmitwindow.h"
@@ -17,6 +18,15 @@ namespace {
 constexpr int32_t kCallCountdownMs = 20000;
 // lastEvent before the first poll of a new poll timer.
 constexpr int32_t kNoPollYet = -2;
+
+// A codec as its menu names it.
+QString CodecDisplayName(int32_t codec)
+{
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    if (!row)
+        return QString();
+    return QString::fromLatin1(std::strcmp(row->menuName, "NI") != 0 ? row->menuName : row->shortName);
+}
 
 } // namespace
 
@@ -81,6 +91,31 @@ void CallControl::ApplyNegotiatedFormat()
     // takes it only through a rebuild, behind the closed gate.
     if (host.engine)
         host.StartEngine(EngineStartRebuildSender);
+    negotiatedCodec = host.settings.codec;
+    negotiatedChannels = host.settings.channels;
+}
+
+void CallControl::FollowReoffer()
+{
+    const int32_t port = host.settings.remotePort.load();
+    const QHostAddress address(QString::fromLatin1(host.settings.remoteAddress));
+    const bool moved = host.link_.SetPeer(address, port);
+    // The sender holds back a format the answer changed until it is rebuilt.
+    if (host.settings.codec != negotiatedCodec || host.settings.channels != negotiatedChannels) {
+        const bool known = negotiatedCodec >= 0;
+        ApplyNegotiatedFormat();
+        if (known)
+            Q_EMIT host.UpdateCall(CodecDisplayName(host.settings.codec), CallFormatChanged);
+    }
+    // The media now goes to the new address: the socket is opened
+    // towards it as a call going live does.
+    if (moved && state.load() == LiveLinkLive && port >= 0)
+        host.link_.OpenMediaSocket(true);
+    const bool held = host.settings.sendHeld.load() != 0;
+    if (held != callHeld) {
+        callHeld = held;
+        Q_EMIT host.UpdateCall(QString(), held ? CallHeld : CallResumed);
+    }
 }
 
 bool CallControl::HasNoDestination() const

@@ -155,6 +155,9 @@ private:
     QString SipTransmitOn(int32_t now);
     // After an SDP negotiation: the sender rebuilt from the negotiated format.
     void ApplyNegotiatedFormat();
+    // A re-offer was answered: the media follows the answer, and the panel
+    // hears of a hold, its end and a change of format.
+    void FollowReoffer();
 
     CLiveLib& host;
     TransmitWindow* window = nullptr;
@@ -183,6 +186,11 @@ private:
     bool returnHeard = false;
     bool returnMissing = false;
     int32_t returnSilentMs = 0;
+    // The send format the sender was last rebuilt with from a negotiation,
+    // and whether the panel was told the peer holds the call.
+    int32_t negotiatedCodec = -1;
+    int32_t negotiatedChannels = 0;
+    bool callHeld = false;
 
     // The connect sets the registration's countdown and failures and the
     // relay's keep-alive countdown, and ends the cue mode.

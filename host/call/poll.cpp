@@ -88,7 +88,7 @@ QString CallControl::CertificateRefusalText(int32_t status) const
 {
     switch (status) {
     case kSipCertificateNameMismatch:
-        return tr("the server's certificate does not name %1").arg(RegistrarHost(host.link_.ServerText()));
+        return tr("the server's certificate does not name %1").arg(RegistrarHost(host.link_.RegistrarText()));
     case kSipCertificateExpired:
         return tr("the server's certificate has expired");
     default:
@@ -251,10 +251,12 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             // Said at once: the registration cannot succeed, and waiting
             // out the countdown would tell nothing more.
             sipCountdownMs = 0;
-            Q_EMIT host.UpdateCall(host.link_.ServerText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
+            // Named by the registrar the certificate came from: a station
+            // that waits for calls has a destination word, not a server.
+            Q_EMIT host.UpdateCall(host.link_.RegistrarText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
             break;
         }
-        if (status == 403 || status == 404)
+        if (status == 403 || status == 404 || status == kSipCredentialsRefused)
             Q_EMIT host.UpdateCall(text, CallWrongCredentials);
         else if (status == 500)
             Q_EMIT host.UpdateCall(text, CallServerDown);
@@ -276,17 +278,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             Q_EMIT host.UpdateCall(text, CallIncoming);
         }
         break;
-    case SipCallReinvite: {
-        const int32_t port = host.settings.remotePort.load();
-        const QHostAddress address(QString::fromLatin1(host.settings.remoteAddress));
-        const bool moved = host.link_.SetPeer(address, port);
-        ApplyNegotiatedFormat();
-        // The media now goes to the new address: the socket is opened
-        // towards it as a call going live does.
-        if (moved && state.load() == LiveLinkLive && port >= 0)
-            host.link_.OpenMediaSocket(true);
+    case SipCallReinvite:
+        FollowReoffer();
         break;
-    }
     case SipCallAnswered:
         Q_EMIT host.UpdateCall(text, CallUp);
         ApplyNegotiatedFormat();
@@ -295,7 +289,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallRequestFailure:
         switch (status) {
         case 400: Q_EMIT host.UpdateCall(callee, CallMalformedResponse); break;
-        case 403: Q_EMIT host.UpdateCall(callee, CallServerRefused); break;
+        // A challenge the stack could not answer: no account to answer with.
+        case 401: case 403: case 407: Q_EMIT host.UpdateCall(callee, CallServerRefused); break;
+        case kSipCredentialsRefused: Q_EMIT host.UpdateCall(callee, CallWrongCredentials); break;
         case 404: Q_EMIT host.UpdateCall(callee, CallCalleeUnknown); break;
         case 406: case 488: case 606: Q_EMIT host.UpdateCall(callee, CallFormatRefused); break;
         case 480: Q_EMIT host.UpdateCall(callee, CallCalleeOffline); break;
@@ -316,6 +312,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         break;
     case SipCallCancelled:
     case SipCallClosed:
+        callHeld = false;
         state.store(LiveLinkReady);
         Q_EMIT host.SendToRemote(RemoteLinkEnded);
         Q_EMIT host.UpdateCall(text, CallIdle);

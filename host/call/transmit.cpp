@@ -126,6 +126,7 @@ void CallControl::EndRelayTransmit()
 
 void CallControl::HangUpSipCall()
 {
+    callHeld = false;
     state.store(LiveLinkRegistering);
     if (host.engine)
         host.link_.Link().hangUp(&host.engine);

@@ -374,6 +374,15 @@ QString HostLink::NoFreeServerText()
     return tr("Can not find any free server\nPlease try again later?");
 }
 
+QString HostLink::RegistrarText() const
+{
+    if (serverParts.size() == 2)
+        return serverParts.at(1);
+    if (!host.defaultSipServer.isEmpty())
+        return QString::fromLatin1(host.defaultSipServer);
+    return serverText;
+}
+
 QString HostLink::ConnectSip()
 {
     // The media port search starts at the option: one outside the port range
@@ -386,11 +395,7 @@ QString HostLink::ConnectSip()
         if (!problem.isEmpty())
             return problem;
     }
-    QString registrar = serverText;
-    if (serverParts.size() == 2)
-        registrar = serverParts.at(1);
-    else if (!host.defaultSipServer.isEmpty())
-        registrar = QString::fromLatin1(host.defaultSipServer);
+    const QString registrar = RegistrarText();
     const QString badPort = UnusablePortText(registrar);
     if (!badPort.isEmpty())
         return UnusablePortMessage(badPort, registrar);

@@ -80,6 +80,9 @@ bool HostLink::SourceAllowed(int protocol, const SocketAddress& from) const
                     return true;
         return false;
     }
+    // A SIP studio may send from behind a NAT, from an address its SDP does
+    // not name: the receiver's stream lock holds a SIP link instead
+    // (StreamHoldPeer, from OpenMediaSocket).
     return true;
 }
 
@@ -107,6 +110,7 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
 
     const char* data = receiveBuffer.get();
     DatagramSource source = from.Source();
+    source.fromPeer = socket->HasDestination(from);
     if (arrivedUs >= 0)
         source.arrivedMs = arrivedUs / 1000;
     const int32_t result = LiveLibReceiveDatagram(&host.engine, reinterpret_cast<const uint8_t*>(data), length, &source);

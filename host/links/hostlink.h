@@ -120,6 +120,10 @@ public:
     // at '@' (the callee first).
     const QString& ServerText() const { return serverText; }
     const QStringList& ServerParts() const { return serverParts; }
+    // The SIP server a SIP link registers with: the server of "callee@server",
+    // else the settings' own SIP server, else the destination itself (a
+    // station that only waits for calls names no server of its own).
+    QString RegistrarText() const;
     // A connect, transmit switch or station change runs: a second one is
     // refused.
     bool Busy() const { return linkBusy; }

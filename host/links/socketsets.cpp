@@ -117,6 +117,12 @@ QString HostLink::OpenMediaSocket(bool on)
         return QString();
     }
     CloseSockets();
+    // Each call, and each move of the studio's media, starts the lock afresh:
+    // the studio's SDP address and port outrank every other source, and a
+    // studio that clones its stream is held by its SSRC.
+    if (host.engine)
+        LiveLibSetParam(&host.engine, ParamStreamLock,
+                        host.stationProfile.streamCloning ? StreamHoldSsrc : StreamHoldPeer);
     std::lock_guard<LinkSetLock> changing(datagramLock);
     if (host.stationProfile.streamCloning)
         return OpenSocketSet({peerAddress}, localPort);

@@ -392,6 +392,66 @@ TEST(SingleInstanceProgram, PortableFolderHandsOverToItsOwnInstance)
     first.waitForFinished(kStuckMs);
 }
 
+// The program's own folders hold credentials (settings), passwords
+// (phonebooks) and recordings: a first start in an empty home makes them
+// owner-only, and a start over folders an earlier build made open narrows
+// them. Folders that are not the program's own (the home, the XDG bases that
+// were there) stay as they were.
+TEST(ProgramFolders, AreOwnerOnlyAfterAStart)
+{
+    struct Case {
+        const char* name;
+        bool earlierBuild; // the folders exist, mode 0755
+    } cases[] = {{"empty home", false}, {"folders an earlier build made", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString root = home.path();
+        const QString config = root + "/.config/Morvansquellith";
+        const QString maker = root + "/.local/share/Morvansquellith";
+        const QString data = maker + "/ZuvoLive-SE";
+        ASSERT_TRUE(QDir().mkpath(root + "/run"));
+        ASSERT_TRUE(QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        if (c.earlierBuild) {
+            for (const QString& folder : {config, data, data + "/Phonebooks"}) {
+                ASSERT_TRUE(QDir().mkpath(folder));
+                ASSERT_TRUE(QFile::setPermissions(folder, open));
+            }
+            ASSERT_TRUE(QFile::setPermissions(root + "/.local", open));
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", root);
+        environment.insert("XDG_CONFIG_HOME", root + "/.config");
+        environment.insert("XDG_DATA_HOME", root + "/.local/share");
+        environment.insert("XDG_CACHE_HOME", root + "/.cache");
+        environment.insert("XDG_RUNTIME_DIR", root + "/run");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        ASSERT_TRUE(StartProgramAndWaitForServer(program, root + "/run/" + kInstanceKey));
+        // The station list writes its two phonebooks once it is made.
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(data + "/Phonebooks/URI.csv"); }));
+        program.terminate();
+        if (!program.waitForFinished(kStuckMs)) {
+            program.kill();
+            program.waitForFinished(5000);
+            ADD_FAILURE() << "the program did not end on SIGTERM";
+        }
+        constexpr QFile::Permissions kModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                 QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                 QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        for (const QString& folder : {config, maker, data, data + "/Phonebooks"})
+            EXPECT_EQ(int(QFile::permissions(folder) & kModeBits), int(ownerOnly)) << folder.toStdString();
+        EXPECT_EQ(int(QFile::permissions(config + "/ZuvoLive-SE.conf") & kModeBits),
+                  int(QFile::ReadOwner | QFile::WriteOwner));
+        if (c.earlierBuild)
+            EXPECT_EQ(int(QFile::permissions(root + "/.local") & kModeBits), int(open)) << "not the program's own";
+    }
+}
+
 TEST(SingleInstance, HandOverWaitsForAServerNotListeningYet)
 {
     // The running instance holds its lock a moment before it listens; a

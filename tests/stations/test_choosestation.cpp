@@ -438,6 +438,61 @@ TEST_F(StationList, TheLinkFileKeepsItsGroupsThroughEverySave)
     }
 }
 
+// Files as spreadsheets save them: "CSV UTF-8" puts a byte-order mark in
+// front of the header, and a text with a line break is quoted across lines.
+// Every station is listed by its name, an edit of another station saves the
+// file with nothing added (no station made of a text's second line), every
+// text kept, and the mark kept in front.
+TEST_F(StationList, SpreadsheetFilesKeepTheirStationsThroughASave)
+{
+    const QByteArray header = "profile,Server,User,Password,Description,Protocol,Encoder,Bitrate\r\n";
+    const QByteArray bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList names;
+        QByteArray firstDescription;
+    };
+    const Case cases[] = {
+        {"byte-order mark", bom + header + "K\xC3\xB6ln Studio,koeln.test,,,Funkhaus,rtp,G722,64\r\n"
+                                           "Desk,desk.test,,,,rtp,G722,64\r\n",
+         {QString::fromUtf8("K\xC3\xB6ln Studio"), "Desk"}, "Funkhaus"},
+        {"line break in a quoted text", header + "Studio A,a.test,,,\"first line\nsecond line\",rtp,G722,64\r\n"
+                                                 "Desk,desk.test,,,,rtp,G722,64\r\n",
+         {"Studio A", "Desk"}, "first line\nsecond line"},
+        {"both, with commas and an empty line inside", bom + header +
+             "Studio A,a.test,,,\"first, line\r\n\r\nthird, line\",rtp,G722,64\r\n"
+             "Desk,desk.test,,,\"one\nmore\",rtp,G722,64\r\n",
+         {"Studio A", "Desk"}, "first, line\r\n\r\nthird, line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Book(QString())).removeRecursively();
+        Write(Book("URI.csv"), c.file);
+        auto list = MakeList();
+        ASSERT_EQ(Names(*list, kLinkPhonebook).join('|').toStdString(), c.names.join('|').toStdString());
+        EXPECT_TRUE(list->selectProfilebyName(c.names[0]));
+        EXPECT_EQ(QByteArray(list->Station(kLinkPhonebook, 0)->description), c.firstDescription);
+        StationProfile edited = *list->Station(kLinkPhonebook, 1);
+        std::snprintf(edited.server, sizeof edited.server, "%s", "desk2.test");
+        EXPECT_TRUE(list->AddStation(kLinkPhonebook, edited, 1));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        list.reset();
+
+        const QByteArray saved = Read("URI.csv");
+        EXPECT_EQ(saved.startsWith(bom), c.file.startsWith(bom));
+        const QList<StationProfile> stations = ReadBack("URI.csv");
+        ASSERT_EQ(stations.size(), 2) << saved.toStdString();
+        EXPECT_EQ(QString::fromUtf8(stations[0].name), c.names[0]);
+        EXPECT_EQ(QByteArray(stations[0].description), c.firstDescription);
+        EXPECT_STREQ(stations[0].server, c.file.contains("koeln") ? "koeln.test" : "a.test");
+        EXPECT_STREQ(stations[1].name, "Desk");
+        EXPECT_STREQ(stations[1].server, "desk2.test");
+        auto again = MakeList();
+        EXPECT_EQ(Names(*again, kLinkPhonebook).join('|').toStdString(), c.names.join('|').toStdString());
+    }
+}
+
 // Every station of the list past the local phonebook, sorted: a station
 // listed twice shows twice.
 QStringList ListedStations(const choosestation& list)

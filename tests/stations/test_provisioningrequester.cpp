@@ -2,11 +2,15 @@
 // server on 127.0.0.1 answers each GET the test sends with a canned status
 // and body.
 #include "stations/provisioningrequester.h"
+#include "tests/support/slowserver.h"
+#include "tests/support/waitfor.h"
 #include "windowbase/replysize.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -155,3 +159,46 @@ TEST(ProvisioningRequester, AReplyNotWaitedForIsIgnored)
 }
 
 } // namespace
+
+// A server that never answers, one that trickles its answer a byte every
+// 200 ms, and one that sends its headers and then nothing: the request ends
+// at its deadline (shortened here), as a failed request is said ("No
+// configuration available"), and the connection goes.
+TEST(ProvisioningRequester, ASlowServerIsGivenUpAtTheDeadline)
+{
+    constexpr int kDeadlineMs = 1000;
+    const QByteArray body = R"({"SIP":{"Server":"s"}})";
+    const QByteArray headers = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                               QByteArray::number(body.size()) + "\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray whole;
+        QByteArray trickled;
+    } cases[] = {
+        {"silent", "", ""},
+        {"trickled", "", headers + body},
+        {"headers, then nothing", headers, ""},
+    };
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy::NoProxy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SlowServer server(c.whole, c.trickled, 200, "\r\n\r\n");
+        ASSERT_TRUE(server.listening);
+        ProvisioningRequester requester;
+        requester.deadlineMs = kDeadlineMs;
+        QObject::connect(&manager, &QNetworkAccessManager::finished, &requester,
+                         &ProvisioningRequester::replyFinishedConfig);
+        QSignalSpy emitted(&requester, &ProvisioningRequester::updateWithJSON);
+        QElapsedTimer clock;
+        clock.start();
+        requester.Await(manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/config").arg(server.Port())))));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return emitted.count() > 0; }, 20000, 10)) << "still waiting after 20 s";
+        EXPECT_GE(clock.elapsed(), kDeadlineMs);
+        EXPECT_EQ(emitted.at(0).at(0).value<QJsonObject>(), QJsonObject());
+        EXPECT_EQ(requester.statusText, "No configuration available");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes";
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return server.closedByClient == 1; }, 10000, 10))
+            << "the connection stayed";
+    }
+}

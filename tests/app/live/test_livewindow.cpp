@@ -525,6 +525,39 @@ TEST_F(LiveWindowTest, AGapOnAirIsSaidOnTheStationLineForAWhile)
     }, 30000)) << panel->ui->Station->text().toStdString();
 }
 
+TEST_F(LiveWindowTest, AHoldAndAFormatChangeAreSaidOnTheStationLine)
+{
+    MakeOnLoopback();
+    const QString hold = QStringLiteral("Call on hold");
+    const QString changed = QStringLiteral("Format changed to G711-A");
+    BoxLog boxes;
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    panel->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+
+    panel->UpdateCall(QString(), CallHeld);
+    EXPECT_EQ(panel->ui->Station->text(), hold);
+    // A format change is said for a while, then the hold again.
+    panel->UpdateCall(QStringLiteral("G711-A"), CallFormatChanged);
+    EXPECT_EQ(panel->ui->Station->text(), changed);
+    EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->Station->text() == hold; }, 20000));
+    panel->UpdateCall(QString(), CallResumed);
+    EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B")) << "what it showed before";
+    // Without a hold the change gives way to what was shown before.
+    panel->UpdateCall(QStringLiteral("G711-A"), CallFormatChanged);
+    EXPECT_EQ(panel->ui->Station->text(), changed);
+    EXPECT_TRUE(hosttest::WaitFor([&] { return panel->ui->Station->text() == QStringLiteral("Studio B"); }, 20000));
+    EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The call's end ends what was said.
+    panel->UpdateCall(QString(), CallHeld);
+    Click(panel->ui->MicButton);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    panel->UpdateCall(QString(), CallResumed);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+}
+
 TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
 {
     Make();

@@ -315,6 +315,51 @@ TEST(PhonebookCsvReader, LineEndsAndTheEndOfTheTable)
     EXPECT_EQ(count, 1);
 }
 
+// Files as spreadsheets save them: a UTF-8 byte-order mark in front of the
+// header, and quoted texts that hold line breaks (RFC 4180). An opening quote
+// that nothing closes within a value's length ends at its line end, so one
+// bad row does not swallow the rows behind it.
+TEST(PhonebookCsvReader, SpreadsheetMarksAndLineBreaksInQuotes)
+{
+    const std::string header = "profile,Server,Description,User\r\n";
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string longText(200, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> names;
+        std::vector<std::string> descriptions;
+        std::vector<std::string> users;
+    } cases[] = {
+        {"mark", bom + header + "A,h,d,u\r\nB,h,e,v\r\n", {"A", "B"}, {"d", "e"}, {"u", "v"}},
+        {"mark before a quoted name", bom + "\"profile\",Server,Description,User\r\n\"A\",h,d,u\r\n",
+         {"A"}, {"d"}, {"u"}},
+        {"a mark further on is text", header + bom + "A,h,d,u\r\n", {bom + "A"}, {"d"}, {"u"}},
+        {"line feed in quotes", header + "A,h,\"first\nsecond\",u\r\nB,h,e,v\r\n", {"A", "B"},
+         {"first\nsecond", "e"}, {"u", "v"}},
+        {"blank line in quotes", header + "A,h,\"first\r\n\r\nthird\",u\r\nB,h,e,v\r\n", {"A", "B"},
+         {"first\r\n\r\nthird", "e"}, {"u", "v"}},
+        {"quoted break in the last field", header + "A,h,d,\"u\nv\"\r\nB,h,e,v\r\n", {"A", "B"}, {"d", "e"},
+         {"u\nv", "v"}},
+        {"quoted break in the first field", header + "\"A\nA\",h,d,u\r\nB,h,e,v\r\n", {"A\nA", "B"},
+         {"d", "e"}, {"u", "v"}},
+        {"empty quotes end at the line", header + "A,h,\"\"\r\n\"B\",h,e,v\r\n", {"A", "B"}, {"A", "e"},
+         {"", "v"}}, // an empty description is the name
+        {"unclosed quote", header + "A,h,\"open\r\nB,h,e,v\r\n", {"A", "B"}, {"open", "e"}, {"", "v"}},
+        {"quote closed beyond a value's length", header + "A,h,\"" + longText + "\r\n" + longText +
+             "\",u\r\nB,h,e,v\r\n", {"A", longText, "B"}, {longText, "", "e"}, {"", "", "v"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<StationProfile> stations = LoadCsv(c.text);
+        ASSERT_EQ(stations.size(), c.names.size()) << c.name;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(stations[i].name, c.names[i]) << c.name << " " << i;
+            EXPECT_EQ(stations[i].description, c.descriptions[i]) << c.name << " " << i;
+            EXPECT_EQ(stations[i].user, c.users[i]) << c.name << " " << i;
+        }
+    }
+}
+
 TEST(PhonebookCsvReader, RowsLongerThan512CharactersStayOneStation)
 {
     // Rows this writer makes reach about 3000 characters; they once were split

@@ -141,16 +141,19 @@ TEST(PhonebookCsvWriter, TextsWithCommasQuotesOrLineEndsKeepTheColumnsInPlace)
     strcpy(station.stunServer, ",stun,example");
     strcpy(station.name, "Studio \"A\", floor 2");
     strcpy(station.description, "two\r\nlines");
-    const std::string text = std::string(kStandardHeader) + Row(station);
+    strcpy(station.mount, "/live,1\nand more");
+    const std::string text = std::string(kStandardHeader) + Row(station) + Row(TypicalStation());
     std::vector<StationProfile> stations = LoadCsv(text);
-    ASSERT_EQ(stations.size(), 1u);
+    // A line break stays in its text, quoted (RFC 4180): the row stays one station.
+    ASSERT_EQ(stations.size(), 2u);
     EXPECT_STREQ(stations[0].server, "relay.example,5004");
     EXPECT_STREQ(stations[0].user, "news,desk");
     EXPECT_STREQ(stations[0].password, "p,a,s,s");
-    EXPECT_STREQ(stations[0].mount, "/live,1");
+    EXPECT_STREQ(stations[0].mount, "/live,1\nand more");
     EXPECT_STREQ(stations[0].stunServer, ",stun,example");
     EXPECT_STREQ(stations[0].name, "Studio A, floor 2");
-    EXPECT_STREQ(stations[0].description, "two  lines");
+    EXPECT_STREQ(stations[0].description, "two\r\nlines");
+    EXPECT_STREQ(stations[1].name, "Studio A");
     EXPECT_EQ(stations[0].protocol, ProtocolSip);
     EXPECT_EQ(stations[0].codec, CodecOpusAudio);
     EXPECT_EQ(stations[0].qos, 46);
@@ -269,6 +272,14 @@ TEST(PhonebookCsvWriter, RowFollowsTheColumnOrderOfAGivenFile)
         EXPECT_EQ(columns[j], "") << j;
 
     EXPECT_EQ(RowWithHeader("\n\rprofile,Server\n\r", station), "");
+
+    // A spreadsheet's "CSV UTF-8" file: the mark in front is not part of the first name.
+    const std::vector<std::string> marked =
+        RawColumns(RowWithHeader("\xEF\xBB\xBFprofile,Server,Protocol\r\nOld,h,sip\r\n", station));
+    ASSERT_EQ(marked.size(), 44u);
+    EXPECT_EQ(marked[0], "\"Studio A\"");
+    EXPECT_EQ(marked[1], "studio@sip.example");
+    EXPECT_EQ(marked[2], "rovad");
 }
 
 TEST(PhonebookCsvWriter, RowThatDoesNotFitIsNotWritten)

@@ -113,6 +113,8 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         {"no response", LiveLinkReady, SipRegistrationFailure, kSipNoStatus, false, false, {CallServerNotFound},
          LiveLinkReady},
         {"other status", LiveLinkReady, SipRegistrationFailure, 401, false, false, {}, LiveLinkReady},
+        {"credentials refused", LiveLinkRegistering, SipRegistrationFailure, kSipCredentialsRefused, false, false,
+         {CallWrongCredentials}, LiveLinkRegistering},
         {"invite rings", LiveLinkReady, SipCallInvite, kSipNoStatus, false, false, {CallIncoming}, LiveLinkRinging},
         {"invite answered automatically", LiveLinkReady, SipCallInvite, kSipNoStatus, false, true,
          {CallStreamAccepted}, LiveLinkRinging},
@@ -121,6 +123,13 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         {"acknowledged", LiveLinkRinging, SipCallAck, kSipNoStatus, true, false, {CallTransmitting}, LiveLinkLive},
         {"400", LiveLinkCalling, SipCallRequestFailure, 400, true, false, {CallMalformedResponse}, LiveLinkCalling},
         {"403", LiveLinkCalling, SipCallRequestFailure, 403, true, false, {CallServerRefused}, LiveLinkCalling},
+        {"401 not answered", LiveLinkCalling, SipCallRequestFailure, 401, true, false, {CallServerRefused},
+         LiveLinkCalling},
+        {"407 not answered", LiveLinkCalling, SipCallRequestFailure, 407, true, false, {CallServerRefused},
+         LiveLinkCalling},
+        {"407 answered by the stack", LiveLinkCalling, SipCallProceeding, 407, true, false, {}, LiveLinkCalling},
+        {"the call's credentials refused", LiveLinkCalling, SipCallRequestFailure, kSipCredentialsRefused, true, false,
+         {CallWrongCredentials}, LiveLinkCalling},
         {"404", LiveLinkCalling, SipCallRequestFailure, 404, true, false, {CallCalleeUnknown}, LiveLinkCalling},
         {"406", LiveLinkCalling, SipCallRequestFailure, 406, true, false, {CallFormatRefused}, LiveLinkCalling},
         {"488", LiveLinkCalling, SipCallRequestFailure, 488, true, false, {CallFormatRefused}, LiveLinkCalling},
@@ -248,17 +257,27 @@ TEST_F(CallControl, CountdownsReportOnceWhenTheyRunOut)
 
 TEST_F(CallControl, ARefusedRegistrarCertificateIsSaidAtOnceWithItsReason)
 {
+    // The registrar is named, the server the certificate came from: a
+    // station that waits for calls registers with the settings' own server.
     const struct {
+        const char* server;
+        const char* ownServer;
         int32_t status;
         const char* text;
     } cases[] = {
-        {kSipCertificateNotTrusted, "bob@127.0.0.1:5061\nthe server's certificate is not trusted"},
-        {kSipCertificateNameMismatch, "bob@127.0.0.1:5061\nthe server's certificate does not name 127.0.0.1"},
-        {kSipCertificateExpired, "bob@127.0.0.1:5061\nthe server's certificate has expired"},
+        {"bob@127.0.0.1:5061", "", kSipCertificateNotTrusted, "127.0.0.1:5061\nthe server's certificate is not trusted"},
+        {"bob@127.0.0.1:5061", "own.example:5061", kSipCertificateNameMismatch,
+         "127.0.0.1:5061\nthe server's certificate does not name 127.0.0.1"},
+        {"bob@127.0.0.1:5061", "", kSipCertificateExpired, "127.0.0.1:5061\nthe server's certificate has expired"},
+        {"WaitForCall", "registrar.example:5061", kSipCertificateNotTrusted,
+         "registrar.example:5061\nthe server's certificate is not trusted"},
+        {"autoanswer", "registrar.example", kSipCertificateNameMismatch,
+         "registrar.example\nthe server's certificate does not name registrar.example"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Make(ProtocolSip, "bob@127.0.0.1:5061");
+        Make(ProtocolSip, c.server);
+        Fields(*host).defaultSipServer = c.ownServer;
         Fields(*host).state.store(LiveLinkRegistering);
         Fields(*host).sipCountdownMs = 30000;
         Script(SipEventCode(SipRegistrationFailure, c.status), "refused");
@@ -307,6 +326,49 @@ TEST_F(CallControl, AReinviteThatMovesTheMediaReopensTheSocketTowardsIt)
     hosttest::Received received;
     EXPECT_TRUE(second.Receive(&received, 5000));
     EXPECT_EQ(Fields(*host).peerPort, second.Port());
+}
+
+// What the answers to re-offers did to the record reaches the panel: a
+// changed format is said with its codec's name, a hold and its end once
+// each, and an unchanged answer says nothing.
+TEST_F(CallControl, AReofferSaysAHoldItsEndAndAFormatChange)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    hosttest::PeerSocket peer("127.0.0.1");
+    snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+    Fields(*host).settings.remotePort.store(peer.Port());
+    Fields(*host).state.store(LiveLinkCalling);
+    Fields(*host).transmitting.store(true);
+    Script(SipEventCode(SipCallAnswered, 200), "answered");
+    host->Poll();
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
+    ASSERT_NE(Fields(*host).settings.codec, CodecG711A);
+    EngineSettings& settings = Fields(*host).settings;
+    struct Step {
+        const char* name;
+        std::function<void()> answer;
+        std::vector<int> states;
+        const char* text; // of the format change
+    } steps[] = {
+        {"unchanged", [] {}, {}, ""},
+        {"held", [&] { settings.sendHeld.store(1); }, {CallHeld}, ""},
+        {"held again", [] {}, {}, ""},
+        {"resumed in PCMA", [&] { settings.sendHeld.store(0); settings.codec = CodecG711A; },
+         {CallFormatChanged, CallResumed}, "G711-A"},
+        {"PCMA again", [] {}, {}, ""},
+    };
+    for (Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        log->Clear();
+        Script(SipEventCode(SipCallReinvite, kSipNoStatus), "", step.answer);
+        host->Poll();
+        EXPECT_EQ(log->States(), step.states);
+        for (const SignalLog::Call& call : log->calls) {
+            if (call.state == CallFormatChanged) {
+                EXPECT_EQ(call.text, QString::fromLatin1(step.text));
+            }
+        }
+    }
 }
 
 TEST_F(CallControl, AClosedSipCallResetsTheReceiverAndForgetsTheReceivedCodec)

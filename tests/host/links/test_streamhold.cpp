@@ -175,10 +175,12 @@ TEST_P(StreamHold, TheReturnIsTheStudiosToneWithoutAGap)
     }
 
     // The other sender's datagrams reached the engine, which refused them
-    // (the last burst may still wait on the socket).
+    // (the last burst may still wait on the socket): as another stream, or,
+    // garbage whose second byte reads as an RTCP packet type, as no audio.
     size_t refused = 0;
     for (const TapRecorder::Seen& seen : tap.Snapshot())
-        refused += seen.ssrc != kStudioSsrc && seen.result == ReceiveOtherSsrc ? 1 : 0;
+        refused += seen.ssrc != kStudioSsrc && (seen.result == ReceiveOtherSsrc ||
+                                                (c.garbage && seen.result == ReceiveBadHeader)) ? 1 : 0;
     EXPECT_GE(refused, size_t(2 * (kSteps - 1)));
 
     int start = -1;

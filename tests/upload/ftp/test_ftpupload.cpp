@@ -7,11 +7,13 @@
 #include "engine/base/codectable.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/loopbackports.h"
+#include "tests/support/slowserver.h"
 #include "tests/upload/uploadfixture.h"
 #include "upload/ftpput.h"
 #include "upload/transferfile.h"
 
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -491,6 +493,52 @@ TEST_F(FtpUpload, ThePutReportsProgressAtMostTenTimesASecond)
     // However long the put took, one report for each tenth of a second of
     // it at most, and the last.
     EXPECT_LE(reports.size(), size_t(tookMs / 100 + 2)) << "after " << tookMs << " ms";
+}
+
+// A server that never answers, one that trickles an endless greeting a byte
+// every 200 ms (each byte would start the no-progress limit again), and one
+// that logs the user in and then trickles its answer to the password: the
+// put ends at its overall deadline (shortened here; the no-progress limit
+// stays at 30 s), said as a server that stopped answering, and lets the
+// connection go.
+TEST(FtpPutDeadline, ASlowServerEndsThePutAtItsDeadline)
+{
+    constexpr int kDeadlineMs = 1000;
+    QByteArray endlessGreeting;
+    while (endlessGreeting.size() < 4000)
+        endlessGreeting += "220-Welcome, this takes a while\r\n";
+    const struct {
+        const char* name;
+        QByteArray whole;
+        QByteArray trickled;
+    } cases[] = {
+        {"silent", "", ""},
+        {"trickled greeting", "", endlessGreeting},
+        // The answer to USER comes with the greeting, before it is asked.
+        {"logged in, then trickled", "220 ready\r\n331 password\r\n", "230-" + endlessGreeting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SlowServer server(c.whole, c.trickled, 200);
+        ASSERT_TRUE(server.listening);
+        QBuffer source;
+        source.setData("ten bytes!");
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        FtpPut put;
+        put.SetAnswerDeadline(kDeadlineMs);
+        bool finished = false;
+        QObject::connect(&put, &FtpPut::finished, [&] { finished = true; });
+        QUrl url(QStringLiteral("ftp://127.0.0.1:%1/in/put.bin").arg(server.Port()));
+        url.setUserName(QStringLiteral("reporter"));
+        url.setPassword(QStringLiteral("secret"));
+        QElapsedTimer clock;
+        clock.start();
+        put.Start(url, &source);
+        ASSERT_TRUE(WaitFor([&] { return finished; }, 20000)) << "still waiting after 20 s";
+        EXPECT_GE(clock.elapsed(), kDeadlineMs);
+        EXPECT_EQ(put.ErrorText(), QStringLiteral("The server stopped answering."));
+        EXPECT_TRUE(WaitFor([&] { return server.closedByClient == 1; }, 10000)) << "the connection stayed";
+    }
 }
 
 TEST_F(FtpUpload, StopWhileRendering)

@@ -369,6 +369,40 @@ TEST_F(AftDialog, AServerThatStopsAnsweringEndsTheUpload)
     QFile::remove(Service()->Control() + "/hold_aft_upload");
 }
 
+// A service that answers a chunk a byte every 300 ms (each byte would start
+// the answer limit again): the upload ends at the chunk's overall deadline
+// (shortened here) and says so as for a server that stopped answering.
+TEST_F(AftDialog, AServerThatTricklesItsAnswerEndsTheUpload)
+{
+    OpenLoggedIn();
+    dialog->SetAnswerDeadline(1000);
+    dialog->SetAfterRender([](const QString& path) { Reshape(path, 4000); });
+    Service()->Set("trickle_aft_upload", "300");
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Idle(); })) << Status().toStdString();
+    EXPECT_EQ(Status(), "Error at upload:4, status:0\nThe server stopped answering.");
+    EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
+    EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    EXPECT_EQ(Service()->Requests("aft_upload").size(), 1) << "no chunk after the one given up";
+    QFile::remove(Service()->Control() + "/trickle_aft_upload");
+}
+
+// The history shows the busy cursor until its answer; a dialog closed
+// before the answer takes the cursor with it, or every later window of the
+// program would keep it.
+TEST_F(AftDialog, ClosingWhileTheHistoryIsAwaitedLeavesNoBusyCursor)
+{
+    OpenLoggedIn();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    Service()->Set("hold_aft_history", "1");
+    Child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Service()->Control() + "/holding_aft_history"); }));
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    dialog.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QFile::remove(Service()->Control() + "/hold_aft_history");
+}
+
 // Stop ends the chunk in flight at once; the next upload opens a fresh
 // connection and goes through whole.
 TEST_F(AftDialog, StopDuringAChunkEndsItAndTheNextUploadGoesThrough)

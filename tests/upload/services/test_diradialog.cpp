@@ -5,6 +5,7 @@
 #include "upload/chunkclient.h"
 #include "upload/uploaddira.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -299,6 +300,38 @@ TEST_F(DiraDialog, AServerThatStopsAnsweringEndsTheDelivery)
     EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
     EXPECT_TRUE(stores->TransferEntries().isEmpty());
     QFile::remove(Service()->Control() + "/hold_dira_chunk");
+}
+
+// A service that answers a chunk a byte every 300 ms (each byte would start
+// the answer limit again): the delivery ends at the chunk's overall deadline
+// (shortened here) and says so as for a server that stopped answering.
+TEST_F(DiraDialog, AServerThatTricklesItsAnswerEndsTheDelivery)
+{
+    OpenLoggedIn();
+    dialog->SetAnswerDeadline(1000);
+    dialog->SetAfterRender([](const QString& path) { Reshape(path, 4000); });
+    Service()->Set("trickle_dira_chunk", "300");
+    QTest::mouseClick(Child<QPushButton>("Send"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return dialog->state() == uploadDIRA::Idle; })) << Status().toStdString();
+    EXPECT_EQ(Status(), "Error at upload:4, status:0\nThe server stopped answering.");
+    EXPECT_TRUE(Child<QPushButton>("Send")->isEnabled());
+    EXPECT_TRUE(stores->TransferEntries().isEmpty());
+    QFile::remove(Service()->Control() + "/trickle_dira_chunk");
+}
+
+// The history shows the busy cursor until its answer; a dialog closed
+// before the answer takes the cursor with it.
+TEST_F(DiraDialog, ClosingWhileTheHistoryIsAwaitedLeavesNoBusyCursor)
+{
+    OpenLoggedIn();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    Service()->Set("hold_dira_history", "1");
+    Child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Service()->Control() + "/holding_dira_history"); }));
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    dialog.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QFile::remove(Service()->Control() + "/hold_dira_history");
 }
 
 TEST_F(DiraDialog, BasicAuthorizationCarriesTheStoredAccount)

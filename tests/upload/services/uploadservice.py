@@ -20,7 +20,9 @@ data of the control folder (--control): "account", "definitions.json",
 "holding_<route>" when one is whole), "fail_<route>" (how
 many of the next requests of that route answer 500), "pad_<route>" (how
 many spaces go before that route's answers: oversized answers that XML and
-JSON readers would still take). Uploaded files are
+JSON readers would still take), "trickle_<route>" (milliseconds between the
+bytes of that route's answers, headers included: a server that keeps a
+connection alive without ever answering whole). Uploaded files are
 reassembled in --out (AFT by transaction, DIRA by file id). Every request is
 logged as one JSON line (method, raw path, route, headers without
 Authorization, whether the Basic account matched, body, status).
@@ -93,6 +95,19 @@ def main():
             with lock:
                 with open(args.log, "a", encoding="utf-8") as log:
                     log.write(json.dumps(entry) + "\n")
+            trickle_ms = int((control("trickle_" + entry.get("route", ""), b"0") or b"0").strip() or 0)
+            if trickle_ms > 0:
+                self.close_connection = True
+                head = ("HTTP/1.1 %d OK\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n" %
+                        (status, content_type, len(body))).encode("ascii")
+                try:
+                    for byte in head + body:
+                        self.wfile.write(bytes([byte]))
+                        self.wfile.flush()
+                        time.sleep(trickle_ms / 1000.0)
+                except OSError:
+                    pass
+                return
             self.send_response(status)
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(body)))

@@ -2,7 +2,10 @@
 // this process: what it sends, and how it reads answers of every shape a
 // server may give, the broken ones included.
 #include "storyfixture.h"
+#include "tests/support/slowserver.h"
 #include "upload/chunkclient.h"
+
+#include <QElapsedTimer>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -218,3 +221,43 @@ TEST(ChunkClient, NobodyListening)
 }
 
 } // namespace
+
+// A server that never answers, one that trickles its answer a byte every
+// 200 ms (each byte would start the no-progress limit again), and one that
+// sends its headers and then nothing: each request ends at its overall
+// deadline (shortened here; the no-progress limit stays at 30 s) with
+// TimeoutError, and the connection goes. The deadline grows with what the
+// request sends: 4000 bytes add two seconds.
+TEST(ChunkClient, ASlowServerEndsTheRequestAtItsDeadline)
+{
+    constexpr int kDeadlineMs = 1000;
+    const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    const struct {
+        const char* name;
+        QByteArray whole;
+        QByteArray trickled;
+        int bodyBytes;
+        int atLeastMs;
+    } cases[] = {
+        {"silent", "", "", 10, kDeadlineMs},
+        {"trickled", "", answer, 10, kDeadlineMs},
+        {"headers, then nothing", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", "", 10, kDeadlineMs},
+        {"trickled, a larger request", "", answer + answer, 4000, kDeadlineMs + 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::SlowServer server(c.whole, c.trickled, 200, "\r\n\r\n");
+        ASSERT_TRUE(server.listening);
+        ChunkClient client;
+        client.SetProxy(QNetworkProxy::NoProxy);
+        client.SetAnswerDeadline(kDeadlineMs);
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply =
+            client.Post(QUrl(QStringLiteral("http://127.0.0.1:%1/upload").arg(server.Port())), {}, QByteArray(c.bodyBytes, 'x'));
+        ASSERT_TRUE(WaitFor([&] { return reply->isFinished(); }, 20000)) << "still waiting after 20 s";
+        EXPECT_GE(clock.elapsed(), c.atLeastMs);
+        EXPECT_EQ(reply->error(), QNetworkReply::TimeoutError) << reply->errorString().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return server.closedByClient == 1; }, 10000)) << "the connection stayed";
+    }
+}

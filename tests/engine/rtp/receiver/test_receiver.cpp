@@ -117,7 +117,19 @@ TEST_F(ReceiverFixture, HostileDatagramsGetTheirCodes)
     padded[0] |= 0x20;
     padded.back() = 200; // more padding than the packet holds
     std::vector<uint8_t> mpegCut = Rtp(1, {0, 0}, WithType(14));
+    // RTCP on the media port: its packet types read as payload types 72 to
+    // 76 with the marker bit; their neighbours are audio types like others.
+    const auto marked = [&](int32_t sequence, int32_t type) {
+        RtpOptions o = WithType(type);
+        o.marker = true;
+        return Rtp(sequence, payload, o);
+    };
     const Case cases[] = {
+        {"RTCP SR", marked(1, 72), ReceiveBadHeader},
+        {"RTCP RR", marked(1, 73), ReceiveBadHeader},
+        {"RTCP SDES", marked(1, 74), ReceiveBadHeader},
+        {"RTCP BYE", marked(1, 75), ReceiveBadHeader},
+        {"RTCP APP", marked(1, 76), ReceiveBadHeader},
         {"empty", {}, ReceiveTooShort},
         {"11 bytes", std::vector<uint8_t>(11, 0x80), ReceiveTooShort},
         {"header only", Rtp(1, {}), ReceiveEmptyPayload},
@@ -131,33 +143,53 @@ TEST_F(ReceiverFixture, HostileDatagramsGetTheirCodes)
         {"2048 bytes", Rtp(1, std::vector<uint8_t>(2036, 0)), ReceiveTooLong},
         {"2047 bytes", Rtp(1, std::vector<uint8_t>(2035, 0)), ReceiveStored},
         {"well formed", Rtp(2, payload), ReceiveStored},
+        {"type 71 with the marker", marked(3, 71), ReceiveStored},
+        {"type 77 with the marker", marked(4, 77), ReceiveStored},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReceiveDatagram(receiver, c.datagram.data(), int32_t(c.datagram.size())), c.result) << c.what;
     EXPECT_EQ(ReceiveDatagram(nullptr, payload.data(), 16), ReceiveTooShort);
 }
 
-TEST_F(ReceiverFixture, MalformedPacketEmptiesTheStore)
+TEST_F(ReceiverFixture, MalformedPacketsLeaveTheStoreAsItIs)
 {
-    // Two packets wait for more to start playing; a malformed one empties the
-    // store, so the count towards the start begins again after it. (Counted
-    // in whole blocks: the output does not say what it draws.)
+    // Two packets wait for more to start playing; malformed ones in between
+    // (anyone can send them) are dropped and leave what is stored, and the
+    // peer's statistics, alone. (Counted in whole blocks: the output does not
+    // say what it draws.)
     device.reportsDraw = false;
-    SendPackets(2);
-    std::vector<uint8_t> bad = NextPacket();
-    bad[0] = 0x8F; // 15 CSRCs: a header longer than the 40 bytes left
-    bad.resize(40);
-    ASSERT_EQ(Store(receiver, bad), ReceiveBadHeader);
+    RtpOptions stats;
+    stats.extension = {'L', 'S', 0, 1, 0x00, 0x09, 0x00, 0x32}; // 9 errors, jitter 50 per mille
+    ASSERT_EQ(Store(receiver, Rtp(nextSequence++, L16Payload(nextFrame, kFrames, 1), stats)), ReceiveStored);
+    nextFrame += kFrames;
+    SendPackets(1);
+    std::vector<uint8_t> csrcs = NextPacket();
+    csrcs[0] = 0x8F; // 15 CSRCs: a header longer than the 40 bytes left
+    csrcs.resize(40);
+    std::vector<uint8_t> padding = Rtp(nextSequence, std::vector<uint8_t>(8, 0), WithType(11));
+    padding[0] |= 0x20; // more padding than the datagram holds
+    padding.back() = 100;
+    RtpOptions badStats;
+    badStats.extension = {'L', 'S', 0, 1, 0x00, 0x77, 0x00, 0x77};
+    std::vector<uint8_t> mpeg = Rtp(nextSequence, {}, badStats);
+    mpeg[1] = 14; // MPEG audio without room for its 4-byte header, after statistics
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+    } malformed[] = {{"CSRC list", csrcs}, {"padding", padding}, {"MPEG audio header", mpeg}};
+    for (const auto& m : malformed)
+        EXPECT_EQ(Store(receiver, m.bytes), ReceiveBadHeader) << m.name;
+    int32_t jitter = -1, errors = -1;
+    ReceiverPeerStats(receiver, &jitter, &errors);
+    EXPECT_EQ(errors, 9);
+    EXPECT_EQ(jitter, 50);
     SendPackets(2);
     device.Pull(kFrames, nullptr);
     EXPECT_EQ(device.QueuedFrames(), 0);
-    EXPECT_EQ(Stats().values[StatBuffered], 2);
+    EXPECT_EQ(Stats().values[StatBuffered], 4);
     // Playing starts once the store holds the fill target and the decoded
     // target is ready: (20 ms x 44100 / 256 / 1000 = 3) + 3 packets.
-    SendPackets(1);
-    device.Pull(kFrames, nullptr);
-    EXPECT_EQ(device.QueuedFrames(), 0);
-    SendPackets(3);
+    SendPackets(2);
     device.Pull(kFrames, nullptr);
     EXPECT_GT(device.QueuedFrames(), 0);
 }
@@ -450,17 +482,26 @@ TEST_F(ReceiverFixture, ConsecutiveLossesRestartDetectionAndPrefill)
         SendPackets(1);
         device.Pull(kFrames, &out);
     }
-    // The sender jumps far ahead: its packets wait while the expected ones
-    // never come, until a quarter second of losses (blocks per second / 4)
-    // starts detection and prefill again.
+    // The sender jumps far ahead. Its numbers are believed once the old ones
+    // have stopped for as long as a quarter second of losses (blocks per
+    // second / 4) lasts; what is stored then belongs to the old numbers, and
+    // the new ones start again from the prefill.
     const int32_t limit = Stats().values[StatBlocksPerSecond] / 4;
+    const int64_t quietMs = int64_t(limit) * 1000 / Stats().values[StatBlocksPerSecond];
     nextSequence += 1000;
     out.clear();
-    for (int i = 0; i < limit + 30; ++i) {
-        SendPackets(1);
+    int32_t refused = 0;
+    for (int i = 0; i < 2 * limit + 30; ++i) {
+        const int32_t result = Store(receiver, NextPacket());
+        SimulatedMs() += 6;
+        if (result != ReceiveStored) {
+            EXPECT_EQ(refused, i) << "refused after the new numbers were taken";
+            ++refused;
+        }
         device.Pull(kFrames, &out);
     }
-    EXPECT_GE(Stats().values[StatLostPackets], limit);
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(refused, quietMs / 6 + 2) << "refused longer than the old numbers' quiet";
     // The new stream plays sample-exact again.
     const int64_t resumeFrame = nextFrame - 10 * kFrames;
     const int64_t at = FindStart(out, 1, resumeFrame);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -403,4 +404,54 @@ TEST(SendPath, RawUdpCarriesTheBareCodecBytes)
         ASSERT_EQ((uint32_t(packets[0][3 * i]) << 16) | (uint32_t(packets[0][3 * i + 1]) << 8) | packets[0][3 * i + 2],
                   uint32_t(block[i]) >> 8);
     EXPECT_EQ(f.sender->sequence.load(), 0u); // no RTP counters involved
+}
+
+// Over SIP nothing is sent while the peer holds the call or while a re-offer
+// changed the format the encoder does not code yet; the media clock runs on,
+// so the stream comes back with the next sequence number and the timestamp
+// of its time.
+TEST(SendPath, AHeldOrPausedSipStreamSendsNothingAndResumesOnItsClock)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> hold;
+        std::function<void(Fixture&)> resume;
+    };
+    const Case cases[] = {
+        {"held by the peer", [](Fixture& f) { f.settings.sendHeld.store(1); },
+         [](Fixture& f) { f.settings.sendHeld.store(0); }},
+        {"format changed by a re-offer",
+         [](Fixture& f) {
+             f.settings.codec = CodecL24;
+             SenderFollowSipReoffer(f.sender);
+         },
+         [](Fixture& f) {
+             f.settings.codec = CodecL16;
+             SenderFollowSipReoffer(f.sender);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(CodecL16, 2, 48000, 34);
+        f.Init();
+        const int32_t frameSize = f.settings.frameSize.load();
+        ASSERT_GT(frameSize, 0);
+        std::vector<int32_t> block(size_t(frameSize * 2), 0x10000);
+        auto encode = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                std::vector<int32_t> copy = block;
+                ResampleAndEncode(f.sender, copy.data());
+            }
+            return Capture::Take();
+        };
+        const std::vector<Packet> before = encode(3);
+        ASSERT_EQ(before.size(), 3u);
+        c.hold(f);
+        EXPECT_TRUE(encode(5).empty());
+        c.resume(f);
+        const std::vector<Packet> after = encode(1);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(uint16_t(Be16(after[0], 2) - Be16(before.back(), 2)), 1u);
+        EXPECT_EQ(Be32(after[0], 4) - Be32(before.back(), 4), uint32_t(6 * frameSize));
+    }
 }

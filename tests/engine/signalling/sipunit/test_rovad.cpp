@@ -15,7 +15,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace siptest;
 
@@ -397,7 +399,9 @@ TEST(RovadCalls, AnswerWithoutSdpEndsTheCall)
 
 TEST(RovadCalls, FailuresCarryTheirStatus)
 {
-    for (int32_t status : {486, 603, 404}) {
+    // 407: a challenge the port could not answer; refused credentials carry no response status of their own.
+    for (int32_t status : {486, 603, 404, 407, kSipCredentialsRefused}) {
+        SCOPED_TRACE(status);
         RovadAgent agent("studio@codec.example");
         agent.Make();
         ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
@@ -405,7 +409,25 @@ TEST(RovadCalls, FailuresCarryTheirStatus)
         agent.fake.Queue(MakeEvent(type, agent.rovad->callId, status));
         EXPECT_EQ(agent.Poll(), Code(type, status));
         EXPECT_EQ(agent.rovad->inCall, 0);
+        EXPECT_EQ(agent.rovad->callId, -1);
     }
+}
+
+TEST(RovadCalls, AChallengeThePortAnswersKeepsTheCallForItsAnswer)
+{
+    RovadAgent agent("studio@codec.example");
+    agent.Make();
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    const int32_t call = agent.rovad->callId;
+    agent.fake.Queue(MakeEvent(SipCallProceeding, call, 407));
+    EXPECT_EQ(agent.Poll(), Code(SipCallProceeding, 407));
+    EXPECT_EQ(agent.rovad->callId, call);
+    SipEvent ok = MakeEvent(SipCallAnswered, call, 200);
+    SetBody(&ok, kAnswer);
+    agent.fake.Queue(ok);
+    EXPECT_EQ(agent.Poll(), Code(SipCallAnswered, 200));
+    EXPECT_EQ(agent.rovad->dialogId, call);
+    EXPECT_EQ(agent.rovad->remoteRtpPort, 7100);
 }
 
 TEST(RovadConnectOff, WithoutCallOrRegistrationStopsAtOnce)
@@ -458,4 +480,191 @@ TEST(RovadIdentity, IsIpv4Address)
                  {"a.b.c.d", 0},   {"::1", 0},             {"1.2.3.4 ", 0}, {"", 0},          {"1..2.3", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(IsIpv4Address(c.text), c.expected) << c.text;
+}
+
+namespace {
+
+// A studio's body: its media port, the payload list of the audio line, and
+// further lines (rtpmap, direction) as they stand.
+std::string StudioSdp(int port, const char* payloads, const char* lines, int version = 2)
+{
+    return "v=0\r\no=studio 1 " + std::to_string(version) +
+           " IN IP4 198.51.100.20\r\ns=studio\r\nc=IN IP4 198.51.100.20\r\nt=0 0\r\nm=audio " +
+           std::to_string(port) + " RTP/AVP " + payloads + "\r\n" + lines;
+}
+
+// The payload types of an SDP body's audio line.
+std::vector<std::string> AudioPayloads(const std::string& body)
+{
+    std::vector<std::string> types;
+    const size_t m = body.find("m=audio ");
+    if (m == std::string::npos)
+        return types;
+    const size_t end = body.find("\r\n", m);
+    std::istringstream line(body.substr(m, end - m));
+    std::string word;
+    for (int i = 0; line >> word; ++i)
+        if (i >= 3)
+            types.push_back(word);
+    return types;
+}
+
+// The session id and version of a body's o= line.
+std::pair<std::string, std::string> Origin(const std::string& body)
+{
+    const size_t o = body.find("\r\no=");
+    std::istringstream line(body.substr(o + 4, body.find("\r\n", o + 4) - o - 4));
+    std::string user, id, version;
+    line >> user >> id >> version;
+    return {id, version};
+}
+
+// A call taken from the studio with `offer`, then the studio's re-offer:
+// the answer the agent sent to it.
+struct Reoffered {
+    RovadAgent agent{"studio@codec.example"};
+    std::string firstAnswer;
+    int32_t code = 0;
+
+    void CallIn(const std::string& offer, int32_t answerMode = kAnswerSymmetric)
+    {
+        agent.Make();
+        RovadSetParam(agent.rovad, ParamSipAnswerMode, answerMode);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        SipEvent invite = MakeEvent(SipCallInvite, 3);
+        SetBody(&invite, offer.c_str());
+        agent.fake.Queue(invite);
+        ASSERT_EQ(agent.Poll() & 0xFFFF, SipCallInvite);
+        ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 7000);
+        agent.fake.Queue(MakeEvent(SipCallAck, 3));
+        ASSERT_EQ(agent.Poll() & 0xFFFF, SipCallAck);
+        firstAnswer = agent.fake.answers.back().body;
+    }
+    const Answer& Reoffer(const std::string& body)
+    {
+        SipEvent reinvite = MakeEvent(SipCallReinvite, 3);
+        SetBody(&reinvite, body.c_str());
+        agent.fake.Queue(reinvite);
+        code = agent.Poll();
+        return agent.fake.answers.back();
+    }
+};
+
+} // namespace
+
+TEST(RovadReoffer, AnsweredWithTheFormatsOfTheOfferAndMediaFollowsTheAnswer)
+{
+    struct Case {
+        const char* name;
+        std::string first;           // the offer the call was taken with
+        std::string reoffer;
+        int32_t status;              // of the answer
+        const char* answerType;      // the one payload type the answer names ("" none)
+        const char* answerLine;      // a line the answer holds ("" none)
+        int32_t codec;               // send codec afterwards
+        int32_t payloadType;         // send payload type afterwards
+        int32_t held;                // the sender holds back afterwards
+        int32_t port;                // where the media goes afterwards
+        bool unchanged;              // the answer is the body sent when the call was taken
+        int32_t answerMode = kAnswerSymmetric;
+    };
+    const std::string g722 = StudioSdp(7000, "9", "a=rtpmap:9 G722/8000\r\n", 1);
+    const std::string pcmu = StudioSdp(7000, "0", "a=rtpmap:0 PCMU/8000\r\n", 1);
+    const Case cases[] = {
+        {"same format, both ways, new port", g722, StudioSdp(7200, "8 9", "a=rtpmap:9 G722/8000\r\n"), 200, "9",
+         "a=sendrecv\r\n", CodecG722, 9, 0, 7200, true},
+        {"hold", g722, StudioSdp(7000, "9", "a=rtpmap:9 G722/8000\r\na=sendonly\r\n"), 200, "9", "a=recvonly\r\n",
+         CodecG722, 9, 1, 7000, false},
+        {"hold the old way, to no address", g722,
+         "v=0\r\no=studio 1 2 IN IP4 198.51.100.20\r\ns=studio\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\n"
+         "m=audio 7300 RTP/AVP 9\r\n",
+         200, "9", "a=recvonly\r\n", CodecG722, 9, 1, 7000, false},
+        {"inactive", g722, StudioSdp(7000, "9", "a=inactive\r\n"), 200, "9", "a=inactive\r\n", CodecG722, 9, 1,
+         7000, false},
+        {"the studio only listens", g722, StudioSdp(7000, "9", "a=recvonly\r\n"), 200, "9", "a=sendonly\r\n",
+         CodecG722, 9, 0, 7000, false},
+        {"G.722 dropped for PCMA", g722, StudioSdp(7300, "8", "a=rtpmap:8 PCMA/8000\r\n"), 200, "8",
+         "a=rtpmap:8 PCMA/8000\r\n", CodecG711A, 8, 0, 7300, false},
+        {"PCMU dropped for Opus", pcmu, StudioSdp(7300, "96", "a=rtpmap:96 opus/48000/2\r\n"), 200, "96",
+         "a=rtpmap:96 OPUS/48000/2\r\n", CodecOpusAudio, 96, 0, 7300, false},
+        {"held and switched at once", g722, StudioSdp(7300, "0", "a=sendonly\r\n"), 200, "0", "a=recvonly\r\n",
+         CodecG711U, 0, 1, 7300, false},
+        {"nothing the call can take", g722, StudioSdp(7300, "3 97", "a=rtpmap:97 iLBC/8000\r\n"), 488, "", "",
+         CodecG722, 9, 0, 7000, false},
+        {"a station that keeps its own format", g722, StudioSdp(7300, "8", "a=rtpmap:8 PCMA/8000\r\n"), 488, "", "",
+         CodecG722, 9, 0, 7000, false, kAnswerForceOwn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reoffered call;
+        call.CallIn(c.first, c.answerMode);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const Answer answer = call.Reoffer(c.reoffer);
+        EXPECT_EQ(answer.status, c.status);
+        Rovad* r = call.agent.rovad;
+        if (c.status == 200) {
+            EXPECT_EQ(call.code & 0xFFFF, SipCallReinvite);
+            // Only formats of the offer, as RFC 3264 section 6 asks.
+            EXPECT_EQ(AudioPayloads(answer.body), std::vector<std::string>{c.answerType}) << answer.body;
+            EXPECT_NE(answer.body.find(c.answerLine), std::string::npos) << answer.body;
+            const auto before = Origin(call.firstAnswer);
+            const auto after = Origin(answer.body);
+            EXPECT_EQ(after.first, before.first);
+            EXPECT_EQ(after.second, c.unchanged ? before.second : std::to_string(std::stoll(before.second) + 1));
+        } else {
+            EXPECT_EQ(call.code, -1);
+            EXPECT_TRUE(answer.body.empty());
+        }
+        if (c.unchanged) {
+            EXPECT_EQ(answer.body, call.firstAnswer);
+        }
+        EXPECT_EQ(call.agent.settings.codec, c.codec);
+        EXPECT_EQ(RovadSendPayloadType(r), c.payloadType);
+        EXPECT_EQ(call.agent.settings.sendHeld.load(), c.held);
+        EXPECT_EQ(r->remoteRtpPort, c.port);
+        // The receive side follows the send side both ways.
+        EXPECT_EQ(call.agent.settings.netInputCodec.load(), c.codec);
+        RovadReceiveFormat received{};
+        ASSERT_TRUE(RovadQueryReceiveFormat(r, &received));
+        EXPECT_EQ(received.receiveType, c.payloadType);
+    }
+}
+
+TEST(RovadReoffer, AHoldIsTakenBackByAnOfferBothWaysAndARefusalKeepsTheSession)
+{
+    Reoffered call;
+    call.CallIn(StudioSdp(7000, "9", "a=rtpmap:9 G722/8000\r\n", 1));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string hold = StudioSdp(7000, "9", "a=sendonly\r\n");
+    const std::string resume = StudioSdp(7000, "9", "a=sendrecv\r\n", 3);
+    struct Step {
+        const std::string& offer;
+        int32_t status;
+        const char* direction;
+        int32_t held;
+        const char* version;
+    } steps[] = {
+        {hold, 200, "a=recvonly\r\n", 1, "1"},
+        // The same hold again: the same answer.
+        {hold, 200, "a=recvonly\r\n", 1, "1"},
+        {resume, 200, "a=sendrecv\r\n", 0, "2"},
+        // Resumed, the body no longer changes.
+        {resume, 200, "a=sendrecv\r\n", 0, "2"},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(n++);
+        const Answer answer = call.Reoffer(step.offer);
+        EXPECT_EQ(answer.status, step.status);
+        EXPECT_NE(answer.body.find(step.direction), std::string::npos) << answer.body;
+        EXPECT_EQ(Origin(answer.body).second, step.version);
+        EXPECT_EQ(call.agent.settings.sendHeld.load(), step.held);
+    }
+    // A refused offer leaves the last answer the session's: the next offer of
+    // the same format both ways gets it unchanged, towards the old port.
+    const std::string before = call.agent.fake.answers.back().body;
+    EXPECT_EQ(call.Reoffer(StudioSdp(7400, "18", "a=rtpmap:18 G729/8000\r\n")).status, 488);
+    EXPECT_EQ(call.agent.rovad->remoteRtpPort, 7000);
+    EXPECT_EQ(call.Reoffer(resume).body, before);
 }

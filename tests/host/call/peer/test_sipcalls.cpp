@@ -17,8 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace siptest;
 using hosttest::SignalLog;
@@ -194,6 +202,128 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
     // The studio hangs up.
     EXPECT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkReady; })) << studio.Log();
     EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
+    host.SetMicOn(false);
+    host.Connect(false);
+    EXPECT_EQ(registrar.Wait(10000), 0) << registrar.Log();
+}
+
+namespace {
+
+// A UDP socket on loopback that stands for one of the studio's media ports:
+// it counts the RTP packets that reach it by payload type.
+struct MediaPort {
+    int fd = -1;
+    uint16_t port = 0;
+    std::map<int, int> packetsByType;
+
+    MediaPort()
+    {
+        fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~MediaPort()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    void Drain()
+    {
+        uint8_t datagram[2048];
+        ssize_t n;
+        while ((n = recv(fd, datagram, sizeof datagram, 0)) > 0)
+            if (n >= 12 && (datagram[0] >> 6) == 2)
+                ++packetsByType[datagram[1] & 0x7F];
+    }
+    int Total() const
+    {
+        int total = 0;
+        for (const auto& entry : packetsByType)
+            total += entry.second;
+        return total;
+    }
+};
+
+} // namespace
+
+// The studio holds the call and takes it back in another format, each time
+// towards a new port: what the program sends follows the answers (nothing
+// while held, PCMA once the offer holds only PCMA), the answers name only
+// the offered formats with RFC 3264's directions (sipp checks them), and
+// the panel hears of the hold, its end and the format change.
+TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswers)
+{
+    const char kPassword[] = "reporter-secret";
+    Sipp registrar;
+    ASSERT_TRUE(registrar.Start("registrar.xml", FreeUdpPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
+    SipHost side("studio@127.0.0.1:" + std::to_string(registrar.port()));
+    CLiveLib& host = side.host;
+    snprintf(side.station.user, sizeof side.station.user, "reporter");
+    snprintf(side.station.password, sizeof side.station.password, "%s", kPassword);
+    host.NewProfile(&side.station);
+    ASSERT_EQ(host.Connect(true), QString(""));
+    ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkReady; })) << registrar.Log();
+    SipPort* port = Fields(host).engine->sip->port;
+    const int32_t listen = port->ops->listenPort(port->impl);
+    ASSERT_GT(listen, 0);
+
+    MediaPort first, hold, switched;
+    ASSERT_TRUE(first.port && hold.port && switched.port);
+    const std::string scenario = ScenarioFromTemplate(
+        "uac_reoffers.xml.in",
+        {{"port0", std::to_string(first.port)}, {"port1", std::to_string(hold.port)},
+         {"port2", std::to_string(switched.port)}},
+        "host_reoffers.xml");
+    Sipp studio;
+    ASSERT_TRUE(studio.Start(scenario, FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
+    ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkRinging; })) << studio.Log();
+    ASSERT_EQ(host.SetMicOn(true), QString(""));
+
+    // The reporter talks all through the call: 10 ms of tone per poll,
+    // coded on this thread (G.711 has no encoder thread), so every packet
+    // is on its way before the next poll can move the media.
+    std::vector<int32_t> block(2 * 480);
+    int64_t phase = 0;
+    bool wasLive = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        host.Poll();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const int32_t state = Fields(host).state.load();
+        wasLive = wasLive || state == LiveLinkLive;
+        if (wasLive && state == LiveLinkReady)
+            break;
+        if (Fields(host).engine) {
+            for (size_t i = 0; i < block.size(); i += 2, ++phase)
+                block[i] = block[i + 1] = int32_t(6000.0 * std::sin(2.0 * M_PI * 1000.0 * double(phase) / 48000.0)) * 65536;
+            LiveLibAudioIn(&Fields(host).engine, block.data(), 480, AudioInSend);
+        }
+        for (MediaPort* media : {&first, &hold, &switched})
+            media->Drain();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
+    for (MediaPort* media : {&first, &hold, &switched})
+        media->Drain();
+
+    EXPECT_GT(first.Total(), 0);
+    EXPECT_EQ(first.packetsByType[0], first.Total());
+    EXPECT_EQ(hold.Total(), 0) << "sent while held";
+    EXPECT_GT(switched.Total(), 0);
+    EXPECT_EQ(switched.packetsByType[8], switched.Total()) << "PCMU packets: " << switched.packetsByType[0];
+    const std::vector<int> states = side.log.States();
+    const auto held = std::find(states.begin(), states.end(), int(CallHeld));
+    EXPECT_TRUE(held != states.end());
+    EXPECT_TRUE(std::find(held, states.end(), int(CallResumed)) != states.end());
+    EXPECT_TRUE(std::any_of(side.log.calls.begin(), side.log.calls.end(), [](const SignalLog::Call& call) {
+        return call.state == CallFormatChanged && call.text == QStringLiteral("G711-A");
+    }));
     host.SetMicOn(false);
     host.Connect(false);
     EXPECT_EQ(registrar.Wait(10000), 0) << registrar.Log();

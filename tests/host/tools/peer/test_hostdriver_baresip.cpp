@@ -10,6 +10,7 @@
 #include "hostdriverprocess.h"
 #include "sipprun.h"
 #include "tests/support/baresippeer.h"
+#include "tests/support/kamailioprovider.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -24,6 +25,8 @@ namespace {
 using hosttest::Driver;
 using testsupport::BaresipOptions;
 using testsupport::BaresipPeer;
+using testsupport::KamailioOptions;
+using testsupport::KamailioProvider;
 
 constexpr int kDriverToneHz = 1000;  // the driver's own tone without devices
 const char kAccountUser[] = "reporter";
@@ -142,6 +145,88 @@ TEST_F(DriverBaresip, CallsOutIsAnsweredAndBothHearTheOther)
     DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkReady));
     EXPECT_TRUE(peer.WaitForLog("session closed", 10000)) << peer.Log();
     EXPECT_GT(DecodedShare(peer, kDriverToneHz), 0.5) << peer.Log();
+}
+
+// The studio reached through the reporter's provider, which registers the
+// reporter and challenges the call (407): the stack answers the challenge,
+// and the studio's answer makes the call live with audio both ways.
+TEST_F(DriverBaresip, CallsThroughAProviderThatChallengesTheCallAndBothHearTheOther)
+{
+    BaresipPeer peer(PeerFolder("baresip"));
+    ASSERT_TRUE(peer.Start(BaresipOptions())) << peer.Log();
+    KamailioProvider provider(PeerFolder("kamailio"));
+    KamailioOptions options;
+    options.user = kAccountUser;
+    options.password = kAccountPassword;
+    options.studio = peer.Address();
+    ASSERT_TRUE(provider.Start(options)) << provider.Log();
+    ASSERT_TRUE(hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,studio@127.0.0.1:%1,%2,%3,sip,L16,100,\n\r")
+                                                        .arg(provider.Port())
+                                                        .arg(QLatin1String(kAccountUser), QLatin1String(kAccountPassword))));
+    const std::unique_ptr<Driver> reporter = StartDriver(QStringLiteral("Studio"));
+    reporter->Send("connect");
+    DRIVER_LINE(*reporter, QStringLiteral("connect ok"));
+    DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkReady)) << provider.Log();
+    reporter->Send("transmit on");
+    DRIVER_LINE(*reporter, QStringLiteral("transmit ok"));
+    DRIVER_LINE(*reporter, QStringLiteral("UpdateCall %1 .*").arg(CallUp)) << provider.Log() << peer.Log();
+    DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkLive));
+    EXPECT_EQ(provider.Requests("INVITE", false), 1) << provider.Log();
+    EXPECT_EQ(provider.Requests("INVITE", true), 1) << provider.Log();
+    EXPECT_TRUE(hosttest::HearsSomething(*reporter)) << reporter->Lines().toStdString();
+    EXPECT_TRUE(WaitForDecoded(peer, 2.0)) << peer.Log();
+
+    reporter->Send("transmit off");
+    DRIVER_LINE(*reporter, QStringLiteral("transmit ok"));
+    DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkReady));
+    EXPECT_TRUE(peer.WaitForLog("session closed", 10000)) << peer.Log();
+    const double share = DecodedShare(peer, kDriverToneHz);
+    std::printf("the reporter's tone in what the studio decoded: share %.4f\n", share);
+    EXPECT_GT(share, 0.5) << peer.Log();
+    if (HasFailure())
+        provider.Keep();
+}
+
+// A registrar that answers wrong credentials with a fresh challenge, as
+// most do (401, or 407): the reporter is told the user name or password is
+// wrong, not that the server is unknown.
+TEST_F(DriverBaresip, AWrongPasswordIsSaidAsSuch)
+{
+    for (const int challenge : {401, 407}) {
+        SCOPED_TRACE(challenge);
+        KamailioProvider provider(PeerFolder(challenge == 401 ? "kamailio401" : "kamailio407"));
+        KamailioOptions options;
+        options.user = kAccountUser;
+        options.password = kAccountPassword;
+        options.registerChallenge = challenge;
+        options.studio = "studio@127.0.0.1:9"; // never called
+        ASSERT_TRUE(provider.Start(options)) << provider.Log();
+        ASSERT_TRUE(hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,studio@127.0.0.1:%1,%2,not-%3,sip,L16,100,\n\r")
+                                                            .arg(provider.Port())
+                                                            .arg(QLatin1String(kAccountUser), QLatin1String(kAccountPassword))));
+        const std::unique_ptr<Driver> reporter = StartDriver(QStringLiteral("Studio"));
+        const int connecting = reporter->Mark();
+        reporter->Send("connect");
+        DRIVER_LINE(*reporter, QStringLiteral("UpdateCall %1( .*)?").arg(CallWrongCredentials)) << provider.Log();
+        const QStringList lines = reporter->Lines().split(QLatin1Char('\n'));
+        qint64 sentAt = -1;
+        qint64 saidAt = -1;
+        for (int i = connecting; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].split(QLatin1Char(' '));
+            if (fields.size() >= 3 && fields[1] == QLatin1String("UpdateCall") && fields[2].toInt() == CallRegistering && sentAt < 0)
+                sentAt = fields[0].toLongLong();
+            if (fields.size() >= 3 && fields[1] == QLatin1String("UpdateCall") && fields[2].toInt() == CallWrongCredentials)
+                saidAt = fields[0].toLongLong();
+        }
+        std::printf("wrong password said %lld ms after the registration went out\n", static_cast<long long>(saidAt - sentAt));
+        EXPECT_FALSE(reporter->Lines().contains(QStringLiteral(" UpdateCall %1 ").arg(CallServerNotFound)))
+            << reporter->Lines().toStdString();
+        EXPECT_EQ(provider.Requests("REGISTER", true), 1) << provider.Log();
+        reporter->Send("disconnect");
+        DRIVER_LINE(*reporter, QStringLiteral("disconnect .*"));
+        if (HasFailure())
+            provider.Keep();
+    }
 }
 
 TEST_F(DriverBaresip, AnIncomingCallRingsIsTakenAndEndsWhenTheCallerHangsUp)

@@ -61,23 +61,37 @@ public:
         root_ = folder + "/" + name + "-root";
         log_ = folder + "/" + name + "-requests.log";
         const QString portFile = folder + "/" + name + ".port";
+        const QString silentPortFile = folder + "/" + name + ".silent-port";
         QDir().mkpath(root_ + "/versions");
         if (!process_.Start({"/usr/bin/python3", ZUVO_VERSION_SERVER, "--cert", (folder + "/" + name + ".pem").toStdString(),
                              "--key", (folder + "/" + name + ".key").toStdString(), "--root", root_.toStdString(),
-                             "--log", log_.toStdString(), "--port-file", portFile.toStdString()},
+                             "--log", log_.toStdString(), "--port-file", portFile.toStdString(),
+                             "--silent-port-file", silentPortFile.toStdString()},
                             (folder + "/" + name + "-server.log").toStdString()))
             return false;
-        if (!WaitFor([&] { return QFile::exists(portFile); }))
+        if (!WaitFor([&] { return QFile::exists(portFile) && QFile::exists(silentPortFile); }))
             return false;
-        QFile file(portFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        port_ = file.readAll().toInt();
-        return port_ > 0;
+        port_ = ReadPort(portFile);
+        silentPort_ = ReadPort(silentPortFile);
+        return port_ > 0 && silentPort_ > 0;
     }
     void Stop() { process_.Kill(); }
 
     QString Address() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
+    // A listener that takes connections and never answers, not even the TLS handshake.
+    QString SilentAddress() const { return QStringLiteral("https://127.0.0.1:%1").arg(silentPort_); }
+    // How many clients left the silent listener.
+    int SilentEnds() const { return testsupport::ReadJsonLines(log_ + ".silent").size(); }
+    // Answers a byte every ms milliseconds (0: at once).
+    void Trickle(int ms) const { Write(root_ + "/trickle_ms", QByteArray::number(ms)); }
+    // Answers with the headers and then nothing.
+    void Stall(bool on) const
+    {
+        if (on)
+            Write(root_ + "/stall", "1");
+        else
+            QFile::remove(root_ + "/stall");
+    }
     void Publish(const QByteArray& document) const { Write(root_ + kVersionsPath, document); }
     void Delay(int ms) const { Write(root_ + "/delay_ms", QByteArray::number(ms)); }
     void AnswerWith(int status) const { Write(root_ + "/status", QByteArray::number(status)); }
@@ -96,6 +110,11 @@ public:
     void ForgetRequests() const { QFile::remove(log_); }
 
 private:
+    static int ReadPort(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toInt() : 0;
+    }
     static void Write(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
@@ -107,6 +126,7 @@ private:
     QString root_;
     QString log_;
     int port_ = 0;
+    int silentPort_ = 0;
 };
 
 QTemporaryDir* serverFolder = nullptr;
@@ -160,6 +180,8 @@ protected:
         trusted->Delay(0);
         trusted->AnswerWith(200);
         trusted->Stream(0);
+        trusted->Trickle(0);
+        trusted->Stall(false);
         trusted->ForgetRequests();
     }
 
@@ -331,6 +353,9 @@ TEST_F(UpdateServer, AnAnswerLargerThanAVersionsFileIsGivenUp)
         trusted->Stream(0);
         trusted->Publish(VersionDocument("4.2.2"));
         swupdate dialog(nullptr, *store, false);
+        // Sizes are judged here, not time: 16 MiB under the sanitizers may
+        // take longer than a request's deadline.
+        dialog.requestDeadlineMs = 120000;
         CheckNow(dialog);
         ASSERT_EQ(Stored("Update check/lastversion"), "4.2.2");
         dialog.hide();
@@ -460,3 +485,52 @@ TEST_F(UpdateServer, ANewRequestReplacesTheOneInProgress)
 }
 
 } // namespace
+
+// A server that takes the connection and never answers, one that trickles
+// its answer a byte at a time, and one that sends its headers and then
+// nothing hold a check no longer than its deadline: the request ends
+// silently (nothing stored, no notice, no failure said), its network
+// manager goes, and the server sees the connection close. The deadline is
+// shortened; a trickled answer would take minutes.
+TEST_F(UpdateServer, ASilentOrTricklingServerIsGivenUpAtTheDeadline)
+{
+    constexpr int kShortDeadlineMs = 1500;
+    const struct {
+        const char* what;
+        bool silent;
+        int trickleMs;
+        bool stall;
+    } cases[] = {
+        {"accepts and never answers", true, 0, false},
+        {"a byte every 400 ms", false, 400, false},
+        {"headers, then nothing", false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewStore();
+        if (c.silent)
+            store->setValue("Update check/server", trusted->SilentAddress());
+        trusted->Publish(VersionDocument("4.3.0"));
+        trusted->Trickle(c.trickleMs);
+        trusted->Stall(c.stall);
+        const int silentEnds = trusted->SilentEnds();
+        const int answerEnds = trusted->StreamEnds().size();
+        swupdate dialog(nullptr, *store, false);
+        dialog.requestDeadlineMs = kShortDeadlineMs;
+        dialog.monotonicClock = StillClock;
+        QElapsedTimer clock;
+        clock.start();
+        dialog.CheckForUpdates();
+        ASSERT_TRUE(dialog.RequestInProgress());
+        ASSERT_TRUE(WaitFor([&] { return !dialog.RequestInProgress(); })) << "still waiting after 20 s";
+        EXPECT_GE(clock.elapsed(), kShortDeadlineMs);
+        EXPECT_TRUE(dialog.LastFailure().isEmpty()) << dialog.LastFailure().toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(Stored("Update check/lastversion"), "0");
+        EXPECT_TRUE(WaitFor([&] { return dialog.findChildren<QNetworkAccessManager*>().isEmpty(); }));
+        if (c.silent)
+            EXPECT_TRUE(WaitFor([&] { return trusted->SilentEnds() > silentEnds; })) << "the connection stayed";
+        else
+            EXPECT_TRUE(WaitFor([&] { return trusted->StreamEnds().size() > answerEnds; })) << "the connection stayed";
+    }
+}

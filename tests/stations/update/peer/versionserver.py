@@ -9,13 +9,39 @@ a count makes the answer that many bytes without a length: the served file
 over and over, as fast as the client takes them, until the count or until
 the client goes; it then logs one JSON line (path and the bytes sent) to
 the log file with ".ends" appended.
+A file "trickle_ms" holding a count of milliseconds makes the answer (status
+line, headers and the file) go out a byte at a time with that pause between
+bytes; a file "stall" makes it the status line and headers, then nothing.
+Either logs its end as streamed answers do, once the client has gone.
+With --silent-port-file a second listener, plain TCP, takes connections and
+never answers (no TLS handshake either), and logs one JSON line to the log
+file with ".silent" appended when a client goes.
 The bound port is written to the port file once the server listens."""
 import argparse
 import http.server
 import json
 import os
+import select
+import socket
 import ssl
+import threading
 import time
+
+
+def client_gone(connection, seconds):
+    """Waits up to seconds; true when the client closed the connection."""
+    readable, _, _ = select.select([connection], [], [], seconds)
+    if not readable:
+        return False
+    try:
+        return connection.recv(4096) == b""
+    except (OSError, ssl.SSLError):
+        return True
+
+
+def wait_for_close(connection):
+    while not client_gone(connection, 3600):
+        pass
 
 
 def main():
@@ -25,6 +51,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--port-file", required=True)
+    parser.add_argument("--silent-port-file")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
 
@@ -59,6 +86,11 @@ def main():
             if stream_bytes > 0 and body:
                 self.stream(body, stream_bytes)
                 return
+            trickle_ms = read_number("trickle_ms")
+            stall = os.path.exists(os.path.join(root, "stall"))
+            if trickle_ms > 0 or stall:
+                self.slow(body, trickle_ms, stall)
+                return
             self.send_response(status)
             if 300 <= status < 400:
                 self.send_header("Location", self.path)
@@ -85,8 +117,60 @@ def main():
             with open(args.log + ".ends", "a", encoding="utf-8") as ends:
                 ends.write(json.dumps({"path": self.path, "sent": sent}) + "\n")
 
+        def slow(self, body, trickle_ms, stall):
+            self.close_connection = True
+            head = ("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n" %
+                    len(body)).encode("ascii")
+            sent = 0
+            try:
+                if stall:
+                    self.wfile.write(head)
+                    self.wfile.flush()
+                    sent = len(head)
+                    wait_for_close(self.connection)
+                else:
+                    for byte in head + body:
+                        self.wfile.write(bytes([byte]))
+                        self.wfile.flush()
+                        sent += 1
+                        if client_gone(self.connection, trickle_ms / 1000.0):
+                            break
+            except OSError:
+                pass
+            with open(args.log + ".ends", "a", encoding="utf-8") as ends:
+                ends.write(json.dumps({"path": self.path, "sent": sent}) + "\n")
+
         def log_message(self, *unused):
             pass
+
+    def read_number(name):
+        try:
+            with open(os.path.join(root, name), encoding="ascii") as wanted:
+                return int(wanted.read().strip() or "0")
+        except FileNotFoundError:
+            return 0
+
+    if args.silent_port_file:
+        silent = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(8)
+
+        def hold(connection):
+            wait_for_close(connection)
+            connection.close()
+            with open(args.log + ".silent", "a", encoding="utf-8") as ends:
+                ends.write(json.dumps({"gone": True}) + "\n")
+
+        def take():
+            while True:
+                connection, _ = silent.accept()
+                threading.Thread(target=hold, args=(connection,), daemon=True).start()
+
+        threading.Thread(target=take, daemon=True).start()
+        written = args.silent_port_file + ".part"
+        with open(written, "w", encoding="ascii") as port:
+            port.write(str(silent.getsockname()[1]))
+        os.rename(written, args.silent_port_file)
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

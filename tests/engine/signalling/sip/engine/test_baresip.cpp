@@ -6,6 +6,7 @@
 // engine and runs the audio in and out every 10 ms, paced as a sound card.
 #include "sipprun.h"
 #include "tests/support/baresippeer.h"
+#include "tests/support/kamailioprovider.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/codectable.h"
@@ -118,6 +119,8 @@ struct Host {
     LiveLib* cell = nullptr;
     EngineSettings settings;
     std::string server;
+    std::string user;
+    std::string password;
     int mediaPort = 0;
     int channels = 1;            // of the captured blocks; the settings' field is the GUI thread's
     std::atomic<bool> running{false};
@@ -132,8 +135,11 @@ struct Host {
     int peerBytesPerSecond = 0;
     std::atomic<int64_t> peerAudioUs{0};
 
-    Host(const std::string& destination, int32_t codec, int32_t channelCount)
-        : server(destination), channels(channelCount),
+    // `user`: the SIP account the engine registers with before it calls
+    // (empty: it calls at once).
+    Host(const std::string& destination, int32_t codec, int32_t channelCount, const std::string& accountUser = "",
+         const std::string& accountPassword = "")
+        : server(destination), user(accountUser), password(accountPassword), channels(channelCount),
           peerBytesPerSecond(codec == CodecG722 ? 8000 : 2 * kRate * channelCount)
     {
         gMediaSocket = socket(AF_INET, SOCK_DGRAM, 0);
@@ -161,8 +167,8 @@ struct Host {
         settings.meterReleaseMs = 300;
         settings.sendCallback = &SendToPeer;
         settings.server = server.c_str();
-        settings.user = "";
-        settings.password = "";
+        settings.user = user.c_str();
+        settings.password = password.c_str();
         settings.userAgent = "ZUVO LIVE SE baresip test";
         settings.bindAddress = "127.0.0.1";
         settings.remotePort = mediaPort;   // the local media port, as the host hands it over
@@ -295,6 +301,12 @@ constexpr int kAudioTimeoutMs = 30000;
 // below a quarter of the call.
 constexpr double kToneWindows = 0.75;
 
+// A tone's share of the power as its ratio to the rest, in dB (for the log).
+double ShareDb(double share)
+{
+    return share >= 1.0 ? 99.0 : share <= 0.0 ? -99.0 : 10.0 * std::log10(share / (1.0 - share));
+}
+
 void CheckAudio(Host& host, Baresip& peer)
 {
     const double judgedSeconds = kListenSeconds - double(kUnjudgedFrames) / kRate;
@@ -318,6 +330,8 @@ void CheckAudio(Host& host, Baresip& peer)
     const double heardSeconds = double(heard.size()) / kRate;
     const double fillable = heardSeconds > 0 ? std::min(1.0, peerSeconds / heardSeconds) : 1.0;
     const testsupport::ToneHeard peerTone = testsupport::ToneInWindows(heard, kRate, kPeerTone);
+    std::printf("the peer's tone in the engine's output: share %.5f (%.1f dB over the rest), windows %.3f\n",
+                peerTone.share, ShareDb(peerTone.share), peerTone.windows);
     EXPECT_GT(peerTone.share, 0.5) << "engine output samples: " << heard.size();
     EXPECT_GE(peerTone.windows, kToneWindows * fillable)
         << "engine output: " << heardSeconds << " s, the peer's audio that came meanwhile: " << peerSeconds
@@ -335,6 +349,8 @@ void CheckAudio(Host& host, Baresip& peer)
     ASSERT_GT(rate, 0);
     std::vector<double> tail(decoded.begin() + std::min<size_t>(decoded.size(), size_t(rate) / 2), decoded.end());
     const testsupport::ToneHeard ownTone = testsupport::ToneInWindows(tail, rate, kOwnTone);
+    std::printf("the engine's tone in the peer's recording: share %.5f (%.1f dB over the rest), windows %.3f\n",
+                ownTone.share, ShareDb(ownTone.share), ownTone.windows);
     EXPECT_GT(ownTone.share, 0.5) << dump << " samples " << decoded.size();
     EXPECT_GE(ownTone.windows, kToneWindows) << dump << " samples " << decoded.size()
                                              << ", without the tone (s): " << ownTone.missing;
@@ -455,5 +471,42 @@ TEST(Baresip, AnswersOurCallWithAudioBothWays)
         ASSERT_EQ(host.WaitFor(SipCallAnswered) & 0xFFFF, SipCallAnswered) << peer.Log();
         host.GoLive();
         CheckAudio(host, peer);
+    }
+}
+
+// The studio reached through a provider that registers the reporter and
+// challenges every INVITE (407 Proxy-Authenticate, or 401 WWW-Authenticate
+// as some providers do): the stack answers the challenge with the account's
+// credentials, and the studio's answer to the authenticated INVITE is the
+// answer of the call placed, which then carries audio both ways.
+TEST(Baresip, AnswersOurCallThroughAProviderThatChallengesTheInviteWithAudioBothWays)
+{
+    for (const int challenge : {407, 401}) {
+        SCOPED_TRACE(challenge);
+        Baresip peer("G722/16000/1", "");
+        ASSERT_TRUE(peer.started) << peer.Log();
+        char cwd[4096];
+        testsupport::KamailioProvider provider(std::string(getcwd(cwd, sizeof cwd) ? cwd : ".") + "/kamailio_" +
+                                               std::to_string(getpid()));
+        testsupport::KamailioOptions options;
+        options.inviteChallenge = challenge;
+        options.studio = peer.Address();
+        ASSERT_TRUE(provider.Start(options)) << provider.Log();
+        Host host("studio@127.0.0.1:" + std::to_string(provider.Port()), CodecG722, 1, options.user, options.password);
+        // The reporter registers first, as the host does with an account.
+        ASSERT_EQ(LiveLibRegister(&host.cell), 0);
+        ASSERT_EQ(host.WaitFor(SipRegistrationSuccess) & 0xFFFF, SipRegistrationSuccess) << provider.Log();
+        // Registered: the call goes out.
+        ASSERT_EQ(LiveLibConnectOn(&host.cell), 0);
+        const int32_t answered = host.WaitFor(SipCallAnswered, 10000);
+        if (answered == -1)
+            provider.Keep();
+        ASSERT_EQ(answered & 0xFFFF, SipCallAnswered) << provider.Log() << peer.Log();
+        EXPECT_EQ(provider.Requests("INVITE", false), 1) << provider.Log();
+        EXPECT_EQ(provider.Requests("INVITE", true), 1) << provider.Log();
+        host.GoLive();
+        CheckAudio(host, peer);
+        if (::testing::Test::HasFailure())
+            provider.Keep();
     }
 }
