@@ -159,8 +159,8 @@ void BuildIdentity(RovadAccount* a, const char* displayName, const char* user, c
     }
 }
 
-// The own SDP: offer (with the jitter attributes) or answer, of a new session.
-int BuildOwnSdp(Rovad* r, int withJitter)
+// The origin of every own body: account, address, user agent and media port.
+SdpOrigin OwnOrigin(const Rovad* r)
 {
     SdpOrigin origin;
     origin.userName = r->accounts[0].accountUser;
@@ -168,6 +168,13 @@ int BuildOwnSdp(Rovad* r, int withJitter)
     origin.sessionName = r->userAgent;
     origin.rtpPort = r->rtpPort;
     origin.answerMode = r->answerMode;
+    return origin;
+}
+
+// The own SDP: offer (with the jitter attributes) or answer, of a new session.
+int BuildOwnSdp(Rovad* r, int withJitter)
+{
+    SdpOrigin origin = OwnOrigin(r);
     r->ownDirection = SdpSendRecv;
     return RovadBuildSdp(&r->negotiation, r->settings, &origin, r->sdp, sizeof(r->sdp), withJitter);
 }
@@ -200,12 +207,7 @@ const char* AnswerDirection(int32_t offered)
 // the negotiation, the direction given, the session's version one higher.
 int BuildChangedAnswer(Rovad* r, int32_t offeredDirection)
 {
-    SdpOrigin origin;
-    origin.userName = r->accounts[0].accountUser;
-    origin.localAddress = r->localAddress;
-    origin.sessionName = r->userAgent;
-    origin.rtpPort = r->rtpPort;
-    origin.answerMode = r->answerMode;
+    SdpOrigin origin = OwnOrigin(r);
     // A hold is answered with the one description it offered.
     origin.direction = AnswerDirection(offeredDirection);
     uint64_t id = 0, version = 0;

@@ -1,5 +1,6 @@
 #include "tests/support/baresippeer.h"
 #include "tests/support/loopbackports.h"
+#include "tests/support/waitfor.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -215,13 +216,7 @@ bool BaresipPeer::Command(const std::string& command, const std::string& params)
 
 bool BaresipPeer::WaitForLog(const std::string& text, int timeoutMs) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Log().find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return testsupport::WaitUntilSleeping([&] { return Log().find(text) != std::string::npos; }, timeoutMs, 20);
 }
 
 std::string BaresipPeer::Log() const

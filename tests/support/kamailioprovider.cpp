@@ -1,5 +1,6 @@
 #include "tests/support/kamailioprovider.h"
 #include "tests/support/loopbackports.h"
+#include "tests/support/waitfor.h"
 
 #include <chrono>
 #include <cstdio>
@@ -216,13 +217,7 @@ int KamailioProvider::Requests(const std::string& method, bool withCredentials) 
 
 bool KamailioProvider::WaitForLog(const std::string& text, int timeoutMs) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Log().find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return testsupport::WaitUntilSleeping([&] { return Log().find(text) != std::string::npos; }, timeoutMs, 20);
 }
 
 std::string KamailioProvider::Log() const

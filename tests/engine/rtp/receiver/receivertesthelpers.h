@@ -218,4 +218,18 @@ inline double ToneShare(const std::vector<int32_t>& out, size_t from, size_t fra
            double(frames);
 }
 
+// Two channels at 48 kHz as an output device played them, judged in 10 ms
+// periods.
+struct Played {
+    static constexpr int32_t kRate = 48000;
+    static constexpr size_t kPeriodFrames = 480;
+    std::vector<int32_t> out;
+    // The share of a period's energy at hz.
+    double Share(size_t period, double hz) const
+    {
+        return ToneShare(out, period * kPeriodFrames, kPeriodFrames, 2, kRate, hz);
+    }
+    size_t Periods() const { return out.size() / 2 / kPeriodFrames; }
+};
+
 } // namespace receivertest

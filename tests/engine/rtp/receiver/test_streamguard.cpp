@@ -27,8 +27,8 @@ using namespace receivertest;
 // Names of this file alone: the program compiles its files in batches.
 namespace streamguardtest {
 
-constexpr int32_t kOutputRate = 48000;
-constexpr int32_t kPeriodFrames = 480; // 10 ms
+constexpr int32_t kOutputRate = Played::kRate;
+constexpr int32_t kPeriodFrames = int32_t(Played::kPeriodFrames); // 10 ms
 constexpr int32_t kNetworkRate = 44100;
 constexpr int32_t kL16Mono = 11;
 constexpr double kStudioHz = 1000.0;
@@ -138,15 +138,6 @@ struct GuardCase {
     SequenceBurst burst;
     int32_t burstAhead;
     bool restartSsrc;           // the restarted studio's new SSRC (else the same, with new numbers)
-};
-
-struct Played {
-    std::vector<int32_t> out; // two channels
-    double Share(size_t period, double hz) const
-    {
-        return ToneShare(out, period * kPeriodFrames, kPeriodFrames, 2, kOutputRate, hz);
-    }
-    size_t Periods() const { return out.size() / 2 / kPeriodFrames; }
 };
 
 Played PlayLink(const GuardCase& c)

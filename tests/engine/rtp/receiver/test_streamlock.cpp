@@ -25,8 +25,8 @@ using namespace receivertest;
 // Names of this file alone: the program compiles its files in batches.
 namespace streamlocktest {
 
-constexpr int32_t kOutputRate = 48000;
-constexpr int32_t kPeriodFrames = 480; // 10 ms
+constexpr int32_t kOutputRate = Played::kRate;
+constexpr int32_t kPeriodFrames = int32_t(Played::kPeriodFrames); // 10 ms
 constexpr int32_t kNetworkRate = 44100;
 constexpr int32_t kL16Mono = 11;
 constexpr double kStudioHz = 1000.0;
@@ -106,16 +106,6 @@ struct LockCase {
     // The datagram thread is held up this long at kHoldUpFromMs while both
     // streams queue, then reads what came in one go.
     int64_t holdUpMs;
-};
-
-struct Played {
-    std::vector<int32_t> out; // two channels
-    // The share of each 10 ms period's energy at hz.
-    double Share(size_t period, double hz) const
-    {
-        return ToneShare(out, period * kPeriodFrames, kPeriodFrames, 2, kOutputRate, hz);
-    }
-    size_t Periods() const { return out.size() / 2 / kPeriodFrames; }
 };
 
 Played PlayLink(const LockCase& c)

@@ -530,6 +530,18 @@ TEST(SipPeer, SignallingSocketCarriesTheDscpShiftedIntoTheTosByte)
 
 namespace {
 
+// One look at the agent's events, each kept in `seen`; a short sleep when
+// there was none.
+void PollOnce(Agent& agent)
+{
+    const char* peer = nullptr;
+    const int32_t code = RovadPoll(agent.rovad, &peer);
+    if (code != kSipNoEvent)
+        agent.seen.push_back(code);
+    else
+        SleepMs(10);
+}
+
 // Polls the agent while a sipp run goes on: sipp's exit code, or -1 when it
 // had to be stopped after timeoutMs.
 int WaitPolling(Agent& agent, Sipp& sipp, int timeoutMs)
@@ -539,12 +551,7 @@ int WaitPolling(Agent& agent, Sipp& sipp, int timeoutMs)
     while (!sipp.Done(&exitCode)) {
         if (MonotonicMs() > end)
             return sipp.Wait(0);
-        const char* peer = nullptr;
-        const int32_t code = RovadPoll(agent.rovad, &peer);
-        if (code != kSipNoEvent)
-            agent.seen.push_back(code);
-        else
-            SleepMs(10);
+        PollOnce(agent);
     }
     return exitCode;
 }
@@ -564,12 +571,7 @@ bool WaitForDialog(Agent& agent, const std::string& path, HeldDialog* dialog, in
         std::ifstream file(path);
         if (file >> dialog->callId >> dialog->peerTag >> dialog->ourTag)
             return true;
-        const char* peer = nullptr;
-        const int32_t code = RovadPoll(agent.rovad, &peer);
-        if (code != kSipNoEvent)
-            agent.seen.push_back(code);
-        else
-            SleepMs(10);
+        PollOnce(agent);
     }
     return false;
 }

@@ -79,6 +79,13 @@ struct SipHost {
         // Devices count as running: these calls carry no sound.
         Fields(host).audioRunning.store(true);
     }
+    // The account the station registers with.
+    void SignIn(const char* user, const char* password)
+    {
+        snprintf(station.user, sizeof station.user, "%s", user);
+        snprintf(station.password, sizeof station.password, "%s", password);
+        host.NewProfile(&station);
+    }
     ~SipHost()
     {
         Fields(host).audioRunning.store(false);
@@ -164,9 +171,7 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
     ASSERT_TRUE(registrar.Start("registrar.xml", FreeUdpPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
     SipHost side("studio@127.0.0.1:" + std::to_string(registrar.port()));
     CLiveLib& host = side.host;
-    snprintf(side.station.user, sizeof side.station.user, "reporter");
-    snprintf(side.station.password, sizeof side.station.password, "%s", kPassword);
-    host.NewProfile(&side.station);
+    side.SignIn("reporter", kPassword);
 
     ASSERT_EQ(host.Connect(true), QString(""));
     EXPECT_EQ(Fields(host).state.load(), LiveLinkRegistering);
@@ -263,9 +268,7 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
     ASSERT_TRUE(registrar.Start("registrar.xml", FreeUdpPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
     SipHost side("studio@127.0.0.1:" + std::to_string(registrar.port()));
     CLiveLib& host = side.host;
-    snprintf(side.station.user, sizeof side.station.user, "reporter");
-    snprintf(side.station.password, sizeof side.station.password, "%s", kPassword);
-    host.NewProfile(&side.station);
+    side.SignIn("reporter", kPassword);
     ASSERT_EQ(host.Connect(true), QString(""));
     ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkReady; })) << registrar.Log();
     SipPort* port = Fields(host).engine->sip->port;

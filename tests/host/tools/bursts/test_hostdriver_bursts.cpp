@@ -12,7 +12,6 @@
 #include "tests/support/baresippeer.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -247,11 +246,7 @@ TEST(HostDriverBursts, EveryBlockOfABurstyMicrophoneReachesBaresip)
         const QString settingsFile = folder.filePath(name + QStringLiteral(".ini"));
         const int mediaPort = hosttest::FreeTestPort();
         ASSERT_NE(mediaPort, 0);
-        {
-            QSettings settings(settingsFile, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("network/interface"), QStringLiteral("lo"));
-            settings.setValue(QStringLiteral("network/rtpPort"), mediaPort);
-        }
+        hosttest::WriteLoopbackSettings(settingsFile, mediaPort);
         Driver reporter(phonebook, QStringLiteral("Studio"), QString(),
                         QStringList{QStringLiteral("--settings"), settingsFile, QStringLiteral("--input"),
                                     QLatin1String(c.microphone), QStringLiteral("--output"),

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
@@ -23,6 +24,14 @@ inline bool WritePhonebook(const QString& path, const QString& rows)
         return false;
     const QString header = QStringLiteral("profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer,QOS\n\r");
     return file.write((header + rows).toUtf8()) > 0;
+}
+
+// Writes a driver's settings file: bound to loopback, its media on `mediaPort`.
+inline void WriteLoopbackSettings(const QString& path, int mediaPort)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("network/interface"), QStringLiteral("lo"));
+    settings.setValue(QStringLiteral("network/rtpPort"), mediaPort);
 }
 
 // One driver process: its output lines, read as they come.

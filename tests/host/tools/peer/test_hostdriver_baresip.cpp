@@ -13,7 +13,6 @@
 #include "tests/support/kamailioprovider.h"
 
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,11 +48,7 @@ protected:
     std::unique_ptr<Driver> StartDriver(const QString& station)
     {
         const QString settingsFile = folder.filePath(station + QStringLiteral(".ini"));
-        {
-            QSettings settings(settingsFile, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("network/interface"), QStringLiteral("lo"));
-            settings.setValue(QStringLiteral("network/rtpPort"), hosttest::FreeTestPort());
-        }
+        hosttest::WriteLoopbackSettings(settingsFile, hosttest::FreeTestPort());
         auto driver = std::make_unique<Driver>(phonebook, station, QString(),
                                                QStringList{QStringLiteral("--settings"), settingsFile});
         EXPECT_TRUE(driver->Started());
@@ -117,6 +112,15 @@ protected:
 #define DRIVER_LINE(driver, pattern) \
     ASSERT_TRUE((driver).WaitForLine(pattern)) << (driver).Lines().toStdString()
 
+// The reporter hangs up: its link is ready again and baresip closed the call.
+void ReporterHangsUpOnBaresip(Driver& reporter, const BaresipPeer& peer)
+{
+    reporter.Send("transmit off");
+    DRIVER_LINE(reporter, QStringLiteral("transmit ok"));
+    DRIVER_LINE(reporter, QStringLiteral("State %1").arg(LiveLinkReady));
+    EXPECT_TRUE(peer.WaitForLog("session closed", 10000)) << peer.Log();
+}
+
 TEST_F(DriverBaresip, CallsOutIsAnsweredAndBothHearTheOther)
 {
     BaresipPeer peer(PeerFolder("baresip"));
@@ -140,10 +144,7 @@ TEST_F(DriverBaresip, CallsOutIsAnsweredAndBothHearTheOther)
     EXPECT_TRUE(hosttest::HearsSomething(*reporter)) << reporter->Lines().toStdString();
     EXPECT_TRUE(WaitForDecoded(peer, 2.0)) << peer.Log();
 
-    reporter->Send("transmit off");
-    DRIVER_LINE(*reporter, QStringLiteral("transmit ok"));
-    DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkReady));
-    EXPECT_TRUE(peer.WaitForLog("session closed", 10000)) << peer.Log();
+    ASSERT_NO_FATAL_FAILURE(ReporterHangsUpOnBaresip(*reporter, peer));
     EXPECT_GT(DecodedShare(peer, kDriverToneHz), 0.5) << peer.Log();
 }
 
@@ -176,10 +177,7 @@ TEST_F(DriverBaresip, CallsThroughAProviderThatChallengesTheCallAndBothHearTheOt
     EXPECT_TRUE(hosttest::HearsSomething(*reporter)) << reporter->Lines().toStdString();
     EXPECT_TRUE(WaitForDecoded(peer, 2.0)) << peer.Log();
 
-    reporter->Send("transmit off");
-    DRIVER_LINE(*reporter, QStringLiteral("transmit ok"));
-    DRIVER_LINE(*reporter, QStringLiteral("State %1").arg(LiveLinkReady));
-    EXPECT_TRUE(peer.WaitForLog("session closed", 10000)) << peer.Log();
+    ASSERT_NO_FATAL_FAILURE(ReporterHangsUpOnBaresip(*reporter, peer));
     const double share = DecodedShare(peer, kDriverToneHz);
     std::printf("the reporter's tone in what the studio decoded: share %.4f\n", share);
     EXPECT_GT(share, 0.5) << peer.Log();

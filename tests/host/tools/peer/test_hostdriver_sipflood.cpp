@@ -8,7 +8,6 @@
 #include "sipprun.h"
 #include "tests/support/sipflood.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,11 +69,7 @@ TEST(DriverSipFlood, TheStudiosAnswerAndHangUpAreActedOnWhileTheFloodRuns)
     ASSERT_TRUE(hosttest::WritePhonebook(
         phonebook, QStringLiteral("Studio,studio@127.0.0.1:%1,,,sip,G722,100,\n\r").arg(studio.port())));
     const QString settingsFile = folder.filePath(QStringLiteral("driver.ini"));
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("network/interface"), QStringLiteral("lo"));
-        settings.setValue(QStringLiteral("network/rtpPort"), hosttest::FreeTestPort());
-    }
+    hosttest::WriteLoopbackSettings(settingsFile, hosttest::FreeTestPort());
     Driver driver(phonebook, QStringLiteral("Studio"), QString(),
                   QStringList{QStringLiteral("--settings"), settingsFile});
     ASSERT_TRUE(driver.Started());

@@ -12,7 +12,6 @@
 #include "studioandreporter.h"
 #include "tests/support/baresippeer.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -177,11 +176,7 @@ TEST(DriverStrangers, TheReturnIsTheStudiosWhateverStrangersSendToTheMediaPort)
     const QString settingsFile = folder.filePath(QStringLiteral("reporter.ini"));
     const int mediaPort = hosttest::FreeTestPort();
     ASSERT_NE(mediaPort, 0);
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("network/interface"), QStringLiteral("lo"));
-        settings.setValue(QStringLiteral("network/rtpPort"), mediaPort);
-    }
+    hosttest::WriteLoopbackSettings(settingsFile, mediaPort);
     Driver reporter(phonebook, QStringLiteral("Studio"), QString(),
                     QStringList{QStringLiteral("--settings"), settingsFile, QStringLiteral("--input"),
                                 QStringLiteral("reporter_voice"), QStringLiteral("--output"),
