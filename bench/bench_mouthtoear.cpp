@@ -1,40 +1,54 @@
 // Mouth-to-ear latency over loopback, the program with each of its two
 // audio systems against a GStreamer L16 pipeline set up for speed as its own
-// users would, on one private PulseAudio server. A writer feeds a pipe source
-// ("the reporter's microphone") in real time, 10 ms at a time, with a click
-// (5 ms of a 1 kHz cosine at half scale) every 1013 ms, so clicks fall on
-// every phase of the packets and device periods. Two headless host drivers
-// carry it: the reporter (the pipe source in, an L16 link to 127.0.0.1) and
-// the listening studio (its speaker a null sink), both on toolkit audio (the
-// default: its capture read on the GUI thread by the toolkit's timer, then
-// handed on at the capture rate by the input pacer) or both on the Wasapi
-// client in shared mode (capture read on the client's own thread, woken by
-// the server, without the pacer). Then the same clicks go through
+// users would, on one private PulseAudio server. The reporter's microphone
+// carries clicks, one every 347 ms (so they fall on every phase of the
+// packets and device periods), each a 10 ms tone at half scale whose
+// frequency is the click's number modulo 16 (bench/clickcode.h): a click
+// heard is matched only with the click of its own number, so a click heard
+// late is measured late, and a click lost is counted lost, never taken for
+// the next one. The microphone is either a pipe source fed in real time
+// 10 ms at a time (its latency fixed by its pipe, 4096 bytes: 42.7 ms
+// whatever a recording asks), or one with adjustable latency as a sound
+// card's: a null sink's monitor (through a remap source: the program lists
+// no monitors) into which a player writes the clicks in real time as the
+// sink takes them. Two headless host drivers carry it: the reporter (the
+// microphone in, an L16 link to 127.0.0.1) and the listening studio (its
+// speaker a null sink), both on toolkit audio (the default: its capture read
+// on the GUI thread by the toolkit's timer, then handed on at the capture
+// rate by the input pacer) or both on the Wasapi client in shared mode
+// (capture read on the client's own thread, woken by the server, without the
+// pacer). Then the same clicks go through
 //   gst-launch-1.0 pulsesrc ! rtpL16pay ! udpsink sync=false processing-deadline=0   (the reporter)
 //   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=J ! rtpL16depay ! pulsesink processing-deadline=0   (the studio)
 // with the jitter latency J the program's station has as its extra jitter
-// buffer, 48 kHz mono, 512-sample packets as the program sends, the
-// sound-server buffers of the program's toolkit audio (20 ms capture
-// blocks, a 5120-frame playback buffer), and the sinks as a user after low
-// delay sets them: a packet leaves as soon as it is made (sync=false, as the
-// program's do), and no sink holds a buffer back for processing time
-// (processing-deadline=0). The Wasapi client keeps its own default period
-// (10 ms), as the program does when no latency is chosen.
+// buffer, 48 kHz mono, 512-sample packets as the program sends, and the
+// sinks as a user after low delay sets them: a packet leaves as soon as it
+// is made (sync=false, as the program's do), and no sink holds a buffer back
+// for processing time (processing-deadline=0); twice, on the sound-server
+// buffers of each program side: the toolkit's (20 ms capture blocks, a
+// 5120-frame playback buffer) and the Wasapi client's (its default 10 ms
+// period, 40 ms of playback). Each program side is compared with GStreamer
+// on its own buffers; the Wasapi client also with GStreamer on the
+// toolkit's.
 // A click's latency is the time from its onset in the microphone to its onset
 // on the studio speaker's monitor; both are recorded by this process from the
 // same server with the same fragments, so the recording delay cancels.
-// Per jitter setting the three sides take turns in rounds, who goes first
-// moving on from round to round, each round a fresh start of that side
-// whose first two clicks are left out; the median over all clicks of a side
-// (at least 30 a setting) is reported, with each program side's ratio to
-// GStreamer (below 1: the program is quicker), each round's ratio and the
-// load average, and what the sound server holds of each side's streams
-// meanwhile (the studio's playback and the reporter's capture, from `pactl
-// list`), which shows how much of a difference lies in the device buffers.
+// Per jitter setting and microphone the four sides take turns in rounds, who
+// goes first moving on from round to round, each round a fresh start of
+// that side. A side's steady clicks are the first 10 sent from 3 s after it
+// started carrying; the median over all its steady clicks (5 rounds) is
+// reported, with each program side's ratio to GStreamer (below 1: the
+// program is quicker), each round's ratio, the clicks lost, the first click
+// heard after each start and, per round, the latest steady click over the
+// round's median (what a start still holds from 3 s after it), the cores
+// and the load average, and what the sound server holds of each side's
+// streams meanwhile (the studio's playback and the reporter's capture, from
+// `pactl list`), which shows how much of a difference lies in the device
+// buffers.
 // Each side's packets pass a relay in this process on their way to the
-// studio (the studio's answer goes back through it), which notes when the
-// packet carrying a click's onset arrives (L16 on the wire: the onset is a
-// sample at the onset level after quiet). That splits each click's delay in
+// studio (the studio's answer goes back through it), which keeps the L16
+// samples on the wire with their datagrams' arrival times and reads the
+// clicks there as the recordings are read. That splits each click's delay in
 // two halves, the same way for every side: the reporter's (microphone to the
 // wire: capture, pacing, packet, send) and the studio's (wire to speaker:
 // jitter buffer, decoding, playback). The microphone's onset is timed by its
@@ -43,6 +57,9 @@
 // on all sides alike. What the program's reporter holds back from the air
 // (frames waiting in its input pacer; none on the Wasapi client) is asked of
 // its driver beside the server's figures.
+// --busy-loops=N starts N threads spinning beside it on the cores it may run
+// on (start it under taskset to choose them; its sound server, drivers and
+// GStreamer inherit them).
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // gst-launch-1.0.
 #include "bench/clickcode.h"
@@ -253,21 +270,30 @@ public:
         studio_.sin_port = htons(uint16_t(studioPort));
         thread_ = std::thread([this] { Run(); });
     }
-    // The clicks on the wire, each at the arrival of the datagram carrying
-    // its onset (ns).
+    // The clicks on the wire (in the first channel), each at the arrival of
+    // the datagram carrying its onset (ns).
     std::vector<clickcode::Click> Clicks() const
     {
         std::vector<float> samples;
         std::vector<std::pair<size_t, Clock::time_point>> datagrams;
+        int payloadType = -1;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             samples = samples_;
             datagrams = datagrams_;
+            payloadType = payloadType_;
         }
-        std::vector<clickcode::Click> clicks = clickcode::FindClicks(samples, true);
+        // The static L16 types are 44.1 kHz, 10 stereo and 11 mono (the
+        // program sends those); GStreamer's dynamic one here is 48 kHz mono.
+        const int rate = payloadType == 10 || payloadType == 11 ? 44100 : kRate;
+        const size_t channels = payloadType == 10 ? 2 : 1;
+        std::vector<float> first;
+        for (size_t i = 0; i < samples.size(); i += channels)
+            first.push_back(samples[i]);
+        std::vector<clickcode::Click> clicks = clickcode::FindClicks(first, true, rate);
         for (clickcode::Click& click : clicks) {
             const auto after = std::upper_bound(
-                datagrams.begin(), datagrams.end(), size_t(click.at),
+                datagrams.begin(), datagrams.end(), size_t(click.at) * channels,
                 [](size_t index, const std::pair<size_t, Clock::time_point>& d) { return index < d.first; });
             click.at = Ns(std::prev(after)->second);
         }
@@ -296,6 +322,7 @@ private:
         if (offset + 2 > length)
             return;
         std::lock_guard<std::mutex> lock(mutex_);
+        payloadType_ = bytes[1] & 0x7F;
         datagrams_.emplace_back(samples_.size(), at);
         for (; offset + 2 <= length; offset += 2)
             samples_.push_back(float(int16_t((bytes[offset] << 8) | bytes[offset + 1]) / 32768.0));
@@ -337,6 +364,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<float> samples_;
     std::vector<std::pair<size_t, Clock::time_point>> datagrams_; // where each datagram's samples start
+    int payloadType_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

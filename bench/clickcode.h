@@ -15,13 +15,13 @@ namespace clickcode {
 constexpr int kRate = 48000;
 constexpr int kCodes = 16;
 // 10 ms: every code's tone is a whole number of cycles long (a multiple of
-// 100 Hz), so over a whole click the tones do not leak into one another.
+// 100 Hz), so over a whole click the tones do not leak into one another, at
+// any rate that is a multiple of 100 Hz.
 constexpr int kClickFrames = kRate / 100;
 constexpr double kAmplitude = 0.5; // of full scale
-// An onset is a sample at this level (of full scale) after kQuietFrames
-// without one.
+// An onset is a sample at this level (of full scale) after 100 ms without
+// one.
 constexpr double kOnsetLevel = 0.1;
-constexpr int kQuietFrames = kRate / 10;
 // The share of a click's energy its strongest tone must hold to be read: a
 // click cut short (a packet concealed in it) reads as unreadable, not as
 // another number.
@@ -33,19 +33,20 @@ inline double ToneHz(int code)
     return 800.0 + 200.0 * code;
 }
 
-// Sample `frame` (0 to kClickFrames - 1) of the click numbered `number`.
-inline double ClickSample(int64_t number, int frame)
+// Sample `frame` (0 to 10 ms) at `rate` of the click numbered `number`.
+inline double ClickSample(int64_t number, int frame, int rate = kRate)
 {
     const int code = int(number % kCodes);
-    return kAmplitude * std::cos(2.0 * M_PI * ToneHz(code) * double(frame) / kRate);
+    return kAmplitude * std::cos(2.0 * M_PI * ToneHz(code) * double(frame) / rate);
 }
 
-// The code of the click in `samples` (kClickFrames of them, from its onset),
-// -1 when no tone holds kReadableShare of its energy.
-inline int ReadCode(const float* samples)
+// The code of the click in `samples` (10 ms of them at `rate`, from its
+// onset), -1 when no tone holds kReadableShare of its energy.
+inline int ReadCode(const float* samples, int rate = kRate)
 {
+    const int frames = rate / 100;
     double energy = 0;
-    for (int i = 0; i < kClickFrames; ++i)
+    for (int i = 0; i < frames; ++i)
         energy += double(samples[i]) * samples[i];
     if (energy <= 0)
         return -1;
@@ -53,13 +54,13 @@ inline int ReadCode(const float* samples)
     double bestShare = 0;
     for (int code = 0; code < kCodes; ++code) {
         double re = 0, im = 0;
-        const double step = 2.0 * M_PI * ToneHz(code) / kRate;
-        for (int i = 0; i < kClickFrames; ++i) {
+        const double step = 2.0 * M_PI * ToneHz(code) / rate;
+        for (int i = 0; i < frames; ++i) {
             re += samples[i] * std::cos(step * i);
             im += samples[i] * std::sin(step * i);
         }
         // A whole click of one tone alone gives 1.
-        const double share = (re * re + im * im) / (energy * kClickFrames / 2.0);
+        const double share = (re * re + im * im) / (energy * frames / 2.0);
         if (share > bestShare) {
             bestShare = share;
             best = code;
@@ -75,20 +76,22 @@ struct Click {
     int code;
 };
 
-// The clicks in `samples` (full scale 1.0), in order, by the sample index of
-// their onsets. `quietBefore`: the samples before the first were quiet (a
-// recording that starts in the middle of a click must not count it). An
-// onset whose click is not yet whole at the end is left for a later call.
-inline std::vector<Click> FindClicks(const std::vector<float>& samples, bool quietBefore)
+// The clicks in `samples` (full scale 1.0, at `rate`), in order, by the
+// sample index of their onsets. `quietBefore`: the samples before the first
+// were quiet (a recording that starts in the middle of a click must not
+// count it). An onset whose click is not yet whole at the end is left for a
+// later call.
+inline std::vector<Click> FindClicks(const std::vector<float>& samples, bool quietBefore, int rate = kRate)
 {
     std::vector<Click> clicks;
-    int quiet = quietBefore ? kQuietFrames : 0;
+    const int quietFrames = rate / 10;
+    int quiet = quietBefore ? quietFrames : 0;
     for (size_t i = 0; i < samples.size(); ++i) {
         const bool loud = std::fabs(samples[i]) >= kOnsetLevel;
-        if (loud && quiet >= kQuietFrames) {
-            if (i + kClickFrames > samples.size())
+        if (loud && quiet >= quietFrames) {
+            if (i + size_t(rate / 100) > samples.size())
                 break;
-            clicks.push_back(Click{int64_t(i), ReadCode(&samples[i])});
+            clicks.push_back(Click{int64_t(i), ReadCode(&samples[i], rate)});
         }
         quiet = loud ? 0 : quiet + 1;
     }

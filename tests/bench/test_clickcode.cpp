@@ -66,15 +66,16 @@ TEST(ClickMatch, EachClickTakesOnlyItsOwnCode)
     }
 }
 
-// A recording: quiet, then the clicks numbered `numbers` every 200 ms at
-// `gain`, cut to `keptFrames` each (the rest silent).
-std::vector<float> Recording(const std::vector<int>& numbers, double gain, int keptFrames)
+// A recording at `rate`: quiet, then the clicks numbered `numbers` every
+// 200 ms at `gain`, cut to `keptFrames` each (the rest silent).
+std::vector<float> Recording(const std::vector<int>& numbers, double gain, int keptFrames,
+                             int rate = clickcode::kRate)
 {
-    const int spacing = clickcode::kRate / 5;
+    const int spacing = rate / 5;
     std::vector<float> samples(size_t(spacing) * (numbers.size() + 1), 0.0f);
     for (size_t n = 0; n < numbers.size(); ++n)
         for (int i = 0; i < keptFrames; ++i)
-            samples[size_t(spacing) * (n + 1) + size_t(i)] = float(gain * clickcode::ClickSample(numbers[n], i));
+            samples[size_t(spacing) * (n + 1) + size_t(i)] = float(gain * clickcode::ClickSample(numbers[n], i, rate));
     return samples;
 }
 
@@ -82,24 +83,28 @@ TEST(ClickRead, CodesRoundTripAndDamagedClicksReadAsUnreadable)
 {
     struct ReadCase {
         std::string name;
+        int rate;
         double gain;
         int keptFrames;
         int expectedCode; // -1: every click unreadable
     };
     const std::vector<ReadCase> cases = {
-        {"whole clicks", 1.0, clickcode::kClickFrames, 0},
-        {"quieter (a volume below the onset's)", 0.25, clickcode::kClickFrames, 0},
-        {"cut after 3 ms", 1.0, clickcode::kRate * 3 / 1000, -1},
+        {"whole clicks", 48000, 1.0, 480, 0},
+        {"quieter (a volume below the onset's)", 48000, 0.25, 480, 0},
+        {"cut after 3 ms", 48000, 1.0, 144, -1},
+        // The static L16 types' rate, as on the wire.
+        {"at 44.1 kHz", 44100, 1.0, 441, 0},
     };
     std::vector<int> numbers;
     for (int n = 0; n < clickcode::kCodes + 3; ++n)
         numbers.push_back(n);
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Click> found = clickcode::FindClicks(Recording(numbers, c.gain, c.keptFrames), true);
+        const std::vector<Click> found =
+            clickcode::FindClicks(Recording(numbers, c.gain, c.keptFrames, c.rate), true, c.rate);
         ASSERT_EQ(found.size(), numbers.size());
         for (size_t n = 0; n < found.size(); ++n) {
-            EXPECT_EQ(found[n].at, int64_t(clickcode::kRate / 5) * int64_t(n + 1));
+            EXPECT_EQ(found[n].at, int64_t(c.rate / 5) * int64_t(n + 1));
             EXPECT_EQ(found[n].code, c.expectedCode < 0 ? -1 : numbers[n] % clickcode::kCodes) << "click " << n;
         }
     }
