@@ -3,7 +3,7 @@
 // users would, on one private PulseAudio server. The reporter's microphone
 // carries clicks, one every 347 ms (so they fall on every phase of the
 // packets and device periods), each a 10 ms tone at half scale whose
-// frequency is the click's number modulo 16 (bench/clickcode.h): a click
+// frequency is the click's number modulo 32 (bench/clickcode.h): a click
 // heard is matched only with the click of its own number, so a click heard
 // late is measured late, and a click lost is counted lost, never taken for
 // the next one. The microphone is either a pipe source fed in real time
@@ -105,10 +105,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = clickcode::kRate;
 // 347 ms apart (so clicks fall on every phase of the packets and device
-// periods), and a code comes round again only after 16 clicks, 5.55 s: a
-// click heard up to kLongestLatencyMs late is still told from every other.
+// periods), and a code comes round again only after 32 clicks, 11.1 s: a
+// click heard up to kLongestLatencyMs late is still told from every other,
+// and only one more than 11.1 s late could pass for a later one.
 constexpr int kClickSpacingFrames = kRate * 347 / 1000;
-constexpr int kLongestLatencyMs = 5000;
+constexpr int kLongestLatencyMs = 8000;
 static_assert(int64_t(kLongestLatencyMs) * kRate / 1000 < int64_t(clickcode::kCodes) * kClickSpacingFrames,
               "a click as late as counted must not meet another of its code");
 // A side's steady clicks are those sent from kSettleMs after its start;
@@ -228,7 +229,24 @@ private:
     std::thread thread_;
 };
 
-// The clicks in a recording from `from` on, each at its arrival time (ns).
+// When sample `index` of a recording was recorded (ns, plus the recording's
+// own constant delay). A block read late (this process kept off its cores)
+// arrives with that lateness, the samples in it did not: the earliest
+// arrival, less the samples between, over the blocks of a second either side
+// is taken. The server's clock and this process's are the same.
+int64_t RecordedAt(const testaudio::SourceRecorder& recorder, size_t index)
+{
+    const size_t block = size_t(kRate / 100);
+    const size_t first = index > size_t(kRate) ? index - size_t(kRate) : 0;
+    const size_t last = std::min(recorder.Size(), index + size_t(kRate));
+    int64_t earliest = Ns(recorder.ArrivalOf(index));
+    for (size_t k = first; k < last; k += block)
+        earliest = std::min(earliest, Ns(recorder.ArrivalOf(k)) - (int64_t(k) - int64_t(index)) * 1000000000 / kRate);
+    return earliest;
+}
+
+// The clicks in a recording from `from` on, each at the time it was
+// recorded (ns).
 std::vector<clickcode::Click> Clicks(const testaudio::SourceRecorder& recorder, size_t from)
 {
     const std::vector<int32_t> raw = recorder.Window(from, recorder.Size() - std::min(from, recorder.Size()));
@@ -237,7 +255,7 @@ std::vector<clickcode::Click> Clicks(const testaudio::SourceRecorder& recorder, 
         samples[i] = float(raw[i] / 2147483648.0);
     std::vector<clickcode::Click> clicks = clickcode::FindClicks(samples, false);
     for (clickcode::Click& click : clicks)
-        click.at = Ns(recorder.ArrivalOf(from + size_t(click.at)));
+        click.at = RecordedAt(recorder, from + size_t(click.at));
     return clicks;
 }
 

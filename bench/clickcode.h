@@ -13,7 +13,7 @@
 namespace clickcode {
 
 constexpr int kRate = 48000;
-constexpr int kCodes = 16;
+constexpr int kCodes = 32;
 // 10 ms: every code's tone is a whole number of cycles long (a multiple of
 // 100 Hz), so over a whole click the tones do not leak into one another, at
 // any rate that is a multiple of 100 Hz.
@@ -27,7 +27,7 @@ constexpr double kOnsetLevel = 0.1;
 // another number.
 constexpr double kReadableShare = 0.6;
 
-// 800 to 3800 Hz: well inside what a voice link passes.
+// 800 to 7000 Hz: inside what a 16 kHz-wide link passes.
 inline double ToneHz(int code)
 {
     return 800.0 + 200.0 * code;

@@ -50,15 +50,16 @@ TEST(ClickMatch, EachClickTakesOnlyItsOwnCode)
          {{100, 0}, {460, 0}, {467, 1}},
          {100, 120}},
         {"an onset that can't be read", {{0, 0}, {347, 1}}, {{100, 0}, {400, -1}, {447, 1}}, {100, 100}},
-        // Click 16 carries click 0's code; it must not stand in for a lost click 0.
+        // Click 32 (347 ms apart) carries click 0's code; it must not stand in
+        // for a lost click 0.
         {"a lost click whose code comes round again",
-         {{0, 0}, {5552, 0}},
-         {{5652, 0}},
+         {{0, 0}, {11104, 0}},
+         {{11204, 0}},
          {-1, 100}},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<int64_t> delays = clickcode::Match(InNs(c.sent), InNs(c.heard), 5000 * kMs);
+        const std::vector<int64_t> delays = clickcode::Match(InNs(c.sent), InNs(c.heard), 8000 * kMs);
         std::vector<int64_t> delaysMs;
         for (int64_t d : delays)
             delaysMs.push_back(d < 0 ? -1 : d / kMs);
