@@ -1,40 +1,54 @@
 // Mouth-to-ear latency over loopback, the program with each of its two
 // audio systems against a GStreamer L16 pipeline set up for speed as its own
-// users would, on one private PulseAudio server. A writer feeds a pipe source
-// ("the reporter's microphone") in real time, 10 ms at a time, with a click
-// (5 ms of a 1 kHz cosine at half scale) every 1013 ms, so clicks fall on
-// every phase of the packets and device periods. Two headless host drivers
-// carry it: the reporter (the pipe source in, an L16 link to 127.0.0.1) and
-// the listening studio (its speaker a null sink), both on toolkit audio (the
-// default: its capture read on the GUI thread by the toolkit's timer, then
-// handed on at the capture rate by the input pacer) or both on the Wasapi
-// client in shared mode (capture read on the client's own thread, woken by
-// the server, without the pacer). Then the same clicks go through
+// users would, on one private PulseAudio server. The reporter's microphone
+// carries clicks, one every 347 ms (so they fall on every phase of the
+// packets and device periods), each a 10 ms tone at half scale whose
+// frequency is the click's number modulo 32 (bench/clickcode.h): a click
+// heard is matched only with the click of its own number, so a click heard
+// late is measured late, and a click lost is counted lost, never taken for
+// the next one. The microphone is either a pipe source fed in real time
+// 10 ms at a time (its latency fixed by its pipe, 4096 bytes: 42.7 ms
+// whatever a recording asks), or one with adjustable latency as a sound
+// card's: a null sink's monitor (through a remap source: the program lists
+// no monitors) into which a player writes the clicks in real time as the
+// sink takes them. Two headless host drivers carry it: the reporter (the
+// microphone in, an L16 link to 127.0.0.1) and the listening studio (its
+// speaker a null sink), both on toolkit audio (the default: its capture read
+// on the GUI thread by the toolkit's timer, then handed on at the capture
+// rate by the input pacer) or both on the Wasapi client in shared mode
+// (capture read on the client's own thread, woken by the server, without the
+// pacer). Then the same clicks go through
 //   gst-launch-1.0 pulsesrc ! rtpL16pay ! udpsink sync=false processing-deadline=0   (the reporter)
 //   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=J ! rtpL16depay ! pulsesink processing-deadline=0   (the studio)
 // with the jitter latency J the program's station has as its extra jitter
-// buffer, 48 kHz mono, 512-sample packets as the program sends, the
-// sound-server buffers of the program's toolkit audio (20 ms capture
-// blocks, a 5120-frame playback buffer), and the sinks as a user after low
-// delay sets them: a packet leaves as soon as it is made (sync=false, as the
-// program's do), and no sink holds a buffer back for processing time
-// (processing-deadline=0). The Wasapi client keeps its own default period
-// (10 ms), as the program does when no latency is chosen.
+// buffer, 48 kHz mono, 512-sample packets as the program sends, and the
+// sinks as a user after low delay sets them: a packet leaves as soon as it
+// is made (sync=false, as the program's do), and no sink holds a buffer back
+// for processing time (processing-deadline=0); twice, on the sound-server
+// buffers of each program side: the toolkit's (20 ms capture blocks, a
+// 5120-frame playback buffer) and the Wasapi client's (its default 10 ms
+// period, 40 ms of playback). Each program side is compared with GStreamer
+// on its own buffers; the Wasapi client also with GStreamer on the
+// toolkit's.
 // A click's latency is the time from its onset in the microphone to its onset
 // on the studio speaker's monitor; both are recorded by this process from the
 // same server with the same fragments, so the recording delay cancels.
-// Per jitter setting the three sides take turns in rounds, who goes first
-// moving on from round to round, each round a fresh start of that side
-// whose first two clicks are left out; the median over all clicks of a side
-// (at least 30 a setting) is reported, with each program side's ratio to
-// GStreamer (below 1: the program is quicker), each round's ratio and the
-// load average, and what the sound server holds of each side's streams
-// meanwhile (the studio's playback and the reporter's capture, from `pactl
-// list`), which shows how much of a difference lies in the device buffers.
+// Per jitter setting and microphone the four sides take turns in rounds, who
+// goes first moving on from round to round, each round a fresh start of
+// that side. A side's steady clicks are the first 10 sent from 3 s after it
+// started carrying; the median over all its steady clicks (5 rounds) is
+// reported, with each program side's ratio to GStreamer (below 1: the
+// program is quicker), each round's ratio, the clicks lost, the first click
+// heard after each start and, per round, the latest steady click over the
+// round's median (what a start still holds from 3 s after it), the cores
+// and the load average, and what the sound server holds of each side's
+// streams meanwhile (the studio's playback and the reporter's capture, from
+// `pactl list`), which shows how much of a difference lies in the device
+// buffers.
 // Each side's packets pass a relay in this process on their way to the
-// studio (the studio's answer goes back through it), which notes when the
-// packet carrying a click's onset arrives (L16 on the wire: the onset is a
-// sample at the onset level after quiet). That splits each click's delay in
+// studio (the studio's answer goes back through it), which keeps the L16
+// samples on the wire with their datagrams' arrival times and reads the
+// clicks there as the recordings are read. That splits each click's delay in
 // two halves, the same way for every side: the reporter's (microphone to the
 // wire: capture, pacing, packet, send) and the studio's (wire to speaker:
 // jitter buffer, decoding, playback). The microphone's onset is timed by its
@@ -43,8 +57,12 @@
 // on all sides alike. What the program's reporter holds back from the air
 // (frames waiting in its input pacer; none on the Wasapi client) is asked of
 // its driver beside the server's figures.
+// --busy-loops=N starts N threads spinning beside it on the cores it may run
+// on (start it under taskset to choose them; its sound server, drivers and
+// GStreamer inherit them).
 // A benchmark: it measures and prints; it fails nothing. Skipped without
 // gst-launch-1.0.
+#include "bench/clickcode.h"
 #include "bench/outsideprogram.h"
 #include "hostdriverprocess.h"
 #include "pulseserver.h"
@@ -63,6 +81,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <functional>
@@ -70,6 +90,8 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pulse/simple.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <string>
 #include <thread>
@@ -81,30 +103,54 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRate = 48000;
-// Further apart than any delay measured: a click heard more than a spacing
-// late would otherwise be taken for the next one, heard early (at 413 ms a
-// loaded machine's 440 ms came out as 27 ms).
-constexpr int kClickSpacingFrames = kRate * 1013 / 1000;
-constexpr int kLongestLatencyMs = 1000;
-constexpr int kClickFrames = kRate * 5 / 1000;
-// Clicks a side measures a round, after the ones left out as it starts;
-// rounds a setting.
+constexpr int kRate = clickcode::kRate;
+// 347 ms apart (so clicks fall on every phase of the packets and device
+// periods), and a code comes round again only after 32 clicks, 11.1 s: a
+// click heard up to kLongestLatencyMs late is still told from every other,
+// and only one more than 11.1 s late could pass for a later one.
+constexpr int kClickSpacingFrames = kRate * 347 / 1000;
+constexpr int kLongestLatencyMs = 8000;
+static_assert(int64_t(kLongestLatencyMs) * kRate / 1000 < int64_t(clickcode::kCodes) * kClickSpacingFrames,
+              "a click as late as counted must not meet another of its code");
+// A side's steady clicks are those sent from kSettleMs after its start;
+// kClicksPerRound of them a round, kRounds rounds a setting.
+constexpr int kSettleMs = 3000;
 constexpr int kClicksPerRound = 10;
-constexpr int kClicksSkipped = 2;
-constexpr int kRounds = 3;
-constexpr double kOnsetLevel = 0.1; // of full scale: the click is at 0.5
-constexpr int kQuietFrames = kRate / 10; // an onset follows 100 ms without a sample at that level
+constexpr int kRounds = 5;
 // The program's L16 packets hold 512 samples; its toolkit audio captures
-// 20 ms blocks and plays through a 5120-frame buffer.
+// 20 ms blocks and plays through a 5120-frame buffer; its Wasapi client in
+// shared mode captures 10 ms blocks and plays through 40 ms.
 constexpr int64_t kPacketNs = 512LL * 1000000000 / kRate;
-constexpr int kCaptureBlockUs = 20000;
-constexpr int kPlaybackBufferUs = int(5120LL * 1000000 / kRate);
+constexpr int kToolkitCaptureUs = 20000;
+constexpr int kToolkitPlaybackUs = int(5120LL * 1000000 / kRate);
+constexpr int kWasapiCaptureUs = 10000;
+constexpr int kWasapiPlaybackUs = 40000;
 
-std::string Devices(const std::string& fifo)
+int64_t Ns(Clock::time_point at)
 {
-    return "load-module module-pipe-source source_name=click_mic file=" + fifo +
-           " format=s16le rate=48000 channels=1 source_properties=device.description=ClickMic\n"
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+// The reporter's microphone: a pipe source (its latency fixed by its pipe of
+// 4096 bytes, 42.7 ms: it hands over what it has whatever a recording asks),
+// or one with adjustable latency as a sound card has: a null sink's monitor
+// (through a remap source, as the program lists no monitors), the clicks
+// played into the sink in real time.
+enum Microphone { kPipeMicrophone, kCardMicrophone };
+const char* const kMicrophoneNames[] = {"pipe source (fixed latency, 4096 bytes)",
+                                        "null sink's monitor fed in real time (adjustable latency)"};
+
+std::string Devices(Microphone microphone, const std::string& fifo)
+{
+    const std::string clickMic =
+        microphone == kPipeMicrophone
+            ? "load-module module-pipe-source source_name=click_mic file=" + fifo +
+                  " format=s16le rate=48000 channels=1 source_properties=device.description=ClickMic\n"
+            : "load-module module-null-sink sink_name=click_feed rate=48000 channels=1 "
+              "sink_properties=device.description=ClickFeed\n"
+              "load-module module-remap-source source_name=click_mic master=click_feed.monitor channels=1 "
+              "master_channel_map=mono channel_map=mono source_properties=device.description=ClickMic\n";
+    return clickMic +
            // The studio's microphone; what it sends back is not measured.
            "load-module module-sine-source source_name=studio_mic rate=48000 frequency=440 "
            "source_properties=device.description=StudioMic\n"
@@ -115,10 +161,27 @@ std::string Devices(const std::string& fifo)
            "sink_properties=device.description=StudioSpeaker\n";
 }
 
-// Feeds the pipe source in real time while it lives.
+// The numbered clicks, one every kClickSpacingFrames from frame 0 on.
+void FillClicks(std::vector<int16_t>* chunk, int64_t* frame)
+{
+    for (int16_t& sample : *chunk) {
+        const int64_t number = *frame / kClickSpacingFrames;
+        const int inClick = int(*frame % kClickSpacingFrames);
+        sample = inClick < clickcode::kClickFrames ? int16_t(std::lround(32767.0 * clickcode::ClickSample(number, inClick)))
+                                                   : 0;
+        ++*frame;
+    }
+}
+
+// Feeds the microphone in real time while it lives: the pipe source by the
+// clock, 10 ms at a time; the sink behind the sound-card-like microphone as
+// a player does, each 10 ms written when the sink has room for it.
 class ClickFeeder {
 public:
-    explicit ClickFeeder(const std::string& fifo) : thread_([this, fifo] { Run(fifo); }) {}
+    ClickFeeder(Microphone microphone, const std::string& fifo)
+        : thread_([this, microphone, fifo] { microphone == kPipeMicrophone ? FeedPipe(fifo) : Play(); })
+    {
+    }
     ~ClickFeeder()
     {
         stop_.store(true);
@@ -126,7 +189,7 @@ public:
     }
 
 private:
-    void Run(const std::string& fifo)
+    void FeedPipe(const std::string& fifo)
     {
         const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
@@ -135,12 +198,7 @@ private:
         int64_t frame = 0;
         auto next = Clock::now();
         while (!stop_.load()) {
-            for (int16_t& sample : chunk) {
-                const int64_t inClick = frame++ % kClickSpacingFrames;
-                sample = inClick < kClickFrames
-                             ? int16_t(16384.0 * std::cos(2.0 * M_PI * 1000.0 * double(inClick) / kRate))
-                             : 0;
-            }
+            FillClicks(&chunk, &frame);
             if (write(fd, chunk.data(), chunk.size() * sizeof(int16_t)) != ssize_t(chunk.size() * sizeof(int16_t)))
                 break;
             next += std::chrono::milliseconds(10);
@@ -148,29 +206,63 @@ private:
         }
         close(fd);
     }
+    void Play()
+    {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(kRate), 1};
+        const uint32_t tenMs = uint32_t(kRate / 100 * sizeof(int16_t));
+        const pa_buffer_attr attr{uint32_t(-1), 2 * tenMs, uint32_t(-1), tenMs, uint32_t(-1)};
+        int error = 0;
+        pa_simple* player = pa_simple_new(nullptr, "click player", PA_STREAM_PLAYBACK, "click_feed", "clicks", &spec,
+                                          nullptr, &attr, &error);
+        if (!player)
+            return;
+        std::vector<int16_t> chunk(kRate / 100);
+        int64_t frame = 0;
+        while (!stop_.load()) {
+            FillClicks(&chunk, &frame);
+            if (pa_simple_write(player, chunk.data(), chunk.size() * sizeof(int16_t), &error) < 0)
+                break;
+        }
+        pa_simple_free(player);
+    }
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
-// The arrival times of the clicks' onsets in a recording, from `from` on.
-std::vector<Clock::time_point> Onsets(const testaudio::SourceRecorder& recorder, size_t from)
+// When sample `index` of a recording was recorded (ns, plus the recording's
+// own constant delay). A block read late (this process kept off its cores)
+// arrives with that lateness, the samples in it did not: the earliest
+// arrival, less the samples between, over the blocks of a second either side
+// is taken. The server's clock and this process's are the same.
+int64_t RecordedAt(const testaudio::SourceRecorder& recorder, size_t index)
 {
-    const std::vector<int32_t> samples = recorder.Window(from, recorder.Size() - std::min(from, recorder.Size()));
-    std::vector<Clock::time_point> onsets;
-    int quiet = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const bool loud = std::abs(samples[i] / 2147483648.0) >= kOnsetLevel;
-        if (loud && quiet >= kQuietFrames)
-            onsets.push_back(recorder.ArrivalOf(from + i));
-        quiet = loud ? 0 : quiet + 1;
-    }
-    return onsets;
+    const size_t block = size_t(kRate / 100);
+    const size_t first = index > size_t(kRate) ? index - size_t(kRate) : 0;
+    const size_t last = std::min(recorder.Size(), index + size_t(kRate));
+    int64_t earliest = Ns(recorder.ArrivalOf(index));
+    for (size_t k = first; k < last; k += block)
+        earliest = std::min(earliest, Ns(recorder.ArrivalOf(k)) - (int64_t(k) - int64_t(index)) * 1000000000 / kRate);
+    return earliest;
+}
+
+// The clicks in a recording from `from` on, each at the time it was
+// recorded (ns).
+std::vector<clickcode::Click> Clicks(const testaudio::SourceRecorder& recorder, size_t from)
+{
+    const std::vector<int32_t> raw = recorder.Window(from, recorder.Size() - std::min(from, recorder.Size()));
+    std::vector<float> samples(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        samples[i] = float(raw[i] / 2147483648.0);
+    std::vector<clickcode::Click> clicks = clickcode::FindClicks(samples, false);
+    for (clickcode::Click& click : clicks)
+        click.at = RecordedAt(recorder, from + size_t(click.at));
+    return clicks;
 }
 
 // Between a reporter and its studio on loopback: forwards the reporter's
 // datagrams to the studio's port and the studio's answers back to the
-// reporter, and notes when a datagram arrives that carries a click's onset
-// (an L16 sample at the onset level after kQuietFrames of quiet on the wire).
+// reporter, and keeps the L16 samples of the reporter's datagrams with when
+// each arrived, to read the clicks on the wire as the recordings are read.
 class WireRelay {
 public:
     WireRelay()
@@ -196,10 +288,34 @@ public:
         studio_.sin_port = htons(uint16_t(studioPort));
         thread_ = std::thread([this] { Run(); });
     }
-    std::vector<Clock::time_point> Onsets() const
+    // The clicks on the wire (in the first channel), each at the arrival of
+    // the datagram carrying its onset (ns).
+    std::vector<clickcode::Click> Clicks() const
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return onsets_;
+        std::vector<float> samples;
+        std::vector<std::pair<size_t, Clock::time_point>> datagrams;
+        int payloadType = -1;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            samples = samples_;
+            datagrams = datagrams_;
+            payloadType = payloadType_;
+        }
+        // The static L16 types are 44.1 kHz, 10 stereo and 11 mono (the
+        // program sends those); GStreamer's dynamic one here is 48 kHz mono.
+        const int rate = payloadType == 10 || payloadType == 11 ? 44100 : kRate;
+        const size_t channels = payloadType == 10 ? 2 : 1;
+        std::vector<float> first;
+        for (size_t i = 0; i < samples.size(); i += channels)
+            first.push_back(samples[i]);
+        std::vector<clickcode::Click> clicks = clickcode::FindClicks(first, true, rate);
+        for (clickcode::Click& click : clicks) {
+            const auto after = std::upper_bound(
+                datagrams.begin(), datagrams.end(), size_t(click.at) * channels,
+                [](size_t index, const std::pair<size_t, Clock::time_point>& d) { return index < d.first; });
+            click.at = Ns(std::prev(after)->second);
+        }
+        return clicks;
     }
 
 private:
@@ -221,15 +337,13 @@ private:
         ssize_t offset = 12 + 4 * (bytes[0] & 0x0F);
         if ((bytes[0] & 0x10) != 0 && offset + 4 <= length)
             offset += 4 + 4 * ((bytes[offset + 2] << 8) | bytes[offset + 3]);
-        for (; offset + 2 <= length; offset += 2) {
-            const int16_t sample = int16_t((bytes[offset] << 8) | bytes[offset + 1]);
-            const bool loud = std::abs(sample / 32768.0) >= kOnsetLevel;
-            if (loud && quiet_ >= kQuietFrames) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                onsets_.push_back(at);
-            }
-            quiet_ = loud ? 0 : quiet_ + 1;
-        }
+        if (offset + 2 > length)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        payloadType_ = bytes[1] & 0x7F;
+        datagrams_.emplace_back(samples_.size(), at);
+        for (; offset + 2 <= length; offset += 2)
+            samples_.push_back(float(int16_t((bytes[offset] << 8) | bytes[offset + 1]) / 32768.0));
     }
     void Run()
     {
@@ -265,9 +379,10 @@ private:
     int fromReporter_ = -1;
     int towardsStudio_ = -1;
     sockaddr_in studio_{};
-    int quiet_ = kQuietFrames; // relay thread only
     mutable std::mutex mutex_;
-    std::vector<Clock::time_point> onsets_;
+    std::vector<float> samples_;
+    std::vector<std::pair<size_t, Clock::time_point>> datagrams_; // where each datagram's samples start
+    int payloadType_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -344,59 +459,6 @@ struct ClickMs {
     double total, reporter, studio;
 };
 
-// The clicks that reach the studio's speaker while `carry` (started here
-// with the relay's port and the studio's, ended when it goes out of scope)
-// runs, the first kClicksSkipped left out; empty when the carrier did not
-// start, fewer than kClicksPerRound when too few arrived within a minute.
-std::vector<ClickMs> LatenciesMs(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
-                                 const std::function<std::shared_ptr<void>(int relayPort, int studioPort)>& carry,
-                                 const std::function<void()>& sample)
-{
-    WireRelay relay;
-    const int studioPort = hosttest::FreeTestPort();
-    if (relay.Port() == 0 || studioPort == 0)
-        return {};
-    relay.Start(studioPort);
-    const size_t microphoneFrom = microphone.Size();
-    const size_t speakerFrom = speaker.Size();
-    const std::shared_ptr<void> running = carry(relay.Port(), studioPort);
-    if (!running)
-        return {};
-    auto sampled = Clock::now();
-    hosttest::WaitFor(
-        [&] {
-            if (Clock::now() - sampled >= std::chrono::seconds(1)) {
-                sample();
-                sampled = Clock::now();
-            }
-            return Onsets(speaker, speakerFrom).size() >= size_t(kClicksPerRound + kClicksSkipped + 1);
-        },
-        60000);
-    const std::vector<Clock::time_point> sent = Onsets(microphone, microphoneFrom);
-    const std::vector<Clock::time_point> heard = Onsets(speaker, speakerFrom);
-    const std::vector<Clock::time_point> wire = relay.Onsets();
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    std::vector<ClickMs> latencies;
-    for (const Clock::time_point& click : sent) {
-        const auto after = std::upper_bound(heard.begin(), heard.end(), click);
-        if (after == heard.end() || *after - click >= std::chrono::milliseconds(kLongestLatencyMs))
-            continue;
-        ClickMs c{ms(*after - click), -1, -1};
-        const auto onWire = std::upper_bound(wire.begin(), wire.end(), click);
-        if (onWire != wire.end() && *onWire < *after) {
-            c.reporter = ms(*onWire - click);
-            c.studio = ms(*after - *onWire);
-        }
-        latencies.push_back(c);
-    }
-    if (latencies.size() <= size_t(kClicksSkipped))
-        return {};
-    latencies.erase(latencies.begin(), latencies.begin() + kClicksSkipped);
-    if (latencies.size() > size_t(kClicksPerRound))
-        latencies.resize(size_t(kClicksPerRound));
-    return latencies;
-}
-
 double Median(std::vector<double> values)
 {
     values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
@@ -404,6 +466,108 @@ double Median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// One side's turn: a fresh start, its steady clicks and how it started.
+struct Turn {
+    bool started = false;
+    // The first kClicksPerRound clicks sent from kSettleMs after the start
+    // that reached the speaker, and how many of those sent it lost.
+    std::vector<ClickMs> steady;
+    int lost = 0;
+    // Onsets heard whose code could not be read (a click cut by a gap).
+    int unreadable = 0;
+    // The first click heard of those sent after the start (ms; -1: none).
+    double firstMs = -1;
+};
+
+// Runs `carry` (started here with the relay's port and the studio's, ended
+// when it goes out of scope) from the moment it carries (the start) until
+// the first kClicksPerRound clicks sent from kSettleMs after it are heard or
+// can no longer be (a minute at most), and reads each click by its code.
+Turn RunTurn(const testaudio::SourceRecorder& microphone, const testaudio::SourceRecorder& speaker,
+             const std::function<std::shared_ptr<void>(int relayPort, int studioPort)>& carry,
+             const std::function<void()>& sample)
+{
+    Turn turn;
+    WireRelay relay;
+    const int studioPort = hosttest::FreeTestPort();
+    if (relay.Port() == 0 || studioPort == 0)
+        return turn;
+    relay.Start(studioPort);
+    const size_t microphoneFrom = microphone.Size();
+    const size_t speakerFrom = speaker.Size();
+    const std::shared_ptr<void> running = carry(relay.Port(), studioPort);
+    if (!running)
+        return turn;
+    turn.started = true;
+    const int64_t start = Ns(Clock::now());
+    const int64_t settled = start + int64_t(kSettleMs) * 1000000;
+    const int64_t longest = int64_t(kLongestLatencyMs) * 1000000;
+    std::vector<clickcode::Click> sent, heard;
+    std::vector<int64_t> delays;
+    // Reads both recordings again (every quarter of a second while waiting).
+    auto read = [&] {
+        sent = Clicks(microphone, microphoneFrom);
+        sent.erase(std::remove_if(sent.begin(), sent.end(), [&](const clickcode::Click& c) { return c.at < start; }),
+                   sent.end());
+        heard = Clicks(speaker, speakerFrom);
+        delays = clickcode::Match(sent, heard, longest);
+    };
+    // The index in `sent` of the last steady click measured, -1 before it was sent.
+    auto lastSteady = [&]() -> long {
+        long counted = 0;
+        for (size_t i = 0; i < sent.size(); ++i)
+            if (sent[i].at >= settled && ++counted == kClicksPerRound)
+                return long(i);
+        return -1;
+    };
+    auto sampled = Clock::now();
+    auto readAt = Clock::now();
+    hosttest::WaitFor(
+        [&] {
+            if (Clock::now() - sampled >= std::chrono::seconds(1)) {
+                sample();
+                sampled = Clock::now();
+            }
+            if (Clock::now() < readAt)
+                return false;
+            readAt = Clock::now() + std::chrono::milliseconds(250);
+            read();
+            long last = lastSteady();
+            if (last < 0)
+                return false;
+            // Done when every steady click is heard, or the last could no
+            // longer be.
+            bool all = true;
+            for (long i = 0; i <= last; ++i)
+                all = all && (sent[size_t(i)].at < settled || delays[size_t(i)] >= 0);
+            return all || Ns(Clock::now()) > sent[size_t(last)].at + longest;
+        },
+        60000);
+    read();
+    const std::vector<int64_t> onWire = clickcode::Match(sent, relay.Clicks(), longest);
+    const long last = lastSteady();
+    auto ms = [](int64_t ns) { return double(ns) / 1e6; };
+    for (size_t i = 0; i < sent.size() && (last < 0 || long(i) <= last); ++i) {
+        if (delays[i] >= 0 && turn.firstMs < 0)
+            turn.firstMs = ms(delays[i]);
+        if (sent[i].at < settled)
+            continue;
+        if (delays[i] < 0) {
+            ++turn.lost;
+            continue;
+        }
+        ClickMs c{ms(delays[i]), -1, -1};
+        if (onWire[i] >= 0 && onWire[i] < delays[i]) {
+            c.reporter = ms(onWire[i]);
+            c.studio = ms(delays[i] - onWire[i]);
+        }
+        turn.steady.push_back(c);
+    }
+    for (const clickcode::Click& c : heard)
+        turn.unreadable += c.code < 0 ? 1 : 0;
+    return turn;
 }
 
 // The two drivers on the audio system `system` (named as the device chooser
@@ -442,18 +606,20 @@ std::shared_ptr<void> RunDrivers(const QString& folder, const QString& system, i
     return std::make_shared<std::pair<decltype(studio), decltype(reporter)>>(studio, reporter);
 }
 
-// The GStreamer pair with the same jitter latency and device buffers.
-std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs, int relayPort, int studioPort)
+// The GStreamer pair with the same jitter latency, with the capture block
+// and playback buffer given.
+std::shared_ptr<void> RunGstreamer(const QString& folder, int jitterMs, int captureUs, int playbackUs, int relayPort,
+                                   int studioPort)
 {
     const std::string caps = "application/x-rtp,media=audio,clock-rate=48000,encoding-name=L16,channels=1";
     const std::vector<std::string> studio = {
         "gst-launch-1.0", "-q", "udpsrc", "address=127.0.0.1", "port=" + std::to_string(studioPort), "caps=" + caps, "!",
         "rtpjitterbuffer", "latency=" + std::to_string(jitterMs), "!", "rtpL16depay", "!", "audioconvert", "!",
-        "pulsesink", "device=studio_speaker", "buffer-time=" + std::to_string(kPlaybackBufferUs),
+        "pulsesink", "device=studio_speaker", "buffer-time=" + std::to_string(playbackUs),
         "latency-time=10000", "processing-deadline=0"};
     const std::vector<std::string> reporter = {
-        "gst-launch-1.0", "-q", "pulsesrc", "device=click_mic", "buffer-time=" + std::to_string(2 * kCaptureBlockUs),
-        "latency-time=" + std::to_string(kCaptureBlockUs), "!", "audio/x-raw,rate=48000,channels=1", "!",
+        "gst-launch-1.0", "-q", "pulsesrc", "device=click_mic", "buffer-time=" + std::to_string(2 * captureUs),
+        "latency-time=" + std::to_string(captureUs), "!", "audio/x-raw,rate=48000,channels=1", "!",
         "audioconvert", "!", "rtpL16pay", "min-ptime=" + std::to_string(kPacketNs),
         "max-ptime=" + std::to_string(kPacketNs), "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(relayPort),
         "sync=false", "processing-deadline=0"};
@@ -473,13 +639,27 @@ std::vector<double> Field(const std::vector<ClickMs>& clicks, double ClickMs::*f
     return values;
 }
 
-// The three sides, each with its own way of carrying the clicks: the
-// program with its default toolkit audio, the program with its Wasapi client
-// in shared mode (its own capture thread, woken by the server, without the
-// pacer), and the GStreamer pair.
-enum Side { kToolkit, kWasapi, kGstreamer, kSides };
-const char* const kSideNames[kSides] = {"program, toolkit audio", "program, Wasapi shared", "GStreamer L16"};
-const char* const kCounterNames[kSides] = {"toolkit", "wasapi", "gstreamer"};
+// The four sides, each with its own way of carrying the clicks: the program
+// with its default toolkit audio, the program with its Wasapi client in
+// shared mode (its own capture thread, woken by the server, without the
+// pacer), and the GStreamer pair on the sound-server buffers of each.
+enum Side { kToolkit, kWasapi, kGstreamerToolkitBuffers, kGstreamerWasapiBuffers, kSides };
+const char* const kSideNames[kSides] = {"program, toolkit audio", "program, Wasapi shared",
+                                        "GStreamer L16, 20 ms capture / 107 ms playback",
+                                        "GStreamer L16, 10 ms capture / 40 ms playback"};
+const char* const kCounterNames[kSides] = {"toolkit", "wasapi", "gst107", "gst40"};
+// Each program side against GStreamer on the same buffers; the Wasapi
+// client also against GStreamer on the toolkit's (as it compares with
+// GStreamer as the toolkit's users set it).
+struct Comparison {
+    Side side, gstreamer;
+    const char* name;
+};
+const Comparison kComparisons[] = {
+    {kToolkit, kGstreamerToolkitBuffers, "toolkit / GStreamer on the same buffers (20 / 107 ms)"},
+    {kWasapi, kGstreamerWasapiBuffers, "Wasapi / GStreamer on the same buffers (10 / 40 ms)"},
+    {kWasapi, kGstreamerToolkitBuffers, "Wasapi / GStreamer on the toolkit's buffers (20 / 107 ms)"},
+};
 
 std::shared_ptr<void> Carry(Side side, const QString& folder, int jitterMs, int relayPort, int studioPort)
 {
@@ -488,8 +668,10 @@ std::shared_ptr<void> Carry(Side side, const QString& folder, int jitterMs, int 
         return RunDrivers(folder, QStringLiteral("Standard Windows"), jitterMs, relayPort, studioPort);
     case kWasapi:
         return RunDrivers(folder, QStringLiteral("Wasapi"), jitterMs, relayPort, studioPort);
+    case kGstreamerToolkitBuffers:
+        return RunGstreamer(folder, jitterMs, kToolkitCaptureUs, kToolkitPlaybackUs, relayPort, studioPort);
     default:
-        return RunGstreamer(folder, jitterMs, relayPort, studioPort);
+        return RunGstreamer(folder, jitterMs, kWasapiCaptureUs, kWasapiPlaybackUs, relayPort, studioPort);
     }
 }
 
@@ -498,17 +680,40 @@ struct SideResult {
     double ms = 0;
     // Medians of the halves: the reporter's and the studio's.
     double reporterMs = 0, studioMs = 0;
+    int lost = 0, unreadable = 0, rounds = 0;
+    // Each round's first click after the start, and each round's latest
+    // steady click less the round's median (what a start still held from
+    // kSettleMs after it).
+    std::vector<double> firstMs, heldAfterSettleMs;
     ServerHeld held;
 };
 
 struct Result {
     int jitterMs = 0;
+    Microphone microphone = kPipeMicrophone;
     SideResult sides[kSides];
-    // Each round's ratio of a program side to GStreamer.
-    std::vector<double> roundRatios[kSides];
+    // Each round's ratio of a comparison.
+    std::vector<double> roundRatios[std::size(kComparisons)];
     std::string load;
 };
 std::vector<Result> results;
+
+// Busy loops beside the benchmark on its cores (the cores this process may
+// run on: start it under taskset to choose them), from main.
+int busyLoops = 0;
+std::atomic<bool> stopBusy{false};
+
+std::string Cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::string cores;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cores += (cores.empty() ? "" : ",") + std::to_string(cpu);
+    return cores;
+}
 
 void BM_MouthToEar(benchmark::State& state)
 {
@@ -517,9 +722,10 @@ void BM_MouthToEar(benchmark::State& state)
         return;
     }
     const int jitterMs = int(state.range(0));
+    const Microphone microphoneKind = Microphone(state.range(1));
     QTemporaryDir folder;
     const std::string fifo = folder.filePath(QStringLiteral("click.fifo")).toStdString();
-    testaudio::PulseServer server(Devices(fifo));
+    testaudio::PulseServer server(Devices(microphoneKind, fifo));
     if (!server.ok()) {
         state.SkipWithError("the sound server did not start");
         return;
@@ -527,12 +733,13 @@ void BM_MouthToEar(benchmark::State& state)
     testaudio::PulseEnvironment environment(server);
     // The server answers before its pipe source has made the FIFO.
     struct stat fifoStatus {};
-    if (!hosttest::WaitFor([&] { return stat(fifo.c_str(), &fifoStatus) == 0 && S_ISFIFO(fifoStatus.st_mode); },
+    if (microphoneKind == kPipeMicrophone &&
+        !hosttest::WaitFor([&] { return stat(fifo.c_str(), &fifoStatus) == 0 && S_ISFIFO(fifoStatus.st_mode); },
                            20000)) {
         state.SkipWithError("the pipe source made no FIFO");
         return;
     }
-    ClickFeeder feeder(fifo);
+    ClickFeeder feeder(microphoneKind, fifo);
     testaudio::SourceRecorder microphone("click_mic", kRate);
     testaudio::SourceRecorder speaker("studio_speaker.monitor", kRate);
     if (!hosttest::WaitFor([&] { return microphone.Running() && speaker.Running(); }, 20000)) {
@@ -541,6 +748,7 @@ void BM_MouthToEar(benchmark::State& state)
     }
     Result result;
     result.jitterMs = jitterMs;
+    result.microphone = microphoneKind;
     result.load = benchsupport::LoadAverage();
     const std::string studioSpeaker = DeviceIndex(server, "sinks", "studio_speaker");
     const std::string clickMic = DeviceIndex(server, "sources", "click_mic");
@@ -548,28 +756,43 @@ void BM_MouthToEar(benchmark::State& state)
         for (int round = 0; round < kRounds; ++round) {
             // Who goes first moves on from round to round, and from one
             // setting to the next.
-            const int first = (round + jitterMs / 40) % kSides;
-            std::vector<ClickMs> clicks[kSides];
+            const int first = (round + jitterMs / 40 + int(microphoneKind)) % kSides;
+            Turn turns[kSides];
             for (int turn = 0; turn < kSides; ++turn) {
                 const Side side = Side((first + turn) % kSides);
                 ServerHeld& held = result.sides[side].held;
                 auto sample = [&] {
                     SampleHeld(server, "sink-inputs", "Sink: ", "Sink Latency:", studioSpeaker, &held.playbackMs);
                     SampleHeld(server, "source-outputs", "Source: ", "Source Latency:", clickMic, &held.captureMs);
-                    if (side != kGstreamer)
+                    if (side == kToolkit || side == kWasapi)
                         SampleInput(&held.inputMs);
                 };
-                clicks[side] = LatenciesMs(
+                turns[side] = RunTurn(
                     microphone, speaker,
                     [&](int relay, int studio) { return Carry(side, folder.path(), jitterMs, relay, studio); }, sample);
             }
-            for (int side = 0; side < kGstreamer; ++side)
-                if (!clicks[side].empty() && !clicks[kGstreamer].empty())
-                    result.roundRatios[side].push_back(Median(Field(clicks[side], &ClickMs::total)) /
-                                                       Median(Field(clicks[kGstreamer], &ClickMs::total)));
-            for (int side = 0; side < kSides; ++side)
-                result.sides[side].clicks.insert(result.sides[side].clicks.end(), clicks[side].begin(),
-                                                 clicks[side].end());
+            for (size_t c = 0; c < std::size(kComparisons); ++c) {
+                const Turn& program = turns[kComparisons[c].side];
+                const Turn& gstreamer = turns[kComparisons[c].gstreamer];
+                if (!program.steady.empty() && !gstreamer.steady.empty())
+                    result.roundRatios[c].push_back(Median(Field(program.steady, &ClickMs::total)) /
+                                                    Median(Field(gstreamer.steady, &ClickMs::total)));
+            }
+            for (int side = 0; side < kSides; ++side) {
+                SideResult& r = result.sides[side];
+                const Turn& t = turns[side];
+                if (!t.started)
+                    continue;
+                ++r.rounds;
+                r.clicks.insert(r.clicks.end(), t.steady.begin(), t.steady.end());
+                r.lost += t.lost;
+                r.unreadable += t.unreadable;
+                r.firstMs.push_back(t.firstMs);
+                if (!t.steady.empty()) {
+                    const std::vector<double> totals = Field(t.steady, &ClickMs::total);
+                    r.heldAfterSettleMs.push_back(*std::max_element(totals.begin(), totals.end()) - Median(totals));
+                }
+            }
         }
         state.SetIterationTime(Median(Field(result.sides[kToolkit].clicks, &ClickMs::total)) / 1000.0);
     }
@@ -579,20 +802,38 @@ void BM_MouthToEar(benchmark::State& state)
         side.studioMs = Median(Field(side.clicks, &ClickMs::studio));
     }
     result.load += " before, " + benchsupport::LoadAverage() + " after";
-    if (result.sides[kGstreamer].ms <= 0 || (result.sides[kToolkit].ms <= 0 && result.sides[kWasapi].ms <= 0)) {
-        state.SkipWithError("too few clicks arrived");
-        return;
-    }
     for (int side = 0; side < kSides; ++side) {
         state.counters[std::string(kCounterNames[side]) + "_ms"] = result.sides[side].ms;
         state.counters[std::string(kCounterNames[side]) + "_clicks"] = double(result.sides[side].clicks.size());
-        if (side != kGstreamer)
-            state.counters[std::string(kCounterNames[side]) + "_ratio"] =
-                result.sides[side].ms / result.sides[kGstreamer].ms;
     }
+    for (const Comparison& c : kComparisons)
+        if (result.sides[c.side].ms > 0 && result.sides[c.gstreamer].ms > 0)
+            state.counters[std::string(kCounterNames[c.side]) + "_per_" + kCounterNames[c.gstreamer]] =
+                result.sides[c.side].ms / result.sides[c.gstreamer].ms;
     results.push_back(result);
+    if (result.sides[kGstreamerToolkitBuffers].ms <= 0 || result.sides[kToolkit].ms <= 0)
+        state.SkipWithError("too few clicks arrived");
 }
-BENCHMARK(BM_MouthToEar)->Arg(20)->Arg(60)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MouthToEar)
+    ->ArgsProduct({{20, 60, 100}, {kPipeMicrophone, kCardMicrophone}})
+    ->ArgNames({"jitter", "cardmic"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+std::string List(const std::vector<double>& values)
+{
+    std::string text;
+    char number[32];
+    for (double v : values) {
+        if (v < 0)
+            snprintf(number, sizeof number, " -");
+        else
+            snprintf(number, sizeof number, " %.0f", v);
+        text += number;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -600,28 +841,56 @@ int main(int argc, char** argv)
 {
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // --busy-loops=N: N threads spinning beside the benchmark on its cores.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--busy-loops=", 13) == 0) {
+            busyLoops = std::max(0, std::atoi(argv[i] + 13));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            --i;
+        }
+    }
+    std::vector<std::thread> loops;
+    for (int i = 0; i < busyLoops; ++i)
+        loops.emplace_back([] {
+            volatile uint64_t spins = 0;
+            while (!stopBusy.load(std::memory_order_relaxed))
+                spins = spins + 1;
+        });
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    stopBusy.store(true);
+    for (std::thread& loop : loops)
+        loop.join();
     for (const Result& r : results) {
-        const SideResult& gst = r.sides[kGstreamer];
-        printf("mouth to ear, jitter %d ms; load average %s\n", r.jitterMs, r.load.c_str());
+        printf("mouth to ear, jitter %d ms, microphone: %s; cores %s, %d busy loops; load average %s\n", r.jitterMs,
+               kMicrophoneNames[r.microphone], Cores().c_str(), busyLoops, r.load.c_str());
         for (int i = 0; i < kSides; ++i) {
             const SideResult& s = r.sides[i];
-            printf("  %s: %.1f ms (median of %zu clicks); the reporter's half (microphone to wire) %.1f ms, the "
-                   "studio's half (wire to speaker) %.1f ms",
-                   kSideNames[i], s.ms, s.clicks.size(), s.reporterMs, s.studioMs);
-            if (i != kGstreamer && s.ms > 0 && gst.ms > 0) {
-                printf("; ratio to GStreamer %.2f, rounds:", s.ms / gst.ms);
-                for (double ratio : r.roundRatios[i])
-                    printf(" %.2f", ratio);
-            }
-            printf("\n    held by the sound server (median of samples): the studio's playback %.1f ms, the reporter's "
+            printf("  %s: %.1f ms (median of %zu clicks in %d rounds, %d lost, %d onsets unreadable); the reporter's "
+                   "half (microphone to wire) %.1f ms, the studio's half (wire to speaker) %.1f ms\n",
+                   kSideNames[i], s.ms, s.clicks.size(), s.rounds, s.lost, s.unreadable, s.reporterMs, s.studioMs);
+            printf("    first click after each start (ms):%s; from %d s after each start, the latest click over the "
+                   "round's median (ms):%s\n",
+                   List(s.firstMs).c_str(), kSettleMs / 1000, List(s.heldAfterSettleMs).c_str());
+            printf("    held by the sound server (median of samples): the studio's playback %.1f ms, the reporter's "
                    "capture %.1f ms",
                    Median(s.held.playbackMs), Median(s.held.captureMs));
-            if (i != kGstreamer)
+            if (i == kToolkit || i == kWasapi)
                 printf("; held back from the air by the reporter's input %.1f ms", Median(s.held.inputMs));
+            printf("\n");
+        }
+        for (size_t c = 0; c < std::size(kComparisons); ++c) {
+            const Comparison& comparison = kComparisons[c];
+            const SideResult& program = r.sides[comparison.side];
+            const SideResult& gstreamer = r.sides[comparison.gstreamer];
+            if (program.ms <= 0 || gstreamer.ms <= 0)
+                continue;
+            printf("  %s: %.2f, rounds:", comparison.name, program.ms / gstreamer.ms);
+            for (double ratio : r.roundRatios[c])
+                printf(" %.2f", ratio);
             printf("\n");
         }
     }
