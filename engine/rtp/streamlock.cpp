@@ -3,6 +3,8 @@
 #include "engine/base/byteorder.h"
 #include "engine/base/trace.h"
 
+#include <cstring>
+
 namespace {
 
 // The switch word's low bits hold the StreamHold; the count goes above them.
@@ -15,6 +17,11 @@ constexpr uint32_t kOneSwitch = kHoldBits + 1;
 // real gap costs no more than one packet, the first after it).
 constexpr int32_t kSequenceDropout = 100;
 constexpr int32_t kSequenceMisorder = 100;
+
+bool SameHost(const DatagramSource& a, const DatagramSource& b)
+{
+    return a.family == b.family && std::memcmp(a.address, b.address, sizeof a.address) == 0;
+}
 
 } // namespace
 
@@ -37,6 +44,8 @@ int32_t StreamLockFollow(StreamLock* lock)
         lock->hold = int32_t(word & kHoldBits);
         lock->holding = false;
         lock->candidateSinceMs = -1;
+        lock->givenUpAtMs = -1;
+        lock->barring = false;
     }
     return lock->hold;
 }
@@ -57,16 +66,35 @@ bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t ar
         if (lock->held.source.fromPeer && !stream.source.fromPeer)
             return false;
     }
+    if (lock->givenUpAtMs >= 0 && SameStream(stream, lock->givenUp)) {
+        if (arrivedMs - lock->givenUpAtMs <= kTakeBackMs) {
+            TraceLog(1, "stream of SSRC %08X from port %d comes again: held again, port %d refused",
+                     ReadBe32(reinterpret_cast<const uint8_t*>(&stream.ssrc)), stream.source.port,
+                     lock->held.source.port);
+            lock->barred = lock->held;
+            lock->barring = true;
+            lock->held = stream;
+            lock->givenUpAtMs = -1;
+            lock->candidateSinceMs = -1;
+            return true;
+        }
+        lock->givenUpAtMs = -1;
+    }
+    if (lock->barring && SameStream(stream, lock->barred))
+        return false;
     if (lock->candidateSinceMs < 0 || !SameStream(stream, lock->candidate)) {
         lock->candidate = stream;
         lock->candidateSinceMs = arrivedMs;
         return false;
     }
-    if (arrivedMs - lock->candidateSinceMs < quietMs)
+    const int64_t aloneMs = SameHost(stream.source, lock->held.source) ? quietMs : kOtherHostQuietMs;
+    if (arrivedMs - lock->candidateSinceMs < aloneMs)
         return false;
     TraceLog(1, "stream of SSRC %08X from port %d takes over after %d ms alone",
              ReadBe32(reinterpret_cast<const uint8_t*>(&stream.ssrc)), stream.source.port,
              int32_t(arrivedMs - lock->candidateSinceMs));
+    lock->givenUp = lock->held;
+    lock->givenUpAtMs = arrivedMs;
     lock->held = stream;
     lock->candidateSinceMs = -1;
     return true;
@@ -87,6 +115,7 @@ void StreamLockStored(StreamLock* lock, const StreamIdentity& stream)
     lock->held = stream;
     lock->holding = true;
     lock->candidateSinceMs = -1;
+    lock->givenUpAtMs = -1;
 }
 
 SequenceVerdict SequenceAdmits(SequenceCheck* check, const StreamIdentity& stream, int32_t sequence,

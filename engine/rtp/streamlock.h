@@ -23,6 +23,15 @@
 // held no other source takes over from them. A new SSRC from the same
 // address and port is the studio's restarted codec, taken as above.
 //
+// A held stream that pauses is not one that ended: a studio's codec held up
+// on a loaded machine sends nothing for a while, then goes on. So a stream
+// from another host than the held one's takes over only once the held one
+// has been away far longer (a restarted codec comes back from its own host,
+// through a NAT too, as RFC 4787 asks of a NAT's address pooling), and a
+// stream given up comes back at once when its datagrams come again soon
+// after: it had not ended, and the stream that took over from it is no
+// restart of it and never takes over again while the lock holds.
+//
 // Beside the lock, each stream's sequence numbers are checked as RFC 3550
 // A.1 does: a packet far from the stream's numbers is no part of it, however
 // many such packets come, unless the stream's numbers start again there:
@@ -48,6 +57,12 @@ inline bool SameStream(const StreamIdentity& a, const StreamIdentity& b)
     return a.ssrc == b.ssrc && SameSource(a.source, b.source);
 }
 
+// How long a stream from another host than the held stream's must come alone
+// to take over, and how long after a takeover the stream given up is taken
+// back when it comes again (arrival ms).
+constexpr int64_t kOtherHostQuietMs = 3000;
+constexpr int64_t kTakeBackMs = 5000;
+
 struct StreamLock {
     // Written by StreamLockSwitch: the hold (the low bits) and above it a count
     // of the switches, so the datagram thread starts afresh with the next
@@ -64,6 +79,12 @@ struct StreamLock {
     // when the first datagram of that run arrived (-1: none).
     StreamIdentity candidate;
     int64_t candidateSinceMs = -1;
+    // The stream the last takeover gave up and when (arrival ms; -1: none
+    // to take back), and the stream refused for good since it was taken back.
+    StreamIdentity givenUp;
+    int64_t givenUpAtMs = -1;
+    StreamIdentity barred;
+    bool barring = false;
 };
 
 // Any thread: holds the link to its first stream from now on by what `hold`
@@ -80,7 +101,8 @@ int32_t StreamLockFollow(StreamLock* lock);
 
 // Datagram thread: whether a datagram of `stream` that arrived at arrivedMs
 // (ms, any origin) goes on to the receiver. quietMs is how long another
-// stream must come alone to take over. The held stream's datagrams always go
+// stream from the held one's host must come alone to take over (from
+// another host: kOtherHostQuietMs). The held stream's datagrams always go
 // on, and so does everything while no stream is held.
 bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t arrivedMs, int64_t quietMs);
 

@@ -138,6 +138,11 @@ struct GuardCase {
     SequenceBurst burst;
     int32_t burstAhead;
     bool restartSsrc;           // the restarted studio's new SSRC (else the same, with new numbers)
+    // The studio's sender held up on a loaded machine: every stallEveryMs
+    // from kBurstFromMs it sends nothing for stallMs, then what it held back
+    // in one go (0: never).
+    int64_t stallEveryMs = 0;
+    int64_t stallMs = 0;
 };
 
 Played PlayLink(const GuardCase& c)
@@ -165,6 +170,7 @@ Played PlayLink(const GuardCase& c)
         DatagramSource source;
     };
     std::deque<Queued> queued;
+    std::deque<std::vector<uint8_t>> heldBack; // the studio's, not yet sent
     Played played;
     const int64_t startMs = SimulatedMs().load();
     const int64_t studioUntilMs = c.other == OtherRestart ? kStudioStopsMs : kRunMs;
@@ -182,15 +188,23 @@ Played PlayLink(const GuardCase& c)
         }
         const bool studioSends = ms >= c.studioFromMs && (ms < studioUntilMs || ms >= kStudioStopsMs + 50);
         if (studioSends && ms % 10 == 0)
-            queued.push_back({Rtp(studioSequence++, TonePayload(studioHz, &studioFrame), studioOptions), studio});
+            heldBack.push_back(Rtp(studioSequence++, TonePayload(studioHz, &studioFrame), studioOptions));
+        const bool stalled = c.stallEveryMs > 0 && ms >= kBurstFromMs
+                          && (ms - kBurstFromMs) % c.stallEveryMs < c.stallMs;
+        for (; !stalled && !heldBack.empty(); heldBack.pop_front())
+            queued.push_back({heldBack.front(), studio});
         const bool otherSends = c.other != OtherRestart && ms >= c.otherFromMs && ms < c.otherUntilMs
                              && (ms - c.otherFromMs) % c.otherEveryMs == 0;
         if (otherSends) {
             ++count;
             switch (c.other) {
-            case OtherTone:
-                queued.push_back({Rtp(otherSequence++, TonePayload(kOtherHz, &otherFrame), otherOptions), other});
+            case OtherTone: {
+                int32_t number = otherSequence++;
+                if (c.burst == BurstHalfway)
+                    number = 30000 + int32_t(count / 2) + (count % 2 ? 32768 : 0);
+                queued.push_back({Rtp(number, TonePayload(kOtherHz, &otherFrame), otherOptions), other});
                 break;
+            }
             case OtherCopy:
                 queued.push_back({Rtp(studioSequence + 5, TonePayload(kOtherHz, &otherFrame), otherOptions), other});
                 break;
@@ -267,6 +281,15 @@ TEST(StreamGuard, TheReturnCarriesOnlyTheStudio)
          BurstNone, 0, false},
         {"a restarted studio: a new SSRC", StreamHoldPeer, true, 0, OtherRestart, 1, kStudioPort, 10, 0, 0,
          BurstNone, 0, true},
+        // The studio's sender held up 300 ms each second while a stranger on
+        // another address sends 500 packets/s, half the number space apart in
+        // turn; the studio's SDP names an address it does not send from.
+        {"a held-up studio behind a NAT, a stranger at 500/s", StreamHoldPeer, false, 0, OtherTone, 2, 40000, 2, 3,
+         kRunMs, BurstHalfway, 0, false, 1000, 300},
+        {"a held-up studio behind a NAT, held up 1.5 s", StreamHoldPeer, false, 0, OtherTone, 2, 40000, 2, 3,
+         kRunMs, BurstNone, 0, false, 2500, 1500},
+        {"a held-up studio, a stranger at 500/s", StreamHoldPeer, true, 0, OtherTone, 2, 40000, 2, 3, kRunMs,
+         BurstHalfway, 0, false, 1000, 300},
     };
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,13 +299,20 @@ TEST(StreamGuard, TheReturnCarriesOnlyTheStudio)
         const size_t studioEnd = c.other == OtherRestart ? size_t(kStudioStopsMs / 10) : played.Periods();
         size_t clean = 0;
         size_t lastGap = 0;
+        size_t judged = 0;
         for (size_t p = firstPeriod; p < studioEnd; ++p) {
+            // While the studio is held up, and until it plays at its delay
+            // again, the output has nothing of it to play.
+            const int64_t pMs = int64_t(p) * 10;
+            if (c.stallEveryMs > 0 && pMs >= kBurstFromMs
+                && (pMs - kBurstFromMs) % c.stallEveryMs < c.stallMs + 500)
+                continue;
+            ++judged;
             if (played.Share(p, kStudioHz) >= 0.95)
                 ++clean;
             else
                 lastGap = p;
         }
-        const size_t judged = studioEnd - firstPeriod;
         std::printf("[ measure  ] %s: clean %.1f %%, last gap at %.2f s\n", c.name, 100.0 * double(clean) / double(judged),
                     lastGap ? double(lastGap) / 100.0 : 0.0);
         EXPECT_EQ(clean, judged) << "periods without the studio's clean tone; the last at " << lastGap;
@@ -367,6 +397,69 @@ TEST(StreamGuard, SequenceNumbersFarFromTheStreamsAreRefusedUntilItStartsAgain)
             EXPECT_EQ(SequenceAdmits(&check, step.otherSsrc ? other : studio, step.sequence, step.atMs, kQuietMs),
                       step.verdict)
                 << "number " << step.sequence << " at " << step.atMs << " ms";
+    }
+}
+
+// Which stream the lock lets through, datagram by datagram, when the held
+// one pauses: another stream of its host takes over after the quiet time,
+// one of another host only after kOtherHostQuietMs; a stream given up that
+// comes again is held again, and the one that took over from it is refused
+// from then on.
+TEST(StreamGuard, APausedStreamIsNotGivenUpToAStranger)
+{
+    constexpr int64_t kQuietMs = 250;
+    enum Who { Studio, SameHost, OtherHost };
+    struct Step {
+        Who who;
+        int64_t atMs;
+        bool admitted;
+    };
+    struct Run {
+        const char* name;
+        bool studioFromPeer;
+        std::vector<Step> steps;
+    };
+    const Run runs[] = {
+        {"another host: not after the quiet time, after kOtherHostQuietMs",
+         false,
+         {{Studio, 0, true}, {OtherHost, 10, false}, {OtherHost, 300, false}, {OtherHost, 2999, false},
+          {OtherHost, 3010, true}, {Studio, 9000, false}}},
+        {"the studio's host: after the quiet time",
+         false,
+         {{Studio, 0, true}, {SameHost, 10, false}, {SameHost, 260, true}, {Studio, 5300, false}}},
+        {"the held stream comes again: held again, the other refused for good",
+         false,
+         {{Studio, 0, true}, {SameHost, 10, false}, {SameHost, 260, true}, {Studio, 400, true},
+          {SameHost, 410, false}, {SameHost, 1000, false}, {SameHost, 20000, false}, {Studio, 20010, true}}},
+        {"another host, the studio away longer than kOtherHostQuietMs and back",
+         false,
+         {{Studio, 0, true}, {OtherHost, 10, false}, {OtherHost, 3010, true}, {Studio, 3500, true},
+          {OtherHost, 3510, false}, {OtherHost, 9000, false}}},
+        {"the studio from its SDP address: never given up",
+         true,
+         {{Studio, 0, true}, {SameHost, 10, false}, {OtherHost, 20, false}, {SameHost, 5000, false},
+          {OtherHost, 5010, false}}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        StreamLock lock;
+        StreamLockSwitch(&lock, StreamHoldPeer);
+        ASSERT_EQ(StreamLockFollow(&lock), StreamHoldPeer);
+        StreamIdentity studio;
+        studio.ssrc = kStudioSsrc;
+        studio.source = Address(1, kStudioPort, run.studioFromPeer);
+        StreamIdentity sameHost;
+        sameHost.ssrc = kOtherSsrc;
+        sameHost.source = Address(1, kStudioPort + 2, false);
+        StreamIdentity otherHost = sameHost;
+        otherHost.source = Address(2, 40000, false);
+        for (const Step& step : run.steps) {
+            const StreamIdentity& stream = step.who == Studio ? studio : step.who == SameHost ? sameHost : otherHost;
+            const bool admitted = StreamLockAdmits(&lock, stream, step.atMs, kQuietMs);
+            EXPECT_EQ(admitted, step.admitted) << "stream " << int(step.who) << " at " << step.atMs << " ms";
+            if (admitted)
+                StreamLockStored(&lock, stream);
+        }
     }
 }
 
