@@ -76,6 +76,22 @@ std::string PipeFile()
     return PipeFolder() + "/mic.fifo";
 }
 
+// Empties the FIFO. A test's writer goes on while its stream stops, and an
+// idle source leaves what comes then in the FIFO: the next test's stream
+// would begin with that test's last audio, ahead of its own. False when
+// the FIFO cannot be opened.
+bool EmptyPipe()
+{
+    const int fd = open(PipeFile().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char bytes[4096];
+    while (read(fd, bytes, sizeof bytes) > 0) {
+    }
+    close(fd);
+    return true;
+}
+
 // The pipe microphone: 16-bit mono samples written by the test arrive as
 // they were written.
 std::string WorldConfig()
@@ -304,6 +320,7 @@ int16_t PipeSample(int64_t k)
 TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
 {
     CLiveLib host;
+    ASSERT_TRUE(EmptyPipe());
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
     ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
@@ -728,6 +745,7 @@ TEST_F(ToolkitAudio, AStalledMicrophoneIsRecordedWholeWhileTheAirShedsTheDelay)
     CLiveLib host;
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
+    ASSERT_TRUE(EmptyPipe());
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
     ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
@@ -855,6 +873,7 @@ TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
     CLiveLib host;
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
+    ASSERT_TRUE(EmptyPipe());
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
     ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
