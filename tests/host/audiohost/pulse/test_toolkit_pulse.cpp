@@ -76,6 +76,22 @@ std::string PipeFile()
     return PipeFolder() + "/mic.fifo";
 }
 
+// Empties the FIFO. A test's writer goes on while its stream stops, and an
+// idle source leaves what comes then in the FIFO: the next test's stream
+// would begin with that test's last audio, ahead of its own. False when
+// the FIFO cannot be opened.
+bool EmptyPipe()
+{
+    const int fd = open(PipeFile().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char bytes[4096];
+    while (read(fd, bytes, sizeof bytes) > 0) {
+    }
+    close(fd);
+    return true;
+}
+
 // The pipe microphone: 16-bit mono samples written by the test arrive as
 // they were written.
 std::string WorldConfig()
@@ -304,6 +320,7 @@ int16_t PipeSample(int64_t k)
 TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
 {
     CLiveLib host;
+    ASSERT_TRUE(EmptyPipe());
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
     ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
@@ -728,6 +745,7 @@ TEST_F(ToolkitAudio, AStalledMicrophoneIsRecordedWholeWhileTheAirShedsTheDelay)
     CLiveLib host;
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
+    ASSERT_TRUE(EmptyPipe());
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
     ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
@@ -855,6 +873,7 @@ TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
     CLiveLib host;
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
+    ASSERT_TRUE(EmptyPipe());
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
     ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
@@ -869,25 +888,35 @@ TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
     constexpr int kChunk = kRate / 100;
     constexpr int kHeldChunks = 120;
     std::atomic<bool> holdNow{false}, held{false}, stop{false};
+    // How long the microphone really gave nothing: a loaded machine wakes
+    // the writer later than it asked.
+    std::atomic<int64_t> heldMs{0};
     std::thread writer([&] {
         const int fd = open(PipeFile().c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return;
         std::vector<int16_t> chunk(kChunk, 8000);
         auto next = std::chrono::steady_clock::now();
+        auto lastWrite = next;
         while (!stop.load()) {
             next += std::chrono::milliseconds(10);
             int chunks = 1;
-            if (holdNow.load() && !held.load()) {
+            const bool hold = holdNow.load() && !held.load();
+            if (hold) {
                 // Nothing for 1.2 s, then those 1.2 s at once.
                 next += std::chrono::milliseconds(10 * (kHeldChunks - 1));
                 std::this_thread::sleep_until(next);
                 chunks = kHeldChunks;
-                held.store(true);
             }
             for (int i = 0; i < chunks; ++i)
                 if (write(fd, chunk.data(), chunk.size() * 2) != ssize_t(chunk.size() * 2))
                     stop.store(true);
+            const auto now = std::chrono::steady_clock::now();
+            if (hold) {
+                heldMs.store(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastWrite).count());
+                held.store(true);
+            }
+            lastWrite = now;
             std::this_thread::sleep_until(next);
         }
         close(fd);
@@ -919,7 +948,8 @@ TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
     // Some of the hold-up (the pipe microphone hands a burst on at its own
     // pace in part), never more than it.
     EXPECT_GT(saidMs, 0);
-    EXPECT_LE(saidMs, 1200 + 100);
+    EXPECT_GT(heldMs.load(), 1000);
+    EXPECT_LE(saidMs, heldMs.load() + 100);
     EXPECT_GE(framesByUse[AudioInRecordOnly].load() * 1000 / kRate, saidMs) << "the gap went to the recording";
 }
 
