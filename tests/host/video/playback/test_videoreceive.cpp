@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -205,25 +206,46 @@ TEST_F(VideoReceive, TheEnginesVideoRateComesFromTheReceiveThread)
     host.StartEngine(0);
     ASSERT_NE(Fields(host).engine, nullptr);
     EXPECT_EQ(Fields(host).settings.videoKbps.load(), 0);
-    // The same stream twice over 1.6 s: the rate is renewed once more than
-    // 1000 ms have passed since the first packet.
-    std::vector<std::vector<uint8_t>> twice = packets;
-    std::vector<size_t> order = InOrder(packets.size());
-    order.insert(order.end(), order.begin(), order.end());
+    // The same stream three times over 2.4 s: the rate is renewed once more
+    // than 1000 ms have passed since the window's first packet, so at least
+    // twice. A window in which the receive thread was held up on a loaded
+    // machine reads the packets it missed only in the next one, so each
+    // figure the engine shows is read as it comes, and one of them must be
+    // the stream's rate.
+    std::vector<std::vector<uint8_t>> thrice = packets;
+    thrice.insert(thrice.end(), packets.begin(), packets.end());
+    thrice.insert(thrice.end(), packets.begin(), packets.end());
+    const std::vector<size_t> order = InOrder(thrice.size());
     std::vector<double> sentMs;
-    SendFromThread(twice, order, decoder->BoundPort(), 1600, &sentMs);
-    ASSERT_TRUE(WaitFor([&] { return Fields(host).settings.videoKbps.load() > 0; }));
-    // Measured: the bytes from the first packet up to the first one more
-    // than a second later, / 125. Expected from the times the packets were
-    // really sent (on a loaded machine the sender falls behind its pace).
-    ASSERT_EQ(sentMs.size(), order.size());
-    int64_t windowBytes = 0;
-    for (size_t k = 0; k < order.size(); ++k) {
-        windowBytes += int64_t(twice[order[k]].size());
-        if (sentMs[k] > 1000)
-            break;
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        SendFromThread(thrice, order, decoder->BoundPort(), 2400, &sentMs);
+        sent = true;
+    });
+    std::vector<int32_t> shown;
+    const auto look = [&] {
+        const int32_t kbps = Fields(host).settings.videoKbps.load();
+        if (kbps > 0 && (shown.empty() || shown.back() != kbps))
+            shown.push_back(kbps);
+    };
+    while (!sent) {
+        look();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double sentKbps = double(windowBytes) / 125;
-    EXPECT_GT(Fields(host).settings.videoKbps.load(), sentKbps * 0.5);
-    EXPECT_LT(Fields(host).settings.videoKbps.load(), sentKbps * 2.0);
+    sender.join();
+    // Expected from the times the packets were really sent (on a loaded
+    // machine the sender falls behind its pace).
+    ASSERT_EQ(sentMs.size(), order.size());
+    int64_t bytes = 0;
+    for (const auto& packet : thrice)
+        bytes += int64_t(packet.size());
+    ASSERT_GT(sentMs.back(), 0.0);
+    const double sentKbps = double(bytes) * 8 / sentMs.back();
+    const auto isTheRate = [&](int32_t kbps) { return kbps > sentKbps * 0.5 && kbps < sentKbps * 2.0; };
+    // The receive thread may still be reading what it was held up from.
+    const bool oneIsTheRate = WaitFor([&] {
+        look();
+        return std::any_of(shown.begin(), shown.end(), isTheRate);
+    });
+    EXPECT_TRUE(oneIsTheRate) << testing::PrintToString(shown) << " against " << sentKbps << " kbit/s sent";
 }
