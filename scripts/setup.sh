@@ -46,8 +46,8 @@ PACKAGES=(
   # the FTP upload tests' server
   python3-pyftpdlib
   # the SIP provider of the peer tests (registrar and record-routing proxy
-  # with digest authentication), and a second studio softphone
-  kamailio kamailio-extra-modules kamailio-tls-modules linphone-cli
+  # with digest authentication)
+  kamailio kamailio-extra-modules kamailio-tls-modules
 )
 
 SUDO=""
