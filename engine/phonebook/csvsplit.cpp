@@ -22,24 +22,30 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-// Where a quoted field that opens at opening (a single double quote) ends:
-// behind the run of quotes that closes it, when the closing quote comes
-// within reach; else null. Spreadsheets quote a value that holds a line break
-// (RFC 4180), so the closing quote may lie behind line ends. The reach is the
-// longest value a field keeps: an opening quote that nothing closes nearby
-// (a hand-edited row) ends at its line end, as it always did, instead of
-// swallowing the rows behind it.
-const char* QuotedFieldEnd(const char* opening, const char* textEnd)
+// Where a quoted field whose text starts at content ends: behind its closing
+// quote, when that quote comes within reach and is followed by a comma or the
+// row's end; else null. Spreadsheets quote a value that holds a line break
+// (RFC 4180), so the closing quote may lie behind line ends; a doubled quote
+// is a quote of the text and closes nothing. The reach is the longest value a
+// field keeps. An opening quote that nothing closes nearby (a hand-edited row)
+// ends at its line end, as it always did, instead of swallowing the rows
+// behind it: the next quote it would meet is usually the opening quote of a
+// field in a following row, followed by text rather than a separator.
+const char* QuotedFieldEnd(const char* content, const char* textEnd)
 {
-    const char* at = opening + 1;
+    const char* at = content;
     const char* reach = textEnd - at > kCsvValueSize ? at + kCsvValueSize : textEnd;
-    while (at < reach && *at != '"')
-        ++at;
-    if (at >= reach)
-        return nullptr;
-    while (at < textEnd && *at == '"')
-        ++at;
-    return at;
+    while (at < reach) {
+        if (*at != '"') {
+            ++at;
+        } else if (at + 1 < textEnd && at[1] == '"') {
+            at += 2;
+        } else {
+            ++at;
+            return at >= textEnd || *at == ',' || IsLineEnd(*at) ? at : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -73,8 +79,14 @@ bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line)
     // a quoted field does not end the row.
     bool fieldStart = true;
     while (at < textEnd && !IsLineEnd(*at)) {
-        if (fieldStart && *at == '"' && (at + 1 >= textEnd || at[1] != '"')) {
-            const char* closed = QuotedFieldEnd(at, textEnd);
+        // An odd run of quotes opens a field (the others are doubled quotes of
+        // its text); an even run, or a run before a comma, is a field of its own.
+        const char* content = at;
+        while (fieldStart && content < textEnd && *content == '"')
+            ++content;
+        const bool opens = (content - at) % 2 == 1 && (content - at == 1 || content >= textEnd || *content != ',');
+        if (opens) {
+            const char* closed = QuotedFieldEnd(content, textEnd);
             if (closed) {
                 at = closed;
                 // The character after the closing quote is the separator,
@@ -129,9 +141,15 @@ bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize])
             cursor.more = true;
             return true;
         }
-        for (; at < end && *at != '"'; ++at)
-            if (*at != '\'')
+        for (; at < end; ++at) {
+            // A doubled quote is a quote of the text: dropped, as quotes are.
+            if (*at == '"' && at + 1 < end && at[1] == '"')
+                ++at;
+            else if (*at == '"')
+                break;
+            else if (*at != '\'')
                 keep(*at);
+        }
         if (at < end) {
             while (at < end && *at == '"')
                 ++at;

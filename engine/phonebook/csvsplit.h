@@ -45,8 +45,8 @@ struct CsvLine {
 // Splits the next line off [cursor, textEnd) and moves cursor behind its line
 // end. A line ends at a carriage return or a line feed, and a second one of
 // either right behind it belongs to the same line end; a line break inside a
-// field opened by a single double quote belongs to the field (RFC 4180) when
-// its closing quote follows within 256 characters. A line may be of any
+// quoted field belongs to the field (RFC 4180) when its closing quote follows
+// within 256 characters and is followed by a comma or a line end. A line may be of any
 // length. False when nothing is left; an empty line gives true with an empty
 // range.
 bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line);
@@ -61,8 +61,9 @@ struct CsvFieldCursor {
 CsvFieldCursor FirstCsvField(const CsvLine& line);
 
 // The next field's value, with the quoting rules of the format: a field that
-// starts with a double quote runs to the next double quote and may hold
-// commas (two or more quotes right before a comma are an empty value); an
+// starts with a double quote runs to the next single double quote and may
+// hold commas and doubled quotes, which are dropped (two or more quotes right
+// before a comma are an empty value); an
 // unquoted field runs to the next comma and drops double quotes; apostrophes
 // are dropped in both. A value of 256 characters or more reads as empty.
 // False when the line has no further field.

@@ -464,6 +464,9 @@ TEST_F(StationList, SpreadsheetFilesKeepTheirStationsThroughASave)
              "Studio A,a.test,,,\"first, line\r\n\r\nthird, line\",rtp,G722,64\r\n"
              "Desk,desk.test,,,\"one\nmore\",rtp,G722,64\r\n",
          {"Studio A", "Desk"}, "first, line\r\n\r\nthird, line"},
+        {"doubled quotes inside quotes", header + "\"Studio \"\"A\"\"\",a.test,,,\"say \"\"hi\"\",\nthen go\",rtp,G722,64\r\n"
+                                                  "\"Desk\",desk.test,,,\"room \"\"2\",rtp,G722,64\r\n",
+         {"Studio A", "Desk"}, "say hi,\nthen go"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

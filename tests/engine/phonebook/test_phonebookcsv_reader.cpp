@@ -348,6 +348,18 @@ TEST(PhonebookCsvReader, SpreadsheetMarksAndLineBreaksInQuotes)
         {"unclosed quote", header + "A,h,\"open\r\nB,h,e,v\r\n", {"A", "B"}, {"open", "e"}, {"", "v"}},
         {"quote closed beyond a value's length", header + "A,h,\"" + longText + "\r\n" + longText +
              "\",u\r\nB,h,e,v\r\n", {"A", longText, "B"}, {longText, "", "e"}, {"", "", "v"}},
+        // A doubled quote inside quotes is a quote of the text, which the
+        // reader drops as it drops every quote.
+        {"doubled quotes", header + "\"Studio \"\"A\"\", Berlin\",h,\"desk \"\"2\",u\r\n\"B\",h,\"e\",v\r\n\"C\",h,f,w\r\n",
+         {"Studio A, Berlin", "B", "C"}, {"desk 2", "e", "f"}, {"u", "v", "w"}},
+        {"doubled quotes across a line break", header + "A,h,\"say \"\"hi\"\",\nthen go\",u\r\n\"B\",h,\"e\",v\r\n",
+         {"A", "B"}, {"say hi,\nthen go", "e"}, {"u", "v"}},
+        {"doubled quotes only", header + "A,h,\"\"\"\"\"\",u\r\n\"B\",h,\"e\",v\r\n", {"A", "B"}, {"A", "e"},
+         {"u", "v"}},
+        {"unclosed quote before quoted rows", header + "A,h,\"open\r\n\"B\",h,\"e\",v\r\nC,h,\"f, g\",w\r\n",
+         {"A", "B", "C"}, {"open", "e", "f, g"}, {"", "v", "w"}},
+        {"quote inside a plain text", header + "A,h,12\" screen,u\r\n\"B\",h,\"e\nf\",v\r\nC,h,g,w\r\n",
+         {"A", "B", "C"}, {"12 screen", "e\nf", "g"}, {"u", "v", "w"}},
     };
     for (const Case& c : cases) {
         std::vector<StationProfile> stations = LoadCsv(c.text);
