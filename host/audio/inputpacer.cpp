@@ -75,8 +75,6 @@ bool InputPacer::Start(int rate, Sink sink, Clock* clock)
         shedFrames_.store(0, std::memory_order_relaxed);
         cutFrames_.store(0, std::memory_order_relaxed);
         dryRuns_.store(0, std::memory_order_relaxed);
-        gaps_.store(0, std::memory_order_relaxed);
-        gapFrames_.store(0, std::memory_order_relaxed);
         written_.store(0, std::memory_order_relaxed);
         read_.store(0, std::memory_order_relaxed);
         // Posts the last run left (its stop, a push it did not sleep for).
@@ -84,7 +82,6 @@ bool InputPacer::Start(int rate, Sink sink, Clock* clock)
         }
         // Empty: the first push posts whoever steps (a host that stepped the
         // last run sleeps until then).
-        hungryFor_.store(1);
         hungry_.store(true);
         stopping_.store(false);
         active_ = true;
@@ -140,12 +137,11 @@ int InputPacer::Push(const int32_t* block, int frames)
         std::memcpy(ring_.get() + at * kChannels, block + done * kChannels, size_t(run) * kChannels * sizeof(int32_t));
         done += run;
     }
-    // The store and the looks at hungry_ and hungryFor_ are ordered against
-    // the pacer's stores of them and its look at written_ (all sequentially
-    // consistent): either it sees these frames or this sees it asleep, and
-    // for how many. A push that does not bring them lets it sleep on.
+    // The store and the look at hungry_ are ordered against the pacer's
+    // store of hungry_ and its look at written_ (all sequentially
+    // consistent): either it sees these frames or this sees it asleep.
     written_.store(write + n);
-    if (n > 0 && hungry_.load() && write + n >= hungryFor_.load() && hungry_.exchange(false)) {
+    if (n > 0 && hungry_.load() && hungry_.exchange(false)) {
         if (hosted_.load() && hostWake_)
             hostWake_();
         else
@@ -270,211 +266,6 @@ void InputPacer::Run()
     }
 }
 
-int64_t InputPacer::FramesIn(int64_t ns) const
-{
-    return int64_t(__int128(ns) * rate_ / 1000000000);
-}
-
-int64_t InputPacer::NsOf(int64_t frames) const
-{
-    return int64_t((__int128(frames) * 1000000000 + rate_ - 1) / rate_);
-}
-
-int InputPacer::Fade() const
-{
-    return std::max(1, std::min(rate_ * kFadeMs / 1000, kPieceFrames));
-}
-
-int64_t InputPacer::ShedFromAir(int64_t frames, bool withSound)
-{
-    const int fade = Fade();
-    Shed(frames + fade, fade);
-    // The air does without them: it is that much less ahead.
-    run_.paceNs -= NsOf(frames);
-    shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
-    if (withSound)
-        cutFrames_.store(cutFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
-    return frames;
-}
-
-void InputPacer::NoteArrivals(int64_t now)
-{
-    RunState& r = run_;
-    const int64_t written = written_.load(std::memory_order_acquire);
-    const int64_t frames = written - r.seen;
-    if (frames <= 0)
-        return;
-    const int64_t leadNs = int64_t(kLeadMs) * 1000000;
-    // The blocks come at the rate while they bring no more than the time
-    // since they began to, lead and all. A wait longer than any block, or
-    // more frames than that (a backlog let go), begins anew.
-    if (r.seen == 0 || r.steadySinceNs == 0 || now - r.seenNs > int64_t(kStaleMs) * 1000000) {
-        r.steadySinceNs = now;
-        r.steadyFrames = 0;
-    } else if (NsOf(r.steadyFrames += frames) > now - r.steadySinceNs + leadNs) {
-        r.steadySinceNs = now;
-        r.steadyFrames = 0;
-    }
-    // The newest frame follows the last one, never later than now; the first
-    // frames, and those of blocks at the rate for long enough, are now.
-    const bool steady = now - r.steadySinceNs >= int64_t(kSteadyMs) * 1000000;
-    r.newestNs = r.seen == 0 || steady ? now : std::min(now, r.newestNs + NsOf(frames));
-    r.seen = written;
-    r.seenNs = now;
-}
-
-void InputPacer::DropStale(int64_t now)
-{
-    RunState& r = run_;
-    FinishSplice();
-    const int64_t waiting = Waiting();
-    if (waiting <= Fade())
-        return;
-    // The oldest frame waiting is older than the newest seen by the frames
-    // between them.
-    const int64_t read = read_.load(std::memory_order_relaxed);
-    const int64_t oldestNs = now - r.newestNs + NsOf(r.seen - 1 - read);
-    if (oldestNs <= int64_t(kStaleMs) * 1000000)
-        return;
-    // All but the newest lead's worth goes, and what is not from the newest
-    // seen (frames pushed since come in at the next look).
-    const int64_t freshNs = int64_t(kLeadMs) * 1000000 - (now - r.newestNs);
-    const int64_t fresh = std::min(r.seen - read, std::max<int64_t>(0, FramesIn(freshNs)));
-    const int64_t frames = r.seen - read - fresh - Fade();
-    if (frames <= 0)
-        return;
-    ShedFromAir(frames, true);
-    // One gap until the air gets captured frames again.
-    if (!r.inGap)
-        gaps_.store(gaps_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    r.inGap = true;
-    gapFrames_.store(gapFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
-    // What waited is gone: a surplus found in it too.
-    r.surplus = 0;
-    r.heldSinceNs = 0;
-}
-
-void InputPacer::NoteWaiting(int64_t now, int64_t level)
-{
-    RunState& r = run_;
-    if (level <= int64_t(rate_) * kShedAboveMs / 1000) {
-        r.heldSinceNs = 0;
-        return;
-    }
-    if (r.heldSinceNs == 0) {
-        r.heldSinceNs = now;
-        r.heldFloor = level;
-        return;
-    }
-    r.heldFloor = std::min(r.heldFloor, level);
-    if (now - r.heldSinceNs < int64_t(kHeldMs) * 1000000 || r.surplus > 0)
-        return;
-    // Never needed for all that time: it goes, all but a fade's worth.
-    r.surplus = r.heldFloor - Fade();
-    r.surplusNs = now;
-    r.heldSinceNs = 0;
-}
-
-void InputPacer::ShedSurplus(int64_t now)
-{
-    RunState& r = run_;
-    if (r.surplus <= 0)
-        return;
-    FinishSplice();
-    const int fade = Fade();
-    const int64_t waiting = Waiting();
-    // A pause on air: the quiet frames ahead go, but for the margin before
-    // the next sound.
-    if (quietOnAir_ >= int64_t(rate_) * kQuietLeadMs / 1000) {
-        const int64_t margin = int64_t(rate_) * kQuietMarginMs / 1000;
-        const int64_t quiet = QuietAhead(std::min(waiting, r.surplus + fade + margin));
-        const int64_t frames = std::min(r.surplus, quiet - margin - fade);
-        if (frames > 0) {
-            r.surplus -= ShedFromAir(frames, false);
-            return;
-        }
-    }
-    if (now - r.surplusNs < int64_t(kPauseWaitMs) * 1000000)
-        return;
-    // No pause came: the delay goes, with sound unless it was quiet.
-    const int64_t frames = std::min(r.surplus, waiting - fade);
-    r.surplus = 0;
-    if (frames > 0)
-        ShedFromAir(frames, QuietAhead(frames + fade) < frames + fade);
-}
-
-int64_t InputPacer::Hunger(int64_t need, int64_t deadlineNs)
-{
-    // Asleep until a push brings `need` frames in all (or the stop, or the
-    // deadline). The stores and the look at the ring are ordered against
-    // the push's: either it sees the hunger or this sees its frames.
-    const int64_t until = read_.load(std::memory_order_relaxed) + need;
-    hungryFor_.store(until);
-    hungry_.store(true);
-    if (written_.load() < until)
-        return deadlineNs;
-    hungry_.store(false);
-    return kAgain;
-}
-
-void InputPacer::FinishSplice()
-{
-    // A splice goes on air as soon as it is made: the next shed makes its
-    // own in the same buffer.
-    const int pending = spliceFrames_ - spliceDone_;
-    if (pending <= 0)
-        return;
-    run_.paceNs = std::max(run_.paceNs, Now()) + NsOf(pending);
-    TakeWish(HandOver(pending));
-}
-
-void InputPacer::TakeWish(int wish)
-{
-    // A wish is never for less than a millisecond: a sink that asks for a
-    // frame or two does not have the pacer wake for each.
-    const int least = std::max(1, rate_ / 1000);
-    const int pass = std::max(1, rate_ * kPassMs / 1000);
-    run_.want = std::min<int64_t>(wish > 0 ? std::max(wish, least) : pass, kPieceFrames);
-}
-
-int64_t InputPacer::HandOn(int64_t now)
-{
-    RunState& r = run_;
-    // Only frames whose age this step has judged: those pushed since wait
-    // for the next look.
-    const int64_t waiting = std::min(Waiting(), r.seen - read_.load(std::memory_order_relaxed));
-    const int64_t available = waiting + (spliceFrames_ - spliceDone_);
-    // The pace line: when the frames handed on so far are due at the rate
-    // (never before now: time without frames is no credit). The hand-over
-    // gets ahead of now by the lead at most. A line left behind by more than
-    // the lead is a stall.
-    const int64_t leadNs = int64_t(kLeadMs) * 1000000;
-    const int64_t paceNs = std::max(r.paceNs, now);
-    // Short of the sink's piece: asleep until a push completes it. Frames
-    // that wait go as they are once a device at the rate would have brought
-    // the rest.
-    const int64_t need = r.want - (spliceFrames_ - spliceDone_);
-    if (available == 0)
-        return Hunger(need, 0);
-    if (available < r.want) {
-        const int64_t dueNs = std::max(r.paceNs, r.seenNs) + NsOf(r.want);
-        if (now < dueNs)
-            return Hunger(need, dueNs);
-    }
-    const int64_t want = std::min(r.want, available);
-    const int64_t allowed = FramesIn(now + leadNs - paceNs);
-    if (allowed < want)
-        return paceNs - leadNs + NsOf(want);
-    if (r.paceNs != 0 && now - r.paceNs > leadNs)
-        dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    const int64_t frames = std::min(available, allowed);
-    r.paceNs = paceNs + NsOf(frames);
-    r.inGap = false;
-    TakeWish(HandOver(frames));
-    NoteWaiting(now, available - frames);
-    return kAgain;
-}
-
 int64_t InputPacer::Step()
 {
     // Never waited for: the host is a real-time thread, and the holder may be
@@ -487,16 +278,124 @@ int64_t InputPacer::Step()
         return 0;
     // Asleep for want of frames no more: a push need not post.
     hungry_.store(false);
-    if (run_.want == 0)
-        run_.want = std::max(1, rate_ * kPassMs / 1000);
+    const int passFrames = std::max(1, rate_ * kPassMs / 1000);
+    // A wish is never for less than a millisecond: a sink that asks for a
+    // frame or two does not have the pacer wake for each.
+    const int leastFrames = std::max(1, rate_ / 1000);
+    // When the frame `frames` frames into a run is due, and the frames due
+    // by a time (128-bit products: a run may last for days).
+    auto dueNs = [this](int64_t startNs, int64_t frames) {
+        return startNs + int64_t((__int128(frames) * 1000000000 + rate_ - 1) / rate_);
+    };
+    auto framesBy = [this](int64_t startNs, int64_t now) {
+        return int64_t(__int128(now - startNs) * rate_ / 1000000000);
+    };
+    bool& inRun = run_.inRun;
+    int64_t& runStartNs = run_.runStartNs;
+    int64_t& runFrames = run_.runFrames;
+    int64_t& dryNs = run_.dryNs;
+    int64_t& cushionNs = run_.cushionNs;
+    int64_t& want = run_.want;
+    if (want == 0)
+        want = passFrames;
+    const int64_t windowNs = int64_t(kShedWindowMs) * 1000000;
+    const int64_t shedAbove = int64_t(rate_) * kShedAboveMs / 1000;
+    const int64_t keep = int64_t(rate_) * kShedKeepMs / 1000;
+    const int64_t allowance = int64_t(rate_) * kAirAllowanceMs / 1000;
+    const int64_t lead = int64_t(rate_) * kQuietLeadMs / 1000;
+    const int64_t margin = int64_t(rate_) * kQuietMarginMs / 1000;
+    const int fade = std::max(1, std::min(rate_ * kFadeMs / 1000, kPieceFrames));
+    bool& inWindow = run_.inWindow;
+    int64_t& windowStartNs = run_.windowStartNs;
+    int64_t& floor = run_.floor;
+    int64_t& surplus = run_.surplus;
+    // Frames shed from the air: the cushion is lowered by as much, so the
+    // next run does not build it again.
+    auto shed = [&](int64_t frames, bool cut) {
+        Shed(frames + fade, fade);
+        surplus -= frames;
+        shedFrames_.store(shedFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+        if (cut)
+            cutFrames_.store(cutFrames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+        cushionNs = std::max<int64_t>(0, cushionNs - int64_t(__int128(frames) * 1000000000 / rate_));
+    };
+    // A surplus and a pause on air: the quiet frames ahead go, but for the
+    // margin before the next sound (one splice at a time). Returns the
+    // frames the ring gave.
+    auto shedQuiet = [&](int64_t waiting) -> int64_t {
+        if (surplus <= 0 || quietOnAir_ < lead || spliceDone_ != spliceFrames_)
+            return 0;
+        const int64_t quiet = QuietAhead(std::min(waiting, surplus + fade + margin));
+        const int64_t frames = std::min(surplus, quiet - margin - fade);
+        if (frames <= 0)
+            return 0;
+        shed(frames, false);
+        return frames + fade;
+    };
     while (!stopping_.load()) {
+        int64_t waiting = Waiting();
         const int64_t now = Now();
-        NoteArrivals(now);
-        DropStale(now);
-        ShedSurplus(now);
-        const int64_t next = HandOn(now);
-        if (next != kAgain)
-            return next;
+        if (!inRun) {
+            if (waiting <= 0) {
+                // Nothing to hand on: asleep until a push (or the stop).
+                hungry_.store(true);
+                if (written_.load() - read_.load(std::memory_order_relaxed) <= 0)
+                    return 0;
+                hungry_.store(false);
+                continue;
+            }
+            // A block that came late once may come late again: each later
+            // run starts that much later, so the hand-over keeps the frames
+            // to bridge it (up to kMaxCushionMs).
+            if (dryNs != 0)
+                cushionNs = std::min(std::max(cushionNs, now - dryNs), int64_t(kMaxCushionMs) * 1000000);
+            inRun = true;
+            runStartNs = now + (dryNs != 0 ? cushionNs : 0);
+            runFrames = 0;
+        }
+        // Asleep until the piece the sink wants is due.
+        const int64_t wantedAt = dueNs(runStartNs, runFrames + want);
+        if (now < wantedAt)
+            return wantedAt;
+        waiting -= shedQuiet(waiting);
+        const int64_t due = framesBy(runStartNs, now) - runFrames;
+        const int64_t available = waiting + (spliceFrames_ - spliceDone_);
+        const int64_t paced = std::max<int64_t>(std::min(due, available), 0);
+        runFrames += paced;
+        if (paced > 0) {
+            const int wish = HandOver(paced);
+            want = std::min<int64_t>(wish > 0 ? std::max(wish, leastFrames) : passFrames, kPieceFrames);
+            const int64_t level = available - paced;
+            floor = floor < 0 ? level : std::min(floor, level);
+            if (!inWindow) {
+                inWindow = true;
+                windowStartNs = now;
+            } else if (now - windowStartNs >= windowNs) {
+                // Never needed for a whole window: all but what is kept may go.
+                surplus = floor > shedAbove ? floor - keep : 0;
+                windowStartNs = now;
+                floor = -1;
+                shedQuiet(Waiting());
+            }
+            // What the allowance does not cover and no pause took goes at
+            // once, sound or not. Its splice reads frames still in the ring
+            // (level >= floor > keep + allowance >= fade).
+            if (surplus > allowance && spliceDone_ == spliceFrames_) {
+                const int64_t frames = std::min(surplus - allowance, Waiting() - fade);
+                if (frames > 0)
+                    shed(frames, true);
+            }
+        }
+        // Ran dry with frames still due: the run ends, the next block starts
+        // the next one at its own time. It went dry when the first frame
+        // missing fell due; what was a surplus bridged it.
+        if (due > available) {
+            inRun = false;
+            dryNs = dueNs(runStartNs, runFrames);
+            floor = 0;
+            surplus = 0;
+            dryRuns_.store(dryRuns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        }
     }
     return 0;
 }

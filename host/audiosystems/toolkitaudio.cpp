@@ -18,14 +18,11 @@ namespace {
 
 // The toolkit output buffer holds 5120 frames (twice that above 48 kHz).
 constexpr int kToolkitBufferFrames = 5120;
-// The toolkit reads its input on a timer at the period the sound server
-// grants for the buffer asked: blocks of 5120 frames (107 ms) arrive further
-// apart than the engine's local monitor holds (50 ms) and leave gaps in what
-// is monitored and played. 10 ms, the shortest period a server grants a
-// source that lets its latency be set (a sound card, a sink's monitor), is
-// the least a codec frame waits for the block that completes it; a source
-// of fixed latency keeps its own period whatever is asked.
-constexpr int kToolkitInputBlockMs = 10;
+// The toolkit input hands over a block each time its buffer fills, so the
+// buffer is what paces the input: blocks of 5120 frames (107 ms) arrive
+// further apart than the engine's local monitor holds (50 ms) and leave gaps
+// in what is monitored and played. 20 ms blocks keep it whole.
+constexpr int kToolkitInputBlockMs = 20;
 
 // A toolkit stream that stopped because its server went (or was not there
 // when it opened).
