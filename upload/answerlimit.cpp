@@ -9,6 +9,8 @@ AnswerLimit::AnswerLimit(std::function<void()> expired, QObject* parent) : QObje
     timer_.setSingleShot(true);
     timer_.setInterval(kDefaultMs);
     deadline_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: a deadline is never cut short.
+    deadline_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, expired);
     connect(&deadline_, &QTimer::timeout, this, std::move(expired));
 }
