@@ -144,6 +144,28 @@ TEST(SipPeer, RegistersWithDigestAndUnregisters)
     unlink(trace.c_str());
 }
 
+// A challenge to the credentials that only renews the nonce (stale, written
+// as a token or quoted, in any case) is answered again: the registration
+// goes through instead of being taken as refused credentials.
+TEST(SipPeer, StaleChallengeToTheCredentialsIsAnsweredAgain)
+{
+    for (const char* stale : {"true", "TRUE", "\"true\"", "\"True\""}) {
+        SCOPED_TRACE(stale);
+        const std::string scenario =
+            ScenarioFromTemplate("registrar_stale.xml.in", {{"stale", stale}}, "registrar_stale.xml");
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {{"user", "alice"}, {"password", kPassword}}));
+        {
+            Agent agent(Destination(sipp), "alice");
+            ASSERT_EQ(RovadRegister(agent.rovad), 0);
+            EXPECT_EQ(agent.WaitFor(SipRegistrationSuccess), Code(SipRegistrationSuccess, 200));
+            EXPECT_EQ(agent.rovad->registrationState, Registered);
+            EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
+        }
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
+}
+
 TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
 {
     // Without a session expiry no Supported header at all; with one, exactly "timer".
