@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -25,16 +26,33 @@ namespace {
 
 // Dialogs a port carries at once are few (one call); a bound keeps a port
 // that never forgets (a stack that was abandoned) from growing the table.
+// Only dialogs not yet answered make room: anyone may start one, and an
+// answered call must never lose its guard to them.
 constexpr size_t kMaxDialogs = 64;
 
 struct DialogAddresses {
     std::vector<sockaddr_storage> addresses;
+    bool answered = false;
+    uint64_t serial = 0;  // order of registering: the oldest unanswered one goes first
 };
 
 struct GuardTable {
     std::mutex mutex;
     std::map<std::pair<std::string, std::string>, DialogAddresses> dialogs;
+    uint64_t nextSerial = 0;
 };
+
+// The stack matches tags without regard to case (RFC 3261 19.3); so does
+// the table, and Call-IDs alike, which only makes it stricter.
+std::pair<std::string, std::string> KeyOf(const char* callId, const char* peerTag)
+{
+    std::pair<std::string, std::string> key(callId ? callId : "", peerTag ? peerTag : "");
+    for (char& c : key.first)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    for (char& c : key.second)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    return key;
+}
 
 GuardTable& Table()
 {
@@ -123,7 +141,12 @@ int CheckedRequest(nta_leg_magic_t* magic, nta_leg_t* leg, nta_incoming_t* irq, 
         msg_t* request = nta_incoming_getrequest(irq);
         const su_addrinfo_t* source = request ? msg_addrinfo(request) : nullptr;
         const sockaddr* from = source ? source->ai_addr : nullptr;
-        const bool allowed = SipDialogGuardAllows(sip->sip_call_id->i_id, sip->sip_from->a_tag, from);
+        // The dialog is the leg's own, whatever tag the message writes: the
+        // stack delivers to a leg by tags compared without case, and takes
+        // an empty one as any.
+        const char* legTag = nta_leg_get_rtag(leg);
+        const char* tag = legTag && legTag[0] ? legTag : sip->sip_from->a_tag;
+        const bool allowed = SipDialogGuardAllows(sip->sip_call_id->i_id, tag, from);
         if (!allowed) {
             SayRefused(sip->sip_request->rq_method_name ? sip->sip_request->rq_method_name : "request", from);
             if (request)
@@ -205,23 +228,43 @@ void nta_leg_bind(nta_leg_t* leg, nta_request_f* callback, nta_leg_magic_t* magi
 void nta_leg_destroy(nta_leg_t* leg)
 {
     static const LegDestroy next = Next<LegDestroy>("nta_leg_destroy");
+    // Taken out before the leg is freed (its address could be reused by a
+    // new leg at once), and freed after: the leg's last use of it is past.
+    std::unique_ptr<LegHook> hook;
+    {
+        std::lock_guard<std::mutex> lock(hooksMutex);
+        const auto it = Hooks().find(leg);
+        if (it != Hooks().end()) {
+            hook = std::move(it->second);
+            Hooks().erase(it);
+        }
+    }
     if (next)
         next(leg);
-    std::lock_guard<std::mutex> lock(hooksMutex);
-    Hooks().erase(leg);
 }
 
 } // extern "C"
 
-void SipDialogGuardAllow(const std::string& callId, const std::string& peerTag,
-                         const std::vector<sockaddr_storage>& addresses)
+bool SipDialogGuardAllow(const std::string& callId, const std::string& peerTag,
+                         const std::vector<sockaddr_storage>& addresses, bool answered)
 {
     GuardTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    const auto key = std::make_pair(callId, peerTag);
-    if (t.dialogs.find(key) == t.dialogs.end() && t.dialogs.size() >= kMaxDialogs)
-        t.dialogs.erase(t.dialogs.begin());
+    const auto key = KeyOf(callId.c_str(), peerTag.c_str());
+    if (t.dialogs.find(key) == t.dialogs.end()) {
+        if (t.dialogs.size() >= kMaxDialogs) {
+            auto oldest = t.dialogs.end();
+            for (auto it = t.dialogs.begin(); it != t.dialogs.end(); ++it)
+                if (!it->second.answered && (oldest == t.dialogs.end() || it->second.serial < oldest->second.serial))
+                    oldest = it;
+            if (oldest == t.dialogs.end())
+                return false;
+            t.dialogs.erase(oldest);
+        }
+        t.dialogs[key].serial = t.nextSerial++;
+    }
     DialogAddresses& d = t.dialogs[key];
+    d.answered = d.answered || answered;
     for (const sockaddr_storage& a : addresses) {
         bool known = false;
         for (const sockaddr_storage& k : d.addresses)
@@ -229,20 +272,21 @@ void SipDialogGuardAllow(const std::string& callId, const std::string& peerTag,
         if (!known && d.addresses.size() < size_t(kSipDialogAddresses))
             d.addresses.push_back(a);
     }
+    return true;
 }
 
 void SipDialogGuardForget(const std::string& callId, const std::string& peerTag)
 {
     GuardTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    t.dialogs.erase(std::make_pair(callId, peerTag));
+    t.dialogs.erase(KeyOf(callId.c_str(), peerTag.c_str()));
 }
 
 bool SipDialogGuardAllows(const char* callId, const char* peerTag, const sockaddr* source)
 {
     GuardTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    const auto it = t.dialogs.find(std::make_pair(std::string(callId ? callId : ""), std::string(peerTag ? peerTag : "")));
+    const auto it = t.dialogs.find(KeyOf(callId, peerTag));
     if (it == t.dialogs.end())
         return true;
     for (const sockaddr_storage& a : it->second.addresses)
@@ -264,8 +308,11 @@ std::vector<sockaddr_storage> SipHostAddresses(const char* host)
     std::string name = host;
     if (name.size() > 2 && name.front() == '[' && name.back() == ']')
         name = name.substr(1, name.size() - 2);
+    // Literal addresses only: a name a stranger writes in its message is not
+    // looked up (that would wait on the resolver, on the caller's thread).
     addrinfo hints = {};
     hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICHOST;
     addrinfo* list = nullptr;
     if (getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0)
         return out;

@@ -29,9 +29,11 @@
 constexpr int kSipDialogAddresses = 8;
 
 // Adds addresses the dialog (Call-ID and the peer's tag) takes requests
-// from; the first call makes the entry.
-void SipDialogGuardAllow(const std::string& callId, const std::string& peerTag,
-                         const std::vector<sockaddr_storage>& addresses);
+// from; the first call makes the entry. An answered dialog stays until it is
+// forgotten; when the table is full a new entry takes the place of the
+// oldest unanswered one, and false says there was none (nothing registered).
+bool SipDialogGuardAllow(const std::string& callId, const std::string& peerTag,
+                         const std::vector<sockaddr_storage>& addresses, bool answered = false);
 // Forgets the dialog.
 void SipDialogGuardForget(const std::string& callId, const std::string& peerTag);
 // Whether a request of the dialog from source may pass: true for a dialog
@@ -41,6 +43,6 @@ bool SipDialogGuardAllows(const char* callId, const char* peerTag, const sockadd
 // How many requests the guard has refused since the process started.
 int64_t SipDialogGuardRefused();
 
-// The addresses a SIP host (a name or a literal address, IPv6 with or
-// without brackets) stands for; empty when it names none.
+// The address a SIP host written as a literal address (IPv6 with or without
+// brackets) stands for; empty for a name, which is not looked up.
 std::vector<sockaddr_storage> SipHostAddresses(const char* host);

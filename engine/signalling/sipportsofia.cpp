@@ -63,9 +63,14 @@ constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
 
 // Connections over TCP and TLS that carried nothing (or half a message and
 // no more) for this long are closed: anyone may open them and hold them
-// open. The own keep-alives keep the own connections busy, so the time is
-// at least two keep-alive intervals.
-constexpr unsigned kIdleConnectionMs = 180000;
+// open (the descriptor reserve already bounds how many). A registration
+// holds on to its connection to the registrar, but a call's connection to
+// its proxy is held by nothing between requests: over TLS behind NAT the
+// studio's BYE or re-INVITE could reach us only over that connection. So
+// the time is longer than the longest quiet spell between the agent's own
+// requests (a registration refresh, at most 1800 s), and at least two
+// keep-alive intervals.
+constexpr unsigned kIdleConnectionMs = 1860000;
 
 struct Credentials {
     std::string user;
@@ -104,6 +109,7 @@ struct SofiaHandle {
     // A call's dialog as the guard knows it (sipdialogguard.h), once made.
     std::string dialogCallId;
     std::string dialogPeerTag;
+    std::vector<sockaddr_storage> guardAddresses;  // what the dialog was registered with
     bool guarded = false;
 };
 
@@ -302,7 +308,7 @@ void RememberChallenge(SofiaHandle* h, int status, const sip_t* sip)
     const char* stale = msg_header_find_param(reinterpret_cast<const msg_common_t*>(auth), "stale=");
     h->challengeScheme = auth->au_scheme;
     h->realm = realm ? realm : "\"\"";
-    h->challengeStale = stale && strcasecmp(stale, "true") == 0;
+    h->challengeStale = SipChallengeStale(stale);
     h->challengePending = true;
 }
 
@@ -707,8 +713,10 @@ void GuardDialog(StackEvent& s, const char* peerTag, bool uac)
         s.h->dialogCallId = s.sip->sip_call_id->i_id;
         s.h->dialogPeerTag = peerTag;
         s.h->guarded = true;
+        s.h->guardAddresses = addresses;
     }
-    SipDialogGuardAllow(s.h->dialogCallId, s.h->dialogPeerTag, addresses);
+    if (!SipDialogGuardAllow(s.h->dialogCallId, s.h->dialogPeerTag, addresses, uac))
+        TraceLog(1, "SIP dialog guard full of answered calls: this call's dialog is not guarded");
 }
 
 void InviteArrived(StackEvent& s)
@@ -812,8 +820,14 @@ void CallStateChanged(StackEvent& s)
         return;
     int state = nua_callstate_init;
     tl_gets(s.tags, NUTAG_CALLSTATE_REF(state), TAG_END());
-    if (state == nua_callstate_ready)
+    if (state == nua_callstate_ready) {
         s.h->answered = true;
+        // An answered call keeps its guard whatever else arrives (made
+        // again with what it had should strangers have pushed it out).
+        if (s.h->guarded &&
+            !SipDialogGuardAllow(s.h->dialogCallId, s.h->dialogPeerTag, s.h->guardAddresses, true))
+            TraceLog(1, "SIP dialog guard full of answered calls: this call's dialog is not guarded");
+    }
     if (state == nua_callstate_terminated && !s.h->terminated) {
         // Dropped at the next wait, so answers still on their way reach it.
         s.h->terminated = true;
@@ -1523,4 +1537,15 @@ SipPort* SipPortSofiaCreate()
     p->port.ops = &kSofiaOps;
     p->port.impl = p;
     return &p->port;
+}
+
+bool SipChallengeStale(const char* value)
+{
+    if (!value)
+        return false;
+    // RFC 2617 3.2.1 writes it as a token; servers quote it as well.
+    std::string text = value;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    return strcasecmp(text.c_str(), "true") == 0;
 }

@@ -18,3 +18,7 @@
 
 // A new port, not started; freed by its ops->destroy (after stop).
 SipPort* SipPortSofiaCreate();
+
+// Whether a challenge's stale parameter (a token or a quoted string, in any
+// case) says only the nonce was renewed, not the credentials refused.
+bool SipChallengeStale(const char* value);

@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -140,6 +142,28 @@ TEST(SipPeer, RegistersWithDigestAndUnregisters)
     EXPECT_NE(text.str().find("Registered Ok"), std::string::npos);
     EXPECT_EQ(text.str().find(kPassword), std::string::npos);
     unlink(trace.c_str());
+}
+
+// A challenge to the credentials that only renews the nonce (stale, written
+// as a token or quoted, in any case) is answered again: the registration
+// goes through instead of being taken as refused credentials.
+TEST(SipPeer, StaleChallengeToTheCredentialsIsAnsweredAgain)
+{
+    for (const char* stale : {"true", "TRUE", "\"true\"", "\"True\""}) {
+        SCOPED_TRACE(stale);
+        const std::string scenario =
+            ScenarioFromTemplate("registrar_stale.xml.in", {{"stale", stale}}, "registrar_stale.xml");
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {{"user", "alice"}, {"password", kPassword}}));
+        {
+            Agent agent(Destination(sipp), "alice");
+            ASSERT_EQ(RovadRegister(agent.rovad), 0);
+            EXPECT_EQ(agent.WaitFor(SipRegistrationSuccess), Code(SipRegistrationSuccess, 200));
+            EXPECT_EQ(agent.rovad->registrationState, Registered);
+            EXPECT_EQ(RovadConnectOff(agent.rovad), 0);
+        }
+        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+    }
 }
 
 TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
@@ -593,18 +617,28 @@ TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
     const char kSdp[] = "Content-Type: application/sdp\nContent-Length: [len]\n\nv=0\no=intruder 1 1 IN IP4 127.0.0.2\n"
                         "s=intruder\nc=IN IP4 127.0.0.2\nt=0 0\nm=audio 7010 RTP/AVP 9\na=rtpmap:9 G722/8000";
     const char kAck[] = "  <send><![CDATA[\nACK sip:reporter@[remote_ip]:[remote_port] SIP/2.0\n[last_Via:]\n"
-                        "From: \"Studio 1\" <sip:studio@[local_ip]:[local_port]>;tag=[peer_tag]\n[last_To:]\n"
+                        "From: \"Studio 1\" <sip:studio@[local_ip]:[local_port]>[from_tag]\n[last_To:]\n"
                         "Call-ID: [call_id]\nCSeq: [cseq] ACK\nMax-Forwards: 70\nContent-Length: 0\n\n]]></send>";
+    // How the stranger writes the studio's tag: the stack matches tags
+    // without regard to case; without a tag, or an empty one, the stack
+    // itself finds no dialog or no valid From.
+    enum TagForm { kTagAsIs, kTagUpper, kTagNone, kTagEmpty };
     struct Request {
         const char* method;
         const char* extra;
         const char* body;
         const char* ack;
+        TagForm tag;
+        const char* expected;
     };
     const Request requests[] = {
-        {"INVITE", "", kSdp, kAck},
-        {"BYE", "", "Content-Length: 0\n", ""},
-        {"REFER", "Refer-To: <sip:intruder@127.0.0.2>\n", "Content-Length: 0\n", ""},
+        {"INVITE", "", kSdp, kAck, kTagAsIs, "403"},
+        {"BYE", "", "Content-Length: 0\n", "", kTagUpper, "403"},
+        {"INVITE", "", kSdp, kAck, kTagUpper, "403"},
+        {"BYE", "", "Content-Length: 0\n", "", kTagNone, "481"},
+        {"BYE", "", "Content-Length: 0\n", "", kTagEmpty, "400"},
+        {"BYE", "", "Content-Length: 0\n", "", kTagAsIs, "403"},
+        {"REFER", "Refer-To: <sip:intruder@127.0.0.2>\n", "Content-Length: 0\n", "", kTagAsIs, "403"},
     };
     char cwd[4096];
     const std::string folder = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
@@ -628,13 +662,18 @@ TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
 
         int cseq = 10;
         for (const Request& r : requests) {
-            SCOPED_TRACE(r.method);
+            SCOPED_TRACE(std::string(r.method) + " tag form " + std::to_string(int(r.tag)));
+            std::string peerTag = dialog.peerTag;
+            if (r.tag == kTagUpper)
+                for (char& ch : peerTag)
+                    ch = char(toupper(static_cast<unsigned char>(ch)));
+            ASSERT_TRUE(r.tag != kTagUpper || peerTag != dialog.peerTag) << "the tag has no letters: " << peerTag;
             const std::string scenario = ScenarioFromTemplate(
                 "stranger_request.xml.in",
                 {{"method", r.method}, {"extra", r.extra}, {"body", r.body}, {"ack", r.ack},
-                 {"expected", "403"}, {"peer_tag", dialog.peerTag},
+                 {"expected", r.expected}, {"from_tag", r.tag == kTagNone ? std::string() : ";tag=" + (r.tag == kTagEmpty ? "" : peerTag)},
                  {"our_tag", dialog.ourTag}, {"cseq", std::to_string(cseq++)}},
-                std::string("stranger_") + r.method + "_" + c.transport + ".xml");
+                std::string("stranger_") + r.method + "_" + std::to_string(int(r.tag)) + "_" + c.transport + ".xml");
             Sipp stranger;
             // sipp takes answers only for its own Call-ID: it is given the studio's.
             stranger.SetArguments({"-cid_str", dialog.callId});
@@ -686,7 +725,7 @@ TEST(SipPeer, RequestsFromTheCallsFirstRouteHopAreTaken)
         const std::string scenario = ScenarioFromTemplate(
             "stranger_request.xml.in",
             {{"method", "BYE"}, {"extra", ""}, {"body", "Content-Length: 0\n"}, {"ack", ""}, {"expected", f.expected},
-             {"peer_tag", dialog.peerTag}, {"our_tag", dialog.ourTag}, {"cseq", std::to_string(cseq++)}},
+             {"from_tag", ";tag=" + dialog.peerTag}, {"our_tag", dialog.ourTag}, {"cseq", std::to_string(cseq++)}},
             std::string("routed_bye_") + f.expected + ".xml");
         Sipp sender;
         sender.SetArguments({"-cid_str", dialog.callId});
