@@ -61,6 +61,26 @@ uint16_t FreeTcpPort()
     return port;
 }
 
+uint16_t FreeUdpAndTcpPort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        uint16_t port = 0;
+        const int udp = BindUdp(0, &port);
+        if (udp < 0)
+            return 0;
+        // Without SO_REUSEADDR the bind fails while any TCP socket, even a
+        // closed connection's, holds the port.
+        uint16_t bound = 0;
+        const int tcp = BindLoopback(SOCK_STREAM, port, &bound);
+        close(udp);
+        if (tcp >= 0) {
+            close(tcp);
+            return port;
+        }
+    }
+    return 0;
+}
+
 uint16_t FreeTcpPortRun(int count)
 {
     for (int attempt = 0; attempt < 50; ++attempt) {

@@ -13,6 +13,10 @@ int BindLoopback(int type, uint16_t port, uint16_t* bound);
 uint16_t FreeUdpPort();
 // A TCP port on 127.0.0.1 that was free a moment ago (0 when none).
 uint16_t FreeTcpPort();
+// A port on 127.0.0.1 that was free for both UDP and TCP a moment ago, with
+// no TCP connection lingering on it either (a closed one in TIME_WAIT makes a
+// server's bind fail); for peers that bind both, such as SIP. 0 when none.
+uint16_t FreeUdpAndTcpPort();
 // The first of `count` consecutive TCP ports on 127.0.0.1 that were all free a
 // moment ago (a server's listening port followed by its data ports, such as
 // an FTP server's passive range); 0 when none was found.

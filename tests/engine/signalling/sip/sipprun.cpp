@@ -1,6 +1,7 @@
 #include "sipprun.h"
 
 #include "engine/base/clock.h"
+#include "tests/support/loopbackports.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -18,21 +19,9 @@
 
 namespace siptest {
 
-int FreeUdpPort()
+int FreeSipPort()
 {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    if (s < 0)
-        return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
+    return testsupport::FreeUdpAndTcpPort();
 }
 
 namespace {

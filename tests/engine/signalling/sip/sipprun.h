@@ -10,8 +10,10 @@
 
 namespace siptest {
 
-// A free UDP port on 127.0.0.1 (bound and released).
-int FreeUdpPort();
+// A port on 127.0.0.1 free for both UDP and TCP a moment ago: a SIP peer
+// binds both, and a TCP port some closed connection still holds (in
+// TIME_WAIT, as after the junk-connection test) refuses its bind.
+int FreeSipPort();
 
 // Waits until the child process `pid` holds a socket on `port` (a listening
 // one for TCP), reading the kernel's socket tables; false when the child

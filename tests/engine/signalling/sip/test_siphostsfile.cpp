@@ -40,7 +40,7 @@ bool CallAnswered(const std::string& host)
         "call_answered.xml.in",
         {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Supported:|Session-Expires"}},
         "call_answered_by_name.xml");
-    EXPECT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+    EXPECT_TRUE(sipp.Start(scenario, FreeSipPort()));
     const std::string destination = "studio@" + host + ":" + std::to_string(sipp.port());
     EngineSettings settings;
     char ascText[kAscTextSize] = "";

@@ -123,7 +123,7 @@ TEST(SipPeer, RegistersWithDigestAndUnregisters)
     SetTraceFile(trace.c_str());
     SetTraceLevel(3);
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("registrar.xml", FreeUdpPort(), "", {{"user", "alice"}, {"password", kPassword}}));
+    ASSERT_TRUE(sipp.Start("registrar.xml", FreeSipPort(), "", {{"user", "alice"}, {"password", kPassword}}));
     {
         Agent agent(Destination(sipp), "alice");
         ASSERT_EQ(RovadRegister(agent.rovad), 0);
@@ -154,7 +154,7 @@ TEST(SipPeer, StaleChallengeToTheCredentialsIsAnsweredAgain)
         const std::string scenario =
             ScenarioFromTemplate("registrar_stale.xml.in", {{"stale", stale}}, "registrar_stale.xml");
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {{"user", "alice"}, {"password", kPassword}}));
+        ASSERT_TRUE(sipp.Start(scenario, FreeSipPort(), "", {{"user", "alice"}, {"password", kPassword}}));
         {
             Agent agent(Destination(sipp), "alice");
             ASSERT_EQ(RovadRegister(agent.rovad), 0);
@@ -185,7 +185,7 @@ TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
         const std::string scenario = ScenarioFromTemplate(
             "call_answered.xml.in", c.keys,
             "call_answered_" + std::to_string(c.sessionExpires) + "_" + std::to_string(c.transport) + ".xml");
-        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {}, 1, c.transport == 1 ? "t1" : "u1"));
+        ASSERT_TRUE(sipp.Start(scenario, FreeSipPort(), "", {}, 1, c.transport == 1 ? "t1" : "u1"));
         Agent agent(Destination(sipp));
         RovadSetParam(agent.rovad, ParamSipSessionExpires, c.sessionExpires);
         RovadSetParam(agent.rovad, ParamSipTransport, c.transport);
@@ -207,7 +207,7 @@ TEST(SipPeer, OutgoingCallOverIpv6)
         "call_answered.xml.in", {{"timer_required", "INVITE"}, {"expiry_required", "c=IN IP6 ::1"}, {"timer_forbidden", "IN IP4"}},
         "call_answered_ipv6.xml");
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "", {}, 1, "u1", "::1"));
+    ASSERT_TRUE(sipp.Start(scenario, FreeSipPort(), "", {}, 1, "u1", "::1"));
     Agent agent("studio@[::1]:" + std::to_string(sipp.port()));
     agent.settings.bindAddress = "::1";
     RovadDestroy(agent.rovad);
@@ -225,7 +225,7 @@ TEST(SipPeer, OutgoingCallOverIpv6)
 TEST(SipPeer, RegistrarThatNeverAnswersIsReportedWithoutStatus)
 {
     // Nothing listens on the port: the stack gives up without a response.
-    Agent agent("studio@127.0.0.1:" + std::to_string(FreeUdpPort()), "alice");
+    Agent agent("studio@127.0.0.1:" + std::to_string(FreeSipPort()), "alice");
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
     EXPECT_EQ(agent.WaitFor(SipRegistrationFailure, 10000), Code(SipRegistrationFailure, 0xFFFF));
 }
@@ -245,7 +245,7 @@ TEST(SipPeer, OutgoingCallRefusedReportsTheStatus)
         const std::string scenario = ScenarioFromTemplate("call_failed.xml.in", {{"status", c.status}},
                                                           std::string("call_failed_") + c.status + ".xml");
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+        ASSERT_TRUE(sipp.Start(scenario, FreeSipPort()));
         Agent agent(Destination(sipp));
         ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
         EXPECT_EQ(agent.WaitFor(c.code & 0xFFFF), c.code);
@@ -257,7 +257,7 @@ TEST(SipPeer, OutgoingCallRefusedReportsTheStatus)
 TEST(SipPeer, HangingUpWhileRingingCancelsTheCall)
 {
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("call_cancelled.xml", FreeUdpPort()));
+    ASSERT_TRUE(sipp.Start("call_cancelled.xml", FreeSipPort()));
     Agent agent(Destination(sipp));
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     ASSERT_EQ(agent.WaitFor(SipCallRinging), Code(SipCallRinging, 180));
@@ -278,7 +278,7 @@ TEST(SipPeer, HangingUpWhileRingingCancelsTheCall)
 TEST(SipPeer, ChallengedByeIsAnsweredWithTheAccountsCredentials)
 {
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("call_bye_auth.xml", FreeUdpPort(), "", {{"user", "alice"}, {"password", kPassword}}, 2));
+    ASSERT_TRUE(sipp.Start("call_bye_auth.xml", FreeSipPort(), "", {{"user", "alice"}, {"password", kPassword}}, 2));
     Agent agent(Destination(sipp), "alice");
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
     ASSERT_EQ(agent.WaitFor(SipRegistrationSuccess), Code(SipRegistrationSuccess, 200));
@@ -298,7 +298,7 @@ TEST(SipPeer, IncomingCallAnsweredThenClosedByThePeer)
     const int32_t listen = agent.ListenPort();
     ASSERT_GT(listen, 0);
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("uac_call.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
+    ASSERT_TRUE(sipp.Start("uac_call.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
     ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
     EXPECT_STREQ(agent.rovad->peerText, "\"Studio 1\"");
     const char* address = nullptr;
@@ -326,7 +326,7 @@ TEST(SipPeer, ReinviteAnsweredOrDeclinedAsConfigured)
             "uac_reinvite.xml.in", {{"reinvite_answer", accept ? "200" : "603"}},
             std::string("uac_reinvite_") + (accept ? "200" : "603") + ".xml");
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
+        ASSERT_TRUE(sipp.Start(scenario, FreeSipPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
         ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
         ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
         ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
@@ -347,7 +347,7 @@ TEST(SipPeer, IncomingCallDeclined)
     Agent agent("studio@127.0.0.1");
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("uac_declined.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
+    ASSERT_TRUE(sipp.Start("uac_declined.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
     ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
     RovadDeclineCall(agent.rovad);
     EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
@@ -358,7 +358,7 @@ TEST(SipPeer, IncomingCallCancelledByThePeerWhileItRings)
     Agent agent("studio@127.0.0.1");
     ASSERT_EQ(RovadRegister(agent.rovad), 0);
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("uac_cancelled.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
+    ASSERT_TRUE(sipp.Start("uac_cancelled.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(agent.ListenPort())));
     ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
     EXPECT_EQ(agent.WaitFor(SipCallCancelled) & 0xFFFF, SipCallCancelled);
     EXPECT_EQ(agent.rovad->inCall, 0);
@@ -387,7 +387,7 @@ TEST(SipPeer, RequestsTheStackAnswersByItselfMakeNoEvent)
     };
     constexpr int kBurst = 20;
     Sipp studio;
-    ASSERT_TRUE(studio.Start("call_cancelled.xml", FreeUdpPort()));
+    ASSERT_TRUE(studio.Start("call_cancelled.xml", FreeSipPort()));
     Agent agent(Destination(studio));
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     SipPort* port = agent.rovad->port;
@@ -488,7 +488,7 @@ TEST(SipPeer, SubscribesBeyondWhatWaitsForThePollAreRefused)
 TEST(SipPeer, PresenceSubscriptionReadsThePeersState)
 {
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("presence_server.xml", FreeUdpPort(), "", {}, 2));
+    ASSERT_TRUE(sipp.Start("presence_server.xml", FreeSipPort(), "", {}, 2));
     Agent agent(Destination(sipp), "alice");
     const std::string watched = "bob@127.0.0.1:" + std::to_string(sipp.port());
     const char* names[] = {watched.c_str(), nullptr};
@@ -512,7 +512,7 @@ TEST(SipPeer, SubscribersOutsideTheListAndDomainAreRefused)
     const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
     {
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_subscribe_refused.xml", FreeUdpPort(), target,
+        ASSERT_TRUE(sipp.Start("uac_subscribe_refused.xml", FreeSipPort(), target,
                                {{"from_user", "mallory"}, {"from_domain", "evil.example"}}));
         EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
         EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
@@ -520,7 +520,7 @@ TEST(SipPeer, SubscribersOutsideTheListAndDomainAreRefused)
     {
         // The own domain is the destination's host here.
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_subscribe.xml", FreeUdpPort(), target,
+        ASSERT_TRUE(sipp.Start("uac_subscribe.xml", FreeSipPort(), target,
                                {{"from_user", "carol"}, {"from_domain", "127.0.0.1"}}));
         EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
         agent.WaitFor(SipNotificationAnswered, 2000);
@@ -653,7 +653,7 @@ TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
         const std::string held = ScenarioFromTemplate("uac_call_held.xml.in", {{"dialog_file", dialogFile}, {"record_route", ""}},
                                                       std::string("uac_call_held_") + c.transport + ".xml");
         Sipp studio;
-        ASSERT_TRUE(studio.Start(held, FreeUdpPort(), target, {}, 1, c.transport));
+        ASSERT_TRUE(studio.Start(held, FreeSipPort(), target, {}, 1, c.transport));
         ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
         ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
         ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
@@ -677,7 +677,7 @@ TEST(SipPeer, RequestsInsideACallFromAnotherAddressAreRefused)
             Sipp stranger;
             // sipp takes answers only for its own Call-ID: it is given the studio's.
             stranger.SetArguments({"-cid_str", dialog.callId});
-            ASSERT_TRUE(stranger.Start(scenario, FreeUdpPort(), target, {}, 1, c.transport, "127.0.0.2"));
+            ASSERT_TRUE(stranger.Start(scenario, FreeSipPort(), target, {}, 1, c.transport, "127.0.0.2"));
             EXPECT_EQ(WaitPolling(agent, stranger, 20000), 0) << stranger.Log();
         }
         EXPECT_FALSE(agent.Seen(SipCallReinvite));
@@ -701,13 +701,13 @@ TEST(SipPeer, RequestsFromTheCallsFirstRouteHopAreTaken)
     char cwd[4096];
     const std::string dialogFile = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/held_dialog_routed.txt";
     unlink(dialogFile.c_str());
-    const int proxyPort = FreeUdpPort();
+    const int proxyPort = FreeSipPort();
     const std::string held = ScenarioFromTemplate(
         "uac_call_held.xml.in",
         {{"dialog_file", dialogFile}, {"record_route", "Record-Route: <sip:127.0.0.3:" + std::to_string(proxyPort) + ";lr>\n"}},
         "uac_call_held_routed.xml");
     Sipp studio;
-    ASSERT_TRUE(studio.Start(held, FreeUdpPort(), target));
+    ASSERT_TRUE(studio.Start(held, FreeSipPort(), target));
     ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
     ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
     ASSERT_EQ(agent.WaitFor(SipCallAck) & 0xFFFF, SipCallAck);
@@ -720,7 +720,7 @@ TEST(SipPeer, RequestsFromTheCallsFirstRouteHopAreTaken)
         const char* expected;
     };
     int cseq = 10;
-    for (const From& f : {From{"127.0.0.2", FreeUdpPort(), "403"}, From{"127.0.0.3", proxyPort, "200"}}) {
+    for (const From& f : {From{"127.0.0.2", FreeSipPort(), "403"}, From{"127.0.0.3", proxyPort, "200"}}) {
         SCOPED_TRACE(f.address);
         const std::string scenario = ScenarioFromTemplate(
             "stranger_request.xml.in",
@@ -997,7 +997,7 @@ TEST(SipPeer, JunkConnectionsOverTcpHoldNoDescriptors)
         EXPECT_LE(after, before + 4) << "descriptors before " << before << ", after 2000 junk connections " << after;
     }
     Sipp studio;
-    ASSERT_TRUE(studio.Start("uac_call.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(port), {}, 1, "t1"));
+    ASSERT_TRUE(studio.Start("uac_call.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(port), {}, 1, "t1"));
     ASSERT_EQ(agent.WaitFor(SipCallInvite, 10000) & 0xFFFF, SipCallInvite);
     EXPECT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
     EXPECT_EQ(agent.WaitFor(SipCallClosed, 10000) & 0xFFFF, SipCallClosed);

@@ -101,7 +101,7 @@ TEST(HostSipCalls, AnAnsweredCallGoesLiveTowardsThePeersMediaAndHangsUp)
         "call_answered.xml.in", {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "100rel"}},
         "host_call_answered.xml");
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+    ASSERT_TRUE(sipp.Start(scenario, FreeSipPort()));
     SipHost side("studio@127.0.0.1:" + std::to_string(sipp.port()));
     CLiveLib& host = side.host;
 
@@ -149,7 +149,7 @@ TEST(HostSipCalls, ARefusedCallReportsTheCallStateOfItsStatus)
         const std::string scenario = ScenarioFromTemplate("call_failed.xml.in", {{"status", c.status}},
                                                           std::string("host_call_failed_") + c.status + ".xml");
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+        ASSERT_TRUE(sipp.Start(scenario, FreeSipPort()));
         SipHost side("studio@127.0.0.1:" + std::to_string(sipp.port()));
         ASSERT_EQ(side.host.Connect(true), QString(""));
         ASSERT_EQ(side.host.SetMicOn(true), QString(""));
@@ -168,7 +168,7 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
 {
     const char kPassword[] = "reporter-secret";
     Sipp registrar;
-    ASSERT_TRUE(registrar.Start("registrar.xml", FreeUdpPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
+    ASSERT_TRUE(registrar.Start("registrar.xml", FreeSipPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
     SipHost side("studio@127.0.0.1:" + std::to_string(registrar.port()));
     CLiveLib& host = side.host;
     side.SignIn("reporter", kPassword);
@@ -188,7 +188,7 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
     const std::string scenario =
         ScenarioFromTemplate("uac_reinvite.xml.in", {{"reinvite_answer", "200"}}, "host_reinvite.xml");
     Sipp studio;
-    ASSERT_TRUE(studio.Start(scenario, FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
+    ASSERT_TRUE(studio.Start(scenario, FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
     ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkRinging; })) << studio.Log();
     EXPECT_TRUE(Saw(side.log, CallIncoming));
     ASSERT_FALSE(side.log.notices.empty());
@@ -265,7 +265,7 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
 {
     const char kPassword[] = "reporter-secret";
     Sipp registrar;
-    ASSERT_TRUE(registrar.Start("registrar.xml", FreeUdpPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
+    ASSERT_TRUE(registrar.Start("registrar.xml", FreeSipPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
     SipHost side("studio@127.0.0.1:" + std::to_string(registrar.port()));
     CLiveLib& host = side.host;
     side.SignIn("reporter", kPassword);
@@ -283,7 +283,7 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
          {"port2", std::to_string(switched.port)}},
         "host_reoffers.xml");
     Sipp studio;
-    ASSERT_TRUE(studio.Start(scenario, FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
+    ASSERT_TRUE(studio.Start(scenario, FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
     ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkRinging; })) << studio.Log();
     ASSERT_EQ(host.SetMicOn(true), QString(""));
 

@@ -83,7 +83,7 @@ protected:
     // there with the account the registrar expects.
     bool StartRegistrar(const QString& station)
     {
-        if (!registrar.Start("registrar.xml", siptest::FreeUdpPort(), "",
+        if (!registrar.Start("registrar.xml", siptest::FreeSipPort(), "",
                              {{"user", kAccountUser}, {"password", kAccountPassword}}))
             return false;
         return hosttest::WritePhonebook(phonebook, QStringLiteral("%1,studio@127.0.0.1:%2,%3,%4,sip,L16,100,\n\r")

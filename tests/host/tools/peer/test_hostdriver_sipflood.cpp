@@ -63,7 +63,7 @@ TEST(DriverSipFlood, TheStudiosAnswerAndHangUpAreActedOnWhileTheFloodRuns)
          {"audio_port", std::to_string(studioAudio.Port())}},
         "host_call_hung_up.xml");
     siptest::Sipp studio;
-    ASSERT_TRUE(studio.Start(scenario, siptest::FreeUdpPort()));
+    ASSERT_TRUE(studio.Start(scenario, siptest::FreeSipPort()));
 
     const QString phonebook = folder.filePath(QStringLiteral("stations.csv"));
     ASSERT_TRUE(hosttest::WritePhonebook(

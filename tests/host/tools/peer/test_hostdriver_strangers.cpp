@@ -210,8 +210,9 @@ TEST(DriverStrangers, TheReturnIsTheStudiosWhateverStrangersSendToTheMediaPort)
             << "the speaker stopped playing";
         // At least a second's worth went out (a speaker catching up after a
         // hold-up plays the phase in less than its length).
-        if (phase.kind != StrangerNone)
+        if (phase.kind != StrangerNone) {
             EXPECT_GT(stranger.sent(), phase.perSecond);
+        }
         const std::vector<int32_t> played = speaker.Window(from, until - from);
         const std::vector<double> samples(played.begin(), played.end());
         const testsupport::ToneHeard tone = testsupport::ToneInWindows(samples, kRate, kStudioHz);

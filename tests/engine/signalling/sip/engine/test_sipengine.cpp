@@ -83,7 +83,7 @@ TEST(SipEngine, OutgoingCallGivesThePeersMediaToTheSettings)
                              {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "100rel"}},
                              "engine_call_answered.xml");
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start(scenario, FreeUdpPort()));
+    ASSERT_TRUE(sipp.Start(scenario, FreeSipPort()));
     Engine engine("studio@127.0.0.1:" + std::to_string(sipp.port()));
     ASSERT_NE(engine.cell, nullptr);
     ASSERT_EQ(LiveLibConnectOn(&engine.cell), 0);
@@ -107,7 +107,7 @@ TEST(SipEngine, IncomingCallTakenThroughTheEngine)
     const int32_t listen = port->ops->listenPort(port->impl);
     ASSERT_GT(listen, 0);
     Sipp sipp;
-    ASSERT_TRUE(sipp.Start("uac_call.xml", FreeUdpPort(), "127.0.0.1:" + std::to_string(listen)));
+    ASSERT_TRUE(sipp.Start("uac_call.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
     ASSERT_EQ(engine.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
     EXPECT_EQ(LiveLibTakeCall(&engine.cell), 0);
     EXPECT_STREQ(engine.settings.remoteAddress, "127.0.0.1");

@@ -137,7 +137,7 @@ struct Outcome {
 // server, or the registration failed (and with what status).
 Outcome Register(const std::string& cert, const std::string& key, int verify, const std::string& caFile)
 {
-    const int port = FreeUdpPort();
+    const int port = FreeSipPort();
     TlsServer server(cert, key, port, "tls_server_" + std::to_string(port) + ".txt");
     EXPECT_TRUE(server.listening()) << server.Received();
     SipPort* sip = SipPortSofiaCreate();
