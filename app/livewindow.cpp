@@ -373,14 +373,6 @@ void LiveWindow::ShowConnectAnswer(const QString& result)
         // button says why. Unchecked, the button takes down what the connect
         // left half made.
         ui->ConnectButton->setChecked(false);
-    } else if (result == QLatin1String(kMicOff)) {
-        ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
-        stateFlags |= LiveConnected;
-        ReleaseTransmit();
-        QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
-                        tr("There is no codec destination set.\nWaiting for a call..."));
-        PrepareMessageBox(&box);
-        RunMessageBox(&box);
     } else if (!result.isEmpty()) {
         Wait(kReleaseMs);
         if (ui->ConnectButton->isHidden())
@@ -488,25 +480,34 @@ void LiveWindow::on_MicButton_toggled(bool checked)
     const bool linkWasIdle = host.LinkState() == LiveLinkIdle;
     // The microphone, then the link: the cue test listens without a link.
     const TransmitAnswer answer = host.Call().Transmit(true, !cueTesting);
-    const QString& result = answer.mic;
-    if (!result.isEmpty()) {
+    const MicResult& result = answer.mic;
+    if (result.answer != MicAnswer::Done) {
         Wait(kReleaseMs);
         ReleaseTransmit();
-        if (result == QLatin1String(kMicOff)) {
+        switch (result.answer) {
+        case MicAnswer::NoDestination: {
             QMessageBox box(QMessageBox::Information, tr("Transmit warning"),
                             tr("There is no codec destination set.\nWaiting for a call..."));
             PrepareMessageBox(&box);
             RunMessageBox(&box);
-        } else if (result != QLatin1String(kSilentOff)) {
-            QMessageBox box(QMessageBox::Critical, tr("Mic error"), result);
+            break;
+        }
+        case MicAnswer::Refused: {
+            QMessageBox box(QMessageBox::Critical, tr("Mic error"), result.message);
             box.setTextFormat(Qt::PlainText);
             PrepareMessageBox(&box);
             RunMessageBox(&box);
-        } else if (linkWasIdle) {
+            break;
+        }
+        case MicAnswer::Silent:
             // A station that waits for calls: with the connect button
             // hidden, this press is what connects (registers) the link, so
             // that a call can ring; a press while it waits disconnects.
-            ui->ConnectButton->setChecked(true);
+            if (linkWasIdle)
+                ui->ConnectButton->setChecked(true);
+            break;
+        case MicAnswer::Done:
+            break;
         }
     } else if (answer.linkTried) {
         ShowConnectAnswer(answer.link);
