@@ -1,7 +1,6 @@
 #include "upload/servicedialog.h"
 
 #include "engine/base/codectable.h"
-
 #include "upload/chunkclient.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
