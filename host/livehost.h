@@ -148,9 +148,9 @@ public:
     HostLink& Links() { return link_; }
 
     // --- Call control and polling (the call part, call/callcontrol.h) -------
-    // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can
-    // not call yourself" or a message for the user.
-    QString SetMicOn(bool on) { return call_.SetMicOn(on); }
+    // Transmit on or off: done, silent, no destination, or refused with a
+    // message for the user ("You can not call yourself", ...).
+    MicResult SetMicOn(bool on) { return call_.SetMicOn(on); }
     int PlaceCall() { return call_.PlaceCall(); }
     void GoLive() { call_.GoLive(); }
     bool HasNoDestination() const { return call_.HasNoDestination(); }

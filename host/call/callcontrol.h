@@ -35,17 +35,36 @@ struct presence;
 // list) as the station list reads them: entries without a user are left out.
 PeerPresences PeerPresencesOf(const presence* entries, int32_t count);
 
-// SetMicOn's two answers that are no message for the user. A station that
-// waits for calls has nothing to transmit to yet: the panel says nothing.
-constexpr char kSilentOff[] = "SilentOff";
-// No destination set: the panel says it waits for a call.
-constexpr char kMicOff[] = "MicOff";
+// What SetMicOn came to.
+enum class MicAnswer {
+    Done,
+    // A station that waits for calls has nothing to transmit to yet: the
+    // panel says nothing.
+    Silent,
+    // No destination set: the microphone is on, and the panel says it waits
+    // for a call.
+    NoDestination,
+    // Refused: the message says why, for the user.
+    Refused,
+};
+
+struct MicResult {
+    MicResult() = default;
+    MicResult(MicAnswer answer) : answer(answer) {}
+    // A step's words: none is done, any refuses.
+    MicResult(const QString& message)
+        : answer(message.isEmpty() ? MicAnswer::Done : MicAnswer::Refused), message(message)
+    {
+    }
+    MicAnswer answer = MicAnswer::Done;
+    QString message;
+};
 
 // What a press of transmit answers: the microphone's answer (SetMicOn's),
 // and when the microphone went on and the link was not connected yet, the
 // answer of the connect that followed.
 struct TransmitAnswer {
-    QString mic;
+    MicResult mic;
     bool linkTried = false;
     QString link;
 };
@@ -90,9 +109,9 @@ public:
     int PollPeriodMs() const;
 
     // --- The call ------------------------------------------------------------
-    // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can not
-    // call yourself" or a message for the user.
-    QString SetMicOn(bool on);
+    // Transmit on or off: done, silent, no destination, or refused with a
+    // message for the user ("You can not call yourself", ...).
+    MicResult SetMicOn(bool on);
     // Starts an outgoing SIP call: 0 or the engine's code.
     int PlaceCall();
     // The link goes live; for a SIP call its media socket opens towards the
@@ -142,7 +161,7 @@ public:
 
 private:
     QString TransmitOff(int32_t protocol);
-    QString TransmitOn(int32_t protocol);
+    MicResult TransmitOn(int32_t protocol);
     // The compatibility mode whose link stays up: transmit only mutes.
     bool MutesInsteadOfEnding() const;
     void EndRelayTransmit();

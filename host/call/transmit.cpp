@@ -40,7 +40,7 @@ TransmitAnswer CallControl::Transmit(bool on, bool connect)
         return answer;
     }
     answer.mic = SetMicOn(true);
-    if (!answer.mic.isEmpty())
+    if (answer.mic.answer != MicAnswer::Done)
         return answer;
     if (window)
         window->MicSwitched(true);
@@ -82,12 +82,12 @@ void CallControl::DropLink()
 
 // --- The microphone ------------------------------------------------------------------
 
-QString CallControl::SetMicOn(bool on)
+MicResult CallControl::SetMicOn(bool on)
 {
     // Read once, at the press: making the engine below rewrites the record,
     // and every step goes by what it held before.
     const int32_t protocol = host.settings.protocol;
-    return on ? TransmitOn(protocol) : TransmitOff(protocol);
+    return on ? TransmitOn(protocol) : MicResult(TransmitOff(protocol));
 }
 
 bool CallControl::MutesInsteadOfEnding() const
@@ -156,7 +156,7 @@ void CallControl::StopWhatNothingElseNeeds()
 
 // --- Transmit on -------------------------------------------------------------
 
-QString CallControl::TransmitOn(int32_t protocol)
+MicResult CallControl::TransmitOn(int32_t protocol)
 {
     if (transmitting.load()) {
         if (MutesInsteadOfEnding()) {
@@ -178,11 +178,11 @@ QString CallControl::TransmitOn(int32_t protocol)
     // would place a call to the word "waitforcall".
     if (!host.engine && host.stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
         WaitsForCalls(host.stationProfile.server))
-        return QString(kSilentOff);
+        return MicAnswer::Silent;
     if (protocol == ProtocolSip) {
         EndCallNotification();
         if (host.engine && state.load() < LiveLinkRinging && WaitsForCalls(host.settings.server))
-            return QString(kSilentOff);
+            return MicAnswer::Silent;
         RebuildSipSender();
     }
     const bool engineMade = !host.engine;
@@ -201,7 +201,7 @@ QString CallControl::TransmitOn(int32_t protocol)
     host.ResetAvTimes();
     transmitting.store(true);
     if (HasNoDestination())
-        return QString(kMicOff);
+        return MicAnswer::NoDestination;
 
     const int32_t now = state.load();
     if (protocol == ProtocolRelay)

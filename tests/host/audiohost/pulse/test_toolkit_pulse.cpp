@@ -566,7 +566,7 @@ TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
         if (c.runningRate != 0)
             ChooseDevices(host);
         ASSERT_EQ(host.Connect(true), QString());
-        ASSERT_EQ(host.SetMicOn(true), QString());
+        ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
         // The toolkit's audio runs on the event loop: it runs until the
         // studio has played its time out.
         const bool ended = WaitFor([&] {
@@ -653,7 +653,7 @@ TEST_F(ToolkitAudio, InACallTheEncoderThreadHandsOnTheMicrophoneAndThePacerSleep
             count.store(0);
         Fields(host).engineAudio.store(&kCountUses);
         ASSERT_EQ(host.Connect(true), QString());
-        ASSERT_EQ(host.SetMicOn(true), QString());
+        ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
         std::vector<int> pacer;
         ASSERT_TRUE(WaitFor([&] { return (pacer = testsupport::ThreadsNamed("zuvo-inpace")).size() == 1; }, 30000));
         // Once the air runs, a second of codec frames is counted.
