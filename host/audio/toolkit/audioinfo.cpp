@@ -1,15 +1,81 @@
 #include "host/audio/toolkit/audioinfo.h"
 
+#include <QAudioOutput>
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Longer than any gap between the server's requests while it plays (its
+// minimum request is at most 20 ms), short enough that a stream waiting for
+// its prebuffer is not heard silent for long.
+constexpr qint64 kStuckMs = 250;
+// The toolkit's playback period: it asks for this much at each tick of its
+// timer.
+constexpr int kToolkitPeriodMs = 20;
+
+} // namespace
 
 AudioInfo::AudioInfo(AudioSlots* audioSlots, const QAudioFormat& format, QObject* parent)
     : QIODevice(parent), slots_(audioSlots), format_(format)
 {
 }
 
+void AudioInfo::HoldAtMost(int mostBytes, int stepBytes, std::function<StreamFill()> fill)
+{
+    const int frameBytes = std::max(format_.bytesPerFrame(), 1);
+    mostBytes_ = std::max(mostBytes / frameBytes, 1) * frameBytes;
+    stepBytes_ = std::max(stepBytes / frameBytes, 1) * frameBytes;
+    fill_ = std::move(fill);
+    primings_ = 0;
+    lastHeld_ = 0;
+    StartPriming();
+}
+
+void AudioInfo::StartPriming()
+{
+    priming_ = true;
+    ++primings_;
+}
+
 qint64 AudioInfo::readData(char* data, qint64 maxlen)
 {
-    const int bytes = int(qMin<qint64>(maxlen, INT_MAX));
+    int bytes = int(qMin<qint64>(maxlen, INT_MAX));
+    if (!fill_)
+        return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
+    const StreamFill now = fill_();
+    if (now.heldBytes < lastHeld_)
+        sinceFall_.start();
+    lastHeld_ = now.heldBytes;
+    if (!priming_ && now.ranDry) {
+        // It stalled longer than the stream held: from now on it holds a
+        // period more, up to the whole buffer, so that a machine this busy
+        // does not stall it as often.
+        mostBytes_ = std::max(std::min(mostBytes_ + stepBytes_, now.bufferBytes), mostBytes_);
+        StartPriming();
+    } else if (!priming_ && sinceFall_.elapsed() >= kStuckMs) {
+        StartPriming();
+    }
+    if (priming_) {
+        // The toolkit asks a period at a time and only while a whole period
+        // is free: once this one leaves less than another, the buffer is as
+        // full as the toolkit fills it, past the server's prebuffer.
+        if (now.bufferBytes <= 0 || now.heldBytes + 2 * int64_t(bytes) > now.bufferBytes) {
+            priming_ = false;
+            sinceFall_.start();
+        }
+        std::memset(data, 0, size_t(bytes));
+        return bytes;
+    }
+    const int frameBytes = std::max(format_.bytesPerFrame(), 1);
+    const int room = (mostBytes_ - now.heldBytes) / frameBytes * frameBytes;
+    if (room <= 0)
+        return 0;
+    bytes = std::min(bytes, room);
     return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
 }
 
@@ -21,4 +87,17 @@ qint64 AudioInfo::writeData(const char* data, qint64 len)
     // Everything handed over counts as taken: a refused block is dropped, the
     // stream must not hold it back and push it again.
     return len;
+}
+
+void HoldPlaybackShort(AudioInfo* io, QAudioOutput* output)
+{
+    const QAudioFormat format = output->format();
+    const int periodBytes = format.bytesForDuration(kToolkitPeriodMs * 1000);
+    io->HoldAtMost(3 * periodBytes, periodBytes, [output] {
+        AudioInfo::StreamFill fill;
+        fill.bufferBytes = output->bufferSize();
+        fill.heldBytes = std::max(fill.bufferBytes - output->bytesFree(), 0);
+        fill.ranDry = output->error() == QAudio::UnderrunError;
+        return fill;
+    });
 }

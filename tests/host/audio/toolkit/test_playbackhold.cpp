@@ -1,0 +1,174 @@
+// What the playback device gives the toolkit's stream: silence until the
+// stream is full enough to start, then the engine's audio only up to what
+// the stream may hold; a stream that ran dry is primed again and holds a
+// period more from then on, and one whose queue stops falling (waiting for
+// its prebuffer) is primed again. The stream is a stand-in that the test
+// fills and drains; the engine a slot that counts what it gave.
+#include "host/audio/toolkit/audioinfo.h"
+
+#include <QAudioFormat>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kFrameBytes = 8;              // 32-bit stereo
+constexpr int kPeriod = 960 * kFrameBytes;  // 20 ms at 48 kHz
+constexpr int kBuffer = 5120 * kFrameBytes; // the toolkit's playback buffer
+
+// The engine: a non-zero sample in every byte it gives.
+class Engine : public AudioSlots {
+public:
+    int AudioInputBuffer(int*, int size, long long) override { return size; }
+    int AudioOutputBuffer(int* buff, int size) override
+    {
+        std::fill(reinterpret_cast<char*>(buff), reinterpret_cast<char*>(buff) + size, char(0x55));
+        given += size;
+        return size;
+    }
+    long long given = 0;
+};
+
+QAudioFormat Format()
+{
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(2);
+    format.setSampleSize(32);
+    format.setSampleType(QAudioFormat::SignedInt);
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    return format;
+}
+
+class PlaybackHold : public ::testing::Test {
+protected:
+    PlaybackHold() : device(&engine, Format())
+    {
+        device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        device.HoldAtMost(3 * kPeriod, kPeriod, [this] {
+            AudioInfo::StreamFill fill;
+            fill.heldBytes = held;
+            fill.bufferBytes = kBuffer;
+            fill.ranDry = ranDry;
+            return fill;
+        });
+    }
+    // One ask of the toolkit (a period), what the device gave written to the
+    // stream; the bytes given, and whether they were all silence.
+    int Ask(bool* silent = nullptr)
+    {
+        std::vector<char> block(kPeriod, char(1));
+        const long long before = engine.given;
+        const qint64 got = device.read(block.data(), kPeriod);
+        if (silent)
+            *silent = got > 0 && engine.given == before &&
+                      std::all_of(block.begin(), block.begin() + got, [](char c) { return c == 0; });
+        if (got > 0) {
+            held += int(got);
+            ranDry = false;
+        }
+        return int(got);
+    }
+    // The toolkit asks while a whole period is free.
+    void AskWhileFree()
+    {
+        while (kBuffer - held >= kPeriod && Ask() > 0) {
+        }
+    }
+
+    Engine engine;
+    AudioInfo device;
+    int held = 0;
+    bool ranDry = false;
+};
+
+} // namespace
+
+TEST_F(PlaybackHold, PrimesWithSilenceThenGivesTheEngineOnlyWhatTheStreamMayHold)
+{
+    // Silence until less than a period is free: past any prebuffer.
+    bool silent = false;
+    while (kBuffer - held >= kPeriod) {
+        ASSERT_EQ(Ask(&silent), kPeriod);
+        EXPECT_TRUE(silent) << "the engine's audio went into the prebuffer, at " << held;
+    }
+    EXPECT_EQ(engine.given, 0);
+    EXPECT_EQ(device.Primings(), 1);
+
+    // Full past the limit: nothing more while it plays down to it, and the
+    // engine is not asked.
+    held -= kPeriod;
+    EXPECT_EQ(Ask(), 0);
+    EXPECT_EQ(engine.given, 0);
+
+    // Played down below the limit: topped up to the limit, not past it.
+    held = kPeriod + kFrameBytes * 100;
+    EXPECT_EQ(Ask(&silent), kPeriod);
+    EXPECT_FALSE(silent);
+    AskWhileFree();
+    EXPECT_EQ(held, 3 * kPeriod);
+    EXPECT_EQ(device.HeldLimit(), 3 * kPeriod);
+
+    // A steady run: a period played, a period given, never above the limit.
+    for (int tick = 0; tick < 50; ++tick) {
+        held -= kPeriod;
+        AskWhileFree();
+        EXPECT_EQ(held, 3 * kPeriod) << "tick " << tick;
+    }
+    EXPECT_EQ(device.Primings(), 1);
+}
+
+TEST_F(PlaybackHold, AStreamThatRanDryIsPrimedAgainAndHoldsAPeriodMore)
+{
+    AskWhileFree(); // primed
+    held = 0;
+    AskWhileFree();
+    ASSERT_EQ(held, 3 * kPeriod);
+    // Each time it runs dry: silence up to the prebuffer again, the limit a
+    // period higher, never above the buffer.
+    for (int dry = 1; dry <= 8; ++dry) {
+        held = 0;
+        ranDry = true;
+        bool silent = false;
+        ASSERT_EQ(Ask(&silent), kPeriod);
+        EXPECT_TRUE(silent) << "run dry " << dry;
+        AskWhileFree();
+        EXPECT_GT(held, kBuffer - kPeriod);
+        EXPECT_EQ(device.Primings(), 1 + dry);
+        EXPECT_EQ(device.HeldLimit(), std::min(3 * kPeriod + dry * kPeriod, kBuffer));
+        // Played down to the limit, it is topped up with the engine's audio.
+        held = std::max(device.HeldLimit() - kPeriod, 0);
+        const long long before = engine.given;
+        AskWhileFree();
+        EXPECT_GT(engine.given, before);
+    }
+}
+
+TEST_F(PlaybackHold, AStreamWhoseQueueStopsFallingIsPrimedAgain)
+{
+    AskWhileFree(); // primed
+    held = 2 * kPeriod;
+    AskWhileFree();
+    ASSERT_EQ(held, 3 * kPeriod);
+    // The server stops taking (it waits for its prebuffer, which the limit
+    // never reaches): held stays put, the toolkit goes on asking. Within a
+    // generous deadline the device primes the stream again.
+    held = 2 * kPeriod;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool silent = false;
+    while (device.Primings() == 1 && std::chrono::steady_clock::now() < deadline) {
+        const int before = held;
+        Ask(&silent);
+        held = before; // nothing written is taken: the queue does not fall
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(device.Primings(), 2);
+    EXPECT_TRUE(silent);
+    EXPECT_EQ(device.HeldLimit(), 3 * kPeriod) << "a stream that did not run dry keeps its limit";
+}
