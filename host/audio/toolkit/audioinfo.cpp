@@ -33,6 +33,7 @@ void AudioInfo::HoldAtMost(int mostBytes, int stepBytes, std::function<StreamFil
     fill_ = std::move(fill);
     primings_ = 0;
     lastHeld_ = 0;
+    lastGiven_ = 0;
     StartPriming();
 }
 
@@ -44,13 +45,16 @@ void AudioInfo::StartPriming()
 
 qint64 AudioInfo::readData(char* data, qint64 maxlen)
 {
-    int bytes = int(qMin<qint64>(maxlen, INT_MAX));
+    const int bytes = int(qMin<qint64>(maxlen, INT_MAX));
     if (!fill_)
         return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
     const StreamFill now = fill_();
-    if (now.heldBytes < lastHeld_)
+    const int frameBytes = std::max(format_.bytesPerFrame(), 1);
+    // What the server played since the last ask: what it held then and was
+    // given, less what it holds now.
+    const int played = std::max(lastHeld_ + lastGiven_ - now.heldBytes, 0) / frameBytes * frameBytes;
+    if (played > 0)
         sinceFall_.start();
-    lastHeld_ = now.heldBytes;
     if (!priming_ && now.ranDry) {
         // It stalled longer than the stream held: from now on it holds a
         // period more, up to the whole buffer, so that a machine this busy
@@ -60,23 +64,39 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
     } else if (!priming_ && sinceFall_.elapsed() >= kStuckMs) {
         StartPriming();
     }
-    if (priming_) {
-        // The toolkit asks a period at a time and only while a whole period
-        // is free: once this one leaves less than another, the buffer is as
-        // full as the toolkit fills it, past the server's prebuffer.
-        if (now.bufferBytes <= 0 || now.heldBytes + 2 * int64_t(bytes) > now.bufferBytes) {
-            priming_ = false;
-            sinceFall_.start();
+    int given = 0;
+    if (priming_ || now.heldBytes >= mostBytes_) {
+        // Once a stream has been primed again, the silence it plays stands
+        // for the engine's audio of that time, which is let go: else every
+        // time the stream ran dry would add its prebuffer to the delay.
+        if (primings_ > 1) {
+            for (int left = played; left > 0 && bytes > 0;) {
+                const int piece = std::min(left, bytes / frameBytes * frameBytes);
+                if (piece <= 0)
+                    break;
+                slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), piece);
+                left -= piece;
+            }
         }
-        std::memset(data, 0, size_t(bytes));
-        return bytes;
+        if (priming_) {
+            // The toolkit asks a period at a time and only while a whole
+            // period is free: once this one leaves less than another, the
+            // buffer is as full as the toolkit fills it, past the server's
+            // prebuffer.
+            if (now.bufferBytes <= 0 || now.heldBytes + 2 * int64_t(bytes) > now.bufferBytes) {
+                priming_ = false;
+                sinceFall_.start();
+            }
+            std::memset(data, 0, size_t(bytes));
+            given = bytes;
+        }
+    } else {
+        const int room = (mostBytes_ - now.heldBytes) / frameBytes * frameBytes;
+        given = slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), std::min(bytes, room));
     }
-    const int frameBytes = std::max(format_.bytesPerFrame(), 1);
-    const int room = (mostBytes_ - now.heldBytes) / frameBytes * frameBytes;
-    if (room <= 0)
-        return 0;
-    bytes = std::min(bytes, room);
-    return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
+    lastHeld_ = now.heldBytes;
+    lastGiven_ = given;
+    return given;
 }
 
 qint64 AudioInfo::writeData(const char* data, qint64 len)

@@ -12,7 +12,9 @@
 // a stream, and starts it again after it ran dry, only once its prebuffer
 // (most of the buffer) is full: that is filled with silence, never with the
 // engine's audio, which would then wait behind it. A stream that ran dry
-// keeps one period more from then on, up to its whole buffer.
+// keeps one period more from then on, up to its whole buffer, and the
+// engine's audio of the time it then plays silence is let go, so that the
+// delay does not grow by a prebuffer each time.
 //
 // Threads: called on the thread the toolkit streams run on (the GUI thread).
 #pragma once
@@ -62,10 +64,11 @@ private:
     int stepBytes_ = 0;
     bool priming_ = false;
     int primings_ = 0;
-    // The stream's held bytes when it last fell, and when: a stream whose
-    // queue does not fall for kStuckMs is not playing (it waits for its
-    // prebuffer) and is primed again.
+    // What the stream held at the last ask and what it was given then; when
+    // it last played some: a stream that plays nothing for kStuckMs waits
+    // for its prebuffer and is primed again.
     int lastHeld_ = 0;
+    int lastGiven_ = 0;
     QElapsedTimer sinceFall_;
 };
 

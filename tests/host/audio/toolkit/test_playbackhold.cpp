@@ -60,15 +60,14 @@ protected:
         });
     }
     // One ask of the toolkit (a period), what the device gave written to the
-    // stream; the bytes given, and whether they were all silence.
+    // stream; the bytes given, and whether they were all silence (the
+    // engine's audio is never 0).
     int Ask(bool* silent = nullptr)
     {
         std::vector<char> block(kPeriod, char(1));
-        const long long before = engine.given;
         const qint64 got = device.read(block.data(), kPeriod);
         if (silent)
-            *silent = got > 0 && engine.given == before &&
-                      std::all_of(block.begin(), block.begin() + got, [](char c) { return c == 0; });
+            *silent = got > 0 && std::all_of(block.begin(), block.begin() + got, [](char c) { return c == 0; });
         if (got > 0) {
             held += int(got);
             ranDry = false;
@@ -157,18 +156,40 @@ TEST_F(PlaybackHold, AStreamWhoseQueueStopsFallingIsPrimedAgain)
     AskWhileFree();
     ASSERT_EQ(held, 3 * kPeriod);
     // The server stops taking (it waits for its prebuffer, which the limit
-    // never reaches): held stays put, the toolkit goes on asking. Within a
-    // generous deadline the device primes the stream again.
-    held = 2 * kPeriod;
+    // never reaches): held stays put, the toolkit goes on asking at its
+    // ticks. Within a generous deadline the device primes the stream again.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool silent = false;
     while (device.Primings() == 1 && std::chrono::steady_clock::now() < deadline) {
-        const int before = held;
         Ask(&silent);
-        held = before; // nothing written is taken: the queue does not fall
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(device.Primings(), 2);
     EXPECT_TRUE(silent);
     EXPECT_EQ(device.HeldLimit(), 3 * kPeriod) << "a stream that did not run dry keeps its limit";
+}
+
+// The silence a stream primed again plays stands for the engine's audio of
+// that time: as the server plays it (and plays down to the limit), as much
+// of the engine's audio is let go, so the delay stays what it was.
+TEST_F(PlaybackHold, TheEngineKeepsPaceWhileAStreamPrimedAgainPlaysSilence)
+{
+    AskWhileFree(); // the first priming: nothing of the engine's is let go
+    held -= 2 * kPeriod;
+    Ask();
+    EXPECT_EQ(engine.given, 0);
+    held = 0;
+    AskWhileFree();
+    held = 0;
+    ranDry = true;
+    AskWhileFree(); // primed again, the server not playing yet
+    const long long before = engine.given;
+    // The server plays the silence down to the limit, a period a tick.
+    long long playedBytes = 0;
+    while (held > device.HeldLimit()) {
+        held -= kPeriod;
+        playedBytes += kPeriod;
+        Ask();
+    }
+    EXPECT_EQ(engine.given - before, playedBytes);
 }
