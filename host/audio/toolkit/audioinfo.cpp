@@ -25,11 +25,11 @@ AudioInfo::AudioInfo(AudioSlots* audioSlots, const QAudioFormat& format, QObject
 {
 }
 
-void AudioInfo::HoldAtMost(int mostBytes, int stepBytes, std::function<StreamFill()> fill)
+void AudioInfo::HoldAtMost(int mostBytes, std::function<StreamFill()> fill)
 {
     const int frameBytes = std::max(format_.bytesPerFrame(), 1);
     mostBytes_ = std::max(mostBytes / frameBytes, 1) * frameBytes;
-    stepBytes_ = std::max(stepBytes / frameBytes, 1) * frameBytes;
+    passThrough_ = false;
     fill_ = std::move(fill);
     primings_ = 0;
     lastHeld_ = 0;
@@ -46,7 +46,7 @@ void AudioInfo::StartPriming()
 qint64 AudioInfo::readData(char* data, qint64 maxlen)
 {
     const int bytes = int(qMin<qint64>(maxlen, INT_MAX));
-    if (!fill_)
+    if (!fill_ || passThrough_)
         return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
     const StreamFill now = fill_();
     const int frameBytes = std::max(format_.bytesPerFrame(), 1);
@@ -56,19 +56,19 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
     if (played > 0)
         sinceFall_.start();
     if (!priming_ && now.ranDry) {
-        // It stalled longer than the stream held: from now on it holds a
-        // period more, up to the whole buffer, so that a machine this busy
-        // does not stall it as often.
-        mostBytes_ = std::max(std::min(mostBytes_ + stepBytes_, now.bufferBytes), mostBytes_);
-        StartPriming();
-    } else if (!priming_ && sinceFall_.elapsed() >= kStuckMs) {
-        StartPriming();
+        // Held up longer than the stream lasted: on a machine this busy it
+        // needs its whole buffer, and gets the engine's audio at once, as
+        // the toolkit asks, so nothing more is lost than the stall lost.
+        passThrough_ = true;
+        return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
     }
+    if (!priming_ && sinceFall_.elapsed() >= kStuckMs)
+        StartPriming();
     int given = 0;
     if (priming_ || now.heldBytes >= mostBytes_) {
         // Once a stream has been primed again, the silence it plays stands
         // for the engine's audio of that time, which is let go: else every
-        // time the stream ran dry would add its prebuffer to the delay.
+        // time it stopped would add its prebuffer to the delay.
         if (primings_ > 1) {
             for (int left = played; left > 0 && bytes > 0;) {
                 const int piece = std::min(left, bytes / frameBytes * frameBytes);
@@ -113,7 +113,7 @@ void HoldPlaybackShort(AudioInfo* io, QAudioOutput* output)
 {
     const QAudioFormat format = output->format();
     const int periodBytes = format.bytesForDuration(kToolkitPeriodMs * 1000);
-    io->HoldAtMost(3 * periodBytes, periodBytes, [output] {
+    io->HoldAtMost(3 * periodBytes, [output] {
         AudioInfo::StreamFill fill;
         fill.bufferBytes = output->bufferSize();
         fill.heldBytes = std::max(fill.bufferBytes - output->bytesFree(), 0);

@@ -9,12 +9,13 @@
 // more while the stream already holds the most set, the device gives less
 // or nothing (the toolkit asks again at its next period), so what the
 // studio says is queued no longer than the output needs. The server starts
-// a stream, and starts it again after it ran dry, only once its prebuffer
-// (most of the buffer) is full: that is filled with silence, never with the
-// engine's audio, which would then wait behind it. A stream that ran dry
-// keeps one period more from then on, up to its whole buffer, and the
-// engine's audio of the time it then plays silence is let go, so that the
-// delay does not grow by a prebuffer each time.
+// a stream only once its prebuffer (most of the buffer) is full: that is
+// filled with silence, never with the engine's audio, which would then wait
+// behind it. A stream that ran dry (a GUI thread held up longer than the
+// stream lasted) is fed as the toolkit asks from then on, its whole buffer,
+// as on a machine this busy it must be. One that stops playing without
+// running dry (its prebuffer not reached) is primed again, and the engine's
+// audio of the time its silence plays is let go, so the delay does not grow.
 //
 // Threads: called on the thread the toolkit streams run on (the GUI thread).
 #pragma once
@@ -42,11 +43,12 @@ public:
 
     const QAudioFormat& format() const { return format_; }
 
-    // Playback: hold at most `mostBytes` in the stream (grown by `stepBytes`
-    // each time it runs dry); `fill` reads the stream's state.
-    void HoldAtMost(int mostBytes, int stepBytes, std::function<StreamFill()> fill);
-    // What the stream may hold now, in bytes (0: no limit).
-    int HeldLimit() const { return fill_ ? mostBytes_ : 0; }
+    // Playback: hold at most `mostBytes` in the stream until it runs dry;
+    // `fill` reads the stream's state.
+    void HoldAtMost(int mostBytes, std::function<StreamFill()> fill);
+    // What the stream may hold now, in bytes (0: no limit, as after it ran
+    // dry).
+    int HeldLimit() const { return fill_ && !passThrough_ ? mostBytes_ : 0; }
     // The times the stream was primed with silence (its start included).
     int Primings() const { return primings_; }
 
@@ -61,7 +63,7 @@ private:
     QAudioFormat format_;
     std::function<StreamFill()> fill_;
     int mostBytes_ = 0;
-    int stepBytes_ = 0;
+    bool passThrough_ = false;
     bool priming_ = false;
     int primings_ = 0;
     // What the stream held at the last ask and what it was given then; when
@@ -74,6 +76,6 @@ private:
 
 // Sets `io`, the device `output` pulls, to hold what the output needs: three
 // of the toolkit's 20 ms periods (one playing while the next is asked for,
-// and a tick of the GUI thread up to 40 ms late), a period more each time it
-// runs dry.
+// and a tick of the GUI thread up to 40 ms late), the whole buffer once the
+// stream ran dry.
 void HoldPlaybackShort(AudioInfo* io, QAudioOutput* output);

@@ -1,7 +1,7 @@
 // What the playback device gives the toolkit's stream: silence until the
 // stream is full enough to start, then the engine's audio only up to what
-// the stream may hold; a stream that ran dry is primed again and holds a
-// period more from then on, and one whose queue stops falling (waiting for
+// the stream may hold; a stream that ran dry gets the engine's audio as the
+// toolkit asks from then on, and one whose queue stops falling (waiting for
 // its prebuffer) is primed again. The stream is a stand-in that the test
 // fills and drains; the engine a slot that counts what it gave.
 #include "host/audio/toolkit/audioinfo.h"
@@ -51,7 +51,7 @@ protected:
     PlaybackHold() : device(&engine, Format())
     {
         device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        device.HoldAtMost(3 * kPeriod, kPeriod, [this] {
+        device.HoldAtMost(3 * kPeriod, [this] {
             AudioInfo::StreamFill fill;
             fill.heldBytes = held;
             fill.bufferBytes = kBuffer;
@@ -123,29 +123,32 @@ TEST_F(PlaybackHold, PrimesWithSilenceThenGivesTheEngineOnlyWhatTheStreamMayHold
     EXPECT_EQ(device.Primings(), 1);
 }
 
-TEST_F(PlaybackHold, AStreamThatRanDryIsPrimedAgainAndHoldsAPeriodMore)
+// Held up longer than the stream lasted, the GUI thread runs on a machine
+// too busy for a short queue: from then on the stream is fed the engine's
+// audio as the toolkit asks, its whole buffer, as it was before the output
+// held less; nothing of the engine's is let go.
+TEST_F(PlaybackHold, AStreamThatRanDryIsFedItsWholeBufferFromThen)
 {
     AskWhileFree(); // primed
     held = 0;
     AskWhileFree();
     ASSERT_EQ(held, 3 * kPeriod);
-    // Each time it runs dry: silence up to the prebuffer again, the limit a
-    // period higher, never above the buffer.
-    for (int dry = 1; dry <= 8; ++dry) {
-        held = 0;
-        ranDry = true;
-        bool silent = false;
-        ASSERT_EQ(Ask(&silent), kPeriod);
-        EXPECT_TRUE(silent) << "run dry " << dry;
-        AskWhileFree();
-        EXPECT_GT(held, kBuffer - kPeriod);
-        EXPECT_EQ(device.Primings(), 1 + dry);
-        EXPECT_EQ(device.HeldLimit(), std::min(3 * kPeriod + dry * kPeriod, kBuffer));
-        // Played down to the limit, it is topped up with the engine's audio.
-        held = std::max(device.HeldLimit() - kPeriod, 0);
-        const long long before = engine.given;
-        AskWhileFree();
-        EXPECT_GT(engine.given, before);
+    held = 0;
+    ranDry = true;
+    const long long before = engine.given;
+    bool silent = true;
+    ASSERT_EQ(Ask(&silent), kPeriod);
+    EXPECT_FALSE(silent) << "primed with silence again";
+    AskWhileFree();
+    EXPECT_EQ(held, kBuffer / kPeriod * kPeriod) << "filled as the toolkit fills it";
+    EXPECT_EQ(engine.given - before, held) << "all of it the engine's audio, none let go";
+    EXPECT_EQ(device.HeldLimit(), 0);
+    EXPECT_EQ(device.Primings(), 1);
+    // A steady run: a period played, a period given.
+    for (int tick = 0; tick < 20; ++tick) {
+        held -= kPeriod;
+        ASSERT_EQ(Ask(&silent), kPeriod) << "tick " << tick;
+        EXPECT_FALSE(silent);
     }
 }
 
@@ -178,11 +181,17 @@ TEST_F(PlaybackHold, TheEngineKeepsPaceWhileAStreamPrimedAgainPlaysSilence)
     held -= 2 * kPeriod;
     Ask();
     EXPECT_EQ(engine.given, 0);
-    held = 0;
+    held = 2 * kPeriod;
     AskWhileFree();
-    held = 0;
-    ranDry = true;
-    AskWhileFree(); // primed again, the server not playing yet
+    ASSERT_EQ(held, 3 * kPeriod);
+    // The server stops playing: primed again once that has lasted.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.Primings() == 1 && std::chrono::steady_clock::now() < deadline) {
+        Ask();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(device.Primings(), 2);
+    AskWhileFree();
     const long long before = engine.given;
     // The server plays the silence down to the limit, a period a tick.
     long long playedBytes = 0;

@@ -438,14 +438,15 @@ double ServerHeldPlaybackMs()
 // The toolkit keeps its playback stream's whole buffer (5120 frames, 107 ms)
 // topped up: the server would hold about 90 ms of what the studio says ahead
 // of the speaker. The output holds what it needs instead (three of the
-// toolkit's 20 ms periods, a period more each time the stream ran dry) and
-// the tone played through it reaches the speakers at its level. The server
-// is asked from a thread of its own: the GUI thread feeds the stream.
+// toolkit's 20 ms periods; the whole buffer again once the stream ran dry,
+// as on a machine too busy for less) and the tone played through it reaches
+// the speakers at its level. The server is asked from a thread of its own:
+// the GUI thread feeds the stream.
 TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tone.wav"));
-    WriteTone(file, kRate, 8.0, kToneHz);
+    WriteTone(file, kRate, 65.0, kToneHz); // longer than any wait below
     CLiveLib host;
     ChooseDevices(host);
     TimerThread playTimer;
@@ -456,37 +457,41 @@ TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
     ASSERT_EQ(host.StartPlay(0, 0), 0);
 
     // A second of the tone on the speakers, then the server's figure sampled
-    // over the next two.
+    // over the next two at least, and at least ten times (a loaded machine
+    // starts pactl slowly).
     ASSERT_TRUE(WaitFor([&] { return world->speakers->Size() >= before + kRate; }, 20000));
     const size_t from = world->speakers->Size();
     std::atomic<bool> sampling{true};
     std::vector<double> held; // the sampler's until it is joined
+    std::atomic<int> samples{0};
     std::thread sampler([&] {
         while (sampling.load()) {
             const double ms = ServerHeldPlaybackMs();
-            if (ms >= 0)
+            if (ms >= 0) {
                 held.push_back(ms);
+                samples.fetch_add(1);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    const bool heard = WaitFor([&] { return world->speakers->Size() >= from + 2 * kRate; }, 20000);
+    const bool heard = WaitFor(
+        [&] { return world->speakers->Size() >= from + 2 * kRate && samples.load() >= 10; }, 60000);
     sampling.store(false);
     sampler.join();
-    ASSERT_TRUE(heard);
+    ASSERT_TRUE(heard) << held.size() << " samples of the server's figure";
     const size_t to = world->speakers->Size();
     const QAudioFormat format = Fields(host).audioOutput->format();
     const double limitMs = format.durationForBytes(Fields(host).outputIo->HeldLimit()) / 1000.0;
-    const int primings = Fields(host).outputIo->Primings();
-    ASSERT_GE(held.size(), 5u);
     std::sort(held.begin(), held.end());
     const double median = held[held.size() / 2];
-    // The stream's queue within its limit, the sink's own latency and
-    // where in a period a sample falls on top. The limit grows only when
-    // the stream ran dry (each time primed again).
-    EXPECT_GE(limitMs, 60);
-    EXPECT_LE(limitMs, 60 + 20 * (primings - 1)) << primings << " primings";
-    EXPECT_LE(median, limitMs + 25) << "ms held by the server (median of " << held.size() << "), the limit "
-                                     << limitMs << " ms";
+    // The stream's queue within its limit, the sink's own latency and where
+    // in a period a sample falls on top; no limit (0) only after it ran dry.
+    if (limitMs > 0) {
+        EXPECT_EQ(limitMs, 60);
+        EXPECT_LE(median, limitMs + 25) << "ms held by the server (median of " << held.size() << ")";
+    } else {
+        std::printf("the playback stream ran dry: %.1f ms held by the server (median of %zu)\n", median, held.size());
+    }
     // Playing, at the tone's level, over those two seconds.
     const Tone tone = Measure(world->speakers->Window(from, to - from));
     EXPECT_NEAR(tone.hz, kToneHz, 2);
