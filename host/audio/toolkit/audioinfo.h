@@ -49,6 +49,8 @@ public:
     // What the stream may hold now, in bytes (0: no limit, as after it ran
     // dry).
     int HeldLimit() const { return fill_ && !passThrough_ ? mostBytes_ : 0; }
+    // Whether the stream ran dry and is fed its whole buffer since.
+    bool RanDry() const { return passThrough_; }
     // The times the stream was primed with silence (its start included).
     int Primings() const { return primings_; }
 

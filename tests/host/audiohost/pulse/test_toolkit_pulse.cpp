@@ -486,7 +486,9 @@ TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
     const double median = held[held.size() / 2];
     // The stream's queue within its limit, the sink's own latency and where
     // in a period a sample falls on top; no limit (0) only after it ran dry.
-    if (limitMs > 0) {
+    const bool ranDry = Fields(host).outputIo->RanDry();
+    EXPECT_TRUE(limitMs > 0 || ranDry) << "the output holds no limit, yet the stream never ran dry";
+    if (!ranDry) {
         EXPECT_EQ(limitMs, 60);
         EXPECT_LE(median, limitMs + 25) << "ms held by the server (median of " << held.size() << ")";
     } else {
