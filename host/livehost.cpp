@@ -10,6 +10,7 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "host/links/addressresolve.h"
+#include "host/session/sendformat.h"
 #include "host/serviceendpoints.h"
 #include "host/useragent.h"
 
@@ -33,8 +34,6 @@ constexpr int32_t kMonitorLatencyMs = 80;
 constexpr int32_t kOldWindowsMonitorLatencyMs = 120;
 constexpr int32_t kWasapiMonitorLatencyMs = 20;
 
-constexpr int32_t kDefaultBitrate = 64000;
-constexpr int32_t kDefaultSampleRate = 44100;
 constexpr int32_t kDeviceRate = 48000;
 constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the devices at kDeviceRate
 constexpr int32_t kDefaultJitterMs = 100;
@@ -43,10 +42,9 @@ constexpr int16_t kMeterReleaseMs = 300;
 // The gain the engine takes as "muted".
 constexpr double kMutedDb = -100.0;
 
-// The relay service plays one format whatever the station says.
+// The relay service's jitter allowance whatever the station says (its
+// format is the send format's rule, session/sendformat.h).
 constexpr uint16_t kRelayJitterMs = 100;
-constexpr uint8_t kRelayCodec = CodecAacHe;
-constexpr int32_t kRelayRate = 48000;
 
 const char kDefaultUserName[] = "Default user";
 
@@ -74,11 +72,8 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
     audioParams.processingOn = 1;
 
     audioRunning.store(false);
-    settings.codec = 0;
-    settings.bitrate = kDefaultBitrate;
+    TakeSendFormat(SendFormatMoment::Fresh, nullptr, settings);
     settings.protocol = ProtocolRtp;
-    settings.sampleRate = kDefaultSampleRate;
-    settings.channels = 1;
     settings.jitterMs = kDefaultJitterMs;
     settings.inputRate = kDeviceRate;
     settings.outputRate = kDeviceRate;
@@ -188,8 +183,7 @@ void CLiveLib::StartEngine(int mode)
 {
     if (engine && mode == EngineStartResetReceiver) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
-        if (IsPlainRtpProtocol(stationProfile.protocol) && stationProfile.codec == CodecFollowCaller)
-            settings.codec = CodecFollowCaller;
+        TakeSendFormat(SendFormatMoment::ReceiverReset, &stationProfile, settings);
         LiveLibResetReceiver(&engine);
         return;
     }
@@ -301,11 +295,6 @@ void CLiveLib::NewProfile(StationProfile* profile)
     if (stationProfile.protocol == ProtocolRelay) {
         stationProfile.extraJitterMs = kRelayJitterMs;
         stationProfile.dynamicJitter = kRelayJitterMs;
-        stationProfile.codec = kRelayCodec;
-        stationProfile.bitrate = kRelayRate;
-        stationProfile.sampleRate = kRelayRate;
-        stationProfile.frames = 1;
-        stationProfile.compMode = 0;
         snprintf(stationProfile.user, sizeof stationProfile.user, "%s", kDefaultUserName);
         settings.user = relayUser.c_str();
     } else if (!IsDefaultUser(stationProfile.user)) {
@@ -314,12 +303,9 @@ void CLiveLib::NewProfile(StationProfile* profile)
         SetAccount(defaultUser, defaultPassword, defaultDisplayName);
     }
     settings.profile = &stationProfile;
+    // Before the device rates: a relay station's rate is the relay's.
+    TakeSendFormat(SendFormatMoment::StationChosen, &stationProfile, settings);
     TakeStationDeviceRates();
-    // Read as signed bytes: 255 ("none") becomes -1.
-    settings.codec = int8_t(stationProfile.codec);
-    settings.channels = int8_t(stationProfile.channels);
-    settings.sampleRate = stationProfile.sampleRate;
-    settings.bitrate = stationProfile.bitrate;
     // The devices open at the station's rate (or at the nearest one they
     // take, which the engine is then told): a device left at another rate
     // than the engine's would change the pitch of everything sent.

@@ -9,6 +9,7 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/sipevent.h"
 #include "engine/dsp/meters.h"
+#include "host/session/sendformat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +28,6 @@ constexpr int32_t kRelayUnansweredMs = 20000; // calling without an answer
 constexpr int32_t kRelayLiveSilenceMs = 3000; // live without an accepted datagram
 constexpr int32_t kKeepAliveOnly = 0;
 constexpr int32_t kCallRequest = 1;
-// Received codecs whose stream rate is not the sender's device rate.
-constexpr int32_t kTelephonyDeviceRate = 48000;
 // Nothing has come back from the peer of a live link for this long: the
 // panel says so and the call stays up. Longer than a network hold-up or a
 // jitter buffer's depth, short enough that the reporter knows within a
@@ -149,16 +148,11 @@ void CallControl::Poll()
     const bool formatFlag = (host.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
         Q_EMIT host.UpdateCall(QString(""), CallReceivedFormatChanged);
-        if (IsPlainRtpProtocol(host.stationProfile.protocol) && host.stationProfile.codec == CodecFollowCaller && host.engine) {
+        if (FollowsCaller(host.stationProfile) && host.engine) {
             // The sender follows what arrives: the record changes behind the
             // closed gate, and the rebuild reads it there.
             EngineGateClosed<LiveLib> closed(host.engineGate, host.engine);
-            const int32_t codec = host.settings.netInputCodec.load();
-            host.settings.bitrate = host.settings.netInputBitrate.load();
-            host.settings.codec = codec;
-            host.settings.channels = host.settings.netInputChannels.load();
-            const bool telephony = CodecHasFlag(codec, CodecFlagTelephony);
-            host.settings.sampleRate.store(telephony ? kTelephonyDeviceRate : host.settings.netInputRate.load());
+            TakeSendFormat(SendFormatMoment::CallerFormat, &host.stationProfile, host.settings);
             host.StartEngine(EngineStartRebuildSender);
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/base/protocolcode.h"
 #include "host/call/transmitwindow.h"
 #include "host/livehost.h"
+#include "host/session/sendformat.h"
 #include "host/stationkind.h"
 
 namespace {
@@ -220,10 +221,7 @@ void CallControl::RebuildSipSender()
     // negotiated: a call of our own goes out in the station's.
     if (state.load() == LiveLinkReady) {
         EngineGateClosed<LiveLib> closed(host.engineGate, host.engine);
-        host.settings.codec = int8_t(host.stationProfile.codec);
-        host.settings.channels = int8_t(host.stationProfile.channels);
-        host.settings.sampleRate.store(host.stationProfile.sampleRate);
-        host.settings.bitrate = host.stationProfile.bitrate;
+        TakeSendFormat(SendFormatMoment::OwnCall, &host.stationProfile, host.settings);
     }
     host.StartEngine(EngineStartRebuildSender);
 }

@@ -16,6 +16,7 @@
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
 #include "host/serviceendpoints.h"
+#include "host/session/sendformat.h"
 
 #include <QCoreApplication>
 
@@ -133,7 +134,7 @@ QString HostLink::ConnectOn()
     if (!host.settings.profile) {
         officeCodecServer.Set(ReadServiceEndpoints(host.settingsStore).officeCodecServer);
         host.settings.server = officeCodecServer.c_str();
-        host.settings.codec = 0;
+        TakeSendFormat(SendFormatMoment::NoStation, nullptr, host.settings);
         if (officeCodecServer.IsEmpty())
             return tr("Can not find server: ") + tr("\nTyping error maybe ?");
     }
