@@ -10,7 +10,6 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "host/links/addressresolve.h"
-#include "host/session/sendformat.h"
 #include "host/serviceendpoints.h"
 #include "host/useragent.h"
 
@@ -72,7 +71,6 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
     audioParams.processingOn = 1;
 
     audioRunning.store(false);
-    TakeSendFormat(SendFormatMoment::Fresh, nullptr, settings);
     settings.protocol = ProtocolRtp;
     settings.jitterMs = kDefaultJitterMs;
     settings.inputRate = kDeviceRate;
@@ -118,10 +116,7 @@ CLiveLib::~CLiveLib()
     // The loop's thread is joined before anything it touches goes.
     link_.setWorkerPendingThread(false);
     recorder_.CloseRecorder();
-    if (engine) {
-        EngineGateClosed<LiveLib> closed(engineGate, engine);
-        LiveLibEnd(&engine);
-    }
+    session_.End();
     link_.CloseSockets();
     if (TheLiveLib == this)
         TheLiveLib = nullptr;
@@ -183,7 +178,7 @@ void CLiveLib::StartEngine(int mode)
 {
     if (engine && mode == EngineStartResetReceiver) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
-        TakeSendFormat(SendFormatMoment::ReceiverReset, &stationProfile, settings);
+        session_.TakeSendFormat(SendFormatMoment::ReceiverReset);
         LiveLibResetReceiver(&engine);
         return;
     }
@@ -217,10 +212,8 @@ void CLiveLib::StartEngine(int mode)
     {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         FillSettingsForNewEngine();
-        LiveLibStart(&engine);
-        if (!engine)
+        if (!session_.Make())
             return; // another engine runs in this process
-        LiveLibApplySettings(&engine, &settings);
         const int32_t protocol = settings.protocol;
         LiveLibSetParam(&engine, ParamSipIpv6, ipv6Option);
         LiveLibSetParam(&engine, ParamSipOwnDomain, IsDefaultUser(stationProfile.user) ? 1 : 0);
@@ -265,10 +258,7 @@ void CLiveLib::StartEngine(int mode)
 void CLiveLib::StopEngine()
 {
     if (engine) {
-        {
-            EngineGateClosed<LiveLib> closed(engineGate, engine);
-            LiveLibEnd(&engine);
-        }
+        session_.End();
         link_.UpdateDatagramLoop();
         Q_EMIT EngineRunning(false);
     }
@@ -304,7 +294,7 @@ void CLiveLib::NewProfile(StationProfile* profile)
     }
     settings.profile = &stationProfile;
     // Before the device rates: a relay station's rate is the relay's.
-    TakeSendFormat(SendFormatMoment::StationChosen, &stationProfile, settings);
+    session_.TakeSendFormat(SendFormatMoment::StationChosen);
     TakeStationDeviceRates();
     // The devices open at the station's rate (or at the nearest one they
     // take, which the engine is then told): a device left at another rate

@@ -41,7 +41,6 @@
 #include "host/call/callcontrol.h"
 #include "host/cuecontrols.h"
 #include "host/edithost.h"
-#include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
 #include "host/links/hostlink.h"
@@ -49,6 +48,7 @@
 #include "host/peerpresence.h"
 #include "host/playback/player.h"
 #include "host/recording/hostrecorder.h"
+#include "host/session/enginesession.h"
 #include "host/video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
@@ -416,20 +416,24 @@ private:
     // only the operations above, the tests HostTestAccess.
     // The program's settings store (not owned; see the constructor).
     QSettings* const settingsStore;
-    LiveLib* engine = nullptr;
+    // The engine with its gate, the settings record and the station: the
+    // session's (session/enginesession.h), under the names the host's own
+    // files use.
+    EngineSession session_;
+    LiveLib*& engine = session_.engine;
     AudioInfo* inputIo = nullptr;
     AudioInfo* outputIo = nullptr;
     QAudioInput* audioInput = nullptr;
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
     Wasapi* wasapi = nullptr;
-    StationProfile stationProfile{};
+    StationProfile& stationProfile = session_.stationProfile;
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
     std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
-    EngineSettings settings;
+    EngineSettings& settings = session_.settings;
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
     bool videoInputOn = false;
@@ -467,9 +471,7 @@ private:
     // steps only, one at a time).
     std::unique_ptr<InputPacer> inputPacer;
     int64_t pacedFrames = 0;
-    // The gate the device threads, the datagram loop and the video hook pass
-    // before they touch `engine` or `settings`; see enginegate.h.
-    EngineGate engineGate;
+    EngineGate& engineGate = session_.engineGate;
 
     // The module of the system `token` names, and the one that runs (null:
     // none). The modules are made with the host, one per system, and kept.
@@ -590,8 +592,8 @@ private:
     friend class WasapiAudio;
     friend class AsioAudio;
     std::unique_ptr<AudioSystemModule> audioSystems[kAudioSystemCount];
-    HostLink link_{*this};
-    CallControl call_{*this};
+    HostLink link_{*this, session_};
+    CallControl call_{*this, session_};
     HostRecorder recorder_{*this};
     Player player_{*this, &lastInputMs};
 };

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 class CLiveLib;
+class EngineSession;
 class QTimer;
 class TransmitWindow;
 struct presence;
@@ -58,7 +59,7 @@ public:
     // The period of the poll while the link is connected.
     static constexpr int kPollMs = 100;
 
-    explicit CallControl(CLiveLib& host);
+    CallControl(CLiveLib& host, EngineSession& session);
     ~CallControl();
     CallControl(const CallControl&) = delete;
     CallControl& operator=(const CallControl&) = delete;
@@ -165,6 +166,7 @@ private:
     void FollowReoffer();
 
     CLiveLib& host;
+    EngineSession& session;
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;
     bool linkOn = false;

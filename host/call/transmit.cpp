@@ -8,7 +8,7 @@
 #include "engine/base/protocolcode.h"
 #include "host/call/transmitwindow.h"
 #include "host/livehost.h"
-#include "host/session/sendformat.h"
+#include "host/session/enginesession.h"
 #include "host/stationkind.h"
 
 namespace {
@@ -36,7 +36,7 @@ TransmitAnswer CallControl::Transmit(bool on, bool connect)
         if (window)
             window->MicSwitched(false);
         // The relay's link is the station's choice, not the press's: it stays.
-        if (linkOn && host.stationProfile.protocol != ProtocolRelay)
+        if (linkOn && session.stationProfile.protocol != ProtocolRelay)
             EndLink();
         return answer;
     }
@@ -87,13 +87,13 @@ QString CallControl::SetMicOn(bool on)
 {
     // Read once, at the press: making the engine below rewrites the record,
     // and every step goes by what it held before.
-    const int32_t protocol = host.settings.protocol;
+    const int32_t protocol = session.settings.protocol;
     return on ? TransmitOn(protocol) : TransmitOff(protocol);
 }
 
 bool CallControl::MutesInsteadOfEnding() const
 {
-    return TransmitOffOnlyMutes(host.settings.compMode) && state.load() != LiveLinkIdle;
+    return TransmitOffOnlyMutes(session.settings.compMode) && state.load() != LiveLinkIdle;
 }
 
 // --- Transmit off ------------------------------------------------------------
@@ -121,16 +121,16 @@ void CallControl::EndRelayTransmit()
         return;
     state.store(LiveLinkReady);
     EndCallNotification();
-    if (host.engine)
-        host.link_.Link().hangUp(&host.engine);
+    if (session.engine)
+        host.link_.Link().hangUp(&session.engine);
 }
 
 void CallControl::HangUpSipCall()
 {
     callHeld = false;
     state.store(LiveLinkRegistering);
-    if (host.engine)
-        host.link_.Link().hangUp(&host.engine);
+    if (session.engine)
+        host.link_.Link().hangUp(&session.engine);
     host.link_.RemoveQosFlow();
     host.link_.CloseSockets();
     // The registration stays: the link is ready for the next call.
@@ -177,16 +177,16 @@ QString CallControl::TransmitOn(int32_t protocol)
     // press either: before the engine's first apply the record does not yet
     // carry the station's protocol and destination, and the registration
     // would place a call to the word "waitforcall".
-    if (!host.engine && host.stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
-        WaitsForCalls(host.stationProfile.server))
+    if (!session.engine && session.stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
+        WaitsForCalls(session.stationProfile.server))
         return QString(kSilentOff);
     if (protocol == ProtocolSip) {
         EndCallNotification();
-        if (host.engine && state.load() < LiveLinkRinging && WaitsForCalls(host.settings.server))
+        if (session.engine && state.load() < LiveLinkRinging && WaitsForCalls(session.settings.server))
             return QString(kSilentOff);
         RebuildSipSender();
     }
-    const bool engineMade = !host.engine;
+    const bool engineMade = !session.engine;
     if (engineMade)
         host.StartEngine(EngineStartMake);
 
@@ -215,13 +215,13 @@ QString CallControl::TransmitOn(int32_t protocol)
 
 void CallControl::RebuildSipSender()
 {
-    if (!host.engine)
+    if (!session.engine)
         return;
     // Between calls the record may still hold the format a received call
     // negotiated: a call of our own goes out in the station's.
     if (state.load() == LiveLinkReady) {
-        EngineGateClosed<LiveLib> closed(host.engineGate, host.engine);
-        TakeSendFormat(SendFormatMoment::OwnCall, &host.stationProfile, host.settings);
+        EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
+        session.TakeSendFormat(SendFormatMoment::OwnCall);
     }
     host.StartEngine(EngineStartRebuildSender);
 }
@@ -237,11 +237,11 @@ QString CallControl::RelayTransmitOn(int32_t now)
         Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
     } else {
         // The relay's poll sends the call request from here on.
-        host.settings.remoteAddress[0] = '\0';
+        session.settings.remoteAddress[0] = '\0';
         state.store(LiveLinkCalling);
         relayRingPolls = 0;
     }
-    if (host.engine)
+    if (session.engine)
         host.StartEngine(EngineStartMake);
     return QString("");
 }
@@ -250,12 +250,12 @@ QString CallControl::SipTransmitOn(int32_t now)
 {
     int32_t code = kConnectSipFailed;
     if (now == LiveLinkRinging) {
-        code = host.link_.Link().takeCall(&host.engine);
+        code = host.link_.Link().takeCall(&session.engine);
         if (code == kConnectOk)
             ApplyNegotiatedFormat();
     } else if (now == LiveLinkReady) {
-        const QString callee = QString::fromUtf8(host.settings.server ? host.settings.server : "").section('@', 0, 0);
-        if (callee == QString::fromUtf8(host.settings.user ? host.settings.user : ""))
+        const QString callee = QString::fromUtf8(session.settings.server ? session.settings.server : "").section('@', 0, 0);
+        if (callee == QString::fromUtf8(session.settings.user ? session.settings.user : ""))
             return tr("You can not call yourself");
         code = PlaceCall();
     }

@@ -16,7 +16,7 @@
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
 #include "host/serviceendpoints.h"
-#include "host/session/sendformat.h"
+#include "host/session/enginesession.h"
 
 #include <QCoreApplication>
 
@@ -131,22 +131,22 @@ QString HostLink::ConnectOn()
     listening.store(false);
     receiving.store(false);
     CloseSockets();
-    if (!host.settings.profile) {
+    if (!session.settings.profile) {
         officeCodecServer.Set(ReadServiceEndpoints(host.settingsStore).officeCodecServer);
-        host.settings.server = officeCodecServer.c_str();
-        TakeSendFormat(SendFormatMoment::NoStation, nullptr, host.settings);
+        session.settings.server = officeCodecServer.c_str();
+        session.TakeSendFormat(SendFormatMoment::NoStation);
         if (officeCodecServer.IsEmpty())
             return tr("Can not find server: ") + tr("\nTyping error maybe ?");
     }
-    const bool engineMade = !host.engine;
-    if (!host.engine)
+    const bool engineMade = !session.engine;
+    if (!session.engine)
         host.StartEngine(EngineStartMake);
-    if (!host.engine)
+    if (!session.engine)
         return ErrorText(kConnectSipFailed, QString());
-    if (!host.settings.server || !host.settings.server[0])
+    if (!session.settings.server || !session.settings.server[0])
         return tr("No server address filled in.\nPlease fill in the URL or ip-address at the server field.");
 
-    const int32_t protocol = host.settings.protocol;
+    const int32_t protocol = session.settings.protocol;
     // A link to the studio's address plays the first stream that comes and
     // holds to it: a second sender on that address is never mixed in. The
     // cloning kinds take the studio's copies from each of its addresses. A
@@ -154,15 +154,15 @@ QString HostLink::ConnectOn()
     // holds it); the other kinds have a peer that chooses (SIP, the relay)
     // or a group (multicast).
     int32_t hold = StreamHoldOff;
-    if (IsFixedAddressRtpProtocol(protocol) && !IsListeningDestination(QString::fromUtf8(host.settings.server)))
+    if (IsFixedAddressRtpProtocol(protocol) && !IsListeningDestination(QString::fromUtf8(session.settings.server)))
         hold = protocol == ProtocolScRtp || protocol == ProtocolScAvRtp ? StreamHoldSsrc : StreamHoldSender;
-    LiveLibSetParam(&host.engine, ParamStreamLock, hold);
+    LiveLibSetParam(&session.engine, ParamStreamLock, hold);
     QString problem;
     switch (protocol) {
     case ProtocolSrtRx: {
-        const int32_t code = Link().connectOn(&host.engine);
+        const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(host.settings.server));
+            return ErrorText(code, QString::fromUtf8(session.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
         receiving.store(true);
         host.call_.state.store(LiveLinkWaiting);
@@ -170,9 +170,9 @@ QString HostLink::ConnectOn()
         break;
     }
     case ProtocolSrtTx: {
-        const int32_t code = Link().connectOn(&host.engine);
+        const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(host.settings.server));
+            return ErrorText(code, QString::fromUtf8(session.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
         host.call_.state.store(LiveLinkLive);
         break;
@@ -186,9 +186,9 @@ QString HostLink::ConnectOn()
         break;
     default: {
         // Raw UDP and the stream kinds: the engine's link opens its own connection.
-        const int32_t code = Link().connectOn(&host.engine);
+        const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(host.settings.server));
+            return ErrorText(code, QString::fromUtf8(session.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
         host.call_.state.store(LiveLinkLive);
         break;
@@ -202,7 +202,7 @@ QString HostLink::ConnectOn()
 
 bool HostLink::RelayAccountMissing() const
 {
-    return host.stationProfile.protocol == ProtocolRelay && host.relayUser.IsEmpty();
+    return session.stationProfile.protocol == ProtocolRelay && host.relayUser.IsEmpty();
 }
 
 QString HostLink::RelayAccountText()
@@ -213,7 +213,7 @@ QString HostLink::RelayAccountText()
 QString HostLink::ConnectRelay()
 {
     host.call_.cueMode = false;
-    host.settings.user = host.relayUser.c_str();
+    session.settings.user = host.relayUser.c_str();
     if (host.relayUser.IsEmpty())
         return RelayAccountText();
     const QString relayHost = ReadServiceEndpoints(host.settingsStore).relayHost;
@@ -239,7 +239,7 @@ QString HostLink::ConnectRelay()
 QString HostLink::ConnectRtpKind(int32_t protocol)
 {
     host.call_.state.store(LiveLinkConnecting);
-    serverText = QString::fromUtf8(host.settings.server);
+    serverText = QString::fromUtf8(session.settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
     if (IsListeningDestination(serverText))
@@ -279,7 +279,7 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
         return problem;
     host.call_.GoLive();
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
-    if (host.settings.compMode == kTransmitsOnConnectMode && !host.call_.transmitting.load())
+    if (session.settings.compMode == kTransmitsOnConnectMode && !host.call_.transmitting.load())
         Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
     return QString();
 }
@@ -289,14 +289,14 @@ QString HostLink::StartAudioThenLink()
     const QString problem = host.StartLinkAudio(false);
     if (!problem.isEmpty())
         return problem;
-    const int32_t code = Link().connectOn(&host.engine);
+    const int32_t code = Link().connectOn(&session.engine);
     return code == kConnectOk ? QString() : ErrorText(code, serverText);
 }
 
 QString HostLink::ListenForPeer(int32_t protocol)
 {
     if (IsDirectRtpProtocol(protocol))
-        LiveLibSetParam(&host.engine, ParamNoReturnSeconds, 1);
+        LiveLibSetParam(&session.engine, ParamNoReturnSeconds, 1);
     localPort = serverText.mid(1).toInt();
     auto socket = std::make_unique<LinkSocket>();
     if (localPort <= 0 || localPort > 65535 ||
@@ -414,7 +414,7 @@ QString HostLink::ConnectSip()
         peerAddress = found;
     }
     if (found.protocol() == QAbstractSocket::IPv4Protocol)
-        LiveLibSetParam(&host.engine, ParamSipIpv6, 0);
+        LiveLibSetParam(&session.engine, ParamSipIpv6, 0);
 
     // The media port: the first free one from the option, in RTP steps.
     int mediaPort;
@@ -429,14 +429,14 @@ QString HostLink::ConnectSip()
         std::lock_guard<LinkSetLock> changing(datagramLock);
         peerPort = mediaPort;
     }
-    host.settings.remotePort.store(mediaPort);
-    host.settings.secondMediaPort = 0;
-    host.settings.sdpMediaPort.store(0);
+    session.settings.remotePort.store(mediaPort);
+    session.settings.secondMediaPort = 0;
+    session.settings.sdpMediaPort.store(0);
     host.call_.state.store(LiveLinkRegistering);
-    const bool hasAccount = host.settings.user && host.settings.user[0] && host.settings.password && host.settings.password[0];
+    const bool hasAccount = session.settings.user && session.settings.user[0] && session.settings.password && session.settings.password[0];
     if (hasAccount) {
         Q_EMIT host.UpdateCall(QString(), CallRegistering);
-        const int32_t code = Link().registerAccount(&host.engine);
+        const int32_t code = Link().registerAccount(&session.engine);
         host.call_.registerFailures = 0;
         if (code != kConnectOk)
             return ErrorText(code, registrar);
@@ -464,39 +464,39 @@ QString HostLink::ConnectOff()
         // freed set and the GUI thread never holds the lock while it joins.
         std::lock_guard<LinkSetLock> changing(datagramLock);
         std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
-        const int32_t protocol = host.settings.protocol;
+        const int32_t protocol = session.settings.protocol;
         const int32_t before = host.call_.state.load();
         switch (protocol) {
         case ProtocolRelay:
             if (before >= LiveLinkReady) {
                 host.call_.state.store(LiveLinkIdle);
                 host.call_.EndCallNotification();
-                if (host.engine)
-                    Link().connectOff(&host.engine);
+                if (session.engine)
+                    Link().connectOff(&session.engine);
             }
             break;
         case ProtocolSip:
             if (before >= LiveLinkReady) {
                 host.call_.state.store(LiveLinkRegistering);
-                if (host.engine)
-                    Link().connectOff(&host.engine);
+                if (session.engine)
+                    Link().connectOff(&session.engine);
             }
             host.call_.EndCallNotification();
             break;
         case ProtocolSrtTx:
         case ProtocolSrtRx:
-            if (host.engine)
-                Link().connectOff(&host.engine);
+            if (session.engine)
+                Link().connectOff(&session.engine);
             break;
         case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
         case ProtocolScAvRtp:
-            if (before >= LiveLinkReady && host.engine)
-                Link().connectOff(&host.engine);
+            if (before >= LiveLinkReady && session.engine)
+                Link().connectOff(&session.engine);
             break;
         default:
             // Raw UDP, SIP with video and the streams.
-            if (host.engine)
-                Link().connectOff(&host.engine);
+            if (session.engine)
+                Link().connectOff(&session.engine);
             break;
         }
         // Every kind returns to idle: a stale state would keep the engine

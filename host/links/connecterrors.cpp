@@ -27,7 +27,7 @@ constexpr int32_t kLinkCodecBusy = -8;
 
 QString HostLink::ErrorText(int code, const QString& server) const
 {
-    if (IsStreamProtocol(host.settings.protocol)) {
+    if (IsStreamProtocol(session.settings.protocol)) {
         switch (code) {
         case kStreamUnsupported:
             return tr("Unsupported settings.");

@@ -52,7 +52,7 @@ int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settin
 
 void HostLink::SendPacket(const char* data, int length)
 {
-    if (host.settings.protocol != ProtocolRelay && host.call_.state.load(std::memory_order_acquire) != LiveLinkLive)
+    if (session.settings.protocol != ProtocolRelay && host.call_.state.load(std::memory_order_acquire) != LiveLinkLive)
         return;
     // Never waits: while the GUI thread changes the sets the packet is dropped.
     LinkSetSendWalk walk(datagramLock);
@@ -97,10 +97,10 @@ void HostLink::AnswerRefusedSender(const SocketAddress& from)
 // (the caller does it under the exclusive lock).
 bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs)
 {
-    EngineGateScope inside(host.engineGate);
+    EngineGateScope inside(session.engineGate);
     if (!inside)
         return false; // no engine runs
-    const int32_t protocol = host.settings.protocol;
+    const int32_t protocol = session.settings.protocol;
     const bool listeningNow = listening.load(std::memory_order_acquire);
     if (length >= kIdleDatagramLimit && !host.call_.transmitting.load(std::memory_order_relaxed) && !listeningNow
         && !receiving.load(std::memory_order_relaxed) && protocol != ProtocolRelay)
@@ -113,7 +113,7 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     source.fromPeer = socket->HasDestination(from);
     if (arrivedUs >= 0)
         source.arrivedMs = arrivedUs / 1000;
-    const int32_t result = LiveLibReceiveDatagram(&host.engine, reinterpret_cast<const uint8_t*>(data), length, &source);
+    const int32_t result = LiveLibReceiveDatagram(&session.engine, reinterpret_cast<const uint8_t*>(data), length, &source);
     if (DatagramTap* tap = datagramTap.load(std::memory_order_acquire))
         tap->Handed(data, length, from, result);
     if (listeningNow) {
@@ -144,9 +144,9 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
     const QHostAddress address = from.Address();
     if (socket->destinations.empty()) {
         {
-            EngineGateScope inside(host.engineGate);
+            EngineGateScope inside(session.engineGate);
             if (inside)
-                LiveLibSetParam(&host.engine, ParamSsrcFilter, 1);
+                LiveLibSetParam(&session.engine, ParamSsrcFilter, 1);
         }
         socket->AddDestination(address, from.Port());
         host.call_.state.store(LiveLinkLive, std::memory_order_release);
@@ -165,12 +165,12 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
 void HostLink::readPendingDatagrams()
 {
     {
-        EngineGateScope inside(host.engineGate);
-        if (inside && IsSrtProtocol(host.settings.protocol)) {
+        EngineGateScope inside(session.engineGate);
+        if (inside && IsSrtProtocol(session.settings.protocol)) {
             if (host.call_.state.load() == LiveLinkIdle)
                 return;
             int32_t result;
-            while ((result = LiveLibReceiveDatagram(&host.engine, nullptr, 0)) == ReceiveStored) {
+            while ((result = LiveLibReceiveDatagram(&session.engine, nullptr, 0)) == ReceiveStored) {
                 host.call_.silenceMs.store(0, std::memory_order_relaxed);
                 host.call_.returnArrived.store(true, std::memory_order_relaxed);
             }

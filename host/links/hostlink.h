@@ -47,6 +47,7 @@
 #include <vector>
 
 class CLiveLib;
+class EngineSession;
 
 // The datagram loop's buffer: one datagram at a time; a longer one is cut.
 constexpr int kReceiveBufferBytes = 1700;
@@ -77,7 +78,7 @@ class HostLink {
     Q_DECLARE_TR_FUNCTIONS(CLiveLib)
 
 public:
-    explicit HostLink(CLiveLib& host);
+    HostLink(CLiveLib& host, EngineSession& session);
     ~HostLink();
     HostLink(const HostLink&) = delete;
     HostLink& operator=(const HostLink&) = delete;
@@ -183,6 +184,7 @@ private:
     LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
 
     CLiveLib& host;
+    EngineSession& session;
     // The sockets of the link and of the video companion stream.
     std::vector<std::unique_ptr<LinkSocket>> socketSet;
     std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;

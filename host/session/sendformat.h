@@ -5,7 +5,7 @@
 // the moment it is at; nothing else writes those four fields.
 //
 // GUI thread. A running engine's sender reads the record, so a caller with an
-// engine closes the engine gate (host/enginegate.h) around the call.
+// engine closes the engine gate (enginegate.h) around the call.
 #pragma once
 #include "engine/base/enginesettings.h"
 #include "engine/phonebook/stationprofile.h"
