@@ -356,7 +356,7 @@ void CLiveLib::SetXTalkCompensation(bool on)
 
 bool CLiveLib::EngineInUse() const
 {
-    return call_.state.load() != LiveLinkIdle || call_.transmitting.load() || player_.playing.load();
+    return call_.Status().State() != LiveLinkIdle || call_.Status().Transmitting() || player_.playing.load();
 }
 
 void CLiveLib::ResetAvTimes()

@@ -295,8 +295,8 @@ public:
     void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
 
     // The link as the panel shows it.
-    int LinkState() const { return call_.state.load(); } // a LiveLinkState
-    bool Transmitting() const { return call_.transmitting.load(); }
+    int LinkState() const { return call_.Status().State(); } // a LiveLinkState
+    bool Transmitting() const { return call_.Status().Transmitting(); }
     // Something goes over a live link (transmit, play, listening or
     // receiving): what the Button Guard asks about.
     bool LiveStreamRuns() const;
@@ -592,8 +592,10 @@ private:
     friend class WasapiAudio;
     friend class AsioAudio;
     std::unique_ptr<AudioSystemModule> audioSystems[kAudioSystemCount];
-    HostLink link_{*this, session_};
+    // The call control owns the link state the link part reads and moves
+    // through it: it is made first.
     CallControl call_{*this, session_};
+    HostLink link_{*this, session_, call_.Status(), call_};
     HostRecorder recorder_{*this};
     Player player_{*this, &lastInputMs};
 };

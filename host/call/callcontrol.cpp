@@ -110,7 +110,7 @@ void CallControl::FollowReoffer()
     }
     // The media now goes to the new address: the socket is opened
     // towards it as a call going live does.
-    if (moved && state.load() == LiveLinkLive && port >= 0)
+    if (moved && status_.State() == LiveLinkLive && port >= 0)
         host.link_.OpenMediaSocket(true);
     const bool held = session.settings.sendHeld.load() != 0;
     if (held != callHeld) {
@@ -121,7 +121,7 @@ void CallControl::FollowReoffer()
 
 bool CallControl::HasNoDestination() const
 {
-    if (session.settings.protocol != ProtocolSip || state.load() != LiveLinkReady)
+    if (session.settings.protocol != ProtocolSip || status_.State() != LiveLinkReady)
         return false;
     const QString server = QString::fromUtf8(session.settings.server ? session.settings.server : "");
     return !server.contains(QLatin1Char('@')) && !host.defaultSipServer.isEmpty()
@@ -131,7 +131,7 @@ bool CallControl::HasNoDestination() const
 int CallControl::PlaceCall()
 {
     Q_EMIT host.UpdateCall(QString(""), CallPlaced);
-    state.store(LiveLinkCalling);
+    status_.MoveTo(LiveLinkCalling);
     sipRingPolls = 0;
     Q_EMIT host.SendToRemote(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
@@ -141,14 +141,14 @@ int CallControl::PlaceCall()
             host.link_.Link().connectOff(&session.engine);
         host.link_.RemoveQosFlow();
         host.link_.CloseSockets();
-        state.store(LiveLinkReady);
+        status_.MoveTo(LiveLinkReady);
     }
     return code;
 }
 
 QString CallControl::GoLive()
 {
-    state.store(LiveLinkLive);
+    status_.MoveTo(LiveLinkLive);
     silenceMs.store(0);
     if (session.settings.protocol != ProtocolSip || session.settings.remotePort.load() < 0)
         return QString();
@@ -160,7 +160,7 @@ void CallControl::CallDismiss()
 {
     if (session.engine)
         host.link_.Link().dismissCall(&session.engine);
-    state.store(LiveLinkReady);
+    status_.MoveTo(LiveLinkReady);
     Q_EMIT host.UpdateCall(QString(""), CallIdle);
     EndCallNotification();
 }

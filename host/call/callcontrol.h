@@ -11,13 +11,14 @@
 // and hands its operations over to it; the window that holds the transmit
 // button sees each step through TransmitWindow.
 //
-// Threads: GUI thread, except the fields marked otherwise. `state` and
-// `transmitting` are read by the slots (device threads), the datagram loop
-// and the video hook; `silenceMs` and `returnArrived` are written by the
+// Threads: GUI thread, except the fields marked otherwise. The link state
+// (Status) is read by the slots (device threads), the datagram loop and the
+// video hook; `silenceMs` and `returnArrived` are written by the
 // datagram loop. The engine is polled only here, on the GUI thread.
 #pragma once
 #include "engine/base/linkstats.h"
 #include "host/linkstate.h"
+#include "host/links/linkstatus.h"
 #include "host/peerpresence.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ struct TransmitAnswer {
     QString link;
 };
 
-class CallControl {
+class CallControl : public LinkCourse {
     // Its messages are the host's texts.
     Q_DECLARE_TR_FUNCTIONS(CLiveLib)
 
@@ -131,9 +132,12 @@ public:
     // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
     QString CertificateRefusalText(int32_t status) const;
 
-    // The link state (a LiveLinkState) and the microphone: read by every part.
-    std::atomic<int32_t> state{LiveLinkIdle};
-    std::atomic<bool> transmitting{false};
+    // The link state and the microphone, which only this part moves: read
+    // by every part.
+    const LinkStatus& Status() const { return status_; }
+    // The link part's word on the link's course (LinkCourse).
+    void LinkMoved(LiveLinkState next) override { status_.MoveTo(next); }
+    void PeerLearned() override { status_.MoveTo(LiveLinkLive, std::memory_order_release); }
     // The relay's ringing and live-input timer; zeroed by the datagram loop
     // with every datagram it accepts.
     std::atomic<int32_t> silenceMs{0};
@@ -167,6 +171,7 @@ private:
 
     CLiveLib& host;
     EngineSession& session;
+    LinkStatus status_;
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;
     bool linkOn = false;

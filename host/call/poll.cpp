@@ -105,7 +105,7 @@ void CallControl::UpdateLinkLed()
         return;
     lastLed = value;
     Q_EMIT host.SendToRemote(RemoteLedChanged);
-    Q_EMIT host.DrawLED(state.load() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
+    Q_EMIT host.DrawLED(status_.State() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
     if (value != LinkNoReturn)
         return;
     if (host.link_.listening.load())
@@ -120,7 +120,7 @@ void CallControl::WatchReturn()
     const int32_t protocol = session.settings.protocol;
     // The relay ends a call that goes quiet by itself, a stream has no
     // return, and a listening link waits for its sender again instead.
-    const bool watched = session.engine && state.load() == LiveLinkLive && transmitting.load() && !host.link_.listening.load() &&
+    const bool watched = session.engine && status_.State() == LiveLinkLive && status_.Transmitting() && !host.link_.listening.load() &&
                          protocol != ProtocolRelay && !IsStreamProtocol(protocol);
     if (!watched) {
         returnHeard = false;
@@ -164,7 +164,7 @@ void CallControl::Poll()
     } else if (protocol == ProtocolRelay) {
         RelayPoll();
     } else if (IsSrtProtocol(protocol)) {
-        if (session.engine && state.load() != LiveLinkIdle) {
+        if (session.engine && status_.State() != LiveLinkIdle) {
             const char* text = nullptr;
             if (host.link_.Link().poll(&session.engine, &text) == 0)
                 Q_EMIT host.UpdateCall(EngineTextOf(text), CallConnectOff);
@@ -172,20 +172,20 @@ void CallControl::Poll()
     } else if (IsStreamProtocol(protocol)) {
         // The streaming server dropped the source: the link ends with a text
         // the reporter sees, instead of a live state nothing feeds.
-        if (session.engine && state.load() != LiveLinkIdle && host.link_.Link().poll(&session.engine, nullptr) == kStreamPollDied)
+        if (session.engine && status_.State() != LiveLinkIdle && host.link_.Link().poll(&session.engine, nullptr) == kStreamPollDied)
             Q_EMIT host.UpdateCall(tr("The streaming server dropped the stream."), CallConnectOff);
     }
 }
 
 void CallControl::SipPoll()
 {
-    if (!session.engine || state.load() < LiveLinkRegistering)
+    if (!session.engine || status_.State() < LiveLinkRegistering)
         return;
     const char* rawText = nullptr;
     int32_t event = host.link_.Link().poll(&session.engine, &rawText);
     const QString pollText = EngineTextOf(rawText);
 
-    const int32_t now = state.load();
+    const int32_t now = status_.State();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
         Q_EMIT host.UpdateCall(pollText, CallIncoming);
         Q_EMIT host.CallNotification(CallNoticeRepeat, pollText, ProtocolSip);
@@ -242,11 +242,11 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
-        if (state.load() == LiveLinkRegistering) {
-            state.store(LiveLinkReady);
+        if (status_.State() == LiveLinkRegistering) {
+            status_.MoveTo(LiveLinkReady);
             Q_EMIT host.SendToRemote(RemoteLinkEnded);
             Q_EMIT host.UpdateCall(text, CallConnected);
-            if (transmitting.load())
+            if (status_.Transmitting())
                 PlaceCall();
         }
         break;
@@ -266,14 +266,14 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             Q_EMIT host.UpdateCall(text, CallServerDown);
         else if (status == kSipNoStatus)
             Q_EMIT host.UpdateCall(text, CallServerNotFound);
-        if (state.load() == LiveLinkRegistering && ++registerFailures >= 3)
+        if (status_.State() == LiveLinkRegistering && ++registerFailures >= 3)
             Q_EMIT host.UpdateCall(text, CallRegistrationKeepsFailing);
         break;
     case SipCallInvite:
-        if (state.load() != LiveLinkReady)
+        if (status_.State() != LiveLinkReady)
             break;
         sipRingPolls = 0;
-        state.store(LiveLinkRinging);
+        status_.MoveTo(LiveLinkRinging);
         Q_EMIT host.SendToRemote(RemoteCallSetUp);
         if (host.autoAnswer) {
             Q_EMIT host.UpdateCall(text, CallStreamAccepted);
@@ -321,7 +321,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
-        state.store(LiveLinkReady);
+        status_.MoveTo(LiveLinkReady);
         Q_EMIT host.SendToRemote(RemoteLinkEnded);
         Q_EMIT host.UpdateCall(text, CallIdle);
         EndCallNotification();
@@ -347,7 +347,7 @@ void CallControl::RelayPoll()
     if (message == RelayText)
         relayCaller = EngineTextOf(rawText);
 
-    const int32_t now = state.load();
+    const int32_t now = status_.State();
     if (now == LiveLinkReady)
         silenceMs.store(0);
     if (now == LiveLinkReady || now == LiveLinkRinging) {
@@ -363,7 +363,7 @@ void CallControl::RelayPoll()
         else
             silenceMs.fetch_add(pollIntervalMs);
         if (silenceMs.load() > kRelayRingGoneMs) {
-            state.store(LiveLinkReady);
+            status_.MoveTo(LiveLinkReady);
             Q_EMIT host.UpdateCall(QString(""), CallIdle);
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
@@ -392,13 +392,13 @@ void CallControl::RelayPoll()
     lastEvent = message;
     if (message == RelayText) {
         silenceMs.store(0);
-        if (state.load() <= LiveLinkReady) {
+        if (status_.State() <= LiveLinkReady) {
             relayRingPolls = 0;
-            state.store(LiveLinkRinging);
+            status_.MoveTo(LiveLinkRinging);
             Q_EMIT host.CallNotification(CallNoticeRing, relayCaller, ProtocolRelay);
             Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
         }
-    } else if (message == RelayAudio && state.load() == LiveLinkCalling) {
+    } else if (message == RelayAudio && status_.State() == LiveLinkCalling) {
         Q_EMIT host.UpdateCall(EngineTextOf(rawText), CallUp);
         GoLive();
     }
@@ -413,7 +413,7 @@ void CallControl::StatusText(int out[2], LinkStats* stats)
         stats->values[StatSequenceErrors] = 0;
         return;
     }
-    if (session.settings.protocol == ProtocolSip && state.load() < LiveLinkLive) {
+    if (session.settings.protocol == ProtocolSip && status_.State() < LiveLinkLive) {
         out[PeerStatJitterPerMille] = -1;
         stats->values[StatJitterPercent] = -1;
         stats->values[StatDuplicates] = 0;
@@ -452,14 +452,14 @@ void CallControl::ReadLevels(int left[4], int right[4])
         return;
     int32_t hold[2];
     int32_t peak[2];
-    if (!(session.settings.protocol == ProtocolSip && state.load() < LiveLinkLive)) {
+    if (!(session.settings.protocol == ProtocolSip && status_.State() < LiveLinkLive)) {
         LiveLibGetReceiveLevels(&session.engine, hold, peak);
         left[0] = peak[0];
         right[0] = peak[1];
         left[2] = hold[0];
         right[2] = hold[1];
     }
-    if (transmitting.load() || host.player_.playing.load()) {
+    if (status_.Transmitting() || host.player_.playing.load()) {
         LiveLibGetSendLevels(&session.engine, hold, peak, 0);
         left[1] = peak[0];
         right[1] = peak[1];

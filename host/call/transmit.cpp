@@ -93,23 +93,23 @@ QString CallControl::SetMicOn(bool on)
 
 bool CallControl::MutesInsteadOfEnding() const
 {
-    return TransmitOffOnlyMutes(session.settings.compMode) && state.load() != LiveLinkIdle;
+    return TransmitOffOnlyMutes(session.settings.compMode) && status_.State() != LiveLinkIdle;
 }
 
 // --- Transmit off ------------------------------------------------------------
 
 QString CallControl::TransmitOff(int32_t protocol)
 {
-    if (MutesInsteadOfEnding() && transmitting.load()) {
+    if (MutesInsteadOfEnding() && status_.Transmitting()) {
         host.MuteMic(true);
         return QString("");
     }
     if (protocol == ProtocolRelay)
         EndRelayTransmit();
-    if (protocol == ProtocolSip && state.load() > LiveLinkRegistering)
+    if (protocol == ProtocolSip && status_.State() > LiveLinkRegistering)
         HangUpSipCall();
     StopWhatNothingElseNeeds();
-    transmitting.store(false);
+    status_.SetTransmitting(false);
     host.MuteMic(false);
     return QString("");
 }
@@ -117,9 +117,9 @@ QString CallControl::TransmitOff(int32_t protocol)
 void CallControl::EndRelayTransmit()
 {
     Q_EMIT host.LiveActive(false);
-    if (state.load() <= LiveLinkReady)
+    if (status_.State() <= LiveLinkReady)
         return;
-    state.store(LiveLinkReady);
+    status_.MoveTo(LiveLinkReady);
     EndCallNotification();
     if (session.engine)
         host.link_.Link().hangUp(&session.engine);
@@ -128,13 +128,13 @@ void CallControl::EndRelayTransmit()
 void CallControl::HangUpSipCall()
 {
     callHeld = false;
-    state.store(LiveLinkRegistering);
+    status_.MoveTo(LiveLinkRegistering);
     if (session.engine)
         host.link_.Link().hangUp(&session.engine);
     host.link_.RemoveQosFlow();
     host.link_.CloseSockets();
     // The registration stays: the link is ready for the next call.
-    state.store(LiveLinkReady);
+    status_.MoveTo(LiveLinkReady);
     Q_EMIT host.UpdateCall(tr("Mic off"), CallIdle);
     EndCallNotification();
     if (!host.autoAnswer)
@@ -145,7 +145,7 @@ void CallControl::StopWhatNothingElseNeeds()
 {
     // A playing file keeps the audio, the engine and the camera; a link
     // keeps the audio while it receives, listens or answers by itself.
-    const bool idle = state.load() == LiveLinkIdle;
+    const bool idle = status_.State() == LiveLinkIdle;
     if (host.player_.playing.load())
         return;
     host.StopVideo();
@@ -159,7 +159,7 @@ void CallControl::StopWhatNothingElseNeeds()
 
 QString CallControl::TransmitOn(int32_t protocol)
 {
-    if (transmitting.load()) {
+    if (status_.Transmitting()) {
         if (MutesInsteadOfEnding()) {
             host.MuteMic(false);
             Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
@@ -177,12 +177,12 @@ QString CallControl::TransmitOn(int32_t protocol)
     // press either: before the engine's first apply the record does not yet
     // carry the station's protocol and destination, and the registration
     // would place a call to the word "waitforcall".
-    if (!session.engine && session.stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
+    if (!session.engine && session.stationProfile.protocol == ProtocolSip && status_.State() < LiveLinkRinging &&
         WaitsForCalls(session.stationProfile.server))
         return QString(kSilentOff);
     if (protocol == ProtocolSip) {
         EndCallNotification();
-        if (session.engine && state.load() < LiveLinkRinging && WaitsForCalls(session.settings.server))
+        if (session.engine && status_.State() < LiveLinkRinging && WaitsForCalls(session.settings.server))
             return QString(kSilentOff);
         RebuildSipSender();
     }
@@ -200,11 +200,11 @@ QString CallControl::TransmitOn(int32_t protocol)
     if (host.StartVideo() != 0)
         Q_EMIT host.VideoInputFailed(host.VideoInputFailedText());
     host.ResetAvTimes();
-    transmitting.store(true);
+    status_.SetTransmitting(true);
     if (HasNoDestination())
         return QString(kMicOff);
 
-    const int32_t now = state.load();
+    const int32_t now = status_.State();
     if (protocol == ProtocolRelay)
         return RelayTransmitOn(now);
     if (protocol == ProtocolSip && now > LiveLinkRegistering)
@@ -219,7 +219,7 @@ void CallControl::RebuildSipSender()
         return;
     // Between calls the record may still hold the format a received call
     // negotiated: a call of our own goes out in the station's.
-    if (state.load() == LiveLinkReady) {
+    if (status_.State() == LiveLinkReady) {
         EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
         session.TakeSendFormat(SendFormatMoment::OwnCall);
     }
@@ -238,7 +238,7 @@ QString CallControl::RelayTransmitOn(int32_t now)
     } else {
         // The relay's poll sends the call request from here on.
         session.settings.remoteAddress[0] = '\0';
-        state.store(LiveLinkCalling);
+        status_.MoveTo(LiveLinkCalling);
         relayRingPolls = 0;
     }
     if (session.engine)

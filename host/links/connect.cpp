@@ -165,7 +165,7 @@ QString HostLink::ConnectOn()
             return ErrorText(code, QString::fromUtf8(session.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
         receiving.store(true);
-        host.call_.state.store(LiveLinkWaiting);
+        course.LinkMoved(LiveLinkWaiting);
         problem = host.StartLinkAudio(engineMade);
         break;
     }
@@ -174,7 +174,7 @@ QString HostLink::ConnectOn()
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
-        host.call_.state.store(LiveLinkLive);
+        course.LinkMoved(LiveLinkLive);
         break;
     }
     case ProtocolRelay:
@@ -190,7 +190,7 @@ QString HostLink::ConnectOn()
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
         Q_EMIT host.UpdateCall(QString(""), CallConnected);
-        host.call_.state.store(LiveLinkLive);
+        course.LinkMoved(LiveLinkLive);
         break;
     }
     }
@@ -230,7 +230,7 @@ QString HostLink::ConnectRelay()
     const QString problem = OpenSocketSet(addresses, 0);
     if (!problem.isEmpty())
         return problem;
-    host.call_.state.store(LiveLinkReady);
+    course.LinkMoved(LiveLinkReady);
     host.call_.keepAliveCountdownMs = 0;
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
     return QString();
@@ -238,7 +238,7 @@ QString HostLink::ConnectRelay()
 
 QString HostLink::ConnectRtpKind(int32_t protocol)
 {
-    host.call_.state.store(LiveLinkConnecting);
+    course.LinkMoved(LiveLinkConnecting);
     serverText = QString::fromUtf8(session.settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
@@ -279,7 +279,7 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
         return problem;
     host.call_.GoLive();
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
-    if (session.settings.compMode == kTransmitsOnConnectMode && !host.call_.transmitting.load())
+    if (session.settings.compMode == kTransmitsOnConnectMode && !linkStatus.Transmitting())
         Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
     return QString();
 }
@@ -311,7 +311,7 @@ QString HostLink::ListenForPeer(int32_t protocol)
         return problem;
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
     listening.store(true);
-    host.call_.state.store(LiveLinkWaiting);
+    course.LinkMoved(LiveLinkWaiting);
     return QString();
 }
 
@@ -432,7 +432,7 @@ QString HostLink::ConnectSip()
     session.settings.remotePort.store(mediaPort);
     session.settings.secondMediaPort = 0;
     session.settings.sdpMediaPort.store(0);
-    host.call_.state.store(LiveLinkRegistering);
+    course.LinkMoved(LiveLinkRegistering);
     const bool hasAccount = session.settings.user && session.settings.user[0] && session.settings.password && session.settings.password[0];
     if (hasAccount) {
         Q_EMIT host.UpdateCall(QString(), CallRegistering);
@@ -443,9 +443,9 @@ QString HostLink::ConnectSip()
         host.call_.sipCountdownMs = kRegisterCountdownMs;
         return QString();
     }
-    host.call_.state.store(LiveLinkReady);
+    course.LinkMoved(LiveLinkReady);
     host.call_.sipCountdownMs = kRegisterCountdownMs;
-    if (host.call_.transmitting.load()) {
+    if (linkStatus.Transmitting()) {
         const int32_t code = host.call_.PlaceCall();
         if (code != kConnectOk)
             return ErrorText(code, serverText);
@@ -457,7 +457,7 @@ QString HostLink::ConnectSip()
 
 QString HostLink::ConnectOff()
 {
-    const bool keepsAudio = host.call_.transmitting.load() || host.player_.playing.load();
+    const bool keepsAudio = linkStatus.Transmitting() || host.player_.playing.load();
     {
         // The sets are taken out under the locks; the devices and the engine
         // stop after they are released, so a sender never resumes into a
@@ -465,11 +465,11 @@ QString HostLink::ConnectOff()
         std::lock_guard<LinkSetLock> changing(datagramLock);
         std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
         const int32_t protocol = session.settings.protocol;
-        const int32_t before = host.call_.state.load();
+        const int32_t before = linkStatus.State();
         switch (protocol) {
         case ProtocolRelay:
             if (before >= LiveLinkReady) {
-                host.call_.state.store(LiveLinkIdle);
+                course.LinkMoved(LiveLinkIdle);
                 host.call_.EndCallNotification();
                 if (session.engine)
                     Link().connectOff(&session.engine);
@@ -477,7 +477,7 @@ QString HostLink::ConnectOff()
             break;
         case ProtocolSip:
             if (before >= LiveLinkReady) {
-                host.call_.state.store(LiveLinkRegistering);
+                course.LinkMoved(LiveLinkRegistering);
                 if (session.engine)
                     Link().connectOff(&session.engine);
             }
@@ -501,7 +501,7 @@ QString HostLink::ConnectOff()
         }
         // Every kind returns to idle: a stale state would keep the engine
         // alive after a player stops.
-        host.call_.state.store(LiveLinkIdle);
+        course.LinkMoved(LiveLinkIdle);
         listening.store(false);
         receiving.store(false);
         OpenMediaSocket(false);

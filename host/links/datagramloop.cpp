@@ -52,7 +52,7 @@ int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settin
 
 void HostLink::SendPacket(const char* data, int length)
 {
-    if (session.settings.protocol != ProtocolRelay && host.call_.state.load(std::memory_order_acquire) != LiveLinkLive)
+    if (session.settings.protocol != ProtocolRelay && linkStatus.State(std::memory_order_acquire) != LiveLinkLive)
         return;
     // Never waits: while the GUI thread changes the sets the packet is dropped.
     LinkSetSendWalk walk(datagramLock);
@@ -102,7 +102,7 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
         return false; // no engine runs
     const int32_t protocol = session.settings.protocol;
     const bool listeningNow = listening.load(std::memory_order_acquire);
-    if (length >= kIdleDatagramLimit && !host.call_.transmitting.load(std::memory_order_relaxed) && !listeningNow
+    if (length >= kIdleDatagramLimit && !linkStatus.Transmitting(std::memory_order_relaxed) && !listeningNow
         && !receiving.load(std::memory_order_relaxed) && protocol != ProtocolRelay)
         return false;
     if (!listeningNow && !SourceAllowed(protocol, from))
@@ -149,8 +149,8 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
                 LiveLibSetParam(&session.engine, ParamSsrcFilter, 1);
         }
         socket->AddDestination(address, from.Port());
-        host.call_.state.store(LiveLinkLive, std::memory_order_release);
-        if (!host.call_.transmitting.load())
+        course.PeerLearned();
+        if (!linkStatus.Transmitting())
             Q_EMIT host.UpdateCall(address.toString(), CallStreamAccepted);
         return;
     }
@@ -167,7 +167,7 @@ void HostLink::readPendingDatagrams()
     {
         EngineGateScope inside(session.engineGate);
         if (inside && IsSrtProtocol(session.settings.protocol)) {
-            if (host.call_.state.load() == LiveLinkIdle)
+            if (linkStatus.State() == LiveLinkIdle)
                 return;
             int32_t result;
             while ((result = LiveLibReceiveDatagram(&session.engine, nullptr, 0)) == ReceiveStored) {

@@ -36,8 +36,8 @@ void SendVideoDatagram(void* context, const uint8_t* packet, size_t length, bool
 
 } // namespace
 
-HostLink::HostLink(CLiveLib& liveHost, EngineSession& engineSession)
-    : host(liveHost), session(engineSession), receiveBuffer(new char[kReceiveBufferBytes])
+HostLink::HostLink(CLiveLib& liveHost, EngineSession& engineSession, const LinkStatus& status, LinkCourse& linkCourse)
+    : host(liveHost), session(engineSession), linkStatus(status), course(linkCourse), receiveBuffer(new char[kReceiveBufferBytes])
 {
     // The loop's thread starts with the first engine or socket
     // (UpdateDatagramLoop): an idle program has none. Every change of the
@@ -154,7 +154,7 @@ void HostLink::SendVideoUnit(const uint8_t* data, int length, int64_t ptsMicrose
     if (!walk.ok())
         return;
     std::lock_guard<std::recursive_mutex> sending(linkMutex);
-    if (host.call_.state.load() < LiveLinkLive)
+    if (linkStatus.State() < LiveLinkLive)
         return;
     // Each NAL unit goes straight from the encoder's buffer: the encoder
     // never emits two consecutive units of one type, and no unit, however

@@ -27,6 +27,7 @@
 #include "engine/livelib.h"
 #include "host/enginetext.h"
 #include "host/links/linksetlock.h"
+#include "host/links/linkstatus.h"
 #include "host/links/linksocket.h"
 #include "host/links/socketwaitthread.h"
 #include "host/video/rtp/h264rtppacketizer.h"
@@ -78,7 +79,9 @@ class HostLink {
     Q_DECLARE_TR_FUNCTIONS(CLiveLib)
 
 public:
-    HostLink(CLiveLib& host, EngineSession& session);
+    // linkStatus: the link state, which the call control owns; course: how
+    // the link part tells it of the link's course.
+    HostLink(CLiveLib& host, EngineSession& session, const LinkStatus& linkStatus, LinkCourse& course);
     ~HostLink();
     HostLink(const HostLink&) = delete;
     HostLink& operator=(const HostLink&) = delete;
@@ -185,6 +188,8 @@ private:
 
     CLiveLib& host;
     EngineSession& session;
+    const LinkStatus& linkStatus;
+    LinkCourse& course;
     // The sockets of the link and of the video companion stream.
     std::vector<std::unique_ptr<LinkSocket>> socketSet;
     std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;

@@ -187,7 +187,7 @@ void HostLink::RemoveQosFlow()
 
 void HostLink::Relisten()
 {
-    if (host.call_.state.load() != LiveLinkLive)
+    if (linkStatus.State() != LiveLinkLive)
         return;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
@@ -200,7 +200,7 @@ void HostLink::Relisten()
     if (session.engine)
         LiveLibSetParam(&session.engine, ParamSsrcFilter, 0);
     host.StartEngine(EngineStartResetReceiver);
-    host.call_.state.store(LiveLinkWaiting);
-    if (host.call_.transmitting.load())
+    course.LinkMoved(LiveLinkWaiting);
+    if (linkStatus.Transmitting())
         Q_EMIT host.UpdateCall(QString(""), CallIdle);
 }
