@@ -42,6 +42,13 @@ CallControl::~CallControl()
     delete pollTimer;
 }
 
+void CallControl::RegistrationHandedOver(bool sent)
+{
+    registerFailures = 0;
+    if (sent)
+        sipCountdownMs = kRegisterCountdownMs;
+}
+
 void CallControl::SetWindow(TransmitWindow* shown)
 {
     window = shown;

@@ -59,6 +59,8 @@ class CallControl : public LinkCourse {
 public:
     // The period of the poll while the link is connected.
     static constexpr int kPollMs = 100;
+    // The SIP countdown while registering.
+    static constexpr int32_t kRegisterCountdownMs = 10000;
 
     CallControl(CLiveLib& host, EngineSession& session);
     ~CallControl();
@@ -96,10 +98,10 @@ public:
     // call yourself" or a message for the user.
     QString SetMicOn(bool on);
     // Starts an outgoing SIP call: 0 or the engine's code.
-    int PlaceCall();
+    int PlaceCall() override;
     // The link goes live; for a SIP call its media socket opens towards the
     // peer first: empty, or the link's words when it could not.
-    QString GoLive();
+    QString GoLive() override;
     bool HasNoDestination() const;
     void CallDismiss();
     // Sets the poll's interval and resets its counters.
@@ -110,7 +112,7 @@ public:
     // A new engine or an ended one: the status characters are cleared.
     void ClearStatusText();
     // The call notifier hears that the call went (taken, refused or ended).
-    void EndCallNotification();
+    void EndCallNotification() override;
 
     // --- The poll --------------------------------------------------------------
     void Poll();
@@ -138,6 +140,15 @@ public:
     // The link part's word on the link's course (LinkCourse).
     void LinkMoved(LiveLinkState next) override { status_.MoveTo(next); }
     void PeerLearned() override { status_.MoveTo(LiveLinkLive, std::memory_order_release); }
+    void DatagramAccepted() override
+    {
+        silenceMs.store(0, std::memory_order_relaxed);
+        returnArrived.store(true, std::memory_order_relaxed);
+    }
+    void RelayConnectBegins() override { cueMode = false; }
+    void RelayLinked() override { keepAliveCountdownMs = 0; }
+    void RegistrationHandedOver(bool sent) override;
+    void SipLinkUsable() override { sipCountdownMs = kRegisterCountdownMs; }
     // The relay's ringing and live-input timer; zeroed by the datagram loop
     // with every datagram it accepts.
     std::atomic<int32_t> silenceMs{0};
@@ -204,8 +215,5 @@ private:
     int32_t negotiatedChannels = 0;
     bool callHeld = false;
 
-    // The connect sets the registration's countdown and failures and the
-    // relay's keep-alive countdown, and ends the cue mode.
-    friend class HostLink;
     friend class HostTestAccess;
 };

@@ -38,8 +38,6 @@ constexpr int kVideoSendBufferBytes = 131072;
 // The compatibility mode whose peer expects audio as soon as the link is
 // up: the live panel is told to switch transmit on.
 constexpr uint8_t kTransmitsOnConnectMode = CompComrex;
-// SIP countdown while registering.
-constexpr int32_t kRegisterCountdownMs = 10000;
 
 // A destination whose port is no port: said, rather than sent to the
 // default port or to nowhere.
@@ -212,7 +210,7 @@ QString HostLink::RelayAccountText()
 
 QString HostLink::ConnectRelay()
 {
-    host.call_.cueMode = false;
+    course.RelayConnectBegins();
     session.settings.user = host.relayUser.c_str();
     if (host.relayUser.IsEmpty())
         return RelayAccountText();
@@ -231,7 +229,7 @@ QString HostLink::ConnectRelay()
     if (!problem.isEmpty())
         return problem;
     course.LinkMoved(LiveLinkReady);
-    host.call_.keepAliveCountdownMs = 0;
+    course.RelayLinked();
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
     return QString();
 }
@@ -277,7 +275,7 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
     }
     if (!problem.isEmpty())
         return problem;
-    host.call_.GoLive();
+    course.GoLive();
     Q_EMIT host.UpdateCall(QString(""), CallConnected);
     if (session.settings.compMode == kTransmitsOnConnectMode && !linkStatus.Transmitting())
         Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
@@ -437,16 +435,15 @@ QString HostLink::ConnectSip()
     if (hasAccount) {
         Q_EMIT host.UpdateCall(QString(), CallRegistering);
         const int32_t code = Link().registerAccount(&session.engine);
-        host.call_.registerFailures = 0;
+        course.RegistrationHandedOver(code == kConnectOk);
         if (code != kConnectOk)
             return ErrorText(code, registrar);
-        host.call_.sipCountdownMs = kRegisterCountdownMs;
         return QString();
     }
     course.LinkMoved(LiveLinkReady);
-    host.call_.sipCountdownMs = kRegisterCountdownMs;
+    course.SipLinkUsable();
     if (linkStatus.Transmitting()) {
-        const int32_t code = host.call_.PlaceCall();
+        const int32_t code = course.PlaceCall();
         if (code != kConnectOk)
             return ErrorText(code, serverText);
     } else {
@@ -470,7 +467,7 @@ QString HostLink::ConnectOff()
         case ProtocolRelay:
             if (before >= LiveLinkReady) {
                 course.LinkMoved(LiveLinkIdle);
-                host.call_.EndCallNotification();
+                course.EndCallNotification();
                 if (session.engine)
                     Link().connectOff(&session.engine);
             }
@@ -481,7 +478,7 @@ QString HostLink::ConnectOff()
                 if (session.engine)
                     Link().connectOff(&session.engine);
             }
-            host.call_.EndCallNotification();
+            course.EndCallNotification();
             break;
         case ProtocolSrtTx:
         case ProtocolSrtRx:

@@ -126,8 +126,7 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
             --refusedAnswerCountdown;
     }
     if (result == ReceiveStored) {
-        host.call_.silenceMs.store(0, std::memory_order_relaxed);
-        host.call_.returnArrived.store(true, std::memory_order_relaxed);
+        course.DatagramAccepted();
         return listeningNow && !socket->HasDestination(from);
     }
     if (result == ReceiveEmptyPayload) {
@@ -171,8 +170,7 @@ void HostLink::readPendingDatagrams()
                 return;
             int32_t result;
             while ((result = LiveLibReceiveDatagram(&session.engine, nullptr, 0)) == ReceiveStored) {
-                host.call_.silenceMs.store(0, std::memory_order_relaxed);
-                host.call_.returnArrived.store(true, std::memory_order_relaxed);
+                course.DatagramAccepted();
             }
             if (result == ReceiveBadHeader)
                 QMetaObject::invokeMethod(&host, [this]() { host.StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);

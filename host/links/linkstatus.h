@@ -10,6 +10,8 @@
 #pragma once
 #include "host/linkstate.h"
 
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
 
@@ -37,16 +39,34 @@ private:
     friend class HostTestAccess;
 };
 
-// What the link part tells the link state's owner of the link's course.
+// What the link part tells the link state's owner, the call control, of the
+// link's course, and what it asks of the call on it. GUI thread unless said.
 class LinkCourse {
 public:
-    // GUI thread: the link moved to `next` (connecting, waiting for its
-    // peer, registering, ready, live, or ended: LiveLinkIdle).
+    // The link moved to `next` (connecting, waiting for its peer,
+    // registering, ready, live, or ended: LiveLinkIdle).
     virtual void LinkMoved(LiveLinkState next) = 0;
     // The datagram loop's thread: a listening link accepted its first
     // sender as its peer; the link is live. The datagrams that follow on
     // this thread see the state it sets.
     virtual void PeerLearned() = 0;
+    // The datagram loop's thread: a datagram of the peer was accepted (the
+    // relay's silence and the return watch start over).
+    virtual void DatagramAccepted() = 0;
+    // A relay connect begins (the cue test's mode ends), and the relay
+    // linked (its keep-alives start now).
+    virtual void RelayConnectBegins() = 0;
+    virtual void RelayLinked() = 0;
+    // A SIP link handed its registration to the engine (`sent`: the engine
+    // took it), or is usable without one: the registration's countdown.
+    virtual void RegistrationHandedOver(bool sent) = 0;
+    virtual void SipLinkUsable() = 0;
+    // The call on the link: it goes live (empty, or the link's words when it
+    // could not), an outgoing SIP call is placed (0 or the engine's code),
+    // the call notifier hears that the call went.
+    virtual QString GoLive() = 0;
+    virtual int PlaceCall() = 0;
+    virtual void EndCallNotification() = 0;
 
 protected:
     ~LinkCourse() = default;
