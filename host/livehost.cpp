@@ -13,6 +13,8 @@
 #include "host/serviceendpoints.h"
 #include "host/useragent.h"
 
+#include <QMetaObject>
+
 #include <cstring>
 #include <shared_mutex>
 #include <strings.h>
@@ -352,6 +354,51 @@ void CLiveLib::SetXTalkCompensation(bool on)
     xtalkCompensation = on ? 1 : 0;
     if (engine)
         LiveLibSetAudioParams(&engine, audioParams, 0.0, 0.0, xtalkCompensation);
+}
+
+void CLiveLib::LaterOnGuiThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void CLiveLib::LinkFreesMedia()
+{
+    StopVideo();
+    StopAudio();
+    StopEngine();
+}
+
+void CLiveLib::LinkEndsMutedMic()
+{
+    if (micMuted)
+        call_.SetMicOn(false);
+}
+
+void CLiveLib::LinkTakesHeldStation()
+{
+    // A station chosen meanwhile (ending a link lets the station list make
+    // the station current that a link brought during the broadcast) is the
+    // one the windows show from now on.
+    if (!profileHeld)
+        return;
+    profileHeld = false;
+    StationProfile chosen = heldProfile;
+    NewProfile(&chosen);
+}
+
+bool CLiveLib::LinkPlayerPlays() const
+{
+    return player_.playing.load();
+}
+
+// The engine's send callback: what the engine sends goes out on the link.
+int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
+{
+    Q_UNUSED(settings);
+    CLiveLib* live = TheLiveLib;
+    if (live)
+        live->SendPacket(data, length);
+    return 0;
 }
 
 bool CLiveLib::EngineInUse() const

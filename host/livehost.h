@@ -44,6 +44,7 @@
 #include "host/enginetext.h"
 #include "host/linkstate.h"
 #include "host/links/hostlink.h"
+#include "host/links/linkhost.h"
 #include "host/meterhost.h"
 #include "host/peerpresence.h"
 #include "host/playback/player.h"
@@ -64,6 +65,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -82,13 +84,6 @@ class TimerThread;
 class VideoDecoder;
 class Wasapi;
 
-// What StartEngine does.
-enum EngineStartMode : int {
-    EngineStartMake = 0,          // make the engine, or restart a running one
-    EngineStartResetReceiver = 1, // reset the receiver of a running engine
-    EngineStartRebuildSender = 2, // rebuild the sender of a running engine
-};
-
 // A seam for tests: the engine calls of the buffer slots, so a test sees
 // exactly the blocks, frame counts and parameters the slots hand over.
 struct EngineAudioCalls {
@@ -100,7 +95,8 @@ struct EngineAudioCalls {
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
-class CLiveLib : public QObject, public AudioSlots, public EditHost, public MeterHost, public CueControls {
+class CLiveLib : public QObject, public AudioSlots, public EditHost, public MeterHost, public CueControls,
+                 private LinkHost {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -498,6 +494,22 @@ private:
 
     // The link, transmit or a player still needs the engine.
     bool EngineInUse() const;
+
+    // What the link part asks of the host (links/linkhost.h).
+    void LinkCallState(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
+    void LinkRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    void LaterOnGuiThread(std::function<void()> work) override;
+    void LinkStartsEngine(int mode) override { StartEngine(mode); }
+    QString LinkStartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
+    void LinkFreesMedia() override;
+    void LinkEndsMutedMic() override;
+    void LinkTakesHeldStation() override;
+    bool LinkPlayerPlays() const override;
+    QSettings* LinkSettingsStore() const override { return settingsStore; }
+    const EngineText& LinkRelayUser() const override { return relayUser; }
+    const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
+    int LinkRtpPortOption() const override { return rtpPortOption; }
+    bool LinkAutoAnswer() const override { return autoAnswer; }
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
@@ -585,7 +597,6 @@ private:
     // reaches the engine and its sibling parts through the host --------------
     friend class HostRecorder;
     friend class Player;
-    friend class HostLink;
     friend class CallControl;
     // The audio systems' modules (audiosystems/), indexed by AudioSystem.
     friend class ToolkitAudio;

@@ -7,7 +7,6 @@
 // sending thread is never kept out by a slow resolver.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/connectresult.h"
 #include "engine/base/enginesettings.h"
@@ -113,14 +112,8 @@ QString HostLink::Connect(bool on)
         BusyScope busy(linkBusy);
         result = on ? ConnectOn() : ConnectOff();
     }
-    // A station chosen meanwhile (ending a link lets the station list make
-    // the station current that a link brought during the broadcast) is the
-    // one the windows show from now on: the host takes it too.
-    if (host.profileHeld) {
-        host.profileHeld = false;
-        StationProfile chosen = host.heldProfile;
-        host.NewProfile(&chosen);
-    }
+    // A station chosen while the connect ran is the host's from now on.
+    host.LinkTakesHeldStation();
     return result;
 }
 
@@ -130,7 +123,7 @@ QString HostLink::ConnectOn()
     receiving.store(false);
     CloseSockets();
     if (!session.settings.profile) {
-        officeCodecServer.Set(ReadServiceEndpoints(host.settingsStore).officeCodecServer);
+        officeCodecServer.Set(ReadServiceEndpoints(host.LinkSettingsStore()).officeCodecServer);
         session.settings.server = officeCodecServer.c_str();
         session.TakeSendFormat(SendFormatMoment::NoStation);
         if (officeCodecServer.IsEmpty())
@@ -138,7 +131,7 @@ QString HostLink::ConnectOn()
     }
     const bool engineMade = !session.engine;
     if (!session.engine)
-        host.StartEngine(EngineStartMake);
+        host.LinkStartsEngine(EngineStartMake);
     if (!session.engine)
         return ErrorText(kConnectSipFailed, QString());
     if (!session.settings.server || !session.settings.server[0])
@@ -161,17 +154,17 @@ QString HostLink::ConnectOn()
         const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
-        Q_EMIT host.UpdateCall(QString(""), CallConnected);
+        host.LinkCallState(QString(""), CallConnected);
         receiving.store(true);
         course.LinkMoved(LiveLinkWaiting);
-        problem = host.StartLinkAudio(engineMade);
+        problem = host.LinkStartsAudio(engineMade);
         break;
     }
     case ProtocolSrtTx: {
         const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
-        Q_EMIT host.UpdateCall(QString(""), CallConnected);
+        host.LinkCallState(QString(""), CallConnected);
         course.LinkMoved(LiveLinkLive);
         break;
     }
@@ -187,20 +180,20 @@ QString HostLink::ConnectOn()
         const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
-        Q_EMIT host.UpdateCall(QString(""), CallConnected);
+        host.LinkCallState(QString(""), CallConnected);
         course.LinkMoved(LiveLinkLive);
         break;
     }
     }
     if (!problem.isNull())
         return problem;
-    Q_EMIT host.SendToRemote(RemoteConnectDone);
+    host.LinkRemoteNotice(RemoteConnectDone);
     return QString("");
 }
 
 bool HostLink::RelayAccountMissing() const
 {
-    return session.stationProfile.protocol == ProtocolRelay && host.relayUser.IsEmpty();
+    return session.stationProfile.protocol == ProtocolRelay && host.LinkRelayUser().IsEmpty();
 }
 
 QString HostLink::RelayAccountText()
@@ -211,10 +204,10 @@ QString HostLink::RelayAccountText()
 QString HostLink::ConnectRelay()
 {
     course.RelayConnectBegins();
-    session.settings.user = host.relayUser.c_str();
-    if (host.relayUser.IsEmpty())
+    session.settings.user = host.LinkRelayUser().c_str();
+    if (host.LinkRelayUser().IsEmpty())
         return RelayAccountText();
-    const QString relayHost = ReadServiceEndpoints(host.settingsStore).relayHost;
+    const QString relayHost = ReadServiceEndpoints(host.LinkSettingsStore()).relayHost;
     const QList<QHostAddress> addresses = relayHost.isEmpty() ? QList<QHostAddress>() : ResolveAddress(relayHost);
     localPort = kRelayPort;
     const QHostAddress first = addresses.isEmpty() ? QHostAddress() : addresses.first();
@@ -230,7 +223,7 @@ QString HostLink::ConnectRelay()
         return problem;
     course.LinkMoved(LiveLinkReady);
     course.RelayLinked();
-    Q_EMIT host.UpdateCall(QString(""), CallConnected);
+    host.LinkCallState(QString(""), CallConnected);
     return QString();
 }
 
@@ -276,15 +269,15 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
     if (!problem.isEmpty())
         return problem;
     course.GoLive();
-    Q_EMIT host.UpdateCall(QString(""), CallConnected);
+    host.LinkCallState(QString(""), CallConnected);
     if (session.settings.compMode == kTransmitsOnConnectMode && !linkStatus.Transmitting())
-        Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
+        host.LinkCallState(QString(""), CallTransmitOn);
     return QString();
 }
 
 QString HostLink::StartAudioThenLink()
 {
-    const QString problem = host.StartLinkAudio(false);
+    const QString problem = host.LinkStartsAudio(false);
     if (!problem.isEmpty())
         return problem;
     const int32_t code = Link().connectOn(&session.engine);
@@ -307,7 +300,7 @@ QString HostLink::ListenForPeer(int32_t protocol)
     const QString problem = StartAudioThenLink();
     if (!problem.isEmpty())
         return problem;
-    Q_EMIT host.UpdateCall(QString(""), CallConnected);
+    host.LinkCallState(QString(""), CallConnected);
     listening.store(true);
     course.LinkMoved(LiveLinkWaiting);
     return QString();
@@ -377,8 +370,8 @@ QString HostLink::RegistrarText() const
 {
     if (serverParts.size() == 2)
         return serverParts.at(1);
-    if (!host.defaultSipServer.isEmpty())
-        return QString::fromLatin1(host.defaultSipServer);
+    if (!host.LinkDefaultSipServer().isEmpty())
+        return QString::fromLatin1(host.LinkDefaultSipServer());
     return serverText;
 }
 
@@ -386,11 +379,11 @@ QString HostLink::ConnectSip()
 {
     // The media port search starts at the option: one outside the port range
     // would bind nothing and no call could start.
-    if (!IsPortNumber(host.rtpPortOption))
+    if (!IsPortNumber(host.LinkRtpPortOption()))
         return tr("The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.")
-            .arg(host.rtpPortOption);
-    if (host.autoAnswer) {
-        const QString problem = host.StartLinkAudio(false);
+            .arg(host.LinkRtpPortOption());
+    if (host.LinkAutoAnswer()) {
+        const QString problem = host.LinkStartsAudio(false);
         if (!problem.isEmpty())
             return problem;
     }
@@ -418,10 +411,10 @@ QString HostLink::ConnectSip()
     int mediaPort;
     {
         LinkSocket probe;
-        mediaPort = BindFromPort(probe, BindAddressFor(QAbstractSocket::IPv4Protocol), host.rtpPortOption, kSipPortStep);
+        mediaPort = BindFromPort(probe, BindAddressFor(QAbstractSocket::IPv4Protocol), host.LinkRtpPortOption(), kSipPortStep);
     }
     if (mediaPort == 0)
-        return tr("Can not open port %1").arg(host.rtpPortOption);
+        return tr("Can not open port %1").arg(host.LinkRtpPortOption());
     localPort = mediaPort;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
@@ -433,7 +426,7 @@ QString HostLink::ConnectSip()
     course.LinkMoved(LiveLinkRegistering);
     const bool hasAccount = session.settings.user && session.settings.user[0] && session.settings.password && session.settings.password[0];
     if (hasAccount) {
-        Q_EMIT host.UpdateCall(QString(), CallRegistering);
+        host.LinkCallState(QString(), CallRegistering);
         const int32_t code = Link().registerAccount(&session.engine);
         course.RegistrationHandedOver(code == kConnectOk);
         if (code != kConnectOk)
@@ -447,14 +440,14 @@ QString HostLink::ConnectSip()
         if (code != kConnectOk)
             return ErrorText(code, serverText);
     } else {
-        Q_EMIT host.UpdateCall(QString(), CallConnected);
+        host.LinkCallState(QString(), CallConnected);
     }
     return QString();
 }
 
 QString HostLink::ConnectOff()
 {
-    const bool keepsAudio = linkStatus.Transmitting() || host.player_.playing.load();
+    const bool keepsAudio = linkStatus.Transmitting() || host.LinkPlayerPlays();
     {
         // The sets are taken out under the locks; the devices and the engine
         // stop after they are released, so a sender never resumes into a
@@ -503,13 +496,9 @@ QString HostLink::ConnectOff()
         receiving.store(false);
         OpenMediaSocket(false);
     }
-    if (!keepsAudio) {
-        host.StopVideo();
-        host.StopAudio();
-        host.StopEngine();
-    }
-    if (host.micMuted)
-        host.SetMicOn(false);
-    Q_EMIT host.SendToRemote(RemoteLinkEnded);
+    if (!keepsAudio)
+        host.LinkFreesMedia();
+    host.LinkEndsMutedMic();
+    host.LinkRemoteNotice(RemoteLinkEnded);
     return QString("");
 }

@@ -1,10 +1,10 @@
 // The messages for a connect or a registration the engine refused.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
+#include "host/session/enginesession.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 // engine or the sets.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/receiveresult.h"
+#include "host/session/enginesession.h"
 
 #include <QMetaObject>
 
@@ -40,15 +40,6 @@ constexpr int32_t kRefusalPause = 5;
 constexpr int kDatagramsPerStep = 64;
 
 } // namespace
-
-int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
-{
-    Q_UNUSED(settings);
-    CLiveLib* live = TheLiveLib;
-    if (live)
-        live->SendPacket(data, length);
-    return 0;
-}
 
 void HostLink::SendPacket(const char* data, int length)
 {
@@ -131,9 +122,9 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     }
     if (result == ReceiveEmptyPayload) {
         if (protocol == ProtocolRelay)
-            Q_EMIT host.UpdateCall(QString(""), CallIdle);
+            host.LinkCallState(QString(""), CallIdle);
         if (listeningNow)
-            QMetaObject::invokeMethod(&host, [this]() { Relisten(); }, Qt::QueuedConnection);
+            host.LaterOnGuiThread([this]() { Relisten(); });
     }
     return false;
 }
@@ -150,7 +141,7 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
         socket->AddDestination(address, from.Port());
         course.PeerLearned();
         if (!linkStatus.Transmitting())
-            Q_EMIT host.UpdateCall(address.toString(), CallStreamAccepted);
+            host.LinkCallState(address.toString(), CallStreamAccepted);
         return;
     }
     if (socket->HasDestination(from))
@@ -173,7 +164,7 @@ void HostLink::readPendingDatagrams()
                 course.DatagramAccepted();
             }
             if (result == ReceiveBadHeader)
-                QMetaObject::invokeMethod(&host, [this]() { host.StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);
+                host.LaterOnGuiThread([this]() { host.LinkStartsEngine(EngineStartResetReceiver); });
             return;
         }
     }

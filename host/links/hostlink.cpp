@@ -5,7 +5,7 @@
 #include "host/links/hostlink.h"
 
 #include "engine/base/protocolcode.h"
-#include "host/livehost.h"
+#include "host/session/enginesession.h"
 
 #include <chrono>
 #include <mutex>
@@ -36,7 +36,7 @@ void SendVideoDatagram(void* context, const uint8_t* packet, size_t length, bool
 
 } // namespace
 
-HostLink::HostLink(CLiveLib& liveHost, EngineSession& engineSession, const LinkStatus& status, LinkCourse& linkCourse)
+HostLink::HostLink(LinkHost& liveHost, EngineSession& engineSession, const LinkStatus& status, LinkCourse& linkCourse)
     : host(liveHost), session(engineSession), linkStatus(status), course(linkCourse), receiveBuffer(new char[kReceiveBufferBytes])
 {
     // The loop's thread starts with the first engine or socket

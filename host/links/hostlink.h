@@ -26,6 +26,7 @@
 #pragma once
 #include "engine/livelib.h"
 #include "host/enginetext.h"
+#include "host/links/linkhost.h"
 #include "host/links/linksetlock.h"
 #include "host/links/linkstatus.h"
 #include "host/links/linksocket.h"
@@ -47,7 +48,6 @@
 #include <mutex>
 #include <vector>
 
-class CLiveLib;
 class EngineSession;
 
 // The datagram loop's buffer: one datagram at a time; a longer one is cut.
@@ -81,7 +81,7 @@ class HostLink {
 public:
     // linkStatus: the link state, which the call control owns; course: how
     // the link part tells it of the link's course.
-    HostLink(CLiveLib& host, EngineSession& session, const LinkStatus& linkStatus, LinkCourse& course);
+    HostLink(LinkHost& host, EngineSession& session, const LinkStatus& linkStatus, LinkCourse& course);
     ~HostLink();
     HostLink(const HostLink&) = delete;
     HostLink& operator=(const HostLink&) = delete;
@@ -186,7 +186,7 @@ private:
     void LearnSender(LinkSocket* socket, const SocketAddress& from);
     LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
 
-    CLiveLib& host;
+    LinkHost& host;
     EngineSession& session;
     const LinkStatus& linkStatus;
     LinkCourse& course;

@@ -3,13 +3,13 @@
 // traffic-class marks. All on the GUI thread, under the datagram lock.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
 #include "host/qos/trafficclass.h"
+#include "host/session/enginesession.h"
 
 #include <mutex>
 
@@ -199,8 +199,8 @@ void HostLink::Relisten()
     // learning switched on would refuse every sender but the old one.
     if (session.engine)
         LiveLibSetParam(&session.engine, ParamSsrcFilter, 0);
-    host.StartEngine(EngineStartResetReceiver);
+    host.LinkStartsEngine(EngineStartResetReceiver);
     course.LinkMoved(LiveLinkWaiting);
     if (linkStatus.Transmitting())
-        Q_EMIT host.UpdateCall(QString(""), CallIdle);
+        host.LinkCallState(QString(""), CallIdle);
 }

@@ -18,6 +18,13 @@
 
 struct LiveLib;
 
+// What the host's StartEngine does.
+enum EngineStartMode : int {
+    EngineStartMake = 0,          // make the engine, or restart a running one
+    EngineStartResetReceiver = 1, // reset the receiver of a running engine
+    EngineStartRebuildSender = 2, // rebuild the sender of a running engine
+};
+
 class EngineSession {
 public:
     EngineSession();
