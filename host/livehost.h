@@ -593,8 +593,10 @@ private:
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
 
-    // --- The host's parts: each has its own header, state and tests, and
-    // reaches the engine and its sibling parts through the host --------------
+    // --- The host's parts: each has its own header, state and tests. The
+    // link part takes the engine session, the link state's view and the faces
+    // it uses (links/linkhost.h, LinkCourse); the others still reach the
+    // engine and their sibling parts through the host -------------------------
     friend class HostRecorder;
     friend class Player;
     friend class CallControl;
