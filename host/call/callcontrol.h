@@ -11,13 +11,14 @@
 // and hands its operations over to it; the window that holds the transmit
 // button sees each step through TransmitWindow.
 //
-// Threads: GUI thread, except the fields marked otherwise. `state` and
-// `transmitting` are read by the slots (device threads), the datagram loop
-// and the video hook; `silenceMs` and `returnArrived` are written by the
+// Threads: GUI thread, except the fields marked otherwise. The link state
+// (Status) is read by the slots (device threads), the datagram loop and the
+// video hook; `silenceMs` and `returnArrived` are written by the
 // datagram loop. The engine is polled only here, on the GUI thread.
 #pragma once
 #include "engine/base/linkstats.h"
 #include "host/linkstate.h"
+#include "host/links/linkstatus.h"
 #include "host/peerpresence.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <cstdint>
 
 class CLiveLib;
+class EngineSession;
 class QTimer;
 class TransmitWindow;
 struct presence;
@@ -69,15 +71,17 @@ struct TransmitAnswer {
     QString link;
 };
 
-class CallControl {
+class CallControl : public LinkCourse {
     // Its messages are the host's texts.
     Q_DECLARE_TR_FUNCTIONS(CLiveLib)
 
 public:
     // The period of the poll while the link is connected.
     static constexpr int kPollMs = 100;
+    // The SIP countdown while registering.
+    static constexpr int32_t kRegisterCountdownMs = 10000;
 
-    explicit CallControl(CLiveLib& host);
+    CallControl(CLiveLib& host, EngineSession& session);
     ~CallControl();
     CallControl(const CallControl&) = delete;
     CallControl& operator=(const CallControl&) = delete;
@@ -113,10 +117,10 @@ public:
     // message for the user ("You can not call yourself", ...).
     MicResult SetMicOn(bool on);
     // Starts an outgoing SIP call: 0 or the engine's code.
-    int PlaceCall();
+    int PlaceCall() override;
     // The link goes live; for a SIP call its media socket opens towards the
     // peer first: empty, or the link's words when it could not.
-    QString GoLive();
+    QString GoLive() override;
     bool HasNoDestination() const;
     void CallDismiss();
     // Sets the poll's interval and resets its counters.
@@ -127,7 +131,7 @@ public:
     // A new engine or an ended one: the status characters are cleared.
     void ClearStatusText();
     // The call notifier hears that the call went (taken, refused or ended).
-    void EndCallNotification();
+    void EndCallNotification() override;
 
     // --- The poll --------------------------------------------------------------
     void Poll();
@@ -149,9 +153,21 @@ public:
     // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
     QString CertificateRefusalText(int32_t status) const;
 
-    // The link state (a LiveLinkState) and the microphone: read by every part.
-    std::atomic<int32_t> state{LiveLinkIdle};
-    std::atomic<bool> transmitting{false};
+    // The link state and the microphone, which only this part moves: read
+    // by every part.
+    const LinkStatus& Status() const { return status_; }
+    // The link part's word on the link's course (LinkCourse).
+    void LinkMoved(LiveLinkState next) override { status_.MoveTo(next); }
+    void PeerLearned() override { status_.MoveTo(LiveLinkLive, std::memory_order_release); }
+    void DatagramAccepted() override
+    {
+        silenceMs.store(0, std::memory_order_relaxed);
+        returnArrived.store(true, std::memory_order_relaxed);
+    }
+    void RelayConnectBegins() override { cueMode = false; }
+    void RelayLinked() override { keepAliveCountdownMs = 0; }
+    void RegistrationHandedOver(bool sent) override;
+    void SipLinkUsable() override { sipCountdownMs = kRegisterCountdownMs; }
     // The relay's ringing and live-input timer; zeroed by the datagram loop
     // with every datagram it accepts.
     std::atomic<int32_t> silenceMs{0};
@@ -184,6 +200,8 @@ private:
     void FollowReoffer();
 
     CLiveLib& host;
+    EngineSession& session;
+    LinkStatus status_;
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;
     bool linkOn = false;
@@ -216,8 +234,5 @@ private:
     int32_t negotiatedChannels = 0;
     bool callHeld = false;
 
-    // The connect sets the registration's countdown and failures and the
-    // relay's keep-alive countdown, and ends the cue mode.
-    friend class HostLink;
     friend class HostTestAccess;
 };
