@@ -21,8 +21,9 @@
 // frame seen was captured no later than now and no later than the one
 // before it plus the frames since. After a wait longer than the device's
 // pattern allows (kStaleMs, or twice its span), that second bound holds the
-// estimate until the blocks have come at the capture rate for kSteadyMs: a
-// backlog let go in fragments is known as old however it is cut up. The
+// estimate until the blocks have come at the capture rate for kSteadyMs, and
+// for any block later than the pattern has them: a backlog let go in
+// fragments is known as old however it is cut up. The
 // age of a waiting frame follows from the newest's by the frames between.
 //
 // The pattern: each delivery (the frames a look finds, and those that follow
@@ -32,28 +33,33 @@
 // two seconds, a backlog's all of its age. The device's span is the second
 // longest of its last kPatternDeliveries deliveries, so one outlier (the
 // backlog itself) never counts. Likewise its lateness: how long after the
-// pace line ran out each late delivery came, the second longest of the last
-// kPatternDeliveries, at most kMaxCushionMs. What the air keeps is the
-// span, the lateness and the sink's piece: a frame older than that and
-// kCutMs more is backlog.
+// pace line ran out each late delivery came, the longest of the last
+// kPatternDeliveries unless it stands out from the rest by more than kCutMs
+// (a stall), at most kMaxCushionMs. What the air keeps is the span, the
+// lateness and the sink's piece. A block late by the lateness is taken as
+// captured when it came, and a block on time after it finds its frames that
+// much older: the ages the pacer sees vary by twice the lateness, and a
+// frame older than the keep by that and kCutMs more is backlog.
 //
 // Pace: what a delivery brings goes on as soon as it completes the piece the
 // sink asked for (its next codec frame; kPassMs worth when it did not say),
 // unless the hand-over would get ahead of the capture rate by more than the
 // lead: kLeadMs for a device whose span is within it (its blocks go on as
 // they come, which is all the delay their size makes), kPacedLeadMs for one
-// of longer blocks, whose frames go out at the rate so the studio hears an
-// even stream. A delivery that finds the ring empty starts a new run at the
+// of longer blocks (and until the pattern is known), whose frames go out at
+// the rate so the studio hears an even stream. A delivery that finds the ring empty starts a new run at the
 // rate; one that came after the pace line ran out starts it the lateness
 // less the lead later, so that a device of long blocks that come a little
 // late runs on without a break.
 //
-// Backlog: audio older than the keep by more than kCutMs goes from the air
-// at once, all but the newest keep's worth, and is counted as a gap, which
+// Backlog: audio older than that goes from the air at once, all but the
+// newest keep's worth (and the rest of its delivery as it comes, down to
+// the keep and kTrimMs), and is counted as a gap, which
 // the host tells the reporter. A stall had the air wait for its length
 // already; what it held back goes, so the air goes on live again at once.
-// A smaller delay that stays for kHeldMs (a device whose clock runs a
-// little fast) goes in a pause, or after kPauseWaitMs without one. Nothing
+// A smaller delay, more than kTrimMs over what the ages vary by, that
+// stays for kHeldMs (a device of long blocks whose clock runs a little
+// fast) goes in a pause, or after kPauseWaitMs without one. Nothing
 // is judged until kLeastDeliveries have come: a device's first block may be
 // its steady one.
 //
