@@ -116,6 +116,7 @@ void LiveBase::InitTimers()
     connect(&host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);
     connect(&host, &CLiveLib::UpdateStatusLabel, this, &LiveBase::UpdateStatusLabel, Qt::QueuedConnection);
     connect(&host, &CLiveLib::RecordDiskFull, this, &LiveBase::RecordDiskFull, Qt::QueuedConnection);
+    connect(&host, &CLiveLib::InputGap, this, &LiveBase::ShowInputGap, Qt::QueuedConnection);
     // Queued: the box opens after the transmit press is done, with the
     // audio already going.
     connect(&host, &CLiveLib::VideoInputFailed, this, &LiveBase::OnVideoInputFailed, Qt::QueuedConnection);

@@ -180,6 +180,8 @@ public Q_SLOTS:
     virtual void UpdateStatusLabel(QString text) = 0;
     // The host found the disk full while recording.
     virtual void RecordDiskFull() = 0;
+    // The host cut `ms` of microphone audio too old for the air.
+    virtual void ShowInputGap(int ms) = 0;
     void on_Mute(bool mute);
     void on_Cue(bool cue);
     void on_micContextMenu(QPoint pos);

@@ -77,6 +77,9 @@ public Q_SLOTS:
     void UpdateCall(QString callername, CallState state) override;
     void setPresenceLiveWindow(int state) override;
     void UpdateStatusLabel(QString text) override;
+    // Said on the station line for a while, before a format change or a
+    // hold the call notices say.
+    void ShowInputGap(int ms) override;
     void RecordDiskFull() override;
     void showTime() override;
     virtual void InitControls();
@@ -150,6 +153,8 @@ private:
     bool cueTesting = false;
     // What the station line showed before it said that nothing comes back.
     QString textBeforeReturnMissing;
+    // A gap on air said for a while (empty: none).
+    QString gapNotice;
     // The peer holds the call; the format change said for a while (empty:
     // none); what the station line showed before either was said.
     bool callHeldNotice = false;

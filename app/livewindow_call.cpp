@@ -123,12 +123,32 @@ void LiveWindow::ForgetCallNotices()
 {
     callHeldNotice = false;
     formatNotice.clear();
+    gapNotice.clear();
     callNoticeShown = false;
+}
+
+void LiveWindow::ShowInputGap(int ms)
+{
+    // Long enough to be read at a glance during a live report.
+    constexpr int kGapShownMs = 5000;
+    const QString notice = tr("Gap on air: %1 s of the microphone left out").arg(double(ms) / 1000, 0, 'f', 1);
+    gapNotice = notice;
+    ShowCallNotices();
+    QTimer::singleShot(kGapShownMs, this, [this, notice] {
+        if (gapNotice != notice)
+            return;
+        gapNotice.clear();
+        ShowCallNotices();
+    });
 }
 
 void LiveWindow::ShowCallNotices()
 {
-    const QString notice = !formatNotice.isEmpty() ? formatNotice : callHeldNotice ? tr("Call on hold") : QString();
+    // A gap on air is the most pressing to know.
+    const QString notice = !gapNotice.isEmpty()      ? gapNotice
+                           : !formatNotice.isEmpty() ? formatNotice
+                           : callHeldNotice          ? tr("Call on hold")
+                                                     : QString();
     if (notice.isEmpty()) {
         if (callNoticeShown)
             SetStationName(textBeforeCallNotice);

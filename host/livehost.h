@@ -155,11 +155,16 @@ public:
     void SipPoll() { call_.SipPoll(); }
     void RelayPoll() { call_.RelayPoll(); }
     // Link statistics for the level meter; the status characters on change.
-    void StatusText(int out[2], LinkStats* stats) override { call_.StatusText(out, stats); }
+    // The meter's poll (GUI thread); also says a gap the input pacer cut.
+    void StatusText(int out[2], LinkStats* stats) override
+    {
+        SayInputGaps();
+        call_.StatusText(out, stats);
+    }
     // Since toolkit audio last started (GUI thread): the captured frames the
     // air did without to keep its delay down after a stall (all of them
-    // recorded), and of them those cut at once over the allowance, sound or
-    // not (the others were silence).
+    // recorded), and of them those cut with sound (the others were
+    // silence).
     int64_t InputFramesShed() const;
     int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
@@ -362,6 +367,9 @@ Q_SIGNALS:
     void GetVideoDelay();
     void ShowVideoPlay(bool shown);
     void OnAudioError(LostAudioDevice which);
+    // The microphone's audio was too old for the air (the program or its
+    // device was held up): `ms` of it went to the recording alone.
+    void InputGap(int ms);
     // The camera of a video station did not start on transmit, or stopped
     // with an error while it ran; the audio goes on. The text is the link's:
     // "Can not start video input, Maybe not connected ?".
@@ -467,6 +475,12 @@ private:
     // steps only, one at a time).
     std::unique_ptr<InputPacer> inputPacer;
     int64_t pacedFrames = 0;
+    // The frames of the pacer's gaps already said, and as the last poll
+    // found them (GUI thread): InputGap for the others once they stop
+    // growing.
+    void SayInputGaps();
+    int64_t inputGapFramesSaid = 0;
+    int64_t inputGapFramesSeen = 0;
     EngineGate& engineGate = session_.engineGate;
 
     // The module of the system `token` names, and the one that runs (null:

@@ -219,6 +219,26 @@ int64_t CLiveLib::InputFramesCut() const
     return inputPacer ? inputPacer->CutFrames() : 0;
 }
 
+void CLiveLib::SayInputGaps()
+{
+    const int64_t frames = inputPacer ? inputPacer->GapFrames() : 0;
+    // A new start counts from 0 again.
+    if (frames < inputGapFramesSaid)
+        inputGapFramesSaid = 0;
+    // A gap still being cut (a backlog let go in fragments, the blocks just
+    // after a stop) is said whole, at the first poll that finds no more.
+    if (frames != inputGapFramesSeen) {
+        inputGapFramesSeen = frames;
+        return;
+    }
+    if (frames == inputGapFramesSaid)
+        return;
+    const int rate = settings.inputRate > 0 ? settings.inputRate : kDefaultDeviceRate;
+    const int64_t ms = (frames - inputGapFramesSaid) * 1000 / rate;
+    inputGapFramesSaid = frames;
+    Q_EMIT InputGap(int(std::min<int64_t>(ms, INT32_MAX)));
+}
+
 void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
 {
     ApplyMonoChoice(block, frames, settings.outputChannels, monoOutput.load(std::memory_order_relaxed));

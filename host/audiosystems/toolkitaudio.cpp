@@ -198,9 +198,9 @@ void ToolkitAudio::CloseStreams()
     if (pacer && pacer->Running()) {
         pacer->Stop();
         if (pacer->ShedFrames() != 0 || pacer->DryRuns() != 0)
-            TraceLog(2, "input: %lld frames shed from the air, %lld of them over the allowance; %lld stalls",
+            TraceLog(2, "input: %lld frames shed from the air, %lld of them with sound, in %lld gaps; %lld stalls",
                      static_cast<long long>(pacer->ShedFrames()), static_cast<long long>(pacer->CutFrames()),
-                     static_cast<long long>(pacer->DryRuns()));
+                     static_cast<long long>(pacer->Gaps()), static_cast<long long>(pacer->DryRuns()));
     }
     if (host.outputIo) {
         host.outputIo->close();

@@ -499,6 +499,32 @@ TEST_F(LiveWindowTest, NothingComingBackIsSaidOnTheStationLineWhileTheCallStaysU
     EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
 }
 
+// Microphone audio the host cut as too old for the air (the program was
+// stopped, a lid closed) is said on the station line for a while, the
+// station's name after it; a second gap while the first is said takes its
+// place.
+TEST_F(LiveWindowTest, AGapOnAirIsSaidOnTheStationLineForAWhile)
+{
+    MakeOnLoopback();
+    const QString name = panel->ui->Station->text();
+    ASSERT_FALSE(name.isEmpty());
+    Q_EMIT host->InputGap(29750);
+    const QString first = QStringLiteral("Gap on air: 29.8 s of the microphone left out");
+    EXPECT_TRUE(hosttest::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return panel->ui->Station->text() == first;
+    })) << panel->ui->Station->text().toStdString();
+    Q_EMIT host->InputGap(600);
+    EXPECT_TRUE(hosttest::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return panel->ui->Station->text() == QStringLiteral("Gap on air: 0.6 s of the microphone left out");
+    })) << panel->ui->Station->text().toStdString();
+    EXPECT_TRUE(hosttest::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return panel->ui->Station->text() == name;
+    }, 30000)) << panel->ui->Station->text().toStdString();
+}
+
 TEST_F(LiveWindowTest, AHoldAndAFormatChangeAreSaidOnTheStationLine)
 {
     MakeOnLoopback();

@@ -1,8 +1,8 @@
 // The input pacer: blocks of any size go in, every frame comes out in order
-// from the pacer's thread, never ahead of the capture rate since the block
-// arrived, and a run that went dry starts again without a burst. The thread
-// wakes only to hand something on: in the pieces its sink asks for, and not
-// at all while nothing waits.
+// from the pacer's thread (on air, or for the recording only where the air
+// does without it), never further ahead of the capture rate since the block
+// arrived than the pacer's lead. The thread wakes only to hand something
+// on: in the pieces its sink asks for, and not at all while nothing waits.
 #include "host/audio/inputpacer.h"
 #include "tests/support/threadstate.h"
 #include "tests/support/waitfor.h"
@@ -43,25 +43,36 @@ std::vector<int32_t> Frames(int64_t first, int count)
     return block;
 }
 
-// What the sink saw: every frame, and for each call the frames handed so far
-// and when.
+// What the sink saw: every captured frame (on air or not; a splice made in
+// the place of frames kept off the air is no captured frame), and for each
+// piece on air the captured frames handed on air so far and when.
 struct Seen {
     std::mutex mutex;
     std::vector<int32_t> left;
     bool rightMatches = true;
     int largestPiece = 0;
-    std::vector<std::pair<int64_t, int64_t>> calls; // (time, frames handed so far)
+    int64_t onAir = 0;
+    int64_t offAir = 0; // kept for the recording only
+    // (time, frames on air so far less those the air did without)
+    std::vector<std::pair<int64_t, int64_t>> calls;
     InputPacer::Sink Sink()
     {
-        return [this](int32_t* block, int frames, InputPacer::Piece) {
+        return [this](int32_t* block, int frames, InputPacer::Piece piece) {
             std::lock_guard<std::mutex> lock(mutex);
+            largestPiece = std::max(largestPiece, frames);
+            if (piece == InputPacer::Piece::Splice)
+                return 0;
             for (int i = 0; i < frames; ++i) {
                 left.push_back(block[2 * i]);
                 rightMatches = rightMatches && block[2 * i + 1] == -block[2 * i];
                 block[2 * i] = 0; // the sink owns the block
             }
-            largestPiece = std::max(largestPiece, frames);
-            calls.emplace_back(NowNs(), int64_t(left.size()));
+            if (piece == InputPacer::Piece::Whole) {
+                onAir += frames;
+                calls.emplace_back(NowNs(), onAir - offAir);
+            } else {
+                offAir += frames;
+            }
             return 0;
         };
     }
@@ -110,11 +121,16 @@ TEST(InputPacer, BlocksOfAnySizeComeOutWholeInOrderAndNeverAheadOfTheirTime)
             ASSERT_EQ(seen.left[size_t(k)], int32_t(k)) << "frame " << k;
         EXPECT_TRUE(seen.rightMatches);
         EXPECT_LE(seen.largestPiece, InputPacer::kPieceFrames);
-        // However slow the machine, the pacer is never early: each hand-over
-        // holds at most what the rate allows since the first block came
-        // (the pacer's clock starts later than the test's, not earlier).
+        // However slow the machine, the air is never further ahead than the
+        // lead: each hand-over brings the air to at most what the rate
+        // allows since the first block came and the lead (the pacer's clock
+        // starts later than the test's, not earlier).
+        const int64_t lead = int64_t(kRate) * InputPacer::kLeadMs / 1000;
         for (const auto& [at, handed] : seen.calls)
-            EXPECT_LE(handed, (at - firstPushNs) * kRate / 1000000000 + 1) << "at " << (at - firstPushNs) / 1000000 << " ms";
+            EXPECT_LE(handed, (at - firstPushNs) * kRate / 1000000000 + lead + 1)
+                << "at " << (at - firstPushNs) / 1000000 << " ms";
+        // A device's own blocks, however long, go on air whole.
+        EXPECT_EQ(seen.offAir, 0);
     }
 }
 
@@ -172,8 +188,8 @@ TEST(InputPacer, AnEmptyPacerSleepsUntilAPush)
     EXPECT_TRUE(testsupport::ThreadsNamed("zuvo-inpace").empty());
 }
 
-// A second of audio at once, handed on at its pace: the pacer wakes once
-// for each piece its sink asks for (a codec frame), not once per pass.
+// A block beyond the lead, handed on at its pace: the pacer wakes once for
+// each piece its sink asks for (a codec frame), not once per pass.
 TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
 {
     const struct {
@@ -191,8 +207,11 @@ TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
         std::atomic<int64_t> handed{0};
         std::atomic<int> calls{0};
         InputPacer pacer;
-        ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece) {
-            handed += frames;
+        ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece piece) {
+            // (A machine slow enough to make the block too old for the air
+            // has it shed, spliced: captured frames all the same.)
+            if (piece != InputPacer::Piece::Splice)
+                handed += frames;
             ++calls;
             return c.wish;
         }));
@@ -200,13 +219,15 @@ TEST(InputPacer, WakesOnlyForThePiecesItsSinkAsksFor)
         ASSERT_GT(tid, 0);
         ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
         const long long before = testsupport::VoluntarySwitches(tid);
-        const std::vector<int32_t> block = Frames(0, kRate);
-        ASSERT_EQ(pacer.Push(block.data(), kRate), kRate);
-        ASSERT_TRUE(WaitFor([&] { return handed.load() == kRate; }));
+        // A block three times the lead: the lead at once, the rest at pace.
+        constexpr int kBlock = kRate * 3 * InputPacer::kLeadMs / 1000;
+        const std::vector<int32_t> block = Frames(0, kBlock);
+        ASSERT_EQ(pacer.Push(block.data(), kBlock), kBlock);
+        ASSERT_TRUE(WaitFor([&] { return handed.load() == kBlock; }));
         const long long wakeUps = testsupport::VoluntarySwitches(tid) - before;
         pacer.Stop();
         // A slow machine wakes it later and so less often, never more often.
-        const int pieces = kRate / c.pieceFrames;
+        const int pieces = kBlock / c.pieceFrames;
         EXPECT_LE(wakeUps, pieces + 3) << calls.load() << " hand-overs";
         EXPECT_GE(calls.load(), 1);
     }
@@ -255,32 +276,31 @@ TEST(InputPacer, AHostRunsTheStepsAtThePacersTimesOnItsOwnThread)
     const int tid = PacerThread();
     ASSERT_GT(tid, 0);
     ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
-    const std::vector<int32_t> block = Frames(0, 5 * kFrame);
-    ASSERT_EQ(pacer.Push(block.data(), 5 * kFrame), 5 * kFrame);
+    // Ten codec frames at once, the device's first block: it may be a long
+    // one, so the paced lead goes at once and the rest a codec frame at a
+    // time as each falls due at the rate; then the ring is empty and the
+    // step waits for a push.
+    constexpr int kFrames = 10;
+    static_assert(InputPacer::kPacedLeadMs == 20, "a codec frame's lead");
+    const std::vector<int32_t> block = Frames(0, kFrames * kFrame);
+    ASSERT_EQ(pacer.Push(block.data(), kFrames * kFrame), kFrames * kFrame);
     EXPECT_EQ(hostWakes.load(), 1) << "the push found the pacer waiting for frames";
-    // Stepped at each time the last step gave: a pass first (the sink has
-    // not said what it wants yet), then a codec frame every 20 ms, and the
-    // rest when it falls due; then the ring is empty and the step waits for
-    // a push.
     std::vector<int64_t> asked;
     for (int64_t next = pacer.Step(); next != 0 && asked.size() < 20; next = pacer.Step()) {
         asked.push_back(next - t0);
         clock.now.store(next);
     }
-    const int64_t passNs = int64_t(InputPacer::kPassMs) * 1000000;
-    const int pass = kRate * InputPacer::kPassMs / 1000;
     std::vector<std::pair<int64_t, int>> expected;
-    for (int handed = 0, k = 0; handed < 5 * kFrame; ++k) {
-        const int frames = std::min(k == 0 ? pass : kFrame, 5 * kFrame - handed);
-        expected.emplace_back(passNs + k * kFrameNs, frames);
-        handed += frames;
+    std::vector<int64_t> expectedAsks;
+    for (int k = 0; k < kFrames; ++k) {
+        expected.emplace_back(k * kFrameNs, kFrame);
+        if (k > 0)
+            expectedAsks.push_back(k * kFrameNs);
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
         EXPECT_EQ(onHost, expected);
-        ASSERT_EQ(asked.size(), expected.size());
-        for (size_t k = 0; k < asked.size(); ++k)
-            EXPECT_EQ(asked[k], expected[k].first) << "step " << k;
+        EXPECT_EQ(asked, expectedAsks);
         EXPECT_EQ(offHost.load(), 0) << "the pacer's own thread handed on while hosted";
     }
     // Handed back: the pacer's own thread hands on the next push.
@@ -295,9 +315,54 @@ TEST(InputPacer, AHostRunsTheStepsAtThePacersTimesOnItsOwnThread)
     pacer.Stop();
     EXPECT_EQ(pacer.Step(), 0);
     std::lock_guard<std::mutex> lock(mutex);
-    ASSERT_EQ(order.size(), size_t(6 * kFrame));
-    for (int k = 0; k < 5 * kFrame; ++k)
+    ASSERT_EQ(order.size(), size_t(11 * kFrame));
+    for (int k = 0; k < 10 * kFrame; ++k)
         ASSERT_EQ(order[size_t(k)], k) << "frame " << k;
+}
+
+// A device whose blocks are half the sink's piece (10 ms blocks, 20 ms codec
+// frames) wakes the pacer once a piece, not once a block: the push that
+// completes the piece wakes it, the one before lets it sleep.
+TEST(InputPacer, APushShortOfTheSinksPieceLetsThePacerSleep)
+{
+    constexpr int kFrame = kRate / 50;
+    StillClock clock;
+    std::atomic<int> hostWakes{0};
+    std::atomic<int64_t> handed{0};
+    InputPacer pacer;
+    pacer.SetHostWake([&] { ++hostWakes; });
+    // As the engine's encoder asks: what completes its codec frame.
+    ASSERT_TRUE(pacer.Start(kRate, [&](int32_t*, int frames, InputPacer::Piece) {
+        handed += frames;
+        return int(kFrame - handed.load() % kFrame);
+    }, &clock));
+    pacer.Hosted(true);
+    const int tid = PacerThread();
+    ASSERT_GT(tid, 0);
+    ASSERT_TRUE(WaitFor([&] { return testsupport::WaitsWithoutDeadline(tid); }));
+    // The host steps when woken, as long as the steps ask for a time.
+    auto stepWhenWoken = [&](int wakesBefore) {
+        if (hostWakes.load() == wakesBefore)
+            return;
+        for (int64_t next = pacer.Step(); next != 0; next = pacer.Step())
+            clock.now.store(next);
+    };
+    const std::vector<int32_t> half = Frames(0, kFrame / 2);
+    int64_t pushed = 0;
+    for (int piece = 1; piece <= 5; ++piece) {
+        SCOPED_TRACE(piece);
+        for (int part = 0; part < 2; ++part) {
+            const int wakes = hostWakes.load();
+            ASSERT_EQ(pacer.Push(half.data(), kFrame / 2), kFrame / 2);
+            pushed += kFrame / 2;
+            stepWhenWoken(wakes);
+        }
+        // The first push found the pacer waiting for any frame; after it,
+        // only the push completing a codec frame wakes the host.
+        EXPECT_EQ(hostWakes.load(), piece + 1);
+        EXPECT_EQ(handed.load(), pushed);
+    }
+    pacer.Stop();
 }
 
 } // namespace

@@ -288,15 +288,25 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     EXPECT_EQ(playTimer.Interval(), 0u);
 }
 
-// The input blocks as the engine receives them (the GUI thread's, where the
-// toolkit's input runs).
+// The captured frames as the engine receives them, for the air or for the
+// recording alone (the input pacer's thread). The splice the pacer makes for
+// the air in the place of frames it kept off the air (its fade's worth,
+// right after them) is no captured frame.
 std::vector<int32_t> capturedInput;
 std::atomic<int64_t> capturedFrames{0};
+int spliceLeft = 0;
 
 int32_t* CaptureIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit)
 {
-    capturedInput.insert(capturedInput.end(), block, block + 2 * frames);
-    capturedFrames.fetch_add(frames);
+    int skip = 0;
+    if (transmit == AudioInRecordOnly) {
+        spliceLeft = kRate * InputPacer::kFadeMs / 1000;
+    } else {
+        skip = std::min(spliceLeft, int(frames));
+        spliceLeft -= skip;
+    }
+    capturedInput.insert(capturedInput.end(), block + 2 * skip, block + 2 * frames);
+    capturedFrames.fetch_add(frames - skip);
     return LiveLibAudioIn(cell, block, frames, transmit);
 }
 
@@ -320,6 +330,7 @@ TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
     ASSERT_NE(Fields(host).engine, nullptr);
     capturedInput.clear();
     capturedFrames.store(0);
+    spliceLeft = 0;
     Fields(host).engineAudio.store(&kCaptureInput);
     Fields(host).transmitting.store(true);
 
@@ -909,6 +920,101 @@ TEST_F(ToolkitAudio, AStalledMicrophoneIsRecordedWholeWhileTheAirShedsTheDelay)
     }
     EXPECT_NEAR(double(crossings), double(last - first) * 2 * kToneHz / kRate, 4.0);
     EXPECT_LT(longestQuiet, size_t(kRate) / 200);
+}
+
+} // namespace
+
+namespace {
+
+// The microphone held up for longer than the air takes (the pipe
+// microphone's writer stops for 1.2 s, then writes what it held back at
+// once, as a server does when the program goes on after a stop): the
+// audio too old for the air goes to the engine for the recording alone,
+// and the host says the gap as the level meter polls it. The microphone's
+// later audio goes on air again.
+TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
+{
+    CLiveLib host;
+    StationProfile station = hosttest::Station(ProtocolRtp);
+    host.NewProfile(&station);
+    ASSERT_TRUE(EmptyPipe());
+    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
+                    FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
+    ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    Fields(host).transmitting.store(true);
+    host.StartEngine(0);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    for (auto& count : framesByUse)
+        count.store(0);
+    Fields(host).engineAudio.store(&kCountUses);
+    QSignalSpy gaps(&host, &CLiveLib::InputGap);
+
+    constexpr int kChunk = kRate / 100;
+    constexpr int kHeldChunks = 120;
+    std::atomic<bool> holdNow{false}, held{false}, stop{false};
+    // How long the microphone really gave nothing: a loaded machine wakes
+    // the writer later than it asked.
+    std::atomic<int64_t> heldMs{0};
+    std::thread writer([&] {
+        const int fd = open(PipeFile().c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::vector<int16_t> chunk(kChunk, 8000);
+        auto next = std::chrono::steady_clock::now();
+        auto lastWrite = next;
+        while (!stop.load()) {
+            next += std::chrono::milliseconds(10);
+            int chunks = 1;
+            const bool hold = holdNow.load() && !held.load();
+            if (hold) {
+                // Nothing for 1.2 s, then those 1.2 s at once.
+                next += std::chrono::milliseconds(10 * (kHeldChunks - 1));
+                std::this_thread::sleep_until(next);
+                chunks = kHeldChunks;
+            }
+            for (int i = 0; i < chunks; ++i)
+                if (write(fd, chunk.data(), chunk.size() * 2) != ssize_t(chunk.size() * 2))
+                    stop.store(true);
+            const auto now = std::chrono::steady_clock::now();
+            if (hold) {
+                heldMs.store(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastWrite).count());
+                held.store(true);
+            }
+            lastWrite = now;
+            std::this_thread::sleep_until(next);
+        }
+        close(fd);
+    });
+    ASSERT_EQ(host.StartAudio(), 0);
+    int out[2];
+    LinkStats stats{};
+    const auto poll = [&] {
+        host.StatusText(out, &stats);
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return poll() && framesByUse[AudioInLocal].load() >= kRate / 2; }, 30000));
+    holdNow.store(true);
+    EXPECT_TRUE(WaitFor([&] { return poll() && held.load() && gaps.count() > 0; }, 60000))
+        << Fields(host).inputPacer->Gaps() << " gaps, " << host.InputFramesShed() << " frames shed";
+    // The air goes on with the microphone.
+    const int64_t onAir = framesByUse[AudioInLocal].load();
+    EXPECT_TRUE(WaitFor([&] { return framesByUse[AudioInLocal].load() - onAir >= kRate / 2; }, 30000));
+    host.StopAudio();
+    stop.store(true);
+    writer.join();
+    host.StopEngine();
+    Fields(host).engineAudio.store(nullptr);
+
+    ASSERT_GE(gaps.count(), 1);
+    int saidMs = 0;
+    for (const QList<QVariant>& said : gaps)
+        saidMs += said.at(0).toInt();
+    // Some of the hold-up (the pipe microphone hands a burst on at its own
+    // pace in part), never more than it.
+    EXPECT_GT(saidMs, 0);
+    EXPECT_GT(heldMs.load(), 1000);
+    EXPECT_LE(saidMs, heldMs.load() + 100);
+    EXPECT_GE(framesByUse[AudioInRecordOnly].load() * 1000 / kRate, saidMs) << "the gap went to the recording";
 }
 
 } // namespace
