@@ -10,10 +10,10 @@
 #include "host/audio/inputpacer.h"
 #include "host/audio/slotblocks.h"
 #include "host/audio/toolkit/audioinfo.h"
-#include "host/audiosystems/asioaudio.h"
-#include "host/audiosystems/audiosystemclock.h"
-#include "host/audiosystems/toolkitaudio.h"
-#include "host/audiosystems/wasapiaudio.h"
+#include "host/audioside/asioaudio.h"
+#include "host/audioside/audiosystemclock.h"
+#include "host/audioside/toolkitaudio.h"
+#include "host/audioside/wasapiaudio.h"
 #include "host/userquestion.h"
 
 #include <QAudioInput>

@@ -1,7 +1,7 @@
-#include "host/audiosystems/wasapiaudio.h"
+#include "host/audioside/wasapiaudio.h"
 
 #include "host/audio/wasapi.h"
-#include "host/audiosystems/audiosystemclock.h"
+#include "host/audioside/audiosystemclock.h"
 #include "host/livehost.h"
 #include "host/userquestion.h"
 

@@ -8,8 +8,8 @@
 // Threads: GUI thread, but CaptureUs and PacesInput, which the device
 // threads call while the module runs.
 #pragma once
-#include "host/audio/audiosystems.h"
 #include "host/audio/toolkit/audiodevice.h"
+#include "host/audioside/systemchoice.h"
 
 #include <QList>
 #include <QString>

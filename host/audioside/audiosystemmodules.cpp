@@ -1,8 +1,8 @@
 // The registry of the host's audio systems: a module for each.
-#include "host/audiosystems/asioaudio.h"
-#include "host/audiosystems/audiosystemclock.h"
-#include "host/audiosystems/toolkitaudio.h"
-#include "host/audiosystems/wasapiaudio.h"
+#include "host/audioside/asioaudio.h"
+#include "host/audioside/audiosystemclock.h"
+#include "host/audioside/toolkitaudio.h"
+#include "host/audioside/wasapiaudio.h"
 
 #include "host/audio/coreaudio/pulseconnection.h"
 

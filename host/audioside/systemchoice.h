@@ -3,7 +3,7 @@
 // host (NewAudioIO): toolkit audio, the Wasapi client in its two modes, and
 // an ASIO driver, which any other token names. The chooser offers the
 // choices of kAudioSystemChoices and keeps their tokens; the host runs the
-// module of the system a token names (host/audiosystems/), by the same test.
+// module of the system a token names (host/audioside/), by the same test.
 // Every test on a token is case-sensitive; the Wasapi token and its mode are
 // found anywhere in it.
 //

@@ -1,7 +1,7 @@
-#include "host/audiosystems/asioaudio.h"
+#include "host/audioside/asioaudio.h"
 
 #include "host/audio/asiohost.h"
-#include "host/audiosystems/audiosystemclock.h"
+#include "host/audioside/audiosystemclock.h"
 #include "host/livehost.h"
 
 #include <QTimer>

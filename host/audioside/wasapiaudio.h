@@ -6,7 +6,7 @@
 //
 // Threads: GUI thread; CaptureUs and PacesInput on the client's thread.
 #pragma once
-#include "host/audiosystems/audiosystemmodule.h"
+#include "host/audioside/audiosystemmodule.h"
 
 class WasapiAudio final : public AudioSystemModule {
 public:

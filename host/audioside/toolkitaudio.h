@@ -11,7 +11,7 @@
 // pacer's own thread.
 #pragma once
 #include "engine/rtp/encoderthread.h"
-#include "host/audiosystems/audiosystemmodule.h"
+#include "host/audioside/audiosystemmodule.h"
 
 #include <QAudio>
 

@@ -5,7 +5,7 @@
 //
 // Threads: GUI thread; CaptureUs and PacesInput on the driver's thread.
 #pragma once
-#include "host/audiosystems/audiosystemmodule.h"
+#include "host/audioside/audiosystemmodule.h"
 
 class AsioAudio final : public AudioSystemModule {
 public:

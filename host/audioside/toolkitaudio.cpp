@@ -1,4 +1,4 @@
-#include "host/audiosystems/toolkitaudio.h"
+#include "host/audioside/toolkitaudio.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
@@ -6,7 +6,7 @@
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/audio/toolkit/toolkitserver.h"
-#include "host/audiosystems/audiosystemclock.h"
+#include "host/audioside/audiosystemclock.h"
 #include "host/livehost.h"
 
 #include <QAudioInput>
