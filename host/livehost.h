@@ -197,27 +197,35 @@ public:
     int StartAudio();
     // Always 0.
     int StopAudio();
-    // While an ASIO driver runs: a driver that lost its server or device
-    // (JACK gone) is a lost audio device: OnAudioError for the input while
-    // transmitting and for the output while playing, and the audio stops.
-    void CheckAsioDriver();
     // While the streams of toolkit audio or of the Wasapi client are lost
     // (streams that their sound server or device dropped are a lost audio
-    // device: OnAudioError as for a driver, the link LED no longer green):
-    // once the server is back, the system connects to it again and, when
-    // audio is still wanted, the streams open again. Toolkit streams tell of
-    // their loss by their state, the Wasapi client through wasapiFinished.
+    // device: OnAudioError for the input while transmitting and for the
+    // output while playing, the link LED no longer green): once the server
+    // is back, the system connects to it again and, when audio is still
+    // wanted, the streams open again. Toolkit streams tell of their loss by
+    // their state, the Wasapi client by its end (wasapiFinished); a running
+    // ASIO driver is watched by its module, and the audio stops.
     void CheckAudioStreams();
-    bool CreateWasapi(bool recreate);
-    // output 0: input devices. perChannel matters for ASIO only.
+    // output 0: input devices. perChannel matters for the systems whose
+    // devices are a driver's channels only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
-    QStringList GetAsioDriverNames();
+    // What the system `system` lists its devices with is made afresh, so
+    // that the next GetAudioDevices is the server's as it is now (a system
+    // that asks its server on every list has nothing to make); true when it
+    // can list.
+    bool RefreshAudioDevices(const QString& system);
+    // The drivers the chooser offers after the choices of
+    // kAudioSystemChoices, each a token of its own.
+    QStringList AudioDriverNames();
+    // The names of the audio device chooser's first version: the Wasapi
+    // client made (afresh with recreate) and the ASIO drivers.
+    bool CreateWasapi(bool recreate);
+    QStringList GetAsioDriverNames() { return AudioDriverNames(); }
     // Only while audio does not run.
     void SetupAudioFormat();
-    // The toolkit's two streams on the chosen devices (0 open, 1 an open
-    // failed; what opened stays for CloseToolkitStreams), and their end.
-    int OpenToolkitStreams();
-    void CloseToolkitStreams();
+    // Device thread: how far in ms what is heard lags what the output slot
+    // handed the device (the play cursor), by the running system.
+    int OutputLatencyMs() const;
     // Starts CheckAudioStreams' timer.
     void WatchAudioStreams();
     // The running system's streams are gone: says so (OnAudioError while
@@ -491,9 +499,6 @@ private:
     // says this operation made it. Empty, or the audio error.
     QString StartLinkAudio(bool engineMade);
 
-    // An ASIO driver runs the audio (the play cursor's latency).
-    bool AsioRuns() const;
-
     // The link, transmit or a player still needs the engine.
     bool EngineInUse() const;
     void FillSettingsForNewEngine();
@@ -566,7 +571,6 @@ private:
 
 
     // --- The host's parts' own state: no window and no test reaches it -------
-    QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
     QTimer* audioWatch = nullptr; // CheckAudioStreams'
     // The streams of `lostSystem` (AudioSystem) failed under it, their sound
     // server or device gone, and are not open again yet (GUI thread).

@@ -6,17 +6,11 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
-#include "host/audio/asiohost.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/slotblocks.h"
-#include "host/audio/toolkit/audioinfo.h"
-#include "host/audioside/asioaudio.h"
 #include "host/audioside/audiosystemclock.h"
-#include "host/audioside/toolkitaudio.h"
-#include "host/audioside/wasapiaudio.h"
 #include "host/userquestion.h"
 
-#include <QAudioInput>
 #include <QTimer>
 
 #include <algorithm>
@@ -204,9 +198,12 @@ int CLiveLib::AudioOutputBuffer(int* buff, int size)
     return filled;
 }
 
-bool CLiveLib::AsioRuns() const
+int CLiveLib::OutputLatencyMs() const
 {
-    return runningAudioSystem.load(std::memory_order_relaxed) == AudioSystemAsio;
+    // With no system running, as the toolkit's streams.
+    constexpr int kQueuedOutputMs = 120;
+    const AudioSystemModule* running = RunningAudioSystem();
+    return running ? running->OutputLatencyMs() : kQueuedOutputMs;
 }
 
 int64_t CLiveLib::InputFramesShed() const
@@ -273,16 +270,6 @@ void CLiveLib::WatchAudioStreams()
         audioWatch->start();
 }
 
-int CLiveLib::OpenToolkitStreams()
-{
-    return static_cast<ToolkitAudio&>(*audioSystems[AudioSystemToolkit]).OpenStreams();
-}
-
-void CLiveLib::CloseToolkitStreams()
-{
-    static_cast<ToolkitAudio&>(*audioSystems[AudioSystemToolkit]).CloseStreams();
-}
-
 int CLiveLib::StopAudio()
 {
     audioRunning.store(false, std::memory_order_release);
@@ -334,14 +321,14 @@ void CLiveLib::AudioRegained()
     audioWatch->stop();
 }
 
-void CLiveLib::CheckAsioDriver()
-{
-    static_cast<AsioAudio&>(*audioSystems[AudioSystemAsio]).CheckDriver();
-}
-
 bool CLiveLib::CreateWasapi(bool recreate)
 {
-    return static_cast<WasapiAudio&>(*audioSystems[AudioSystemWasapi]).Create(recreate);
+    return audioSystems[AudioSystemWasapi]->Prepare(recreate);
+}
+
+bool CLiveLib::RefreshAudioDevices(const QString& system)
+{
+    return AudioSystemOf(system).Prepare(true);
 }
 
 void CLiveLib::TakeDeviceFormats()
@@ -358,11 +345,12 @@ void CLiveLib::TakeDeviceFormats()
     settings.outputChannels = outputFormat.channelCount();
 }
 
-QStringList CLiveLib::GetAsioDriverNames()
+QStringList CLiveLib::AudioDriverNames()
 {
     QStringList names;
-    for (const std::string& name : AsioDriverNames())
-        names.append(QString::fromStdString(name));
+    for (const std::unique_ptr<AudioSystemModule>& system : audioSystems)
+        if (system)
+            names += system->DriverNames();
     return names;
 }
 
@@ -433,11 +421,12 @@ void CLiveLib::OutStateChanged(QAudio::State state)
 
 void CLiveLib::InStateChanged(QAudio::State state)
 {
-    if (state == QAudio::IdleState && audioInput && audioInput->error() != QAudio::NoError && inputIo)
-        audioInput->start(inputIo);
+    AudioSystemModule* running = RunningAudioSystem();
+    if (state == QAudio::IdleState && running)
+        running->InputIdle();
 }
 
 void CLiveLib::wasapiFinished()
 {
-    static_cast<WasapiAudio&>(*audioSystems[AudioSystemWasapi]).Finished();
+    audioSystems[AudioSystemWasapi]->StreamsEnded();
 }

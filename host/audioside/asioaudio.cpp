@@ -32,6 +32,18 @@ ZuvoAudioDevice FromAsioEntry(const AsioDeviceEntry& entry)
 
 } // namespace
 
+AsioAudio::AsioAudio(CLiveLib& host) : host(host) {}
+
+AsioAudio::~AsioAudio() = default;
+
+QStringList AsioAudio::DriverNames() const
+{
+    QStringList names;
+    for (const std::string& name : AsioDriverNames())
+        names.append(QString::fromStdString(name));
+    return names;
+}
+
 QList<ZuvoAudioDevice> AsioAudio::Devices(bool output, const QString& token, bool perChannel)
 {
     QList<ZuvoAudioDevice> devices;
@@ -65,19 +77,19 @@ int AsioAudio::Open()
     host.audioRunning.store(true, std::memory_order_release);
     // The driver stops calling the slots when its server goes; nothing
     // else would tell.
-    if (!host.asioWatch) {
-        host.asioWatch = new QTimer(&host);
-        host.asioWatch->setInterval(kAsioWatchMs);
-        QObject::connect(host.asioWatch, &QTimer::timeout, &host, &CLiveLib::CheckAsioDriver);
+    if (!watch) {
+        watch = std::make_unique<QTimer>();
+        watch->setInterval(kAsioWatchMs);
+        QObject::connect(watch.get(), &QTimer::timeout, [this] { CheckDriver(); });
     }
-    host.asioWatch->start();
+    watch->start();
     return 0;
 }
 
 void AsioAudio::Close()
 {
-    if (host.asioWatch)
-        host.asioWatch->stop();
+    if (watch)
+        watch->stop();
     if (!opened)
         return;
     opened = false;
@@ -90,7 +102,7 @@ void AsioAudio::CheckDriver()
 {
     if (!opened || !host.audioRunning.load() || !AsioDriverLost())
         return;
-    host.asioWatch->stop();
+    watch->stop();
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
     if (host.call_.transmitting.load())

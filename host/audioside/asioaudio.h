@@ -7,9 +7,14 @@
 #pragma once
 #include "host/audioside/audiosystemmodule.h"
 
+#include <memory>
+
+class QTimer;
+
 class AsioAudio final : public AudioSystemModule {
 public:
-    explicit AsioAudio(CLiveLib& host) : host(host) {}
+    explicit AsioAudio(CLiveLib& host);
+    ~AsioAudio() override;
 
     AudioSystem System() const override { return AudioSystemAsio; }
     QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
@@ -21,12 +26,18 @@ public:
     // The driver's blocks carry no capture time.
     int64_t CaptureUs(int64_t, int, int) const override { return 0; }
     bool PacesInput() const override { return false; }
+    // A driver plays at once.
+    int OutputLatencyMs() const override { return 20; }
+    // The installed drivers, at most 32 (see AsioDriverNames).
+    QStringList DriverNames() const override;
 
+private:
     // While the driver runs: a driver that lost its server is a lost audio
     // device, and the audio stops.
     void CheckDriver();
 
-private:
     CLiveLib& host;
     bool opened = false;
+    // CheckDriver's, while the driver runs.
+    std::unique_ptr<QTimer> watch;
 };

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,23 @@ public:
     virtual int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const = 0;
     // Device thread: the input goes to the engine through the host's pacer.
     virtual bool PacesInput() const = 0;
+
+    // Makes ready what the system lists and opens its devices with; afresh:
+    // made anew (unless it runs), so that the next list is the server's as it
+    // is now. A system that asks its server on every list has nothing to
+    // make. True when the system can list afterwards.
+    virtual bool Prepare(bool /*afresh*/) { return true; }
+    // The drivers of this system that the chooser offers after the choices
+    // of kAudioSystemChoices, each its own token; none for a system that one
+    // token names.
+    virtual QStringList DriverNames() const { return {}; }
+    // Device thread: how far in ms what is heard lags what the output slot
+    // handed the device (the play cursor).
+    virtual int OutputLatencyMs() const = 0;
+    // The system's streams ended on their own (the Wasapi client's end).
+    virtual void StreamsEnded() {}
+    // The input went idle: one that stopped with an error starts again.
+    virtual void InputIdle() {}
 };
 
 // The module of `system` for `host` (null for AudioSystemNone); the host

@@ -230,6 +230,12 @@ void ToolkitAudio::StreamStateChanged()
     }
 }
 
+void ToolkitAudio::InputIdle()
+{
+    if (host.audioInput && host.audioInput->error() != QAudio::NoError && host.inputIo)
+        host.audioInput->start(host.inputIo);
+}
+
 void ToolkitAudio::Regain()
 {
     const bool wanted = host.audioRunning.load() && host.runningAudioSystem.load() == AudioSystemToolkit;

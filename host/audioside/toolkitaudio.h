@@ -29,6 +29,9 @@ public:
     void Regain() override;
     int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const override;
     bool PacesInput() const override;
+    // The toolkit's streams keep about 120 ms queued.
+    int OutputLatencyMs() const override { return 120; }
+    void InputIdle() override;
 
     // The two streams on the chosen devices (0 open, 1 an open failed; what
     // opened stays for CloseStreams), and their end.

@@ -30,8 +30,8 @@ bool WasapiAudio::Create(bool recreate)
         return true;
     host.wasapi = new Wasapi(&host);
     host.wasapi->getDeviceInfo();
-    QObject::connect(host.wasapi, &Wasapi::finished, &host, &CLiveLib::wasapiFinished);
-    QObject::connect(host.wasapi, &Wasapi::finishedThread, &host, &CLiveLib::wasapiFinished);
+    QObject::connect(host.wasapi, &Wasapi::finished, &host, [this] { Finished(); });
+    QObject::connect(host.wasapi, &Wasapi::finishedThread, &host, [this] { Finished(); });
     host.wasapi->setFormats(&host.inputFormat, &host.outputFormat);
     return true;
 }

@@ -20,6 +20,12 @@ public:
     void Regain() override;
     int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const override;
     bool PacesInput() const override { return false; }
+    // The client's streams keep about 120 ms queued, as the toolkit's.
+    int OutputLatencyMs() const override { return 120; }
+    // The client, made when there is none, or afresh unless it runs; true
+    // when one exists afterwards.
+    bool Prepare(bool afresh) override { return Create(afresh); }
+    void StreamsEnded() override { Finished(); }
 
     // The client, made when there is none, or afresh with `recreate` unless
     // it runs; true when one exists afterwards.
