@@ -36,7 +36,7 @@
 #include "host/audio/audioslots.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
-#include "host/audioside/audiosystemmodule.h"
+#include "host/audioside/audioside.h"
 #include "host/audioside/systemchoice.h"
 #include "host/call/callcontrol.h"
 #include "host/cuecontrols.h"
@@ -68,19 +68,14 @@
 #include <mutex>
 #include <vector>
 
-class AudioInfo;
 class DecoderPreviewIF;
 class PlayVideo;
-class QAudioInput;
-class QAudioOutput;
-class QTimer;
 class QIODevice;
 class QSettings;
 class RecordFile;
 class SocketWaitThread;
 class TimerThread;
 class VideoDecoder;
-class Wasapi;
 
 // What StartEngine does.
 enum EngineStartMode : int {
@@ -100,7 +95,12 @@ struct EngineAudioCalls {
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
-class CLiveLib : public QObject, public AudioSlots, public EditHost, public MeterHost, public CueControls {
+class CLiveLib : public QObject,
+                 public AudioSlots,
+                 public EditHost,
+                 public MeterHost,
+                 public CueControls,
+                 private AudioSideHost {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -197,15 +197,10 @@ public:
     int StartAudio();
     // Always 0.
     int StopAudio();
-    // While the streams of toolkit audio or of the Wasapi client are lost
-    // (streams that their sound server or device dropped are a lost audio
+    // Streams that their sound server or device dropped are a lost audio
     // device: OnAudioError for the input while transmitting and for the
-    // output while playing, the link LED no longer green): once the server
-    // is back, the system connects to it again and, when audio is still
-    // wanted, the streams open again. Toolkit streams tell of their loss by
-    // their state, the Wasapi client by its end (wasapiFinished); a running
-    // ASIO driver is watched by its module, and the audio stops.
-    void CheckAudioStreams();
+    // output while playing, the link LED no longer green; the audio side
+    // watches for their return (audioside/audioside.h).
     // output 0: input devices. perChannel matters for the systems whose
     // devices are a driver's channels only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
@@ -226,15 +221,6 @@ public:
     // Device thread: how far in ms what is heard lags what the output slot
     // handed the device (the play cursor), by the running system.
     int OutputLatencyMs() const;
-    // Starts CheckAudioStreams' timer.
-    void WatchAudioStreams();
-    // The running system's streams are gone: says so (OnAudioError while
-    // transmitting or playing; true when it did) and watches for their return.
-    bool LoseAudio(int32_t system);
-    // The lost system's streams are back (or no longer wanted).
-    void AudioRegained();
-    // The output's mono choice on a block of the output's channel count.
-    void ApplyMonoOutput(int32_t* block, int frames);
 
     // --- Playback and playlist (the player part, playback/player.h) --------
     int LoadPlayFile(QString path) { return player_.LoadPlayFile(path); }
@@ -265,7 +251,7 @@ public:
     // The pacer's sink (the thread that runs its steps: its own, or the
     // engine's encoder thread in a call): returns the frames after which
     // the engine's next codec frame is complete (0: not known).
-    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece);
+    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece) override;
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an
@@ -425,18 +411,8 @@ private:
     // The program's settings store (not owned; see the constructor).
     QSettings* const settingsStore;
     LiveLib* engine = nullptr;
-    AudioInfo* inputIo = nullptr;
-    AudioInfo* outputIo = nullptr;
-    QAudioInput* audioInput = nullptr;
-    QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
-    Wasapi* wasapi = nullptr;
     StationProfile stationProfile{};
-    QString driver;
-    QString asioDriver;
-    int32_t monoInput = 0;
-    std::atomic<int32_t> monoOutput{0}; // read by the output slot
-    int32_t wlatency = 0;
     EngineSettings settings;
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
@@ -447,54 +423,22 @@ private:
     std::atomic<int64_t> firstInputMs{-1};
     std::atomic<int64_t> lastInputMs{-1};
 
-    // Set while audio devices run (the audio side sets and clears it).
-    std::atomic<bool> audioRunning{false};
     // A station was chosen while the devices ran at a rate other than its
     // own: the next engine made while they are stopped sets them up at the
     // station's rate first. GUI thread.
     bool deviceRatePending = false;
 
-    // --- Audio devices (livehost_audio.cpp) -----------------------------------
-    ZuvoAudioDevice inputDevice;
-    ZuvoAudioDevice outputDevice;
-    QAudioFormat inputFormat;
-    QAudioFormat outputFormat;
-    // Time of day in us at the last audio start (ms resolution).
-    std::atomic<int64_t> audioStartUs{0};
-    // Device formats; written only while audio does not run.
-    std::atomic<int32_t> inputSampleBits{32};
-    std::atomic<int32_t> outputSampleBits{32};
-    std::atomic<int32_t> inputChannels{2};
-
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
-    // The audio system that runs (AudioSystem), set before audioRunning.
-    std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
-    // The toolkit input's blocks, handed to the engine at their pace by the
-    // pacer's steps (PacedInput); frames handed since the start (by the
-    // steps only, one at a time).
-    std::unique_ptr<InputPacer> inputPacer;
-    int64_t pacedFrames = 0;
     // The gate the device threads, the datagram loop and the video hook pass
     // before they touch `engine` or `settings`; see enginegate.h.
     EngineGate engineGate;
 
-    // The module of the system `token` names, and the one that runs (null:
-    // none). The modules are made with the host, one per system, and kept.
-    AudioSystemModule& AudioSystemOf(const QString& token);
-    AudioSystemModule* RunningAudioSystem() const;
-    // The two device formats at the station's rates, 32 bits, stereo input,
-    // before a system brings them within what its devices take.
-    void TakeStationFormats();
-    // The slots' widths, rates and channels from the two device formats; a
-    // one-channel input without a mono choice takes the left channel.
-    void TakeDeviceFormats();
     // The devices' rates for the current station (48 kHz below CD rate).
     // Devices that run keep theirs: the engine is told the rate they run at
     // and converts to the station's, which they take when they next open
     // with no engine (deviceRatePending).
     void TakeStationDeviceRates();
-    QString AudioErrorText();
     // Starts audio; on failure stops audio, and the engine when `engineMade`
     // says this operation made it. Empty, or the audio error.
     QString StartLinkAudio(bool engineMade);
@@ -570,30 +514,19 @@ private:
     EngineText echoStreamTitle;
 
 
-    // --- The host's parts' own state: no window and no test reaches it -------
-    QTimer* audioWatch = nullptr; // CheckAudioStreams'
-    // The streams of `lostSystem` (AudioSystem) failed under it, their sound
-    // server or device gone, and are not open again yet (GUI thread).
-    bool audioLost = false;
-    int32_t lostSystem = 0;
-    // Since when the server has answered again, and when the toolkit was last
-    // asked to connect (ms of the monotonic clock; 0: not yet).
-    int64_t serverBackMs = 0;
-    int64_t reconnectAskedMs = 0;
-    // Frames the toolkit input handed over since the start: its capture clock.
-    std::atomic<int64_t> toolkitInputFrames{0};
-
     // --- The host's parts: each has its own header, state and tests, and
     // reaches the engine and its sibling parts through the host --------------
     friend class HostRecorder;
     friend class Player;
     friend class HostLink;
     friend class CallControl;
-    // The audio systems' modules (audiosystems/), indexed by AudioSystem.
-    friend class ToolkitAudio;
-    friend class WasapiAudio;
-    friend class AsioAudio;
-    std::unique_ptr<AudioSystemModule> audioSystems[kAudioSystemCount];
+    // The audio side: the device choice and formats, the running system's
+    // module, the pacer (audioside/audioside.h); what it asks of the host
+    // below.
+    AudioSide audio_{*this, settings, *this, *this};
+    bool TellAudioLost() override;
+    void AudioLostChanged() override;
+    void TellAudioFailed() override;
     HostLink link_{*this};
     CallControl call_{*this};
     HostRecorder recorder_{*this};

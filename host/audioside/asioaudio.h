@@ -1,7 +1,7 @@
 // An ASIO driver's audio: the driver layer on a JACK server, one driver at
 // a time, its channels as the devices. The driver stops calling the slots
 // when its server goes, and nothing else would tell: while it runs, the
-// host's watch asks it (CheckAsioDriver).
+// module's watch asks it (CheckDriver).
 //
 // Threads: GUI thread; CaptureUs and PacesInput on the driver's thread.
 #pragma once
@@ -13,7 +13,7 @@ class QTimer;
 
 class AsioAudio final : public AudioSystemModule {
 public:
-    explicit AsioAudio(CLiveLib& host);
+    explicit AsioAudio(AudioSide& side);
     ~AsioAudio() override;
 
     AudioSystem System() const override { return AudioSystemAsio; }
@@ -28,6 +28,8 @@ public:
     bool PacesInput() const override { return false; }
     // A driver plays at once.
     int OutputLatencyMs() const override { return 20; }
+    // The output slot fills what the driver asks for, whatever its size.
+    int MonitorLatencyMs(int /*standardMs*/) const override { return 0; }
     // The installed drivers, at most 32 (see AsioDriverNames).
     QStringList DriverNames() const override;
 
@@ -36,7 +38,7 @@ private:
     // device, and the audio stops.
     void CheckDriver();
 
-    CLiveLib& host;
+    AudioSide& side;
     bool opened = false;
     // CheckDriver's, while the driver runs.
     std::unique_ptr<QTimer> watch;

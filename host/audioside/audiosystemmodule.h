@@ -1,9 +1,10 @@
 // An audio system as the host runs it: one module per system (toolkit audio,
 // the Wasapi client, an ASIO driver), each in a file of its own in this
-// folder, all of this one shape. The host makes one of each with itself
-// (MakeAudioSystemModule), picks the module the chosen token names
-// (AudioSystemOfToken) and hands its audio operations over to it; the
-// modules reach the host's device choice, formats and slots as its parts do.
+// folder, all of this one shape. The audio side makes one of each with
+// itself (MakeAudioSystemModule), picks the module the chosen token names
+// (AudioSystemOfToken) and hands its audio operations over to it; a module
+// owns its devices, streams and watches, and reads and writes the side's
+// device choice, formats and running flags (audioside.h).
 //
 // Threads: GUI thread, but CaptureUs and PacesInput, which the device
 // threads call while the module runs.
@@ -18,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-class CLiveLib;
+class AudioSide;
 
 class AudioSystemModule {
 public:
@@ -36,7 +37,7 @@ public:
     // the chosen devices; only while audio does not run.
     virtual void SetupFormat() = 0;
 
-    // Opens the chosen devices into the host's slots: sets the host's
+    // Opens the chosen devices into the side's slots: sets the side's
     // runningAudioSystem, then audioRunning. 0 running, 1 failed; what a
     // failed start leaves open goes with the next Close.
     virtual int Open() = 0;
@@ -44,16 +45,17 @@ public:
     // enters the slots any more once it returns.
     virtual void Close() = 0;
 
-    // While the host holds this system's streams lost (LoseAudio): looks
-    // whether the server is back and, when audio is still wanted, opens the
-    // streams again; AudioRegained once they are (or nothing is wanted).
+    // While the side holds this system's streams lost (AudioSide::Lose):
+    // looks whether the server is back and, when audio is still wanted,
+    // opens the streams again; AudioSide::Regained once they are (or nothing
+    // is wanted).
     virtual void Regain() = 0;
 
     // Device thread: the capture time in us on the audio clock of a block
     // of `blockFrames` at `rate` with the device's `timestamp` (0: none),
     // or 0 when the system gives none.
     virtual int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const = 0;
-    // Device thread: the input goes to the engine through the host's pacer.
+    // Device thread: the input goes to the engine through the side's pacer.
     virtual bool PacesInput() const = 0;
 
     // Makes ready what the system lists and opens its devices with; afresh:
@@ -70,10 +72,15 @@ public:
     virtual int OutputLatencyMs() const = 0;
     // The system's streams ended on their own (the Wasapi client's end).
     virtual void StreamsEnded() {}
+    // The engine's local monitor on this system: what the output slot hands
+    // on at most in ms (0: no limit) where the standard is `standardMs`, and
+    // whether the engine delays the monitor.
+    virtual int MonitorLatencyMs(int standardMs) const { return standardMs; }
+    virtual bool MonitorDelayed() const { return true; }
     // The input went idle: one that stopped with an error starts again.
     virtual void InputIdle() {}
 };
 
-// The module of `system` for `host` (null for AudioSystemNone); the host
+// The module of `system` for `side` (null for AudioSystemNone); the side
 // makes one of each when it is made.
-std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, CLiveLib& host);
+std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, AudioSide& side);

@@ -11,15 +11,15 @@
 #include <atomic>
 #include <ctime>
 
-std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, CLiveLib& host)
+std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, AudioSide& side)
 {
     switch (system) {
     case AudioSystemToolkit:
-        return std::make_unique<ToolkitAudio>(host);
+        return std::make_unique<ToolkitAudio>(side);
     case AudioSystemWasapi:
-        return std::make_unique<WasapiAudio>(host);
+        return std::make_unique<WasapiAudio>(side);
     case AudioSystemAsio:
-        return std::make_unique<AsioAudio>(host);
+        return std::make_unique<AsioAudio>(side);
     case AudioSystemNone:
         break;
     }

@@ -1,9 +1,8 @@
 #include "host/audioside/wasapiaudio.h"
 
 #include "host/audio/wasapi.h"
+#include "host/audioside/audioside.h"
 #include "host/audioside/audiosystemclock.h"
-#include "host/livehost.h"
-#include "host/userquestion.h"
 
 namespace {
 
@@ -18,30 +17,35 @@ ZuvoAudioDevice FromWasapiInfo(const WasapiDeviceInfo& info)
 
 } // namespace
 
+WasapiAudio::~WasapiAudio()
+{
+    delete wasapi;
+}
+
 bool WasapiAudio::Create(bool recreate)
 {
     // A client that runs carries the programme: the device chooser lists
     // from it as it is rather than cut the audio to list afresh.
-    if (recreate && host.wasapi && !host.wasapi->isRunning()) {
-        delete host.wasapi;
-        host.wasapi = nullptr;
+    if (recreate && wasapi && !wasapi->isRunning()) {
+        delete wasapi;
+        wasapi = nullptr;
     }
-    if (host.wasapi)
+    if (wasapi)
         return true;
-    host.wasapi = new Wasapi(&host);
-    host.wasapi->getDeviceInfo();
-    QObject::connect(host.wasapi, &Wasapi::finished, &host, [this] { Finished(); });
-    QObject::connect(host.wasapi, &Wasapi::finishedThread, &host, [this] { Finished(); });
-    host.wasapi->setFormats(&host.inputFormat, &host.outputFormat);
+    wasapi = new Wasapi(&side.deviceSlots);
+    wasapi->getDeviceInfo();
+    QObject::connect(wasapi, &Wasapi::finished, &side.owner, [this] { Finished(); });
+    QObject::connect(wasapi, &Wasapi::finishedThread, &side.owner, [this] { Finished(); });
+    wasapi->setFormats(&side.inputFormat, &side.outputFormat);
     return true;
 }
 
 bool WasapiAudio::Init()
 {
-    const bool exclusive = WasapiExclusive(host.driver);
-    const bool opened = host.wasapi->initDevices(host.inputDevice.name, host.outputDevice.name, host.wlatency, exclusive);
+    const bool exclusive = WasapiExclusive(side.driver);
+    const bool opened = wasapi->initDevices(side.inputDevice.name, side.outputDevice.name, side.wlatency, exclusive);
     // The slots follow what the client made of the two formats.
-    host.TakeDeviceFormats();
+    side.TakeDeviceFormats();
     return opened;
 }
 
@@ -51,7 +55,7 @@ QList<ZuvoAudioDevice> WasapiAudio::Devices(bool output, const QString& token, b
     if (!Create(false))
         return devices;
     const bool exclusive = WasapiExclusive(token);
-    for (const WasapiDeviceInfo& info : output ? host.wasapi->renderDevices() : host.wasapi->captureDevices())
+    for (const WasapiDeviceInfo& info : output ? wasapi->renderDevices() : wasapi->captureDevices())
         if (!exclusive || info.hasExclusiveMode())
             devices.append(FromWasapiInfo(info));
     return devices;
@@ -59,12 +63,12 @@ QList<ZuvoAudioDevice> WasapiAudio::Devices(bool output, const QString& token, b
 
 void WasapiAudio::SetupFormat()
 {
-    host.TakeStationFormats();
+    side.TakeStationFormats();
     // The client brings both formats within what the devices take; the
     // devices are opened again at the start.
     Create(false);
     Init();
-    host.wasapi->releaseClients();
+    wasapi->releaseClients();
 }
 
 int WasapiAudio::Open()
@@ -76,14 +80,14 @@ int WasapiAudio::Open()
     if (!Init() && (!Create(true) || !Init()))
         return 1;
     audioclock::TakeUtcOffset();
-    host.runningAudioSystem.store(AudioSystemWasapi);
-    host.audioRunning.store(true, std::memory_order_release);
-    host.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
-    if (!host.wasapi->StartWasapi()) {
-        host.audioRunning.store(false, std::memory_order_release);
-        host.wasapi->stopThread();
-        host.wasapi->releaseClients();
-        host.runningAudioSystem.store(AudioSystemNone);
+    side.runningAudioSystem.store(AudioSystemWasapi);
+    side.audioRunning.store(true, std::memory_order_release);
+    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+    if (!wasapi->StartWasapi()) {
+        side.audioRunning.store(false, std::memory_order_release);
+        wasapi->stopThread();
+        wasapi->releaseClients();
+        side.runningAudioSystem.store(AudioSystemNone);
         return 1;
     }
     return 0;
@@ -91,57 +95,51 @@ int WasapiAudio::Open()
 
 void WasapiAudio::Close()
 {
-    if (host.wasapi) {
+    if (wasapi) {
         // Joins the client's thread before its clients go.
-        host.wasapi->stopThread();
-        host.wasapi->releaseClients();
+        wasapi->stopThread();
+        wasapi->releaseClients();
     }
 }
 
 int64_t WasapiAudio::CaptureUs(int64_t timestamp, int /*blockFrames*/, int /*rate*/) const
 {
-    return host.audioStartUs.load(std::memory_order_relaxed) + timestamp;
+    return side.audioStartUs.load(std::memory_order_relaxed) + timestamp;
 }
 
 void WasapiAudio::Regain()
 {
     // Without audio to run, the next start makes a client afresh when the
     // old one cannot open its devices.
-    if (!host.audioRunning.load() || host.runningAudioSystem.load() != AudioSystemWasapi) {
-        host.AudioRegained();
+    if (!side.audioRunning.load() || side.runningAudioSystem.load() != AudioSystemWasapi) {
+        side.Regained();
         return;
     }
     if (!audioclock::SoundServerAnswers())
         return;
     // The client holds a connection to the server that went: a new one.
-    host.wasapi->stopThread();
-    host.wasapi->releaseClients();
+    wasapi->stopThread();
+    wasapi->releaseClients();
     Create(true);
     if (Init()) {
-        host.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
-        if (host.wasapi->StartWasapi()) {
-            host.AudioRegained();
+        side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+        if (wasapi->StartWasapi()) {
+            side.Regained();
             return;
         }
-        host.wasapi->stopThread();
+        wasapi->stopThread();
     }
-    host.wasapi->releaseClients();
+    wasapi->releaseClients();
 }
 
 void WasapiAudio::Finished()
 {
-    if (!host.wasapi || host.wasapi->error().isEmpty())
+    if (!wasapi || wasapi->error().isEmpty())
         return;
     // The client's streams failed under it while audio ran: its server or
-    // device went. The panel says so; else the box below does.
-    if (host.audioRunning.load() && host.runningAudioSystem.load() == AudioSystemWasapi && !host.audioLost &&
-        host.LoseAudio(AudioSystemWasapi))
+    // device went. The panel says so; else the host tells the user.
+    if (side.audioRunning.load() && side.runningAudioSystem.load() == AudioSystemWasapi && !side.Lost() &&
+        side.Lose(AudioSystemWasapi))
         return;
-    // The client's own text names its failing step; the user is told which
-    // devices to look at instead.
-    UserQuestion box;
-    box.icon = UserQuestion::Icon::Critical;
-    box.title = CLiveLib::tr("Mic error");
-    box.text = host.AudioErrorText();
-    AskUser(box);
+    side.TellFailed();
 }

@@ -99,7 +99,7 @@ QString CallControl::CertificateRefusalText(int32_t status) const
 void CallControl::UpdateLinkLed()
 {
     // Without its audio (stopped, or its sound server gone) the link waits.
-    const int32_t value = host.audioRunning.load() && !host.audioLost
+    const int32_t value = host.audio_.audioRunning.load() && !host.audio_.Lost()
                               ? (host.settings.linkState.load() & kReceiveLinkStateMask)
                               : LinkWaiting;
     if (value == lastLed)
