@@ -201,6 +201,7 @@ public:
     // device: OnAudioError for the input while transmitting and for the
     // output while playing, the link LED no longer green; the audio side
     // watches for their return (audioside/audioside.h).
+
     // output 0: input devices. perChannel matters for the systems whose
     // devices are a driver's channels only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);

@@ -149,8 +149,9 @@ void AudioSide::InputIdle()
 
 QString AudioSide::ErrorText() const
 {
-    return QCoreApplication::translate(
-               "CLiveLib", "Can not start audio I/O.\nPlease check the sample-rate or connections.\nInput: %1\nOutput: %2")
+    // The host's text, translated in its context.
+    return QCoreApplication::translate("CLiveLib", "Can not start audio I/O.\nPlease check the sample-rate or "
+                                                   "connections.\nInput: %1\nOutput: %2")
         .arg(inputDevice.name, outputDevice.name);
 }
 

@@ -124,7 +124,10 @@ public:
     bool TellLost() { return host.TellAudioLost(); }
     void TellFailed() { host.TellAudioFailed(); }
     // The pacer's sink.
-    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece) { return host.PacedInput(block, frames, piece); }
+    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece)
+    {
+        return host.PacedInput(block, frames, piece);
+    }
 
     AudioSlots& deviceSlots;
     EngineSettings& settings;
