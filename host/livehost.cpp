@@ -33,7 +33,6 @@ constexpr int32_t kDefaultGainOffset = -2;
 // Output latency targets of the engine's local monitor, in ms.
 constexpr int32_t kMonitorLatencyMs = 80;
 constexpr int32_t kOldWindowsMonitorLatencyMs = 120;
-constexpr int32_t kWasapiMonitorLatencyMs = 20;
 
 constexpr int32_t kDeviceRate = 48000;
 constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the devices at kDeviceRate
@@ -72,7 +71,6 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
     audioParams.bandsOn = 0;
     audioParams.processingOn = 1;
 
-    audioRunning.store(false);
     settings.protocol = ProtocolRtp;
     settings.jitterMs = kDefaultJitterMs;
     settings.inputRate = kDeviceRate;
@@ -99,10 +97,6 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
 
     engineUserAgent = ProgramUserAgent();
 
-    // One module per audio system; the chosen one runs the devices.
-    for (int32_t system = AudioSystemNone; system < kAudioSystemCount; ++system)
-        audioSystems[system] = MakeAudioSystemModule(AudioSystem(system), *this);
-
     // The device choice reaches NewAudioIO through queued connections too.
     RegisterAudioDeviceType();
     TheLiveLib = this;
@@ -112,8 +106,6 @@ CLiveLib::~CLiveLib()
 {
     // The audio devices stop first: their callbacks enter the engine.
     StopAudio();
-    delete wasapi;
-    wasapi = nullptr;
     player_.StopVideoPlayback();
     // The loop's thread is joined before anything it touches goes.
     link_.setWorkerPendingThread(false);
@@ -145,13 +137,9 @@ void CLiveLib::SetAccount(const EngineText& user, const EngineText& password, co
 
 void CLiveLib::FillSettingsForNewEngine()
 {
-    settings.latencyMs = SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs;
-    // An empty name means no ASIO driver was ever chosen, as "Off" does.
-    if (AudioSystemOfToken(asioDriver) == AudioSystemAsio)
-        settings.latencyMs = 0;
-    else if (AudioSystemOfToken(driver) == AudioSystemWasapi)
-        settings.latencyMs = kWasapiMonitorLatencyMs;
-    settings.monoInputSelect = monoInput != 0 ? monoInput : 1;
+    settings.latencyMs =
+        audio_.MonitorLatencyMs(SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs);
+    settings.monoInputSelect = audio_.monoInput != 0 ? audio_.monoInput : 1;
     settings.userAgent = engineUserAgent.constData();
     settings.interopProfile = kInteropProfileAll;
     settings.remotePort = rtpPortOption;
@@ -207,7 +195,7 @@ void CLiveLib::StartEngine(int mode)
 
     // The station was chosen while the devices ran on at another rate: now
     // that they are stopped they open at its own.
-    if (deviceRatePending && !audioRunning.load()) {
+    if (deviceRatePending && !audio_.audioRunning.load()) {
         TakeStationDeviceRates();
         SetupAudioFormat();
     }
@@ -229,7 +217,7 @@ void CLiveLib::StartEngine(int mode)
         if (IsSipProtocol(protocol))
             LiveLibSetParam(&engine, ParamNoReturnSeconds, rtpTimeOut);
         LiveLibSetParam(&engine, ParamRecordMix, returnStreamRecording);
-        if (AudioSystemOfToken(driver) == AudioSystemWasapi)
+        if (!audio_.MonitorDelayed())
             LiveLibSetParam(&engine, ParamMonitorDelayMs, 0);
         HandGains();
     }
@@ -309,7 +297,7 @@ void CLiveLib::NewProfile(StationProfile* profile)
 void CLiveLib::TakeStationDeviceRates()
 {
     const int32_t deviceRate = stationProfile.sampleRate < kLowestDeviceRate ? kDeviceRate : stationProfile.sampleRate;
-    if (audioRunning.load()) {
+    if (audio_.audioRunning.load()) {
         deviceRatePending = settings.inputRate != deviceRate || settings.outputRate != deviceRate;
         return;
     }

@@ -34,10 +34,10 @@
 #include "engine/livelib.h"
 #include "engine/phonebook/stationprofile.h"
 #include "host/audio/audioslots.h"
-#include "host/audio/audiosystems.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
-#include "host/audiosystems/audiosystemmodule.h"
+#include "host/audioside/audioside.h"
+#include "host/audioside/systemchoice.h"
 #include "host/call/callcontrol.h"
 #include "host/cuecontrols.h"
 #include "host/edithost.h"
@@ -70,19 +70,14 @@
 #include <mutex>
 #include <vector>
 
-class AudioInfo;
 class DecoderPreviewIF;
 class PlayVideo;
-class QAudioInput;
-class QAudioOutput;
-class QTimer;
 class QIODevice;
 class QSettings;
 class RecordFile;
 class SocketWaitThread;
 class TimerThread;
 class VideoDecoder;
-class Wasapi;
 
 // A seam for tests: the engine calls of the buffer slots, so a test sees
 // exactly the blocks, frame counts and parameters the slots hand over.
@@ -95,8 +90,13 @@ struct EngineAudioCalls {
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
-class CLiveLib : public QObject, public AudioSlots, public EditHost, public MeterHost, public CueControls,
-                 private LinkHost {
+class CLiveLib : public QObject,
+                 public AudioSlots,
+                 public EditHost,
+                 public MeterHost,
+                 public CueControls,
+                 private LinkHost,
+                 private AudioSideHost {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -198,36 +198,31 @@ public:
     int StartAudio();
     // Always 0.
     int StopAudio();
-    // While an ASIO driver runs: a driver that lost its server or device
-    // (JACK gone) is a lost audio device: OnAudioError for the input while
-    // transmitting and for the output while playing, and the audio stops.
-    void CheckAsioDriver();
-    // While the streams of toolkit audio or of the Wasapi client are lost
-    // (streams that their sound server or device dropped are a lost audio
-    // device: OnAudioError as for a driver, the link LED no longer green):
-    // once the server is back, the system connects to it again and, when
-    // audio is still wanted, the streams open again. Toolkit streams tell of
-    // their loss by their state, the Wasapi client through wasapiFinished.
-    void CheckAudioStreams();
-    bool CreateWasapi(bool recreate);
-    // output 0: input devices. perChannel matters for ASIO only.
+    // Streams that their sound server or device dropped are a lost audio
+    // device: OnAudioError for the input while transmitting and for the
+    // output while playing, the link LED no longer green; the audio side
+    // watches for their return (audioside/audioside.h).
+
+    // output 0: input devices. perChannel matters for the systems whose
+    // devices are a driver's channels only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
-    QStringList GetAsioDriverNames();
+    // What the system `system` lists its devices with is made afresh, so
+    // that the next GetAudioDevices is the server's as it is now (a system
+    // that asks its server on every list has nothing to make); true when it
+    // can list.
+    bool RefreshAudioDevices(const QString& system);
+    // The drivers the chooser offers after the choices of
+    // kAudioSystemChoices, each a token of its own.
+    QStringList AudioDriverNames();
+    // The names of the audio device chooser's first version: the Wasapi
+    // client made (afresh with recreate) and the ASIO drivers.
+    bool CreateWasapi(bool recreate);
+    QStringList GetAsioDriverNames() { return AudioDriverNames(); }
     // Only while audio does not run.
     void SetupAudioFormat();
-    // The toolkit's two streams on the chosen devices (0 open, 1 an open
-    // failed; what opened stays for CloseToolkitStreams), and their end.
-    int OpenToolkitStreams();
-    void CloseToolkitStreams();
-    // Starts CheckAudioStreams' timer.
-    void WatchAudioStreams();
-    // The running system's streams are gone: says so (OnAudioError while
-    // transmitting or playing; true when it did) and watches for their return.
-    bool LoseAudio(int32_t system);
-    // The lost system's streams are back (or no longer wanted).
-    void AudioRegained();
-    // The output's mono choice on a block of the output's channel count.
-    void ApplyMonoOutput(int32_t* block, int frames);
+    // Device thread: how far in ms what is heard lags what the output slot
+    // handed the device (the play cursor), by the running system.
+    int OutputLatencyMs() const;
 
     // --- Playback and playlist (the player part, playback/player.h) --------
     int LoadPlayFile(QString path) { return player_.LoadPlayFile(path); }
@@ -258,7 +253,7 @@ public:
     // The pacer's sink (the thread that runs its steps: its own, or the
     // engine's encoder thread in a call): returns the frames after which
     // the engine's next codec frame is complete (0: not known).
-    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece);
+    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece) override;
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an
@@ -425,18 +420,8 @@ private:
     // files use.
     EngineSession session_;
     LiveLib*& engine = session_.engine;
-    AudioInfo* inputIo = nullptr;
-    AudioInfo* outputIo = nullptr;
-    QAudioInput* audioInput = nullptr;
-    QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
-    Wasapi* wasapi = nullptr;
     StationProfile& stationProfile = session_.stationProfile;
-    QString driver;
-    QString asioDriver;
-    int32_t monoInput = 0;
-    std::atomic<int32_t> monoOutput{0}; // read by the output slot
-    int32_t wlatency = 0;
     EngineSettings& settings = session_.settings;
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
@@ -447,34 +432,13 @@ private:
     std::atomic<int64_t> firstInputMs{-1};
     std::atomic<int64_t> lastInputMs{-1};
 
-    // Set while audio devices run (the audio side sets and clears it).
-    std::atomic<bool> audioRunning{false};
     // A station was chosen while the devices ran at a rate other than its
     // own: the next engine made while they are stopped sets them up at the
     // station's rate first. GUI thread.
     bool deviceRatePending = false;
 
-    // --- Audio devices (livehost_audio.cpp) -----------------------------------
-    ZuvoAudioDevice inputDevice;
-    ZuvoAudioDevice outputDevice;
-    QAudioFormat inputFormat;
-    QAudioFormat outputFormat;
-    // Time of day in us at the last audio start (ms resolution).
-    std::atomic<int64_t> audioStartUs{0};
-    // Device formats; written only while audio does not run.
-    std::atomic<int32_t> inputSampleBits{32};
-    std::atomic<int32_t> outputSampleBits{32};
-    std::atomic<int32_t> inputChannels{2};
-
     // The engine calls of the slots; tests put their own in before audio starts.
     std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
-    // The audio system that runs (AudioSystem), set before audioRunning.
-    std::atomic<int32_t> runningAudioSystem{AudioSystemNone};
-    // The toolkit input's blocks, handed to the engine at their pace by the
-    // pacer's steps (PacedInput); frames handed since the start (by the
-    // steps only, one at a time).
-    std::unique_ptr<InputPacer> inputPacer;
-    int64_t pacedFrames = 0;
     // The frames of the pacer's gaps already said, and as the last poll
     // found them (GUI thread): InputGap for the others once they stop
     // growing.
@@ -483,28 +447,14 @@ private:
     int64_t inputGapFramesSeen = 0;
     EngineGate& engineGate = session_.engineGate;
 
-    // The module of the system `token` names, and the one that runs (null:
-    // none). The modules are made with the host, one per system, and kept.
-    AudioSystemModule& AudioSystemOf(const QString& token);
-    AudioSystemModule* RunningAudioSystem() const;
-    // The two device formats at the station's rates, 32 bits, stereo input,
-    // before a system brings them within what its devices take.
-    void TakeStationFormats();
-    // The slots' widths, rates and channels from the two device formats; a
-    // one-channel input without a mono choice takes the left channel.
-    void TakeDeviceFormats();
     // The devices' rates for the current station (48 kHz below CD rate).
     // Devices that run keep theirs: the engine is told the rate they run at
     // and converts to the station's, which they take when they next open
     // with no engine (deviceRatePending).
     void TakeStationDeviceRates();
-    QString AudioErrorText();
     // Starts audio; on failure stops audio, and the engine when `engineMade`
     // says this operation made it. Empty, or the audio error.
     QString StartLinkAudio(bool engineMade);
-
-    // An ASIO driver runs the audio (the play cursor's latency).
-    bool AsioRuns() const;
 
     // The link, transmit or a player still needs the engine.
     bool EngineInUse() const;
@@ -593,32 +543,21 @@ private:
     EngineText echoStreamTitle;
 
 
-    // --- The host's parts' own state: no window and no test reaches it -------
-    QTimer* asioWatch = nullptr; // CheckAsioDriver's, while an ASIO driver runs
-    QTimer* audioWatch = nullptr; // CheckAudioStreams'
-    // The streams of `lostSystem` (AudioSystem) failed under it, their sound
-    // server or device gone, and are not open again yet (GUI thread).
-    bool audioLost = false;
-    int32_t lostSystem = 0;
-    // Since when the server has answered again, and when the toolkit was last
-    // asked to connect (ms of the monotonic clock; 0: not yet).
-    int64_t serverBackMs = 0;
-    int64_t reconnectAskedMs = 0;
-    // Frames the toolkit input handed over since the start: its capture clock.
-    std::atomic<int64_t> toolkitInputFrames{0};
-
     // --- The host's parts: each has its own header, state and tests. The
     // link part takes the engine session, the link state's view and the faces
-    // it uses (links/linkhost.h, LinkCourse); the others still reach the
+    // it uses (links/linkhost.h, LinkCourse); the audio side its settings and
+    // the faces it asks (audioside/audioside.h); the others still reach the
     // engine and their sibling parts through the host -------------------------
     friend class HostRecorder;
     friend class Player;
     friend class CallControl;
-    // The audio systems' modules (audiosystems/), indexed by AudioSystem.
-    friend class ToolkitAudio;
-    friend class WasapiAudio;
-    friend class AsioAudio;
-    std::unique_ptr<AudioSystemModule> audioSystems[kAudioSystemCount];
+    // The audio side: the device choice and formats, the running system's
+    // module, the pacer (audioside/audioside.h); what it asks of the host
+    // below.
+    AudioSide audio_{*this, settings, *this, *this};
+    bool TellAudioLost() override;
+    void AudioLostChanged() override;
+    void TellAudioFailed() override;
     // The call control owns the link state the link part reads and moves
     // through it: it is made first.
     CallControl call_{*this, session_};

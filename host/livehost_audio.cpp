@@ -1,23 +1,16 @@
-// The audio side of the host: the two buffer slots every audio device hands
-// its blocks through, the device choice and formats, and starting, stopping
-// and losing audio, handed over to the module of the chosen audio system
-// (audiosystems/: toolkit audio, the Wasapi client, an ASIO driver).
+// The host's two buffer slots every audio device hands its blocks through,
+// between the devices and the engine, and the audio operations of the face,
+// handed to the audio side (audioside/: the device choice and formats, and
+// the module of the chosen audio system).
 #include "host/livehost.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
-#include "host/audio/asiohost.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/slotblocks.h"
-#include "host/audio/toolkit/audioinfo.h"
-#include "host/audiosystems/asioaudio.h"
-#include "host/audiosystems/audiosystemclock.h"
-#include "host/audiosystems/toolkitaudio.h"
-#include "host/audiosystems/wasapiaudio.h"
+#include "host/audioside/audiosystemclock.h"
 #include "host/userquestion.h"
 
-#include <QAudioInput>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -29,10 +22,6 @@ const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLi
 
 // Device rate when the station's is below CD rate.
 constexpr int kDefaultDeviceRate = 48000;
-// How often lost streams are looked at for their return (each look then
-// connects to the server, and may make the streams or the Wasapi client
-// afresh).
-constexpr int kLostAudioWatchMs = 500;
 
 // The work blocks of the slots and the held audio/video delay estimate:
 // one host per process, and each is used by the device thread alone (input
@@ -50,20 +39,20 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
     EngineGateScope inside(engineGate);
     if (!inside)
         return size; // no engine, or one being rebuilt: the block is dropped
-    if (!audioRunning.load(std::memory_order_acquire))
+    if (!audio_.audioRunning.load(std::memory_order_acquire))
         return 0;
     const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
     if (!calls)
         calls = &kEngineAudioCalls;
 
-    const int bits = inputSampleBits.load(std::memory_order_relaxed);
-    const int channels = inputChannels.load(std::memory_order_relaxed) == 1 ? 1 : 2;
+    const int bits = audio_.inputSampleBits.load(std::memory_order_relaxed);
+    const int channels = audio_.inputChannels.load(std::memory_order_relaxed) == 1 ? 1 : 2;
     const int rate = settings.inputRate > 0 ? settings.inputRate : kDefaultDeviceRate;
     const int frameBytes = DeviceSampleBytes(bits) * channels;
     const int blockFrames = size > 0 ? size / frameBytes : 0;
 
     // The capture time of the block on the audio clock.
-    const AudioSystemModule* running = RunningAudioSystem();
+    const AudioSystemModule* running = audio_.RunningSystem();
     const int64_t captureUs = running ? running->CaptureUs(timestamp, blockFrames, rate) : 0;
     const int64_t videoMs = videoClockMs.load(std::memory_order_relaxed);
     if (captureUs != 0 && videoMs > 0) {
@@ -89,7 +78,7 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
         if (channels == 1)
             DoubleMono(inputWork, samples);
         if (paced)
-            inputPacer->Push(inputWork, frames);
+            audio_.inputPacer->Push(inputWork, frames);
         else
             HandInputPiece(calls, inputWork, frames, blockMs + int64_t(done) * 1000 / rate, InputPieceUse::AirAndRecord);
         done += frames;
@@ -123,7 +112,7 @@ bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int
 int CLiveLib::PacedInput(int32_t* block, int frames, InputPacer::Piece piece)
 {
     EngineGateScope inside(engineGate);
-    if (!inside || !audioRunning.load(std::memory_order_acquire))
+    if (!inside || !audio_.audioRunning.load(std::memory_order_acquire))
         return 0; // as a block from the device: dropped while the engine is rebuilt
     const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
     if (!calls)
@@ -131,14 +120,14 @@ int CLiveLib::PacedInput(int32_t* block, int frames, InputPacer::Piece piece)
     const int rate = settings.inputRate > 0 ? settings.inputRate : kDefaultDeviceRate;
     // The capture time of the frames: the toolkit's clock counts from the
     // start. A splice is made of frames already counted.
-    const int64_t pieceMs = audioStartUs.load(std::memory_order_relaxed) / 1000 + pacedFrames * 1000 / rate;
+    const int64_t pieceMs = audio_.audioStartUs.load(std::memory_order_relaxed) / 1000 + audio_.pacedFrames * 1000 / rate;
     InputPieceUse use = InputPieceUse::AirAndRecord;
     if (piece == InputPacer::Piece::Shed)
         use = InputPieceUse::RecordOnly;
     else if (piece == InputPacer::Piece::Splice)
         use = InputPieceUse::AirOnly;
     if (use != InputPieceUse::AirOnly)
-        pacedFrames += frames;
+        audio_.pacedFrames += frames;
     const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs, use);
     // While the input goes to the encoder, the pacer hands on again when the
     // codec frame can be completed, not in slices that only fill it. A link
@@ -156,14 +145,14 @@ int CLiveLib::AudioOutputBuffer(int* buff, int size)
     if (size <= 0)
         return 0;
     EngineGateScope inside(engineGate);
-    if (!inside || !audioRunning.load(std::memory_order_acquire))
+    if (!inside || !audio_.audioRunning.load(std::memory_order_acquire))
         return 0;
     const EngineAudioCalls* calls = engineAudio.load(std::memory_order_acquire);
     if (!calls)
         calls = &kEngineAudioCalls;
 
     const int channels = settings.outputChannels == 1 ? 1 : 2;
-    const int bits = outputSampleBits.load(std::memory_order_relaxed);
+    const int bits = audio_.outputSampleBits.load(std::memory_order_relaxed);
     const int pieceFrames = OutputPieceFrames(channels);
     auto* bytes = reinterpret_cast<uint8_t*>(buff);
     int frames = 0;
@@ -174,7 +163,7 @@ int CLiveLib::AudioOutputBuffer(int* buff, int size)
         for (int done = 0; done < frames;) {
             const int n = std::min(frames - done, pieceFrames);
             calls->audioOut(&engine, outputWork, n);
-            ApplyMonoOutput(outputWork, n);
+            audio_.ApplyMonoOutput(outputWork, n);
             NarrowFromWork(outputWork, n * channels, bits, bytes + int64_t(done) * channels * sampleBytes);
             done += n;
         }
@@ -190,7 +179,7 @@ int CLiveLib::AudioOutputBuffer(int* buff, int size)
         for (int done = 0; done < frames;) {
             const int n = std::min(frames - done, pieceFrames);
             calls->audioOut(&engine, buff + int64_t(done) * channels, n);
-            ApplyMonoOutput(buff + int64_t(done) * channels, n);
+            audio_.ApplyMonoOutput(buff + int64_t(done) * channels, n);
             done += n;
         }
     }
@@ -204,24 +193,24 @@ int CLiveLib::AudioOutputBuffer(int* buff, int size)
     return filled;
 }
 
-bool CLiveLib::AsioRuns() const
+int CLiveLib::OutputLatencyMs() const
 {
-    return runningAudioSystem.load(std::memory_order_relaxed) == AudioSystemAsio;
+    return audio_.OutputLatencyMs();
 }
 
 int64_t CLiveLib::InputFramesShed() const
 {
-    return inputPacer ? inputPacer->ShedFrames() : 0;
+    return audio_.InputFramesShed();
 }
 
 int64_t CLiveLib::InputFramesCut() const
 {
-    return inputPacer ? inputPacer->CutFrames() : 0;
+    return audio_.InputFramesCut();
 }
 
 void CLiveLib::SayInputGaps()
 {
-    const int64_t frames = inputPacer ? inputPacer->GapFrames() : 0;
+    const int64_t frames = audio_.inputPacer ? audio_.inputPacer->GapFrames() : 0;
     // A new start counts from 0 again.
     if (frames < inputGapFramesSaid)
         inputGapFramesSaid = 0;
@@ -239,18 +228,7 @@ void CLiveLib::SayInputGaps()
     Q_EMIT InputGap(int(std::min<int64_t>(ms, INT32_MAX)));
 }
 
-void CLiveLib::ApplyMonoOutput(int32_t* block, int frames)
-{
-    ApplyMonoChoice(block, frames, settings.outputChannels, monoOutput.load(std::memory_order_relaxed));
-}
-
 // --- Audio control (GUI thread) ------------------------------------------------
-
-QString CLiveLib::AudioErrorText()
-{
-    return tr("Can not start audio I/O.\nPlease check the sample-rate or connections.\nInput: %1\nOutput: %2")
-        .arg(inputDevice.name, outputDevice.name);
-}
 
 QString CLiveLib::StartLinkAudio(bool engineMade)
 {
@@ -261,79 +239,21 @@ QString CLiveLib::StartLinkAudio(bool engineMade)
     // keeps running: only what this operation made is taken down again.
     if (engineMade)
         StopEngine();
-    return AudioErrorText();
-}
-
-AudioSystemModule& CLiveLib::AudioSystemOf(const QString& token)
-{
-    return *audioSystems[AudioSystemOfToken(token)];
-}
-
-AudioSystemModule* CLiveLib::RunningAudioSystem() const
-{
-    const int32_t system = runningAudioSystem.load(std::memory_order_relaxed);
-    return system > AudioSystemNone && system < kAudioSystemCount ? audioSystems[system].get() : nullptr;
+    return audio_.ErrorText();
 }
 
 int CLiveLib::StartAudio()
 {
-    if (audioRunning.load())
-        return 0;
-    return AudioSystemOf(driver).Open();
-}
-
-void CLiveLib::WatchAudioStreams()
-{
-    if (!audioWatch) {
-        audioWatch = new QTimer(this);
-        audioWatch->setInterval(kLostAudioWatchMs);
-        connect(audioWatch, &QTimer::timeout, this, &CLiveLib::CheckAudioStreams);
-    }
-    if (!audioWatch->isActive())
-        audioWatch->start();
-}
-
-int CLiveLib::OpenToolkitStreams()
-{
-    return static_cast<ToolkitAudio&>(*audioSystems[AudioSystemToolkit]).OpenStreams();
-}
-
-void CLiveLib::CloseToolkitStreams()
-{
-    static_cast<ToolkitAudio&>(*audioSystems[AudioSystemToolkit]).CloseStreams();
+    return audio_.Start();
 }
 
 int CLiveLib::StopAudio()
 {
-    audioRunning.store(false, std::memory_order_release);
-    // The watch goes on while streams are lost: the system is to be
-    // connected again for the next start.
-    if (audioWatch && !audioLost)
-        audioWatch->stop();
-    for (const std::unique_ptr<AudioSystemModule>& system : audioSystems)
-        if (system)
-            system->Close();
-    runningAudioSystem.store(AudioSystemNone);
-    return 0;
+    return audio_.Stop();
 }
 
-void CLiveLib::CheckAudioStreams()
+bool CLiveLib::TellAudioLost()
 {
-    if (audioLost && lostSystem > AudioSystemNone && lostSystem < kAudioSystemCount)
-        audioSystems[lostSystem]->Regain();
-    else
-        audioWatch->stop();
-}
-
-bool CLiveLib::LoseAudio(int32_t system)
-{
-    audioLost = true;
-    lostSystem = system;
-    serverBackMs = 0;
-    call_.UpdateLinkLed();
-    WatchAudioStreams();
-    // The panel turns transmit (or the player) off and says the device is
-    // gone; a link that only receives says it by its LED.
     bool said = false;
     if (call_.Status().Transmitting()) {
         Q_EMIT OnAudioError(LostAudioInput);
@@ -346,101 +266,51 @@ bool CLiveLib::LoseAudio(int32_t system)
     return said;
 }
 
-void CLiveLib::AudioRegained()
+void CLiveLib::AudioLostChanged()
 {
-    audioLost = false;
     call_.UpdateLinkLed();
-    // Running streams tell of their loss themselves.
-    audioWatch->stop();
 }
 
-void CLiveLib::CheckAsioDriver()
+void CLiveLib::TellAudioFailed()
 {
-    static_cast<AsioAudio&>(*audioSystems[AudioSystemAsio]).CheckDriver();
+    // The system's own text names its failing step; the user is told which
+    // devices to look at instead.
+    UserQuestion box;
+    box.icon = UserQuestion::Icon::Critical;
+    box.title = tr("Mic error");
+    box.text = audio_.ErrorText();
+    AskUser(box);
 }
 
 bool CLiveLib::CreateWasapi(bool recreate)
 {
-    return static_cast<WasapiAudio&>(*audioSystems[AudioSystemWasapi]).Create(recreate);
+    return audio_.Prepare(AudioSystemWasapi, recreate);
 }
 
-void CLiveLib::TakeDeviceFormats()
+bool CLiveLib::RefreshAudioDevices(const QString& system)
 {
-    inputSampleBits.store(inputFormat.sampleSize());
-    settings.inputRate = inputFormat.sampleRate();
-    inputChannels.store(inputFormat.channelCount());
-    if (inputFormat.channelCount() == 1 && monoInput == 0) {
-        monoInput = 1;
-        settings.monoInputSelect = 1;
-    }
-    outputSampleBits.store(outputFormat.sampleSize());
-    settings.outputRate = outputFormat.sampleRate();
-    settings.outputChannels = outputFormat.channelCount();
+    return audio_.Refresh(system);
 }
 
-QStringList CLiveLib::GetAsioDriverNames()
+QStringList CLiveLib::AudioDriverNames()
 {
-    QStringList names;
-    for (const std::string& name : AsioDriverNames())
-        names.append(QString::fromStdString(name));
-    return names;
+    return audio_.DriverNames();
 }
 
 QList<ZuvoAudioDevice> CLiveLib::GetAudioDevices(int output, QString system, int perChannel)
 {
-    return AudioSystemOf(system).Devices(output != 0, system, perChannel != 0);
+    return audio_.Devices(output != 0, system, perChannel != 0);
 }
-
-namespace {
-
-QAudioFormat DeviceFormat(int bits, int rate, int channels)
-{
-    QAudioFormat format;
-    format.setSampleType(QAudioFormat::SignedInt);
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setCodec(QStringLiteral("audio/pcm"));
-    format.setSampleSize(bits);
-    format.setSampleRate(rate);
-    format.setChannelCount(channels);
-    return format;
-}
-
-} // namespace
 
 void CLiveLib::SetupAudioFormat()
 {
-    if (audioRunning.load())
-        return;
-    AudioSystemOf(driver).SetupFormat();
-}
-
-void CLiveLib::TakeStationFormats()
-{
-    // 16 bits on Windows XP, which does not exist here.
-    const int bits = 32;
-    inputSampleBits.store(bits);
-    outputSampleBits.store(bits);
-    inputChannels.store(2);
-    inputFormat = DeviceFormat(bits, settings.inputRate, 2);
-    outputFormat = DeviceFormat(bits, settings.outputRate, settings.outputChannels);
+    audio_.SetupFormat();
 }
 
 void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDevice Output, int MonoInput,
                           int MonoOutput, int wlatencyMs)
 {
-    driver = driverName;
-    inputDevice = Input;
-    outputDevice = Output;
-    if (AudioSystemOfToken(driver) != AudioSystemAsio) {
-        asioDriver = QLatin1String(kAudioOff);
-    } else {
-        asioDriver = driver;
-        inputDevice.name = driver;
-        outputDevice.name = driver;
-    }
-    monoInput = MonoInput;
-    monoOutput.store(MonoOutput);
-    wlatency = wlatencyMs;
+    audio_.Choose(driverName, Input, Output, MonoInput, MonoOutput, wlatencyMs);
     TakeStationDeviceRates();
     SetupAudioFormat();
     Q_EMIT SendToRemote(RemoteAudioDevicesChanged);
@@ -453,11 +323,11 @@ void CLiveLib::OutStateChanged(QAudio::State state)
 
 void CLiveLib::InStateChanged(QAudio::State state)
 {
-    if (state == QAudio::IdleState && audioInput && audioInput->error() != QAudio::NoError && inputIo)
-        audioInput->start(inputIo);
+    if (state == QAudio::IdleState)
+        audio_.InputIdle();
 }
 
 void CLiveLib::wasapiFinished()
 {
-    static_cast<WasapiAudio&>(*audioSystems[AudioSystemWasapi]).Finished();
+    audio_.StreamsEnded(AudioSystemWasapi);
 }

@@ -249,7 +249,7 @@ void chooseaudioio::FillInterfaces()
         ui->asio->clear();
         ui->UseInputsModes->setCurrentIndex(UseInputsMode);
         ui->UseOutputsModes->setCurrentIndex(UseOutputsMode);
-        const QStringList drivers = host_ ? host_->GetAsioDriverNames() : QStringList();
+        const QStringList drivers = host_ ? host_->AudioDriverNames() : QStringList();
         // Every system here has the shared and exclusive modes: "Off" (toolkit
         // audio on systems without them) is never offered.
         ui->label_asio->setText(tr("Interface"));
@@ -340,11 +340,10 @@ void chooseaudioio::updatedevices(QString interfaceName)
     ui->AudioOutput_R->setHeaderLabels({tr("Output for Right"), tr("Channel")});
     ui->AudioOutput_R->setVisible(outputDual);
 
-    const bool wasapi = IsWasapiInterface(interfaceName);
-    // A fresh client, so that the lists are the server's as they are now.
-    if (wasapi && host_)
-        host_->CreateWasapi(true);
-    ui->frameWasapiLatency->setVisible(wasapi);
+    // The lists are the server's as they are now.
+    if (host_)
+        host_->RefreshAudioDevices(interfaceName);
+    ui->frameWasapiLatency->setVisible(IsWasapiInterface(interfaceName));
     inputDevices = host_ ? host_->GetAudioDevices(0, interfaceName, ui->UseInputsModes->currentIndex() > 0 ? 1 : 0)
                          : QList<ZuvoAudioDevice>();
     outputDevices = host_ ? host_->GetAudioDevices(1, interfaceName, ui->UseOutputsModes->currentIndex() > 0 ? 1 : 0)
@@ -530,7 +529,8 @@ void chooseaudioio::CheckSampleRates()
 {
     ui->label_input_fs->hide();
     ui->label_output_fs->hide();
-    if (!ui->asio->currentData().toString().contains(QLatin1String("Wasapi Shared")))
+    const AudioSystemChoice* choice = AudioSystemChoiceOf(ui->asio->currentData().toString());
+    if (!choice || !choice->oneRate)
         return;
     const auto rateOf = [this](QTreeWidget* tree, bool output) {
         const ZuvoAudioDevice* device = DeviceOf(tree->currentItem(), output);

@@ -17,8 +17,8 @@
 // Made once by the main window and kept; its form is built on the first
 // show. GUI thread only.
 #pragma once
-#include "host/audio/audiosystems.h"
 #include "host/audio/toolkit/audiodevice.h"
+#include "host/audioside/systemchoice.h"
 
 #include <QDialog>
 #include <QIcon>

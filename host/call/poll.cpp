@@ -98,7 +98,7 @@ QString CallControl::CertificateRefusalText(int32_t status) const
 void CallControl::UpdateLinkLed()
 {
     // Without its audio (stopped, or its sound server gone) the link waits.
-    const int32_t value = host.audioRunning.load() && !host.audioLost
+    const int32_t value = host.audio_.audioRunning.load() && !host.audio_.Lost()
                               ? (session.settings.linkState.load() & kReceiveLinkStateMask)
                               : LinkWaiting;
     if (value == lastLed)

@@ -42,11 +42,6 @@ void NewPlaylist(RenderRequest* request, int count, const QByteArray& path, int 
 // The play timer's tick period.
 constexpr int kPlayTimerMs = 50;
 
-// The assumed output latency of the play cursor: an ASIO driver plays at
-// once, the other systems keep about 120 ms queued.
-constexpr int kAsioCursorLatencyMs = 20;
-constexpr int kCursorLatencyMs = 120;
-
 } // namespace
 
 Player::Player(CLiveLib& liveHost, std::atomic<int64_t>* lastInputMs)
@@ -343,7 +338,8 @@ void Player::AdvancePlayPosition(int frames)
     if (remainingSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
         Q_EMIT host.redrawPlay();
 
-    const int latencyMs = host.AsioRuns() ? kAsioCursorLatencyMs : kCursorLatencyMs;
+    // What is heard lags the position by what the running system keeps queued.
+    const int latencyMs = host.OutputLatencyMs();
     const int64_t positionMs = int64_t(position) * 1000 / rate;
     if (position - int64_t(rate) * latencyMs / 1000 > playStart.load(std::memory_order_relaxed) &&
         positionMs > latencyMs)

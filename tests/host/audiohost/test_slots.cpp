@@ -347,4 +347,31 @@ TEST_F(Slots, TheOutputAdvancesThePlayPositionAndTheCursor)
     Fields(host).playing.store(false);
 }
 
+TEST_F(Slots, TheCursorLagsByWhatTheRunningSystemKeepsQueued)
+{
+    // An ASIO driver plays at once; the other systems (and no system at
+    // all) keep about 120 ms queued.
+    const std::pair<AudioSystem, int> cases[] = {
+        {AudioSystemNone, 120}, {AudioSystemToolkit, 120}, {AudioSystemWasapi, 120}, {AudioSystemAsio, 20}};
+    Fields(host).outputSampleBits.store(32);
+    Fields(host).settings.outputChannels = 2;
+    Fields(host).settings.latencyMs = 0;
+    std::vector<int32_t> block(2 * 4800);
+    for (const auto& [system, latencyMs] : cases) {
+        QSignalSpy cursor(&host, &CLiveLib::newPlayingSample);
+        Fields(host).runningAudioSystem.store(system);
+        Fields(host).playRate.store(48000);
+        Fields(host).playStart.store(0);
+        Fields(host).playPosition.store(0);
+        Fields(host).playRemaining.store(480000);
+        Fields(host).playing.store(true);
+        for (int i = 0; i < 5; ++i)
+            host.AudioOutputBuffer(block.data(), int(block.size() * 4));
+        Fields(host).playing.store(false);
+        ASSERT_FALSE(cursor.isEmpty()) << "system " << system;
+        EXPECT_EQ(cursor.last().at(0).toInt(), 500 - latencyMs) << "system " << system;
+    }
+    Fields(host).runningAudioSystem.store(AudioSystemNone);
+}
+
 } // namespace

@@ -314,14 +314,15 @@ TEST_F(Connect, ASecondClickWhileAConnectRunsIsRefused)
     // Events that run inside the connect (a look-up that lets the GUI
     // breathe) click connect off and transmit.
     Make(ProtocolIcecast, QStringLiteral("127.0.0.1:8000"));
-    QString off, transmit;
+    QString off;
+    MicResult transmit;
     link->onConnect = [&] {
         off = host->Connect(false);
         transmit = host->SetMicOn(true);
     };
     EXPECT_EQ(host->Connect(true), QString(""));
     EXPECT_EQ(off, QStringLiteral("A connect is still under way."));
-    EXPECT_EQ(transmit, QStringLiteral("A connect is still under way."));
+    EXPECT_EQ(transmit.message, QStringLiteral("A connect is still under way."));
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
     EXPECT_EQ(link->connectOffs, 0);
     // Afterwards every operation works again.

@@ -5,6 +5,8 @@
 // host's parts share (engine, sockets, devices, flags). HostTestAccess is
 // a friend of CLiveLib; program code never includes this header.
 #pragma once
+#include "host/audioside/toolkitaudio.h"
+#include "host/audioside/wasapiaudio.h"
 #include "host/livehost.h"
 
 class HostTestAccess {
@@ -28,14 +30,14 @@ public:
           serverText(host.link_.serverText), serverParts(host.link_.serverParts), lastEvent(host.call_.lastEvent),
           pollIntervalMs(host.call_.pollIntervalMs), keepAliveCountdownMs(host.call_.keepAliveCountdownMs),
           sipCountdownMs(host.call_.sipCountdownMs), statusText(host.call_.statusText), linkOn(host.call_.linkOn), linkBusy(host.link_.linkBusy),
-          settingsStore(host.settingsStore), engine(host.engine), inputIo(host.inputIo), outputIo(host.outputIo),
-          audioInput(host.audioInput), audioOutput(host.audioOutput), audioParams(host.audioParams),
+          settingsStore(host.settingsStore), engine(host.engine), inputIo(Toolkit(host).inputIo), outputIo(Toolkit(host).outputIo),
+          audioInput(Toolkit(host).audioInput), audioOutput(Toolkit(host).audioOutput), audioParams(host.audioParams),
           socketSet(host.link_.socketSet), videoSocketSet(host.link_.videoSocketSet), peerAddress(host.link_.peerAddress),
           linkMutex(host.link_.linkMutex), datagramThread(host.link_.datagramThread), datagramLock(host.link_.datagramLock),
-          peerPort(host.link_.peerPort), wasapi(host.wasapi), playVideo(host.player_.playVideo), transmitting(host.call_.status_.transmitting_),
+          peerPort(host.link_.peerPort), wasapi(WasapiOf(host).wasapi), playVideo(host.player_.playVideo), transmitting(host.call_.status_.transmitting_),
           playing(host.player_.playing), recording(host.recorder_.recording), listening(host.link_.listening), receiving(host.link_.receiving),
-          stationProfile(host.stationProfile), driver(host.driver), asioDriver(host.asioDriver),
-          monoInput(host.monoInput), monoOutput(host.monoOutput), wlatency(host.wlatency),
+          stationProfile(host.stationProfile), driver(host.audio_.driver), asioDriver(host.audio_.asioDriver),
+          monoInput(host.audio_.monoInput), monoOutput(host.audio_.monoOutput), wlatency(host.audio_.wlatency),
           playRequest(host.player_.playRequest), recorder(host.recorder_.recorder), playRemaining(host.player_.playRemaining),
           playPosition(host.player_.playPosition), playStart(host.player_.playStart), localPort(host.link_.localPort),
           silenceMs(host.call_.silenceMs), returnArrived(host.call_.returnArrived), localAddresses(host.link_.localAddresses),
@@ -43,12 +45,12 @@ public:
           videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
           firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.link_.ipv6BindAddress),
           ipv4BindAddress(host.link_.ipv4BindAddress), networkInterface(host.link_.networkInterface),
-          ipv4BindText(host.link_.ipv4BindText), recordedFrames(host.recorder_.recordedFrames), audioRunning(host.audioRunning),
-          inputDevice(host.inputDevice), outputDevice(host.outputDevice), inputFormat(host.inputFormat),
-          audioStartUs(host.audioStartUs), inputSampleBits(host.inputSampleBits),
-          outputSampleBits(host.outputSampleBits), inputChannels(host.inputChannels), playRate(host.player_.playRate),
-          engineLink(host.link_.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.runningAudioSystem),
-          inputPacer(host.inputPacer),
+          ipv4BindText(host.link_.ipv4BindText), recordedFrames(host.recorder_.recordedFrames), audioRunning(host.audio_.audioRunning),
+          inputDevice(host.audio_.inputDevice), outputDevice(host.audio_.outputDevice), inputFormat(host.audio_.inputFormat),
+          audioStartUs(host.audio_.audioStartUs), inputSampleBits(host.audio_.inputSampleBits),
+          outputSampleBits(host.audio_.outputSampleBits), inputChannels(host.audio_.inputChannels), playRate(host.player_.playRate),
+          engineLink(host.link_.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.audio_.runningAudioSystem),
+          inputPacer(host.audio_.inputPacer),
           datagramTap(host.link_.datagramTap), engineGate(host.engineGate)
     {
     }
@@ -168,6 +170,16 @@ public:
     std::unique_ptr<InputPacer>& inputPacer;
     std::atomic<DatagramTap*>& datagramTap;
     EngineGate& engineGate;
+
+    // The audio systems' modules, whose devices and streams are their own.
+    static ToolkitAudio& Toolkit(CLiveLib& host)
+    {
+        return static_cast<ToolkitAudio&>(host.audio_.System(AudioSystemToolkit));
+    }
+    static WasapiAudio& WasapiOf(CLiveLib& host)
+    {
+        return static_cast<WasapiAudio&>(host.audio_.System(AudioSystemWasapi));
+    }
 
     // The link's protocol, set while the datagram loop may read the settings
     // record: with the gate closed, as the host's own setters do.

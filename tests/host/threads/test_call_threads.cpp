@@ -83,7 +83,7 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
         }
         // The devices start with transmit (they count as running here).
         Fields(*host).audioRunning.store(true);
-        ASSERT_EQ(host->SetMicOn(true), QString("")) << round;
+        ASSERT_EQ(host->SetMicOn(true).answer, MicAnswer::Done) << round;
         host->Poll();
         // While live, the loop hands the peer's datagrams to the engine.
         const int handed = tap.handed.load();
@@ -93,9 +93,9 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
             // The link goes first while the microphone is still on.
             EXPECT_EQ(host->Connect(false), QString(""));
             EXPECT_NE(Fields(*host).engine, nullptr) << "transmit keeps the engine";
-            EXPECT_EQ(host->SetMicOn(false), QString(""));
+            EXPECT_EQ(host->SetMicOn(false).answer, MicAnswer::Done);
         } else {
-            EXPECT_EQ(host->SetMicOn(false), QString(""));
+            EXPECT_EQ(host->SetMicOn(false).answer, MicAnswer::Done);
             EXPECT_EQ(host->Connect(false), QString(""));
         }
         EXPECT_EQ(Fields(*host).engine, nullptr) << round;

@@ -85,6 +85,22 @@ QString Answer(const QString& result)
     return result.isEmpty() ? QStringLiteral("ok") : result;
 }
 
+// Transmit's answer in the words the driver has always printed.
+QString Answer(const MicResult& result)
+{
+    switch (result.answer) {
+    case MicAnswer::Done:
+        return QStringLiteral("ok");
+    case MicAnswer::Silent:
+        return QStringLiteral("SilentOff");
+    case MicAnswer::NoDestination:
+        return QStringLiteral("MicOff");
+    case MicAnswer::Refused:
+        break;
+    }
+    return result.message;
+}
+
 // The device of the program's list (input or output) that the user would
 // pick by that name, or whose sound-server name it is; an empty device when
 // there is none. The entry keeps the program's name: the host looks the

@@ -13,6 +13,8 @@
 
 #include "host/audio/wasapi.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +210,23 @@ TEST_F(WasapiHost, FreshListsDoNotTakeTheRunningClientAway)
     EXPECT_FALSE(host.GetAudioDevices(1, QLatin1String(kShared), 0).isEmpty());
     EXPECT_EQ(host.StopAudio(), 0);
     EXPECT_TRUE(Fields(host).wasapi->error().isEmpty()) << Fields(host).wasapi->error().toStdString();
+}
+
+// A fresh list asks for a fresh client only of the system that lists with
+// one: the chooser asks whichever system it shows.
+TEST_F(WasapiHost, AFreshListMakesOnlyTheChosenSystemsClientAfresh)
+{
+    CLiveLib host;
+    const std::pair<const char*, bool> cases[] = {
+        {"Standard Windows", false}, {"JACK", false}, {kShared, true}, {"Wasapi Exclusive Mode", true}};
+    for (const auto& [system, afresh] : cases) {
+        ASSERT_TRUE(host.CreateWasapi(false));
+        const QPointer<Wasapi> before = Fields(host).wasapi;
+        EXPECT_TRUE(host.RefreshAudioDevices(QLatin1String(system))) << system;
+        EXPECT_EQ(before.isNull(), afresh) << system;
+        ASSERT_NE(Fields(host).wasapi, nullptr) << system;
+        EXPECT_FALSE(host.GetAudioDevices(1, QLatin1String(kShared), 0).isEmpty()) << system;
+    }
 }
 
 TEST_F(WasapiHost, TheMicrophonesToneIsHeardOnTheStudioSinkAtItsFrequencyAndLevel)

@@ -153,7 +153,7 @@ TEST(RelayCaller, DISABLED_CallsTheCalleeAndGoesLive)
     int64_t frame = 0;
     // Keep-alives announce the caller first.
     RunUntil(host, frame, [] { return false; }, 1000);
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
     ASSERT_EQ(Fields(host).state.load(), LiveLinkCalling);
     const char* lagText = getenv(kCallerLagVariable);
     const int lag = lagText ? atoi(lagText) : 0;
@@ -243,7 +243,7 @@ TEST(RelayCallee, DISABLED_RingsAnswersAndHearsTheCaller)
     ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkRinging; }, 30000));
     ASSERT_FALSE(log.notices.empty());
     EXPECT_EQ(log.notices.front(), (SignalLog::Notice{1, QString::fromLatin1(kCallerNumber), ProtocolRelay}));
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > kHeardDatagrams; }, 30000));
     // Keeps sending until the caller heard it.
@@ -276,7 +276,7 @@ TEST_F(RelayCalls, TheCallerReachesTheCalleeAndHearsIt)
     ASSERT_EQ(Fields(host).state.load(), LiveLinkReady);
     int64_t frame = 0;
     ASSERT_TRUE(RunUntil(host, frame, [&] { return FileText(relayLog).find(std::string("client ") + kCallerNumber) != std::string::npos; }, 10000));
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_EQ(Fields(host).state.load(), LiveLinkCalling);
     ASSERT_TRUE(RunUntil(host, frame, [&] { return Fields(host).state.load() == LiveLinkLive; }, 30000))
         << FileText(calleeLog) << FileText(relayLog);
@@ -324,7 +324,7 @@ void RelayCalls::AnswerAndHearTheCaller(int callerLag)
     // It keeps ringing while the caller keeps asking.
     EXPECT_FALSE(RunUntil(host, frame, [&] { return Fields(host).state.load() != LiveLinkRinging; }, 2500));
 
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_EQ(Fields(host).state.load(), LiveLinkLive);
     EXPECT_TRUE(RunUntil(host, frame, [&] { return StoredFrom(tap) > kHeardDatagrams; }, 30000))
         << "heard " << StoredFrom(tap) << " datagrams\n" << FileText(relayLog);

@@ -110,7 +110,7 @@ TEST(HostSipCalls, AnAnsweredCallGoesLiveTowardsThePeersMediaAndHangsUp)
     Fields(host).settings.ebuAcipJitter = 1;
     ASSERT_EQ(host.Connect(true), QString(""));
     EXPECT_EQ(Fields(host).state.load(), LiveLinkReady);
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_EQ(Fields(host).state.load(), LiveLinkCalling);
     EXPECT_TRUE(Saw(side.log, CallPlaced));
 
@@ -123,7 +123,7 @@ TEST(HostSipCalls, AnAnsweredCallGoesLiveTowardsThePeersMediaAndHangsUp)
     EXPECT_EQ(destinations[0][0].second, kScenarioMediaPort);
 
     side.log.Clear();
-    EXPECT_EQ(host.SetMicOn(false), QString(""));
+    EXPECT_EQ(host.SetMicOn(false).answer, MicAnswer::Done);
     EXPECT_EQ(Fields(host).state.load(), LiveLinkReady);
     EXPECT_EQ(side.log.calls.front(), (SignalLog::Call{QStringLiteral("Mic off"), CallIdle}));
     EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
@@ -152,7 +152,7 @@ TEST(HostSipCalls, ARefusedCallReportsTheCallStateOfItsStatus)
         ASSERT_TRUE(sipp.Start(scenario, FreeSipPort()));
         SipHost side("studio@127.0.0.1:" + std::to_string(sipp.port()));
         ASSERT_EQ(side.host.Connect(true), QString(""));
-        ASSERT_EQ(side.host.SetMicOn(true), QString(""));
+        ASSERT_EQ(side.host.SetMicOn(true).answer, MicAnswer::Done);
         EXPECT_TRUE(PollUntil(side.host, [&] { return Saw(side.log, c.callState); })) << sipp.Log();
         for (const SignalLog::Call& call : side.log.calls) {
             if (call.state == c.callState) {
@@ -195,7 +195,7 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
     EXPECT_EQ(side.log.notices.front().type, 1);
 
     // Transmit on takes the call; the ACK makes it live towards the offer.
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
     ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkLive; })) << studio.Log();
     auto destinationPort = [&]() -> int {
         const auto destinations = hosttest::Destinations(host);
@@ -285,7 +285,7 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
     Sipp studio;
     ASSERT_TRUE(studio.Start(scenario, FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
     ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkRinging; })) << studio.Log();
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
 
     // The reporter talks all through the call: 10 ms of tone per poll,
     // coded on this thread (G.711 has no encoder thread), so every packet

@@ -61,7 +61,7 @@ TEST(ListeningReporter, DISABLED_ConnectsAndTransmits)
     Fields(host).audioRunning.store(true); // the paced blocks below are its devices
     ASSERT_EQ(host.Connect(true), QString(""));
     EXPECT_EQ(Fields(host).localPort, port + kFixedPortStep) << "the studio holds the port";
-    ASSERT_EQ(host.SetMicOn(true), QString(""));
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
     std::atomic<bool> run{true};
     PacedDevice(host, run, kReporterSeconds);
 }

@@ -1,15 +1,20 @@
 // An ASIO driver's audio: the driver layer on a JACK server, one driver at
 // a time, its channels as the devices. The driver stops calling the slots
 // when its server goes, and nothing else would tell: while it runs, the
-// host's watch asks it (CheckAsioDriver).
+// module's watch asks it (CheckDriver).
 //
 // Threads: GUI thread; CaptureUs and PacesInput on the driver's thread.
 #pragma once
-#include "host/audiosystems/audiosystemmodule.h"
+#include "host/audioside/audiosystemmodule.h"
+
+#include <memory>
+
+class QTimer;
 
 class AsioAudio final : public AudioSystemModule {
 public:
-    explicit AsioAudio(CLiveLib& host) : host(host) {}
+    explicit AsioAudio(AudioSide& side);
+    ~AsioAudio() override;
 
     AudioSystem System() const override { return AudioSystemAsio; }
     QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
@@ -21,12 +26,20 @@ public:
     // The driver's blocks carry no capture time.
     int64_t CaptureUs(int64_t, int, int) const override { return 0; }
     bool PacesInput() const override { return false; }
+    // A driver plays at once.
+    int OutputLatencyMs() const override { return 20; }
+    // The output slot fills what the driver asks for, whatever its size.
+    int MonitorLatencyMs(int /*standardMs*/) const override { return 0; }
+    // The installed drivers, at most 32 (see AsioDriverNames).
+    QStringList DriverNames() const override;
 
+private:
     // While the driver runs: a driver that lost its server is a lost audio
     // device, and the audio stops.
     void CheckDriver();
 
-private:
-    CLiveLib& host;
+    AudioSide& side;
     bool opened = false;
+    // CheckDriver's, while the driver runs.
+    std::unique_ptr<QTimer> watch;
 };

@@ -1,13 +1,14 @@
-#include "host/audiosystems/toolkitaudio.h"
+#include "host/audioside/toolkitaudio.h"
 
 #include "engine/base/clock.h"
 #include "engine/base/trace.h"
+#include "engine/rtp/encoderthread.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/audio/toolkit/toolkitserver.h"
-#include "host/audiosystems/audiosystemclock.h"
-#include "host/livehost.h"
+#include "host/audioside/audioside.h"
+#include "host/audioside/audiosystemclock.h"
 
 #include <QAudioInput>
 #include <QAudioOutput>
@@ -41,7 +42,7 @@ QAudioFormat FormatFor(const QAudioDeviceInfo& info, const QAudioFormat& wanted)
 
 } // namespace
 
-ToolkitAudio::ToolkitAudio(CLiveLib& host) : host(host)
+ToolkitAudio::ToolkitAudio(AudioSide& side) : side(side)
 {
     // The toolkit's engine may lose its server before the first stream
     // opens (a device list or format set-up made it): that failure is to be
@@ -51,7 +52,7 @@ ToolkitAudio::ToolkitAudio(CLiveLib& host) : host(host)
 
 ToolkitAudio::~ToolkitAudio()
 {
-    if (pacing.context)
+    if (pacing)
         EncoderThreadSetPacing(nullptr);
 }
 
@@ -62,24 +63,24 @@ QList<ZuvoAudioDevice> ToolkitAudio::Devices(bool output, const QString& /*token
 
 void ToolkitAudio::SetupFormat()
 {
-    host.TakeStationFormats();
-    if (host.audioInput)
-        host.StopAudio();
+    side.TakeStationFormats();
+    if (audioInput)
+        side.Stop();
     // A device is always looked up again by its name: one that has gone
     // since it was chosen falls back to the system's default.
-    host.inputDevice.info = FindToolkitDevice(false, host.inputDevice.name).info;
-    host.outputDevice.info = FindToolkitDevice(true, host.outputDevice.name).info;
+    side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
+    side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
 
-    host.inputFormat = FormatFor(host.inputDevice.info, host.inputFormat);
-    host.outputFormat = FormatFor(host.outputDevice.info, host.outputFormat);
-    host.TakeDeviceFormats();
+    side.inputFormat = FormatFor(side.inputDevice.info, side.inputFormat);
+    side.outputFormat = FormatFor(side.outputDevice.info, side.outputFormat);
+    side.TakeDeviceFormats();
 }
 
 int ToolkitAudio::Open()
 {
     audioclock::TakeUtcOffset();
-    host.runningAudioSystem.store(AudioSystemToolkit);
-    host.audioRunning.store(true, std::memory_order_release);
+    side.runningAudioSystem.store(AudioSystemToolkit);
+    side.audioRunning.store(true, std::memory_order_release);
     // audioRunning stays set on failure: StopAudio tears the half-started
     // streams down as a whole.
     if (OpenStreams() == 0)
@@ -102,73 +103,73 @@ void ToolkitAudio::Close()
 int64_t ToolkitAudio::CaptureUs(int64_t /*timestamp*/, int blockFrames, int rate) const
 {
     // The toolkit's clock counts the frames from the start.
-    const int64_t before = host.toolkitInputFrames.fetch_add(blockFrames, std::memory_order_relaxed);
-    return host.audioStartUs.load(std::memory_order_relaxed) + before * 1000000 / rate;
+    const int64_t before = capturedFrames.fetch_add(blockFrames, std::memory_order_relaxed);
+    return side.audioStartUs.load(std::memory_order_relaxed) + before * 1000000 / rate;
 }
 
 bool ToolkitAudio::PacesInput() const
 {
     // Toolkit input goes through the pacer: its blocks may hold seconds.
-    return host.inputPacer && host.inputPacer->Running();
+    return side.inputPacer && side.inputPacer->Running();
 }
 
 int ToolkitAudio::OpenStreams()
 {
-    if (host.inputDevice.info.isNull())
-        host.inputDevice.info = FindToolkitDevice(false, host.inputDevice.name).info;
-    if (host.outputDevice.info.isNull())
-        host.outputDevice.info = FindToolkitDevice(true, host.outputDevice.name).info;
+    if (side.inputDevice.info.isNull())
+        side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
+    if (side.outputDevice.info.isNull())
+        side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
 
-    const QAudioFormat& inputFormat = host.inputFormat;
-    const QAudioFormat& outputFormat = host.outputFormat;
-    host.inputIo = new AudioInfo(&host, inputFormat, &host);
-    host.inputIo->open(QIODevice::WriteOnly);
-    host.outputIo = new AudioInfo(&host, outputFormat, &host);
+    const QAudioFormat& inputFormat = side.inputFormat;
+    const QAudioFormat& outputFormat = side.outputFormat;
+    inputIo = new AudioInfo(&side.deviceSlots, inputFormat, &side.owner);
+    inputIo->open(QIODevice::WriteOnly);
+    outputIo = new AudioInfo(&side.deviceSlots, outputFormat, &side.owner);
     // Unbuffered: a read buffer of the toolkit's own would ask the engine
     // for 16 KB at a time and hold what the stream has not taken yet (up to
     // 43 ms more delay at 48 kHz).
-    host.outputIo->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    outputIo->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
-    host.audioInput = new QAudioInput(host.inputDevice.info, inputFormat, &host);
+    audioInput = new QAudioInput(side.inputDevice.info, inputFormat, &side.owner);
     const int inputFrames = std::max(inputFormat.sampleRate() * kToolkitInputBlockMs / 1000, 1);
-    host.audioInput->setBufferSize(inputFormat.sampleSize() / 8 * inputFormat.channelCount() * inputFrames);
-    host.audioOutput = new QAudioOutput(host.outputDevice.info, outputFormat, &host);
-    QObject::connect(host.audioOutput, &QAudioOutput::stateChanged, &host, &CLiveLib::OutStateChanged);
+    audioInput->setBufferSize(inputFormat.sampleSize() / 8 * inputFormat.channelCount() * inputFrames);
+    audioOutput = new QAudioOutput(side.outputDevice.info, outputFormat, &side.owner);
     // A stream the server drops stops with an error: the state change says
     // so, no poll is needed. Looked at once the signal has returned, since
     // the streams may go then.
-    QObject::connect(host.audioInput, &QAudioInput::stateChanged, &host, [this] { StreamStateChanged(); },
+    QObject::connect(audioInput, &QAudioInput::stateChanged, &side.owner, [this] { StreamStateChanged(); },
                      Qt::QueuedConnection);
-    QObject::connect(host.audioOutput, &QAudioOutput::stateChanged, &host, [this] { StreamStateChanged(); },
+    QObject::connect(audioOutput, &QAudioOutput::stateChanged, &side.owner, [this] { StreamStateChanged(); },
                      Qt::QueuedConnection);
-    int outputBuffer = outputFormat.sampleSize() / 8 * host.settings.outputChannels * kToolkitBufferFrames;
-    if (host.settings.outputRate > 48000)
+    int outputBuffer = outputFormat.sampleSize() / 8 * side.settings.outputChannels * kToolkitBufferFrames;
+    if (side.settings.outputRate > 48000)
         outputBuffer *= 2;
-    host.audioOutput->setBufferSize(outputBuffer);
-    HoldPlaybackShort(host.outputIo, host.audioOutput);
+    audioOutput->setBufferSize(outputBuffer);
+    HoldPlaybackShort(outputIo, audioOutput);
 
-    host.toolkitInputFrames.store(0);
-    if (!host.inputPacer) {
-        host.inputPacer = std::make_unique<InputPacer>();
-        host.inputPacer->SetHostWake([] { EncoderThreadWake(); });
-        pacing.context = host.inputPacer.get();
-        pacing.host = [](void* pacer, bool on) { static_cast<InputPacer*>(pacer)->Hosted(on); };
-        pacing.step = [](void* pacer) { return static_cast<InputPacer*>(pacer)->Step(); };
-        EncoderThreadSetPacing(&pacing);
+    capturedFrames.store(0);
+    if (!side.inputPacer) {
+        side.inputPacer = std::make_unique<InputPacer>();
+        side.inputPacer->SetHostWake([] { EncoderThreadWake(); });
+        pacing = std::make_unique<EncoderThreadPacing>();
+        pacing->context = side.inputPacer.get();
+        pacing->host = [](void* pacer, bool on) { static_cast<InputPacer*>(pacer)->Hosted(on); };
+        pacing->step = [](void* pacer) { return static_cast<InputPacer*>(pacer)->Step(); };
+        EncoderThreadSetPacing(pacing.get());
     }
-    host.pacedFrames = 0;
-    CLiveLib* const slots = &host;
-    host.inputPacer->Start(inputFormat.sampleRate(), [slots](int32_t* block, int frames, InputPacer::Piece piece) {
-        return slots->PacedInput(block, frames, piece);
+    side.pacedFrames = 0;
+    AudioSide* const paced = &side;
+    side.inputPacer->Start(inputFormat.sampleRate(), [paced](int32_t* block, int frames, InputPacer::Piece piece) {
+        return paced->PacedInput(block, frames, piece);
     });
-    host.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
-    host.audioOutput->start(host.outputIo);
-    host.audioInput->start(host.inputIo);
-    host.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+    audioOutput->start(outputIo);
+    audioInput->start(inputIo);
+    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
     // A toolkit without its server fails the open with a fatal error.
-    if (StreamDropped(host.audioInput->state(), host.audioInput->error()))
+    if (StreamDropped(audioInput->state(), audioInput->error()))
         return 1;
-    if (StreamDropped(host.audioOutput->state(), host.audioOutput->error()))
+    if (StreamDropped(audioOutput->state(), audioOutput->error()))
         return 1;
     toolkitserver::EngineConnected();
     return 0;
@@ -179,22 +180,22 @@ void ToolkitAudio::CloseStreams()
     // A toolkit stream takes the pending events as it goes: a state change
     // queued before must not look at the streams half gone.
     closing = true;
-    if (host.audioInput) {
-        host.audioInput->disconnect(&host);
-        host.audioInput->reset();
-        host.audioInput->stop();
-        delete host.audioInput;
-        host.audioInput = nullptr;
+    if (audioInput) {
+        audioInput->disconnect(&side.owner);
+        audioInput->reset();
+        audioInput->stop();
+        delete audioInput;
+        audioInput = nullptr;
     }
-    if (host.audioOutput) {
-        host.audioOutput->disconnect(&host);
-        host.audioOutput->reset();
-        host.audioOutput->stop();
-        delete host.audioOutput;
-        host.audioOutput = nullptr;
+    if (audioOutput) {
+        audioOutput->disconnect(&side.owner);
+        audioOutput->reset();
+        audioOutput->stop();
+        delete audioOutput;
+        audioOutput = nullptr;
     }
     // No block comes in any more: what waits in the pacer is let go.
-    InputPacer* const pacer = host.inputPacer.get();
+    InputPacer* const pacer = side.inputPacer.get();
     if (pacer && pacer->Running()) {
         pacer->Stop();
         if (pacer->ShedFrames() != 0 || pacer->DryRuns() != 0)
@@ -202,50 +203,57 @@ void ToolkitAudio::CloseStreams()
                      static_cast<long long>(pacer->ShedFrames()), static_cast<long long>(pacer->CutFrames()),
                      static_cast<long long>(pacer->Gaps()), static_cast<long long>(pacer->DryRuns()));
     }
-    if (host.outputIo) {
-        host.outputIo->close();
-        delete host.outputIo;
-        host.outputIo = nullptr;
+    if (outputIo) {
+        outputIo->close();
+        delete outputIo;
+        outputIo = nullptr;
     }
-    if (host.inputIo) {
-        host.inputIo->close();
-        delete host.inputIo;
-        host.inputIo = nullptr;
+    if (inputIo) {
+        inputIo->close();
+        delete inputIo;
+        inputIo = nullptr;
     }
     closing = false;
 }
 
 bool ToolkitAudio::StreamsDropped() const
 {
-    return (host.audioInput && StreamDropped(host.audioInput->state(), host.audioInput->error())) ||
-           (host.audioOutput && StreamDropped(host.audioOutput->state(), host.audioOutput->error()));
+    return (audioInput && StreamDropped(audioInput->state(), audioInput->error())) ||
+           (audioOutput && StreamDropped(audioOutput->state(), audioOutput->error()));
 }
 
 void ToolkitAudio::StreamStateChanged()
 {
-    if (closing || host.audioLost || !host.audioRunning.load() || host.runningAudioSystem.load() != AudioSystemToolkit)
+    if (closing || side.Lost() || !side.audioRunning.load() || side.runningAudioSystem.load() != AudioSystemToolkit)
         return;
     if (StreamsDropped()) {
         CloseStreams();
-        host.LoseAudio(AudioSystemToolkit);
+        serverBackMs = 0;
+        side.Lose(AudioSystemToolkit);
     }
+}
+
+void ToolkitAudio::InputIdle()
+{
+    if (audioInput && audioInput->error() != QAudio::NoError && inputIo)
+        audioInput->start(inputIo);
 }
 
 void ToolkitAudio::Regain()
 {
-    const bool wanted = host.audioRunning.load() && host.runningAudioSystem.load() == AudioSystemToolkit;
+    const bool wanted = side.audioRunning.load() && side.runningAudioSystem.load() == AudioSystemToolkit;
     // A start meanwhile found the toolkit connected again.
-    if (wanted && host.audioInput && !StreamsDropped()) {
-        host.AudioRegained();
+    if (wanted && audioInput && !StreamsDropped()) {
+        side.Regained();
         return;
     }
     if (!audioclock::SoundServerAnswers()) {
-        host.serverBackMs = 0;
+        serverBackMs = 0;
         return;
     }
     const int64_t now = MonotonicMs();
-    if (host.serverBackMs == 0)
-        host.serverBackMs = now;
+    if (serverBackMs == 0)
+        serverBackMs = now;
     bool open = false;
     if (wanted) {
         CloseStreams();
@@ -253,18 +261,18 @@ void ToolkitAudio::Regain()
         if (!open)
             CloseStreams();
     } else {
-        open = toolkitserver::StreamsOpen(host.outputDevice.info);
+        open = toolkitserver::StreamsOpen(side.outputDevice.info);
     }
     if (open) {
-        host.AudioRegained();
+        side.Regained();
         return;
     }
     // The toolkit's own attempt to connect again comes soon after the loss:
     // when the server has answered for longer than that and the streams
     // still do not open, that attempt came too early and is made again.
     const int64_t retryMs = toolkitserver::kEngineRetryMs;
-    if (now - host.serverBackMs >= retryMs && (host.reconnectAskedMs == 0 || now - host.reconnectAskedMs >= retryMs)) {
+    if (now - serverBackMs >= retryMs && (reconnectAskedMs == 0 || now - reconnectAskedMs >= retryMs)) {
         toolkitserver::ReconnectEngine();
-        host.reconnectAskedMs = now;
+        reconnectAskedMs = now;
     }
 }

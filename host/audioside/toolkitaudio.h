@@ -1,7 +1,7 @@
 // Toolkit audio: the toolkit's two streams (Qt Multimedia) on the sound
-// server, shared mode. The input hands its blocks to the host's pacer, which
+// server, shared mode. The input hands its blocks to the side's pacer, which
 // passes them on at the capture rate; the output pulls from the slot. A
-// stream the server drops says so by its state change, and the host then
+// stream the server drops says so by its state change, and the side then
 // holds the system lost until the server is back.
 //
 // Threads: GUI thread (the toolkit's streams live there; their blocks enter
@@ -10,14 +10,22 @@
 // wakes for each codec frame the pacer hands on anyway), else on the
 // pacer's own thread.
 #pragma once
-#include "engine/rtp/encoderthread.h"
-#include "host/audiosystems/audiosystemmodule.h"
+#include "host/audioside/audiosystemmodule.h"
 
 #include <QAudio>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class AudioInfo;
+struct EncoderThreadPacing;
+class QAudioInput;
+class QAudioOutput;
+
 class ToolkitAudio final : public AudioSystemModule {
 public:
-    explicit ToolkitAudio(CLiveLib& host);
+    explicit ToolkitAudio(AudioSide& side);
     // Made after the engine's end: the encoder thread has let the pacer go.
     ~ToolkitAudio() override;
 
@@ -29,6 +37,9 @@ public:
     void Regain() override;
     int64_t CaptureUs(int64_t timestamp, int blockFrames, int rate) const override;
     bool PacesInput() const override;
+    // The toolkit's streams keep about 120 ms queued.
+    int OutputLatencyMs() const override { return 120; }
+    void InputIdle() override;
 
     // The two streams on the chosen devices (0 open, 1 an open failed; what
     // opened stays for CloseStreams), and their end.
@@ -41,9 +52,26 @@ private:
     void StreamStateChanged();
     bool StreamsDropped() const;
 
-    CLiveLib& host;
-    // The host's pacer as the encoder thread runs it (set with the pacer).
-    EncoderThreadPacing pacing{};
+    AudioSide& side;
+    // The two streams and the I/O devices between them and the slots, while
+    // open (OpenStreams to CloseStreams).
+    AudioInfo* inputIo = nullptr;
+    AudioInfo* outputIo = nullptr;
+    QAudioInput* audioInput = nullptr;
+    QAudioOutput* audioOutput = nullptr;
+    // Frames the input handed over since the start: its capture clock
+    // (the input's turn, CaptureUs).
+    mutable std::atomic<int64_t> capturedFrames{0};
+    // While the streams are lost: since when the server has answered again,
+    // and when the toolkit was last asked to connect (ms of the monotonic
+    // clock; 0: not yet).
+    int64_t serverBackMs = 0;
+    int64_t reconnectAskedMs = 0;
+    // The side's pacer as the encoder thread runs it (set with the pacer).
+    std::unique_ptr<EncoderThreadPacing> pacing;
     // CloseStreams is deleting the streams.
     bool closing = false;
+
+    // Tests look at the streams (tests/host/support/hosttestaccess.h).
+    friend class HostTestAccess;
 };

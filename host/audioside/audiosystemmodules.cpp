@@ -1,8 +1,8 @@
 // The registry of the host's audio systems: a module for each.
-#include "host/audiosystems/asioaudio.h"
-#include "host/audiosystems/audiosystemclock.h"
-#include "host/audiosystems/toolkitaudio.h"
-#include "host/audiosystems/wasapiaudio.h"
+#include "host/audioside/asioaudio.h"
+#include "host/audioside/audiosystemclock.h"
+#include "host/audioside/toolkitaudio.h"
+#include "host/audioside/wasapiaudio.h"
 
 #include "host/audio/coreaudio/pulseconnection.h"
 
@@ -11,15 +11,15 @@
 #include <atomic>
 #include <ctime>
 
-std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, CLiveLib& host)
+std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, AudioSide& side)
 {
     switch (system) {
     case AudioSystemToolkit:
-        return std::make_unique<ToolkitAudio>(host);
+        return std::make_unique<ToolkitAudio>(side);
     case AudioSystemWasapi:
-        return std::make_unique<WasapiAudio>(host);
+        return std::make_unique<WasapiAudio>(side);
     case AudioSystemAsio:
-        return std::make_unique<AsioAudio>(host);
+        return std::make_unique<AsioAudio>(side);
     case AudioSystemNone:
         break;
     }

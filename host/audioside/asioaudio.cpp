@@ -1,8 +1,8 @@
-#include "host/audiosystems/asioaudio.h"
+#include "host/audioside/asioaudio.h"
 
 #include "host/audio/asiohost.h"
-#include "host/audiosystems/audiosystemclock.h"
-#include "host/livehost.h"
+#include "host/audioside/audioside.h"
+#include "host/audioside/audiosystemclock.h"
 
 #include <QTimer>
 
@@ -32,6 +32,18 @@ ZuvoAudioDevice FromAsioEntry(const AsioDeviceEntry& entry)
 
 } // namespace
 
+AsioAudio::AsioAudio(AudioSide& side) : side(side) {}
+
+AsioAudio::~AsioAudio() = default;
+
+QStringList AsioAudio::DriverNames() const
+{
+    QStringList names;
+    for (const std::string& name : AsioDriverNames())
+        names.append(QString::fromStdString(name));
+    return names;
+}
+
 QList<ZuvoAudioDevice> AsioAudio::Devices(bool output, const QString& token, bool perChannel)
 {
     QList<ZuvoAudioDevice> devices;
@@ -43,10 +55,10 @@ QList<ZuvoAudioDevice> AsioAudio::Devices(bool output, const QString& token, boo
 void AsioAudio::SetupFormat()
 {
     // The driver layer hands 32-bit samples on the chosen channels.
-    host.inputSampleBits.store(32);
-    host.outputSampleBits.store(32);
-    host.inputChannels.store(host.inputDevice.channels.size());
-    host.settings.outputChannels = host.outputDevice.channels.size();
+    side.inputSampleBits.store(32);
+    side.outputSampleBits.store(32);
+    side.inputChannels.store(side.inputDevice.channels.size());
+    side.settings.outputChannels = side.outputDevice.channels.size();
 }
 
 int AsioAudio::Open()
@@ -54,30 +66,30 @@ int AsioAudio::Open()
     // The driver's callbacks enter the slots from its start on; until
     // audioRunning is set they find them inert.
     audioclock::TakeUtcOffset();
-    host.runningAudioSystem.store(AudioSystemAsio);
-    host.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
-    if (AsioStartAudio(host.asioDriver.toStdString(), AsioChannels(host.inputDevice), AsioChannels(host.outputDevice),
-                       host.settings.inputRate, &host) != 0) {
-        host.runningAudioSystem.store(AudioSystemNone);
+    side.runningAudioSystem.store(AudioSystemAsio);
+    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+    if (AsioStartAudio(side.asioDriver.toStdString(), AsioChannels(side.inputDevice), AsioChannels(side.outputDevice),
+                       side.settings.inputRate, &side.deviceSlots) != 0) {
+        side.runningAudioSystem.store(AudioSystemNone);
         return 1;
     }
     opened = true;
-    host.audioRunning.store(true, std::memory_order_release);
+    side.audioRunning.store(true, std::memory_order_release);
     // The driver stops calling the slots when its server goes; nothing
     // else would tell.
-    if (!host.asioWatch) {
-        host.asioWatch = new QTimer(&host);
-        host.asioWatch->setInterval(kAsioWatchMs);
-        QObject::connect(host.asioWatch, &QTimer::timeout, &host, &CLiveLib::CheckAsioDriver);
+    if (!watch) {
+        watch = std::make_unique<QTimer>();
+        watch->setInterval(kAsioWatchMs);
+        QObject::connect(watch.get(), &QTimer::timeout, [this] { CheckDriver(); });
     }
-    host.asioWatch->start();
+    watch->start();
     return 0;
 }
 
 void AsioAudio::Close()
 {
-    if (host.asioWatch)
-        host.asioWatch->stop();
+    if (watch)
+        watch->stop();
     if (!opened)
         return;
     opened = false;
@@ -88,17 +100,14 @@ void AsioAudio::Close()
 
 void AsioAudio::CheckDriver()
 {
-    if (!opened || !host.audioRunning.load() || !AsioDriverLost())
+    if (!opened || !side.audioRunning.load() || !AsioDriverLost())
         return;
-    host.asioWatch->stop();
+    watch->stop();
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
-    if (host.call_.Status().Transmitting())
-        Q_EMIT host.OnAudioError(LostAudioInput);
-    if (host.player_.playing.load())
-        Q_EMIT host.OnAudioError(LostAudioOutput);
+    side.TellLost();
     // Nobody stopped it (receiving only, or no panel): the dead driver is
     // released all the same.
-    if (host.audioRunning.load() && opened)
-        host.StopAudio();
+    if (side.audioRunning.load() && opened)
+        side.Stop();
 }

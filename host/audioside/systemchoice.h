@@ -3,7 +3,7 @@
 // host (NewAudioIO): toolkit audio, the Wasapi client in its two modes, and
 // an ASIO driver, which any other token names. The chooser offers the
 // choices of kAudioSystemChoices and keeps their tokens; the host runs the
-// module of the system a token names (host/audiosystems/), by the same test.
+// module of the system a token names (host/audioside/), by the same test.
 // Every test on a token is case-sensitive; the Wasapi token and its mode are
 // found anywhere in it.
 //
@@ -36,12 +36,24 @@ constexpr char kWasapiExclusiveMark[] = "Exclusive";
 struct AudioSystemChoice {
     const char* token;
     const char* text;
+    // Its input and output run at one rate, which the server's mix sets:
+    // devices whose first rates differ cannot be chosen together.
+    bool oneRate = false;
 };
 constexpr AudioSystemChoice kAudioSystemChoices[] = {
     {kToolkitAudioSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Standard Windows")},
-    {kWasapiSharedSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Shared Mode")},
+    {kWasapiSharedSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Shared Mode"), true},
     {kWasapiExclusiveSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Exclusive Mode")},
 };
+
+// The choice whose token is `token`, or null (a driver).
+inline const AudioSystemChoice* AudioSystemChoiceOf(const QString& token)
+{
+    for (const AudioSystemChoice& choice : kAudioSystemChoices)
+        if (token == QLatin1String(choice.token))
+            return &choice;
+    return nullptr;
+}
 
 // The system a token names: toolkit audio, the Wasapi client or an ASIO
 // driver (never AudioSystemNone).

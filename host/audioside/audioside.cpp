@@ -1,0 +1,241 @@
+#include "host/audioside/audioside.h"
+
+#include "host/audio/slotblocks.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
+
+namespace {
+
+// How often lost streams are looked at for their return (each look then
+// connects to the server, and may make the streams or the Wasapi client
+// afresh).
+constexpr int kLostAudioWatchMs = 500;
+// The play cursor's lag with no system running, as the toolkit's streams.
+constexpr int kQueuedOutputMs = 120;
+
+QAudioFormat DeviceFormat(int bits, int rate, int channels)
+{
+    QAudioFormat format;
+    format.setSampleType(QAudioFormat::SignedInt);
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setCodec(QStringLiteral("audio/pcm"));
+    format.setSampleSize(bits);
+    format.setSampleRate(rate);
+    format.setChannelCount(channels);
+    return format;
+}
+
+} // namespace
+
+AudioSide::AudioSide(AudioSlots& deviceSlots, EngineSettings& settings, AudioSideHost& host, QObject& owner)
+    : deviceSlots(deviceSlots), settings(settings), owner(owner), host(host)
+{
+    for (int32_t system = AudioSystemNone; system < kAudioSystemCount; ++system)
+        systems[system] = MakeAudioSystemModule(AudioSystem(system), *this);
+}
+
+AudioSide::~AudioSide() = default;
+
+AudioSystemModule& AudioSide::SystemOf(const QString& token) const
+{
+    return *systems[AudioSystemOfToken(token)];
+}
+
+AudioSystemModule* AudioSide::RunningSystem() const
+{
+    const int32_t system = runningAudioSystem.load(std::memory_order_relaxed);
+    return system > AudioSystemNone && system < kAudioSystemCount ? systems[system].get() : nullptr;
+}
+
+void AudioSide::Choose(const QString& token, const ZuvoAudioDevice& input, const ZuvoAudioDevice& output,
+                       int monoInputChoice, int monoOutputChoice, int latencyMs)
+{
+    driver = token;
+    inputDevice = input;
+    outputDevice = output;
+    if (AudioSystemOfToken(driver) != AudioSystemAsio) {
+        asioDriver = QLatin1String(kAudioOff);
+    } else {
+        asioDriver = driver;
+        inputDevice.name = driver;
+        outputDevice.name = driver;
+    }
+    monoInput = monoInputChoice;
+    monoOutput.store(monoOutputChoice);
+    wlatency = latencyMs;
+}
+
+int AudioSide::Start()
+{
+    if (audioRunning.load())
+        return 0;
+    return SystemOf(driver).Open();
+}
+
+int AudioSide::Stop()
+{
+    audioRunning.store(false, std::memory_order_release);
+    // The watch goes on while streams are lost: the system is to be
+    // connected again for the next start.
+    if (watch && !audioLost)
+        watch->stop();
+    for (const std::unique_ptr<AudioSystemModule>& system : systems)
+        if (system)
+            system->Close();
+    runningAudioSystem.store(AudioSystemNone);
+    return 0;
+}
+
+void AudioSide::SetupFormat()
+{
+    if (audioRunning.load())
+        return;
+    SystemOf(driver).SetupFormat();
+}
+
+QList<ZuvoAudioDevice> AudioSide::Devices(bool output, const QString& token, bool perChannel)
+{
+    return SystemOf(token).Devices(output, token, perChannel);
+}
+
+bool AudioSide::Refresh(const QString& token)
+{
+    return SystemOf(token).Prepare(true);
+}
+
+bool AudioSide::Prepare(AudioSystem system, bool afresh)
+{
+    return system > AudioSystemNone && system < kAudioSystemCount && systems[system]->Prepare(afresh);
+}
+
+QStringList AudioSide::DriverNames() const
+{
+    QStringList names;
+    for (const std::unique_ptr<AudioSystemModule>& system : systems)
+        if (system)
+            names += system->DriverNames();
+    return names;
+}
+
+int AudioSide::MonitorLatencyMs(int standardMs) const
+{
+    // A driver runs the output only once one was chosen (an empty name
+    // means none ever was, as "Off" does); else the token's system, of
+    // which only the Wasapi client differs.
+    AudioSystem system = AudioSystemOfToken(asioDriver);
+    if (system != AudioSystemAsio)
+        system = AudioSystemOfToken(driver) == AudioSystemWasapi ? AudioSystemWasapi : AudioSystemToolkit;
+    return systems[system]->MonitorLatencyMs(standardMs);
+}
+
+bool AudioSide::MonitorDelayed() const
+{
+    return SystemOf(driver).MonitorDelayed();
+}
+
+void AudioSide::StreamsEnded(AudioSystem system)
+{
+    if (system > AudioSystemNone && system < kAudioSystemCount)
+        systems[system]->StreamsEnded();
+}
+
+void AudioSide::InputIdle()
+{
+    if (AudioSystemModule* running = RunningSystem())
+        running->InputIdle();
+}
+
+QString AudioSide::ErrorText() const
+{
+    // The host's text, translated in its context.
+    return QCoreApplication::translate("CLiveLib", "Can not start audio I/O.\nPlease check the sample-rate or "
+                                                   "connections.\nInput: %1\nOutput: %2")
+        .arg(inputDevice.name, outputDevice.name);
+}
+
+int AudioSide::OutputLatencyMs() const
+{
+    const AudioSystemModule* running = RunningSystem();
+    return running ? running->OutputLatencyMs() : kQueuedOutputMs;
+}
+
+void AudioSide::ApplyMonoOutput(int32_t* block, int frames) const
+{
+    ApplyMonoChoice(block, frames, settings.outputChannels, monoOutput.load(std::memory_order_relaxed));
+}
+
+int64_t AudioSide::InputFramesShed() const
+{
+    return inputPacer ? inputPacer->ShedFrames() : 0;
+}
+
+int64_t AudioSide::InputFramesCut() const
+{
+    return inputPacer ? inputPacer->CutFrames() : 0;
+}
+
+void AudioSide::TakeStationFormats()
+{
+    // 16 bits on Windows XP, which does not exist here.
+    const int bits = 32;
+    inputSampleBits.store(bits);
+    outputSampleBits.store(bits);
+    inputChannels.store(2);
+    inputFormat = DeviceFormat(bits, settings.inputRate, 2);
+    outputFormat = DeviceFormat(bits, settings.outputRate, settings.outputChannels);
+}
+
+void AudioSide::TakeDeviceFormats()
+{
+    inputSampleBits.store(inputFormat.sampleSize());
+    settings.inputRate = inputFormat.sampleRate();
+    inputChannels.store(inputFormat.channelCount());
+    if (inputFormat.channelCount() == 1 && monoInput == 0) {
+        monoInput = 1;
+        settings.monoInputSelect = 1;
+    }
+    outputSampleBits.store(outputFormat.sampleSize());
+    settings.outputRate = outputFormat.sampleRate();
+    settings.outputChannels = outputFormat.channelCount();
+}
+
+void AudioSide::WatchStreams()
+{
+    if (!watch) {
+        watch = std::make_unique<QTimer>();
+        watch->setInterval(kLostAudioWatchMs);
+        QObject::connect(watch.get(), &QTimer::timeout, &owner, [this] { CheckStreams(); });
+    }
+    if (!watch->isActive())
+        watch->start();
+}
+
+void AudioSide::CheckStreams()
+{
+    if (audioLost && lostSystem > AudioSystemNone && lostSystem < kAudioSystemCount)
+        systems[lostSystem]->Regain();
+    else if (watch)
+        watch->stop();
+}
+
+bool AudioSide::Lose(int32_t system)
+{
+    audioLost = true;
+    lostSystem = system;
+    host.AudioLostChanged();
+    WatchStreams();
+    // The panel turns transmit (or the player) off and says the device is
+    // gone; a link that only receives says it by its LED.
+    return host.TellAudioLost();
+}
+
+void AudioSide::Regained()
+{
+    audioLost = false;
+    host.AudioLostChanged();
+    // Running streams tell of their loss themselves.
+    if (watch)
+        watch->stop();
+}
