@@ -11,7 +11,7 @@
 
 #include "host/audio/slotblocks.h"
 #include "host/livehost.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "host/settings/settingkeys.h"
 
 #include <QSize>

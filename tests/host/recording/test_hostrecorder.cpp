@@ -5,7 +5,7 @@
 // encoder hook writing the companion video.
 // The host first: the engine's records use Qt's keywords as names.
 #include "hostfixture.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 #include "x264units.h"
 

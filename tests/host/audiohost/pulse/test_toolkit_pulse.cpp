@@ -14,7 +14,7 @@
 
 #include "engine/base/codectable.h"
 #include "host/audio/toolkit/toolkitdevices.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "host/timerthread.h"
 #include "recordreader.h"
 

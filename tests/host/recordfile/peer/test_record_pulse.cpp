@@ -3,7 +3,7 @@
 // engine, the record timer's thread flushes as the live panel runs it, and
 // the recording holds the tone without a gap.
 #include "hostfixture.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "host/timerthread.h"
 #include "pulseserver.h"
 #include "recordreader.h"
