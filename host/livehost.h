@@ -24,6 +24,8 @@
 // - The engine's sending threads (audio device, encoder, GUI): SendPacket
 //   through LiveLibSendCallback.
 // - The video encoder's thread: VideoEncoderOutput.
+// - The player's and the recorder's heartbeats (a timer thread each, which
+//   the parts run themselves): the play tick and the record flush.
 // The engine handle and the settings record are touched off the GUI thread
 // only inside `engineGate`; the socket sets only under `datagramLock`. Flags
 // read off the GUI thread are atomics.
@@ -344,7 +346,7 @@ Q_SIGNALS:
     void redrawPlay();
     void redrawRecord();
     void RecordFileIncremented(int number);
-    // The record timer's thread: the disk ran full while recording; the
+    // The record heartbeat's thread: the disk ran full while recording; the
     // recorder has closed the file with what reached it. The panel stops
     // the recording (once per recording).
     void RecordDiskFull();
@@ -352,6 +354,8 @@ Q_SIGNALS:
     // An engine was made (true) or ended (false): what the level meter reads
     // comes and goes with it.
     void EngineRunning(bool running);
+    // A heartbeat of the player or the recorder started or stopped; the host
+    // runs both itself, with or without a window.
     void StartStopTimer(TimerRequest what, int ms);
     // The link LED: the receive state while the link is live, else LinkWaiting.
     void DrawLED(ReceiveLinkState value);
@@ -381,10 +385,12 @@ public Q_SLOTS:
     int AudioInputBuffer(int* buff, int size, qlonglong timestamp) override;
     int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
-    // The play timer thread's tick; false when the item has ended.
+    // One play tick as the player's heartbeat runs it (any thread; it takes
+    // turns with the heartbeat); false when the item has ended.
     bool myplayTimer() { return player_.Tick(); }
     void myplayFileEnd() { player_.ItemEnded(); }
-    // The record timer's tick (its thread): the recorder part's flush.
+    // One flush as the recorder's heartbeat runs it (any thread; it takes
+    // turns with the heartbeat).
     void myrecordTimer() { recorder_.Flush(); }
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
