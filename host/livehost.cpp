@@ -86,6 +86,7 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
     settings.linkState = LinkWaiting;
     settings.latencyMs = SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs;
     settings.sendCallback = LiveLibSendCallback;
+    settings.sendContext = &link_;
 
     // The echo-test account until a station is applied.
     const ServiceEndpoints services = ReadServiceEndpoints(settingsStore);

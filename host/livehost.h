@@ -10,9 +10,9 @@
 // MeterHost, the cue pop-up CueControls.
 //
 // One per process (the engine is one per process): the constructor sets
-// TheLiveLib, through which the engine's send callback and the video hooks
-// (the encoder's output, received video RTP) reach the object; no window
-// uses it.
+// TheLiveLib, through which the video hooks (the encoder's output, received
+// video RTP) reach the object; no window uses it. The engine's send callback
+// finds the link part through the settings record it is handed.
 //
 // Threads that enter it:
 // - GUI thread: every operation and slot unless said otherwise.
@@ -607,7 +607,7 @@ private:
 extern CLiveLib* TheLiveLib;
 
 // The engine's send callback (EngineSettings::sendCallback): SendPacket on
-// TheLiveLib.
+// the link part the record's sendContext names (the host that filled it).
 int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings);
 
 // The hook handed to the viewfinder with VideoInputOn: VideoEncoderOutput on

@@ -43,10 +43,8 @@ constexpr int kDatagramsPerStep = 64;
 
 int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
 {
-    Q_UNUSED(settings);
-    CLiveLib* live = TheLiveLib;
-    if (live)
-        live->SendPacket(data, length);
+    if (auto* link = settings ? static_cast<HostLink*>(settings->sendContext) : nullptr)
+        link->SendPacket(data, length);
     return 0;
 }
 
