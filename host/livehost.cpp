@@ -13,6 +13,8 @@
 #include "host/serviceendpoints.h"
 #include "host/useragent.h"
 
+#include <QMetaObject>
+
 #include <cstring>
 #include <shared_mutex>
 #include <strings.h>
@@ -33,8 +35,6 @@ constexpr int32_t kMonitorLatencyMs = 80;
 constexpr int32_t kOldWindowsMonitorLatencyMs = 120;
 constexpr int32_t kWasapiMonitorLatencyMs = 20;
 
-constexpr int32_t kDefaultBitrate = 64000;
-constexpr int32_t kDefaultSampleRate = 44100;
 constexpr int32_t kDeviceRate = 48000;
 constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the devices at kDeviceRate
 constexpr int32_t kDefaultJitterMs = 100;
@@ -43,10 +43,9 @@ constexpr int16_t kMeterReleaseMs = 300;
 // The gain the engine takes as "muted".
 constexpr double kMutedDb = -100.0;
 
-// The relay service plays one format whatever the station says.
+// The relay service's jitter allowance whatever the station says (its
+// format is the send format's rule, session/sendformat.h).
 constexpr uint16_t kRelayJitterMs = 100;
-constexpr uint8_t kRelayCodec = CodecAacHe;
-constexpr int32_t kRelayRate = 48000;
 
 const char kDefaultUserName[] = "Default user";
 
@@ -74,11 +73,7 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
     audioParams.processingOn = 1;
 
     audioRunning.store(false);
-    settings.codec = 0;
-    settings.bitrate = kDefaultBitrate;
     settings.protocol = ProtocolRtp;
-    settings.sampleRate = kDefaultSampleRate;
-    settings.channels = 1;
     settings.jitterMs = kDefaultJitterMs;
     settings.inputRate = kDeviceRate;
     settings.outputRate = kDeviceRate;
@@ -124,10 +119,7 @@ CLiveLib::~CLiveLib()
     // The loop's thread is joined before anything it touches goes.
     link_.setWorkerPendingThread(false);
     recorder_.CloseRecorder();
-    if (engine) {
-        EngineGateClosed<LiveLib> closed(engineGate, engine);
-        LiveLibEnd(&engine);
-    }
+    session_.End();
     link_.CloseSockets();
     if (TheLiveLib == this)
         TheLiveLib = nullptr;
@@ -189,8 +181,7 @@ void CLiveLib::StartEngine(int mode)
 {
     if (engine && mode == EngineStartResetReceiver) {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
-        if (IsPlainRtpProtocol(stationProfile.protocol) && stationProfile.codec == CodecFollowCaller)
-            settings.codec = CodecFollowCaller;
+        session_.TakeSendFormat(SendFormatMoment::ReceiverReset);
         LiveLibResetReceiver(&engine);
         return;
     }
@@ -224,10 +215,8 @@ void CLiveLib::StartEngine(int mode)
     {
         EngineGateClosed<LiveLib> closed(engineGate, engine);
         FillSettingsForNewEngine();
-        LiveLibStart(&engine);
-        if (!engine)
+        if (!session_.Make())
             return; // another engine runs in this process
-        LiveLibApplySettings(&engine, &settings);
         const int32_t protocol = settings.protocol;
         LiveLibSetParam(&engine, ParamSipIpv6, ipv6Option);
         LiveLibSetParam(&engine, ParamSipOwnDomain, IsDefaultUser(stationProfile.user) ? 1 : 0);
@@ -272,10 +261,7 @@ void CLiveLib::StartEngine(int mode)
 void CLiveLib::StopEngine()
 {
     if (engine) {
-        {
-            EngineGateClosed<LiveLib> closed(engineGate, engine);
-            LiveLibEnd(&engine);
-        }
+        session_.End();
         link_.UpdateDatagramLoop();
         Q_EMIT EngineRunning(false);
     }
@@ -302,11 +288,6 @@ void CLiveLib::NewProfile(StationProfile* profile)
     if (stationProfile.protocol == ProtocolRelay) {
         stationProfile.extraJitterMs = kRelayJitterMs;
         stationProfile.dynamicJitter = kRelayJitterMs;
-        stationProfile.codec = kRelayCodec;
-        stationProfile.bitrate = kRelayRate;
-        stationProfile.sampleRate = kRelayRate;
-        stationProfile.frames = 1;
-        stationProfile.compMode = 0;
         snprintf(stationProfile.user, sizeof stationProfile.user, "%s", kDefaultUserName);
         settings.user = relayUser.c_str();
     } else if (!IsDefaultUser(stationProfile.user)) {
@@ -315,12 +296,9 @@ void CLiveLib::NewProfile(StationProfile* profile)
         SetAccount(defaultUser, defaultPassword, defaultDisplayName);
     }
     settings.profile = &stationProfile;
+    // Before the device rates: a relay station's rate is the relay's.
+    session_.TakeSendFormat(SendFormatMoment::StationChosen);
     TakeStationDeviceRates();
-    // Read as signed bytes: 255 ("none") becomes -1.
-    settings.codec = int8_t(stationProfile.codec);
-    settings.channels = int8_t(stationProfile.channels);
-    settings.sampleRate = stationProfile.sampleRate;
-    settings.bitrate = stationProfile.bitrate;
     // The devices open at the station's rate (or at the nearest one they
     // take, which the engine is then told): a device left at another rate
     // than the engine's would change the pitch of everything sent.
@@ -379,9 +357,53 @@ void CLiveLib::SetXTalkCompensation(bool on)
         LiveLibSetAudioParams(&engine, audioParams, 0.0, 0.0, xtalkCompensation);
 }
 
+void CLiveLib::LaterOnGuiThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void CLiveLib::LinkFreesMedia()
+{
+    StopVideo();
+    StopAudio();
+    StopEngine();
+}
+
+void CLiveLib::LinkEndsMutedMic()
+{
+    if (micMuted)
+        call_.SetMicOn(false);
+}
+
+void CLiveLib::LinkTakesHeldStation()
+{
+    // A station chosen meanwhile (ending a link lets the station list make
+    // the station current that a link brought during the broadcast) is the
+    // one the windows show from now on.
+    if (!profileHeld)
+        return;
+    profileHeld = false;
+    StationProfile chosen = heldProfile;
+    NewProfile(&chosen);
+}
+
+bool CLiveLib::LinkPlayerPlays() const
+{
+    return player_.playing.load();
+}
+
+// The engine's send callback: what the engine sends goes out on the link
+// part of the host that filled the record.
+int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
+{
+    if (auto* link = settings ? static_cast<HostLink*>(settings->sendContext) : nullptr)
+        link->SendPacket(data, length);
+    return 0;
+}
+
 bool CLiveLib::EngineInUse() const
 {
-    return call_.state.load() != LiveLinkIdle || call_.transmitting.load() || player_.playing.load();
+    return call_.Status().State() != LiveLinkIdle || call_.Status().Transmitting() || player_.playing.load();
 }
 
 void CLiveLib::ResetAvTimes()

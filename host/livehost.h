@@ -43,14 +43,15 @@
 #include "host/call/callcontrol.h"
 #include "host/cuecontrols.h"
 #include "host/edithost.h"
-#include "host/enginegate.h"
 #include "host/enginetext.h"
 #include "host/linkstate.h"
 #include "host/links/hostlink.h"
+#include "host/links/linkhost.h"
 #include "host/meterhost.h"
 #include "host/peerpresence.h"
 #include "host/playback/player.h"
 #include "host/recording/hostrecorder.h"
+#include "host/session/enginesession.h"
 #include "host/video/rtp/h264rtppacketizer.h"
 
 #include <QAbstractSocket>
@@ -66,6 +67,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -84,13 +86,6 @@ class TimerThread;
 class VideoDecoder;
 class Wasapi;
 
-// What StartEngine does.
-enum EngineStartMode : int {
-    EngineStartMake = 0,          // make the engine, or restart a running one
-    EngineStartResetReceiver = 1, // reset the receiver of a running engine
-    EngineStartRebuildSender = 2, // rebuild the sender of a running engine
-};
-
 // A seam for tests: the engine calls of the buffer slots, so a test sees
 // exactly the blocks, frame counts and parameters the slots hand over.
 struct EngineAudioCalls {
@@ -102,7 +97,8 @@ struct EngineAudioCalls {
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
 };
 
-class CLiveLib : public QObject, public AudioSlots, public EditHost, public MeterHost, public CueControls {
+class CLiveLib : public QObject, public AudioSlots, public EditHost, public MeterHost, public CueControls,
+                 private LinkHost {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -150,9 +146,9 @@ public:
     HostLink& Links() { return link_; }
 
     // --- Call control and polling (the call part, call/callcontrol.h) -------
-    // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can
-    // not call yourself" or a message for the user.
-    QString SetMicOn(bool on) { return call_.SetMicOn(on); }
+    // Transmit on or off: done, silent, no destination, or refused with a
+    // message for the user ("You can not call yourself", ...).
+    MicResult SetMicOn(bool on) { return call_.SetMicOn(on); }
     int PlaceCall() { return call_.PlaceCall(); }
     void GoLive() { call_.GoLive(); }
     bool HasNoDestination() const { return call_.HasNoDestination(); }
@@ -297,8 +293,8 @@ public:
     void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
 
     // The link as the panel shows it.
-    int LinkState() const { return call_.state.load(); } // a LiveLinkState
-    bool Transmitting() const { return call_.transmitting.load(); }
+    int LinkState() const { return call_.Status().State(); } // a LiveLinkState
+    bool Transmitting() const { return call_.Status().Transmitting(); }
     // Something goes over a live link (transmit, play, listening or
     // receiving): what the Button Guard asks about.
     bool LiveStreamRuns() const;
@@ -422,20 +418,24 @@ private:
     // only the operations above, the tests HostTestAccess.
     // The program's settings store (not owned; see the constructor).
     QSettings* const settingsStore;
-    LiveLib* engine = nullptr;
+    // The engine with its gate, the settings record and the station: the
+    // session's (session/enginesession.h), under the names the host's own
+    // files use.
+    EngineSession session_;
+    LiveLib*& engine = session_.engine;
     AudioInfo* inputIo = nullptr;
     AudioInfo* outputIo = nullptr;
     QAudioInput* audioInput = nullptr;
     QAudioOutput* audioOutput = nullptr;
     AudioParams audioParams;
     Wasapi* wasapi = nullptr;
-    StationProfile stationProfile{};
+    StationProfile& stationProfile = session_.stationProfile;
     QString driver;
     QString asioDriver;
     int32_t monoInput = 0;
     std::atomic<int32_t> monoOutput{0}; // read by the output slot
     int32_t wlatency = 0;
-    EngineSettings settings;
+    EngineSettings& settings = session_.settings;
     std::atomic<bool> videoSending{false};
     // Set from the viewfinder's answer to StartVideo (GUI thread).
     bool videoInputOn = false;
@@ -473,9 +473,7 @@ private:
     // steps only, one at a time).
     std::unique_ptr<InputPacer> inputPacer;
     int64_t pacedFrames = 0;
-    // The gate the device threads, the datagram loop and the video hook pass
-    // before they touch `engine` or `settings`; see enginegate.h.
-    EngineGate engineGate;
+    EngineGate& engineGate = session_.engineGate;
 
     // The module of the system `token` names, and the one that runs (null:
     // none). The modules are made with the host, one per system, and kept.
@@ -502,6 +500,22 @@ private:
 
     // The link, transmit or a player still needs the engine.
     bool EngineInUse() const;
+
+    // What the link part asks of the host (links/linkhost.h).
+    void LinkCallState(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
+    void LinkRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    void LaterOnGuiThread(std::function<void()> work) override;
+    void LinkStartsEngine(int mode) override { StartEngine(mode); }
+    QString LinkStartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
+    void LinkFreesMedia() override;
+    void LinkEndsMutedMic() override;
+    void LinkTakesHeldStation() override;
+    bool LinkPlayerPlays() const override;
+    QSettings* LinkSettingsStore() const override { return settingsStore; }
+    const EngineText& LinkRelayUser() const override { return relayUser; }
+    const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
+    int LinkRtpPortOption() const override { return rtpPortOption; }
+    bool LinkAutoAnswer() const override { return autoAnswer; }
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
@@ -585,19 +599,22 @@ private:
     // Frames the toolkit input handed over since the start: its capture clock.
     std::atomic<int64_t> toolkitInputFrames{0};
 
-    // --- The host's parts: each has its own header, state and tests, and
-    // reaches the engine and its sibling parts through the host --------------
+    // --- The host's parts: each has its own header, state and tests. The
+    // link part takes the engine session, the link state's view and the faces
+    // it uses (links/linkhost.h, LinkCourse); the others still reach the
+    // engine and their sibling parts through the host -------------------------
     friend class HostRecorder;
     friend class Player;
-    friend class HostLink;
     friend class CallControl;
     // The audio systems' modules (audiosystems/), indexed by AudioSystem.
     friend class ToolkitAudio;
     friend class WasapiAudio;
     friend class AsioAudio;
     std::unique_ptr<AudioSystemModule> audioSystems[kAudioSystemCount];
-    HostLink link_{*this};
-    CallControl call_{*this};
+    // The call control owns the link state the link part reads and moves
+    // through it: it is made first.
+    CallControl call_{*this, session_};
+    HostLink link_{*this, session_, call_.Status(), call_};
     HostRecorder recorder_{*this};
     Player player_{*this, &lastInputMs};
 };

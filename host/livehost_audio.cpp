@@ -100,8 +100,8 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
 bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs,
                               InputPieceUse use)
 {
-    const bool microphoneOn = call_.transmitting.load(std::memory_order_relaxed);
-    const bool linkSends = call_.state.load(std::memory_order_relaxed) >= LiveLinkLive &&
+    const bool microphoneOn = call_.Status().Transmitting(std::memory_order_relaxed);
+    const bool linkSends = call_.Status().State(std::memory_order_relaxed) >= LiveLinkLive &&
                            (microphoneOn || player_.playing.load(std::memory_order_relaxed) ||
                             link_.listening.load(std::memory_order_relaxed) || link_.receiving.load(std::memory_order_relaxed));
     if (!microphoneOn)
@@ -315,7 +315,7 @@ bool CLiveLib::LoseAudio(int32_t system)
     // The panel turns transmit (or the player) off and says the device is
     // gone; a link that only receives says it by its LED.
     bool said = false;
-    if (call_.transmitting.load()) {
+    if (call_.Status().Transmitting()) {
         Q_EMIT OnAudioError(LostAudioInput);
         said = true;
     }

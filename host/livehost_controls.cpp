@@ -78,6 +78,6 @@ void CLiveLib::SetSipOptions(bool anyCertificate, bool subscribe, bool answerAut
 
 bool CLiveLib::LiveStreamRuns() const
 {
-    return call_.state.load() >= LiveLinkLive &&
-           (call_.transmitting.load() || player_.playing.load() || link_.listening.load() || link_.receiving.load());
+    return call_.Status().State() >= LiveLinkLive &&
+           (call_.Status().Transmitting() || player_.playing.load() || link_.listening.load() || link_.receiving.load());
 }

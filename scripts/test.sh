@@ -21,7 +21,7 @@
 # The test builds carry no debug information beyond the line tables the
 # sanitizers' reports need: it is most of the compile time and no test reads it.
 # Sized for a 2-core machine: `taskset -c 0,1 ./scripts/test.sh` from a fresh
-# clone with an empty compiler cache (see the README for the measured time).
+# clone with an empty compiler cache (BENCHMARKS.md has the measured time).
 # Ends with one line "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -45,8 +45,6 @@ constexpr int32_t kRelayRate = 48000;
 constexpr int kUnframedPacketsPerSecond = 10;
 // Packet overhead: 384 bits per packet, shared by the frames of a packet.
 constexpr int kPacketOverheadBits = 384;
-// The only rate Linear 16 bit offers on the RTP kinds.
-constexpr int32_t kL16RtpRate = 44100;
 // The video size word of "Default": 1 x 1, the camera's own size.
 constexpr int kVideoSizeDefault = (1 << 16) | 1;
 // The protocol menu of the station editor.
@@ -386,15 +384,18 @@ void addstation::FillSampleRates()
 {
     filling_ = true;
     ui->Samplerate->clear();
-    if (profile_.codec == CodecL16 &&
+    // A codec with static payload types runs at their rate on the RTP kinds
+    // (Linear 16 bit at 44100 Hz): the only rate offered there.
+    const CodecTableRow* codecRow = GetCodecInfo(profile_.codec, 0);
+    if (codecRow && codecRow->staticPayloadRate > 0 &&
         IsOneOf(profile_.protocol, {ProtocolRtp, ProtocolMcReceive, ProtocolMcSend, ProtocolScRtp, ProtocolAvRtp,
                                     ProtocolScAvRtp})) {
-        ui->Samplerate->addItem(QString::number(kL16RtpRate));
+        ui->Samplerate->addItem(QString::number(codecRow->staticPayloadRate));
     } else {
         ShowFormatFields(profile_.codec);
-        if (const CodecTableRow* row = GetCodecInfo(profile_.codec, 0))
-            for (int i = 0; i < int(std::size(row->sampleRates)) && row->sampleRates[i] != 0; ++i)
-                ui->Samplerate->addItem(QString::number(row->sampleRates[i]));
+        if (codecRow)
+            for (int i = 0; i < int(std::size(codecRow->sampleRates)) && codecRow->sampleRates[i] != 0; ++i)
+                ui->Samplerate->addItem(QString::number(codecRow->sampleRates[i]));
     }
     const int item = ui->Samplerate->findText(QString::number(profile_.sampleRate));
     if (item >= 0)
@@ -692,8 +693,7 @@ void addstation::on_Samplerate_currentIndexChanged(QString text)
         return;
     profile_.sampleRate = rate;
     // MP2 below 32 kHz is mono only.
-    constexpr int32_t kLowestMp2StereoRate = 32000;
-    if (rate >= kLowestMp2StereoRate || profile_.codec != CodecMp2) {
+    if (CodecRateAllowsStereo(profile_.codec, rate)) {
         ui->Stereo->setEnabled(true);
     } else {
         SetStereo(false);

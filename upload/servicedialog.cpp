@@ -1,5 +1,6 @@
 #include "upload/servicedialog.h"
 
+#include "engine/base/codectable.h"
 #include "upload/chunkclient.h"
 #include "upload/serviceform.h"
 #include "upload/transferfile.h"
@@ -87,8 +88,8 @@ void ServiceDialog::MakeCommonParts(int historyColumns)
     filename = NamedWidget<QLineEdit>("filename");
     bwf = NamedWidget<QCheckBox>("bwf");
     codec = NamedWidget<QComboBox>("codec");
-    for (const char* text : {"AAC-HE", "MP2", "WAVE"})
-        codec->addItem(QLatin1String(text));
+    for (int entry = 0; entry < kUploadCodecCount; ++entry)
+        codec->addItem(QLatin1String(UploadCodecName(entry)));
     bitrate = NamedWidget<QComboBox>("bitrate");
     progress = NamedWidget<QProgressBar>("progressBar");
     status = NamedWidget<QLabel>("status");

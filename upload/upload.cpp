@@ -27,19 +27,6 @@
 
 namespace {
 
-// The codec box: its rows and the codec of each.
-struct CodecRow {
-    const char* text;
-    int32_t codec;
-};
-constexpr CodecRow kCodecRows[] = {{"AAC-HE", CodecAacHe}, {"MP2", CodecMp2}, {"WAVE", CodecL16}};
-constexpr int kCodecRowCount = int(sizeof kCodecRows / sizeof kCodecRows[0]);
-
-int CodecRowOf(int32_t codec)
-{
-    return codec == CodecAacHe ? 0 : codec == CodecMp2 ? 1 : 2;
-}
-
 // Every output of a transfer is rendered at this rate.
 constexpr int32_t kTransferRate = 48000;
 // Send's pause after disabling itself, so the button is seen to go grey.
@@ -92,8 +79,8 @@ Upload::Upload(QSettings& settings, QWidget* parent) : QDialog(parent), ui(new U
         if (afterPut_)
             (this->*afterPut_)();
     });
-    for (const CodecRow& row : kCodecRows)
-        ui->codec->addItem(QLatin1String(row.text));
+    for (int entry = 0; entry < kUploadCodecCount; ++entry)
+        ui->codec->addItem(QLatin1String(UploadCodecName(entry)));
     for (QWidget* hidden : {static_cast<QWidget*>(ui->reporter), static_cast<QWidget*>(ui->label_reporter),
                             static_cast<QWidget*>(ui->country), static_cast<QWidget*>(ui->label_country),
                             static_cast<QWidget*>(ui->organisation), static_cast<QWidget*>(ui->label_organisation),
@@ -147,7 +134,7 @@ void Upload::showEvent(QShowEvent* event)
     ui->filename->setText(fileName_);
     ui->description->setPlainText(description_);
     ui->bwf->setChecked(bwf_);
-    ui->codec->setCurrentIndex(CodecRowOf(codec_));
+    ui->codec->setCurrentIndex(UploadEntryOf(codec_));
     country_ = StoredSetting(&settingsStore, UploadKey::FtpCountry, QString()).toString();
     reporter_ = StoredSetting(&settingsStore, UploadKey::FtpReporter, QString()).toString();
     organisation_ = StoredSetting(&settingsStore, UploadKey::FtpOrganisation, QString()).toString();
@@ -202,11 +189,11 @@ void Upload::UpdateSendEnabled()
 
 void Upload::on_codec_activated(int index)
 {
-    if (index >= 0 && index < kCodecRowCount)
-        codec_ = kCodecRows[index].codec;
-    if (codec_ != CodecMp2)
+    if (index >= 0 && index < kUploadCodecCount)
+        codec_ = UploadCodecOf(index);
+    if (!CodecWritesBroadcastWave(codec_))
         ui->bwf->setChecked(false);
-    ui->bwf->setEnabled(codec_ == CodecMp2);
+    ui->bwf->setEnabled(CodecWritesBroadcastWave(codec_));
     ui->bitrate->clear();
     const int32_t* bitrates = GetBitrateList(codec_, source_.Channels(), kTransferRate);
     int current = 0;
@@ -269,7 +256,7 @@ void Upload::SaveSettings()
     fileName_ = ui->filename->text();
     description_ = ui->description->toPlainText();
     bwf_ = ui->bwf->isChecked();
-    codec_ = kCodecRows[qBound(0, ui->codec->currentIndex(), kCodecRowCount - 1)].codec;
+    codec_ = UploadCodecOf(qBound(0, ui->codec->currentIndex(), kUploadCodecCount - 1));
     bitrate_ = LeadingNumber(ui->bitrate->currentText());
     country_ = ui->country->text();
     reporter_ = ui->reporter->text();

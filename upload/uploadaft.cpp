@@ -181,7 +181,7 @@ void uploadAFT::FillFromSettings()
     ownerField->setText(owner_);
     descriptionField->setPlainText(description_);
     vsatBox->setChecked(vsat_);
-    codec->setCurrentIndex(codec_ == CodecAacHe ? 0 : codec_ == CodecMp2 ? 1 : 2);
+    codec->setCurrentIndex(UploadEntryOf(codec_));
     bwf_ = !savedBwf;
     on_bwf_toggled(savedBwf);
     bwf->setChecked(savedBwf);
@@ -233,12 +233,11 @@ void uploadAFT::on_bitrate_activated(QString text)
 void uploadAFT::on_codec_activated(int index)
 {
     if (index < 0)
-        index = codec_ == CodecAacHe ? 0 : codec_ == CodecMp2 ? 1 : 2;
-    if (index == 1) {
-        codec_ = CodecMp2;
+        index = UploadEntryOf(codec_);
+    codec_ = UploadCodecOf(index);
+    if (CodecWritesBroadcastWave(codec_)) {
         bwf->show();
     } else {
-        codec_ = index == 0 ? int32_t(CodecAacHe) : int32_t(CodecL16);
         bwf->setChecked(false);
         on_bwf_toggled(false);
         bwf->hide();
@@ -268,10 +267,7 @@ void uploadAFT::Save()
     fileName_ = filename->text();
     description_ = descriptionField->toPlainText();
     bwf_ = bwf->isChecked();
-    const QString codecText = codec->currentText();
-    codec_ = codecText == QLatin1String("AAC-HE") ? int32_t(CodecAacHe)
-             : codecText == QLatin1String("MP2")  ? int32_t(CodecMp2)
-                                                   : int32_t(CodecL16);
+    codec_ = UploadCodecOf(codec->currentIndex());
     bitrate_ = LeadingDigits(bitrate->currentText());
     table_ = tables->currentText();
     type_ = types->currentText();

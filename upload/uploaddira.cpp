@@ -35,11 +35,6 @@ constexpr int kProgressMs = 200;
 // The destination's name is the row's data; the text may carry ", default".
 constexpr int kNameRole = Qt::UserRole;
 
-int32_t CodecOfIndex(int index)
-{
-    return index == 0 ? int32_t(CodecAacHe) : index == 1 ? int32_t(CodecMp2) : int32_t(CodecL16);
-}
-
 } // namespace
 
 uploadDIRA::uploadDIRA(QSettings& settings, QWidget* parent)
@@ -63,7 +58,7 @@ uploadDIRA::uploadDIRA(QSettings& settings, QWidget* parent)
     description->setPlainText(description_);
     remarks->setText(remarks_);
     title->setText(title_);
-    codec->setCurrentIndex(codec_ == CodecAacHe ? 0 : codec_ == CodecMp2 ? 1 : 2);
+    codec->setCurrentIndex(UploadEntryOf(codec_));
     bwf->setChecked(SettingValue(settingsStore, UploadKey::DiraBwf, false).toBool());
     on_codec_activated(-1);
 
@@ -168,10 +163,10 @@ void uploadDIRA::on_bitrate_activated(QString text)
 
 void uploadDIRA::on_codec_activated(int index)
 {
-    if (index >= 0 && index <= 2)
-        codec_ = CodecOfIndex(index);
-    const bool mp2 = codec_ == CodecMp2;
-    if (codec_ == CodecAacHe || mp2 || codec_ == CodecL16) {
+    if (index >= 0 && index < kUploadCodecCount)
+        codec_ = UploadCodecOf(index);
+    const bool mp2 = CodecWritesBroadcastWave(codec_);
+    if (UploadCodecOf(UploadEntryOf(codec_)) == codec_) {
         bwfLabel->setVisible(mp2);
         bwf->setVisible(mp2);
         bitrateLabel->setVisible(codec_ != CodecL16);
@@ -215,7 +210,7 @@ void uploadDIRA::Save()
     remarks_ = remarks->text();
     description_ = description->toPlainText();
     bwf_ = bwf->isChecked();
-    codec_ = CodecOfIndex(codec->currentIndex());
+    codec_ = UploadCodecOf(codec->currentIndex());
     bitrate_ = LeadingDigits(bitrate->currentText());
     box_ = boxes->currentText();
     title_ = title->text();

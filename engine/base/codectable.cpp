@@ -43,6 +43,10 @@ constexpr int32_t kDideSFrame = 960;
 constexpr int32_t kLdFrame = 512;
 constexpr int32_t kLdSipFrame = 480;
 
+// Layer II codes two channels from 32 kHz up.
+constexpr int32_t kMp2LowestStereoRate = 32000;
+constexpr int32_t kAnyStereoRate = 0;
+
 constexpr int32_t kNoSdp = -1;
 constexpr int32_t kNoClock = 0;
 constexpr int32_t kOwn = kRtpmapOwnChannels;
@@ -179,95 +183,95 @@ void BitratesOpusAudio(int32_t channels, int32_t sampleRate, int32_t* list)
 // wire rate, wire channels, sample bits; payload type mono, stereo, over SIP,
 // rate of the static types; SDP payload type, rtpmap name, clock, channels,
 // fmtp kind; family, variant, bitrate list, format byte bits, compatibility
-// code.
+// code, lowest stereo rate.
 const CodecTableRow codecTable[kCodecCount] = {
     {{1, 2}, {16000, 24000, 32000, 44100, 48000}, "MP2", "MP2", kThread | kName | kMenuFrames | kFile, kMp2Frame,
      kMp2Frame, 0, 0, 16, kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtMpegAudio, "MPA", 90000, kNone,
-     SdpFmtpMpegAudio, CodecFamilyMp2, 0, BitratesMp2, 0, CompatCodeMp2},
+     SdpFmtpMpegAudio, CodecFamilyMp2, 0, BitratesMp2, 0, CompatCodeMp2, kMp2LowestStereoRate},
     {{}, {RATES_CD}, "AAC-LDOLD", "NI", kMenuFrames, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLd,
-     CodecFamilyNone, 0, nullptr, 0, CompatCodeAacLdOld},
+     CodecFamilyNone, 0, nullptr, 0, CompatCodeAacLdOld, kAnyStereoRate},
     {{}, {RATES_CD}, "AAC", "NI", kThread | kAu | kMenuFrames | kAacStream, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLc,
-     CodecFamilyNone, 0, nullptr, 0, CompatCodeOther},
+     CodecFamilyNone, 0, nullptr, 0, CompatCodeOther, kAnyStereoRate},
     {{1, 2}, {RATES_CD}, "AAC-HE", "AAC-HE", kThread | kAu | kMenuFrames | kFile | kAacStream, 2048, 2048, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacHe,
-     CodecFamilyAac, AacProfileHe, BitratesAacHe, 0, CompatCodeAac},
+     CodecFamilyAac, AacProfileHe, BitratesAacHe, 0, CompatCodeAac, kAnyStereoRate},
     {{2}, {RATES_CD}, "AAC-HEv2", "AAC-HEv2", kThread | kAu | kMenuFrames | kFile | kAacStream, 2048, 2048, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacHeV2,
-     CodecFamilyAac, AacProfileHeV2, BitratesAacHeV2, 0, CompatCodeAac},
+     CodecFamilyAac, AacProfileHeV2, BitratesAacHeV2, 0, CompatCodeAac, kAnyStereoRate},
     {{}, {RATES_CD}, "HQ SBR", "NI", kAu | kMenuFrames, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, CompatCodeAac},
+     CodecFamilyNone, 0, nullptr, 0, CompatCodeAac, kAnyStereoRate},
     {{}, {RATES_CD}, "eAPTX", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode},
+     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1}, {48000}, "G711-A", "G711-A", kPhone | kName, kPhoneFrame, kPhoneFrame, 8000, 1, 16,
      kPtPcma, kPtPcma, kPtPcma, 0, kPtPcma, "PCMA", 8000, kNone, SdpFmtpNone,
-     CodecFamilyG711, G711ALaw, BitratesTelephony, 0, kNoCompatibilityCode},
+     CodecFamilyG711, G711ALaw, BitratesTelephony, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1}, {48000}, "G711-u", "G711-u", kPhone | kName, kPhoneFrame, kPhoneFrame, 8000, 1, 16,
      kPtPcmu, kPtPcmu, kPtPcmu, 0, kPtPcmu, "PCMU", 8000, kNone, SdpFmtpNone,
-     CodecFamilyG711, G711MuLaw, BitratesTelephony, 0, kNoCompatibilityCode},
+     CodecFamilyG711, G711MuLaw, BitratesTelephony, 0, kNoCompatibilityCode, kAnyStereoRate},
     // G.722 runs an 8 kHz RTP clock by RFC 3551's convention.
     {{1}, {48000}, "G722", "G722", kThread | kPhone | kName, kPhoneFrame, kPhoneFrame, 16000, 1, 16,
      kPtG722, kPtG722, kPtG722, 0, kPtG722, "G722", 8000, kNone, SdpFmtpNone,
-     CodecFamilyG722, 0, BitratesTelephony, 0, kNoCompatibilityCode},
+     CodecFamilyG722, 0, BitratesTelephony, 0, kNoCompatibilityCode, kAnyStereoRate},
     // The encoder sizes the L16 and L24 frames to its packets.
     {{1, 2}, {RATES_CD}, "L16", "Linear 16 bit", kName | kFile, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtL16Mono, kPtL16Stereo, kPtDynamic, 44100, kPtDynamic, "L16", kNoClock, kOwn, SdpFmtpNone,
-     CodecFamilyL16, 0, BitratesL16, 0, kNoCompatibilityCode},
+     CodecFamilyL16, 0, BitratesL16, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1, 2}, {RATES_HIGH}, "DIDE", "DIDE", kName, kDideFrame, kDideFrame, 0, 0, 16,
      kPtFormatByte, kPtFormatByte, kPtFormatByte, 0, kPtDynamic, "DIDE", kNoClock, kOwn, SdpFmtpBitrate,
-     CodecFamilyDide, 0, BitratesDide, 0, kNoCompatibilityCode},
+     CodecFamilyDide, 0, BitratesDide, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1, 2}, {RATES_HIGH}, "DIDE-24", "DIDE-24", kName, kDideFrame, kDideFrame, 0, 0, 24,
      kPtFormatByte, kPtFormatByte, kPtFormatByte, 0, kPtDynamic, "DIDE24", kNoClock, kOwn, SdpFmtpBitrate,
-     CodecFamilyDide, 0, BitratesDide24, kFormatDide24, kNoCompatibilityCode},
+     CodecFamilyDide, 0, BitratesDide24, kFormatDide24, kNoCompatibilityCode, kAnyStereoRate},
     {{}, {RATES_CD}, "AAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode},
+     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{}, {RATES_CD}, "AAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode},
+     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{}, {RATES_CD}, "AAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode},
+     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1}, {48000}, "DIDE-s", "DIDE-s", kName, kDideSFrame, kDideSFrame, 9600, 1, 16,
      kPtFormatByte, kPtFormatByte, kPtFormatByte, 0, kPtDynamic, "ULCCS", kNoClock, kOwn, SdpFmtpBitrate,
-     CodecFamilyDideS, 0, BitratesDideS, kFormatDideS, kNoCompatibilityCode},
+     CodecFamilyDideS, 0, BitratesDideS, kFormatDideS, kNoCompatibilityCode, kAnyStereoRate},
     {{}, {48000}, "FLAC", "NI", 0, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode},
+     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode, kAnyStereoRate},
     // Opus always states 48000 Hz and two channels in its rtpmap (RFC 7587).
     {{1}, {48000}, "Opus Low delay", "Opus Low delay", kThread | kPtime, kOpusShortFrame, kOpusShortFrame, 48000, 0,
      16, kPtOpusByte, kPtOpusByte, kPtOpusByte, 0, kPtDynamicOpus, "OPUS", 48000, 2, SdpFmtpOpusMono,
-     CodecFamilyOpus, OpusApplicationLowDelay, BitratesOpusNarrow, 0, kNoCompatibilityCode},
+     CodecFamilyOpus, OpusApplicationLowDelay, BitratesOpusNarrow, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1}, {48000}, "Opus Voice", "Opus Voice", kThread | kPtime, kOpusShortFrame, kOpusShortFrame, 48000, 0, 16,
      kPtOpusByte, kPtOpusByte, kPtOpusByte, 0, kPtDynamicOpus, "OPUS", 48000, 2, SdpFmtpOpusMono,
-     CodecFamilyOpus, OpusApplicationVoice, BitratesOpusNarrow, 0, kNoCompatibilityCode},
+     CodecFamilyOpus, OpusApplicationVoice, BitratesOpusNarrow, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1, 2}, {48000}, "Opus Audio", "Opus Audio", kThread | kPtime | kName, kOpusMusicFrame, kOpusMusicFrame, 48000,
      0, 16, kPtOpusByte, kPtOpusByte, kPtOpusByte, 0, kPtDynamicOpus, "OPUS", 48000, 2, SdpFmtpOpusStereo,
-     CodecFamilyOpus, OpusApplicationAudio, BitratesOpusAudio, 0, kNoCompatibilityCode},
+     CodecFamilyOpus, OpusApplicationAudio, BitratesOpusAudio, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1, 2}, {RATES_HIGH}, "L24", "Linear 24 bit", kName | kFile, kPlainFrame, kPlainFrame, 0, 0, 24,
      kPtFormatByte, kPtFormatByte, kPtDynamic, 0, kPtDynamic, "L24", kNoClock, kOwn, SdpFmtpNone,
-     CodecFamilyL24, 0, BitratesL24, kFormatL24, kNoCompatibilityCode},
+     CodecFamilyL24, 0, BitratesL24, kFormatL24, kNoCompatibilityCode, kAnyStereoRate},
     {{1, 2}, {RATES_CD}, "AAC-LC", "AAC-LC", kThread | kAu | kFile | kAacStream, 1024, 1024, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLc,
-     CodecFamilyAac, AacProfileLc, BitratesAacLc, 0, kNoCompatibilityCode},
+     CodecFamilyAac, AacProfileLc, BitratesAacLc, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1, 2}, {RATES_CD}, "AAC-LD", "AAC-LD", kThread | kAu, kLdFrame, kLdSipFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacLd,
-     CodecFamilyAac, AacProfileLd, BitratesAacLd, 0, kNoCompatibilityCode},
+     CodecFamilyAac, AacProfileLd, BitratesAacLd, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{1, 2}, {RATES_CD}, "AAC-ELD", "AAC-ELD", kThread | kAu, kLdFrame, kLdSipFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacEld,
-     CodecFamilyAac, AacProfileEld, BitratesAacEld, 0, kNoCompatibilityCode},
+     CodecFamilyAac, AacProfileEld, BitratesAacEld, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{2}, {RATES_CD}, "AAC-ELDV2", "AAC-ELDV2", kThread | kAu, kLdFrame, kLdFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kPtDynamic, "mpeg4-generic", kNoClock, kOwn, SdpFmtpAacEld,
-     CodecFamilyAac, AacProfileEldV2, BitratesAacEldV2, 0, kNoCompatibilityCode},
+     CodecFamilyAac, AacProfileEldV2, BitratesAacEldV2, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{}, {}, "Follow caller", "Follow caller", kThread, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode},
+     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode, kAnyStereoRate},
     {{}, {}, "No encoding", "No encoding", kThread, kPlainFrame, kPlainFrame, 0, 0, 16,
      kPtMpegAudio, kPtMpegAudio, kPtMpegAudio, 0, kNoSdp, "", kNoClock, kNone, SdpFmtpNone,
-     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode},
+     CodecFamilyNone, 0, nullptr, 0, kNoCompatibilityCode, kAnyStereoRate},
 };
 
 const ProtocolMenuRow protocolTable[] = {
@@ -282,6 +286,22 @@ const ProtocolMenuRow protocolTable[] = {
     {ProtocolIcecast, "Icecast"},
     {kProtocolMenuEnd, ""},
 };
+
+// The upload windows' codec box, in its order.
+struct UploadCodecEntry {
+    int32_t codec;
+    const char* name;
+};
+constexpr UploadCodecEntry uploadCodecs[kUploadCodecCount] = {
+    {CodecAacHe, "AAC-HE"},
+    {CodecMp2, "MP2"},
+    {CodecL16, "WAVE"},
+};
+
+const UploadCodecEntry& UploadEntry(int entry)
+{
+    return uploadCodecs[entry >= 0 && entry < kUploadCodecCount ? entry : kUploadCodecCount - 1];
+}
 
 bool ListHas(const int32_t* list, int32_t value)
 {
@@ -327,6 +347,35 @@ int32_t CodecFamilyOf(int32_t codec)
 {
     const CodecTableRow* row = GetCodecInfo(codec, 0);
     return row ? row->family : CodecFamilyNone;
+}
+
+bool CodecRateAllowsStereo(int32_t codec, int32_t sampleRate)
+{
+    const CodecTableRow* row = GetCodecInfo(codec, 0);
+    return !row || sampleRate >= row->lowestStereoRate;
+}
+
+bool CodecWritesBroadcastWave(int32_t codec)
+{
+    return CodecFamilyOf(codec) == CodecFamilyMp2;
+}
+
+const char* UploadCodecName(int entry)
+{
+    return UploadEntry(entry).name;
+}
+
+int32_t UploadCodecOf(int entry)
+{
+    return UploadEntry(entry).codec;
+}
+
+int UploadEntryOf(int32_t codec)
+{
+    for (int entry = 0; entry < kUploadCodecCount; ++entry)
+        if (uploadCodecs[entry].codec == codec)
+            return entry;
+    return kUploadCodecCount - 1;
 }
 
 bool CodecPacketTimeFits(int32_t codec, int32_t ptimeMs)

@@ -5,7 +5,8 @@
 // rtpmap and fmtp lines, the payload header bits), its bitrate list, and the
 // coder it is made and read by: its family with the variant that sets it
 // apart there (engine/base/codecvariant.h). Also the link kinds of protocol
-// menus. The table is constant: any thread may read it.
+// menus and the codec box of the upload windows. The table is constant: any
+// thread may read it.
 //
 // Each family's coder is found through the row, never by codec number: the
 // RTP paths keep one per family (engine/rtp/coders.h, a file per family), the
@@ -176,6 +177,9 @@ struct CodecTableRow {
     uint8_t formatBits;
     // The code of the compatibility blocks (CompatibilityCode).
     int32_t compatibilityCode;
+    // The lowest sample rate it codes two channels at (Layer II: below 32 kHz
+    // mono only); 0 = any.
+    int32_t lowestStereoRate;
 };
 
 // The protocol of the row that ends the protocol menu.
@@ -209,6 +213,23 @@ bool CodecHasFlag(int32_t codec, uint32_t flag);
 
 // A codec's family (CodecFamilyNone for a number outside the table).
 int32_t CodecFamilyOf(int32_t codec);
+
+// Whether a codec codes two channels at a sample rate (its row's lowest
+// stereo rate; true for a number outside the table).
+bool CodecRateAllowsStereo(int32_t codec, int32_t sampleRate);
+
+// Whether the renderer writes a codec into an MPEG Broadcast Wave file: the
+// Layer II family.
+bool CodecWritesBroadcastWave(int32_t codec);
+
+// The upload windows' codec box: the codecs a recording is uploaded in, in
+// the box's order. An entry outside the box is its last, and a stored codec
+// the box does not offer is shown as the last entry: linear PCM in a WAV file.
+constexpr int kUploadCodecCount = 3;
+// The name the box shows for an entry (the last for one outside the box).
+const char* UploadCodecName(int entry);
+int32_t UploadCodecOf(int entry);
+int UploadEntryOf(int32_t codec);
 
 // Whether a packet time in ms is one a packet-time codec can make a frame of
 // (false for every other codec: a packet time cannot change its frame).

@@ -485,7 +485,7 @@ void ChooseOutput(Renderer* r, int32_t mostChannels, int32_t fileRate)
     const RenderRequest& q = r->request;
     r->mode = q.mode;
     r->codec = q.codec;
-    if (r->mode == RenderModeMpegBwf && CodecFamilyOf(r->codec) != CodecFamilyMp2)
+    if (r->mode == RenderModeMpegBwf && !CodecWritesBroadcastWave(r->codec))
         r->mode = RenderModePlain;  // the Broadcast Wave header describes Layer II only
     r->channels = std::clamp(q.channels > 0 ? q.channels : mostChannels, 1, 2);
     if (r->mode >= 0)

@@ -7,6 +7,7 @@
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
+#include "engine/base/threadpriority.h"
 #include "engine/base/trace.h"
 #include "engine/dsp/limiter.h"
 #include "engine/dsp/meters.h"
@@ -41,6 +42,9 @@ constexpr int kSendAudioSleepMs = 2;
 void* SendAudioBody(void* argument)
 {
     LiveLib* lib = static_cast<LiveLib*>(argument);
+    // It decodes what the output plays next: held off its core, the output
+    // runs dry.
+    FavourAudioThread("decoder");
     while (lib->sendAudioRun.load(std::memory_order_acquire)) {
         if (EnterAudioGate()) {
             // The receiver is read anew on every loop: apply replaces it.

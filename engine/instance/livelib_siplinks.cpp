@@ -2,6 +2,7 @@
 // out by the user agent.
 #include "engine/instance/livelib_links.h"
 
+#include "engine/signalling/presence.h"
 #include "engine/signalling/rovad.h"
 
 #include <cstring>

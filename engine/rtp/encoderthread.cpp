@@ -2,6 +2,7 @@
 
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/threadpriority.h"
 #include "engine/base/trace.h"
 #include "engine/rtp/sender.h"
 
@@ -55,6 +56,8 @@ void WaitForWork(int64_t deadlineNs)
 
 void* EncoderThreadBody(void*)
 {
+    // A frame that waits here for a core is a frame late on the wire.
+    FavourAudioThread("encoder");
     const EncoderThreadPacing* hosted = nullptr;
     while (runFlag.load(std::memory_order_acquire)) {
         // The pacer's step first: what falls due now is queued, then encoded

@@ -4,8 +4,8 @@
 // subscribed to it, and the peers' states read from their NOTIFYs.
 //
 // The records it keeps are the user agent's (presencelist.h, which rovad.h
-// includes); the agent's own presence calls are declared in rovad.h and done
-// here. Runs on the host's GUI thread inside the user agent's calls.
+// includes); the agent's own presence calls are declared and done here.
+// Runs on the host's GUI thread inside the user agent's calls.
 #pragma once
 #include "engine/base/presencestate.h"
 #include "engine/signalling/presencelist.h"
@@ -23,6 +23,16 @@ void SubscriptionListSet(SubscriptionList* list, int32_t count, char** names, Ro
 int32_t SubscriptionListNotifyNext(SubscriptionList* list);
 int32_t SubscriptionListRemove(SubscriptionList* list, int32_t subscriptionId);
 void SubscriptionListStopAll(SubscriptionList* list, Rovad* rovad);
+
+// --- The user agent's presence calls -------------------------------------------------
+// Replaces the watched users (null: none). Active subscriptions of the old
+// entries are ended first.
+void RovadSetSubscriptions(Rovad* rovad, const char* const* names);
+int32_t RovadGetPresence(Rovad* rovad, presence** entries);
+void RovadSetPresence(Rovad* rovad, int32_t state);
+void RovadSendSubscriptions(Rovad* rovad);
+void RovadSendPresence(Rovad* rovad, presence* entry);
+int32_t RovadEndSubscription(Rovad* rovad, presence* entry);
 
 // --- The context's presence ---------------------------------------------------------
 // Acts on a presence event of the port (types 30 to 45): answers incoming

@@ -1,11 +1,9 @@
 #include "engine/signalling/rovad.h"
 
-#include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/presence.h"
-#include "engine/signalling/sdpbuilder.h"
-#include "engine/signalling/sdpreader.h"
+#include "engine/signalling/rovad_internal.h"
 #include "engine/signalling/sipportsofia.h"
 #include "engine/signalling/stunclient.h"
 
@@ -24,23 +22,7 @@ const char kRovadInviteSubject[] = "This is a N/ACIP call";
 
 namespace {
 
-constexpr int kHangUpWaits = 40;      // x 50 ms for the answer to the BYE
 constexpr int kConnectOffWaits = 60;  // x 50 ms for the BYE and un-REGISTER answers
-constexpr int kWaitStepMs = 50;
-
-// Copies text when it fits (with its terminator) and is free of control
-// characters; otherwise out stays empty. The result tells which.
-bool CopyField(char* out, size_t size, const char* text)
-{
-    out[0] = '\0';
-    if (!text)
-        return true;
-    const size_t n = std::strlen(text);
-    if (n >= size || !SipTextIsClean(text))
-        return false;
-    std::memcpy(out, text, n + 1);
-    return true;
-}
 
 // snprintf that leaves an empty field instead of a cut one.
 bool Format(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -122,11 +104,6 @@ int32_t UriPort(const Rovad* r, int32_t given)
     return r->secure && !r->dnsCapabilities ? kSipTlsPort : 0;
 }
 
-SipPort* Port(Rovad* r)
-{
-    return r->port;
-}
-
 void FillStackOptions(Rovad* r, SipStackOptions* o)
 {
     o->transport = r->transport;
@@ -157,150 +134,6 @@ void BuildIdentity(RovadAccount* a, const char* displayName, const char* user, c
         a->identity[0] = '\0';
         a->registrar[0] = '\0';
     }
-}
-
-// The origin of every own body: account, address, user agent and media port.
-SdpOrigin OwnOrigin(const Rovad* r)
-{
-    SdpOrigin origin;
-    origin.userName = r->accounts[0].accountUser;
-    origin.localAddress = r->localAddress;
-    origin.sessionName = r->userAgent;
-    origin.rtpPort = r->rtpPort;
-    origin.answerMode = r->answerMode;
-    return origin;
-}
-
-// The own SDP: offer (with the jitter attributes) or answer, of a new session.
-int BuildOwnSdp(Rovad* r, int withJitter)
-{
-    SdpOrigin origin = OwnOrigin(r);
-    r->ownDirection = SdpSendRecv;
-    return RovadBuildSdp(&r->negotiation, r->settings, &origin, r->sdp, sizeof(r->sdp), withJitter);
-}
-
-// The session id and version of the own body last sent.
-bool OwnSessionOrigin(const char* sdp, uint64_t* id, uint64_t* version)
-{
-    const char* origin = std::strstr(sdp, "\no=");
-    unsigned long long sessionId = 0, sessionVersion = 0;
-    if (!origin || std::sscanf(origin + 3, "%*s %llu %llu", &sessionId, &sessionVersion) != 2 || !sessionId)
-        return false;
-    *id = sessionId;
-    *version = sessionVersion;
-    return true;
-}
-
-// The direction an answer states for the offered one (RFC 3264 section
-// 6.1); null for both ways.
-const char* AnswerDirection(int32_t offered)
-{
-    switch (offered) {
-    case SdpSendOnly: return "recvonly";
-    case SdpRecvOnly: return "sendonly";
-    case SdpInactive: return "inactive";
-    default: return nullptr;
-    }
-}
-
-// A new answer within the call's session: the formats of the settings and
-// the negotiation, the direction given, the session's version one higher.
-int BuildChangedAnswer(Rovad* r, int32_t offeredDirection)
-{
-    SdpOrigin origin = OwnOrigin(r);
-    // A hold is answered with the one description it offered.
-    origin.direction = AnswerDirection(offeredDirection);
-    uint64_t id = 0, version = 0;
-    char body[kRovadSdpSize];
-    int length = -1;
-    if (OwnSessionOrigin(r->sdp, &id, &version)) {
-        // A body that says what the last one said keeps its version.
-        origin.sessionId = id;
-        origin.sessionVersion = version;
-        length = RovadBuildSdp(&r->negotiation, r->settings, &origin, body, sizeof(body), 0);
-        if (length >= 0 && std::strcmp(body, r->sdp) != 0) {
-            origin.sessionVersion = version + 1;
-            length = RovadBuildSdp(&r->negotiation, r->settings, &origin, body, sizeof(body), 0);
-        }
-    } else {
-        length = RovadBuildSdp(&r->negotiation, r->settings, &origin, body, sizeof(body), 0);
-    }
-    if (length < 0)
-        return -1;
-    std::memcpy(r->sdp, body, size_t(length) + 1);
-    r->ownDirection = offeredDirection == SdpSendOnly   ? SdpRecvOnly
-                      : offeredDirection == SdpRecvOnly ? SdpSendOnly
-                      : offeredDirection == SdpInactive ? SdpInactive
-                                                        : SdpSendRecv;
-    return length;
-}
-
-// The encoding name the own body states for the send format.
-const char* OwnEncodingName(const Rovad* r)
-{
-    if (r->negotiation.clearModeCall)
-        return "clearmode";
-    const CodecTableRow* row = GetCodecInfo(r->settings->codec, 0);
-    return row ? row->sdpName : "";
-}
-
-// Whether an offer still holds the format the call sends, under the payload
-// type the own body gave it.
-bool OfferHoldsOwnFormat(const Rovad* r, const SdpNegotiation* offer)
-{
-    const int index = RovadFindPayload(offer, r->negotiation.sendPayloadType);
-    if (index < 0)
-        return false;
-    const char* name = OwnEncodingName(r);
-    return name[0] && strcasecmp(offer->offeredPayloads[index].encodingName, name) == 0;
-}
-
-void PackText(std::atomic<uint32_t>* words, int wordCount, const char* text)
-{
-    for (int w = 0; w < wordCount; ++w) {
-        uint32_t word = 0;
-        for (int b = 0; b < 4; ++b) {
-            const int at = w * 4 + b;
-            const char c = text && at < wordCount * 4 - 1 && std::strlen(text) > size_t(at) ? text[at] : '\0';
-            word |= uint32_t(uint8_t(c)) << (8 * b);
-        }
-        words[w].store(word, std::memory_order_relaxed);
-    }
-}
-
-void UnpackText(const std::atomic<uint32_t>* words, int wordCount, char* out)
-{
-    for (int w = 0; w < wordCount; ++w) {
-        const uint32_t word = words[w].load(std::memory_order_relaxed);
-        for (int b = 0; b < 4; ++b)
-            out[w * 4 + b] = char((word >> (8 * b)) & 0xFF);
-    }
-    out[wordCount * 4 - 1] = '\0';
-}
-
-// GUI thread: the receive side of the negotiation for the datagram thread.
-void PublishReceiveFormat(Rovad* r)
-{
-    RovadReceivePublication& p = r->receivePublished;
-    const NegotiatedPayload& payload = r->negotiation.receivePayload;
-    const uint32_t sequence = p.sequence.load(std::memory_order_relaxed);
-    p.sequence.store(sequence + 1, std::memory_order_relaxed);   // odd: being written
-    std::atomic_thread_fence(std::memory_order_release);
-    p.clearMode.store(r->negotiation.clearModeCall, std::memory_order_relaxed);
-    p.receiveType.store(payload.payloadType, std::memory_order_relaxed);
-    p.rate.store(payload.clockRate, std::memory_order_relaxed);
-    p.channels.store(payload.channels, std::memory_order_relaxed);
-    p.bitrate.store(std::atoi(payload.bitrate), std::memory_order_relaxed);
-    p.frameLength.store(std::atoi(payload.constantDuration), std::memory_order_relaxed);
-    PackText(p.encoding, 8, payload.encodingName);
-    PackText(p.config, 32, payload.config);
-    p.valid.store(1, std::memory_order_relaxed);
-    p.sequence.store(sequence + 2, std::memory_order_release);
-}
-
-void TraceEvent(const SipEvent* e)
-{
-    TraceLog(1, "event:%d", e->type);
 }
 
 } // namespace
@@ -711,38 +544,6 @@ static int32_t RovadStartRegistration(Rovad* r)
     return 0;
 }
 
-static int32_t RovadInvite(Rovad* r)
-{
-    CopyField(r->peerText, sizeof(r->peerText), r->toUri);
-    if (!r->toUri[0]) {
-        TraceLog(1, "rovad build invite failed,error: %d", -1);
-        return -1;
-    }
-    TraceLog(1, "invite to:%s from:%s", r->toUri, r->from);
-    r->negotiation.sendPayloadType = kPayloadNotChosen;
-    r->settings->sendHeld.store(0);
-    if (BuildOwnSdp(r, 1) < 0) {
-        TraceLog(1, "rovad build invite failed,error: %d", -2);
-        return -1;
-    }
-    SipInviteRequest request;
-    request.to = r->toUri;
-    request.from = r->from;
-    request.subject = kRovadInviteSubject;
-    request.sdp.body = r->sdp;
-    request.sdp.allow = kRovadInviteAllow;
-    request.sdp.sessionExpires = r->sessionExpires;
-    const int32_t id = Port(r)->ops->invite(Port(r)->impl, &request);
-    if (id <= 0) {
-        TraceLog(1, "send invite error: cid");
-        return 0;
-    }
-    r->callId = id;
-    r->dialogId = -1;
-    r->inCall = 1;
-    return 0;
-}
-
 int32_t RovadConnectOn(Rovad* r)
 {
     if (!r)
@@ -777,209 +578,6 @@ int32_t RovadRegister(Rovad* r)
         return RovadStartRegistration(r);
     }
     return 0;
-}
-
-// --- Events -----------------------------------------------------------------------------
-
-static void AnswerWithSdp(Rovad* r, int32_t transaction, const SipEvent* e)
-{
-    char allow[kSipAllowSize];
-    CopyField(allow, sizeof(allow), e ? e->allow : nullptr);
-    SipSdpMessage message;
-    message.body = r->sdp;
-    message.allow = allow[0] ? allow : kRovadInviteAllow;
-    message.sessionExpires = r->sessionExpires;
-    Port(r)->ops->answerCall(Port(r)->impl, transaction, 200, &message);
-}
-
-static int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
-{
-    if (r->inCall) {
-        Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 486, nullptr);
-        return -1;
-    }
-    r->inviteTransaction = e->transactionId;
-    r->dialogId = e->dialogId;
-    r->callId = e->callId;
-    r->settings->sendHeld.store(0);
-    CopyField(r->inviteAllow, sizeof(r->inviteAllow), e->allow);
-    Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 180, nullptr);
-    SdpClearJitterProfiles(&r->negotiation);
-    const bool emptyQuoted = std::strcmp(e->fromDisplay, "\"\"") == 0;
-    if (e->fromDisplay[0] && !emptyQuoted)
-        SipCopyClean(r->peerText, sizeof(r->peerText), e->fromDisplay);
-    else if (e->fromUser[0])
-        SipCopyClean(r->peerText, sizeof(r->peerText), e->fromUser);
-    else
-        CopyField(r->peerText, sizeof(r->peerText), "Unknown");
-
-    SdpPeerMedia peer{};
-    const SdpReadStatus read = e->bodyLength > 0
-                                   ? RovadReadOfferText(&r->negotiation, r->settings, e->body, r->answerMode,
-                                                        r->remoteHost, &peer)
-                                   : SdpBadRequest;
-    if (read != SdpAccepted) {
-        // The caller is told at once instead of being left ringing.
-        Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, int32_t(read), nullptr);
-        e->status = int32_t(read);
-        r->dialogId = -1;
-        r->inviteTransaction = -1;
-        r->callId = -1;
-        return SipCallRequestFailure;
-    }
-    CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
-    r->remoteRtpPort = peer.remoteRtpPort;
-    PublishReceiveFormat(r);
-    return SipCallInvite;
-}
-
-// The formats a switch writes into the settings, to put back when its
-// answer cannot be built.
-struct FormatSnapshot {
-    int32_t codec, channels, sampleRate, bitrate, frameSize;
-    int32_t netInputCodec, netInputRate, netInputBitrate, netInputChannels;
-    char ascText[kAscTextSize];
-};
-
-static FormatSnapshot TakeFormats(const EngineSettings* s)
-{
-    FormatSnapshot f{s->codec, s->channels, s->sampleRate.load(), s->bitrate, s->frameSize.load(),
-                     s->netInputCodec.load(), s->netInputRate.load(), s->netInputBitrate.load(),
-                     s->netInputChannels.load(), ""};
-    if (s->ascText)
-        std::snprintf(f.ascText, sizeof(f.ascText), "%s", s->ascText);
-    return f;
-}
-
-static void RestoreFormats(EngineSettings* s, const FormatSnapshot& f)
-{
-    s->codec = f.codec;
-    s->channels = f.channels;
-    s->sampleRate = f.sampleRate;
-    s->bitrate = f.bitrate;
-    s->frameSize = f.frameSize;
-    s->netInputCodec = f.netInputCodec;
-    s->netInputRate = f.netInputRate;
-    s->netInputBitrate = f.netInputBitrate;
-    s->netInputChannels = f.netInputChannels;
-    if (s->ascText)
-        std::memcpy(s->ascText, f.ascText, sizeof(f.ascText));
-}
-
-static void AnswerReinvite(Rovad* r, const SipEvent* e, int32_t status)
-{
-    if (status == 200)
-        AnswerWithSdp(r, e->transactionId, e);
-    else
-        Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, status, nullptr);
-    TraceLog(1, "Received re-invite, sent reply:%d", status);
-}
-
-// A new offer inside the call, answered as RFC 3264 (sections 6 and 8)
-// asks: an offer that still holds the format the call sends, both ways, gets
-// the body sent before, unchanged; a hold (send-only or inactive) is
-// answered receive-only or inactive, and nothing is sent until an offer
-// takes it back; an offer without the call's format switches both ways to
-// the first offered format the program has (the answer names only it), or,
-// when there is none (or the station keeps its own format), is refused with
-// 488 and the call goes on as before. Media follows the answer only.
-static int32_t HandleReinvite(Rovad* r, SipEvent* e)
-{
-    if (!r->acceptReinvite) {
-        Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 603, nullptr);
-        TraceLog(1, "Received re-invite, sent reply:%d", 603);
-        return -1;
-    }
-    if (e->bodyLength <= 0) {
-        // No offer: the own body is the offer, its answer comes with the ACK.
-        AnswerReinvite(r, e, 200);
-        return SipCallReinvite;
-    }
-    SdpNegotiation offer = r->negotiation;
-    SdpPeerMedia peer{};
-    const SdpReadStatus read = RovadReadReofferText(&offer, e->body, r->remoteHost, &peer);
-    if (read != SdpAccepted) {
-        AnswerReinvite(r, e, int32_t(read));
-        return -1;
-    }
-    // The hold of RFC 2543, still met: a connection address 0.0.0.0 leaves
-    // nowhere to send to (RFC 3264 section 8.4), and the media stays where it went.
-    if (peer.unspecifiedAddress) {
-        peer.direction = peer.direction == SdpRecvOnly || peer.direction == SdpInactive ? SdpInactive : SdpSendOnly;
-        CopyField(peer.mediaAddress, sizeof(peer.mediaAddress), r->mediaAddress);
-        peer.remoteRtpPort = r->remoteRtpPort;
-    }
-    const bool ownFormatHeld = OfferHoldsOwnFormat(r, &offer);
-    if (!ownFormatHeld) {
-        const int chosen = r->answerMode == kAnswerSymmetric && !offer.clearModeCall ? SdpFirstUsablePayload(&offer) : -1;
-        if (chosen < 0) {
-            TraceLog(1, "SDP re-offer: no format the call can take");
-            AnswerReinvite(r, e, SdpNotAcceptable);
-            return -1;
-        }
-        const NegotiatedPayload& pick = offer.offeredPayloads[chosen];
-        TraceLog(1, "SDP re-offer: the call changes to payload %d %s/%d/%d", pick.payloadType, pick.encodingName,
-                 pick.clockRate, pick.channels);
-        offer.sendPayload = pick;
-        offer.receivePayload = pick;
-        // The builder names the offered number of a dynamic type (set by the send
-        // codec) and the static number of a static one.
-        offer.sendPayloadType = kPayloadNotChosen;
-    }
-    const SdpNegotiation before = r->negotiation;
-    const FormatSnapshot formats = TakeFormats(r->settings);
-    r->negotiation = offer;
-    if (!ownFormatHeld) {
-        RovadSetSendCodec(&r->negotiation, r->settings);
-        FillNetInputWithCodec(&r->negotiation, r->settings);
-    }
-    const bool bodyChanges = !ownFormatHeld || peer.direction != SdpSendRecv || r->ownDirection != SdpSendRecv;
-    if (bodyChanges && BuildChangedAnswer(r, peer.direction) < 0) {
-        // Without a body to answer with, the call stays as it was.
-        r->negotiation = before;
-        RestoreFormats(r->settings, formats);
-        AnswerReinvite(r, e, 500);
-        return -1;
-    }
-    if (!ownFormatHeld)
-        PublishReceiveFormat(r);
-    r->settings->sendHeld.store(peer.direction == SdpSendOnly || peer.direction == SdpInactive ? 1 : 0);
-    CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
-    r->remoteRtpPort = peer.remoteRtpPort;
-    AnswerReinvite(r, e, 200);
-    return SipCallReinvite;
-}
-
-static int32_t HandleAnswered(Rovad* r, SipEvent* e)
-{
-    if (r->dialogId == e->dialogId && r->dialogId > 0) {
-        // The stack ACKs a repeated 200 with the original ACK; nothing to do here.
-        return SipCallAnswered;
-    }
-    if (e->callId != r->callId)
-        return -1;
-    r->dialogId = e->dialogId;
-    SdpPeerMedia peer{};
-    const SdpReadStatus read =
-        e->bodyLength > 0 ? RovadReadAnswerText(&r->negotiation, r->settings, e->body, r->remoteHost, &peer)
-                          : SdpBadRequest;
-    if (read != SdpAccepted) {
-        // The call is up at the SIP level but has no usable audio: end it.
-        Port(r)->ops->terminateCall(Port(r)->impl, r->callId, r->dialogId);
-        e->status = int32_t(read);
-        r->inCall = 0;
-        TraceLog(1, "call failure,status code: %d", e->status);
-        return SipCallRequestFailure;
-    }
-    PublishReceiveFormat(r);
-    if (peer.videoPort > 0)
-        r->settings->sdpMediaPort = peer.videoPort;
-    if (std::strcmp(peer.mediaAddress, "0.0.0.0") == 0)
-        CopyField(r->mediaAddress, sizeof(r->mediaAddress), r->remoteHost);
-    else
-        CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
-    r->remoteRtpPort = peer.remoteRtpPort;
-    return SipCallAnswered;
 }
 
 static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
@@ -1081,78 +679,6 @@ int32_t RovadPoll(Rovad* r, const char** peerText)
     if (code == -1 && status == kSipNoStatus)
         return kSipNoEvent;
     return SipEventCode(code, status);
-}
-
-int32_t RovadAnswerCall(Rovad* r, const char** mediaAddress)
-{
-    if (mediaAddress)
-        *mediaAddress = r ? r->mediaAddress : "";
-    if (!r || !r->initialised || r->inviteTransaction <= 0)
-        return -1;
-    TraceLog(1, "Taking call, tid= %d", r->inviteTransaction);
-    if (BuildOwnSdp(r, 0) < 0) {
-        TraceLog(1, "Taking call, error1= %d", -1);
-        Port(r)->ops->answerCall(Port(r)->impl, r->inviteTransaction, 400, nullptr);
-        r->inviteTransaction = -1;
-        return -1;
-    }
-    SipSdpMessage message;
-    message.body = r->sdp;
-    message.allow = r->inviteAllow[0] ? r->inviteAllow : kRovadInviteAllow;
-    message.sessionExpires = r->sessionExpires;
-    if (Port(r)->ops->answerCall(Port(r)->impl, r->inviteTransaction, 200, &message) != 0) {
-        TraceLog(1, "Taking call, error2= %d", -1);
-        return -1;
-    }
-    r->inviteTransaction = -1;
-    return r->remoteRtpPort;
-}
-
-void RovadDeclineCall(Rovad* r)
-{
-    if (!r || !r->initialised)
-        return;
-    if (r->inviteTransaction > 0)
-        Port(r)->ops->answerCall(Port(r)->impl, r->inviteTransaction, 603, nullptr);
-    r->inviteTransaction = -1;
-    r->inCall = 0;
-}
-
-void RovadHangUp(Rovad* r)
-{
-    if (!r || !r->initialised)
-        return;
-    const int32_t result = Port(r)->ops->terminateCall(Port(r)->impl, r->callId, r->dialogId);
-    r->inCall = 0;
-    if (result != 0) {
-        TraceLog(1, "call terminate error: %d,cid=%d,did=%d", result, r->callId, r->dialogId);
-        return;
-    }
-    const int32_t call = r->callId;
-    r->dialogId = -1;
-    SipEvent* e = static_cast<SipEvent*>(std::malloc(sizeof(SipEvent)));
-    if (!e)
-        return;
-    for (int i = 0; i < kHangUpWaits; ++i) {
-        SipEventClear(e);
-        const int32_t got = Port(r)->ops->waitEvent(Port(r)->impl, kWaitStepMs, e);
-        Port(r)->ops->automaticAction(Port(r)->impl);
-        if (!got)
-            continue;
-        if (e->type == SipCallMessageAnswered) {
-            TraceLog(1, "EXOSIP_BYE_ANSWERED");
-            break;
-        }
-        if (e->type == SipCallMessageRequestFailure && (e->status == 401 || e->status == 407)) {
-            Port(r)->ops->defaultAction(Port(r)->impl, e);
-            continue;
-        }
-        TraceEvent(e);
-        if (e->type == SipCallReleased && e->callId == call)
-            break;   // the call is gone without an answer to wait for
-    }
-    std::free(e);
-    r->callId = -1;
 }
 
 static int32_t UnregisterAll(Rovad* r)
@@ -1257,40 +783,3 @@ int32_t RovadConnectOff(Rovad* r)
     return 0;
 }
 
-int32_t RovadSendPayloadType(const Rovad* r)
-{
-    return r ? r->negotiation.sendPayloadType : -1;
-}
-
-bool RovadQueryReceiveFormat(Rovad* r, RovadReceiveFormat* out)
-{
-    if (!r)
-        return false;
-    const RovadReceivePublication& p = r->receivePublished;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const uint32_t before = p.sequence.load(std::memory_order_acquire);
-        if (before & 1u)
-            continue;
-        const bool valid = p.valid.load(std::memory_order_relaxed) != 0;
-        out->clearMode = p.clearMode.load(std::memory_order_relaxed);
-        out->receiveType = p.receiveType.load(std::memory_order_relaxed);
-        out->rate = p.rate.load(std::memory_order_relaxed);
-        out->channels = p.channels.load(std::memory_order_relaxed);
-        out->bitrate = p.bitrate.load(std::memory_order_relaxed);
-        out->frameLength = p.frameLength.load(std::memory_order_relaxed);
-        UnpackText(p.encoding, 8, out->encoding);
-        UnpackText(p.config, 32, out->config);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (p.sequence.load(std::memory_order_relaxed) == before)
-            return valid;
-    }
-    return false;
-}
-
-void RovadTakeReceiveType(Rovad* r, int32_t type)
-{
-    if (!r)
-        return;
-    int32_t expected = kPayloadOwnFormat;
-    r->receivePublished.receiveType.compare_exchange_strong(expected, type, std::memory_order_relaxed);
-}

@@ -4,8 +4,8 @@
 // events and turns them into the event codes the host's call control acts on
 // (type in the low 16 bits, response status in the high 16, -1 for none),
 // ends the call, unregisters, and carries the presence subscriptions: it
-// holds their records (presencelist.h), which presence.h keeps, and
-// presence.h does the presence calls declared below.
+// holds their records (presencelist.h); presence.h keeps them and declares
+// the agent's presence calls.
 //
 // Every function runs on the host's GUI thread. The SIP stack behind the
 // port runs its own thread while listening; its events are taken only by
@@ -172,16 +172,6 @@ void RovadDetectNat(Rovad* rovad, int32_t family);
 
 // 1 when text is four decimal numbers joined by three dots and nothing else.
 int IsIpv4Address(const char* text);
-
-// --- Presence (done by presence.cpp) -------------------------------------------------
-// Replaces the watched users (null: none). Active subscriptions of the old
-// entries are ended first.
-void RovadSetSubscriptions(Rovad* rovad, const char* const* names);
-int32_t RovadGetPresence(Rovad* rovad, presence** entries);
-void RovadSetPresence(Rovad* rovad, int32_t state);
-void RovadSendSubscriptions(Rovad* rovad);
-void RovadSendPresence(Rovad* rovad, presence* entry);
-int32_t RovadEndSubscription(Rovad* rovad, presence* entry);
 
 // The send payload type negotiated for the call, -1 automatic.
 int32_t RovadSendPayloadType(const Rovad* rovad);

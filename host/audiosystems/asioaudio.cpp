@@ -93,7 +93,7 @@ void AsioAudio::CheckDriver()
     host.asioWatch->stop();
     // The panel turns transmit (or the player) off, which stops the audio,
     // and says the device is gone.
-    if (host.call_.transmitting.load())
+    if (host.call_.Status().Transmitting())
         Q_EMIT host.OnAudioError(LostAudioInput);
     if (host.player_.playing.load())
         Q_EMIT host.OnAudioError(LostAudioOutput);

@@ -145,6 +145,7 @@ int ToolkitAudio::OpenStreams()
     if (host.settings.outputRate > 48000)
         outputBuffer *= 2;
     host.audioOutput->setBufferSize(outputBuffer);
+    HoldPlaybackShort(host.outputIo, host.audioOutput);
 
     host.toolkitInputFrames.store(0);
     if (!host.inputPacer) {

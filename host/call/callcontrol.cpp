@@ -30,7 +30,8 @@ QString CodecDisplayName(int32_t codec)
 
 } // namespace
 
-CallControl::CallControl(CLiveLib& liveHost) : host(liveHost), pollTimer(new QTimer)
+CallControl::CallControl(CLiveLib& liveHost, EngineSession& engineSession)
+    : host(liveHost), session(engineSession), pollTimer(new QTimer)
 {
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     QObject::connect(pollTimer, &QTimer::timeout, pollTimer, [this] { Poll(); });
@@ -39,6 +40,13 @@ CallControl::CallControl(CLiveLib& liveHost) : host(liveHost), pollTimer(new QTi
 CallControl::~CallControl()
 {
     delete pollTimer;
+}
+
+void CallControl::RegistrationHandedOver(bool sent)
+{
+    registerFailures = 0;
+    if (sent)
+        sipCountdownMs = kRegisterCountdownMs;
 }
 
 void CallControl::SetWindow(TransmitWindow* shown)
@@ -89,29 +97,29 @@ void CallControl::ApplyNegotiatedFormat()
 {
     // The SDP reader wrote the negotiated format into the record; the sender
     // takes it only through a rebuild, behind the closed gate.
-    if (host.engine)
+    if (session.engine)
         host.StartEngine(EngineStartRebuildSender);
-    negotiatedCodec = host.settings.codec;
-    negotiatedChannels = host.settings.channels;
+    negotiatedCodec = session.settings.codec;
+    negotiatedChannels = session.settings.channels;
 }
 
 void CallControl::FollowReoffer()
 {
-    const int32_t port = host.settings.remotePort.load();
-    const QHostAddress address(QString::fromLatin1(host.settings.remoteAddress));
+    const int32_t port = session.settings.remotePort.load();
+    const QHostAddress address(QString::fromLatin1(session.settings.remoteAddress));
     const bool moved = host.link_.SetPeer(address, port);
     // The sender holds back a format the answer changed until it is rebuilt.
-    if (host.settings.codec != negotiatedCodec || host.settings.channels != negotiatedChannels) {
+    if (session.settings.codec != negotiatedCodec || session.settings.channels != negotiatedChannels) {
         const bool known = negotiatedCodec >= 0;
         ApplyNegotiatedFormat();
         if (known)
-            Q_EMIT host.UpdateCall(CodecDisplayName(host.settings.codec), CallFormatChanged);
+            Q_EMIT host.UpdateCall(CodecDisplayName(session.settings.codec), CallFormatChanged);
     }
     // The media now goes to the new address: the socket is opened
     // towards it as a call going live does.
-    if (moved && state.load() == LiveLinkLive && port >= 0)
+    if (moved && status_.State() == LiveLinkLive && port >= 0)
         host.link_.OpenMediaSocket(true);
-    const bool held = host.settings.sendHeld.load() != 0;
+    const bool held = session.settings.sendHeld.load() != 0;
     if (held != callHeld) {
         callHeld = held;
         Q_EMIT host.UpdateCall(QString(), held ? CallHeld : CallResumed);
@@ -120,46 +128,46 @@ void CallControl::FollowReoffer()
 
 bool CallControl::HasNoDestination() const
 {
-    if (host.settings.protocol != ProtocolSip || state.load() != LiveLinkReady)
+    if (session.settings.protocol != ProtocolSip || status_.State() != LiveLinkReady)
         return false;
-    const QString server = QString::fromUtf8(host.settings.server ? host.settings.server : "");
+    const QString server = QString::fromUtf8(session.settings.server ? session.settings.server : "");
     return !server.contains(QLatin1Char('@')) && !host.defaultSipServer.isEmpty()
-        && !(host.settings.user && host.settings.user[0]);
+        && !(session.settings.user && session.settings.user[0]);
 }
 
 int CallControl::PlaceCall()
 {
     Q_EMIT host.UpdateCall(QString(""), CallPlaced);
-    state.store(LiveLinkCalling);
+    status_.MoveTo(LiveLinkCalling);
     sipRingPolls = 0;
     Q_EMIT host.SendToRemote(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
-    const int32_t code = host.engine ? host.link_.Link().connectOn(&host.engine) : kConnectSipFailed;
+    const int32_t code = session.engine ? host.link_.Link().connectOn(&session.engine) : kConnectSipFailed;
     if (code != kConnectOk) {
-        if (host.engine)
-            host.link_.Link().connectOff(&host.engine);
+        if (session.engine)
+            host.link_.Link().connectOff(&session.engine);
         host.link_.RemoveQosFlow();
         host.link_.CloseSockets();
-        state.store(LiveLinkReady);
+        status_.MoveTo(LiveLinkReady);
     }
     return code;
 }
 
 QString CallControl::GoLive()
 {
-    state.store(LiveLinkLive);
+    status_.MoveTo(LiveLinkLive);
     silenceMs.store(0);
-    if (host.settings.protocol != ProtocolSip || host.settings.remotePort.load() < 0)
+    if (session.settings.protocol != ProtocolSip || session.settings.remotePort.load() < 0)
         return QString();
-    host.link_.SetPeer(QHostAddress(QString::fromLatin1(host.settings.remoteAddress)), host.settings.remotePort.load());
+    host.link_.SetPeer(QHostAddress(QString::fromLatin1(session.settings.remoteAddress)), session.settings.remotePort.load());
     return host.link_.OpenMediaSocket(true);
 }
 
 void CallControl::CallDismiss()
 {
-    if (host.engine)
-        host.link_.Link().dismissCall(&host.engine);
-    state.store(LiveLinkReady);
+    if (session.engine)
+        host.link_.Link().dismissCall(&session.engine);
+    status_.MoveTo(LiveLinkReady);
     Q_EMIT host.UpdateCall(QString(""), CallIdle);
     EndCallNotification();
 }

@@ -11,13 +11,14 @@
 // and hands its operations over to it; the window that holds the transmit
 // button sees each step through TransmitWindow.
 //
-// Threads: GUI thread, except the fields marked otherwise. `state` and
-// `transmitting` are read by the slots (device threads), the datagram loop
-// and the video hook; `silenceMs` and `returnArrived` are written by the
+// Threads: GUI thread, except the fields marked otherwise. The link state
+// (Status) is read by the slots (device threads), the datagram loop and the
+// video hook; `silenceMs` and `returnArrived` are written by the
 // datagram loop. The engine is polled only here, on the GUI thread.
 #pragma once
 #include "engine/base/linkstats.h"
 #include "host/linkstate.h"
+#include "host/links/linkstatus.h"
 #include "host/peerpresence.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <cstdint>
 
 class CLiveLib;
+class EngineSession;
 class QTimer;
 class TransmitWindow;
 struct presence;
@@ -35,30 +37,51 @@ struct presence;
 // list) as the station list reads them: entries without a user are left out.
 PeerPresences PeerPresencesOf(const presence* entries, int32_t count);
 
-// SetMicOn's two answers that are no message for the user. A station that
-// waits for calls has nothing to transmit to yet: the panel says nothing.
-constexpr char kSilentOff[] = "SilentOff";
-// No destination set: the panel says it waits for a call.
-constexpr char kMicOff[] = "MicOff";
+// What SetMicOn came to.
+enum class MicAnswer {
+    Done,
+    // A station that waits for calls has nothing to transmit to yet: the
+    // panel says nothing.
+    Silent,
+    // No destination set: the microphone is on, and the panel says it waits
+    // for a call.
+    NoDestination,
+    // Refused: the message says why, for the user.
+    Refused,
+};
+
+struct MicResult {
+    MicResult() = default;
+    MicResult(MicAnswer answer) : answer(answer) {}
+    // A step's words: none is done, any refuses.
+    MicResult(const QString& message)
+        : answer(message.isEmpty() ? MicAnswer::Done : MicAnswer::Refused), message(message)
+    {
+    }
+    MicAnswer answer = MicAnswer::Done;
+    QString message;
+};
 
 // What a press of transmit answers: the microphone's answer (SetMicOn's),
 // and when the microphone went on and the link was not connected yet, the
 // answer of the connect that followed.
 struct TransmitAnswer {
-    QString mic;
+    MicResult mic;
     bool linkTried = false;
     QString link;
 };
 
-class CallControl {
+class CallControl : public LinkCourse {
     // Its messages are the host's texts.
     Q_DECLARE_TR_FUNCTIONS(CLiveLib)
 
 public:
     // The period of the poll while the link is connected.
     static constexpr int kPollMs = 100;
+    // The SIP countdown while registering.
+    static constexpr int32_t kRegisterCountdownMs = 10000;
 
-    explicit CallControl(CLiveLib& host);
+    CallControl(CLiveLib& host, EngineSession& session);
     ~CallControl();
     CallControl(const CallControl&) = delete;
     CallControl& operator=(const CallControl&) = delete;
@@ -90,14 +113,14 @@ public:
     int PollPeriodMs() const;
 
     // --- The call ------------------------------------------------------------
-    // Transmit on or off: empty when done, kSilentOff, kMicOff, "You can not
-    // call yourself" or a message for the user.
-    QString SetMicOn(bool on);
+    // Transmit on or off: done, silent, no destination, or refused with a
+    // message for the user ("You can not call yourself", ...).
+    MicResult SetMicOn(bool on);
     // Starts an outgoing SIP call: 0 or the engine's code.
-    int PlaceCall();
+    int PlaceCall() override;
     // The link goes live; for a SIP call its media socket opens towards the
     // peer first: empty, or the link's words when it could not.
-    QString GoLive();
+    QString GoLive() override;
     bool HasNoDestination() const;
     void CallDismiss();
     // Sets the poll's interval and resets its counters.
@@ -108,7 +131,7 @@ public:
     // A new engine or an ended one: the status characters are cleared.
     void ClearStatusText();
     // The call notifier hears that the call went (taken, refused or ended).
-    void EndCallNotification();
+    void EndCallNotification() override;
 
     // --- The poll --------------------------------------------------------------
     void Poll();
@@ -130,9 +153,21 @@ public:
     // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
     QString CertificateRefusalText(int32_t status) const;
 
-    // The link state (a LiveLinkState) and the microphone: read by every part.
-    std::atomic<int32_t> state{LiveLinkIdle};
-    std::atomic<bool> transmitting{false};
+    // The link state and the microphone, which only this part moves: read
+    // by every part.
+    const LinkStatus& Status() const { return status_; }
+    // The link part's word on the link's course (LinkCourse).
+    void LinkMoved(LiveLinkState next) override { status_.MoveTo(next); }
+    void PeerLearned() override { status_.MoveTo(LiveLinkLive, std::memory_order_release); }
+    void DatagramAccepted() override
+    {
+        silenceMs.store(0, std::memory_order_relaxed);
+        returnArrived.store(true, std::memory_order_relaxed);
+    }
+    void RelayConnectBegins() override { cueMode = false; }
+    void RelayLinked() override { keepAliveCountdownMs = 0; }
+    void RegistrationHandedOver(bool sent) override;
+    void SipLinkUsable() override { sipCountdownMs = kRegisterCountdownMs; }
     // The relay's ringing and live-input timer; zeroed by the datagram loop
     // with every datagram it accepts.
     std::atomic<int32_t> silenceMs{0};
@@ -142,7 +177,7 @@ public:
 
 private:
     QString TransmitOff(int32_t protocol);
-    QString TransmitOn(int32_t protocol);
+    MicResult TransmitOn(int32_t protocol);
     // The compatibility mode whose link stays up: transmit only mutes.
     bool MutesInsteadOfEnding() const;
     void EndRelayTransmit();
@@ -165,6 +200,8 @@ private:
     void FollowReoffer();
 
     CLiveLib& host;
+    EngineSession& session;
+    LinkStatus status_;
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;
     bool linkOn = false;
@@ -197,8 +234,5 @@ private:
     int32_t negotiatedChannels = 0;
     bool callHeld = false;
 
-    // The connect sets the registration's countdown and failures and the
-    // relay's keep-alive countdown, and ends the cue mode.
-    friend class HostLink;
     friend class HostTestAccess;
 };

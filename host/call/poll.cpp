@@ -9,6 +9,7 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/sipevent.h"
 #include "engine/dsp/meters.h"
+#include "host/session/enginesession.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +28,6 @@ constexpr int32_t kRelayUnansweredMs = 20000; // calling without an answer
 constexpr int32_t kRelayLiveSilenceMs = 3000; // live without an accepted datagram
 constexpr int32_t kKeepAliveOnly = 0;
 constexpr int32_t kCallRequest = 1;
-// Received codecs whose stream rate is not the sender's device rate.
-constexpr int32_t kTelephonyDeviceRate = 48000;
 // Nothing has come back from the peer of a live link for this long: the
 // panel says so and the call stays up. Longer than a network hold-up or a
 // jitter buffer's depth, short enough that the reporter knows within a
@@ -100,13 +99,13 @@ void CallControl::UpdateLinkLed()
 {
     // Without its audio (stopped, or its sound server gone) the link waits.
     const int32_t value = host.audioRunning.load() && !host.audioLost
-                              ? (host.settings.linkState.load() & kReceiveLinkStateMask)
+                              ? (session.settings.linkState.load() & kReceiveLinkStateMask)
                               : LinkWaiting;
     if (value == lastLed)
         return;
     lastLed = value;
     Q_EMIT host.SendToRemote(RemoteLedChanged);
-    Q_EMIT host.DrawLED(state.load() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
+    Q_EMIT host.DrawLED(status_.State() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
     if (value != LinkNoReturn)
         return;
     if (host.link_.listening.load())
@@ -118,10 +117,10 @@ void CallControl::UpdateLinkLed()
 void CallControl::WatchReturn()
 {
     const bool arrived = returnArrived.exchange(false, std::memory_order_relaxed);
-    const int32_t protocol = host.settings.protocol;
+    const int32_t protocol = session.settings.protocol;
     // The relay ends a call that goes quiet by itself, a stream has no
     // return, and a listening link waits for its sender again instead.
-    const bool watched = host.engine && state.load() == LiveLinkLive && transmitting.load() && !host.link_.listening.load() &&
+    const bool watched = session.engine && status_.State() == LiveLinkLive && status_.Transmitting() && !host.link_.listening.load() &&
                          protocol != ProtocolRelay && !IsStreamProtocol(protocol);
     if (!watched) {
         returnHeard = false;
@@ -146,52 +145,47 @@ void CallControl::Poll()
     UpdateLinkLed();
     WatchReturn();
 
-    const bool formatFlag = (host.settings.netInputFlags.load() & kNetInputChanged) != 0;
+    const bool formatFlag = (session.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
         Q_EMIT host.UpdateCall(QString(""), CallReceivedFormatChanged);
-        if (IsPlainRtpProtocol(host.stationProfile.protocol) && host.stationProfile.codec == CodecFollowCaller && host.engine) {
+        if (session.FollowsCaller() && session.engine) {
             // The sender follows what arrives: the record changes behind the
             // closed gate, and the rebuild reads it there.
-            EngineGateClosed<LiveLib> closed(host.engineGate, host.engine);
-            const int32_t codec = host.settings.netInputCodec.load();
-            host.settings.bitrate = host.settings.netInputBitrate.load();
-            host.settings.codec = codec;
-            host.settings.channels = host.settings.netInputChannels.load();
-            const bool telephony = CodecHasFlag(codec, CodecFlagTelephony);
-            host.settings.sampleRate.store(telephony ? kTelephonyDeviceRate : host.settings.netInputRate.load());
+            EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
+            session.TakeSendFormat(SendFormatMoment::CallerFormat);
             host.StartEngine(EngineStartRebuildSender);
         }
     }
     lastFormatFlag = formatFlag;
 
-    const int32_t protocol = host.settings.protocol;
+    const int32_t protocol = session.settings.protocol;
     if (protocol == ProtocolSip) {
         SipPoll();
     } else if (protocol == ProtocolRelay) {
         RelayPoll();
     } else if (IsSrtProtocol(protocol)) {
-        if (host.engine && state.load() != LiveLinkIdle) {
+        if (session.engine && status_.State() != LiveLinkIdle) {
             const char* text = nullptr;
-            if (host.link_.Link().poll(&host.engine, &text) == 0)
+            if (host.link_.Link().poll(&session.engine, &text) == 0)
                 Q_EMIT host.UpdateCall(EngineTextOf(text), CallConnectOff);
         }
     } else if (IsStreamProtocol(protocol)) {
         // The streaming server dropped the source: the link ends with a text
         // the reporter sees, instead of a live state nothing feeds.
-        if (host.engine && state.load() != LiveLinkIdle && host.link_.Link().poll(&host.engine, nullptr) == kStreamPollDied)
+        if (session.engine && status_.State() != LiveLinkIdle && host.link_.Link().poll(&session.engine, nullptr) == kStreamPollDied)
             Q_EMIT host.UpdateCall(tr("The streaming server dropped the stream."), CallConnectOff);
     }
 }
 
 void CallControl::SipPoll()
 {
-    if (!host.engine || state.load() < LiveLinkRegistering)
+    if (!session.engine || status_.State() < LiveLinkRegistering)
         return;
     const char* rawText = nullptr;
-    int32_t event = host.link_.Link().poll(&host.engine, &rawText);
+    int32_t event = host.link_.Link().poll(&session.engine, &rawText);
     const QString pollText = EngineTextOf(rawText);
 
-    const int32_t now = state.load();
+    const int32_t now = status_.State();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
         Q_EMIT host.UpdateCall(pollText, CallIncoming);
         Q_EMIT host.CallNotification(CallNoticeRepeat, pollText, ProtocolSip);
@@ -217,13 +211,13 @@ void CallControl::SipPoll()
     while (event != kSipNoEvent) {
         notified = notified || SipEventTypeOf(event) == SipSubscriptionNotify;
         ActOnSipEvent(event, EngineTextOf(rawText));
-        if (++taken == kSipEventQueueCapacity || !host.engine)
+        if (++taken == kSipEventQueueCapacity || !session.engine)
             break;
-        event = host.link_.Link().poll(&host.engine, &rawText);
+        event = host.link_.Link().poll(&session.engine, &rawText);
     }
-    if (host.engine && (notified || event == kSipNoEvent)) {
+    if (session.engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
-        const int32_t count = LiveLibGetPresence(&host.engine, &entries);
+        const int32_t count = LiveLibGetPresence(&session.engine, &entries);
         const PeerPresences peers = PeerPresencesOf(entries, count);
         if (!peers.isEmpty())
             Q_EMIT host.displayPresence(peers);
@@ -248,11 +242,11 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
-        if (state.load() == LiveLinkRegistering) {
-            state.store(LiveLinkReady);
+        if (status_.State() == LiveLinkRegistering) {
+            status_.MoveTo(LiveLinkReady);
             Q_EMIT host.SendToRemote(RemoteLinkEnded);
             Q_EMIT host.UpdateCall(text, CallConnected);
-            if (transmitting.load())
+            if (status_.Transmitting())
                 PlaceCall();
         }
         break;
@@ -272,14 +266,14 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             Q_EMIT host.UpdateCall(text, CallServerDown);
         else if (status == kSipNoStatus)
             Q_EMIT host.UpdateCall(text, CallServerNotFound);
-        if (state.load() == LiveLinkRegistering && ++registerFailures >= 3)
+        if (status_.State() == LiveLinkRegistering && ++registerFailures >= 3)
             Q_EMIT host.UpdateCall(text, CallRegistrationKeepsFailing);
         break;
     case SipCallInvite:
-        if (state.load() != LiveLinkReady)
+        if (status_.State() != LiveLinkReady)
             break;
         sipRingPolls = 0;
-        state.store(LiveLinkRinging);
+        status_.MoveTo(LiveLinkRinging);
         Q_EMIT host.SendToRemote(RemoteCallSetUp);
         if (host.autoAnswer) {
             Q_EMIT host.UpdateCall(text, CallStreamAccepted);
@@ -327,11 +321,11 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
-        state.store(LiveLinkReady);
+        status_.MoveTo(LiveLinkReady);
         Q_EMIT host.SendToRemote(RemoteLinkEnded);
         Q_EMIT host.UpdateCall(text, CallIdle);
         EndCallNotification();
-        host.settings.netInputCodec.store(-1);
+        session.settings.netInputCodec.store(-1);
         host.StartEngine(EngineStartResetReceiver);
         break;
     default:
@@ -346,20 +340,20 @@ void CallControl::RelayPoll()
         Q_EMIT host.UpdateCall(QString(""), CallCheckConnect);
         return;
     }
-    if (!host.engine)
+    if (!session.engine)
         return;
     const char* rawText = nullptr;
-    const int32_t message = host.link_.Link().poll(&host.engine, &rawText);
+    const int32_t message = host.link_.Link().poll(&session.engine, &rawText);
     if (message == RelayText)
         relayCaller = EngineTextOf(rawText);
 
-    const int32_t now = state.load();
+    const int32_t now = status_.State();
     if (now == LiveLinkReady)
         silenceMs.store(0);
     if (now == LiveLinkReady || now == LiveLinkRinging) {
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayKeepAliveMs) {
-            host.link_.Link().keepAlive(&host.engine, kKeepAliveOnly);
+            host.link_.Link().keepAlive(&session.engine, kKeepAliveOnly);
             keepAliveCountdownMs = kRelayKeepAliveMs;
         }
     }
@@ -369,7 +363,7 @@ void CallControl::RelayPoll()
         else
             silenceMs.fetch_add(pollIntervalMs);
         if (silenceMs.load() > kRelayRingGoneMs) {
-            state.store(LiveLinkReady);
+            status_.MoveTo(LiveLinkReady);
             Q_EMIT host.UpdateCall(QString(""), CallIdle);
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
@@ -381,7 +375,7 @@ void CallControl::RelayPoll()
             Q_EMIT host.UpdateCall(QString(""), CallIdle);
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayRequestMs) {
-            host.link_.Link().keepAlive(&host.engine, kCallRequest);
+            host.link_.Link().keepAlive(&session.engine, kCallRequest);
             keepAliveCountdownMs = kRelayRequestMs;
         }
         if (++relayRingPolls % kRelayRepeatPolls == 0)
@@ -398,13 +392,13 @@ void CallControl::RelayPoll()
     lastEvent = message;
     if (message == RelayText) {
         silenceMs.store(0);
-        if (state.load() <= LiveLinkReady) {
+        if (status_.State() <= LiveLinkReady) {
             relayRingPolls = 0;
-            state.store(LiveLinkRinging);
+            status_.MoveTo(LiveLinkRinging);
             Q_EMIT host.CallNotification(CallNoticeRing, relayCaller, ProtocolRelay);
             Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
         }
-    } else if (message == RelayAudio && state.load() == LiveLinkCalling) {
+    } else if (message == RelayAudio && status_.State() == LiveLinkCalling) {
         Q_EMIT host.UpdateCall(EngineTextOf(rawText), CallUp);
         GoLive();
     }
@@ -412,31 +406,31 @@ void CallControl::RelayPoll()
 
 void CallControl::StatusText(int out[2], LinkStats* stats)
 {
-    if (!host.engine || !host.showLinkQuality) {
+    if (!session.engine || !host.showLinkQuality) {
         out[PeerStatJitterPerMille] = -1;
         out[PeerStatSequenceErrors] = 0;
         stats->values[StatJitterPercent] = -1;
         stats->values[StatSequenceErrors] = 0;
         return;
     }
-    if (host.settings.protocol == ProtocolSip && state.load() < LiveLinkLive) {
+    if (session.settings.protocol == ProtocolSip && status_.State() < LiveLinkLive) {
         out[PeerStatJitterPerMille] = -1;
         stats->values[StatJitterPercent] = -1;
         stats->values[StatDuplicates] = 0;
         return;
     }
     int32_t peer[kPeerStatCount];
-    LiveLibGetStats(&host.engine, peer, stats);
+    LiveLibGetStats(&session.engine, peer, stats);
     out[PeerStatJitterPerMille] = peer[PeerStatJitterPerMille];
     out[PeerStatSequenceErrors] = peer[PeerStatSequenceErrors];
     // Sent channels, a line, "SC" while the peer sends duplicates, a line,
     // received channels.
-    const char next[sizeof statusText] = {host.settings.channels == 2 ? 'S' : 'M',
+    const char next[sizeof statusText] = {session.settings.channels == 2 ? 'S' : 'M',
                                           '\n',
                                           stats->values[StatDuplicates] != 0 ? 'S' : ' ',
                                           stats->values[StatDuplicates] != 0 ? 'C' : ' ',
                                           '\n',
-                                          host.settings.netInputChannels.load() == 2 ? 'S' : 'M'};
+                                          session.settings.netInputChannels.load() == 2 ? 'S' : 'M'};
     if (memcmp(next, statusText, sizeof statusText) == 0)
         return;
     memcpy(statusText, next, sizeof statusText);
@@ -454,19 +448,19 @@ void CallControl::ReadLevels(int left[4], int right[4])
         left[i] = kMeterSilent;
         right[i] = kMeterSilent;
     }
-    if (!host.engine)
+    if (!session.engine)
         return;
     int32_t hold[2];
     int32_t peak[2];
-    if (!(host.settings.protocol == ProtocolSip && state.load() < LiveLinkLive)) {
-        LiveLibGetReceiveLevels(&host.engine, hold, peak);
+    if (!(session.settings.protocol == ProtocolSip && status_.State() < LiveLinkLive)) {
+        LiveLibGetReceiveLevels(&session.engine, hold, peak);
         left[0] = peak[0];
         right[0] = peak[1];
         left[2] = hold[0];
         right[2] = hold[1];
     }
-    if (transmitting.load() || host.player_.playing.load()) {
-        LiveLibGetSendLevels(&host.engine, hold, peak, 0);
+    if (status_.Transmitting() || host.player_.playing.load()) {
+        LiveLibGetSendLevels(&session.engine, hold, peak, 0);
         left[1] = peak[0];
         right[1] = peak[1];
         left[3] = hold[0];

@@ -8,6 +8,7 @@
 #include "engine/base/protocolcode.h"
 #include "host/call/transmitwindow.h"
 #include "host/livehost.h"
+#include "host/session/enginesession.h"
 #include "host/stationkind.h"
 
 namespace {
@@ -35,12 +36,12 @@ TransmitAnswer CallControl::Transmit(bool on, bool connect)
         if (window)
             window->MicSwitched(false);
         // The relay's link is the station's choice, not the press's: it stays.
-        if (linkOn && host.stationProfile.protocol != ProtocolRelay)
+        if (linkOn && session.stationProfile.protocol != ProtocolRelay)
             EndLink();
         return answer;
     }
     answer.mic = SetMicOn(true);
-    if (!answer.mic.isEmpty())
+    if (answer.mic.answer != MicAnswer::Done)
         return answer;
     if (window)
         window->MicSwitched(true);
@@ -82,33 +83,33 @@ void CallControl::DropLink()
 
 // --- The microphone ------------------------------------------------------------------
 
-QString CallControl::SetMicOn(bool on)
+MicResult CallControl::SetMicOn(bool on)
 {
     // Read once, at the press: making the engine below rewrites the record,
     // and every step goes by what it held before.
-    const int32_t protocol = host.settings.protocol;
-    return on ? TransmitOn(protocol) : TransmitOff(protocol);
+    const int32_t protocol = session.settings.protocol;
+    return on ? TransmitOn(protocol) : MicResult(TransmitOff(protocol));
 }
 
 bool CallControl::MutesInsteadOfEnding() const
 {
-    return TransmitOffOnlyMutes(host.settings.compMode) && state.load() != LiveLinkIdle;
+    return TransmitOffOnlyMutes(session.settings.compMode) && status_.State() != LiveLinkIdle;
 }
 
 // --- Transmit off ------------------------------------------------------------
 
 QString CallControl::TransmitOff(int32_t protocol)
 {
-    if (MutesInsteadOfEnding() && transmitting.load()) {
+    if (MutesInsteadOfEnding() && status_.Transmitting()) {
         host.MuteMic(true);
         return QString("");
     }
     if (protocol == ProtocolRelay)
         EndRelayTransmit();
-    if (protocol == ProtocolSip && state.load() > LiveLinkRegistering)
+    if (protocol == ProtocolSip && status_.State() > LiveLinkRegistering)
         HangUpSipCall();
     StopWhatNothingElseNeeds();
-    transmitting.store(false);
+    status_.SetTransmitting(false);
     host.MuteMic(false);
     return QString("");
 }
@@ -116,24 +117,24 @@ QString CallControl::TransmitOff(int32_t protocol)
 void CallControl::EndRelayTransmit()
 {
     Q_EMIT host.LiveActive(false);
-    if (state.load() <= LiveLinkReady)
+    if (status_.State() <= LiveLinkReady)
         return;
-    state.store(LiveLinkReady);
+    status_.MoveTo(LiveLinkReady);
     EndCallNotification();
-    if (host.engine)
-        host.link_.Link().hangUp(&host.engine);
+    if (session.engine)
+        host.link_.Link().hangUp(&session.engine);
 }
 
 void CallControl::HangUpSipCall()
 {
     callHeld = false;
-    state.store(LiveLinkRegistering);
-    if (host.engine)
-        host.link_.Link().hangUp(&host.engine);
+    status_.MoveTo(LiveLinkRegistering);
+    if (session.engine)
+        host.link_.Link().hangUp(&session.engine);
     host.link_.RemoveQosFlow();
     host.link_.CloseSockets();
     // The registration stays: the link is ready for the next call.
-    state.store(LiveLinkReady);
+    status_.MoveTo(LiveLinkReady);
     Q_EMIT host.UpdateCall(tr("Mic off"), CallIdle);
     EndCallNotification();
     if (!host.autoAnswer)
@@ -144,7 +145,7 @@ void CallControl::StopWhatNothingElseNeeds()
 {
     // A playing file keeps the audio, the engine and the camera; a link
     // keeps the audio while it receives, listens or answers by itself.
-    const bool idle = state.load() == LiveLinkIdle;
+    const bool idle = status_.State() == LiveLinkIdle;
     if (host.player_.playing.load())
         return;
     host.StopVideo();
@@ -156,9 +157,9 @@ void CallControl::StopWhatNothingElseNeeds()
 
 // --- Transmit on -------------------------------------------------------------
 
-QString CallControl::TransmitOn(int32_t protocol)
+MicResult CallControl::TransmitOn(int32_t protocol)
 {
-    if (transmitting.load()) {
+    if (status_.Transmitting()) {
         if (MutesInsteadOfEnding()) {
             host.MuteMic(false);
             Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
@@ -176,16 +177,16 @@ QString CallControl::TransmitOn(int32_t protocol)
     // press either: before the engine's first apply the record does not yet
     // carry the station's protocol and destination, and the registration
     // would place a call to the word "waitforcall".
-    if (!host.engine && host.stationProfile.protocol == ProtocolSip && state.load() < LiveLinkRinging &&
-        WaitsForCalls(host.stationProfile.server))
-        return QString(kSilentOff);
+    if (!session.engine && session.stationProfile.protocol == ProtocolSip && status_.State() < LiveLinkRinging &&
+        WaitsForCalls(session.stationProfile.server))
+        return MicAnswer::Silent;
     if (protocol == ProtocolSip) {
         EndCallNotification();
-        if (host.engine && state.load() < LiveLinkRinging && WaitsForCalls(host.settings.server))
-            return QString(kSilentOff);
+        if (session.engine && status_.State() < LiveLinkRinging && WaitsForCalls(session.settings.server))
+            return MicAnswer::Silent;
         RebuildSipSender();
     }
-    const bool engineMade = !host.engine;
+    const bool engineMade = !session.engine;
     if (engineMade)
         host.StartEngine(EngineStartMake);
 
@@ -199,11 +200,11 @@ QString CallControl::TransmitOn(int32_t protocol)
     if (host.StartVideo() != 0)
         Q_EMIT host.VideoInputFailed(host.VideoInputFailedText());
     host.ResetAvTimes();
-    transmitting.store(true);
+    status_.SetTransmitting(true);
     if (HasNoDestination())
-        return QString(kMicOff);
+        return MicAnswer::NoDestination;
 
-    const int32_t now = state.load();
+    const int32_t now = status_.State();
     if (protocol == ProtocolRelay)
         return RelayTransmitOn(now);
     if (protocol == ProtocolSip && now > LiveLinkRegistering)
@@ -214,16 +215,13 @@ QString CallControl::TransmitOn(int32_t protocol)
 
 void CallControl::RebuildSipSender()
 {
-    if (!host.engine)
+    if (!session.engine)
         return;
     // Between calls the record may still hold the format a received call
     // negotiated: a call of our own goes out in the station's.
-    if (state.load() == LiveLinkReady) {
-        EngineGateClosed<LiveLib> closed(host.engineGate, host.engine);
-        host.settings.codec = int8_t(host.stationProfile.codec);
-        host.settings.channels = int8_t(host.stationProfile.channels);
-        host.settings.sampleRate.store(host.stationProfile.sampleRate);
-        host.settings.bitrate = host.stationProfile.bitrate;
+    if (status_.State() == LiveLinkReady) {
+        EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
+        session.TakeSendFormat(SendFormatMoment::OwnCall);
     }
     host.StartEngine(EngineStartRebuildSender);
 }
@@ -239,11 +237,11 @@ QString CallControl::RelayTransmitOn(int32_t now)
         Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
     } else {
         // The relay's poll sends the call request from here on.
-        host.settings.remoteAddress[0] = '\0';
-        state.store(LiveLinkCalling);
+        session.settings.remoteAddress[0] = '\0';
+        status_.MoveTo(LiveLinkCalling);
         relayRingPolls = 0;
     }
-    if (host.engine)
+    if (session.engine)
         host.StartEngine(EngineStartMake);
     return QString("");
 }
@@ -252,12 +250,12 @@ QString CallControl::SipTransmitOn(int32_t now)
 {
     int32_t code = kConnectSipFailed;
     if (now == LiveLinkRinging) {
-        code = host.link_.Link().takeCall(&host.engine);
+        code = host.link_.Link().takeCall(&session.engine);
         if (code == kConnectOk)
             ApplyNegotiatedFormat();
     } else if (now == LiveLinkReady) {
-        const QString callee = QString::fromUtf8(host.settings.server ? host.settings.server : "").section('@', 0, 0);
-        if (callee == QString::fromUtf8(host.settings.user ? host.settings.user : ""))
+        const QString callee = QString::fromUtf8(session.settings.server ? session.settings.server : "").section('@', 0, 0);
+        if (callee == QString::fromUtf8(session.settings.user ? session.settings.user : ""))
             return tr("You can not call yourself");
         code = PlaceCall();
     }

@@ -7,7 +7,6 @@
 // sending thread is never kept out by a slow resolver.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/connectresult.h"
 #include "engine/base/enginesettings.h"
@@ -16,6 +15,7 @@
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
 #include "host/serviceendpoints.h"
+#include "host/session/enginesession.h"
 
 #include <QCoreApplication>
 
@@ -37,8 +37,6 @@ constexpr int kVideoSendBufferBytes = 131072;
 // The compatibility mode whose peer expects audio as soon as the link is
 // up: the live panel is told to switch transmit on.
 constexpr uint8_t kTransmitsOnConnectMode = CompComrex;
-// SIP countdown while registering.
-constexpr int32_t kRegisterCountdownMs = 10000;
 
 // A destination whose port is no port: said, rather than sent to the
 // default port or to nowhere.
@@ -114,14 +112,8 @@ QString HostLink::Connect(bool on)
         BusyScope busy(linkBusy);
         result = on ? ConnectOn() : ConnectOff();
     }
-    // A station chosen meanwhile (ending a link lets the station list make
-    // the station current that a link brought during the broadcast) is the
-    // one the windows show from now on: the host takes it too.
-    if (host.profileHeld) {
-        host.profileHeld = false;
-        StationProfile chosen = host.heldProfile;
-        host.NewProfile(&chosen);
-    }
+    // A station chosen while the connect ran is the host's from now on.
+    host.LinkTakesHeldStation();
     return result;
 }
 
@@ -130,22 +122,22 @@ QString HostLink::ConnectOn()
     listening.store(false);
     receiving.store(false);
     CloseSockets();
-    if (!host.settings.profile) {
-        officeCodecServer.Set(ReadServiceEndpoints(host.settingsStore).officeCodecServer);
-        host.settings.server = officeCodecServer.c_str();
-        host.settings.codec = 0;
+    if (!session.settings.profile) {
+        officeCodecServer.Set(ReadServiceEndpoints(host.LinkSettingsStore()).officeCodecServer);
+        session.settings.server = officeCodecServer.c_str();
+        session.TakeSendFormat(SendFormatMoment::NoStation);
         if (officeCodecServer.IsEmpty())
             return tr("Can not find server: ") + tr("\nTyping error maybe ?");
     }
-    const bool engineMade = !host.engine;
-    if (!host.engine)
-        host.StartEngine(EngineStartMake);
-    if (!host.engine)
+    const bool engineMade = !session.engine;
+    if (!session.engine)
+        host.LinkStartsEngine(EngineStartMake);
+    if (!session.engine)
         return ErrorText(kConnectSipFailed, QString());
-    if (!host.settings.server || !host.settings.server[0])
+    if (!session.settings.server || !session.settings.server[0])
         return tr("No server address filled in.\nPlease fill in the URL or ip-address at the server field.");
 
-    const int32_t protocol = host.settings.protocol;
+    const int32_t protocol = session.settings.protocol;
     // A link to the studio's address plays the first stream that comes and
     // holds to it: a second sender on that address is never mixed in. The
     // cloning kinds take the studio's copies from each of its addresses. A
@@ -153,27 +145,27 @@ QString HostLink::ConnectOn()
     // holds it); the other kinds have a peer that chooses (SIP, the relay)
     // or a group (multicast).
     int32_t hold = StreamHoldOff;
-    if (IsFixedAddressRtpProtocol(protocol) && !IsListeningDestination(QString::fromUtf8(host.settings.server)))
+    if (IsFixedAddressRtpProtocol(protocol) && !IsListeningDestination(QString::fromUtf8(session.settings.server)))
         hold = protocol == ProtocolScRtp || protocol == ProtocolScAvRtp ? StreamHoldSsrc : StreamHoldSender;
-    LiveLibSetParam(&host.engine, ParamStreamLock, hold);
+    LiveLibSetParam(&session.engine, ParamStreamLock, hold);
     QString problem;
     switch (protocol) {
     case ProtocolSrtRx: {
-        const int32_t code = Link().connectOn(&host.engine);
+        const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(host.settings.server));
-        Q_EMIT host.UpdateCall(QString(""), CallConnected);
+            return ErrorText(code, QString::fromUtf8(session.settings.server));
+        host.LinkCallState(QString(""), CallConnected);
         receiving.store(true);
-        host.call_.state.store(LiveLinkWaiting);
-        problem = host.StartLinkAudio(engineMade);
+        course.LinkMoved(LiveLinkWaiting);
+        problem = host.LinkStartsAudio(engineMade);
         break;
     }
     case ProtocolSrtTx: {
-        const int32_t code = Link().connectOn(&host.engine);
+        const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(host.settings.server));
-        Q_EMIT host.UpdateCall(QString(""), CallConnected);
-        host.call_.state.store(LiveLinkLive);
+            return ErrorText(code, QString::fromUtf8(session.settings.server));
+        host.LinkCallState(QString(""), CallConnected);
+        course.LinkMoved(LiveLinkLive);
         break;
     }
     case ProtocolRelay:
@@ -185,23 +177,23 @@ QString HostLink::ConnectOn()
         break;
     default: {
         // Raw UDP and the stream kinds: the engine's link opens its own connection.
-        const int32_t code = Link().connectOn(&host.engine);
+        const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
-            return ErrorText(code, QString::fromUtf8(host.settings.server));
-        Q_EMIT host.UpdateCall(QString(""), CallConnected);
-        host.call_.state.store(LiveLinkLive);
+            return ErrorText(code, QString::fromUtf8(session.settings.server));
+        host.LinkCallState(QString(""), CallConnected);
+        course.LinkMoved(LiveLinkLive);
         break;
     }
     }
     if (!problem.isNull())
         return problem;
-    Q_EMIT host.SendToRemote(RemoteConnectDone);
+    host.LinkRemoteNotice(RemoteConnectDone);
     return QString("");
 }
 
 bool HostLink::RelayAccountMissing() const
 {
-    return host.stationProfile.protocol == ProtocolRelay && host.relayUser.IsEmpty();
+    return session.stationProfile.protocol == ProtocolRelay && host.LinkRelayUser().IsEmpty();
 }
 
 QString HostLink::RelayAccountText()
@@ -211,11 +203,11 @@ QString HostLink::RelayAccountText()
 
 QString HostLink::ConnectRelay()
 {
-    host.call_.cueMode = false;
-    host.settings.user = host.relayUser.c_str();
-    if (host.relayUser.IsEmpty())
+    course.RelayConnectBegins();
+    session.settings.user = host.LinkRelayUser().c_str();
+    if (host.LinkRelayUser().IsEmpty())
         return RelayAccountText();
-    const QString relayHost = ReadServiceEndpoints(host.settingsStore).relayHost;
+    const QString relayHost = ReadServiceEndpoints(host.LinkSettingsStore()).relayHost;
     const QList<QHostAddress> addresses = relayHost.isEmpty() ? QList<QHostAddress>() : ResolveAddress(relayHost);
     localPort = kRelayPort;
     const QHostAddress first = addresses.isEmpty() ? QHostAddress() : addresses.first();
@@ -229,16 +221,16 @@ QString HostLink::ConnectRelay()
     const QString problem = OpenSocketSet(addresses, 0);
     if (!problem.isEmpty())
         return problem;
-    host.call_.state.store(LiveLinkReady);
-    host.call_.keepAliveCountdownMs = 0;
-    Q_EMIT host.UpdateCall(QString(""), CallConnected);
+    course.LinkMoved(LiveLinkReady);
+    course.RelayLinked();
+    host.LinkCallState(QString(""), CallConnected);
     return QString();
 }
 
 QString HostLink::ConnectRtpKind(int32_t protocol)
 {
-    host.call_.state.store(LiveLinkConnecting);
-    serverText = QString::fromUtf8(host.settings.server);
+    course.LinkMoved(LiveLinkConnecting);
+    serverText = QString::fromUtf8(session.settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
     if (IsListeningDestination(serverText))
@@ -276,26 +268,26 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
     }
     if (!problem.isEmpty())
         return problem;
-    host.call_.GoLive();
-    Q_EMIT host.UpdateCall(QString(""), CallConnected);
-    if (host.settings.compMode == kTransmitsOnConnectMode && !host.call_.transmitting.load())
-        Q_EMIT host.UpdateCall(QString(""), CallTransmitOn);
+    course.GoLive();
+    host.LinkCallState(QString(""), CallConnected);
+    if (session.settings.compMode == kTransmitsOnConnectMode && !linkStatus.Transmitting())
+        host.LinkCallState(QString(""), CallTransmitOn);
     return QString();
 }
 
 QString HostLink::StartAudioThenLink()
 {
-    const QString problem = host.StartLinkAudio(false);
+    const QString problem = host.LinkStartsAudio(false);
     if (!problem.isEmpty())
         return problem;
-    const int32_t code = Link().connectOn(&host.engine);
+    const int32_t code = Link().connectOn(&session.engine);
     return code == kConnectOk ? QString() : ErrorText(code, serverText);
 }
 
 QString HostLink::ListenForPeer(int32_t protocol)
 {
     if (IsDirectRtpProtocol(protocol))
-        LiveLibSetParam(&host.engine, ParamNoReturnSeconds, 1);
+        LiveLibSetParam(&session.engine, ParamNoReturnSeconds, 1);
     localPort = serverText.mid(1).toInt();
     auto socket = std::make_unique<LinkSocket>();
     if (localPort <= 0 || localPort > 65535 ||
@@ -308,9 +300,9 @@ QString HostLink::ListenForPeer(int32_t protocol)
     const QString problem = StartAudioThenLink();
     if (!problem.isEmpty())
         return problem;
-    Q_EMIT host.UpdateCall(QString(""), CallConnected);
+    host.LinkCallState(QString(""), CallConnected);
     listening.store(true);
-    host.call_.state.store(LiveLinkWaiting);
+    course.LinkMoved(LiveLinkWaiting);
     return QString();
 }
 
@@ -378,8 +370,8 @@ QString HostLink::RegistrarText() const
 {
     if (serverParts.size() == 2)
         return serverParts.at(1);
-    if (!host.defaultSipServer.isEmpty())
-        return QString::fromLatin1(host.defaultSipServer);
+    if (!host.LinkDefaultSipServer().isEmpty())
+        return QString::fromLatin1(host.LinkDefaultSipServer());
     return serverText;
 }
 
@@ -387,11 +379,11 @@ QString HostLink::ConnectSip()
 {
     // The media port search starts at the option: one outside the port range
     // would bind nothing and no call could start.
-    if (!IsPortNumber(host.rtpPortOption))
+    if (!IsPortNumber(host.LinkRtpPortOption()))
         return tr("The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.")
-            .arg(host.rtpPortOption);
-    if (host.autoAnswer) {
-        const QString problem = host.StartLinkAudio(false);
+            .arg(host.LinkRtpPortOption());
+    if (host.LinkAutoAnswer()) {
+        const QString problem = host.LinkStartsAudio(false);
         if (!problem.isEmpty())
             return problem;
     }
@@ -413,105 +405,100 @@ QString HostLink::ConnectSip()
         peerAddress = found;
     }
     if (found.protocol() == QAbstractSocket::IPv4Protocol)
-        LiveLibSetParam(&host.engine, ParamSipIpv6, 0);
+        LiveLibSetParam(&session.engine, ParamSipIpv6, 0);
 
     // The media port: the first free one from the option, in RTP steps.
     int mediaPort;
     {
         LinkSocket probe;
-        mediaPort = BindFromPort(probe, BindAddressFor(QAbstractSocket::IPv4Protocol), host.rtpPortOption, kSipPortStep);
+        mediaPort = BindFromPort(probe, BindAddressFor(QAbstractSocket::IPv4Protocol), host.LinkRtpPortOption(), kSipPortStep);
     }
     if (mediaPort == 0)
-        return tr("Can not open port %1").arg(host.rtpPortOption);
+        return tr("Can not open port %1").arg(host.LinkRtpPortOption());
     localPort = mediaPort;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
         peerPort = mediaPort;
     }
-    host.settings.remotePort.store(mediaPort);
-    host.settings.secondMediaPort = 0;
-    host.settings.sdpMediaPort.store(0);
-    host.call_.state.store(LiveLinkRegistering);
-    const bool hasAccount = host.settings.user && host.settings.user[0] && host.settings.password && host.settings.password[0];
+    session.settings.remotePort.store(mediaPort);
+    session.settings.secondMediaPort = 0;
+    session.settings.sdpMediaPort.store(0);
+    course.LinkMoved(LiveLinkRegistering);
+    const bool hasAccount = session.settings.user && session.settings.user[0] && session.settings.password && session.settings.password[0];
     if (hasAccount) {
-        Q_EMIT host.UpdateCall(QString(), CallRegistering);
-        const int32_t code = Link().registerAccount(&host.engine);
-        host.call_.registerFailures = 0;
+        host.LinkCallState(QString(), CallRegistering);
+        const int32_t code = Link().registerAccount(&session.engine);
+        course.RegistrationHandedOver(code == kConnectOk);
         if (code != kConnectOk)
             return ErrorText(code, registrar);
-        host.call_.sipCountdownMs = kRegisterCountdownMs;
         return QString();
     }
-    host.call_.state.store(LiveLinkReady);
-    host.call_.sipCountdownMs = kRegisterCountdownMs;
-    if (host.call_.transmitting.load()) {
-        const int32_t code = host.call_.PlaceCall();
+    course.LinkMoved(LiveLinkReady);
+    course.SipLinkUsable();
+    if (linkStatus.Transmitting()) {
+        const int32_t code = course.PlaceCall();
         if (code != kConnectOk)
             return ErrorText(code, serverText);
     } else {
-        Q_EMIT host.UpdateCall(QString(), CallConnected);
+        host.LinkCallState(QString(), CallConnected);
     }
     return QString();
 }
 
 QString HostLink::ConnectOff()
 {
-    const bool keepsAudio = host.call_.transmitting.load() || host.player_.playing.load();
+    const bool keepsAudio = linkStatus.Transmitting() || host.LinkPlayerPlays();
     {
         // The sets are taken out under the locks; the devices and the engine
         // stop after they are released, so a sender never resumes into a
         // freed set and the GUI thread never holds the lock while it joins.
         std::lock_guard<LinkSetLock> changing(datagramLock);
         std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
-        const int32_t protocol = host.settings.protocol;
-        const int32_t before = host.call_.state.load();
+        const int32_t protocol = session.settings.protocol;
+        const int32_t before = linkStatus.State();
         switch (protocol) {
         case ProtocolRelay:
             if (before >= LiveLinkReady) {
-                host.call_.state.store(LiveLinkIdle);
-                host.call_.EndCallNotification();
-                if (host.engine)
-                    Link().connectOff(&host.engine);
+                course.LinkMoved(LiveLinkIdle);
+                course.EndCallNotification();
+                if (session.engine)
+                    Link().connectOff(&session.engine);
             }
             break;
         case ProtocolSip:
             if (before >= LiveLinkReady) {
-                host.call_.state.store(LiveLinkRegistering);
-                if (host.engine)
-                    Link().connectOff(&host.engine);
+                course.LinkMoved(LiveLinkRegistering);
+                if (session.engine)
+                    Link().connectOff(&session.engine);
             }
-            host.call_.EndCallNotification();
+            course.EndCallNotification();
             break;
         case ProtocolSrtTx:
         case ProtocolSrtRx:
-            if (host.engine)
-                Link().connectOff(&host.engine);
+            if (session.engine)
+                Link().connectOff(&session.engine);
             break;
         case ProtocolRtp: case ProtocolMcReceive: case ProtocolMcSend: case ProtocolScRtp: case ProtocolAvRtp:
         case ProtocolScAvRtp:
-            if (before >= LiveLinkReady && host.engine)
-                Link().connectOff(&host.engine);
+            if (before >= LiveLinkReady && session.engine)
+                Link().connectOff(&session.engine);
             break;
         default:
             // Raw UDP, SIP with video and the streams.
-            if (host.engine)
-                Link().connectOff(&host.engine);
+            if (session.engine)
+                Link().connectOff(&session.engine);
             break;
         }
         // Every kind returns to idle: a stale state would keep the engine
         // alive after a player stops.
-        host.call_.state.store(LiveLinkIdle);
+        course.LinkMoved(LiveLinkIdle);
         listening.store(false);
         receiving.store(false);
         OpenMediaSocket(false);
     }
-    if (!keepsAudio) {
-        host.StopVideo();
-        host.StopAudio();
-        host.StopEngine();
-    }
-    if (host.micMuted)
-        host.SetMicOn(false);
-    Q_EMIT host.SendToRemote(RemoteLinkEnded);
+    if (!keepsAudio)
+        host.LinkFreesMedia();
+    host.LinkEndsMutedMic();
+    host.LinkRemoteNotice(RemoteLinkEnded);
     return QString("");
 }

@@ -1,10 +1,10 @@
 // The messages for a connect or a registration the engine refused.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
+#include "host/session/enginesession.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int32_t kLinkCodecBusy = -8;
 
 QString HostLink::ErrorText(int code, const QString& server) const
 {
-    if (IsStreamProtocol(host.settings.protocol)) {
+    if (IsStreamProtocol(session.settings.protocol)) {
         switch (code) {
         case kStreamUnsupported:
             return tr("Unsupported settings.");

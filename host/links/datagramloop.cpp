@@ -7,11 +7,11 @@
 // engine or the sets.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/receiveresult.h"
+#include "host/session/enginesession.h"
 
 #include <QMetaObject>
 
@@ -41,16 +41,9 @@ constexpr int kDatagramsPerStep = 64;
 
 } // namespace
 
-int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
-{
-    if (auto* link = settings ? static_cast<HostLink*>(settings->sendContext) : nullptr)
-        link->SendPacket(data, length);
-    return 0;
-}
-
 void HostLink::SendPacket(const char* data, int length)
 {
-    if (host.settings.protocol != ProtocolRelay && host.call_.state.load(std::memory_order_acquire) != LiveLinkLive)
+    if (session.settings.protocol != ProtocolRelay && linkStatus.State(std::memory_order_acquire) != LiveLinkLive)
         return;
     // Never waits: while the GUI thread changes the sets the packet is dropped.
     LinkSetSendWalk walk(datagramLock);
@@ -95,12 +88,12 @@ void HostLink::AnswerRefusedSender(const SocketAddress& from)
 // (the caller does it under the exclusive lock).
 bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs)
 {
-    EngineGateScope inside(host.engineGate);
+    EngineGateScope inside(session.engineGate);
     if (!inside)
         return false; // no engine runs
-    const int32_t protocol = host.settings.protocol;
+    const int32_t protocol = session.settings.protocol;
     const bool listeningNow = listening.load(std::memory_order_acquire);
-    if (length >= kIdleDatagramLimit && !host.call_.transmitting.load(std::memory_order_relaxed) && !listeningNow
+    if (length >= kIdleDatagramLimit && !linkStatus.Transmitting(std::memory_order_relaxed) && !listeningNow
         && !receiving.load(std::memory_order_relaxed) && protocol != ProtocolRelay)
         return false;
     if (!listeningNow && !SourceAllowed(protocol, from))
@@ -111,7 +104,7 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     source.fromPeer = socket->HasDestination(from);
     if (arrivedUs >= 0)
         source.arrivedMs = arrivedUs / 1000;
-    const int32_t result = LiveLibReceiveDatagram(&host.engine, reinterpret_cast<const uint8_t*>(data), length, &source);
+    const int32_t result = LiveLibReceiveDatagram(&session.engine, reinterpret_cast<const uint8_t*>(data), length, &source);
     if (DatagramTap* tap = datagramTap.load(std::memory_order_acquire))
         tap->Handed(data, length, from, result);
     if (listeningNow) {
@@ -124,15 +117,14 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
             --refusedAnswerCountdown;
     }
     if (result == ReceiveStored) {
-        host.call_.silenceMs.store(0, std::memory_order_relaxed);
-        host.call_.returnArrived.store(true, std::memory_order_relaxed);
+        course.DatagramAccepted();
         return listeningNow && !socket->HasDestination(from);
     }
     if (result == ReceiveEmptyPayload) {
         if (protocol == ProtocolRelay)
-            Q_EMIT host.UpdateCall(QString(""), CallIdle);
+            host.LinkCallState(QString(""), CallIdle);
         if (listeningNow)
-            QMetaObject::invokeMethod(&host, [this]() { Relisten(); }, Qt::QueuedConnection);
+            host.LaterOnGuiThread([this]() { Relisten(); });
     }
     return false;
 }
@@ -142,14 +134,14 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
     const QHostAddress address = from.Address();
     if (socket->destinations.empty()) {
         {
-            EngineGateScope inside(host.engineGate);
+            EngineGateScope inside(session.engineGate);
             if (inside)
-                LiveLibSetParam(&host.engine, ParamSsrcFilter, 1);
+                LiveLibSetParam(&session.engine, ParamSsrcFilter, 1);
         }
         socket->AddDestination(address, from.Port());
-        host.call_.state.store(LiveLinkLive, std::memory_order_release);
-        if (!host.call_.transmitting.load())
-            Q_EMIT host.UpdateCall(address.toString(), CallStreamAccepted);
+        course.PeerLearned();
+        if (!linkStatus.Transmitting())
+            host.LinkCallState(address.toString(), CallStreamAccepted);
         return;
     }
     if (socket->HasDestination(from))
@@ -163,17 +155,16 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
 void HostLink::readPendingDatagrams()
 {
     {
-        EngineGateScope inside(host.engineGate);
-        if (inside && IsSrtProtocol(host.settings.protocol)) {
-            if (host.call_.state.load() == LiveLinkIdle)
+        EngineGateScope inside(session.engineGate);
+        if (inside && IsSrtProtocol(session.settings.protocol)) {
+            if (linkStatus.State() == LiveLinkIdle)
                 return;
             int32_t result;
-            while ((result = LiveLibReceiveDatagram(&host.engine, nullptr, 0)) == ReceiveStored) {
-                host.call_.silenceMs.store(0, std::memory_order_relaxed);
-                host.call_.returnArrived.store(true, std::memory_order_relaxed);
+            while ((result = LiveLibReceiveDatagram(&session.engine, nullptr, 0)) == ReceiveStored) {
+                course.DatagramAccepted();
             }
             if (result == ReceiveBadHeader)
-                QMetaObject::invokeMethod(&host, [this]() { host.StartEngine(EngineStartResetReceiver); }, Qt::QueuedConnection);
+                host.LaterOnGuiThread([this]() { host.LinkStartsEngine(EngineStartResetReceiver); });
             return;
         }
     }

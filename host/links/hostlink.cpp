@@ -5,7 +5,7 @@
 #include "host/links/hostlink.h"
 
 #include "engine/base/protocolcode.h"
-#include "host/livehost.h"
+#include "host/session/enginesession.h"
 
 #include <chrono>
 #include <mutex>
@@ -36,7 +36,8 @@ void SendVideoDatagram(void* context, const uint8_t* packet, size_t length, bool
 
 } // namespace
 
-HostLink::HostLink(CLiveLib& liveHost) : host(liveHost), receiveBuffer(new char[kReceiveBufferBytes])
+HostLink::HostLink(LinkHost& liveHost, EngineSession& engineSession, const LinkStatus& status, LinkCourse& linkCourse)
+    : host(liveHost), session(engineSession), linkStatus(status), course(linkCourse), receiveBuffer(new char[kReceiveBufferBytes])
 {
     // The loop's thread starts with the first engine or socket
     // (UpdateDatagramLoop): an idle program has none. Every change of the
@@ -76,7 +77,7 @@ void HostLink::setWorkerPendingThread(bool on)
 
 bool HostLink::DatagramLoopNeeded() const
 {
-    return host.engine != nullptr || !socketSet.empty();
+    return session.engine != nullptr || !socketSet.empty();
 }
 
 void HostLink::UpdateDatagramLoop()
@@ -94,8 +95,8 @@ void HostLink::WatchDatagrams(SocketWaitThread::Watch* watch)
 {
     {
         // The engine's own transport has no socket here: it is read at a tick.
-        EngineGateScope inside(host.engineGate);
-        if (inside && IsSrtProtocol(host.settings.protocol))
+        EngineGateScope inside(session.engineGate);
+        if (inside && IsSrtProtocol(session.settings.protocol))
             watch->timeoutMs = kDatagramTickMs;
     }
     std::shared_lock<LinkSetLock> walk(datagramLock);
@@ -153,7 +154,7 @@ void HostLink::SendVideoUnit(const uint8_t* data, int length, int64_t ptsMicrose
     if (!walk.ok())
         return;
     std::lock_guard<std::recursive_mutex> sending(linkMutex);
-    if (host.call_.state.load() < LiveLinkLive)
+    if (linkStatus.State() < LiveLinkLive)
         return;
     // Each NAL unit goes straight from the encoder's buffer: the encoder
     // never emits two consecutive units of one type, and no unit, however

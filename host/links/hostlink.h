@@ -26,7 +26,9 @@
 #pragma once
 #include "engine/livelib.h"
 #include "host/enginetext.h"
+#include "host/links/linkhost.h"
 #include "host/links/linksetlock.h"
+#include "host/links/linkstatus.h"
 #include "host/links/linksocket.h"
 #include "host/links/socketwaitthread.h"
 #include "host/video/rtp/h264rtppacketizer.h"
@@ -46,7 +48,7 @@
 #include <mutex>
 #include <vector>
 
-class CLiveLib;
+class EngineSession;
 
 // The datagram loop's buffer: one datagram at a time; a longer one is cut.
 constexpr int kReceiveBufferBytes = 1700;
@@ -77,7 +79,9 @@ class HostLink {
     Q_DECLARE_TR_FUNCTIONS(CLiveLib)
 
 public:
-    explicit HostLink(CLiveLib& host);
+    // linkStatus: the link state, which the call control owns; course: how
+    // the link part tells it of the link's course.
+    HostLink(LinkHost& host, EngineSession& session, const LinkStatus& linkStatus, LinkCourse& course);
     ~HostLink();
     HostLink(const HostLink&) = delete;
     HostLink& operator=(const HostLink&) = delete;
@@ -182,7 +186,10 @@ private:
     void LearnSender(LinkSocket* socket, const SocketAddress& from);
     LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
 
-    CLiveLib& host;
+    LinkHost& host;
+    EngineSession& session;
+    const LinkStatus& linkStatus;
+    LinkCourse& course;
     // The sockets of the link and of the video companion stream.
     std::vector<std::unique_ptr<LinkSocket>> socketSet;
     std::vector<std::unique_ptr<LinkSocket>> videoSocketSet;

@@ -3,13 +3,13 @@
 // traffic-class marks. All on the GUI thread, under the datagram lock.
 #include "host/links/hostlink.h"
 
-#include "host/livehost.h"
 
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
 #include "host/qos/trafficclass.h"
+#include "host/session/enginesession.h"
 
 #include <mutex>
 
@@ -120,11 +120,11 @@ QString HostLink::OpenMediaSocket(bool on)
     // Each call, and each move of the studio's media, starts the lock afresh:
     // the studio's SDP address and port outrank every other source, and a
     // studio that clones its stream is held by its SSRC.
-    if (host.engine)
-        LiveLibSetParam(&host.engine, ParamStreamLock,
-                        host.stationProfile.streamCloning ? StreamHoldSsrc : StreamHoldPeer);
+    if (session.engine)
+        LiveLibSetParam(&session.engine, ParamStreamLock,
+                        session.stationProfile.streamCloning ? StreamHoldSsrc : StreamHoldPeer);
     std::lock_guard<LinkSetLock> changing(datagramLock);
-    if (host.stationProfile.streamCloning)
+    if (session.stationProfile.streamCloning)
         return OpenSocketSet({peerAddress}, localPort);
     if (peerAddress.protocol() != QAbstractSocket::IPv4Protocol
         && peerAddress.protocol() != QAbstractSocket::IPv6Protocol)
@@ -149,7 +149,7 @@ void HostLink::CloseSockets()
     std::lock_guard<std::recursive_mutex> videoSending(linkMutex);
     std::vector<std::unique_ptr<LinkSocket>> closing;
     closing.swap(socketSet);
-    const bool multicastReceive = host.settings.protocol == ProtocolMcReceive;
+    const bool multicastReceive = session.settings.protocol == ProtocolMcReceive;
     for (std::unique_ptr<LinkSocket>& socket : closing)
         if (multicastReceive && !socket->destinations.empty())
             socket->LeaveGroup(socket->destinations.front().address, networkInterface);
@@ -168,9 +168,9 @@ void HostLink::AddQosFlow(LinkSocket* socket, const QHostAddress& destination)
     // A DSCP mark needs no flow towards the destination; every marked socket
     // keeps its mark (both sockets of a link with video).
     Q_UNUSED(destination);
-    if (!socket || host.settings.qos == 0)
+    if (!socket || session.settings.qos == 0)
         return;
-    if (MarkSocket(*socket, host.settings.qos))
+    if (MarkSocket(*socket, session.settings.qos))
         qosFlowActive = true;
 }
 
@@ -187,7 +187,7 @@ void HostLink::RemoveQosFlow()
 
 void HostLink::Relisten()
 {
-    if (host.call_.state.load() != LiveLinkLive)
+    if (linkStatus.State() != LiveLinkLive)
         return;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
@@ -197,10 +197,10 @@ void HostLink::Relisten()
     }
     // The next sender is learned afresh, whatever its SSRC: the filter that
     // learning switched on would refuse every sender but the old one.
-    if (host.engine)
-        LiveLibSetParam(&host.engine, ParamSsrcFilter, 0);
-    host.StartEngine(EngineStartResetReceiver);
-    host.call_.state.store(LiveLinkWaiting);
-    if (host.call_.transmitting.load())
-        Q_EMIT host.UpdateCall(QString(""), CallIdle);
+    if (session.engine)
+        LiveLibSetParam(&session.engine, ParamSsrcFilter, 0);
+    host.LinkStartsEngine(EngineStartResetReceiver);
+    course.LinkMoved(LiveLinkWaiting);
+    if (linkStatus.Transmitting())
+        host.LinkCallState(QString(""), CallIdle);
 }

@@ -1,5 +1,7 @@
 #include "host/links/socketwaitthread.h"
 
+#include "engine/base/threadpriority.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
@@ -197,6 +199,8 @@ void SocketWaitThread::Run()
 {
     OwnLoop = this;
     pthread_setname_np(pthread_self(), "zuvo-datagrams");
+    // A datagram read late is a packet the receiver takes for late.
+    FavourAudioThread("datagram");
     PollSet set;
     // The watch takes its owner's locks: it is read on the first round, after
     // a wake-up (a change or a stop) and after a failed wait, never because a

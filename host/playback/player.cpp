@@ -185,7 +185,7 @@ int Player::StartPlay(int startMs, int stopAfter)
         LiveLibSetPlaying(&host.engine, 0);
         UpdatePlayRemaining(-1);
         Q_EMIT host.redrawPlay();
-        if (!host.call_.transmitting.load() && host.call_.state.load() == LiveLinkIdle) {
+        if (!host.call_.Status().Transmitting() && host.call_.Status().State() == LiveLinkIdle) {
             host.StopVideo();
             host.StopAudio();
             host.StopEngine();

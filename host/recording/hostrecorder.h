@@ -21,7 +21,7 @@
 // recorder's replacement. A recorder is replaced only while no recording
 // runs. `recording` and the time display are atomics.
 #pragma once
-#include "host/enginegate.h"
+#include "host/session/enginegate.h"
 #include "host/timerthread.h"
 
 #include <QString>

@@ -1,7 +1,9 @@
 # The area order's check on small fixture trees (areaorder/): what an area's
 # files may include at build time, and the declaration order at configure
 # time. Run by CTest with -DSCRIPT=<the check> -DZUVO_CMAKE=<Zuvo.cmake>
-# -DFIXTURES=<areaorder folder> -DWORK=<scratch folder>.
+# -DFIXTURES=<areaorder folder> -DWORK=<scratch folder>, and the area files
+# the build wrote for the host's session and the host's face
+# (-DHOST_SESSION_AREA, -DHOST_AREA).
 cmake_minimum_required(VERSION 3.25)
 set(_failures "")
 file(REMOVE_RECURSE ${WORK})
@@ -111,6 +113,51 @@ foreach(case bottomup topdown)
     endif()
   endif()
 endforeach()
+
+# The host's parts as this build declares them: the check runs with the area
+# file the build wrote (what the part may include, the project's top
+# folders), on its own files and on files that reach past it.
+function(check_built_area name area_file files expected)
+  include(${area_file})
+  set(_config ${WORK}/${name}.cmake)
+  set(_stamp ${WORK}/${name}.stamp)
+  if(NOT files)
+    set(files "${FILES}")
+  endif()
+  file(WRITE ${_config} "set(AREA \"${AREA}\")\nset(ALLOWED \"${ALLOWED}\")\nset(ROOTS \"${ROOTS}\")\nset(FILES \"${files}\")\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${SCRIPT}
+    RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
+  if(expected STREQUAL "pass")
+    if(NOT _result EQUAL 0 OR NOT EXISTS ${_stamp})
+      set(_failures "${_failures}\n${name}: expected to pass, got ${_result}: ${_err}" PARENT_SCOPE)
+    endif()
+  else()
+    string(FIND "${_err}" "${expected}" _at)
+    if(_result EQUAL 0 OR EXISTS ${_stamp} OR _at LESS 0)
+      set(_failures "${_failures}\n${name}: expected to fail with \"${expected}\", got ${_result}: ${_err}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_AREA}")
+  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_AREA})")
+else()
+  # The session as it is passes; the session reaching up into the host's
+  # face, the call part, the link part or a code the face declares does not.
+  check_built_area(hostsession "${HOST_SESSION_AREA}" "" pass)
+  foreach(header host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/linkstate.h)
+    string(REGEX REPLACE "[/.]" "_" _name "${header}")
+    set(_file ${WORK}/host/session/${_name}.cpp)
+    file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"${header}\"\n")
+    get_filename_component(_folder ${header} DIRECTORY)
+    check_built_area(hostsession_${_name} "${HOST_SESSION_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
+  endforeach()
+  # The face sits above the session: it may include it.
+  set(_file ${WORK}/host/face.cpp)
+  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/session/sendformat.h\"\n")
+  check_built_area(hostface "${HOST_AREA}" "${_file}" pass)
+endif()
 
 if(_failures)
   message(FATAL_ERROR "area order check:${_failures}")

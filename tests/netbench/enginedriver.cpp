@@ -3,6 +3,7 @@
 #include "engine/base/byteorder.h"
 #include "engine/base/clock.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/threadpriority.h"
 #include "engine/dsp/channels.h"
 #include "engine/livelib.h"
 
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <time.h>
 #include <utility>
@@ -184,6 +187,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
         wallToMonotonicUs = MonotonicUs() - (int64_t(wall.tv_sec) * 1000000 + wall.tv_nsec / 1000);
     }
     std::thread datagrams([&] {
+        // As the host's datagram thread asks.
+        FavourAudioThread("datagram");
         uint8_t buffer[2048];
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
         pollfd pfd{link.fd, POLLIN, 0};
@@ -256,6 +261,14 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
         result->outputAskedUs.reserve(steps);
         result->outputLinkStates.reserve(steps);
     }
+    // The steps stand for a sound device's own thread, which its server or
+    // client runs above ordinary threads: favoured as the engine's threads
+    // are, and put back afterwards (threads this one starts later inherit it).
+    const id_t stepThread = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int stepNice = getpriority(PRIO_PROCESS, stepThread);
+    const bool stepNiceKnown = !(stepNice == -1 && errno != 0);
+    FavourAudioThread("device");
     const int64_t startUs = MonotonicUs();
     double phase = 0;
     int64_t stopAt = -1;
@@ -307,6 +320,8 @@ bool RunEngine(const DriverConfig& config, DriverResult* result)
     LiveLibConnectOff(&cell);
     receiving.store(false);
     datagrams.join();
+    if (stepNiceKnown)
+        setpriority(PRIO_PROCESS, stepThread, stepNice);
     result->arrivals = std::move(arrivals);
     result->arrivalsDropped = arrivalsDropped;
     LiveLibEnd(&cell);

@@ -6,13 +6,16 @@
 // Linux only; no Qt.
 #pragma once
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -86,6 +89,34 @@ inline bool PollsWithoutDeadline(int tid)
         return int(value & 0xffffffffu) < 0;
 #endif
     return number == std::to_string(SYS_ppoll) && value == 0;
+}
+
+// The thread's nice value as the scheduler has it (field 19 of its stat,
+// counted after the name, which may hold spaces); -100 when it is gone.
+inline int NiceValue(int tid)
+{
+    const std::string stat = ReadTaskFile(tid, "stat");
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return -100;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    // From the state (field 3) on, the nice value is the 17th.
+    for (int i = 0; i < 17 && fields >> field; ++i) {
+    }
+    return fields ? std::atoi(field.c_str()) : -100;
+}
+
+// Whether a thread of this process may lower its nice value to `nice`
+// (privilege, or RLIMIT_NICE): tried on a scratch thread, which ends at once.
+inline bool MayLowerNiceTo(int nice)
+{
+    bool granted = false;
+    std::thread probe([&granted, nice] {
+        granted = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice) == 0;
+    });
+    probe.join();
+    return granted;
 }
 
 } // namespace testsupport

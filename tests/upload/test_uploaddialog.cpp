@@ -181,6 +181,34 @@ TEST_F(UploadDialog, CodecChoicesSetBwfAndBitrates)
     EXPECT_EQ(store->value(QStringLiteral("Upload/FTP/bitrate")).toString(), chosen);
 }
 
+// The codec box both ways: a stored codec shows its entry (any codec the box
+// does not offer shows WAVE), and each entry keeps its codec and bitrates.
+TEST_F(UploadDialog, CodecBoxShowsAndKeepsTheCodecOfEachEntry)
+{
+    const QString path = Recording(QStringLiteral("talk.wav"));
+    ASSERT_TRUE(WriteRecording(path, 1.0));
+    const struct {
+        int32_t stored;
+        int shown;
+    } stored[] = {{CodecAacHe, 0}, {CodecMp2, 1}, {CodecL16, 2}, {CodecAacHeV2, 2}, {CodecAacLc, 2}, {99, 2}};
+    for (const auto& c : stored) {
+        store->setValue(QStringLiteral("Upload/FTP/codec"), c.stored);
+        dialog.reset();
+        Upload* upload = Open(path);
+        EXPECT_EQ(Child<QComboBox>(upload, "codec")->currentIndex(), c.shown) << c.stored;
+        upload->hide();
+    }
+    const int32_t entries[] = {CodecAacHe, CodecMp2, CodecL16};
+    for (int row = 0; row < 3; ++row) {
+        dialog.reset();
+        Upload* upload = Open(path);
+        Choose(Child<QComboBox>(upload, "codec"), row);
+        EXPECT_EQ(BoxTexts(Child<QComboBox>(upload, "bitrate")), OfferedBitrates(entries[row], 1)) << row;
+        upload->hide();
+        EXPECT_EQ(store->value(QStringLiteral("Upload/FTP/codec")).toInt(), entries[row]) << row;
+    }
+}
+
 TEST_F(UploadDialog, KeepsItsFieldsAndPlaceAcrossShowings)
 {
     const QString path = Recording(QStringLiteral("talk.wav"));

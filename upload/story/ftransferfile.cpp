@@ -1,5 +1,6 @@
 #include "upload/story/ftransferfile.h"
 
+#include "engine/base/codectable.h"
 #include "upload/chunkclient.h"
 #include "upload/story/storywire.h"
 #include "upload/transferfile.h"
@@ -22,7 +23,6 @@ constexpr int kSanitizedLength = 200;
 constexpr int32_t kConvertRate = 48000;
 constexpr int32_t kMonoBitrate = 128000;
 constexpr int32_t kStereoBitrate = 384000;
-constexpr int32_t kCodecMp2 = 0;
 
 QString IsoUtc(const QDateTime& time)
 {
@@ -206,7 +206,7 @@ bool FTransferFile::ConvertFile(int codec, const QString& storyFolder, const QSt
     }
     // The story folder is private; its files are too.
     QFile::setPermissions(made.localPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return SetSource(made.localPath, codec == kCodecMp2 ? QStringLiteral("audio/MPA") : QStringLiteral("audio/x-wav"),
+    return SetSource(made.localPath, codec == CodecMp2 ? QStringLiteral("audio/MPA") : QStringLiteral("audio/x-wav"),
                      QString(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "upload/story/uploadft.h"
 
+#include "engine/base/codectable.h"
 #include "host/panelfiles.h"
 #include "stations/optionkeynames.h"
 #include "upload/chunkclient.h"
@@ -39,9 +40,6 @@
 
 namespace {
 
-constexpr int kCodecAacHe = 3;
-constexpr int kCodecMp2 = 0;
-constexpr int kCodecWav = 10;
 constexpr int kRetries = 5;
 constexpr int kRetrySeconds = 60;
 constexpr int kTickSeconds = 5;
@@ -111,7 +109,8 @@ void uploadFT::BuildForm()
     comments->setMaximumHeight(70);
     codec = new QComboBox;
     codec->setObjectName(QStringLiteral("codec"));
-    codec->addItems({QStringLiteral("AAC-HE"), QStringLiteral("MP2"), QStringLiteral("WAV")});
+    // The upload codec box's entries; this dialog names the last by its file.
+    codec->addItems({QLatin1String(UploadCodecName(0)), QLatin1String(UploadCodecName(1)), QStringLiteral("WAV")});
     replicators = new QTreeWidget;
     replicators->setObjectName(QStringLiteral("replicators"));
     replicators->setColumnCount(1);
@@ -401,8 +400,7 @@ void uploadFT::on_removeFile_clicked()
 
 void uploadFT::CollectForm()
 {
-    const QString shown = codec->currentText();
-    codecType = shown == QLatin1String("AAC-HE") ? kCodecAacHe : shown == QLatin1String("MP2") ? kCodecMp2 : kCodecWav;
+    codecType = UploadCodecOf(codec->currentIndex());
     settingsStore.setValue(QLatin1String(UploadKey::Codec), codecType);
     QStringList targets;
     for (const QTreeWidgetItem* row : replicators->selectedItems())

@@ -10,6 +10,7 @@
 //
 // Threads: GUI thread.
 #pragma once
+#include "engine/base/codectable.h"
 #include "upload/story/ftransfer.h"
 
 #include <QDialog>
@@ -137,7 +138,7 @@ private:
     QNetworkReply* transferReply = nullptr;
     QNetworkReply* tokenReply = nullptr;
     QString organisationSetting;
-    int codecType = 3;
+    int codecType = CodecAacHe;
     QString sslErrorText;
     QTimer* retryTimer = nullptr;
     int countdown = 0;

@@ -3,25 +3,81 @@
 // the input stream pushes (writeData hands to AudioInputBuffer). It holds
 // its format and no data of its own.
 //
+// Playback (HoldAtMost): the toolkit keeps its stream's whole buffer (5120
+// frames, 107 ms at 48 kHz) topped up, a period (20 ms) at a time, so the
+// sound server would hold nearly all of it ahead of the speaker. Asked for
+// more while the stream already holds the most set, the device gives less
+// or nothing (the toolkit asks again at its next period), so what the
+// studio says is queued no longer than the output needs. The server starts
+// a stream only once its prebuffer (most of the buffer) is full: that is
+// filled with silence, never with the engine's audio, which would then wait
+// behind it. A stream that ran dry (a GUI thread held up longer than the
+// stream lasted) is fed as the toolkit asks from then on, its whole buffer,
+// as on a machine this busy it must be. One that stops playing without
+// running dry (its prebuffer not reached) is primed again, and the engine's
+// audio of the time its silence plays is let go, so the delay does not grow.
+//
 // Threads: called on the thread the toolkit streams run on (the GUI thread).
 #pragma once
 #include "host/audio/audioslots.h"
 
 #include <QAudioFormat>
+#include <QElapsedTimer>
 #include <QIODevice>
+
+#include <functional>
+
+class QAudioOutput;
 
 class AudioInfo : public QIODevice {
     Q_OBJECT
 public:
+    // A playback stream's state as its sound server last told it.
+    struct StreamFill {
+        int heldBytes = 0;   // written and not played yet
+        int bufferBytes = 0; // the stream's whole buffer
+        bool ranDry = false; // it ran out since the last write
+    };
+
     AudioInfo(AudioSlots* audioSlots, const QAudioFormat& format, QObject* parent = nullptr);
 
     const QAudioFormat& format() const { return format_; }
+
+    // Playback: hold at most `mostBytes` in the stream until it runs dry;
+    // `fill` reads the stream's state.
+    void HoldAtMost(int mostBytes, std::function<StreamFill()> fill);
+    // What the stream may hold now, in bytes (0: no limit, as after it ran
+    // dry).
+    int HeldLimit() const { return fill_ && !passThrough_ ? mostBytes_ : 0; }
+    // Whether the stream ran dry and is fed its whole buffer since.
+    bool RanDry() const { return passThrough_; }
+    // The times the stream was primed with silence (its start included).
+    int Primings() const { return primings_; }
 
 protected:
     qint64 readData(char* data, qint64 maxlen) override;
     qint64 writeData(const char* data, qint64 len) override;
 
 private:
+    void StartPriming();
+
     AudioSlots* slots_;
     QAudioFormat format_;
+    std::function<StreamFill()> fill_;
+    int mostBytes_ = 0;
+    bool passThrough_ = false;
+    bool priming_ = false;
+    int primings_ = 0;
+    // What the stream held at the last ask and what it was given then; when
+    // it last played some: a stream that plays nothing for kStuckMs waits
+    // for its prebuffer and is primed again.
+    int lastHeld_ = 0;
+    int lastGiven_ = 0;
+    QElapsedTimer sinceFall_;
 };
+
+// Sets `io`, the device `output` pulls, to hold what the output needs: three
+// of the toolkit's 20 ms periods (one playing while the next is asked for,
+// and a tick of the GUI thread up to 40 ms late), the whole buffer once the
+// stream ran dry.
+void HoldPlaybackShort(AudioInfo* io, QAudioOutput* output);

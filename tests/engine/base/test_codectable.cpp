@@ -236,6 +236,50 @@ TEST(CodecTable, TheRowsGroupTheCodecNumbers)
     EXPECT_EQ(streamsAsAac, (std::vector<int32_t>{CodecAacOld, CodecAacHe, CodecAacHeV2, CodecAacLc}));
 }
 
+// The upload windows' codec box both ways: an entry outside the box is its
+// last, and a codec the box does not offer is shown as the last entry.
+TEST(UploadCodecBox, EntriesAndTheCodecsTheyShow)
+{
+    const struct {
+        int entry;
+        int32_t codec;
+        const char* name;
+    } entries[] = {{0, CodecAacHe, "AAC-HE"}, {1, CodecMp2, "MP2"}, {2, CodecL16, "WAVE"},
+                   {-1, CodecL16, "WAVE"},   {3, CodecL16, "WAVE"}};
+    for (const auto& c : entries) {
+        EXPECT_EQ(UploadCodecOf(c.entry), c.codec) << c.entry;
+        EXPECT_STREQ(UploadCodecName(c.entry), c.name) << c.entry;
+    }
+    const struct {
+        int32_t codec;
+        int entry;
+    } shown[] = {{CodecAacHe, 0}, {CodecMp2, 1},  {CodecL16, 2}, {CodecAacHeV2, 2},
+                 {CodecAacLc, 2}, {CodecL24, 2}, {-1, 2},       {kCodecCount, 2}};
+    for (const auto& c : shown)
+        EXPECT_EQ(UploadEntryOf(c.codec), c.entry) << c.codec;
+}
+
+// What the station editor and the upload windows ask of a row beside its
+// lists: two channels by rate, the Broadcast Wave file, the fixed rate of
+// the static payload types.
+TEST(CodecTable, StereoByRateBroadcastWaveAndFixedRate)
+{
+    const struct {
+        int32_t codec, rate;
+        bool stereo;
+    } stereo[] = {{CodecMp2, 16000, false}, {CodecMp2, 24000, false}, {CodecMp2, 31999, false},
+                  {CodecMp2, 32000, true},   {CodecMp2, 48000, true},   {CodecAacHe, 16000, true},
+                  {CodecL16, 8000, true},    {CodecOpusAudio, 8000, true}, {-1, 8000, true}};
+    for (const auto& c : stereo)
+        EXPECT_EQ(CodecRateAllowsStereo(c.codec, c.rate), c.stereo) << c.codec << " " << c.rate;
+    for (int32_t codec = -1; codec <= kCodecCount; ++codec) {
+        EXPECT_EQ(CodecWritesBroadcastWave(codec), codec == CodecMp2) << codec;
+        if (const CodecTableRow* row = GetCodecInfo(codec, 0)) {
+            EXPECT_EQ(row->staticPayloadRate, codec == CodecL16 ? 44100 : 0) << codec;
+        }
+    }
+}
+
 TEST(ProtocolTable, MenuOrderEndsWithMinusOne)
 {
     const ProtocolMenuRow* rows = GetProtocolTable(31);

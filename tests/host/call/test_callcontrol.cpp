@@ -560,7 +560,7 @@ TEST_F(CallControl, ARelayCallOutSendsRequestsUntilTheCalleeAccepts)
     Make(ProtocolRelay, "relay");
     Fields(*host).state.store(LiveLinkReady);
     Fields(*host).relayUser.Set("reporter");
-    ASSERT_EQ(host->SetMicOn(true), QString(""));
+    ASSERT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkCalling);
     ASSERT_NE(Fields(*host).engine, nullptr);
     link->idle = RelayNone;
@@ -794,21 +794,26 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         const char* user;       // the default account's user
         const char* defaultSip; // the default SIP server option
         LiveLinkState state;
-        QString result;
+        MicResult result;
         int connectOns;
         int takes;
         bool transmitting;
         LiveLinkState after;
     };
     const Case cases[] = {
-        {"waits for calls", "WaitForCall", "bob", "", LiveLinkReady, kSilentOff, 0, 0, false, LiveLinkReady},
-        {"answers automatically", "autoanswer", "bob", "", LiveLinkReady, kSilentOff, 0, 0, false, LiveLinkReady},
-        {"calls itself", "bob@127.0.0.1", "bob", "", LiveLinkReady, "You can not call yourself", 0, 0, true,
+        {"waits for calls", "WaitForCall", "bob", "", LiveLinkReady, MicAnswer::Silent, 0, 0, false,
          LiveLinkReady},
-        {"no destination", "carol", "", "sip.example.test", LiveLinkReady, kMicOff, 0, 0, true, LiveLinkReady},
-        {"places the call", "carol@127.0.0.1", "bob", "", LiveLinkReady, "", 1, 0, true, LiveLinkCalling},
-        {"answers the ringing call", "carol@127.0.0.1", "bob", "", LiveLinkRinging, "", 0, 1, true, LiveLinkRinging},
-        {"not registered yet", "carol@127.0.0.1", "bob", "", LiveLinkRegistering, "", 0, 0, true,
+        {"answers automatically", "autoanswer", "bob", "", LiveLinkReady, MicAnswer::Silent, 0, 0, false,
+         LiveLinkReady},
+        {"calls itself", "bob@127.0.0.1", "bob", "", LiveLinkReady, QStringLiteral("You can not call yourself"), 0, 0,
+         true, LiveLinkReady},
+        {"no destination", "carol", "", "sip.example.test", LiveLinkReady, MicAnswer::NoDestination, 0, 0, true,
+         LiveLinkReady},
+        {"places the call", "carol@127.0.0.1", "bob", "", LiveLinkReady, MicAnswer::Done, 1, 0, true,
+         LiveLinkCalling},
+        {"answers the ringing call", "carol@127.0.0.1", "bob", "", LiveLinkRinging, MicAnswer::Done, 0, 1, true,
+         LiveLinkRinging},
+        {"not registered yet", "carol@127.0.0.1", "bob", "", LiveLinkRegistering, MicAnswer::Done, 0, 0, true,
          LiveLinkRegistering},
     };
     for (const Case& c : cases) {
@@ -826,7 +831,9 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         Fields(*host).serverText = QString::fromUtf8(c.server);
         Fields(*host).audioRunning.store(true);
         Fields(*host).state.store(c.state);
-        EXPECT_EQ(host->SetMicOn(true), c.result);
+        const MicResult said = host->SetMicOn(true);
+        EXPECT_EQ(said.answer, c.result.answer);
+        EXPECT_EQ(said.message, c.result.message);
         EXPECT_EQ(link->connectOns, c.connectOns);
         EXPECT_EQ(link->takes, c.takes);
         EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
@@ -842,7 +849,7 @@ TEST_F(CallControl, AStationThatWaitsForCallsPlacesNoneBeforeItsEngineRuns)
     for (const char* server : {"WaitForCall", "AUTOANSWER"}) {
         SCOPED_TRACE(server);
         Make(ProtocolSip, server, false);
-        EXPECT_EQ(host->SetMicOn(true), QString(kSilentOff));
+        EXPECT_EQ(host->SetMicOn(true).answer, MicAnswer::Silent);
         EXPECT_EQ(Fields(*host).engine, nullptr) << "no engine is made for it";
         EXPECT_FALSE(Fields(*host).transmitting.load());
         EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
@@ -851,7 +858,7 @@ TEST_F(CallControl, AStationThatWaitsForCallsPlacesNoneBeforeItsEngineRuns)
     }
     // Any other SIP destination starts the transmit as before.
     Make(ProtocolSip, "carol@127.0.0.1", false);
-    EXPECT_EQ(host->SetMicOn(true), QString(""));
+    EXPECT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_NE(Fields(*host).engine, nullptr);
     EXPECT_TRUE(Fields(*host).transmitting.load());
 }
@@ -863,7 +870,7 @@ TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
     Fields(*host).audioRunning.store(false);
     Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
     Fields(*host).state.store(LiveLinkReady);
-    const QString problem = host->SetMicOn(true);
+    const QString problem = host->SetMicOn(true).message;
     EXPECT_TRUE(problem.startsWith(QStringLiteral("Can not start audio I/O."))) << problem.toStdString();
     EXPECT_NE(Fields(*host).engine, nullptr) << "the registered link keeps its engine";
     EXPECT_FALSE(Fields(*host).transmitting.load());
@@ -871,7 +878,7 @@ TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
     Make(ProtocolRtp, "127.0.0.1:5004", false);
     Fields(*host).audioRunning.store(false);
     Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
-    EXPECT_TRUE(host->SetMicOn(true).startsWith(QStringLiteral("Can not start audio I/O.")));
+    EXPECT_TRUE(host->SetMicOn(true).message.startsWith(QStringLiteral("Can not start audio I/O.")));
     EXPECT_EQ(Fields(*host).engine, nullptr) << "the engine made for the transmit goes again";
 }
 
@@ -917,7 +924,7 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRun
         std::vector<QString> told;
         QObject::connect(host.get(), &CLiveLib::VideoInputFailed, host.get(),
                          [&](QString text) { told.push_back(text); }, Qt::DirectConnection);
-        const QString problem = host->SetMicOn(true);
+        const QString problem = host->SetMicOn(true).message;
         for (int k = 0; k < c.failuresReported; ++k)
             host->VideoInputLost();
         EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
@@ -964,14 +971,14 @@ TEST_F(CallControl, RelayTransmitOnByState)
         Fields(*host).relayUser.Set("reporter");
         Fields(*host).state.store(c.state);
         Fields(*host).cueMode = c.cue;
-        EXPECT_EQ(host->SetMicOn(true), QString(""));
+        EXPECT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
         EXPECT_EQ(log->States(), c.states);
         EXPECT_EQ(Fields(*host).state.load(), c.after);
         EXPECT_TRUE(Fields(*host).transmitting.load());
 
         // Transmit off ends a call and returns to ready.
         log->Clear();
-        EXPECT_EQ(host->SetMicOn(false), QString(""));
+        EXPECT_EQ(host->SetMicOn(false).answer, MicAnswer::Done);
         EXPECT_FALSE(Fields(*host).transmitting.load());
         EXPECT_EQ(Fields(*host).state.load(), c.after > LiveLinkReady ? LiveLinkReady : c.after);
         EXPECT_EQ(link->hangUps, c.after > LiveLinkReady ? 1 : 0);
@@ -984,7 +991,7 @@ TEST_F(CallControl, SipTransmitOffHangsUpAndReturnsToReady)
     Make(ProtocolSip, "carol@127.0.0.1");
     Fields(*host).state.store(LiveLinkLive);
     Fields(*host).transmitting.store(true);
-    EXPECT_EQ(host->SetMicOn(false), QString(""));
+    EXPECT_EQ(host->SetMicOn(false).answer, MicAnswer::Done);
     EXPECT_EQ(link->hangUps, 1);
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkReady);
     EXPECT_EQ(log->calls.front(), (SignalLog::Call{QStringLiteral("Mic off"), CallIdle}));
@@ -998,10 +1005,10 @@ TEST_F(CallControl, CompatibilityModeThreeMutesInsteadOfEndingTheLink)
     Fields(*host).settings.compMode = CompComrex;
     Fields(*host).state.store(LiveLinkLive);
     Fields(*host).transmitting.store(true);
-    EXPECT_EQ(host->SetMicOn(false), QString(""));
+    EXPECT_EQ(host->SetMicOn(false).answer, MicAnswer::Done);
     EXPECT_TRUE(Fields(*host).micMuted);
     EXPECT_TRUE(Fields(*host).transmitting.load());
-    EXPECT_EQ(host->SetMicOn(true), QString(""));
+    EXPECT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_FALSE(Fields(*host).micMuted);
     EXPECT_EQ(log->States(), std::vector<int>{CallTransmitting});
 }
@@ -1063,7 +1070,7 @@ TEST_F(CallControl, TransmitOffStopsWhatNothingElseNeeds)
         Fields(*host).receiving.store(c.receiving);
         Fields(*host).listening.store(c.listening);
         Fields(*host).autoAnswer = c.autoAnswer;
-        EXPECT_EQ(host->SetMicOn(false), QString(""));
+        EXPECT_EQ(host->SetMicOn(false).answer, MicAnswer::Done);
         EXPECT_FALSE(Fields(*host).transmitting.load());
         EXPECT_FALSE(Fields(*host).micMuted);
         EXPECT_EQ(Fields(*host).audioRunning.load(), c.audioStays);
@@ -1123,7 +1130,9 @@ TEST_F(CallControl, TransmitOnRefusesOrFailsWithTheLinksWords)
         link->takeCode = c.linkCode;
         const QString expected =
             c.errorText ? host->ErrorText(c.linkCode, Fields(*host).serverText) : QString(c.result);
-        EXPECT_EQ(host->SetMicOn(true), expected);
+        const MicResult said = host->SetMicOn(true);
+        EXPECT_EQ(said.message, expected);
+        EXPECT_EQ(said.answer, expected.isEmpty() ? MicAnswer::Done : MicAnswer::Refused);
         EXPECT_EQ(Fields(*host).transmitting.load(), c.transmittingAfter);
         EXPECT_EQ(Fields(*host).engine != nullptr, c.engineAfter);
         EXPECT_EQ(Fields(*host).state.load(), c.after);
@@ -1146,7 +1155,7 @@ TEST_F(CallControl, ASipTransmitOnAReadyLinkSendsInTheStationsFormat)
     Fields(*host).settings.bitrate = 64000;
     Fields(*host).stationProfile.channels = 2;
     Fields(*host).stationProfile.bitrate = 1536000;
-    EXPECT_EQ(host->SetMicOn(true), QString(""));
+    EXPECT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
     EXPECT_EQ(Fields(*host).settings.codec, int8_t(CodecL16));
     EXPECT_EQ(Fields(*host).settings.channels, 2);
     EXPECT_EQ(Fields(*host).settings.sampleRate.load(), 48000);

@@ -87,7 +87,7 @@ TEST_F(Transmit, APressTurnsTheMicrophoneOnThenConnectsAndPollsAndAReleaseEndsBo
 {
     Make(ProtocolRtp);
     const TransmitAnswer on = host->Call().Transmit(true);
-    EXPECT_EQ(on.mic, QString(""));
+    EXPECT_EQ(on.mic.answer, MicAnswer::Done);
     EXPECT_TRUE(on.linkTried);
     EXPECT_EQ(on.link, QString(""));
     EXPECT_EQ(window.steps, (QStringList{"mic on: mic on, link 0, poll 0", "connecting: mic on, link 0, poll 0",

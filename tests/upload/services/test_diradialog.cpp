@@ -1,11 +1,13 @@
 // The DIRA uploader against the tests' own DIRA service on loopback: the
 // show handling (version, login, box list, destinations), boxes with their
 // file in chunks of 1 MiB, refusals, history, Basic authorization.
+#include "engine/base/codectable.h"
 #include "servicefixture.h"
 #include "upload/chunkclient.h"
 #include "upload/uploaddira.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -466,6 +468,36 @@ TEST_F(DiraDialog, SendStaysOffWithoutASource)
     EXPECT_EQ(dialog->source().ItemCount(), 0);
     EXPECT_FALSE(Child<QPushButton>("Send")->isEnabled());
     EXPECT_EQ(dialog->source().Channels(), 1);
+}
+
+// The codec box both ways: a stored codec shows its entry (any codec the box
+// does not offer shows WAVE), and each entry keeps its codec: its bitrates,
+// and the BWF choice for MP2 alone.
+TEST_F(DiraDialog, CodecBoxShowsAndKeepsTheCodecOfEachEntry)
+{
+    const struct {
+        int32_t stored;
+        int shown;
+    } stored[] = {{CodecAacHe, 0}, {CodecMp2, 1}, {CodecL16, 2}, {CodecAacHeV2, 2}, {CodecAacLc, 2}, {99, 2}};
+    for (const auto& c : stored) {
+        stores->store->setValue("Upload/DIRA/codec", c.stored);
+        Open(stores->Recording("interview.wav"));
+        EXPECT_EQ(Child<QComboBox>("codec")->currentIndex(), c.shown) << c.stored;
+        dialog.reset();
+    }
+    const int32_t entries[] = {CodecAacHe, CodecMp2, CodecL16};
+    Open(stores->Recording("interview.wav"));
+    for (int row = 0; row < 3; ++row) {
+        dialog->on_codec_activated(row);
+        QStringList offered;
+        for (const int32_t* rate = GetBitrateList(entries[row], 1, 48000); rate && *rate != 0; ++rate)
+            offered << QString::number(*rate);
+        QStringList shown;
+        for (int i = 0; i < Child<QComboBox>("bitrate")->count(); ++i)
+            shown << Child<QComboBox>("bitrate")->itemText(i);
+        EXPECT_EQ(shown, offered) << row;
+        EXPECT_EQ(Child<QCheckBox>("bwf")->isHidden(), entries[row] != CodecMp2) << row;
+    }
 }
 
 } // namespace

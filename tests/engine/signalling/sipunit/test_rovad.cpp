@@ -6,6 +6,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
+#include "engine/signalling/presence.h"
 #include "engine/signalling/rovad.h"
 
 #include <gtest/gtest.h>

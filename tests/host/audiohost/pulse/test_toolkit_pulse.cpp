@@ -13,6 +13,7 @@
 #include "tests/support/threadstate.h"
 
 #include "engine/base/codectable.h"
+#include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/recordfile/recordfile.h"
 #include "recordreader.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -32,6 +34,7 @@
 #include <thread>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -390,6 +393,100 @@ TEST_F(ToolkitAudio, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
     Fields(host).engineAudio.store(nullptr);
 }
 
+// What the sound server holds of the toolkit's playback stream (its queue
+// and the sink's latency for it, ms), as `pactl` reports it; -1 when the
+// program has no playback stream there.
+double ServerHeldPlaybackMs()
+{
+    std::string text;
+    if (!world->server.pactl("list sink-inputs", &text))
+        return -1;
+    const std::string own = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    auto field = [](const std::string& block, const char* key) {
+        const size_t at = block.find(key);
+        return at == std::string::npos ? -1.0 : std::atof(block.c_str() + at + std::strlen(key));
+    };
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\n\n", at);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string block = text.substr(at, end - at);
+        at = end + 2;
+        if (block.find(own) == std::string::npos)
+            continue;
+        const double queued = field(block, "Buffer Latency:");
+        const double sink = field(block, "Sink Latency:");
+        if (queued >= 0 && sink >= 0)
+            return (queued + sink) / 1000.0;
+    }
+    return -1;
+}
+
+// The toolkit keeps its playback stream's whole buffer (5120 frames, 107 ms)
+// topped up: the server would hold about 90 ms of what the studio says ahead
+// of the speaker. The output holds what it needs instead (three of the
+// toolkit's 20 ms periods; the whole buffer again once the stream ran dry,
+// as on a machine too busy for less) and the tone played through it reaches
+// the speakers at its level. The server is asked from a thread of its own:
+// the GUI thread feeds the stream.
+TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    WriteTone(file, kRate, 65.0, kToneHz); // longer than any wait below
+    CLiveLib host;
+    ChooseDevices(host);
+    TimerThread playTimer;
+    FollowPlayTimer(host, playTimer);
+    QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] { host.myplayTimer(); }, Qt::DirectConnection);
+    ASSERT_EQ(host.LoadPlayFile(file), 0);
+    const size_t before = world->speakers->Size();
+    ASSERT_EQ(host.StartPlay(0, 0), 0);
+
+    // A second of the tone on the speakers, then the server's figure sampled
+    // over the next two at least, and at least ten times (a loaded machine
+    // starts pactl slowly).
+    ASSERT_TRUE(WaitFor([&] { return world->speakers->Size() >= before + kRate; }, 20000));
+    const size_t from = world->speakers->Size();
+    std::atomic<bool> sampling{true};
+    std::vector<double> held; // the sampler's until it is joined
+    std::atomic<int> samples{0};
+    std::thread sampler([&] {
+        while (sampling.load()) {
+            const double ms = ServerHeldPlaybackMs();
+            if (ms >= 0) {
+                held.push_back(ms);
+                samples.fetch_add(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const bool heard = WaitFor(
+        [&] { return world->speakers->Size() >= from + 2 * kRate && samples.load() >= 10; }, 60000);
+    sampling.store(false);
+    sampler.join();
+    ASSERT_TRUE(heard) << held.size() << " samples of the server's figure";
+    const size_t to = world->speakers->Size();
+    const QAudioFormat format = Fields(host).audioOutput->format();
+    const double limitMs = format.durationForBytes(Fields(host).outputIo->HeldLimit()) / 1000.0;
+    std::sort(held.begin(), held.end());
+    const double median = held[held.size() / 2];
+    // The stream's queue within its limit, the sink's own latency and where
+    // in a period a sample falls on top; no limit (0) only after it ran dry.
+    const bool ranDry = Fields(host).outputIo->RanDry();
+    EXPECT_TRUE(limitMs > 0 || ranDry) << "the output holds no limit, yet the stream never ran dry";
+    if (!ranDry) {
+        EXPECT_EQ(limitMs, 60);
+        EXPECT_LE(median, limitMs + 25) << "ms held by the server (median of " << held.size() << ")";
+    } else {
+        std::printf("the playback stream ran dry: %.1f ms held by the server (median of %zu)\n", median, held.size());
+    }
+    // Playing, at the tone's level, over those two seconds.
+    const Tone tone = Measure(world->speakers->Window(from, to - from));
+    EXPECT_NEAR(tone.hz, kToneHz, 2);
+    EXPECT_GT(tone.rmsDb, -12);
+    ASSERT_EQ(host.StartPlay(-2, 0), 0);
+}
+
 TEST_F(ToolkitAudio, PlaybackStartsAtTheAskedPositionOrTheFirstPartsStart)
 {
     QTemporaryDir dir;
@@ -543,7 +640,7 @@ TEST_F(ToolkitAudio, TheStudioHearsTheToneAtItsPitchAtTheStationsRate)
         if (c.runningRate != 0)
             ChooseDevices(host);
         ASSERT_EQ(host.Connect(true), QString());
-        ASSERT_EQ(host.SetMicOn(true), QString());
+        ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
         // The toolkit's audio runs on the event loop: it runs until the
         // studio has played its time out.
         const bool ended = WaitFor([&] {
@@ -630,7 +727,7 @@ TEST_F(ToolkitAudio, InACallTheEncoderThreadHandsOnTheMicrophoneAndThePacerSleep
             count.store(0);
         Fields(host).engineAudio.store(&kCountUses);
         ASSERT_EQ(host.Connect(true), QString());
-        ASSERT_EQ(host.SetMicOn(true), QString());
+        ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
         std::vector<int> pacer;
         ASSERT_TRUE(WaitFor([&] { return (pacer = testsupport::ThreadsNamed("zuvo-inpace")).size() == 1; }, 30000));
         // Once the air runs, a second of codec frames is counted.

@@ -6,6 +6,7 @@
 // the loop sleeps is read from the kernel: blocked in poll() without a
 // deadline. Also run under ThreadSanitizer.
 #include "host/links/socketwaitthread.h"
+#include "engine/base/threadpriority.h"
 #include "hostfixture.h"
 #include "tests/support/threadstate.h"
 
@@ -19,6 +20,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -227,6 +229,29 @@ TEST_F(WaitLoop, ReadsTheWatchOnceWhileDatagramsCome)
     }
     EXPECT_TRUE(FallsAsleep());
     EXPECT_EQ(watches.load(), 1);
+}
+
+// A datagram read late is a packet the receiver takes for late: where the
+// user may have it, the loop's thread runs at the audio threads' nice value,
+// and the thread that started it keeps its own.
+TEST_F(WaitLoop, RunsAtTheAudioNiceValueWhereGranted)
+{
+    if (!testsupport::MayLowerNiceTo(kAudioThreadNice))
+        GTEST_SKIP() << "this user may not lower a nice value (no privilege, RLIMIT_NICE too small)";
+    const int starter = static_cast<int>(syscall(SYS_gettid));
+    const int starterNice = testsupport::NiceValue(starter);
+    ASSERT_GT(starterNice, kAudioThreadNice) << "the test must start above the audio nice value";
+    const int socketFd = Own(BoundSocket());
+    const int sender = Own(BoundSocket());
+    ASSERT_GE(socketFd, 0);
+    ASSERT_GE(sender, 0);
+    SetWatch({socketFd});
+    StartLoop();
+    EXPECT_TRUE(hosttest::WaitFor([this] { return testsupport::NiceValue(tid) == kAudioThreadNice; }))
+        << "the loop runs at nice " << testsupport::NiceValue(tid);
+    EXPECT_EQ(testsupport::NiceValue(starter), starterNice);
+    ASSERT_TRUE(SendTo(sender, PortOf(socketFd)));
+    EXPECT_TRUE(Reaches(socketFd, 1));
 }
 
 TEST_F(WaitLoop, ReadsAtEveryTickWithoutReadingTheWatchAgain)

@@ -12,6 +12,7 @@
 #include "windowbase/processvalues.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -172,6 +173,18 @@ TEST_F(StoryDialog, AccountListAndAStorySentToTheEnd)
     EXPECT_EQ(dialog->thema->text(), "Flood");
     EXPECT_EQ(dialog->fileList->topLevelItemCount(), 0);
     EXPECT_EQ(dialog->tabWidget->currentIndex(), 0);
+}
+
+// Each entry of the codec box converts with its codec, kept for the next story.
+TEST_F(StoryDialog, CodecBoxKeepsTheCodecOfEachEntry)
+{
+    EXPECT_EQ(dialog->codec->count(), 3);
+    const int entries[] = {3, 0, 10};  // AAC-HE, MP2, linear PCM in a WAV file
+    for (int row = 0; row < 3; ++row) {
+        dialog->codec->setCurrentIndex(row);
+        dialog->on_thema_editingFinished();
+        EXPECT_EQ(store->value("Upload/codec").toInt(), entries[row]) << row;
+    }
 }
 
 TEST_F(StoryDialog, RetryCountdownAndStopAfterFiveRetries)

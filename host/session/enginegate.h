@@ -1,4 +1,4 @@
-// The host's gate in front of the engine. The audio slots (device threads),
+// The engine session's gate in front of the engine. The audio slots (device threads),
 // the datagram loop's read and the video encoder's output hook enter it
 // before they touch the engine handle or the settings record; the GUI thread
 // closes it and waits until nobody is inside before it makes, rebuilds or

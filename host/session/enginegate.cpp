@@ -1,4 +1,4 @@
-#include "host/enginegate.h"
+#include "host/session/enginegate.h"
 
 #include <chrono>
 #include <thread>

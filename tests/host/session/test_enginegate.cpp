@@ -1,6 +1,6 @@
 // The gate in front of the engine: entrants pass only while it is open, a
 // close waits for those inside, and closes nest.
-#include "host/enginegate.h"
+#include "host/session/enginegate.h"
 
 #include <gtest/gtest.h>
 
