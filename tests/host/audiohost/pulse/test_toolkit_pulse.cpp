@@ -434,10 +434,7 @@ TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
     const QString file = dir.filePath(QStringLiteral("tone.wav"));
     WriteTone(file, kRate, 65.0, kToneHz); // longer than any wait below
     CLiveLib host;
-    ChooseDevices(host);
-    TimerThread playTimer;
-    FollowPlayTimer(host, playTimer);
-    QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] { host.myplayTimer(); }, Qt::DirectConnection);
+    ChooseDevices(host); // the host's own play heartbeat feeds the engine's player
     ASSERT_EQ(host.LoadPlayFile(file), 0);
     const size_t before = world->speakers->Size();
     ASSERT_EQ(host.StartPlay(0, 0), 0);
