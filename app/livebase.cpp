@@ -6,7 +6,6 @@
 #include "host/livehost.h"
 #include "host/settings/settingkeys.h"
 #include "host/stationkind.h"
-#include "host/timerthread.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 
@@ -93,10 +92,6 @@ void LiveBase::EndSession()
         host.StartPlay(-2, 0);
     host.SetMicOn(false);
     host.Call().DropLink();
-    // Interval 0 and a join: a flush in progress ends whole, and no tick
-    // runs after the panel is gone.
-    playTimer->stop();
-    recordTimer->stop();
     host.blockSignals(wasBlocked);
 }
 
@@ -105,14 +100,6 @@ void LiveBase::InitTimers()
     stateFlags = 0;
     recordFolder.clear();
     nameDialog = nullptr;
-    playTimer = new TimerThread(this);
-    playTimer->setObjectName(QStringLiteral("playTimer"));
-    recordTimer = new TimerThread(this);
-    recordTimer->setObjectName(QStringLiteral("recordTimer"));
-    connect(playTimer, &TimerThread::timeout, this, &LiveBase::myplayTimer, Qt::DirectConnection);
-    connect(playTimer, &TimerThread::finished, &host, &CLiveLib::myplayFileEnd, Qt::QueuedConnection);
-    connect(recordTimer, &TimerThread::timeout, &host, &CLiveLib::myrecordTimer, Qt::DirectConnection);
-    connect(&host, &CLiveLib::StartStopTimer, this, &LiveBase::StartStopTimer, Qt::DirectConnection);
     connect(&host, &CLiveLib::DrawLED, this, &LiveBase::DrawLED, Qt::QueuedConnection);
     connect(&host, &CLiveLib::UpdateStatusLabel, this, &LiveBase::UpdateStatusLabel, Qt::QueuedConnection);
     connect(&host, &CLiveLib::RecordDiskFull, this, &LiveBase::RecordDiskFull, Qt::QueuedConnection);
@@ -495,32 +482,6 @@ void LiveBase::StartStopLibTimer(int n)
         return;
     }
     host.Call().StartPoll(n);
-}
-
-void LiveBase::StartStopTimer(TimerRequest type, int ms)
-{
-    switch (type) {
-    case RecordTimerStart:
-        recordTimer->start(ms);
-        break;
-    case RecordTimerStop:
-        recordTimer->start(0);
-        break;
-    case PlayTimerStart:
-        playTimer->start(ms);
-        break;
-    case PlayTimerStop:
-        playTimer->start(0);
-        break;
-    default:
-        break;
-    }
-}
-
-void LiveBase::myplayTimer()
-{
-    if (!host.myplayTimer())
-        playTimer->stop(); // on its own thread: interval 0, the loop ends
 }
 
 void LiveBase::resizeEvent(QResizeEvent* event)

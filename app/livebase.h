@@ -1,8 +1,7 @@
 // LiveBase: the live panel as the rest of the program sees it: the signals
 // the main window wires and the slots the main window, the engine host, the
 // station list, the editor and the audio chooser call by name. It does what
-// does not depend on the panel's look: the play and record timer threads,
-// the clock, loading play files, naming new recordings, cue and microphone
+// does not depend on the panel's look: the clock, loading play files, naming new recordings, cue and microphone
 // mute, the "Button Guard" question, the two microphone fader scales, the
 // value pop-ups beside the faders and fitting button texts. The slots that
 // need the panel's controls are pure; LiveWindow gives them their bodies.
@@ -11,11 +10,10 @@
 // The main window hands it the engine host, which outlives it. The host's
 // call control runs transmit and the link's poll (host/call/callcontrol.h);
 // the panel presses and shows each step (TransmitWindow, which LiveWindow
-// implements).
+// implements). The host runs its play and record heartbeats itself; the
+// panel shows what they bring.
 //
-// Threads: GUI thread, except myplayTimer (the play timer's thread, a direct
-// connection) and StartStopTimer (whatever thread emits the host's
-// StartStopTimer; it only sets a thread's interval and starts it).
+// Threads: GUI thread.
 #pragma once
 #include "engine/phonebook/stationprofile.h"
 #include "host/call/transmitwindow.h"
@@ -36,7 +34,6 @@ class QAbstractSlider;
 class QLabel;
 class QSettings;
 class QTimer;
-class TimerThread;
 
 // LiveBase::stateFlags bits.
 enum LiveStateFlag : int {
@@ -61,9 +58,8 @@ public:
     ~LiveBase() override;
 
     // Ends what the panel runs, while the panel and everything it reaches
-    // are still whole: playback, transmit and the link stop, and both timer
-    // threads end (a tick in progress, a recording flush, ends whole). The
-    // toolkit's audio streams run the event loop as they stop, so the panel
+    // are still whole: playback, transmit and the link stop (a running
+    // recording goes on, flushed by the host). The toolkit's audio streams run the event loop as they stop, so the panel
     // first goes deaf: the host's signals (those already queued too) and the
     // panel's own timers reach it no more. Called by the main window before
     // it deletes any window, and by the panel's destructor; only the first
@@ -90,8 +86,6 @@ public:
     // The popup's text for a dB value ("-oo dB", "-3dB", "2.5dB").
     static QString LevelPopupText(double db);
 
-    TimerThread* playTimer = nullptr;
-    TimerThread* recordTimer = nullptr;
     int stateFlags = 0;
     QString stationName;
     QString pinSeed;
@@ -167,8 +161,6 @@ public Q_SLOTS:
     virtual void RecordFileIncremented(int i);
     virtual void clibTimer();
     void StartStopLibTimer(int n);
-    void StartStopTimer(TimerRequest type, int ms);
-    void myplayTimer();
     virtual void LiveShortcutDown() = 0;
     virtual void LiveShortcutUp() = 0;
     virtual void LiveShortcutLeft() = 0;

@@ -4,7 +4,7 @@
 // of the same size. The disk writes (Flush) run between the timed stretches,
 // as the record timer's thread does them. Counters: ns per block of each and
 // the write/memcpy ratio, for mono and stereo at 48 kHz.
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 
 #include <QTemporaryDir>
 

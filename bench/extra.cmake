@@ -76,8 +76,8 @@ endif()
 
 # bench_recorder times the recorder's audio-thread write against memcpy.
 if(TARGET bench_recorder)
-  if(TARGET host_recorder)
-    target_link_libraries(bench_recorder PRIVATE host_recorder)
+  if(TARGET host_recordfile)
+    target_link_libraries(bench_recorder PRIVATE host_recordfile)
   else()
     set_target_properties(bench_recorder PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()

@@ -1,7 +1,7 @@
 #include "editor/choosefile.h"
 
 #include "host/playback/playlistfile.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "ui_choosefile.h"
 #include "windowbase/messagebox.h"
 

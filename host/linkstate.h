@@ -64,8 +64,8 @@ enum CallState : int32_t {
     CallReceivedFormatChanged = 202,  // the engine reports a new received format
 };
 
-// What StartStopTimer asks: which of the live panel's timer threads starts
-// (with its interval in ms) or stops.
+// What StartStopTimer tells: which of the host's heartbeats (the player's,
+// the recorder's) started (with its interval in ms) or stopped.
 enum TimerRequest : int32_t {
     RecordTimerStart = 0,
     RecordTimerStop = 1,

@@ -79,6 +79,7 @@ CLiveLib::CLiveLib(QSettings* settingsStore, QObject* parent) : QObject(parent),
     settings.linkState = LinkWaiting;
     settings.latencyMs = SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs;
     settings.sendCallback = LiveLibSendCallback;
+    settings.sendContext = &link_;
 
     // The echo-test account until a station is applied.
     const ServiceEndpoints services = ReadServiceEndpoints(settingsStore);
@@ -379,13 +380,12 @@ bool CLiveLib::LinkPlayerPlays() const
     return player_.playing.load();
 }
 
-// The engine's send callback: what the engine sends goes out on the link.
+// The engine's send callback: what the engine sends goes out on the link
+// part of the host that filled the record.
 int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)
 {
-    Q_UNUSED(settings);
-    CLiveLib* live = TheLiveLib;
-    if (live)
-        live->SendPacket(data, length);
+    if (auto* link = settings ? static_cast<HostLink*>(settings->sendContext) : nullptr)
+        link->SendPacket(data, length);
     return 0;
 }
 

@@ -10,9 +10,9 @@
 // MeterHost, the cue pop-up CueControls.
 //
 // One per process (the engine is one per process): the constructor sets
-// TheLiveLib, through which the engine's send callback and the video hooks
-// (the encoder's output, received video RTP) reach the object; no window
-// uses it.
+// TheLiveLib, through which the video hooks (the encoder's output, received
+// video RTP) reach the object; no window uses it. The engine's send callback
+// finds the link part through the settings record it is handed.
 //
 // Threads that enter it:
 // - GUI thread: every operation and slot unless said otherwise.
@@ -24,6 +24,8 @@
 // - The engine's sending threads (audio device, encoder, GUI): SendPacket
 //   through LiveLibSendCallback.
 // - The video encoder's thread: VideoEncoderOutput.
+// - The player's and the recorder's heartbeats (a timer thread each, which
+//   the parts run themselves): the play tick and the record flush.
 // The engine handle and the settings record are touched off the GUI thread
 // only inside `engineGate`; the socket sets only under `datagramLock`. Flags
 // read off the GUI thread are atomics.
@@ -340,7 +342,7 @@ Q_SIGNALS:
     void redrawPlay();
     void redrawRecord();
     void RecordFileIncremented(int number);
-    // The record timer's thread: the disk ran full while recording; the
+    // The record heartbeat's thread: the disk ran full while recording; the
     // recorder has closed the file with what reached it. The panel stops
     // the recording (once per recording).
     void RecordDiskFull();
@@ -348,6 +350,8 @@ Q_SIGNALS:
     // An engine was made (true) or ended (false): what the level meter reads
     // comes and goes with it.
     void EngineRunning(bool running);
+    // A heartbeat of the player or the recorder started or stopped; the host
+    // runs both itself, with or without a window.
     void StartStopTimer(TimerRequest what, int ms);
     // The link LED: the receive state while the link is live, else LinkWaiting.
     void DrawLED(ReceiveLinkState value);
@@ -380,10 +384,12 @@ public Q_SLOTS:
     int AudioInputBuffer(int* buff, int size, qlonglong timestamp) override;
     int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
-    // The play timer thread's tick; false when the item has ended.
+    // One play tick as the player's heartbeat runs it (any thread; it takes
+    // turns with the heartbeat); false when the item has ended.
     bool myplayTimer() { return player_.Tick(); }
     void myplayFileEnd() { player_.ItemEnded(); }
-    // The record timer's tick (its thread): the recorder part's flush.
+    // One flush as the recorder's heartbeat runs it (any thread; it takes
+    // turns with the heartbeat).
     void myrecordTimer() { recorder_.Flush(); }
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
@@ -571,7 +577,7 @@ private:
 extern CLiveLib* TheLiveLib;
 
 // The engine's send callback (EngineSettings::sendCallback): SendPacket on
-// TheLiveLib.
+// the link part the record's sendContext names (the host that filled it).
 int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings);
 
 // The hook handed to the viewfinder with VideoInputOn: VideoEncoderOutput on

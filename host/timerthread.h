@@ -1,6 +1,6 @@
 // A thread that emits timeout() every `interval` milliseconds until its
-// interval is set to 0. The live panel runs its play and record timers on
-// two (their ticks connected directly, so the slots run on the thread).
+// interval is set to 0. The host's player and recorder run their heartbeats
+// on one each (their ticks connected directly, so they run on the thread).
 //
 // Stopping: stop() (or the destructor) sets the interval to 0 and joins the
 // thread, so nothing the tick touches is freed under it. The thread's last

@@ -14,6 +14,7 @@
 #include "engine/phonebook/discoveryxml.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfilters.h"
+#include "engine/phonebook/phonebookslots.h"
 #include "host/settings/settingkeys.h"
 #include "stations/optionkeynames.h"
 #include "stations/phonebookaddress.h"
@@ -56,11 +57,15 @@ constexpr char kNoProgressProperty[] = "zuvoNoProgress";
 
 int CountStations(const QByteArray& bytes, const QString& fileName)
 {
+    const std::unique_ptr<PhonebookResults, void (*)(PhonebookResults*)> results(PhonebookResultsCreate(),
+                                                                                 &PhonebookResultsDestroy);
+    if (!results)
+        return 0;
     int32_t found = 0;
     if (fileName.endsWith(QLatin1String(".xml")))
-        LoadDiscoveryXml(bytes.constData(), int32_t(bytes.size()), &found, 0, 1);
+        LoadDiscoveryXml(results.get(), bytes.constData(), int32_t(bytes.size()), &found, 0, 1);
     else
-        LoadPhonebookCsv(bytes.constData(), int32_t(bytes.size()), &found, 0, 1);
+        LoadPhonebookCsv(results.get(), bytes.constData(), int32_t(bytes.size()), &found, 0, 1);
     return int(found);
 }
 

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -213,12 +214,19 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
     // The engine's reader returns at most kPhonebookSlotCount stations a
     // call: a longer phonebook text is read on from where the call before
     // stopped.
+    // The loads' results are this call's: each load overwrites them, after
+    // the stations of the one before were copied into the phonebooks.
+    const std::unique_ptr<PhonebookResults, void (*)(PhonebookResults*)> results(PhonebookResultsCreate(),
+                                                                                 &PhonebookResultsDestroy);
+    if (!results)
+        return 0;
     int32_t resume = 0;
     for (bool more = true; more;) {
         int32_t found = 0;
         StationProfile** profiles =
-            discovery ? LoadDiscoveryXml(bytes.constData(), int32_t(bytes.size()), &found, 0, lock)
-                      : LoadPhonebookCsvFrom(bytes.constData(), int32_t(bytes.size()), &resume, &found, 0, lock);
+            discovery ? LoadDiscoveryXml(results.get(), bytes.constData(), int32_t(bytes.size()), &found, 0, lock)
+                      : LoadPhonebookCsvFrom(results.get(), bytes.constData(), int32_t(bytes.size()), &resume, &found,
+                                             0, lock);
         more = !discovery && found == kPhonebookSlotCount;
         if (!profiles || found <= 0)
             continue;

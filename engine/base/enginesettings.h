@@ -95,6 +95,9 @@ struct EngineSettings {
     int32_t outputChannels = 0;        // [host]
     int32_t latencyMs = 0;             // [host] 0 disables the local-monitor ring
     EngineSendCallback sendCallback = nullptr;             // [host]
+    // [host] Whom sendCallback sends for: the engine only hands it back with
+    // the record, so a callback needs no process-wide pointer to find it.
+    void* sendContext = nullptr;
     EngineAudioReadyCallback audioReadyCallback = nullptr; // [host]
     int32_t interopProfile = 31;       // [host]
     const char* userAgent = nullptr;   // [host]

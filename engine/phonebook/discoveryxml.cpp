@@ -133,7 +133,8 @@ void SetStation(StationProfile& station, const char* name, const char* address, 
              profile.channels, profile.opusCbr);
 }
 
-int32_t ReadUserAgents(const Section& section, const DiscoveryProfile* profiles, int32_t profileCount, int32_t lock)
+int32_t ReadUserAgents(PhonebookResults* results, const Section& section, const DiscoveryProfile* profiles,
+                       int32_t profileCount, int32_t lock)
 {
     int32_t stations = 0;
     const size_t markerLength = strlen(kUserAgentMarker);
@@ -179,7 +180,7 @@ int32_t ReadUserAgents(const Section& section, const DiscoveryProfile* profiles,
             CopyCut(wanted, sizeof wanted, referenceName, referenceNameEnd);
             const DiscoveryProfile* profile = FindProfile(profiles, profileCount, wanted);
             if (profile) {
-                SetStation(*PhonebookSlot(stations++), displayName, sipAddress, connectedTo, *profile, lock);
+                SetStation(*PhonebookSlot(results, stations++), displayName, sipAddress, connectedTo, *profile, lock);
                 break;
             }
         }
@@ -190,7 +191,7 @@ int32_t ReadUserAgents(const Section& section, const DiscoveryProfile* profiles,
 
 } // namespace
 
-int32_t ParseDiscoveryXml(const char* text, int32_t length, int32_t lock)
+int32_t ParseDiscoveryXml(PhonebookResults* results, const char* text, int32_t length, int32_t lock)
 {
     const char* textEnd = text + TextLength(text, length);
     const Section profileSection = FindSection(text, textEnd, kProfilesSection, kProfilesSectionEnd);
@@ -208,21 +209,22 @@ int32_t ParseDiscoveryXml(const char* text, int32_t length, int32_t lock)
         }
     }
     const int32_t usable = ReadProfiles(profileSection, profiles, capacity);
-    const int32_t stations = ReadUserAgents(agentSection, profiles, usable, lock);
+    const int32_t stations = ReadUserAgents(results, agentSection, profiles, usable, lock);
     free(profiles);
     return stations;
 }
 
-int32_t ParseDiscoveryXml(const char* text, int32_t lock)
+int32_t ParseDiscoveryXml(PhonebookResults* results, const char* text, int32_t lock)
 {
-    return text ? ParseDiscoveryXml(text, int32_t(strnlen(text, INT32_MAX)), lock) : 0;
+    return text ? ParseDiscoveryXml(results, text, int32_t(strnlen(text, INT32_MAX)), lock) : 0;
 }
 
-StationProfile** LoadDiscoveryXml(const char* text, int32_t length, int32_t* count, int32_t /*unused*/, int32_t lock)
+StationProfile** LoadDiscoveryXml(PhonebookResults* results, const char* text, int32_t length, int32_t* count,
+                                  int32_t /*unused*/, int32_t lock)
 {
-    ClearPhonebookResults();
-    const int32_t stations = text ? ParseDiscoveryXml(text, length, lock) : 0;
+    ClearPhonebookResults(results);
+    const int32_t stations = text ? ParseDiscoveryXml(results, text, length, lock) : 0;
     if (count)
         *count = stations;
-    return PublishPhonebookResults(stations);
+    return PublishPhonebookResults(results, stations);
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/phonebook/phonebookslots.h"
 #include "engine/phonebook/stationprofile.h"
 
 // One "<profile name=" element of a discovery document, while it is read.
@@ -22,16 +23,17 @@ struct DiscoveryProfile {
 };
 
 // Reads a discovery document of length bytes (a zero byte also ends it) into
-// the shared result slots of the phonebook loaders and returns their pointer
-// table; count receives the number of stations. The fourth argument is not
-// used. lock (0 or 1) is the "locked" value of every station. The next load
-// of either loader overwrites the table and its stations.
-StationProfile** LoadDiscoveryXml(const char* text, int32_t length, int32_t* count, int32_t unused, int32_t lock);
+// the caller's results (phonebookslots.h) and returns their pointer table;
+// count receives the number of stations. The fifth argument is not used.
+// lock (0 or 1) is the "locked" value of every station. The next load into
+// the same results, by either loader, overwrites the table and its stations.
+StationProfile** LoadDiscoveryXml(PhonebookResults* results, const char* text, int32_t length, int32_t* count,
+                                  int32_t unused, int32_t lock);
 
 // The parse behind LoadDiscoveryXml: fills the result slots (not the pointer
 // table) and returns the number of stations.
-int32_t ParseDiscoveryXml(const char* text, int32_t length, int32_t lock);
-int32_t ParseDiscoveryXml(const char* text, int32_t lock); // zero-terminated text
+int32_t ParseDiscoveryXml(PhonebookResults* results, const char* text, int32_t length, int32_t lock);
+int32_t ParseDiscoveryXml(PhonebookResults* results, const char* text, int32_t lock); // zero-terminated text
 
 // Reads one profile's SDP text (length bytes) into the profile's codec
 // values and attribute lines. Returns 0 when the codec is one this system

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/phonebook/csvsplit.h"
+#include "engine/phonebook/phonebookslots.h"
 #include "engine/phonebook/stationprofile.h"
 
 // Room for the longest row the writer makes: 64 values (a header may name
@@ -20,27 +21,28 @@
 constexpr int32_t kPhonebookRowBufferSize = kMaxHeaderColumns * (kStationTextSize + 3) + 3;
 
 // Parses length bytes of phonebook text (a zero byte also ends it) into the
-// shared result slots and returns the result table: entry i points to the
-// i-th station, the rest are null; count receives the number of stations (0
-// when the header names fewer than 4 known columns). Both phonebook loaders
-// overwrite the table and its stations. context selects the codec table for
-// codec names (0, the default table); lock (0 or 1) is the "Locked" value of
-// stations whose row does not set it.
-StationProfile** LoadPhonebookCsv(const char* text, int32_t length, int32_t* count,
+// caller's results (phonebookslots.h) and returns their table: entry i points
+// to the i-th station, the rest are null; count receives the number of
+// stations (0 when the header names fewer than 4 known columns). Both
+// phonebook loaders overwrite the table and its stations of the results they
+// are given. context selects the codec table for codec names (0, the default
+// table); lock (0 or 1) is the "Locked" value of stations whose row does not
+// set it.
+StationProfile** LoadPhonebookCsv(PhonebookResults* results, const char* text, int32_t length, int32_t* count,
                                   int32_t context, int32_t lock);
 
 // As LoadPhonebookCsv, for a text of more stations than one call returns:
 // the rows are read from byte *resume on (0: after the header line), and
 // *resume receives where the next call goes on. A call that returns fewer
 // than kPhonebookSlotCount stations has read the last row.
-StationProfile** LoadPhonebookCsvFrom(const char* text, int32_t length, int32_t* resume, int32_t* count,
-                                      int32_t context, int32_t lock);
+StationProfile** LoadPhonebookCsvFrom(PhonebookResults* results, const char* text, int32_t length, int32_t* resume,
+                                      int32_t* count, int32_t context, int32_t lock);
 
 // The parse behind both loaders: fills the result slots (not the pointer
 // table) and returns the number of stations read; resume as above, or null
 // to read from the first row.
-int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int32_t lock,
-                          int32_t* resume = nullptr);
+int32_t ParsePhonebookCsv(PhonebookResults* results, const char* text, int32_t length, int32_t context,
+                          int32_t lock, int32_t* resume = nullptr);
 
 // Appends the header line (the 43 column names, each followed by ",", then
 // "\n\r") to the zero-terminated text in a buffer of textSize bytes. Returns

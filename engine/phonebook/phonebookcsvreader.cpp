@@ -215,7 +215,8 @@ void RestoreGlobalColumns(StationProfile& station, const StationProfile& prepare
 
 } // namespace
 
-int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int32_t lock, int32_t* resume)
+int32_t ParsePhonebookCsv(PhonebookResults* results, const char* text, int32_t length, int32_t context, int32_t lock,
+                          int32_t* resume)
 {
     const char* cursor = text;
     const char* textEnd = text + TextLength(text, length);
@@ -234,7 +235,7 @@ int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int
     StationProfile prepared;
     char value[kCsvValueSize];
     while (rows < kPhonebookSlotCount && NextCsvLine(cursor, textEnd, line) && line.begin != line.end) {
-        StationProfile& station = *PhonebookSlot(rows);
+        StationProfile& station = *PhonebookSlot(results, rows);
         PrepareStation(station, lock);
         prepared = station;
         CsvFieldCursor field = FirstCsvField(line);
@@ -251,18 +252,18 @@ int32_t ParsePhonebookCsv(const char* text, int32_t length, int32_t context, int
     return rows;
 }
 
-StationProfile** LoadPhonebookCsvFrom(const char* text, int32_t length, int32_t* resume, int32_t* count,
-                                      int32_t context, int32_t lock)
+StationProfile** LoadPhonebookCsvFrom(PhonebookResults* results, const char* text, int32_t length, int32_t* resume,
+                                      int32_t* count, int32_t context, int32_t lock)
 {
-    ClearPhonebookResults();
-    const int32_t rows = text ? ParsePhonebookCsv(text, length, context, lock, resume) : 0;
+    ClearPhonebookResults(results);
+    const int32_t rows = text ? ParsePhonebookCsv(results, text, length, context, lock, resume) : 0;
     if (count)
         *count = rows;
-    return PublishPhonebookResults(rows);
+    return PublishPhonebookResults(results, rows);
 }
 
-StationProfile** LoadPhonebookCsv(const char* text, int32_t length, int32_t* count,
+StationProfile** LoadPhonebookCsv(PhonebookResults* results, const char* text, int32_t length, int32_t* count,
                                   int32_t context, int32_t lock)
 {
-    return LoadPhonebookCsvFrom(text, length, nullptr, count, context, lock);
+    return LoadPhonebookCsvFrom(results, text, length, nullptr, count, context, lock);
 }

@@ -1,27 +1,41 @@
 #include "engine/phonebook/phonebookslots.h"
 
 #include <cstring>
+#include <new>
 
-namespace {
+struct PhonebookResults {
+    StationProfile stationSlots[kPhonebookSlotCount];
+    StationProfile* resultTable[kPhonebookSlotCount];
+};
 
-StationProfile stationSlots[kPhonebookSlotCount];
-StationProfile* resultTable[kPhonebookSlotCount];
-
-} // namespace
-
-StationProfile* PhonebookSlot(int32_t index)
+PhonebookResults* PhonebookResultsCreate()
 {
-    return &stationSlots[index];
+    // Default-initialised: about 12 MB of slots stay untouched until a load
+    // writes them; only the table starts empty.
+    auto* results = new (std::nothrow) PhonebookResults;
+    if (results)
+        ClearPhonebookResults(results);
+    return results;
 }
 
-void ClearPhonebookResults()
+void PhonebookResultsDestroy(PhonebookResults* results)
 {
-    memset(resultTable, 0, sizeof resultTable);
+    delete results;
 }
 
-StationProfile** PublishPhonebookResults(int32_t count)
+StationProfile* PhonebookSlot(PhonebookResults* results, int32_t index)
+{
+    return &results->stationSlots[index];
+}
+
+void ClearPhonebookResults(PhonebookResults* results)
+{
+    memset(results->resultTable, 0, sizeof results->resultTable);
+}
+
+StationProfile** PublishPhonebookResults(PhonebookResults* results, int32_t count)
 {
     for (int32_t i = 0; i < count && i < kPhonebookSlotCount; ++i)
-        resultTable[i] = &stationSlots[i];
-    return resultTable;
+        results->resultTable[i] = &results->stationSlots[i];
+    return results->resultTable;
 }

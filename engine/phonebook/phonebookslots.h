@@ -1,8 +1,11 @@
-// The result tables of the phonebook loaders: 4096 station slots and one
-// table of 4096 pointers to them, shared by the CSV and the discovery loader.
-// Every load overwrites them, so a caller copies the stations it keeps before
-// it loads the next file. Process-wide and for one caller at a time (the
-// station list on the GUI thread).
+// PhonebookResults: where a phonebook load puts its stations: 4096 station
+// slots and one table of 4096 pointers to them, filled by the CSV and the
+// discovery loader alike. The caller that loads owns the record: it makes
+// one (PhonebookResultsCreate), hands it to each load, reads the stations
+// through the table the load returns, and destroys it when done. Every load
+// overwrites the record it is given, so a caller copies the stations it keeps
+// before it loads the next file into the same record; two records share
+// nothing. One thread at a time per record.
 #pragma once
 #include <cstdint>
 
@@ -10,12 +13,19 @@
 
 constexpr int32_t kPhonebookSlotCount = 4096;
 
+struct PhonebookResults;
+
+// Null when the memory cannot be had. The slots are not cleared: a load
+// writes each station it reads whole.
+PhonebookResults* PhonebookResultsCreate();
+void PhonebookResultsDestroy(PhonebookResults* results);
+
 // Slot index, 0 to 4095.
-StationProfile* PhonebookSlot(int32_t index);
+StationProfile* PhonebookSlot(PhonebookResults* results, int32_t index);
 
 // Sets every pointer of the result table to null.
-void ClearPhonebookResults();
+void ClearPhonebookResults(PhonebookResults* results);
 
 // Points entries 0 to count - 1 at their slots (the rest stay null) and
 // returns the table.
-StationProfile** PublishPhonebookResults(int32_t count);
+StationProfile** PublishPhonebookResults(PhonebookResults* results, int32_t count);

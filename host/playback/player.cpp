@@ -39,7 +39,7 @@ void NewPlaylist(RenderRequest* request, int count, const QByteArray& path, int 
     request->currentItem = currentItem;
 }
 
-// The play timer's tick period.
+// The play heartbeat's tick period.
 constexpr int kPlayTimerMs = 50;
 
 } // namespace
@@ -47,10 +47,20 @@ constexpr int kPlayTimerMs = 50;
 Player::Player(CLiveLib& liveHost, std::atomic<int64_t>* lastInputMs)
     : host(liveHost), playVideo(new PlayVideo(lastInputMs))
 {
+    tickBeat.setObjectName(QStringLiteral("playHeartbeat"));
+    QObject::connect(&tickBeat, &TimerThread::timeout, &tickBeat, [this] {
+        if (!Tick())
+            tickBeat.stop(); // on its own thread: the loop ends after this tick
+    }, Qt::DirectConnection);
+    // The heartbeat object lives on the GUI thread: its end arrives there.
+    QObject::connect(&tickBeat, &TimerThread::finished, &tickBeat, [this] { ItemEnded(); }, Qt::QueuedConnection);
 }
 
 Player::~Player()
 {
+    // No tick may reach the engine's player as the host goes; an end still
+    // queued goes with the heartbeat.
+    tickBeat.stop();
     // The host stopped the video playback while it was whole.
     delete playVideo;
     delete videoDecoder;
@@ -165,6 +175,7 @@ int Player::StartPlay(int startMs, int stopAfter)
         StopVideoPlayback();
         if (!host.engine)
             return 1;
+        tickBeat.stop();
         Q_EMIT host.StartStopTimer(PlayTimerStop, 0);
         LiveLibSetPlaying(&host.engine, 0);
         UpdatePlayRemaining(-1);
@@ -177,8 +188,10 @@ int Player::StartPlay(int startMs, int stopAfter)
         return 0;
     }
 
-    if (playing.load())
+    if (playing.load()) {
+        tickBeat.stop();
         Q_EMIT host.StartStopTimer(PlayTimerStop, 0);
+    }
     playEnded.store(false);
     stopAfterItem = stopAfter;
     if (!host.engine)
@@ -222,6 +235,7 @@ int Player::StartPlay(int startMs, int stopAfter)
 
     host.ResetAvTimes();
     playing.store(true);
+    tickBeat.start(kPlayTimerMs);
     Q_EMIT host.StartStopTimer(PlayTimerStart, kPlayTimerMs);
     LiveLibSetPlaying(&host.engine, 1);
     if (playVideo)
@@ -232,6 +246,7 @@ int Player::StartPlay(int startMs, int stopAfter)
 
 bool Player::Tick()
 {
+    std::lock_guard<std::mutex> ticking(tickMutex);
     EngineGateScope inside(host.engineGate);
     if (inside && LiveLibPlayTimer(&host.engine) == 0) {
         playEnded.store(true);

@@ -1,14 +1,17 @@
 // Player: the host's part that plays files and playlists into the line. It
 // holds the playlist (the play request the engine's player and renderer
 // read), loads files and ".lpl" lists into it, starts and stops the engine's
-// file player, advances through the list, keeps the remaining-time display
+// file player with its play heartbeat (a timer thread of its own that keeps
+// the engine's player fed and sees an item end, whether or not a window is
+// open), advances through the list, keeps the remaining-time display
 // and the play cursor, hands the loaded file to the editor, and plays the
 // companion video beside a recording. The host (CLiveLib) owns it and hands
 // its operations over to it; the engine is made and ended through the host.
 //
 // Threads:
 // - GUI thread: every operation unless said.
-// - The play timer's thread: Tick (a direct connection).
+// - The play heartbeat's thread: Tick at each tick. Tick may also be called
+//   from elsewhere (the host's myplayTimer): two ticks take turns.
 // - The output slot's thread: AdvancePlayPosition.
 // Guards: `playing`, the play position, the remaining time and the rate are
 // atomics; the playlist changes only on the GUI thread while the output slot
@@ -16,12 +19,14 @@
 // decoder are the GUI thread's.
 #pragma once
 #include "engine/files/renderer.h"
+#include "host/timerthread.h"
 
 #include <QCoreApplication>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class CLiveLib;
 class DecoderPreviewIF;
@@ -48,10 +53,11 @@ public:
     int StartPlay(int startMs, int stopAfter);
     void UpdatePlayRemaining(int samples);
     void NewPlaylistStart(int nr);
-    // The play timer's tick (its thread); false when the item has ended.
+    // The heartbeat's tick (its thread); false when the item has ended,
+    // which ends the heartbeat.
     bool Tick();
-    // After the play timer's thread ended (GUI thread): the item that ended
-    // is left and a list moves to its next item.
+    // After the heartbeat's thread ended (GUI thread, queued from its end):
+    // the item that ended is left and a list moves to its next item.
     void ItemEnded();
     void PlayShow(qlonglong showms);
     void StartVideoPlayback();
@@ -78,6 +84,9 @@ public:
     void SetVideoPreview(DecoderPreviewIF* sink);
     DecoderPreviewIF* VideoPreview() const;
 
+    // The play heartbeat runs: from a start until the stop or the item's end.
+    bool Ticking() const { return tickBeat.isRunning(); }
+
     // A file or list plays: read by the slots, the link and the call control.
     std::atomic<bool> playing{false};
 
@@ -98,10 +107,16 @@ private:
     std::atomic<int32_t> playRate{0};
     std::atomic<int32_t> remainingMinutes{0};
     std::atomic<int32_t> remainingSeconds{0};
-    std::atomic<bool> playEnded{false}; // set by the play timer's thread
+    std::atomic<bool> playEnded{false}; // set by the heartbeat's thread
     // The companion video's player, and its decoder while a video plays.
     PlayVideo* playVideo = nullptr;
     VideoDecoder* videoDecoder = nullptr;
+    // Held around one tick: the heartbeat's and a direct call take turns.
+    std::mutex tickMutex;
+    // Ticks every kPlayTimerMs while a file plays; it ends after the tick
+    // that sees the item's end, and that end brings ItemEnded to the GUI
+    // thread. Stopped and joined before the engine's player is left.
+    TimerThread tickBeat;
 
     friend class HostTestAccess;
 };

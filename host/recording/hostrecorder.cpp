@@ -4,21 +4,21 @@
 // Stopping keeps this order, so nothing the recorder touches goes under a
 // thread still inside it: `recording` is cleared, the record gate closes and
 // waits until the audio thread has left Write and the timer has left Flush,
-// the record timer is stopped (the panel joins its thread), and only then
+// the record heartbeat is stopped and its thread joined, and only then
 // Finish runs, under the record mutex the encoder hook takes around its MP4
 // write. A recorder is replaced only while no recording runs.
 #include "host/recording/hostrecorder.h"
 
 #include "host/audio/slotblocks.h"
 #include "host/livehost.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "host/settings/settingkeys.h"
 
 #include <QSize>
 
 namespace {
 
-// The record timer's flush period.
+// The record heartbeat's flush period.
 constexpr int kRecordTimerMs = 100;
 // The engine's record mix that carries the own signal left and the received
 // signal right: always a stereo recording.
@@ -50,11 +50,17 @@ RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& sta
 
 } // namespace
 
-HostRecorder::HostRecorder(CLiveLib& liveHost) : host(liveHost) {}
+HostRecorder::HostRecorder(CLiveLib& liveHost) : host(liveHost)
+{
+    flushBeat.setObjectName(QStringLiteral("recordHeartbeat"));
+    QObject::connect(&flushBeat, &TimerThread::timeout, &flushBeat, [this] { Flush(); }, Qt::DirectConnection);
+}
 
 HostRecorder::~HostRecorder()
 {
-    // The host ended a running recording (CloseRecorder) while it was whole.
+    // The host ended a running recording (CloseRecorder) while it was whole;
+    // no tick may reach the recorder as it goes.
+    flushBeat.stop();
     delete recorder;
 }
 
@@ -117,13 +123,15 @@ int HostRecorder::StartStopRecord(bool on)
         host.ResetAvTimes();
         recording.store(true, std::memory_order_release);
         recordGate.Reopen(true);
+        flushBeat.start(kRecordTimerMs);
         Q_EMIT host.StartStopTimer(RecordTimerStart, kRecordTimerMs);
         return RecordOk;
     }
 
     const bool wasRecording = recording.exchange(false, std::memory_order_acq_rel);
     if (wasRecording)
-        recordGate.Close(); // the audio thread has left Write, the timer Flush
+        recordGate.Close(); // the audio thread has left Write, the heartbeat Flush
+    flushBeat.stop();
     Q_EMIT host.StartStopTimer(RecordTimerStop, 0);
     // The engine goes only when nothing else needs it.
     if (!host.EngineInUse())
@@ -162,6 +170,7 @@ void HostRecorder::CloseRecorder()
 
 void HostRecorder::Flush()
 {
+    std::lock_guard<std::mutex> flushing(flushMutex);
     EngineGateScope inside(recordGate);
     if (!inside || !recorder)
         return;

@@ -1,6 +1,8 @@
 // HostRecorder: the host's part that records the programme. It holds the
 // recorder for the next file (RecordFile, with its name parts), starts and
-// stops a recording, flushes it from the record timer's thread, takes each
+// stops a recording, runs the record heartbeat (a timer thread of its own
+// that flushes the recording while it runs, whether or not a window is
+// open), takes each
 // processed input block from the input slot and each encoded video unit
 // from the encoder's hook. The host (CLiveLib) owns it and hands its
 // operations over to it; the engine is made and ended through the host.
@@ -9,7 +11,8 @@
 // - GUI thread: OpenRecorder, StartStopRecord, CloseRecorder and the
 //   readers of the name parts and the problem text.
 // - The input slot's thread (or the one running the pacer's steps): RecordBlock.
-// - The record timer's thread: Flush (the timer's tick, a direct connection).
+// - The record heartbeat's thread: Flush at each tick. Flush may also be
+//   called from elsewhere (the host's myrecordTimer): two flushes take turns.
 // - The video encoder's thread: WriteVideo.
 // Guards: `recordGate` is open while a recording runs; RecordBlock and Flush
 // pass it, and stopping closes it and waits until both have left before the
@@ -19,6 +22,7 @@
 // runs. `recording` and the time display are atomics.
 #pragma once
 #include "host/session/enginegate.h"
+#include "host/timerthread.h"
 
 #include <QString>
 
@@ -52,7 +56,7 @@ public:
     int StartStopRecord(bool on);
     // Ends a running recording and deletes the recorder (the host's end).
     void CloseRecorder();
-    // The record timer's tick (its thread): writes what the ring holds.
+    // The heartbeat's tick (its thread): writes what the ring holds.
     void Flush();
     // The input slot's feed (audio thread): one processed block of two
     // interleaved channels (`frames` frames) while recording. Counts the
@@ -73,6 +77,9 @@ public:
     const QString& RecordProblem() const { return recordProblem; }
     // The current recorder's file, empty without a recorder.
     QString RecordingFileName() const;
+
+    // The record heartbeat runs (from the start of a recording to its stop).
+    bool Flushing() const { return flushBeat.isRunning(); }
 
     // A recording runs: read by the slots, the player and the panel.
     std::atomic<bool> recording{false};
@@ -97,6 +104,11 @@ private:
     EngineGate recordGate;
     std::mutex recordMutex;
     std::atomic<bool> recordDiskFullSaid{false}; // RecordDiskFull went out for this recording
+    // Held around one flush: the heartbeat's and a direct call take turns.
+    std::mutex flushMutex;
+    // Ticks Flush every kRecordTimerMs while a recording runs; stopped and
+    // joined before the recorder is finished or freed.
+    TimerThread flushBeat;
 
     friend class HostTestAccess;
 };

@@ -5,7 +5,7 @@
 #include "app/installmode.h"
 #include "app/singleinstance.h"
 #include "app/urlscheme.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "host/serviceendpoints.h"
 #include "host/settings/settingkeys.h"
 #include "windowbase/processvalues.h"

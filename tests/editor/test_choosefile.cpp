@@ -3,7 +3,7 @@
 // (folders, the recorder's file).
 #include "editor/choosefile.h"
 #include "host/playback/playlistfile.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "windowbase/messagebox.h"
 
 #include <QAbstractButton>

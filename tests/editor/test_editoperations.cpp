@@ -9,7 +9,7 @@
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/slideback.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "wavfiles.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "engine/phonebook/discoveryxml.h"
 
@@ -21,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     const char* text = reinterpret_cast<const char*>(data);
+    const std::unique_ptr<PhonebookResults, void (*)(PhonebookResults*)> results(PhonebookResultsCreate(),
+                                                                                 &PhonebookResultsDestroy);
     int32_t count = -1;
-    StationProfile** table = LoadDiscoveryXml(text, int32_t(size), &count, 0, 1);
+    StationProfile** table = LoadDiscoveryXml(results.get(), text, int32_t(size), &count, 0, 1);
     Check(count >= 0 && count <= 4096);
     for (int32_t i = 0; i < count; ++i) {
         const StationProfile& station = *table[i];

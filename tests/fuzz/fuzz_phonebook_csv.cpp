@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/phonebook/phonebookcsv.h"
@@ -28,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     const char* text = reinterpret_cast<const char*>(data);
+    const std::unique_ptr<PhonebookResults, void (*)(PhonebookResults*)> results(PhonebookResultsCreate(),
+                                                                                 &PhonebookResultsDestroy);
     int32_t count = -1;
-    StationProfile** table = LoadPhonebookCsv(text, int32_t(size), &count, 0, int32_t(size & 1));
+    StationProfile** table = LoadPhonebookCsv(results.get(), text, int32_t(size), &count, 0, int32_t(size & 1));
     Check(count >= 0 && count <= 4096);
     for (int32_t i = 0; i < count; ++i)
         Check(table[i] && strnlen(table[i]->name, kStationTextSize) < kStationTextSize);
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t length = WritePhonebookRow(nullptr, 0, &station, book, sizeof book);
         Check(length > int32_t(headerLength));
         int32_t again = 0;
-        StationProfile** reread = LoadPhonebookCsv(book, length, &again, 0, 0);
+        StationProfile** reread = LoadPhonebookCsv(results.get(), book, length, &again, 0, 0);
         Check(again == 1);
         const StationProfile& copy = *reread[0];
         Check(SameText(copy.name, station.name) && SameText(copy.server, station.server) &&

@@ -62,8 +62,10 @@ protected:
     QList<StationProfile> ReadBack(const QString& name) const
     {
         const QByteArray text = Read(name);
+        const std::unique_ptr<PhonebookResults, void (*)(PhonebookResults*)> results(PhonebookResultsCreate(),
+                                                                                     &PhonebookResultsDestroy);
         int32_t count = 0;
-        StationProfile** table = LoadPhonebookCsv(text.constData(), int32_t(text.size()), &count, 0, 0);
+        StationProfile** table = LoadPhonebookCsv(results.get(), text.constData(), int32_t(text.size()), &count, 0, 0);
         QList<StationProfile> stations;
         for (int32_t i = 0; table && i < count; ++i)
             stations << *table[i];

@@ -6,7 +6,7 @@
 
 #include "hostfixture.h"
 #include "host/mp4/mp4file.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 #include "video/capturestamp.h"
 #include "video/viewfinder.h"

@@ -8,7 +8,6 @@
 #include "app/micpopup.h"
 #include "editor/choosename.h"
 #include "host/livehost.h"
-#include "host/timerthread.h"
 #include "hostfixture.h"
 #include "scriptedlink.h"
 #include "tests/support/qtprint.h"
@@ -683,8 +682,8 @@ TEST_F(LiveWindowTest, AnIdlePanelNeitherTicksNorRepaintsAndALinkWakesItsPolls)
     LevelMeter* meter = panel->ui->_LevelMeter;
     auto loopTicks = [&] { return Fields(*host).datagramThread && Fields(*host).datagramThread->Running(); };
     auto idle = [&] {
-        return !meter->Polling() && !loopTicks() && !PollRunning() && !panel->playTimer->isRunning()
-            && !panel->recordTimer->isRunning();
+        return !meter->Polling() && !loopTicks() && !PollRunning() && !host->Playback().Ticking()
+            && !host->Recorder().Flushing();
     };
     EXPECT_TRUE(hosttest::WaitFor(idle)) << "meter " << meter->Polling() << ", loop " << loopTicks();
     // What the show and the station left pending is painted before counting.
@@ -1018,28 +1017,6 @@ TEST_F(LiveWindowTest, TimerRequests)
 {
     host->StartEngine(EngineStartMake);
     Make();
-    // Type 1 with no recording only sets the interval; type 5 does nothing.
-    panel->StartStopTimer(RecordTimerStop, 0);
-    EXPECT_FALSE(panel->recordTimer->isRunning());
-    panel->StartStopTimer(TimerRequest(5), 100);
-    EXPECT_FALSE(panel->recordTimer->isRunning());
-    EXPECT_FALSE(panel->playTimer->isRunning());
-    QSignalSpy recordTicks(panel->recordTimer, &TimerThread::timeout);
-    panel->StartStopTimer(RecordTimerStart, 20);
-    EXPECT_EQ(panel->recordTimer->Interval(), 20u);
-    EXPECT_TRUE(hosttest::WaitFor([&] { return recordTicks.size() >= 2; }));
-    panel->StartStopTimer(RecordTimerStop, 0);
-    EXPECT_EQ(panel->recordTimer->Interval(), 0u);
-    EXPECT_FALSE(panel->recordTimer->isRunning());
-    // A start right after a stop is never lost.
-    for (int i = 0; i < 20; ++i) {
-        panel->StartStopTimer(RecordTimerStart, 5);
-        panel->StartStopTimer(RecordTimerStop, 0);
-        panel->StartStopTimer(RecordTimerStart, 5);
-        EXPECT_TRUE(panel->recordTimer->isRunning());
-    }
-    panel->StartStopTimer(RecordTimerStop, 0);
-
     // The poll: 0 stops without telling the host; 100 polls every 100 ms.
     Fields(*host).pollIntervalMs = 33;
     panel->StartStopLibTimer(0);
@@ -1049,10 +1026,6 @@ TEST_F(LiveWindowTest, TimerRequests)
     EXPECT_TRUE(PollRunning());
     EXPECT_EQ(PollMs(), 100);
     EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
-
-    // A play tick with nothing playing ends the play thread.
-    panel->StartStopTimer(PlayTimerStart, 10);
-    EXPECT_TRUE(hosttest::WaitFor([&] { return !panel->playTimer->isRunning(); }));
 }
 
 // Ending the link runs the event loop (the toolkit's audio streams do as

@@ -49,8 +49,10 @@ bool StationOf(const QString& phonebook, const char* name, StationProfile* stati
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray text = file.readAll();
+    const std::unique_ptr<PhonebookResults, void (*)(PhonebookResults*)> results(PhonebookResultsCreate(),
+                                                                                 &PhonebookResultsDestroy);
     int32_t count = 0;
-    StationProfile** table = LoadPhonebookCsv(text.constData(), int32_t(text.size()), &count, 0, 0);
+    StationProfile** table = LoadPhonebookCsv(results.get(), text.constData(), int32_t(text.size()), &count, 0, 0);
     for (int32_t i = 0; i < count; ++i) {
         if (table[i] && qstrcmp(table[i]->name, name) == 0) {
             *station = *table[i];

@@ -12,7 +12,7 @@
 #include "app/stylesheet.h"
 #include "editor/choosename.h"
 #include "host/playback/playlistfile.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "hostfixture.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 // model of the test's own.
 #include "editorfixture.h"
 #include "hostfixture.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,15 +1,28 @@
-// Helpers shared by the phonebook tests: load phonebook text and copy the stations out
-// of the shared result slots, and split a written row into its raw columns.
+// Helpers shared by the phonebook tests: a load's results owned by the test,
+// load phonebook text and copy the stations out of the result slots, and
+// split a written row into its raw columns.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/phonebook/phonebookcsv.h"
+#include "engine/phonebook/phonebookslots.h"
+
+// The results of the loads of one test, destroyed with it.
+struct OwnResults {
+    OwnResults() = default;
+    OwnResults(const OwnResults&) = delete;
+    OwnResults& operator=(const OwnResults&) = delete;
+    ~OwnResults() { PhonebookResultsDestroy(results); }
+    operator PhonebookResults*() const { return results; }
+    PhonebookResults* const results = PhonebookResultsCreate();
+};
 
 inline std::vector<StationProfile> LoadCsv(const std::string& text, int lock = 0)
 {
+    OwnResults results;
     int32_t count = -1;
-    StationProfile** table = LoadPhonebookCsv(text.data(), int32_t(text.size()), &count, 0, lock);
+    StationProfile** table = LoadPhonebookCsv(results, text.data(), int32_t(text.size()), &count, 0, lock);
     std::vector<StationProfile> stations;
     for (int32_t i = 0; i < count; ++i)
         stations.push_back(*table[i]);

@@ -14,8 +14,9 @@ std::vector<StationProfile> LoadXml(const std::string& text, int lock = 0)
 {
     // An exact-size copy: the reader must not need a terminator behind the text.
     std::vector<char> bytes(text.begin(), text.end());
+    OwnResults results;
     int32_t count = -1;
-    StationProfile** table = LoadDiscoveryXml(bytes.data(), int32_t(bytes.size()), &count, 0, lock);
+    StationProfile** table = LoadDiscoveryXml(results, bytes.data(), int32_t(bytes.size()), &count, 0, lock);
     std::vector<StationProfile> stations;
     for (int32_t i = 0; i < count; ++i)
         stations.push_back(*table[i]);
@@ -249,23 +250,24 @@ TEST(DiscoveryXml, AtMost4096StationsAndLoadersShareTheResultTable)
         xml += "<user-agent sip-id=\"S" + std::to_string(i) + " &lt;sip:s@h&gt;\"><profile-ref name=\"P\"/>"
                "</profile-rec></user-agent>";
     xml += "</user-agents>";
+    OwnResults results;
     int32_t count = 0;
-    StationProfile** table = LoadDiscoveryXml(xml.data(), int32_t(xml.size()), &count, 0, 0);
+    StationProfile** table = LoadDiscoveryXml(results, xml.data(), int32_t(xml.size()), &count, 0, 0);
     ASSERT_EQ(count, 4096);
     EXPECT_STREQ(table[4095]->name, "S4095 ");
 
     const std::string csv = "profile,Server,User,Password\n\rFrom CSV,h,u,p\n\r";
     StationProfile* firstSlot = table[0];
-    table = LoadPhonebookCsv(csv.data(), int32_t(csv.size()), &count, 0, 0);
+    table = LoadPhonebookCsv(results, csv.data(), int32_t(csv.size()), &count, 0, 0);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(table[0], firstSlot);
     EXPECT_STREQ(firstSlot->name, "From CSV");
     EXPECT_EQ(table[1], nullptr);
 
-    table = LoadDiscoveryXml(nullptr, 0, &count, 0, 0);
+    table = LoadDiscoveryXml(results, nullptr, 0, &count, 0, 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(table[0], nullptr);
-    EXPECT_EQ(ParseDiscoveryXml(kDiscovery, 0), 3);
+    EXPECT_EQ(ParseDiscoveryXml(results, kDiscovery, 0), 3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <string>
 
 #include "engine/base/codectable.h"
@@ -310,8 +311,9 @@ TEST(PhonebookCsvReader, LineEndsAndTheEndOfTheTable)
 
     // The length bounds the text: the caller's bytes behind it are not read.
     const std::string text = "profile,Server,User,Password\n\rA\n\rB\n\r";
+    OwnResults results;
     int32_t count = 0;
-    LoadPhonebookCsv(text.data(), int32_t(text.find('B')), &count, 0, 0);
+    LoadPhonebookCsv(results, text.data(), int32_t(text.find('B')), &count, 0, 0);
     EXPECT_EQ(count, 1);
 }
 
@@ -418,32 +420,61 @@ TEST(PhonebookCsvReader, ResultTableHolds4096StationsAndEachLoadOverwritesIt)
     std::string text = "profile,Server,User,Password\n\r";
     for (int i = 0; i < 4100; ++i)
         text += "S" + std::to_string(i) + ",h,u,p\n\r";
+    OwnResults results;
     int32_t count = 0;
-    StationProfile** table = LoadPhonebookCsv(text.data(), int32_t(text.size()), &count, 0, 0);
+    StationProfile** table = LoadPhonebookCsv(results, text.data(), int32_t(text.size()), &count, 0, 0);
     ASSERT_EQ(count, 4096);
     EXPECT_STREQ(table[4095]->name, "S4095");
     const StationProfile* first = table[0];
 
     const std::string small = "profile,Server,User,Password\n\rOnly,h,u,p\n\r";
-    table = LoadPhonebookCsv(small.data(), int32_t(small.size()), &count, 0, 0);
+    table = LoadPhonebookCsv(results, small.data(), int32_t(small.size()), &count, 0, 0);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(table[0], first);
     EXPECT_STREQ(first->name, "Only");
     for (int i = 1; i < 4096; ++i)
         ASSERT_EQ(table[i], nullptr) << i;
 
-    table = LoadPhonebookCsv("nothing", 7, &count, 0, 0);
+    table = LoadPhonebookCsv(results, "nothing", 7, &count, 0, 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(table[0], nullptr);
-    table = LoadPhonebookCsv(nullptr, 0, &count, 0, 0);
+    table = LoadPhonebookCsv(results, nullptr, 0, &count, 0, 0);
     EXPECT_EQ(count, 0);
+}
+
+// Each caller's loads fill its own results: a load into one leaves the
+// stations of another as they were, on another thread as on the same.
+TEST(PhonebookCsvReader, EachOwnerKeepsItsOwnStations)
+{
+    const std::string first = "profile,Server,User,Password\n\rStudio A,a,u,p\n\rStudio B,b,u,p\n\r";
+    const std::string second = "profile,Server,User,Password\n\rVan,v,u,p\n\r";
+    OwnResults mine;
+    int32_t count = 0;
+    StationProfile** table = LoadPhonebookCsv(mine, first.data(), int32_t(first.size()), &count, 0, 0);
+    ASSERT_EQ(count, 2);
+    std::thread other([&second] {
+        OwnResults theirs;
+        int32_t found = 0;
+        for (int i = 0; i < 50; ++i)
+            LoadPhonebookCsv(theirs, second.data(), int32_t(second.size()), &found, 0, 0);
+    });
+    OwnResults again;
+    int32_t againCount = 0;
+    StationProfile** againTable = LoadPhonebookCsv(again, second.data(), int32_t(second.size()), &againCount, 0, 0);
+    other.join();
+    ASSERT_EQ(againCount, 1);
+    EXPECT_STREQ(againTable[0]->name, "Van");
+    EXPECT_STREQ(table[0]->name, "Studio A");
+    EXPECT_STREQ(table[1]->name, "Studio B");
+    EXPECT_NE(table, againTable);
 }
 
 TEST(PhonebookCsvReader, OtherCodecTableContextsKnowNoCodec)
 {
     const std::string text = "profile,Server,User,Encoder\n\rA,h,u,MP2\n\r";
+    OwnResults results;
     int32_t count = 0;
-    StationProfile** table = LoadPhonebookCsv(text.data(), int32_t(text.size()), &count, 1, 0);
+    StationProfile** table = LoadPhonebookCsv(results, text.data(), int32_t(text.size()), &count, 1, 0);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(table[0]->codec, 255);
 }

@@ -432,6 +432,25 @@ TEST_F(DatagramLoop, LinksSendOnlyWhileLiveAndTheRelayAlways)
     EXPECT_EQ(std::string(received.bytes.begin(), received.bytes.end()), "live");
 }
 
+// The engine's packets leave through the host whose record it was handed,
+// whatever other host the process makes or ends meanwhile.
+TEST_F(DatagramLoop, AnEnginesPacketsLeaveThroughTheHostThatFilledItsRecord)
+{
+    PeerSocket peer;
+    StartLink(ProtocolRtp, peer);
+    Fields(*host).state.store(LiveLinkLive);
+    Received received;
+    {
+        CLiveLib other;
+        LiveLibSendCallback("while", 5, &Fields(*host).settings);
+        ASSERT_TRUE(peer.Receive(&received, 5000));
+        EXPECT_EQ(std::string(received.bytes.begin(), received.bytes.end()), "while");
+    }
+    LiveLibSendCallback("after", 5, &Fields(*host).settings);
+    ASSERT_TRUE(peer.Receive(&received, 5000));
+    EXPECT_EQ(std::string(received.bytes.begin(), received.bytes.end()), "after");
+}
+
 TEST_F(DatagramLoop, TheRelaySendsInAnyState)
 {
     PeerSocket relay(kRelayAddress, kRelayPort);

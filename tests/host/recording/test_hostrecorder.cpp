@@ -5,7 +5,7 @@
 // encoder hook writing the companion video.
 // The host first: the engine's records use Qt's keywords as names.
 #include "hostfixture.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 #include "x264units.h"
 
@@ -107,6 +107,7 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         EXPECT_NE(Fields(*host).engine, nullptr); // started for the recording
         ASSERT_EQ(timerCalls.size(), 1u);
         EXPECT_EQ(timerCalls[0], std::make_pair(0, 100));
+        EXPECT_TRUE(host->Recorder().Flushing());
         const QString name = Fields(*host).recorder->FileName();
         EXPECT_EQ(QFileInfo(name).fileName(), QStringLiteral("Bern Ost_001.wav"));
 
@@ -119,6 +120,7 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         EXPECT_FALSE(Fields(*host).recording.load());
         ASSERT_EQ(timerCalls.size(), 2u);
         EXPECT_EQ(timerCalls[1], std::make_pair(1, 0));
+        EXPECT_FALSE(host->Recorder().Flushing());
         EXPECT_EQ(Fields(*host).engine, nullptr); // nothing else needed it
         const Recording r = ReadRecording(name);
         ASSERT_TRUE(r.ok);
@@ -132,6 +134,46 @@ TEST_F(HostRecord, ARecordingKeepsTheFedFramesAndTheNextNumberFollows)
         EXPECT_EQ(QFileInfo(Fields(*host).recorder->FileName()).fileName(), QStringLiteral("Bern Ost_002.wav"));
         EXPECT_EQ(Fields(*host).recordedFrames.load(), 0);
     }
+}
+
+// A running recording is written out by the host's own flush, with no
+// window to drive it: more than the write ring holds is fed, a piece at a
+// time, each piece reaching the disk before the next, and none is dropped.
+TEST_F(HostRecord, TheHostFlushesARunningRecordingWithNoWindow)
+{
+    station.channels = 2;
+    host->NewProfile(&station);
+    ASSERT_EQ(host->Recorder().OpenRecorder(dir.path(), QStringLiteral("beat"), -1, kTemplate), 0);
+    ASSERT_EQ(host->Recorder().StartStopRecord(true), RecordOk);
+    RecordFile* file = Fields(*host).recorder;
+    const QString name = file->FileName();
+    constexpr int kPieceFrames = 48000 * 2;
+    constexpr int kPieces = 6; // 12 s: twice what the ring holds
+    std::vector<int32_t> fed;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        SCOPED_TRACE(piece);
+        for (int at = 0; at < kPieceFrames; at += 480) {
+            std::vector<int32_t> block(480 * 2);
+            for (size_t i = 0; i < block.size(); i += 2) {
+                block[i] = int32_t(uint32_t(counter) << 8);
+                block[i + 1] = -int32_t(uint32_t(counter) << 8);
+                ++counter;
+            }
+            fed.insert(fed.end(), block.begin(), block.end());
+            host->Recorder().RecordBlock(block.data(), 480);
+        }
+        // Only full ring slots go to the disk before the stop.
+        const qint64 fullSlots = qint64(fed.size()) * 3 / kRecordSlotBytes;
+        ASSERT_TRUE(hosttest::WaitFor([&] {
+            return QFileInfo(name).size() >= kRecordHeaderBytes + fullSlots * kRecordSlotBytes;
+        })) << QFileInfo(name).size() << " bytes on disk";
+    }
+    EXPECT_EQ(file->DroppedBlocks(), 0u);
+    ASSERT_EQ(host->Recorder().StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
+    const Recording r = ReadRecording(name);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.channels, 2);
+    EXPECT_TRUE(r.audio == Bytes24(fed));
 }
 
 TEST_F(HostRecord, AShortRecordingIsRemovedAndItsNumberServesAgain)

@@ -3,7 +3,7 @@
 // recordings: the hook's walk of the video socket set, its sends and the
 // recorder's MP4 writes against every change. Run under ThreadSanitizer too.
 #include "hostfixture.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "video/encoder/h264session.h"
 
 #include "testpictures.h"

@@ -61,6 +61,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,8 +175,10 @@ bool LoadStation(const QString& path, const QString& name, StationProfile* stati
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray text = file.readAll();
+    const std::unique_ptr<PhonebookResults, void (*)(PhonebookResults*)> results(PhonebookResultsCreate(),
+                                                                                 &PhonebookResultsDestroy);
     int32_t count = 0;
-    StationProfile** table = LoadPhonebookCsv(text.constData(), int32_t(text.size()), &count, 0, 0);
+    StationProfile** table = LoadPhonebookCsv(results.get(), text.constData(), int32_t(text.size()), &count, 0, 0);
     for (int32_t i = 0; i < count; ++i) {
         if (table[i] && QString::fromUtf8(table[i]->name) == name) {
             *station = *table[i];

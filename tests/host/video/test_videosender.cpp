@@ -6,7 +6,7 @@
 // The host first: the engine's records use Qt's keywords as names.
 #include "hostfixture.h"
 #include "host/mp4/mp4file.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "video/encoder/h264session.h"
 
 #include "h264decode.h"

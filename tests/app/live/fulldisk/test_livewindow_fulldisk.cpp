@@ -8,7 +8,7 @@
 #include "app/livewindow.h"
 #include "engine/files/chunkfile.h"
 #include "host/livehost.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "hostfixture.h"
 #include "recordreader.h"
 #include "support/smalldisk.h"

@@ -15,8 +15,7 @@
 #include "engine/base/codectable.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
-#include "host/recorder/recordfile.h"
-#include "host/timerthread.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 
 #include <QAudioOutput>
@@ -160,18 +159,6 @@ QStringList Names(const QList<ZuvoAudioDevice>& devices)
     return names;
 }
 
-// The live panel's play timer thread as the host asks for it (StartStopTimer
-// 2: start at the interval, 3: stop).
-void FollowPlayTimer(CLiveLib& host, TimerThread& playTimer)
-{
-    QObject::connect(&host, &CLiveLib::StartStopTimer, &playTimer, [&playTimer](int what, int ms) {
-        if (what == 2)
-            playTimer.start(ms);
-        else if (what == 3)
-            playTimer.stop();
-    });
-}
-
 class ToolkitAudio : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(world, nullptr); }
@@ -249,15 +236,14 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     WriteTone(file, kRate, 6.0, kToneHz);
     CLiveLib host;
     ChooseDevices(host);
-    TimerThread playTimer;
-    FollowPlayTimer(host, playTimer);
-    QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] { host.myplayTimer(); }, Qt::DirectConnection);
+    // No window: the host's own play heartbeat keeps the engine's player fed.
 
     ASSERT_EQ(host.LoadPlayFile(file), 0);
     EXPECT_EQ(Fields(host).remainingSeconds.load(), 7);
     const size_t before = world->speakers->Size();
     ASSERT_EQ(host.StartPlay(1000, 0), 0); // one second in
     EXPECT_TRUE(Fields(host).audioRunning.load());
+    EXPECT_TRUE(host.Playback().Ticking());
     EXPECT_GE(Fields(host).playPosition.load(), kRate);
 
     // A second of the tone reaches the speakers. Only the newest second is
@@ -285,7 +271,7 @@ TEST_F(ToolkitAudio, AToneFilePlaysOutOnTheSpeakersAndTheTimeFollows)
     EXPECT_FALSE(Fields(host).playing.load());
     EXPECT_FALSE(Fields(host).audioRunning.load());
     EXPECT_EQ(Fields(host).engine, nullptr);
-    EXPECT_EQ(playTimer.Interval(), 0u);
+    EXPECT_FALSE(host.Playback().Ticking());
 }
 
 // The captured frames as the engine receives them, for the air or for the
@@ -459,10 +445,7 @@ TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
     const QString file = dir.filePath(QStringLiteral("tone.wav"));
     WriteTone(file, kRate, 65.0, kToneHz); // longer than any wait below
     CLiveLib host;
-    ChooseDevices(host);
-    TimerThread playTimer;
-    FollowPlayTimer(host, playTimer);
-    QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] { host.myplayTimer(); }, Qt::DirectConnection);
+    ChooseDevices(host); // the host's own play heartbeat feeds the engine's player
     ASSERT_EQ(host.LoadPlayFile(file), 0);
     const size_t before = world->speakers->Size();
     ASSERT_EQ(host.StartPlay(0, 0), 0);
@@ -583,18 +566,9 @@ TEST_F(ToolkitAudio, AThreeItemListWrapsToItsFirstItem)
     ASSERT_EQ(host.LoadPlayFile(list), 0);
     ASSERT_EQ(Fields(host).playRequest.itemCount, 3);
 
-    // The live panel's play timer thread and its end, as the panel wires them:
-    // an ended item stops the thread, whose end runs myplayFileEnd on the GUI
-    // thread; StopPlay then starts the next item.
-    TimerThread playTimer;
-    FollowPlayTimer(host, playTimer);
-    QObject::connect(&playTimer, &TimerThread::timeout, &host, [&] {
-        if (!host.myplayTimer())
-            QMetaObject::invokeMethod(&host, [&] {
-                playTimer.stop();
-                host.myplayFileEnd();
-            }, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    // No window: the host's play heartbeat sees each item end, its end moves
+    // the list on (on the GUI thread), and StopPlay starts the next item as
+    // the live window would.
     std::vector<int> current;
     QObject::connect(&host, &CLiveLib::PlayListFileNrUpdated, &host, [&](int nr) { current.push_back(nr); });
     int stops = 0;
@@ -814,12 +788,7 @@ TEST_F(ToolkitAudio, AStalledMicrophoneIsRecordedWholeWhileTheAirShedsTheDelay)
                     FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
     ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
     Fields(host).transmitting.store(true); // the microphone is on
-    // The live panel's record timer: its ticks run the flush on its thread.
-    TimerThread recordTimer;
-    QObject::connect(&recordTimer, &TimerThread::timeout, &host, &CLiveLib::myrecordTimer, Qt::DirectConnection);
-    QObject::connect(&host, &CLiveLib::StartStopTimer, &recordTimer,
-                     [&](int what, int ms) { what == 0 ? recordTimer.start(ms) : recordTimer.stop(); },
-                     Qt::DirectConnection);
+    // No window: the host's own record heartbeat flushes the recording.
     ASSERT_EQ(host.OpenRecorder(dir.path(), QStringLiteral("stall"), -1, QStringLiteral("%b_%n")), 0);
     ASSERT_EQ(host.StartStopRecord(true), RecordOk);
     ASSERT_NE(Fields(host).engine, nullptr);

@@ -4,7 +4,7 @@
 // exactly as fed: blocks the ring could not take are missing, never torn or
 // written over.
 #include "hostfixture.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 #include "x264units.h"
 

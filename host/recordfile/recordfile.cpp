@@ -1,4 +1,4 @@
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 
 #include "engine/base/byteorder.h"
 #include "engine/files/bwfheader.h"

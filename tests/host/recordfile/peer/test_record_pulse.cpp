@@ -3,8 +3,7 @@
 // engine, the record timer's thread flushes as the live panel runs it, and
 // the recording holds the tone without a gap.
 #include "hostfixture.h"
-#include "host/recorder/recordfile.h"
-#include "host/timerthread.h"
+#include "host/recordfile/recordfile.h"
 #include "pulseserver.h"
 #include "recordreader.h"
 
@@ -38,22 +37,16 @@ TEST(RecordPulse, TheMicrophoneToneIsRecordedWithoutAGap)
     Fields(*host).outputDevice.name = QStringLiteral("Studio Out");
     host->SetupAudioFormat();
     Fields(*host).transmitting.store(true); // the microphone is on
-    // The live panel's record timer: its ticks run the flush on its thread.
-    TimerThread recordTimer;
-    QObject::connect(&recordTimer, &TimerThread::timeout, host.get(), &CLiveLib::myrecordTimer,
-                     Qt::DirectConnection);
-    QObject::connect(host.get(), &CLiveLib::StartStopTimer, &recordTimer,
-                     [&](int what, int ms) { what == 0 ? recordTimer.start(ms) : recordTimer.stop(); },
-                     Qt::DirectConnection);
-
+    // No window: the host's own record heartbeat flushes the recording.
     ASSERT_EQ(host->OpenRecorder(dir.path(), QStringLiteral("mic"), -1, QStringLiteral("%b_%n")), 0);
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
+    EXPECT_TRUE(host->Recorder().Flushing());
     ASSERT_EQ(host->StartAudio(), 0);
     const int rate = Fields(*host).recorder->SampleRate();
     EXPECT_TRUE(hosttest::WaitFor([&] { return Fields(*host).recordedFrames.load() >= int64_t(rate) * 4; }, 30000));
     const QString name = Fields(*host).recorder->FileName();
     EXPECT_EQ(host->StartStopRecord(false), RecordOk) << Fields(*host).recordProblem.toStdString();
-    EXPECT_EQ(recordTimer.Interval(), 0u);
+    EXPECT_FALSE(host->Recorder().Flushing());
     host->StopAudio();
     host.reset();
 

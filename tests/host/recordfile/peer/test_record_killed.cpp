@@ -4,7 +4,7 @@
 // wave module and ffmpeg all read the file, and each gets exactly the audio
 // of the flushed slots, for mono and stereo.
 #include "engine/files/chunkfile.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 #include "support/childprocess.h"
 #include "support/waitfor.h"

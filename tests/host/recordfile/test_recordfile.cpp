@@ -4,7 +4,7 @@
 // held back by a late flusher, files that cannot be written, and the split
 // before the RIFF limit.
 #include "engine/files/chunkfile.h"
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 #include "x264units.h"
 

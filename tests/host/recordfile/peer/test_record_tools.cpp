@@ -2,7 +2,7 @@
 // take the format and length, and ffmpeg decodes the audio back to exactly
 // the fed samples; also for a mono recording whose odd data size puts the
 // peak envelope at an odd offset, and for both files of a split.
-#include "host/recorder/recordfile.h"
+#include "host/recordfile/recordfile.h"
 #include "recordreader.h"
 
 #include <QProcess>
