@@ -344,7 +344,7 @@ ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double 
     if (window == 0 || samples.size() < window)
         return heard;
     double power = 0, energy = 0;
-    size_t windows = 0, toned = 0;
+    size_t windows = 0, toned = 0, silent = 0;
     size_t missingFrom = 0;
     bool inMissing = false;
     auto noteMissing = [&](size_t to) {
@@ -362,6 +362,8 @@ ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double 
         const bool tone = e > 0 && p > 0.5 * e;
         if (tone)
             ++toned;
+        if (e == 0)
+            ++silent;
         if (!tone && !inMissing)
             missingFrom = at;
         else if (tone && inMissing)
@@ -372,6 +374,7 @@ ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double 
         noteMissing(windows * window);
     heard.share = energy > 0 ? power / energy : 0.0;
     heard.windows = double(toned) / double(windows);
+    heard.silent = double(silent) / double(windows);
     return heard;
 }
 

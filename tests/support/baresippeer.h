@@ -81,6 +81,7 @@ double ToneShare(const std::vector<double>& samples, double rate, double frequen
 struct ToneHeard {
     double share = 0;   // the tone's power over the total, summed over the windows
     double windows = 0; // the part of the windows in which the tone is more than half the power
+    double silent = 0;  // the part of the windows that hold no sound at all (every sample zero)
     std::string missing; // where it is not: "from-to" seconds of each run of such windows, for a failure's message
 };
 ToneHeard ToneInWindows(const std::vector<double>& samples, double rate, double frequency);

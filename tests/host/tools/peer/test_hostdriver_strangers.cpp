@@ -41,8 +41,16 @@ constexpr double kPhaseSeconds = 3.0;
 // lags the network by the link's delay and the sink's.
 constexpr double kSettleSeconds = 0.5;
 // What a listener hears as the studio: its tone in this part of the 10 ms
-// windows at least (the calm phase on a loaded machine reaches it too).
+// windows that hold any sound at least.
 constexpr double kCleanWindows = 0.9;
+// Windows of no sound at all are the speaker's stream played late: on a
+// loaded machine the reporter's playback misses its turn now and then, with
+// or without a stranger (a phase alone loses up to a fifth of its windows so
+// while every packet of the studio's arrives in order and is stored), and
+// what the stranger sends is sound (noise), not silence. A stranger that
+// stopped the studio's stream (a receiver starting again at each of its
+// datagrams) leaves the speaker silent most of the time: at most this part.
+constexpr double kMostSilent = 0.5;
 
 enum StrangerKind {
     StrangerNone,
@@ -216,9 +224,13 @@ TEST(DriverStrangers, TheReturnIsTheStudiosWhateverStrangersSendToTheMediaPort)
         const std::vector<int32_t> played = speaker.Window(from, until - from);
         const std::vector<double> samples(played.begin(), played.end());
         const testsupport::ToneHeard tone = testsupport::ToneInWindows(samples, kRate, kStudioHz);
-        std::printf("[ measure  ] %s: the studio's tone in %.1f %% of the windows (%.1f %% of the power)\n",
-                    phase.name, 100 * tone.windows, 100 * tone.share);
-        EXPECT_GE(tone.windows, kCleanWindows) << "missing at (s): " << tone.missing;
+        const double sounding = 1.0 - tone.silent;
+        const double toneOfSound = sounding > 0 ? tone.windows / sounding : 0.0;
+        std::printf("[ measure  ] %s: the studio's tone in %.1f %% of the windows with sound (%.1f %% of the "
+                    "power), silent %.1f %%\n",
+                    phase.name, 100 * toneOfSound, 100 * tone.share, 100 * tone.silent);
+        EXPECT_GE(toneOfSound, kCleanWindows) << "missing at (s): " << tone.missing;
+        EXPECT_LE(tone.silent, kMostSilent) << "missing at (s): " << tone.missing;
     }
     reporter.Send("transmit off");
     DRIVER_LINE(reporter, QStringLiteral("transmit ok"));
