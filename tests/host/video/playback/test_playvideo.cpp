@@ -285,7 +285,9 @@ TEST_F(Companions, PlaybackWaitsForTheAudioClockThenPlaysEveryPicture)
     // While playing, ShowAt leaves the playback alone.
     EXPECT_TRUE(player.ShowAt(3000));
     audioClock.store(0);
-    ASSERT_TRUE(WaitFor([&] { return sink.Times().size() == 150; }, 30000));
+    // Six seconds of pictures, paced: the deadline leaves room for a
+    // sanitizer build starved at the lowest priority on a busy machine.
+    ASSERT_TRUE(WaitFor([&] { return sink.Times().size() == 150; }, 120000)) << sink.Times().size() << " pictures";
     const std::vector<qint64> times = sink.Times();
     for (size_t k = 0; k < times.size(); ++k)
         EXPECT_EQ(times[k], int64_t(k) * 3600) << k;
