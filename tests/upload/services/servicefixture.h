@@ -4,6 +4,7 @@
 // fixed per-machine key, the settings dialog answering the account questions
 // as a caller wires it, and recordings to send.
 #pragma once
+#include "engine/base/codectable.h"
 #include "host/credentials/credentials.h"
 #include "host/credentials/machinekey.h"
 #include "stations/machineidentifier.h"
@@ -14,6 +15,7 @@
 #include "windowbase/processvalues.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -42,6 +44,42 @@ constexpr char kPassword[] = "p&ss<w>rd:1";
 inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = kDeadlineMs)
 {
     return testsupport::WaitUntil(condition, deadlineMs, 5);
+}
+
+// The codec box both ways, for a dialog that `open` makes anew (the last one
+// gone) and that keeps its codec under `codecKey` of `store`: a stored codec
+// shows its entry (any codec the box does not offer shows WAVE), and each
+// entry keeps its codec: its bitrates, and the BWF choice for MP2 alone.
+template <typename Dialog>
+void ExpectCodecBoxBothWays(QSettings& store, const char* codecKey, const std::function<Dialog*()>& open)
+{
+    const struct {
+        int32_t stored;
+        int shown;
+    } stored[] = {{CodecAacHe, 0}, {CodecMp2, 1}, {CodecL16, 2}, {CodecAacHeV2, 2}, {CodecAacLc, 2}, {99, 2}};
+    for (const auto& c : stored) {
+        store.setValue(codecKey, c.stored);
+        const QComboBox* codec = open()->template findChild<QComboBox*>(QStringLiteral("codec"));
+        ASSERT_NE(codec, nullptr);
+        EXPECT_EQ(codec->currentIndex(), c.shown) << c.stored;
+    }
+    const int32_t entries[] = {CodecAacHe, CodecMp2, CodecL16};
+    Dialog* dialog = open();
+    const QComboBox* bitrate = dialog->template findChild<QComboBox*>(QStringLiteral("bitrate"));
+    const QCheckBox* bwf = dialog->template findChild<QCheckBox*>(QStringLiteral("bwf"));
+    ASSERT_NE(bitrate, nullptr);
+    ASSERT_NE(bwf, nullptr);
+    for (int row = 0; row < 3; ++row) {
+        dialog->on_codec_activated(row);
+        QStringList offered;
+        for (const int32_t* rate = GetBitrateList(entries[row], 1, 48000); rate && *rate != 0; ++rate)
+            offered << QString::number(*rate);
+        QStringList shown;
+        for (int i = 0; i < bitrate->count(); ++i)
+            shown << bitrate->itemText(i);
+        EXPECT_EQ(shown, offered) << row;
+        EXPECT_EQ(bwf->isHidden(), entries[row] != CodecMp2) << row;
+    }
 }
 
 class UploadService : public testsupport::LoopbackService {

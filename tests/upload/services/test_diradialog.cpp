@@ -470,34 +470,12 @@ TEST_F(DiraDialog, SendStaysOffWithoutASource)
     EXPECT_EQ(dialog->source().Channels(), 1);
 }
 
-// The codec box both ways: a stored codec shows its entry (any codec the box
-// does not offer shows WAVE), and each entry keeps its codec: its bitrates,
-// and the BWF choice for MP2 alone.
 TEST_F(DiraDialog, CodecBoxShowsAndKeepsTheCodecOfEachEntry)
 {
-    const struct {
-        int32_t stored;
-        int shown;
-    } stored[] = {{CodecAacHe, 0}, {CodecMp2, 1}, {CodecL16, 2}, {CodecAacHeV2, 2}, {CodecAacLc, 2}, {99, 2}};
-    for (const auto& c : stored) {
-        stores->store->setValue("Upload/DIRA/codec", c.stored);
-        Open(stores->Recording("interview.wav"));
-        EXPECT_EQ(Child<QComboBox>("codec")->currentIndex(), c.shown) << c.stored;
+    ExpectCodecBoxBothWays<uploadDIRA>(*stores->store, "Upload/DIRA/codec", [&] {
         dialog.reset();
-    }
-    const int32_t entries[] = {CodecAacHe, CodecMp2, CodecL16};
-    Open(stores->Recording("interview.wav"));
-    for (int row = 0; row < 3; ++row) {
-        dialog->on_codec_activated(row);
-        QStringList offered;
-        for (const int32_t* rate = GetBitrateList(entries[row], 1, 48000); rate && *rate != 0; ++rate)
-            offered << QString::number(*rate);
-        QStringList shown;
-        for (int i = 0; i < Child<QComboBox>("bitrate")->count(); ++i)
-            shown << Child<QComboBox>("bitrate")->itemText(i);
-        EXPECT_EQ(shown, offered) << row;
-        EXPECT_EQ(Child<QCheckBox>("bwf")->isHidden(), entries[row] != CodecMp2) << row;
-    }
+        return Open(stores->Recording("interview.wav"));
+    });
 }
 
 } // namespace
