@@ -394,6 +394,25 @@ bool CLiveLib::EngineInUse() const
     return call_.Status().State() != LiveLinkIdle || call_.Status().Transmitting() || player_.playing.load();
 }
 
+void CLiveLib::PlayerFreesMedia()
+{
+    StopVideo();
+    StopAudio();
+    StopEngine();
+}
+
+void CLiveLib::RecorderFreesEngine()
+{
+    if (!EngineInUse())
+        StopEngine();
+}
+
+void CLiveLib::RecorderKept(const QString& fileName)
+{
+    if (!player_.playing.load() && autoLoadRecording)
+        LoadPlayFile(fileName);
+}
+
 void CLiveLib::ResetAvTimes()
 {
     firstVideoMs.store(-1);

@@ -98,6 +98,8 @@ class CLiveLib : public QObject,
                  public MeterHost,
                  public CueControls,
                  private LinkHost,
+                 private PlayerHost,
+                 private RecorderHost,
                  private AudioSideHost {
     Q_OBJECT
 public:
@@ -480,6 +482,33 @@ private:
     const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
     int LinkRtpPortOption() const override { return rtpPortOption; }
     bool LinkAutoAnswer() const override { return autoAnswer; }
+    // What the player asks of the host (playback/playerhost.h).
+    void PlayerEditorFile(const QString& path, int index) override { Q_EMIT NewPlayFileEditor(path, index); }
+    void PlayerListIndex(int index) override { Q_EMIT PlayListFileNrUpdated(index); }
+    void PlayerTimer(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
+    void PlayerRedraw() override { Q_EMIT redrawPlay(); }
+    void PlayerStopped() override { Q_EMIT StopPlay(); }
+    void PlayerShowsVideo(bool shown) override { Q_EMIT ShowVideoPlay(shown); }
+    void PlayerCursor(int ms) override { Q_EMIT newPlayingSample(ms); }
+    void PlayerStartsEngine() override { StartEngine(EngineStartMake); }
+    void PlayerStartsAudio() override { StartAudio(); }
+    void PlayerFreesMedia() override;
+    void PlayerResetsAvTimes() override { ResetAvTimes(); }
+    int PlayerOutputLatencyMs() const override { return OutputLatencyMs(); }
+    QSettings* PlayerSettingsStore() const override { return settingsStore; }
+    // What the recorder asks of the host (recording/recorderhost.h).
+    void RecorderStatus(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
+    void RecorderTimer(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
+    void RecorderNumber(int number) override { Q_EMIT RecordFileIncremented(number); }
+    void RecorderDiskFull() override { Q_EMIT RecordDiskFull(); }
+    void RecorderRedraw() override { Q_EMIT redrawRecord(); }
+    void RecorderStartsEngine() override { StartEngine(EngineStartMake); }
+    void RecorderFreesEngine() override;
+    void RecorderResetsAvTimes() override { ResetAvTimes(); }
+    void RecorderVideoSends(bool on) override { videoSending.store(on); }
+    void RecorderKept(const QString& fileName) override;
+    int32_t RecorderReturnStream() const override { return returnStreamRecording; }
+    QSettings* RecorderSettingsStore() const override { return settingsStore; }
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
@@ -551,11 +580,11 @@ private:
 
     // --- The host's parts: each has its own header, state and tests. The
     // link part takes the engine session, the link state's view and the faces
-    // it uses (links/linkhost.h, LinkCourse); the audio side its settings and
-    // the faces it asks (audioside/audioside.h); the others still reach the
-    // engine and their sibling parts through the host -------------------------
-    friend class HostRecorder;
-    friend class Player;
+    // it uses (links/linkhost.h, LinkCourse); the player and the recorder the
+    // session and their faces (playback/playerhost.h,
+    // recording/recorderhost.h); the audio side its settings and the faces it
+    // asks (audioside/audioside.h); the call control still reaches the engine
+    // and its sibling parts through the host ----------------------------------
     friend class CallControl;
     // The audio side: the device choice and formats, the running system's
     // module, the pacer (audioside/audioside.h); what it asks of the host
@@ -568,8 +597,8 @@ private:
     // through it: it is made first.
     CallControl call_{*this, session_};
     HostLink link_{*this, session_, call_.Status(), call_};
-    HostRecorder recorder_{*this};
-    Player player_{*this, &lastInputMs};
+    HostRecorder recorder_{*this, session_};
+    Player player_{*this, session_, call_.Status(), &lastInputMs};
 };
 
 // The one host of the process (null before its construction and after its

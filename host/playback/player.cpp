@@ -3,8 +3,10 @@
 // the list, the remaining-time display, and the companion video.
 #include "host/playback/player.h"
 
-#include "host/livehost.h"
+#include "engine/livelib.h"
+#include "host/links/linkstatus.h"
 #include "host/playback/playlistfile.h"
+#include "host/session/enginesession.h"
 #include "host/settings/settingkeys.h"
 #include "host/userquestion.h"
 #include "host/video/playvideo.h"
@@ -44,8 +46,9 @@ constexpr int kPlayTimerMs = 50;
 
 } // namespace
 
-Player::Player(CLiveLib& liveHost, std::atomic<int64_t>* lastInputMs)
-    : host(liveHost), playVideo(new PlayVideo(lastInputMs))
+Player::Player(PlayerHost& playerHost, EngineSession& engineSession, const LinkStatus& linkStatus,
+               std::atomic<int64_t>* lastInputMs)
+    : host(playerHost), session(engineSession), link(linkStatus), playVideo(new PlayVideo(lastInputMs))
 {
     tickBeat.setObjectName(QStringLiteral("playHeartbeat"));
     QObject::connect(&tickBeat, &TimerThread::timeout, &tickBeat, [this] {
@@ -129,12 +132,12 @@ int Player::LoadPlayFile(QString path)
         }
         if (playRequest.totalSamples > 0) {
             if (!path.isEmpty())
-                Q_EMIT host.NewPlayFileEditor(playFile, playIndex);
+                host.PlayerEditorFile(playFile, playIndex);
             UpdatePlayRemaining(-1);
             return 0;
         }
     }
-    Q_EMIT host.NewPlayFileEditor(QString::fromLatin1(kNoFileForEditor), 0);
+    host.PlayerEditorFile(QString::fromLatin1(kNoFileForEditor), 0);
     playFile.clear();
     ClearPlaylist();
     return 1;
@@ -163,7 +166,7 @@ void Player::NewPlaylistStart(int nr)
     if (nr >= 0 && nr < playRequest.itemCount)
         playIndex = nr;
     UpdatePlayRemaining(0);
-    Q_EMIT host.PlayListFileNrUpdated(playIndex);
+    host.PlayerListIndex(playIndex);
 }
 
 int Player::StartPlay(int startMs, int stopAfter)
@@ -173,55 +176,53 @@ int Player::StartPlay(int startMs, int stopAfter)
     if (startMs == -2) {
         playing.store(false);
         StopVideoPlayback();
-        if (!host.engine)
+        if (!session.engine)
             return 1;
         tickBeat.stop();
-        Q_EMIT host.StartStopTimer(PlayTimerStop, 0);
-        LiveLibSetPlaying(&host.engine, 0);
+        host.PlayerTimer(PlayTimerStop, 0);
+        LiveLibSetPlaying(&session.engine, 0);
         UpdatePlayRemaining(-1);
-        Q_EMIT host.redrawPlay();
-        if (!host.call_.Status().Transmitting() && host.call_.Status().State() == LiveLinkIdle) {
-            host.StopVideo();
-            host.StopAudio();
-            host.StopEngine();
+        host.PlayerRedraw();
+        if (!link.Transmitting() && link.State() == LiveLinkIdle) {
+            host.PlayerFreesMedia();
         }
         return 0;
     }
 
     if (playing.load()) {
         tickBeat.stop();
-        Q_EMIT host.StartStopTimer(PlayTimerStop, 0);
+        host.PlayerTimer(PlayTimerStop, 0);
     }
     playEnded.store(false);
     stopAfterItem = stopAfter;
-    if (!host.engine)
-        host.StartEngine(EngineStartMake);
-    if (!host.engine)
+    if (!session.engine)
+        host.PlayerStartsEngine();
+    if (!session.engine)
         return 1;
     if (playIndex < 0 || playIndex >= playRequest.itemCount)
         playIndex = 0;
     const PlaylistItem& item = playRequest.items[playIndex];
 
     PlayRequest request;
-    request.channels = host.settings.channels;
+    request.channels = session.settings.channels;
     request.sampleRate = item.sampleRate;
     request.itemCount = playRequest.itemCount;
     request.items = playRequest.items;
     request.currentItem = 0;
     request.firstItem = playIndex;
     request.startMs = startMs;
-    LiveLibPlayInit(&host.engine, request);
+    LiveLibPlayInit(&session.engine, request);
 
     StartVideoPlayback();
 
-    const PlayRequest* info = LiveLibPlayInfo(&host.engine);
+    const PlayRequest* info = LiveLibPlayInfo(&session.engine);
     if (!info || item.sampleRate <= 0) {
         ClearPlaylist();
-        Q_EMIT host.redrawPlay();
+        host.PlayerRedraw();
         return 1;
     }
     UpdatePlayRemaining(info->length);
-    Q_EMIT host.redrawPlay();
+    host.PlayerRedraw();
 
     const int rate = item.sampleRate;
     int32_t position = 0;
@@ -233,22 +234,22 @@ int Player::StartPlay(int startMs, int stopAfter)
     playStart.store(position);
     playRate.store(rate);
 
-    host.ResetAvTimes();
+    host.PlayerResetsAvTimes();
     playing.store(true);
     tickBeat.start(kPlayTimerMs);
-    Q_EMIT host.StartStopTimer(PlayTimerStart, kPlayTimerMs);
-    LiveLibSetPlaying(&host.engine, 1);
+    host.PlayerTimer(PlayTimerStart, kPlayTimerMs);
+    LiveLibSetPlaying(&session.engine, 1);
     if (playVideo)
         playVideo->Play(true, int(int64_t(position) * 1000 / rate));
-    host.StartAudio();
+    host.PlayerStartsAudio();
     return 0;
 }
 
 bool Player::Tick()
 {
     std::lock_guard<std::mutex> ticking(tickMutex);
-    EngineGateScope inside(host.engineGate);
-    if (inside && LiveLibPlayTimer(&host.engine) == 0) {
+    EngineGateScope inside(session.engineGate);
+    if (inside && LiveLibPlayTimer(&session.engine) == 0) {
         playEnded.store(true);
         return false;
     }
@@ -258,14 +259,14 @@ bool Player::Tick()
 
 void Player::ItemEnded()
 {
-    if (!host.engine || !playEnded.load())
+    if (!session.engine || !playEnded.load())
         return;
-    LiveLibSetPlaying(&host.engine, 0);
-    Q_EMIT host.StopPlay();
+    LiveLibSetPlaying(&session.engine, 0);
+    host.PlayerStopped();
     if (playRequest.itemCount > 1 && stopAfterItem == 0) {
         playIndex = (playIndex + 1) % playRequest.itemCount;
         UpdatePlayRemaining(-1);
-        Q_EMIT host.PlayListFileNrUpdated(playIndex);
+        host.PlayerListIndex(playIndex);
     }
     playEnded.store(false);
 }
@@ -288,13 +289,13 @@ void Player::StartVideoPlayback()
     const int index = playIndex >= 0 && playIndex < playRequest.itemCount ? playIndex : 0;
     if (!playVideo->Open(QString::fromLocal8Bit(playRequest.items[index].path)) || videoDecoder)
         return;
-    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(host.settingsStore));
+    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(host.PlayerSettingsStore()));
     int decodeDelayMs = 0;
     videoDecoder->Control(0, &decodeDelayMs);
     int stored = 1;
     videoDecoder->Control(1, &stored);
     playVideo->SetDecoder(videoDecoder);
-    Q_EMIT host.ShowVideoPlay(true);
+    host.PlayerShowsVideo(true);
 }
 
 void Player::StopVideoPlayback()
@@ -304,7 +305,7 @@ void Player::StopVideoPlayback()
     playVideo->Play(false, 0);
     if (videoDecoder) {
         videoDecoder->SetPreview(nullptr);
-        Q_EMIT host.ShowVideoPlay(false);
+        host.PlayerShowsVideo(false);
     }
     playVideo->SetDecoder(nullptr);
     delete videoDecoder;
@@ -333,7 +334,7 @@ int Player::AskMonoStereo(PlaylistItem* items, int count)
 void Player::AdvancePlayPosition(int frames)
 {
     const int rate = playRate.load(std::memory_order_relaxed);
-    const int outputRate = host.settings.outputRate;
+    const int outputRate = session.settings.outputRate;
     if (rate <= 0 || outputRate <= 0)
         return;
     const int32_t step = int32_t(uint32_t(uint64_t(rate) * uint32_t(frames) / uint32_t(outputRate)));
@@ -351,14 +352,14 @@ void Player::AdvancePlayPosition(int frames)
     const int seconds = remaining / rate + 1;
     remainingMinutes.store(seconds / 60, std::memory_order_relaxed);
     if (remainingSeconds.exchange(seconds % 60, std::memory_order_relaxed) != seconds % 60)
-        Q_EMIT host.redrawPlay();
+        host.PlayerRedraw();
 
     // What is heard lags the position by what the running system keeps queued.
-    const int latencyMs = host.OutputLatencyMs();
+    const int latencyMs = host.PlayerOutputLatencyMs();
     const int64_t positionMs = int64_t(position) * 1000 / rate;
     if (position - int64_t(rate) * latencyMs / 1000 > playStart.load(std::memory_order_relaxed) &&
         positionMs > latencyMs)
-        Q_EMIT host.newPlayingSample(int(positionMs - latencyMs));
+        host.PlayerCursor(int(positionMs - latencyMs));
 }
 
 const PlaylistItem* Player::PlayingListItem() const
@@ -370,7 +371,7 @@ const PlaylistItem* Player::PlayingListItem() const
 
 void Player::ForgetPlayFile()
 {
-    Q_EMIT host.NewPlayFileEditor(QStringLiteral("nonextistentfile.wav"), 0);
+    host.PlayerEditorFile(QStringLiteral("nonextistentfile.wav"), 0);
     playFile.clear();
     ClearPlaylist();
 }

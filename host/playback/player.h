@@ -6,7 +6,8 @@
 // open), advances through the list, keeps the remaining-time display
 // and the play cursor, hands the loaded file to the editor, and plays the
 // companion video beside a recording. The host (CLiveLib) owns it and hands
-// its operations over to it; the engine is made and ended through the host.
+// its operations over to it. It reads the engine session and the link
+// state's view, and asks the rest of the host through its face (playerhost.h).
 //
 // Threads:
 // - GUI thread: every operation unless said.
@@ -19,6 +20,7 @@
 // decoder are the GUI thread's.
 #pragma once
 #include "engine/files/renderer.h"
+#include "host/playback/playerhost.h"
 #include "host/timerthread.h"
 
 #include <QCoreApplication>
@@ -28,8 +30,9 @@
 #include <cstdint>
 #include <mutex>
 
-class CLiveLib;
 class DecoderPreviewIF;
+class EngineSession;
+class LinkStatus;
 class PlayVideo;
 class VideoDecoder;
 
@@ -40,7 +43,7 @@ class Player {
 public:
     // lastInputMs: the host's mark of the latest captured audio block, by
     // which the companion video keeps time.
-    Player(CLiveLib& host, std::atomic<int64_t>* lastInputMs);
+    Player(PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus, std::atomic<int64_t>* lastInputMs);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -91,7 +94,9 @@ public:
     std::atomic<bool> playing{false};
 
 private:
-    CLiveLib& host;
+    PlayerHost& host;
+    EngineSession& session;
+    const LinkStatus& link;
     // The playlist: its items and count, and the length found at its load.
     RenderRequest playRequest{};
     QString playFile;

@@ -10,8 +10,8 @@
 #include "host/recording/hostrecorder.h"
 
 #include "host/audio/slotblocks.h"
-#include "host/livehost.h"
 #include "host/recordfile/recordfile.h"
+#include "host/session/enginesession.h"
 #include "host/settings/settingkeys.h"
 
 #include <QSize>
@@ -50,7 +50,8 @@ RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& sta
 
 } // namespace
 
-HostRecorder::HostRecorder(CLiveLib& liveHost) : host(liveHost)
+HostRecorder::HostRecorder(RecorderHost& recorderHost, EngineSession& engineSession)
+    : host(recorderHost), session(engineSession)
 {
     flushBeat.setObjectName(QStringLiteral("recordHeartbeat"));
     QObject::connect(&flushBeat, &TimerThread::timeout, &flushBeat, [this] { Flush(); }, Qt::DirectConnection);
@@ -98,33 +99,33 @@ int HostRecorder::StartStopRecord(bool on)
     if (on) {
         if (recording.load(std::memory_order_acquire))
             return RecordOk;
-        const bool engineStarted = !host.engine;
-        if (!host.engine)
-            host.StartEngine(EngineStartMake);
-        const EngineSettings& settings = host.settings;
-        const StationProfile& station = settings.profile ? *settings.profile : host.stationProfile;
-        const RecordFormat format = FormatFor(settings, station, host.returnStreamRecording, host.settingsStore);
-        host.videoSending.store(StationVideoSizeWord(station) != 0);
+        const bool engineStarted = !session.engine;
+        if (!session.engine)
+            host.RecorderStartsEngine();
+        const EngineSettings& settings = session.settings;
+        const StationProfile& station = settings.profile ? *settings.profile : session.stationProfile;
+        const RecordFormat format = FormatFor(settings, station, host.RecorderReturnStream(), host.RecorderSettingsStore());
+        host.RecorderVideoSends(StationVideoSizeWord(station) != 0);
         bool started;
         {
             std::lock_guard<std::mutex> lock(recordMutex);
             started = recorder->Start(format);
         }
         if (!started) {
-            if (engineStarted && !host.EngineInUse())
-                host.StopEngine();
+            if (engineStarted)
+                host.RecorderFreesEngine();
             recordProblem = recorder->ErrorText();
-            Q_EMIT host.UpdateStatusLabel(recordProblem);
+            host.RecorderStatus(recordProblem);
             return RecordCannotStart;
         }
         recordProblem.clear();
         recordDiskFullSaid.store(false, std::memory_order_relaxed);
         ResetRecordDisplay();
-        host.ResetAvTimes();
+        host.RecorderResetsAvTimes();
         recording.store(true, std::memory_order_release);
         recordGate.Reopen(true);
         flushBeat.start(kRecordTimerMs);
-        Q_EMIT host.StartStopTimer(RecordTimerStart, kRecordTimerMs);
+        host.RecorderTimer(RecordTimerStart, kRecordTimerMs);
         return RecordOk;
     }
 
@@ -132,10 +133,9 @@ int HostRecorder::StartStopRecord(bool on)
     if (wasRecording)
         recordGate.Close(); // the audio thread has left Write, the heartbeat Flush
     flushBeat.stop();
-    Q_EMIT host.StartStopTimer(RecordTimerStop, 0);
+    host.RecorderTimer(RecordTimerStop, 0);
     // The engine goes only when nothing else needs it.
-    if (!host.EngineInUse())
-        host.StopEngine();
+    host.RecorderFreesEngine();
     int kept;
     {
         std::lock_guard<std::mutex> lock(recordMutex);
@@ -143,17 +143,16 @@ int HostRecorder::StartStopRecord(bool on)
     }
     recordProblem = recorder->ErrorText();
     if (kept) {
-        if (!host.player_.playing.load() && host.autoLoadRecording)
-            host.LoadPlayFile(recorder->FileName());
+        host.RecorderKept(recorder->FileName());
         // After a split the recording ended in a later number.
         recordNumber = recorder->Number() + 1;
         OpenRecorder(recordFolder, recordBaseName, recordNumber, recordTemplate);
     } else {
         ResetRecordDisplay();
     }
-    Q_EMIT host.RecordFileIncremented(recordNumber);
+    host.RecorderNumber(recordNumber);
     if (!recordProblem.isEmpty()) {
-        Q_EMIT host.UpdateStatusLabel(recordProblem);
+        host.RecorderStatus(recordProblem);
         return RecordEndedWithProblems;
     }
     return RecordOk;
@@ -178,7 +177,7 @@ void HostRecorder::Flush()
     // A full disk ends the recording now, not at the stop: the panel stops
     // it and says why.
     if (recorder->DiskFull() && !recordDiskFullSaid.exchange(true, std::memory_order_relaxed))
-        Q_EMIT host.RecordDiskFull();
+        host.RecorderDiskFull();
 }
 
 void HostRecorder::RecordBlock(int32_t* block, int frames)
@@ -190,7 +189,7 @@ void HostRecorder::RecordBlock(int32_t* block, int frames)
     const int64_t seconds = recorded / std::max(recorder->SampleRate(), int32_t(1));
     recordMinutes.store(int32_t(seconds / 60), std::memory_order_relaxed);
     if (recordSeconds.exchange(int32_t(seconds % 60), std::memory_order_relaxed) != int32_t(seconds % 60))
-        Q_EMIT host.redrawRecord();
+        host.RecorderRedraw();
     if (recorder->Channels() == 1)
         PackLeft(block, frames);
     recorder->Write(block, frames);

@@ -5,7 +5,8 @@
 // open), takes each
 // processed input block from the input slot and each encoded video unit
 // from the encoder's hook. The host (CLiveLib) owns it and hands its
-// operations over to it; the engine is made and ended through the host.
+// operations over to it. It reads the engine session and asks the rest of
+// the host through its face (recorderhost.h).
 //
 // Threads:
 // - GUI thread: OpenRecorder, StartStopRecord, CloseRecorder and the
@@ -21,6 +22,7 @@
 // recorder's replacement. A recorder is replaced only while no recording
 // runs. `recording` and the time display are atomics.
 #pragma once
+#include "host/recording/recorderhost.h"
 #include "host/session/enginegate.h"
 #include "host/timerthread.h"
 
@@ -30,7 +32,7 @@
 #include <cstdint>
 #include <mutex>
 
-class CLiveLib;
+class EngineSession;
 class RecordFile;
 
 // What StartStopRecord answers; the live panel shows the problem text for
@@ -44,7 +46,7 @@ enum RecordResult : int32_t {
 
 class HostRecorder {
 public:
-    explicit HostRecorder(CLiveLib& host);
+    HostRecorder(RecorderHost& host, EngineSession& session);
     ~HostRecorder();
     HostRecorder(const HostRecorder&) = delete;
     HostRecorder& operator=(const HostRecorder&) = delete;
@@ -87,7 +89,8 @@ public:
 private:
     void ResetRecordDisplay();
 
-    CLiveLib& host;
+    RecorderHost& host;
+    EngineSession& session;
     // Changed only while not recording, under recordMutex.
     RecordFile* recorder = nullptr;
     // The frames recorded (RecordBlock's count) and the time display it keeps.
