@@ -102,9 +102,14 @@ TEST(InputPacer, BlocksOfAnySizeComeOutWholeInOrderAndNeverAheadOfTheirTime)
         int64_t pushed = 0;
         int64_t firstPushNs = 0;
         for (int b = 0; b < c.blocks; ++b) {
-            // The next block comes once the last has gone out, as from a
-            // device that delivers at the rate (or a little late).
+            // The next block comes once the last has gone out and its own
+            // frames have been captured, as from a device that delivers at
+            // the rate (or a little late): a device never delivers ahead of
+            // its clock, and a new run may start from each delivery.
             ASSERT_TRUE(WaitFor([&] { return pacer.Waiting() == 0; }));
+            if (b > 0)
+                std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(
+                    firstPushNs + pushed * 1000000000 / kRate)));
             const std::vector<int32_t> block = Frames(pushed, c.blockFrames);
             if (b == 0)
                 firstPushNs = NowNs();
