@@ -7,7 +7,7 @@
 #include "stations/choosestation.h"
 
 #include "engine/base/codectable.h"
-#include "host/enginetext.h"
+#include "host/links/enginetext.h"
 #include "host/links/addressresolve.h"
 #include "windowbase/messagebox.h"
 
