@@ -17,7 +17,7 @@
 #pragma once
 #include "engine/phonebook/stationprofile.h"
 #include "host/call/transmitwindow.h"
-#include "host/linkstate.h"
+#include "host/links/linkstate.h"
 
 #include <QJsonObject>
 #include <QPoint>

@@ -6,7 +6,7 @@
 // and a request to raise the main window (Open); DataPath and ShareFile answer
 // the editor's platform questions. GUI thread only.
 #pragma once
-#include "host/linkstate.h"
+#include "host/links/linkstate.h"
 
 #include <QObject>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/trace.h"
 #include "host/links/addressresolve.h"
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 #include "host/useragent.h"
 
 #include <QMetaObject>

@@ -6,7 +6,7 @@
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/phonebookfile.h"
 #include "engine/phonebook/phonebookslots.h"
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 #include "stations/stationlistkeys.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"

@@ -7,8 +7,8 @@
 #include "stations/choosestation.h"
 
 #include "engine/base/codectable.h"
-#include "host/enginetext.h"
 #include "host/links/addressresolve.h"
+#include "host/links/enginetext.h"
 #include "windowbase/messagebox.h"
 
 #include <QMessageBox>

@@ -17,7 +17,7 @@
 // datagram loop. The engine is polled only here, on the GUI thread.
 #pragma once
 #include "engine/base/linkstats.h"
-#include "host/linkstate.h"
+#include "host/links/linkstate.h"
 #include "host/links/linkstatus.h"
 #include "host/peerpresence.h"
 

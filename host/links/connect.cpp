@@ -14,7 +14,7 @@
 #include "engine/base/protocolcode.h"
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 #include "host/session/enginesession.h"
 
 #include <QCoreApplication>

@@ -25,7 +25,7 @@
 // `listening`, `receiving` and the test's tap are atomics.
 #pragma once
 #include "engine/livelib.h"
-#include "host/enginetext.h"
+#include "host/links/enginetext.h"
 #include "host/links/linkhost.h"
 #include "host/links/linksetlock.h"
 #include "host/links/linkstatus.h"

@@ -4,7 +4,7 @@
 // a link, the stored options a connect reads, and the station that waited
 // for a connect to end. GUI thread unless said.
 #pragma once
-#include "host/linkstate.h"
+#include "host/links/linkstate.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,7 +8,7 @@
 // Threads: read on any thread (the audio slots, the datagram loop, the video
 // hook); moved on the GUI thread, except PeerLearned on the datagram loop's.
 #pragma once
-#include "host/linkstate.h"
+#include "host/links/linkstate.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "engine/base/protocolcode.h"
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
-#include "host/qos/trafficclass.h"
+#include "host/links/trafficclass.h"
 #include "host/session/enginesession.h"
 
 #include <mutex>

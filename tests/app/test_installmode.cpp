@@ -6,7 +6,7 @@
 #include "app/singleinstance.h"
 #include "app/urlscheme.h"
 #include "host/recordfile/recordfile.h"
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 #include "host/settings/settingkeys.h"
 #include "windowbase/processvalues.h"
 

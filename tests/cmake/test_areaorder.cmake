@@ -2,8 +2,8 @@
 # files may include at build time, and the declaration order at configure
 # time. Run by CTest with -DSCRIPT=<the check> -DZUVO_CMAKE=<Zuvo.cmake>
 # -DFIXTURES=<areaorder folder> -DWORK=<scratch folder>, and the area files
-# the build wrote for the host's session and the host's face
-# (-DHOST_SESSION_AREA, -DHOST_AREA).
+# the build wrote for the host's session, its link part and the host's face
+# (-DHOST_SESSION_AREA, -DHOST_LINKS_AREA, -DHOST_AREA).
 cmake_minimum_required(VERSION 3.25)
 set(_failures "")
 file(REMOVE_RECURSE ${WORK})
@@ -140,22 +140,33 @@ function(check_built_area name area_file files expected)
   endif()
 endfunction()
 
-if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_AREA}")
-  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_AREA})")
+if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_LINKS_AREA}" OR NOT EXISTS "${HOST_AREA}")
+  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_AREA})")
 else()
   # The session as it is passes; the session reaching up into the host's
   # face, the call part, the link part or a code the face declares does not.
   check_built_area(hostsession "${HOST_SESSION_AREA}" "" pass)
-  foreach(header host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/linkstate.h)
+  foreach(header host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/links/linkstate.h)
     string(REGEX REPLACE "[/.]" "_" _name "${header}")
     set(_file ${WORK}/host/session/${_name}.cpp)
     file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"${header}\"\n")
     get_filename_component(_folder ${header} DIRECTORY)
     check_built_area(hostsession_${_name} "${HOST_SESSION_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
   endforeach()
-  # The face sits above the session: it may include it.
+  # The link part as it is passes, and it may include the session it sits
+  # on; reaching up into the host's face, the call part or the audio side
+  # does not (nor through the service endpoints' area it links).
+  check_built_area(hostlinks "${HOST_LINKS_AREA}" "" pass)
+  foreach(header host/livehost.h host/call/callcontrol.h host/audioside/audioside.h host/useragent.h)
+    string(REGEX REPLACE "[/.]" "_" _name "${header}")
+    set(_file ${WORK}/host/links/${_name}.cpp)
+    file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n#include \"${header}\"\n")
+    get_filename_component(_folder ${header} DIRECTORY)
+    check_built_area(hostlinks_${_name} "${HOST_LINKS_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
+  endforeach()
+  # The face sits above the session and the link part: it may include both.
   set(_file ${WORK}/host/face.cpp)
-  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/session/sendformat.h\"\n")
+  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/session/sendformat.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstate.h\"\n")
   check_built_area(hostface "${HOST_AREA}" "${_file}" pass)
 endif()
 

@@ -8,7 +8,7 @@
 #include "hostfixture.h"
 #include "engine/base/codectable.h"
 #include "host/credentials/credentials.h"
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 #include "host/timerthread.h"
 
 #include <QSettings>

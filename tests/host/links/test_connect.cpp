@@ -5,7 +5,7 @@
 #include "scriptedlink.h"
 
 #include "engine/base/connectresult.h"
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

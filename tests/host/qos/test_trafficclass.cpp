@@ -2,7 +2,7 @@
 // read back by the receiving socket (IP_RECVTOS / IPV6_RECVTCLASS).
 #include "hostfixture.h"
 
-#include "host/qos/trafficclass.h"
+#include "host/links/trafficclass.h"
 
 #include <gtest/gtest.h>
 

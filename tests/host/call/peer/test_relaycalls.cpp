@@ -11,7 +11,7 @@
 #include "scriptedlink.h"
 
 #include "engine/base/receiveresult.h"
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 #include "tests/support/childprocess.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "host/qos/trafficclass.h"
+#include "host/links/trafficclass.h"
 
 #include "host/links/linksocket.h"
 

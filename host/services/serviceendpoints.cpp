@@ -1,4 +1,4 @@
-#include "host/serviceendpoints.h"
+#include "host/services/serviceendpoints.h"
 
 #include "host/credentials/credentials.h"
 #include "host/settings/settingkeys.h"
