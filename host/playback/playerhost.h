@@ -4,7 +4,7 @@
 // around it, the output's latency and the settings store. GUI thread unless
 // said.
 #pragma once
-#include "host/linkstate.h"
+#include "host/links/linkstate.h"
 
 #include <QString>
 

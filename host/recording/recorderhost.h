@@ -4,7 +4,7 @@
 // nothing else needs it, the stored options a recording reads, and the
 // finished file handed to the player. GUI thread unless said.
 #pragma once
-#include "host/linkstate.h"
+#include "host/links/linkstate.h"
 
 #include <QString>
 
