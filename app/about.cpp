@@ -10,7 +10,7 @@ namespace {
 // carry their own).
 const char kAboutVersion[] = "4.2.2";
 
-const char kStyle[] = "QDialog {\nborder-image: url(:/About);\n}\nQWidget{\ncolor: white;\n\n}\n\nQLabel{\nfont-family: "
+const char kAboutStyle[] = "QDialog {\nborder-image: url(:/About);\n}\nQWidget{\ncolor: white;\n\n}\n\nQLabel{\nfont-family: "
                       "\"VAG Rounded Std Thin\";\nfont-family: \"Neo Sans\";\nmin-height: 30px;\nmin-width: "
                       "300px;\ncolor: white;\n}\nQPushButton{\nmin-height: 30px;\n}";
 
@@ -37,7 +37,7 @@ about::about(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("about"));
     setModal(true);
     setFixedSize(600, 600);
-    setStyleSheet(QLatin1String(kStyle));
+    setStyleSheet(QLatin1String(kAboutStyle));
     // The window type alone: with any title-bar hint (the dialog's help and
     // close buttons) the toolkit gives the window its frame again.
     setWindowFlags((windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);

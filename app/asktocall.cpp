@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kStyle[] = "QFrame#frame{\nborder: 2px solid gray;\nborder-radius: 10px;\npadding: 0 8px;\nbackground: "
+const char kAskStyle[] = "QFrame#frame{\nborder: 2px solid gray;\nborder-radius: 10px;\npadding: 0 8px;\nbackground: "
                       "white;\n}\n\nQLabel{\ncolor: rgb(128,128,128);\n}\n\nQComboBox "
                       "QAbstractItemView{\nfont-size:12pt;\nfont-family: \"arial\";\n}";
 
@@ -20,7 +20,7 @@ asktocall::asktocall(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("asktocall"));
     resize(491, 143);
-    setStyleSheet(QLatin1String(kStyle));
+    setStyleSheet(QLatin1String(kAskStyle));
 
     auto* outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout"));

@@ -44,8 +44,6 @@ constexpr int kGainScaleTop = 40;
 // Truncating a position computed in doubles would lose one step where the
 // division lands just below a whole number (-2.1 / 0.3 = -6.9999...).
 constexpr double kFaderEpsilon = 1e-9;
-// A level pop-up at or below this shows "-oo dB".
-constexpr int kSilentDb = -60;
 
 constexpr char kRecordTemplate[] = "%b_%n";
 

@@ -85,6 +85,8 @@ public:
 
     // The popup's text for a dB value ("-oo dB", "-3dB", "2.5dB").
     static QString LevelPopupText(double db);
+    // A level at or below this shows "-oo dB".
+    static constexpr int kSilentDb = -60;
 
     int stateFlags = 0;
     QString stationName;

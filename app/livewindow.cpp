@@ -31,7 +31,6 @@ constexpr int kReleaseMs = 100;
 constexpr int kCueTestMs = 50;
 constexpr int kUnTalkMs = 300;
 constexpr int kFaderMiddle = 20;
-constexpr int kSilentDb = -60;
 // The slider's drag action (QAbstractSlider::SliderMove).
 constexpr int kSliderDrag = 7;
 

@@ -6,6 +6,7 @@
 #include "editor/droplist.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
+#include "engine/base/codectable.h"
 #include "ui_edit.h"
 #include "host/playback/playlistfile.h"
 
@@ -25,8 +26,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int32_t kCodecLinear16 = 10;
 
 QString ComparablePath(const QString& path)
 {
@@ -340,7 +339,7 @@ void Edit::on_ShareAction()
         FinishRender();
         mimeType = QStringLiteral("video/mp4");
     } else {
-        file = RenderPlaylist(path, kCodecLinear16);
+        file = RenderPlaylist(path, CodecL16);
         mimeType = QStringLiteral("audio/wav");
     }
     if (!file.isEmpty() && shareHook)

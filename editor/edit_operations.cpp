@@ -3,6 +3,7 @@
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/slideback.h"
+#include "engine/base/codectable.h"
 #include "host/recordfile/recordfile.h"
 #include "windowbase/messagebox.h"
 
@@ -21,8 +22,7 @@
 
 namespace {
 
-// Work files are 16-bit linear PCM WAV (CodecType 10 of the engine).
-constexpr int32_t kCodecLinear16 = 10;
+// Work files are 16-bit linear PCM WAV (CodecL16).
 constexpr int32_t kWorkFileBitrate = 64000;
 // The renderer's plain WAV header: the data size is its last field.
 constexpr int32_t kWavHeaderBytes = 44;
@@ -84,7 +84,7 @@ bool Edit::RenderToDevice(QFile& file, RenderRequest& request)
 {
     request.currentItem = -1;
     request.channels = currentItem->channels;
-    request.codec = kCodecLinear16;
+    request.codec = CodecL16;
     request.bitrate = kWorkFileBitrate;
     request.fileRate = request.outputRate = currentItem->sampleRate;
     request.startMs = -1;

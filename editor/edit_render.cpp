@@ -4,6 +4,7 @@
 #include "editor/choosename.h"
 #include "editor/edit.h"
 #include "editor/filestack.h"
+#include "engine/base/codectable.h"
 #include "host/mp4/mp4file.h"
 #include "windowbase/messagebox.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 // New files are 16-bit linear PCM WAV (CodecType 10); the video's sound is
 // AAC (CodecType 3, HE-AAC), which the MP4 cutter takes as ADTS.
-constexpr int32_t kCodecLinear16 = 10;
 constexpr int32_t kCodecAac = 3;
 constexpr int32_t kNewFileBitrate = 64000;
 
@@ -180,7 +180,7 @@ void Edit::newRendername(QString nfn, QString)
         return;
     }
     RenderRequest request;
-    NewFileRequest(request, channels, kCodecLinear16);
+    NewFileRequest(request, channels, CodecL16);
     Renderer* renderer = nullptr;
     RenderOpen(&renderer, &request);
     int32_t headerLength = 0;
@@ -224,7 +224,7 @@ QString Edit::RenderPlaylist(QString name, int32_t codec)
         NewFileRequest(request, channels, codec);
         Renderer* renderer = nullptr;
         RenderOpen(&renderer, &request);
-        const bool levels = codec == kCodecLinear16;
+        const bool levels = codec == CodecL16;
         int32_t headerLength = 0;
         char extension[8] = {};
         const uint8_t* header = RenderHeader(&renderer, &headerLength, extension, levels);

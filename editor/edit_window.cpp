@@ -26,7 +26,6 @@ namespace {
 constexpr qint64 kMsPerHour = 3600000;
 constexpr qint64 kMsPerMinute = 60000;
 constexpr qint64 kMsPerSecond = 1000;
-constexpr int kPerMille = 1000;
 // Rewind and fast forward jump playback by two seconds.
 constexpr qint64 kWindJumpMs = 2000;
 // The time display follows playback only when it moved further than this.
@@ -234,9 +233,9 @@ void Edit::UpdateSliderBack()
     if (total == 0) {
         sliderBack->selectionStart = sliderBack->selectionLength = sliderBack->cursor = 0;
     } else {
-        sliderBack->selectionStart = int32_t(int64_t(env->start) * kPerMille / total);
-        sliderBack->selectionLength = int32_t((int64_t(env->end) - env->start) * kPerMille / total);
-        sliderBack->cursor = env->cursor < 1 ? 0 : int32_t(int64_t(env->cursor) * kPerMille / total);
+        sliderBack->selectionStart = int32_t(int64_t(env->start) * slideback::kScale / total);
+        sliderBack->selectionLength = int32_t((int64_t(env->end) - env->start) * slideback::kScale / total);
+        sliderBack->cursor = env->cursor < 1 ? 0 : int32_t(int64_t(env->cursor) * slideback::kScale / total);
     }
     sliderBack->repaint();
 }

@@ -14,6 +14,7 @@ public:
     explicit slideback(QWidget* parent = nullptr);
 
     // Per mille of the total.
+    static constexpr int kScale = 1000;
     int32_t selectionStart = 0;
     int32_t selectionLength = 0;
     int32_t cursor = 0;

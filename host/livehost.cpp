@@ -39,8 +39,6 @@ constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the device
 constexpr int32_t kDefaultJitterMs = 100;
 constexpr int32_t kInteropProfileAll = 31;
 constexpr int16_t kMeterReleaseMs = 300;
-// The gain the engine takes as "muted".
-constexpr double kMutedDb = -100.0;
 
 // The relay service's jitter allowance whatever the station says (its
 // format is the send format's rule, session/sendformat.h).

@@ -417,6 +417,9 @@ public Q_SLOTS:
     void VideoInputLost();
 
 private:
+    // The gain the engine takes as "muted".
+    static constexpr double kMutedDb = -100.0;
+
     // --- Fields the host's parts share ---------------------------------------
     // The audio slots, the links and the datagram loop, the call control, the
     // player, the recorder and the video hooks reach these; the windows use

@@ -3,14 +3,6 @@
 // the live panel shows. GUI thread.
 #include "host/livehost.h"
 
-
-namespace {
-
-// The gain the engine takes as "muted".
-constexpr double kMutedDb = -100.0;
-
-} // namespace
-
 void CLiveLib::SetMicGain(double db)
 {
     micGainDb = db;

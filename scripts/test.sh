@@ -12,12 +12,12 @@
 #   build-fuzz/  the libFuzzer targets, run for a bounded time as a whole
 # A test program's files compile in batches, one translation unit each
 # (tests/CMakeLists.txt: ZUVO_UNITY_TESTS), which reads the headers they share
-# once a batch.
-# The unit tests run first, beside the plain build; the peer tests follow,
-# one at a time, as soon as the plain build has what they run (the
-# benchmarks are built after), beside the rest of the plain build and the
-# ThreadSanitizer and fuzz builds and their tests.
-# What runs beside runs at the lowest priority (its output in background.log).
+# once a batch; the sanitizer and fuzz builds compile the libraries so too.
+# The plain build's test programs come first; the peer tests follow, one at a
+# time, beside everything else: the sanitizer build and the unit tests a
+# little below them, then, at the lowest priority, the benchmarks and the
+# ThreadSanitizer and fuzz builds and their tests (their output in
+# background.log, the peer tests' in peer.log).
 # The test builds carry no debug information beyond the line tables the
 # sanitizers' reports need: it is most of the compile time and no test reads it.
 # Sized for a 2-core machine: `taskset -c 0,1 ./scripts/test.sh` from a fresh
@@ -75,6 +75,7 @@ kill_tree() { # pid: the process and every process below it
 }
 stop_background() {
   [ -z "$background_pid" ] || kill_tree "$background_pid"
+  [ -z "${peer_pid:-}" ] || kill_tree "$peer_pid"
 }
 trap stop_background EXIT
 trap 'exit 130' INT TERM
@@ -142,34 +143,50 @@ fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
 [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
 [ "$fuzz_seconds" -le 60 ] || fuzz_seconds=60
 
-# What runs beside the tests, at the lowest priority: the plain build, first
-# what the peer and end-to-end tests run (target test_programs: their test
-# programs, the tools they start and the program; it leaves build.tested,
-# which the peer tests wait for), then the rest of it, the benchmarks (it
-# leaves build.built, without which the run fails); then the ThreadSanitizer
-# and fuzz builds and their tests. All but the first part so run beside the
-# peer tests (those mostly wait on real time). Its stage lines go to
-# background.stages; the main shell counts its tests from their logs.
+# The plain build first, what the peer and end-to-end tests run (target
+# test_programs: their test programs, the tools they start and the program):
+# those tests take the longest in real time, one at a time, and mostly wait,
+# so they start as early as they can and everything else runs beside them.
+# The tests' own code at -O1 (the program's code keeps -O2, as it ships):
+# test files compile in two thirds of the time at -O1.
+PLAIN=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+  -DZUVO_TEST_CODE_FLAGS=-O1 -DZUVO_TEST_PROGRAMS=peer)
+# The sanitizer and fuzz builds compile each library's files in batches too
+# (one translation unit per batch of 8), which reads the headers they share
+# (Qt's above all) once a batch: about a third of the CPU of file by file.
+# The plain build compiles file by file, as the program ships and as a
+# developer builds it.
+BATCHES=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+
+# The peer tests one at a time, then the end-to-end ones, at normal priority
+# beside the rest. Their stage lines go to peer.stages; the main shell counts
+# their tests from their logs.
+peer_tests() {
+  stages=""
+  stage "tests in build (-L peer)" run_tests build build -L peer
+  stage "tests in build (-j $JOBS -L e2e -LE peer)" run_tests build-e2e build -j "$JOBS" -L e2e -LE peer
+  printf "%s" "$stages" >"$ROOT/peer.stages"
+}
+
+# What runs beside the unit tests at the lowest priority, and takes the cores
+# they and the peer tests leave idle: the rest of the plain build (the
+# benchmarks: it leaves build.built, without which the run fails), then the
+# ThreadSanitizer and fuzz builds and their tests. Its stage lines go to
+# background.stages.
 background() {
   stages=""
-  # The tests' own code at -O1 (the program's code keeps -O2): test files
-  # compile in two thirds of the time at -O1.
-  BUILD_TARGET=test_programs stage "build of build (what the tests run)" build_tree build \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DZUVO_TEST_CODE_FLAGS=-O1 -DZUVO_TEST_PROGRAMS=peer \
-    && touch "$ROOT/build.tested" \
-    && stage "build of build (the rest: benchmarks)" build_rest build && touch "$ROOT/build.built"
+  stage "build of build (the rest: benchmarks)" build_rest build && touch "$ROOT/build.built"
   # The whole tree is configured, but only the threaded test programs are
   # built. Each suite of their tests runs in one process, as under
   # AddressSanitizer (below).
   BUILD_TARGET=threads_tests build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF -DZUVO_TEST_PER_SUITE=ON \
+      -DZUVO_SANITIZE=thread -DZUVO_BENCH=OFF -DZUVO_TEST_PER_SUITE=ON "${BATCHES[@]}" \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON -DZUVO_FUZZ_SECONDS="$fuzz_seconds" \
+      -DZUVO_ENGINE_ONLY=ON -DZUVO_TESTS=OFF -DZUVO_FUZZ=ON -DZUVO_FUZZ_SECONDS="$fuzz_seconds" "${BATCHES[@]}" \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   [ ! -f "$ROOT/build-tsan.built" ] || stage "tests in build-tsan (-j $JOBS -L threads)" \
     run_tests build-tsan build-tsan -j "$JOBS" -L threads
@@ -178,64 +195,69 @@ background() {
   printf "%s" "$stages" >"$ROOT/background.stages"
 }
 
-# A background build that did not finish counts as a failed test.
+# A build that did not finish counts as a failed test.
 built() { # dir [marker]: DIR.built, or DIR.MARKER, is there
   [ -f "$ROOT/$1.${2:-built}" ] && return 0
-  echo "build of $1 failed (see background.log)"
+  echo "build of $1 failed (its output is above, or in background.log)"
   status=1; failed=$((failed + 1))
   return 1
 }
 
 mkdir -p "$ROOT"
-rm -f "$ROOT"/build*.built "$ROOT/build.tested" "$ROOT/background.stages"
+rm -f "$ROOT"/build*.built "$ROOT/build.tested" "$ROOT/background.stages" "$ROOT/peer.stages"
+BUILD_TARGET=test_programs stage "build of build (what the tests run)" build_tree build "${PLAIN[@]}" \
+  && touch "$ROOT/build.tested"
+peer_pid=""
+if built build tested; then
+  (peer_tests >"$ROOT/peer.log" 2>&1) &
+  peer_pid=$!
+  (renice -n 19 -p "$BASHPID" >/dev/null; background >"$ROOT/background.log" 2>&1) &
+  background_pid=$!
+fi
+# The sanitizer build and the unit tests a little below the peer tests, which
+# wait on real peers and real time and must not miss their turn.
+renice -n 5 -p $$ >/dev/null
 asan_built=0
 # Each suite of these tests runs in one process: a process under the
 # sanitizers costs up to a second of CPU to start and to check for leaks at
 # its end, more than most tests, and the tests of a suite share their
 # fixture's design. CTest then counts suites here, not single tests.
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF -DZUVO_TEST_PROGRAMS=unit -DZUVO_TEST_PER_SUITE=ON \
+  -DZUVO_SANITIZE=address -DZUVO_BENCH=OFF -DZUVO_TEST_PROGRAMS=unit -DZUVO_TEST_PER_SUITE=ON "${BATCHES[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   && asan_built=1
-# The unit tests spend much of their time waiting on real time (audio paced
-# by a clock, peers, timers): the background work runs beside them at the
-# lowest priority and takes the cores the tests leave idle (the tests must
-# pass on a loaded machine anyway).
-(renice -n 19 -p "$BASHPID" >/dev/null; background >"$ROOT/background.log" 2>&1) &
-background_pid=$!
 if [ "$asan_built" -eq 1 ]; then
   run_ctest build-asan build-asan -j "$UNIT_JOBS" -LE "peer|fuzz"
 else
   status=1; failed=$((failed + 1))
 fi
-# The peer tests one at a time once the plain build has what they run (the
-# rest of it may still be building).
-while [ ! -f "$ROOT/build.tested" ] && kill -0 "$background_pid" 2>/dev/null; do
-  sleep 2
-done
-plain_tested=0
-if built build tested; then
-  plain_tested=1
-  run_ctest build build -L peer
-  run_ctest build-e2e build -j "$JOBS" -L e2e -LE peer
-fi
 waited=$(date +%s)
-wait "$background_pid"
-background_pid=""
-stages+=$(cat "$ROOT/background.stages" 2>/dev/null)$'\n'
-stages+="  (left to wait for the background work after the peer tests: $(( $(date +%s) - waited )) s)"$'\n'
-grep -E "^(FAILED: |build of .* failed)" "$ROOT/background.log" | head -n 20
-# The rest of the plain build (the benchmarks) must have built too; a plain
-# build that failed before the peer tests is counted once, above.
-[ "$plain_tested" -eq 0 ] || built build
-for dir in build-tsan build-fuzz; do
-  if built "$dir"; then
-    # Their output, once more at the end: the ThreadSanitizer's and the
-    # fuzzers' reports of a failed test are read here.
-    sed -n '/The following tests FAILED:/,$p; /\*\*\*Failed\|\*\*\*Exception\|\*\*\*Timeout/p' "$ROOT/$dir.ctest.log"
-    tally "$dir"
-  fi
-done
+if [ -n "$peer_pid" ]; then
+  wait "$peer_pid"
+  stages+=$(cat "$ROOT/peer.stages" 2>/dev/null)$'\n'
+  for log in build build-e2e; do
+    # Their output, once more: a failed peer test's report is read here.
+    sed -n '/The following tests FAILED:/,$p; /\*\*\*Failed\|\*\*\*Exception\|\*\*\*Timeout/p' "$ROOT/$log.ctest.log"
+    tally "$log"
+  done
+fi
+if [ -n "$background_pid" ]; then
+  wait "$background_pid"
+  background_pid=""
+  stages+=$(cat "$ROOT/background.stages" 2>/dev/null)$'\n'
+  grep -E "^(FAILED: |build of .* failed)" "$ROOT/background.log" | head -n 20
+  # The rest of the plain build (the benchmarks) must have built too.
+  built build
+  for dir in build-tsan build-fuzz; do
+    if built "$dir"; then
+      # Their output, once more at the end: the ThreadSanitizer's and the
+      # fuzzers' reports of a failed test are read here.
+      sed -n '/The following tests FAILED:/,$p; /\*\*\*Failed\|\*\*\*Exception\|\*\*\*Timeout/p' "$ROOT/$dir.ctest.log"
+      tally "$dir"
+    fi
+  done
+fi
+stages+="  (left to wait for the peer and background work after the unit tests: $(( $(date +%s) - waited )) s)"$'\n'
 
 elapsed=$(( $(date +%s) - START ))
 echo

@@ -34,7 +34,6 @@ constexpr uint8_t kFirstUnusableCodec = 128;
 constexpr uint8_t kCodecNoEncoding = 27;
 
 const QRect kDefaultGeometry(QPoint(0, 20), QPoint(480, 600));
-constexpr int kTopmostWindowEdge = 20;
 
 QByteArray FieldBytes(const char (&field)[kStationTextSize])
 {
@@ -103,9 +102,8 @@ choosestation::choosestation(QSettings& settings, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    windowRect_ = settingsStore.value(QLatin1String(GeometryKey::ChooseStation), kDefaultGeometry).toRect();
-    if (windowRect_.top() < kTopmostWindowEdge)
-        windowRect_.moveTop(kTopmostWindowEdge);
+    windowRect_ =
+        BelowTopmostEdge(settingsStore.value(QLatin1String(GeometryKey::ChooseStation), kDefaultGeometry).toRect());
 
     StartStore();
     SelectByName(settingsStore.value(QLatin1String(StationsKey::LastPhonebook)).toString(),

@@ -9,12 +9,6 @@
 
 #include <QSettings>
 
-namespace {
-
-constexpr int kTopmostWindowEdge = 20;
-
-} // namespace
-
 ChooseURL::ChooseURL(QSettings& settings, QWidget* parent)
     : QDialog(parent), ui(new Ui::ChooseURL), settingsStore(settings)
 {
@@ -22,9 +16,7 @@ ChooseURL::ChooseURL(QSettings& settings, QWidget* parent)
     QRect centred = frameGeometry();
     if (parent)
         centred.moveCenter(parent->frameGeometry().center());
-    windowRect_ = settingsStore.value(QLatin1String(GeometryKey::ChooseUrl), centred).toRect();
-    if (windowRect_.top() < kTopmostWindowEdge)
-        windowRect_.moveTop(kTopmostWindowEdge);
+    windowRect_ = BelowTopmostEdge(settingsStore.value(QLatin1String(GeometryKey::ChooseUrl), centred).toRect());
     QString address = settingsStore.value(QLatin1String(kLastPhonebookUrlKey)).toString();
     if (address.isEmpty())
         address = settingsStore.value(QLatin1String(OptionsKey::PbUrl)).toString();

@@ -15,11 +15,14 @@
 #include <cstdint>
 #include <functional>
 
+// Every output of a transfer is rendered at this rate.
+constexpr int32_t kTransferRate = 48000;
+
 struct TransferFormat {
     int32_t codec = 0;      // CodecType
     int32_t bitrate = 0;    // bit/s
     bool bwf = false;       // MPEG Layer II as Broadcast Wave
-    int32_t outputRate = 48000;
+    int32_t outputRate = kTransferRate;
     // Broadcast Wave metadata.
     QString originator, description, country, organisation;
     QDateTime origination;  // local time; invalid = now

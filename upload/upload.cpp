@@ -27,8 +27,6 @@
 
 namespace {
 
-// Every output of a transfer is rendered at this rate.
-constexpr int32_t kTransferRate = 48000;
 // Send's pause after disabling itself, so the button is seen to go grey.
 constexpr unsigned long kSendPauseMs = 40;
 

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int32_t kTransferRate = 48000;
-
 QString Required(const QString& word)
 {
     return word.toHtmlEscaped() + QStringLiteral("<span style=\"color:#ff0000;\">*</span>");

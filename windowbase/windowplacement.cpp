@@ -11,7 +11,15 @@
 namespace {
 // A window smaller than this cannot be grabbed again once placed.
 constexpr int kMinimumWindowSide = 10;
+constexpr int kTopmostWindowEdge = 20;
 } // namespace
+
+QRect BelowTopmostEdge(QRect rectangle)
+{
+    if (rectangle.top() < kTopmostWindowEdge)
+        rectangle.moveTop(kTopmostWindowEdge);
+    return rectangle;
+}
 
 QRect FitRectInArea(QRect r, const QRect& area)
 {

@@ -12,6 +12,10 @@ class QWidget;
 // without task bars), at least 10 x 10. Pure, for tests.
 QRect FitRectInArea(QRect rectangle, const QRect& available);
 
+// The rectangle moved down, where its top lies above the topmost edge a
+// dialog's title bar can still be grabbed at (20 pixels).
+QRect BelowTopmostEdge(QRect rectangle);
+
 // The screen holding point, or the primary screen when no screen holds it.
 QScreen* ScreenAtPoint(const QPoint& point);
 

@@ -29,3 +29,7 @@ void DidePackBlock(int32_t member, const DideBlockFields& fields, uint8_t* out);
 // Reads one whole block (blockBytes bytes at in), sign-extending first
 // values and codes.
 void DideUnpackBlock(int32_t member, const uint8_t* in, DideBlockFields& fields);
+
+// Limits a 64-bit intermediate to [lo, hi], as both the encoder's codes and
+// the decoder's reconstruction are.
+inline int64_t DideClamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -19,7 +19,6 @@ constexpr int64_t kSmoothingLimit = 0x7FFF000;
 constexpr int64_t kReconstruction16Limit = (int64_t(1) << 27) - 1;
 constexpr int64_t kReconstruction24Limit = INT32_MAX;
 
-inline int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Rebuilds one channel of one block, calling emit(i, r) with each
 // reconstructed value in order.
@@ -30,7 +29,7 @@ void DecodeChannel(const DideBlockFields& f, int32_t c, int32_t n, int64_t limit
     int64_t r = f.firstValue[c];
     for (int32_t i = 0; i < n; ++i) {
         if (i > 0)
-            r = Clamp64(r + q * f.codes[c][i], -limit, limit);
+            r = DideClamp64(r + q * f.codes[c][i], -limit, limit);
         emit(i, r);
     }
 }
@@ -69,7 +68,7 @@ struct Filter16 {
         int64_t divisor = int64_t(f.mode[c]) + 1;
         DecodeChannel(f, c, n, kReconstruction16Limit, [&](int32_t i, int64_t r) {
             d += (16 * r - d) / divisor;
-            s = Clamp64(s + (d - (s >> 8)) * K, -kSmoothingLimit, kSmoothingLimit);
+            s = DideClamp64(s + (d - (s >> 8)) * K, -kSmoothingLimit, kSmoothingLimit);
             store(i, int16_t((s + 2048) >> 12));
         });
         decoder->deemphasis[c] = int32_t(d);
@@ -89,7 +88,7 @@ struct Filter24 {
         int64_t divisor = int64_t(f.mode[c]) + 1;
         DecodeChannel(f, c, n, kReconstruction24Limit, [&](int32_t i, int64_t r) {
             d += (r - d) / divisor;
-            s = Clamp64(s + (((d - (s >> 4)) * kSmoothing24) >> 4), -kSmoothingLimit, kSmoothingLimit);
+            s = DideClamp64(s + (((d - (s >> 4)) * kSmoothing24) >> 4), -kSmoothingLimit, kSmoothingLimit);
             store(i, int32_t(s));
         });
         decoder->deemphasis[c] = int32_t(d);

@@ -14,7 +14,6 @@ constexpr int32_t kModeOn = 7;
 constexpr int32_t kModeStart = 1; // counts as on for the first decision
 
 inline int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
-inline int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Encodes one channel of one block: x holds the block's n input samples.
 // Writes the channel's first value, step code, mode and codes 1..n-1.
@@ -74,7 +73,7 @@ void EncodeChannel(int32_t member, const DideMemberInfo& info, const int32_t* x,
     // (full-scale high-frequency input) is clamped, and the reconstruction
     // starts from the clamped value exactly as every decoder will.
     int64_t fieldMax = (int64_t(1) << (info.firstValueBits - 1)) - 1;
-    int64_t first = Clamp64(y[0], -fieldMax - 1, fieldMax);
+    int64_t first = DideClamp64(y[0], -fieldMax - 1, fieldMax);
     out.firstValue[channel] = int32_t(first);
     out.stepCode[channel] = int32_t(step);
     out.mode[channel] = mode;
@@ -83,12 +82,12 @@ void EncodeChannel(int32_t member, const DideMemberInfo& info, const int32_t* x,
     int64_t r = first;
     for (int32_t i = 1; i < n; ++i) {
         int64_t c = (err + (err >> 1) + y[i] + half - r) / q;
-        c = Clamp64(c, info.codeMin, info.codeMax);
+        c = DideClamp64(c, info.codeMin, info.codeMax);
         r += q * c;
         err += y[i] - r;
         out.codes[channel][i] = int8_t(c);
     }
-    state.carriedError = int32_t(Clamp64(err, INT32_MIN, INT32_MAX));
+    state.carriedError = int32_t(DideClamp64(err, INT32_MIN, INT32_MAX));
     state.emphasisMode = mode;
 }
 

@@ -118,7 +118,7 @@ void PictureClean(InputPicture* picture, InputHandle)
     *picture = InputPicture{};
 }
 
-int Close(InputHandle handle)
+int CloseInput(InputHandle handle)
 {
     delete static_cast<BufferHandle*>(handle);
     currentBuffer = nullptr;
@@ -127,4 +127,4 @@ int Close(InputHandle handle)
 
 } // namespace
 
-const InputModule kBufferInput = {Open, PictureAlloc, ReadFrame, ReleaseFrame, PictureClean, Close};
+const InputModule kBufferInput = {Open, PictureAlloc, ReadFrame, ReleaseFrame, PictureClean, CloseInput};

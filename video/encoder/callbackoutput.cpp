@@ -40,7 +40,7 @@ int WriteFrame(OutputHandle handle, const uint8_t* payload, int size, const x264
     return h->callback(payload, size, picture->i_pts) ? size : -1;
 }
 
-int Close(OutputHandle handle)
+int CloseOutput(OutputHandle handle)
 {
     delete static_cast<CallbackHandle*>(handle);
     return 0;
@@ -48,4 +48,4 @@ int Close(OutputHandle handle)
 
 } // namespace
 
-const OutputModule kCallbackOutput = {Open, SetParameters, WriteHeaders, WriteFrame, Close};
+const OutputModule kCallbackOutput = {Open, SetParameters, WriteHeaders, WriteFrame, CloseOutput};

@@ -1,6 +1,7 @@
 #include "host/video/rtp/h264rtppacketizer.h"
 
 #include "engine/base/rtppayloadtypes.h"
+#include "host/video/rtp/h264nal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,13 +14,11 @@ constexpr uint8_t kMarker = 0x80;
 constexpr uint8_t kSsrc[4] = {0x78, 0x56, 0x34, 0x12};
 constexpr uint8_t kStartCode[3] = {0x00, 0x00, 0x01};
 
-constexpr uint8_t kNalTypeMask = 0x1F;
 constexpr uint8_t kNalNriMask = 0xE0;
 constexpr uint8_t kNalSliceNonIdr = 1;
 constexpr uint8_t kNalSliceIdr = 5;
 constexpr uint8_t kNalSps = 7;
 constexpr uint8_t kNalPps = 8;
-constexpr uint8_t kNalFuA = 28;
 constexpr uint8_t kFuStart = 0x80;
 constexpr uint8_t kFuEnd = 0x40;
 // Every fifth fragment of a unit waits 1 ms, spreading a keyframe out.
@@ -51,7 +50,7 @@ int H264RtpPacketizeNal(H264RtpState* state, const uint8_t* nal, size_t length, 
     if (length == 0)
         return 0;
     const uint32_t timestamp = H264RtpTimestamp(ptsMicroseconds);
-    const uint8_t type = nal[0] & kNalTypeMask;
+    const uint8_t type = nal[0] & h264nal::kTypeMask;
     uint8_t* packet = state->packet;
 
     if (length <= kH264RtpSingleNalLimit) {
@@ -80,7 +79,7 @@ int H264RtpPacketizeNal(H264RtpState* state, const uint8_t* nal, size_t length, 
     if (type == kNalSps)
         state->heldSpsLength = 0;
     uint8_t* fu = packet + kH264RtpHeaderBytes;
-    fu[0] = uint8_t((nal[0] & kNalNriMask) | kNalFuA);
+    fu[0] = uint8_t((nal[0] & kNalNriMask) | h264nal::kFuA);
     fu[1] = uint8_t(kFuStart | type);
     size_t at = 1;
     int fragment = 0;

@@ -1,5 +1,6 @@
 #include "host/video/rtp/h264rtpreceiver.h"
 
+#include "host/video/rtp/h264nal.h"
 #include "host/video/rtp/h264rtppacketizer.h"
 
 #include <cstring>
@@ -15,11 +16,9 @@ constexpr uint8_t kRtpCsrcCountMask = 0x0F;
 constexpr uint8_t kRtpMarkerBit = 0x80;
 constexpr size_t kRtpCsrcBytes = 4;
 constexpr size_t kRtpExtensionHeaderBytes = 4;
-constexpr uint8_t kNalTypeMask = 0x1F;
 constexpr uint8_t kNalRefIdcMask = 0x60;
 constexpr uint8_t kNalSei = 6;
 constexpr uint8_t kNalStapA = 24;
-constexpr uint8_t kNalFuA = 28;
 // The aggregation and fragmentation types of the interleaved mode (STAP-B,
 // MTAP16, MTAP24, FU-B) and the undefined ones: none of them is a NAL unit.
 constexpr uint8_t kNalStapB = 25;
@@ -184,7 +183,7 @@ void H264RtpReceiver::Process(const uint8_t* packet, size_t length)
     }
     const uint8_t* payload = packet + at;
     const size_t payloadLength = end - at;
-    const uint8_t type = payload[0] & kNalTypeMask;
+    const uint8_t type = payload[0] & h264nal::kTypeMask;
     const bool marker = lastMarker_;
     if (type == kNalStapA) {
         ProcessStapA(payload, payloadLength, marker);
@@ -196,7 +195,7 @@ void H264RtpReceiver::Process(const uint8_t* packet, size_t length)
     }
     if (type == kNalSei)
         return;
-    if (type != kNalFuA) {
+    if (type != h264nal::kFuA) {
         if (payloadLength > kH264RtpUnitBytes) {
             ++dropped_;
             return;
@@ -218,7 +217,7 @@ void H264RtpReceiver::Process(const uint8_t* packet, size_t length)
         return;
     }
     if (start) {
-        unit_.assign(1, uint8_t((payload[0] & kNalRefIdcMask) | (fuHeader & kNalTypeMask)));
+        unit_.assign(1, uint8_t((payload[0] & kNalRefIdcMask) | (fuHeader & h264nal::kTypeMask)));
         assembling_ = true;
     } else if (!assembling_) {
         ++dropped_; // no start seen: the unit cannot be rebuilt
@@ -271,7 +270,7 @@ void H264RtpReceiver::ProcessStapA(const uint8_t* payload, size_t length, bool m
         const size_t size = ReadBe16(payload + at);
         const uint8_t* unit = payload + at + kStapSizeBytes;
         at += kStapSizeBytes + size;
-        if ((unit[0] & kNalTypeMask) == kNalSei)
+        if ((unit[0] & h264nal::kTypeMask) == kNalSei)
             continue; // not passed on, as in a packet of its own
         unit_.assign(unit, unit + size);
         Complete(marker && k + 1 == units);
