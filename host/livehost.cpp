@@ -378,6 +378,13 @@ bool CLiveLib::LinkPlayerPlays() const
     return player_.playing.load();
 }
 
+void CLiveLib::CallPresenceHeard(const presence* entries, int32_t count)
+{
+    const PeerPresences peers = PeerPresencesOf(entries, count);
+    if (!peers.isEmpty())
+        Q_EMIT displayPresence(peers);
+}
+
 // The engine's send callback: what the engine sends goes out on the link
 // part of the host that filled the record.
 int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settings)

@@ -98,6 +98,7 @@ class CLiveLib : public QObject,
                  public MeterHost,
                  public CueControls,
                  private LinkHost,
+                 private CallHost,
                  private PlayerHost,
                  private RecorderHost,
                  private AudioSideHost {
@@ -485,6 +486,28 @@ private:
     const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
     int LinkRtpPortOption() const override { return rtpPortOption; }
     bool LinkAutoAnswer() const override { return autoAnswer; }
+    // What the call control asks of the host (call/callhost.h).
+    void CallStateSaid(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
+    void CallRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    void CallNotified(CallNotice notice, const QString& caller, ProtocolCode protocol) override
+    {
+        Q_EMIT CallNotification(notice, caller, protocol);
+    }
+    void CallLed(ReceiveLinkState value) override { Q_EMIT DrawLED(value); }
+    void CallStatusLabel(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
+    void CallLiveActive(bool active) override { Q_EMIT LiveActive(active); }
+    void CallPresenceHeard(const presence* entries, int32_t count) override;
+    void CallStartsEngine(int mode) override { StartEngine(mode); }
+    void CallStopsEngine() override { StopEngine(); }
+    QString CallStartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
+    void CallStartsVideo() override;
+    void CallStopsVideo() override { StopVideo(); }
+    void CallResetsAvTimes() override { ResetAvTimes(); }
+    void CallMutesMic(bool muted) override { MuteMic(muted); }
+    bool CallPlayerPlays() const override { return player_.playing.load(); }
+    bool CallAutoAnswer() const override { return autoAnswer; }
+    bool CallShowsLinkQuality() const override { return showLinkQuality; }
+    const QByteArray& CallDefaultSipServer() const override { return defaultSipServer; }
     // What the player asks of the host (playback/playerhost.h).
     void PlayerEditorFile(const QString& path, int index) override { Q_EMIT NewPlayFileEditor(path, index); }
     void PlayerListIndex(int index) override { Q_EMIT PlayListFileNrUpdated(index); }
@@ -586,9 +609,8 @@ private:
     // it uses (links/linkhost.h, LinkCourse); the player and the recorder the
     // session and their faces (playback/playerhost.h,
     // recording/recorderhost.h); the audio side its settings and the faces it
-    // asks (audioside/audioside.h); the call control still reaches the engine
-    // and its sibling parts through the host ----------------------------------
-    friend class CallControl;
+    // asks (audioside/audioside.h); the call control the session, the link
+    // part and the audio side it drives, and its face (call/callhost.h) -------
     // The audio side: the device choice and formats, the running system's
     // module, the pacer (audioside/audioside.h); what it asks of the host
     // below.
@@ -597,8 +619,8 @@ private:
     void AudioLostChanged() override;
     void TellAudioFailed() override;
     // The call control owns the link state the link part reads and moves
-    // through it: it is made first.
-    CallControl call_{*this, session_};
+    // through it: it is made first, and uses the link part only after.
+    CallControl call_{*this, session_, link_, audio_};
     HostLink link_{*this, session_, call_.Status(), call_};
     HostRecorder recorder_{*this, session_};
     Player player_{*this, session_, call_.Status(), &lastInputMs};

@@ -51,6 +51,12 @@ QString CLiveLib::VideoInputFailedText() const
     return tr("Can not start video input, Maybe not connected ?");
 }
 
+void CLiveLib::CallStartsVideo()
+{
+    if (StartVideo() != 0)
+        Q_EMIT VideoInputFailed(VideoInputFailedText());
+}
+
 int CLiveLib::VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMicroseconds)
 {
     EngineGateScope inside(engineGate);

@@ -26,3 +26,9 @@ struct PeerPresence {
 };
 
 using PeerPresences = QVector<PeerPresence>;
+
+struct presence;
+
+// The SIP agent's presence entries (count of them; null or none: an empty
+// list) as the station list reads them: entries without a user are left out.
+PeerPresences PeerPresencesOf(const presence* entries, int32_t count);

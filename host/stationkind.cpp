@@ -1,6 +1,5 @@
 #include "host/stationkind.h"
 
-#include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
 
 // The phonebook stores these numbers: the host's names are the engine's codes.
@@ -15,11 +14,4 @@ static_assert(StationIcecast == ProtocolIcecast && StationShoutcast == ProtocolS
 bool IsSipStation(int32_t protocol)
 {
     return IsSipProtocol(protocol);
-}
-
-bool TransmitOffOnlyMutes(int32_t compMode)
-{
-    // The link and call of this mode stay up across transmit off: transmit
-    // switches the microphone instead (the host's transmit asks here too).
-    return compMode == CompComrex;
 }

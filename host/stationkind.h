@@ -1,7 +1,8 @@
 // What the windows ask of a station's link kind (StationProfile::protocol,
-// the number the phonebook stores for the kind's keyword) and of its
-// compatibility mode (StationProfile::compMode), by the host's names. The
-// numbers are the ones the phonebook files hold.
+// the number the phonebook stores for the kind's keyword), by the host's
+// names. The numbers are the ones the phonebook files hold. What transmit
+// does in a station's compatibility mode is the call control's
+// (call/callcontrol.h, TransmitOffOnlyMutes).
 //
 // Threads: any.
 #pragma once
@@ -26,7 +27,3 @@ enum StationProtocol : int32_t {
 
 // A SIP call, with or without video.
 bool IsSipStation(int32_t protocol);
-
-// The compatibility mode whose link stays up when transmit goes off: the
-// transmit button only mutes the microphone there.
-bool TransmitOffOnlyMutes(int32_t compMode);

@@ -7,7 +7,8 @@
 #include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
 #include "host/call/transmitwindow.h"
-#include "host/livehost.h"
+#include "host/links/hostlink.h"
+#include "host/session/enginesession.h"
 
 #include <QTimer>
 
@@ -30,8 +31,8 @@ QString CodecDisplayName(int32_t codec)
 
 } // namespace
 
-CallControl::CallControl(CLiveLib& liveHost, EngineSession& engineSession)
-    : host(liveHost), session(engineSession), pollTimer(new QTimer)
+CallControl::CallControl(CallHost& callHost, EngineSession& engineSession, HostLink& hostLink, AudioSide& audioSide)
+    : host(callHost), session(engineSession), link(hostLink), audio(audioSide), pollTimer(new QTimer)
 {
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     QObject::connect(pollTimer, &QTimer::timeout, pollTimer, [this] { Poll(); });
@@ -90,7 +91,7 @@ void CallControl::ClearStatusText()
 
 void CallControl::EndCallNotification()
 {
-    Q_EMIT host.CallNotification(CallNoticeEnded, QString(), ProtocolSip);
+    host.CallNotified(CallNoticeEnded, QString(), ProtocolSip);
 }
 
 void CallControl::ApplyNegotiatedFormat()
@@ -98,7 +99,7 @@ void CallControl::ApplyNegotiatedFormat()
     // The SDP reader wrote the negotiated format into the record; the sender
     // takes it only through a rebuild, behind the closed gate.
     if (session.engine)
-        host.StartEngine(EngineStartRebuildSender);
+        host.CallStartsEngine(EngineStartRebuildSender);
     negotiatedCodec = session.settings.codec;
     negotiatedChannels = session.settings.channels;
 }
@@ -107,22 +108,22 @@ void CallControl::FollowReoffer()
 {
     const int32_t port = session.settings.remotePort.load();
     const QHostAddress address(QString::fromLatin1(session.settings.remoteAddress));
-    const bool moved = host.link_.SetPeer(address, port);
+    const bool moved = link.SetPeer(address, port);
     // The sender holds back a format the answer changed until it is rebuilt.
     if (session.settings.codec != negotiatedCodec || session.settings.channels != negotiatedChannels) {
         const bool known = negotiatedCodec >= 0;
         ApplyNegotiatedFormat();
         if (known)
-            Q_EMIT host.UpdateCall(CodecDisplayName(session.settings.codec), CallFormatChanged);
+            host.CallStateSaid(CodecDisplayName(session.settings.codec), CallFormatChanged);
     }
     // The media now goes to the new address: the socket is opened
     // towards it as a call going live does.
     if (moved && status_.State() == LiveLinkLive && port >= 0)
-        host.link_.OpenMediaSocket(true);
+        link.OpenMediaSocket(true);
     const bool held = session.settings.sendHeld.load() != 0;
     if (held != callHeld) {
         callHeld = held;
-        Q_EMIT host.UpdateCall(QString(), held ? CallHeld : CallResumed);
+        host.CallStateSaid(QString(), held ? CallHeld : CallResumed);
     }
 }
 
@@ -131,23 +132,23 @@ bool CallControl::HasNoDestination() const
     if (session.settings.protocol != ProtocolSip || status_.State() != LiveLinkReady)
         return false;
     const QString server = QString::fromUtf8(session.settings.server ? session.settings.server : "");
-    return !server.contains(QLatin1Char('@')) && !host.defaultSipServer.isEmpty()
+    return !server.contains(QLatin1Char('@')) && !host.CallDefaultSipServer().isEmpty()
         && !(session.settings.user && session.settings.user[0]);
 }
 
 int CallControl::PlaceCall()
 {
-    Q_EMIT host.UpdateCall(QString(""), CallPlaced);
+    host.CallStateSaid(QString(""), CallPlaced);
     status_.MoveTo(LiveLinkCalling);
     sipRingPolls = 0;
-    Q_EMIT host.SendToRemote(RemoteCallSetUp);
+    host.CallRemoteNotice(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
-    const int32_t code = session.engine ? host.link_.Link().connectOn(&session.engine) : kConnectSipFailed;
+    const int32_t code = session.engine ? link.Link().connectOn(&session.engine) : kConnectSipFailed;
     if (code != kConnectOk) {
         if (session.engine)
-            host.link_.Link().connectOff(&session.engine);
-        host.link_.RemoveQosFlow();
-        host.link_.CloseSockets();
+            link.Link().connectOff(&session.engine);
+        link.RemoveQosFlow();
+        link.CloseSockets();
         status_.MoveTo(LiveLinkReady);
     }
     return code;
@@ -159,15 +160,15 @@ QString CallControl::GoLive()
     silenceMs.store(0);
     if (session.settings.protocol != ProtocolSip || session.settings.remotePort.load() < 0)
         return QString();
-    host.link_.SetPeer(QHostAddress(QString::fromLatin1(session.settings.remoteAddress)), session.settings.remotePort.load());
-    return host.link_.OpenMediaSocket(true);
+    link.SetPeer(QHostAddress(QString::fromLatin1(session.settings.remoteAddress)), session.settings.remotePort.load());
+    return link.OpenMediaSocket(true);
 }
 
 void CallControl::CallDismiss()
 {
     if (session.engine)
-        host.link_.Link().dismissCall(&session.engine);
+        link.Link().dismissCall(&session.engine);
     status_.MoveTo(LiveLinkReady);
-    Q_EMIT host.UpdateCall(QString(""), CallIdle);
+    host.CallStateSaid(QString(""), CallIdle);
     EndCallNotification();
 }

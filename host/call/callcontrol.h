@@ -8,8 +8,10 @@
 // received format, the SIP and relay call course, the end of a stream link,
 // the return audio watch), the link state and the call states sent with
 // UpdateCall, and the level meter's read-outs. The host (CLiveLib) owns it
-// and hands its operations over to it; the window that holds the transmit
-// button sees each step through TransmitWindow.
+// and hands its operations over to it; the call control takes the engine
+// session, the link part (HostLink) and the audio side (AudioSide) it drives,
+// and asks the host the rest through CallHost (callhost.h). The window that
+// holds the transmit button sees each step through TransmitWindow.
 //
 // Threads: GUI thread, except the fields marked otherwise. The link state
 // (Status) is read by the slots (device threads), the datagram loop and the
@@ -17,9 +19,9 @@
 // datagram loop. The engine is polled only here, on the GUI thread.
 #pragma once
 #include "engine/base/linkstats.h"
+#include "host/call/callhost.h"
 #include "host/links/linkstate.h"
 #include "host/links/linkstatus.h"
-#include "host/peerpresence.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -27,15 +29,15 @@
 #include <atomic>
 #include <cstdint>
 
-class CLiveLib;
+class AudioSide;
 class EngineSession;
+class HostLink;
 class QTimer;
 class TransmitWindow;
-struct presence;
 
-// The SIP agent's presence entries (count of them; null or none: an empty
-// list) as the station list reads them: entries without a user are left out.
-PeerPresences PeerPresencesOf(const presence* entries, int32_t count);
+// The compatibility mode whose link stays up when transmit goes off: the
+// transmit button only mutes the microphone there.
+bool TransmitOffOnlyMutes(int32_t compMode);
 
 // What SetMicOn came to.
 enum class MicAnswer {
@@ -81,7 +83,10 @@ public:
     // The SIP countdown while registering.
     static constexpr int32_t kRegisterCountdownMs = 10000;
 
-    CallControl(CLiveLib& host, EngineSession& session);
+    // host, session, link and audio outlive the call control; the link part
+    // may still be under construction (it takes the link state from here),
+    // and is used only after.
+    CallControl(CallHost& host, EngineSession& session, HostLink& link, AudioSide& audio);
     ~CallControl();
     CallControl(const CallControl&) = delete;
     CallControl& operator=(const CallControl&) = delete;
@@ -199,8 +204,10 @@ private:
     // hears of a hold, its end and a change of format.
     void FollowReoffer();
 
-    CLiveLib& host;
+    CallHost& host;
     EngineSession& session;
+    HostLink& link;
+    AudioSide& audio;
     LinkStatus status_;
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;

@@ -1,7 +1,7 @@
 // The live panel's poll while connected: the link LED, following the
 // received format, the SIP and relay call course, the end of a stream link,
 // and the level meter's read-outs. GUI thread; the engine is polled only here.
-#include "host/livehost.h"
+#include "host/call/callcontrol.h"
 
 #include "engine/base/codectable.h"
 #include "engine/base/linkpoll.h"
@@ -9,6 +9,9 @@
 #include "engine/base/protocolcode.h"
 #include "engine/base/sipevent.h"
 #include "engine/dsp/meters.h"
+#include "engine/livelib.h"
+#include "host/audioside/audioside.h"
+#include "host/links/hostlink.h"
 #include "host/session/enginesession.h"
 
 #include <algorithm>
@@ -64,30 +67,11 @@ QString RegistrarHost(const QString& server)
 
 } // namespace
 
-// The station list reads the agent's shown states by the host's names.
-static_assert(PeerOffline == PresenceOffline && PeerAvailable == PresenceAvailable && PeerBusy == PresenceBusy
-                  && PeerAway == PresenceAway && PeerAwayOther == PresenceAwayOther
-                  && PeerOnThePhone == PresenceOnThePhone,
-              "the host's presence states are the agent's");
-
-PeerPresences PeerPresencesOf(const presence* entries, int32_t count)
-{
-    PeerPresences peers;
-    if (!entries)
-        return peers;
-    for (int32_t e = 0; e < count; ++e) {
-        if (!entries[e].user)
-            continue;
-        peers.append({QString::fromUtf8(entries[e].user), entries[e].shownState});
-    }
-    return peers;
-}
-
 QString CallControl::CertificateRefusalText(int32_t status) const
 {
     switch (status) {
     case kSipCertificateNameMismatch:
-        return tr("the server's certificate does not name %1").arg(RegistrarHost(host.link_.RegistrarText()));
+        return tr("the server's certificate does not name %1").arg(RegistrarHost(link.RegistrarText()));
     case kSipCertificateExpired:
         return tr("the server's certificate has expired");
     default:
@@ -98,20 +82,20 @@ QString CallControl::CertificateRefusalText(int32_t status) const
 void CallControl::UpdateLinkLed()
 {
     // Without its audio (stopped, or its sound server gone) the link waits.
-    const int32_t value = host.audio_.audioRunning.load() && !host.audio_.Lost()
+    const int32_t value = audio.audioRunning.load() && !audio.Lost()
                               ? (session.settings.linkState.load() & kReceiveLinkStateMask)
                               : LinkWaiting;
     if (value == lastLed)
         return;
     lastLed = value;
-    Q_EMIT host.SendToRemote(RemoteLedChanged);
-    Q_EMIT host.DrawLED(status_.State() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
+    host.CallRemoteNotice(RemoteLedChanged);
+    host.CallLed(status_.State() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
     if (value != LinkNoReturn)
         return;
-    if (host.link_.listening.load())
-        host.link_.Relisten();
+    if (link.listening.load())
+        link.Relisten();
     else
-        Q_EMIT host.UpdateCall(QString(""), CallInputLost);
+        host.CallStateSaid(QString(""), CallInputLost);
 }
 
 void CallControl::WatchReturn()
@@ -120,7 +104,7 @@ void CallControl::WatchReturn()
     const int32_t protocol = session.settings.protocol;
     // The relay ends a call that goes quiet by itself, a stream has no
     // return, and a listening link waits for its sender again instead.
-    const bool watched = session.engine && status_.State() == LiveLinkLive && status_.Transmitting() && !host.link_.listening.load() &&
+    const bool watched = session.engine && status_.State() == LiveLinkLive && status_.Transmitting() && !link.listening.load() &&
                          protocol != ProtocolRelay && !IsStreamProtocol(protocol);
     if (!watched) {
         returnHeard = false;
@@ -137,7 +121,7 @@ void CallControl::WatchReturn()
     if (missing == returnMissing)
         return;
     returnMissing = missing;
-    Q_EMIT host.UpdateCall(QString(""), missing ? CallReturnMissing : CallReturnResumed);
+    host.CallStateSaid(QString(""), missing ? CallReturnMissing : CallReturnResumed);
 }
 
 void CallControl::Poll()
@@ -147,13 +131,13 @@ void CallControl::Poll()
 
     const bool formatFlag = (session.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
-        Q_EMIT host.UpdateCall(QString(""), CallReceivedFormatChanged);
+        host.CallStateSaid(QString(""), CallReceivedFormatChanged);
         if (session.FollowsCaller() && session.engine) {
             // The sender follows what arrives: the record changes behind the
             // closed gate, and the rebuild reads it there.
             EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
             session.TakeSendFormat(SendFormatMoment::CallerFormat);
-            host.StartEngine(EngineStartRebuildSender);
+            host.CallStartsEngine(EngineStartRebuildSender);
         }
     }
     lastFormatFlag = formatFlag;
@@ -166,14 +150,14 @@ void CallControl::Poll()
     } else if (IsSrtProtocol(protocol)) {
         if (session.engine && status_.State() != LiveLinkIdle) {
             const char* text = nullptr;
-            if (host.link_.Link().poll(&session.engine, &text) == 0)
-                Q_EMIT host.UpdateCall(EngineTextOf(text), CallConnectOff);
+            if (link.Link().poll(&session.engine, &text) == 0)
+                host.CallStateSaid(EngineTextOf(text), CallConnectOff);
         }
     } else if (IsStreamProtocol(protocol)) {
         // The streaming server dropped the source: the link ends with a text
         // the reporter sees, instead of a live state nothing feeds.
-        if (session.engine && status_.State() != LiveLinkIdle && host.link_.Link().poll(&session.engine, nullptr) == kStreamPollDied)
-            Q_EMIT host.UpdateCall(tr("The streaming server dropped the stream."), CallConnectOff);
+        if (session.engine && status_.State() != LiveLinkIdle && link.Link().poll(&session.engine, nullptr) == kStreamPollDied)
+            host.CallStateSaid(tr("The streaming server dropped the stream."), CallConnectOff);
     }
 }
 
@@ -182,23 +166,23 @@ void CallControl::SipPoll()
     if (!session.engine || status_.State() < LiveLinkRegistering)
         return;
     const char* rawText = nullptr;
-    int32_t event = host.link_.Link().poll(&session.engine, &rawText);
+    int32_t event = link.Link().poll(&session.engine, &rawText);
     const QString pollText = EngineTextOf(rawText);
 
     const int32_t now = status_.State();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT host.UpdateCall(pollText, CallIncoming);
-        Q_EMIT host.CallNotification(CallNoticeRepeat, pollText, ProtocolSip);
+        host.CallStateSaid(pollText, CallIncoming);
+        host.CallNotified(CallNoticeRepeat, pollText, ProtocolSip);
     } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
-        Q_EMIT host.UpdateCall(pollText, CallCalling);
+        host.CallStateSaid(pollText, CallCalling);
     }
     if (sipCountdownMs > 0) {
         sipCountdownMs -= pollIntervalMs;
         if (sipCountdownMs <= 0) {
             if (now == LiveLinkCalling)
-                Q_EMIT host.UpdateCall(pollText, CallNoAnswer);
+                host.CallStateSaid(pollText, CallNoAnswer);
             else if (now == LiveLinkRegistering)
-                Q_EMIT host.UpdateCall(host.link_.ServerText(), CallCannotConnect);
+                host.CallStateSaid(link.ServerText(), CallCannotConnect);
         }
     }
 
@@ -213,14 +197,12 @@ void CallControl::SipPoll()
         ActOnSipEvent(event, EngineTextOf(rawText));
         if (++taken == kSipEventQueueCapacity || !session.engine)
             break;
-        event = host.link_.Link().poll(&session.engine, &rawText);
+        event = link.Link().poll(&session.engine, &rawText);
     }
     if (session.engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
         const int32_t count = LiveLibGetPresence(&session.engine, &entries);
-        const PeerPresences peers = PeerPresencesOf(entries, count);
-        if (!peers.isEmpty())
-            Q_EMIT host.displayPresence(peers);
+        host.CallPresenceHeard(entries, count);
     }
 }
 
@@ -230,7 +212,7 @@ bool CallControl::GoLiveOrHangUp()
     if (problem.isEmpty())
         return true;
     HangUpSipCall();
-    Q_EMIT host.UpdateCall(problem, CallConnectOff);
+    host.CallStateSaid(problem, CallConnectOff);
     return false;
 }
 
@@ -238,14 +220,14 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
 {
     const int32_t type = SipEventTypeOf(event);
     const int32_t status = SipEventStatusOf(event);
-    const QString callee = host.link_.ServerParts().isEmpty() ? QString() : host.link_.ServerParts().first();
+    const QString callee = link.ServerParts().isEmpty() ? QString() : link.ServerParts().first();
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
         if (status_.State() == LiveLinkRegistering) {
             status_.MoveTo(LiveLinkReady);
-            Q_EMIT host.SendToRemote(RemoteLinkEnded);
-            Q_EMIT host.UpdateCall(text, CallConnected);
+            host.CallRemoteNotice(RemoteLinkEnded);
+            host.CallStateSaid(text, CallConnected);
             if (status_.Transmitting())
                 PlaceCall();
         }
@@ -257,29 +239,29 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             sipCountdownMs = 0;
             // Named by the registrar the certificate came from: a station
             // that waits for calls has a destination word, not a server.
-            Q_EMIT host.UpdateCall(host.link_.RegistrarText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
+            host.CallStateSaid(link.RegistrarText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
             break;
         }
         if (status == 403 || status == 404 || status == kSipCredentialsRefused)
-            Q_EMIT host.UpdateCall(text, CallWrongCredentials);
+            host.CallStateSaid(text, CallWrongCredentials);
         else if (status == 500)
-            Q_EMIT host.UpdateCall(text, CallServerDown);
+            host.CallStateSaid(text, CallServerDown);
         else if (status == kSipNoStatus)
-            Q_EMIT host.UpdateCall(text, CallServerNotFound);
+            host.CallStateSaid(text, CallServerNotFound);
         if (status_.State() == LiveLinkRegistering && ++registerFailures >= 3)
-            Q_EMIT host.UpdateCall(text, CallRegistrationKeepsFailing);
+            host.CallStateSaid(text, CallRegistrationKeepsFailing);
         break;
     case SipCallInvite:
         if (status_.State() != LiveLinkReady)
             break;
         sipRingPolls = 0;
         status_.MoveTo(LiveLinkRinging);
-        Q_EMIT host.SendToRemote(RemoteCallSetUp);
-        if (host.autoAnswer) {
-            Q_EMIT host.UpdateCall(text, CallStreamAccepted);
+        host.CallRemoteNotice(RemoteCallSetUp);
+        if (host.CallAutoAnswer()) {
+            host.CallStateSaid(text, CallStreamAccepted);
         } else {
-            Q_EMIT host.CallNotification(CallNoticeRing, text, ProtocolSip);
-            Q_EMIT host.UpdateCall(text, CallIncoming);
+            host.CallNotified(CallNoticeRing, text, ProtocolSip);
+            host.CallStateSaid(text, CallIncoming);
         }
         break;
     case SipCallReinvite:
@@ -290,43 +272,43 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         // with the reason.
         if (!GoLiveOrHangUp())
             break;
-        Q_EMIT host.UpdateCall(text, CallUp);
+        host.CallStateSaid(text, CallUp);
         ApplyNegotiatedFormat();
         break;
     case SipCallRequestFailure:
         switch (status) {
-        case 400: Q_EMIT host.UpdateCall(callee, CallMalformedResponse); break;
+        case 400: host.CallStateSaid(callee, CallMalformedResponse); break;
         // A challenge the stack could not answer: no account to answer with.
-        case 401: case 403: case 407: Q_EMIT host.UpdateCall(callee, CallServerRefused); break;
-        case kSipCredentialsRefused: Q_EMIT host.UpdateCall(callee, CallWrongCredentials); break;
-        case 404: Q_EMIT host.UpdateCall(callee, CallCalleeUnknown); break;
-        case 406: case 488: case 606: Q_EMIT host.UpdateCall(callee, CallFormatRefused); break;
-        case 480: Q_EMIT host.UpdateCall(callee, CallCalleeOffline); break;
-        case 486: Q_EMIT host.UpdateCall(callee, CallCalleeBusy); break;
-        case 603: Q_EMIT host.UpdateCall(callee, CallCalleeDeclined); break;
+        case 401: case 403: case 407: host.CallStateSaid(callee, CallServerRefused); break;
+        case kSipCredentialsRefused: host.CallStateSaid(callee, CallWrongCredentials); break;
+        case 404: host.CallStateSaid(callee, CallCalleeUnknown); break;
+        case 406: case 488: case 606: host.CallStateSaid(callee, CallFormatRefused); break;
+        case 480: host.CallStateSaid(callee, CallCalleeOffline); break;
+        case 486: host.CallStateSaid(callee, CallCalleeBusy); break;
+        case 603: host.CallStateSaid(callee, CallCalleeDeclined); break;
         default: break;
         }
         break;
     case SipCallGlobalFailure:
         if (status == 606)
-            Q_EMIT host.UpdateCall(callee, CallFormatRefused);
+            host.CallStateSaid(callee, CallFormatRefused);
         else
-            Q_EMIT host.UpdateCall(callee, CallGlobalFailure);
+            host.CallStateSaid(callee, CallGlobalFailure);
         break;
     case SipCallAck:
         if (!GoLiveOrHangUp())
             break;
-        Q_EMIT host.UpdateCall(text, CallTransmitting);
+        host.CallStateSaid(text, CallTransmitting);
         break;
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
         status_.MoveTo(LiveLinkReady);
-        Q_EMIT host.SendToRemote(RemoteLinkEnded);
-        Q_EMIT host.UpdateCall(text, CallIdle);
+        host.CallRemoteNotice(RemoteLinkEnded);
+        host.CallStateSaid(text, CallIdle);
         EndCallNotification();
         session.settings.netInputCodec.store(-1);
-        host.StartEngine(EngineStartResetReceiver);
+        host.CallStartsEngine(EngineStartResetReceiver);
         break;
     default:
         break;
@@ -337,13 +319,13 @@ void CallControl::RelayPoll()
 {
     if (!relayPolledBefore) {
         relayPolledBefore = true;
-        Q_EMIT host.UpdateCall(QString(""), CallCheckConnect);
+        host.CallStateSaid(QString(""), CallCheckConnect);
         return;
     }
     if (!session.engine)
         return;
     const char* rawText = nullptr;
-    const int32_t message = host.link_.Link().poll(&session.engine, &rawText);
+    const int32_t message = link.Link().poll(&session.engine, &rawText);
     if (message == RelayText)
         relayCaller = EngineTextOf(rawText);
 
@@ -353,7 +335,7 @@ void CallControl::RelayPoll()
     if (now == LiveLinkReady || now == LiveLinkRinging) {
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayKeepAliveMs) {
-            host.link_.Link().keepAlive(&session.engine, kKeepAliveOnly);
+            link.Link().keepAlive(&session.engine, kKeepAliveOnly);
             keepAliveCountdownMs = kRelayKeepAliveMs;
         }
     }
@@ -364,25 +346,25 @@ void CallControl::RelayPoll()
             silenceMs.fetch_add(pollIntervalMs);
         if (silenceMs.load() > kRelayRingGoneMs) {
             status_.MoveTo(LiveLinkReady);
-            Q_EMIT host.UpdateCall(QString(""), CallIdle);
+            host.CallStateSaid(QString(""), CallIdle);
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
-            Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
-            Q_EMIT host.CallNotification(CallNoticeRepeat, relayCaller, ProtocolRelay);
+            host.CallStateSaid(relayCaller, CallIncoming);
+            host.CallNotified(CallNoticeRepeat, relayCaller, ProtocolRelay);
         }
     } else if (now == LiveLinkCalling) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayUnansweredMs)
-            Q_EMIT host.UpdateCall(QString(""), CallIdle);
+            host.CallStateSaid(QString(""), CallIdle);
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayRequestMs) {
-            host.link_.Link().keepAlive(&session.engine, kCallRequest);
+            link.Link().keepAlive(&session.engine, kCallRequest);
             keepAliveCountdownMs = kRelayRequestMs;
         }
         if (++relayRingPolls % kRelayRepeatPolls == 0)
-            Q_EMIT host.UpdateCall(QString(""), CallCalling);
+            host.CallStateSaid(QString(""), CallCalling);
     } else if (now == LiveLinkLive) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayLiveSilenceMs) {
-            Q_EMIT host.UpdateCall(QString(""), CallIdle);
+            host.CallStateSaid(QString(""), CallIdle);
             EndCallNotification();
         }
     }
@@ -395,18 +377,18 @@ void CallControl::RelayPoll()
         if (status_.State() <= LiveLinkReady) {
             relayRingPolls = 0;
             status_.MoveTo(LiveLinkRinging);
-            Q_EMIT host.CallNotification(CallNoticeRing, relayCaller, ProtocolRelay);
-            Q_EMIT host.UpdateCall(relayCaller, CallIncoming);
+            host.CallNotified(CallNoticeRing, relayCaller, ProtocolRelay);
+            host.CallStateSaid(relayCaller, CallIncoming);
         }
     } else if (message == RelayAudio && status_.State() == LiveLinkCalling) {
-        Q_EMIT host.UpdateCall(EngineTextOf(rawText), CallUp);
+        host.CallStateSaid(EngineTextOf(rawText), CallUp);
         GoLive();
     }
 }
 
 void CallControl::StatusText(int out[2], LinkStats* stats)
 {
-    if (!session.engine || !host.showLinkQuality) {
+    if (!session.engine || !host.CallShowsLinkQuality()) {
         out[PeerStatJitterPerMille] = -1;
         out[PeerStatSequenceErrors] = 0;
         stats->values[StatJitterPercent] = -1;
@@ -434,12 +416,8 @@ void CallControl::StatusText(int out[2], LinkStats* stats)
     if (memcmp(next, statusText, sizeof statusText) == 0)
         return;
     memcpy(statusText, next, sizeof statusText);
-    Q_EMIT host.UpdateStatusLabel(QString::fromLatin1(statusText, int(sizeof statusText)));
+    host.CallStatusLabel(QString::fromLatin1(statusText, int(sizeof statusText)));
 }
-
-// The windows read the meter's indexes by the host's names for its scale.
-static_assert(kLevelSilent == kMeterSilent && kLevelOverloadBit == kMeterOverloadBit,
-              "the host's meter scale is the engine's");
 
 void CallControl::ReadLevels(int left[4], int right[4])
 {
@@ -459,7 +437,7 @@ void CallControl::ReadLevels(int left[4], int right[4])
         left[2] = hold[0];
         right[2] = hold[1];
     }
-    if (status_.Transmitting() || host.player_.playing.load()) {
+    if (status_.Transmitting() || host.CallPlayerPlays()) {
         LiveLibGetSendLevels(&session.engine, hold, peak, 0);
         left[1] = peak[0];
         right[1] = peak[1];

@@ -5,11 +5,12 @@
 #include "host/call/callcontrol.h"
 
 #include "engine/base/connectresult.h"
+#include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
+#include "host/audioside/audioside.h"
 #include "host/call/transmitwindow.h"
-#include "host/livehost.h"
+#include "host/links/hostlink.h"
 #include "host/session/enginesession.h"
-#include "host/stationkind.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ bool WaitsForCalls(const char* server)
 }
 
 } // namespace
+
+bool TransmitOffOnlyMutes(int32_t compMode)
+{
+    // The link and call of this mode stay up across transmit off: transmit
+    // switches the microphone instead (the live panel asks here too).
+    return compMode == CompComrex;
+}
 
 // --- A press and the link ---------------------------------------------------------
 
@@ -61,7 +69,7 @@ QString CallControl::ConnectLink()
     const QString refusal = window ? window->ConnectRefusal() : QString();
     if (!refusal.isEmpty())
         return refusal;
-    return host.link_.Connect(true);
+    return link.Connect(true);
 }
 
 bool CallControl::EndLink()
@@ -76,7 +84,7 @@ bool CallControl::EndLink()
 
 void CallControl::DropLink()
 {
-    host.link_.Connect(false);
+    link.Connect(false);
     StopPoll();
     linkOn = false;
 }
@@ -101,7 +109,7 @@ bool CallControl::MutesInsteadOfEnding() const
 QString CallControl::TransmitOff(int32_t protocol)
 {
     if (MutesInsteadOfEnding() && status_.Transmitting()) {
-        host.MuteMic(true);
+        host.CallMutesMic(true);
         return QString("");
     }
     if (protocol == ProtocolRelay)
@@ -110,19 +118,19 @@ QString CallControl::TransmitOff(int32_t protocol)
         HangUpSipCall();
     StopWhatNothingElseNeeds();
     status_.SetTransmitting(false);
-    host.MuteMic(false);
+    host.CallMutesMic(false);
     return QString("");
 }
 
 void CallControl::EndRelayTransmit()
 {
-    Q_EMIT host.LiveActive(false);
+    host.CallLiveActive(false);
     if (status_.State() <= LiveLinkReady)
         return;
     status_.MoveTo(LiveLinkReady);
     EndCallNotification();
     if (session.engine)
-        host.link_.Link().hangUp(&session.engine);
+        link.Link().hangUp(&session.engine);
 }
 
 void CallControl::HangUpSipCall()
@@ -130,15 +138,15 @@ void CallControl::HangUpSipCall()
     callHeld = false;
     status_.MoveTo(LiveLinkRegistering);
     if (session.engine)
-        host.link_.Link().hangUp(&session.engine);
-    host.link_.RemoveQosFlow();
-    host.link_.CloseSockets();
+        link.Link().hangUp(&session.engine);
+    link.RemoveQosFlow();
+    link.CloseSockets();
     // The registration stays: the link is ready for the next call.
     status_.MoveTo(LiveLinkReady);
-    Q_EMIT host.UpdateCall(tr("Mic off"), CallIdle);
+    host.CallStateSaid(tr("Mic off"), CallIdle);
     EndCallNotification();
-    if (!host.autoAnswer)
-        host.StopAudio();
+    if (!host.CallAutoAnswer())
+        audio.Stop();
 }
 
 void CallControl::StopWhatNothingElseNeeds()
@@ -146,13 +154,13 @@ void CallControl::StopWhatNothingElseNeeds()
     // A playing file keeps the audio, the engine and the camera; a link
     // keeps the audio while it receives, listens or answers by itself.
     const bool idle = status_.State() == LiveLinkIdle;
-    if (host.player_.playing.load())
+    if (host.CallPlayerPlays())
         return;
-    host.StopVideo();
-    if (idle || !(host.link_.receiving.load() || host.link_.listening.load() || host.autoAnswer))
-        host.StopAudio();
+    host.CallStopsVideo();
+    if (idle || !(link.receiving.load() || link.listening.load() || host.CallAutoAnswer()))
+        audio.Stop();
     if (idle)
-        host.StopEngine();
+        host.CallStopsEngine();
 }
 
 // --- Transmit on -------------------------------------------------------------
@@ -161,16 +169,16 @@ MicResult CallControl::TransmitOn(int32_t protocol)
 {
     if (status_.Transmitting()) {
         if (MutesInsteadOfEnding()) {
-            host.MuteMic(false);
-            Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+            host.CallMutesMic(false);
+            host.CallStateSaid(QString(""), CallTransmitting);
         }
         return QString("");
     }
-    if (host.link_.Busy())
+    if (link.Busy())
         return tr("A connect is still under way.");
     // The relay station's automatic connect failed without a word; the
     // missing account is said here, before any device starts.
-    if (host.link_.RelayAccountMissing())
+    if (link.RelayAccountMissing())
         return HostLink::RelayAccountText();
 
     // A station that only waits for calls never places one, on the first
@@ -188,18 +196,17 @@ MicResult CallControl::TransmitOn(int32_t protocol)
     }
     const bool engineMade = !session.engine;
     if (engineMade)
-        host.StartEngine(EngineStartMake);
+        host.CallStartsEngine(EngineStartMake);
 
     // The audio first: a camera takes seconds to load and start, and the
     // link's audio does not wait for it. Then the camera of a station with
     // video; one that does not start leaves the audio going, and the user
     // is told once.
-    const QString audioProblem = host.StartLinkAudio(engineMade);
+    const QString audioProblem = host.CallStartsAudio(engineMade);
     if (!audioProblem.isEmpty())
         return audioProblem;
-    if (host.StartVideo() != 0)
-        Q_EMIT host.VideoInputFailed(host.VideoInputFailedText());
-    host.ResetAvTimes();
+    host.CallStartsVideo();
+    host.CallResetsAvTimes();
     status_.SetTransmitting(true);
     if (HasNoDestination())
         return MicAnswer::NoDestination;
@@ -209,7 +216,7 @@ MicResult CallControl::TransmitOn(int32_t protocol)
         return RelayTransmitOn(now);
     if (protocol == ProtocolSip && now > LiveLinkRegistering)
         return SipTransmitOn(now);
-    Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+    host.CallStateSaid(QString(""), CallTransmitting);
     return QString("");
 }
 
@@ -223,18 +230,18 @@ void CallControl::RebuildSipSender()
         EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
         session.TakeSendFormat(SendFormatMoment::OwnCall);
     }
-    host.StartEngine(EngineStartRebuildSender);
+    host.CallStartsEngine(EngineStartRebuildSender);
 }
 
 QString CallControl::RelayTransmitOn(int32_t now)
 {
-    Q_EMIT host.LiveActive(true);
+    host.CallLiveActive(true);
     if (now < LiveLinkReady || cueMode) {
-        Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+        host.CallStateSaid(QString(""), CallTransmitting);
     } else if (now == LiveLinkRinging) {
         GoLive();
         EndCallNotification();
-        Q_EMIT host.UpdateCall(QString(""), CallTransmitting);
+        host.CallStateSaid(QString(""), CallTransmitting);
     } else {
         // The relay's poll sends the call request from here on.
         session.settings.remoteAddress[0] = '\0';
@@ -242,7 +249,7 @@ QString CallControl::RelayTransmitOn(int32_t now)
         relayRingPolls = 0;
     }
     if (session.engine)
-        host.StartEngine(EngineStartMake);
+        host.CallStartsEngine(EngineStartMake);
     return QString("");
 }
 
@@ -250,7 +257,7 @@ QString CallControl::SipTransmitOn(int32_t now)
 {
     int32_t code = kConnectSipFailed;
     if (now == LiveLinkRinging) {
-        code = host.link_.Link().takeCall(&session.engine);
+        code = link.Link().takeCall(&session.engine);
         if (code == kConnectOk)
             ApplyNegotiatedFormat();
     } else if (now == LiveLinkReady) {
@@ -260,6 +267,6 @@ QString CallControl::SipTransmitOn(int32_t now)
         code = PlaceCall();
     }
     if (code != kConnectOk)
-        return host.link_.ErrorText(code, host.link_.ServerText());
+        return link.ErrorText(code, link.ServerText());
     return QString("");
 }

@@ -21,7 +21,7 @@
 #pragma once
 #include "engine/files/renderer.h"
 #include "host/playback/playerhost.h"
-#include "host/timerthread.h"
+#include "host/heartbeat/timerthread.h"
 
 #include <QCoreApplication>
 #include <QString>

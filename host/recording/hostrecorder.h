@@ -24,7 +24,7 @@
 #pragma once
 #include "host/recording/recorderhost.h"
 #include "host/session/enginegate.h"
-#include "host/timerthread.h"
+#include "host/heartbeat/timerthread.h"
 
 #include <QString>
 

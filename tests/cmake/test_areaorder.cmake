@@ -2,8 +2,9 @@
 # files may include at build time, and the declaration order at configure
 # time. Run by CTest with -DSCRIPT=<the check> -DZUVO_CMAKE=<Zuvo.cmake>
 # -DFIXTURES=<areaorder folder> -DWORK=<scratch folder>, and the area files
-# the build wrote for the host's session, its link part and the host's face
-# (-DHOST_SESSION_AREA, -DHOST_LINKS_AREA, -DHOST_AREA).
+# the build wrote for the host's session, its link part, its call part, its
+# recorder part and the host's face (-DHOST_SESSION_AREA, -DHOST_LINKS_AREA,
+# -DHOST_CALL_AREA, -DHOST_RECORDING_AREA, -DHOST_AREA).
 cmake_minimum_required(VERSION 3.25)
 set(_failures "")
 file(REMOVE_RECURSE ${WORK})
@@ -140,8 +141,9 @@ function(check_built_area name area_file files expected)
   endif()
 endfunction()
 
-if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_LINKS_AREA}" OR NOT EXISTS "${HOST_AREA}")
-  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_AREA})")
+if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_LINKS_AREA}" OR NOT EXISTS "${HOST_CALL_AREA}"
+   OR NOT EXISTS "${HOST_RECORDING_AREA}" OR NOT EXISTS "${HOST_AREA}")
+  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_CALL_AREA}, ${HOST_RECORDING_AREA}, ${HOST_AREA})")
 else()
   # The session as it is passes; the session reaching up into the host's
   # face, the call part, the link part or a code the face declares does not.
@@ -164,9 +166,39 @@ else()
     get_filename_component(_folder ${header} DIRECTORY)
     check_built_area(hostlinks_${_name} "${HOST_LINKS_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
   endforeach()
-  # The face sits above the session and the link part: it may include both.
+  # The call part as it is passes, and it may include the session, the link
+  # part and the audio side it drives; reaching up into the host's face (its
+  # object, a value it declares for the windows) or a sibling part's folder
+  # does not.
+  check_built_area(hostcall "${HOST_CALL_AREA}" "" pass)
+  set(_file ${WORK}/host/call/below.cpp)
+  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstatus.h\"\n#include \"host/audioside/audioside.h\"\n")
+  check_built_area(hostcall_below "${HOST_CALL_AREA}" "${_file}" pass)
+  foreach(header host/livehost.h host/peerpresence.h host/playback/player.h host/recording/hostrecorder.h)
+    string(REGEX REPLACE "[/.]" "_" _name "${header}")
+    set(_file ${WORK}/host/call/${_name}.cpp)
+    file(WRITE ${_file} "#include \"host/call/callcontrol.h\"\n#include \"${header}\"\n")
+    get_filename_component(_folder ${header} DIRECTORY)
+    check_built_area(hostcall_${_name} "${HOST_CALL_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
+  endforeach()
+  # The recorder part as it is passes, over the session, the link state's
+  # codes, the heartbeats' thread and the recording writer; reaching up into
+  # the host's face or a sibling part's folder does not.
+  check_built_area(hostrecording "${HOST_RECORDING_AREA}" "" pass)
+  set(_file ${WORK}/host/recording/below.cpp)
+  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n#include \"host/heartbeat/timerthread.h\"\n#include \"host/recordfile/recordfile.h\"\n")
+  check_built_area(hostrecording_below "${HOST_RECORDING_AREA}" "${_file}" pass)
+  foreach(header host/livehost.h host/userquestion.h host/call/callcontrol.h host/playback/player.h)
+    string(REGEX REPLACE "[/.]" "_" _name "${header}")
+    set(_file ${WORK}/host/recording/${_name}.cpp)
+    file(WRITE ${_file} "#include \"host/recording/hostrecorder.h\"\n#include \"${header}\"\n")
+    get_filename_component(_folder ${header} DIRECTORY)
+    check_built_area(hostrecording_${_name} "${HOST_RECORDING_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
+  endforeach()
+  # The face sits above the session, the link part, the call part and the
+  # recorder part: it may include them.
   set(_file ${WORK}/host/face.cpp)
-  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/session/sendformat.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstate.h\"\n")
+  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/session/sendformat.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstate.h\"\n#include \"host/call/callcontrol.h\"\n#include \"host/call/callhost.h\"\n#include \"host/recording/hostrecorder.h\"\n")
   check_built_area(hostface "${HOST_AREA}" "${_file}" pass)
 endif()
 

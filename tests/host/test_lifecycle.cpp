@@ -9,7 +9,7 @@
 #include "engine/base/codectable.h"
 #include "host/credentials/credentials.h"
 #include "host/services/serviceendpoints.h"
-#include "host/timerthread.h"
+#include "host/heartbeat/timerthread.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // without waking.
 #include "hostfixture.h"
 
-#include "host/timerthread.h"
+#include "host/heartbeat/timerthread.h"
 #include "tests/support/threadstate.h"
 
 #include <sys/syscall.h>

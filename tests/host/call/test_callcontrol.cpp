@@ -498,6 +498,54 @@ TEST_F(CallControl, APollActsOnEveryWaitingSipEventInTheirOrder)
     }
 }
 
+// The watched stations the engine was given reach the station list from the
+// SIP poll: after a presence notice, or once nothing waits, never while a
+// poll leaves other events for the next one; an engine that watches nobody
+// says nothing.
+TEST_F(CallControl, ASipPollHandsTheWatchedStationsToTheStationList)
+{
+    std::vector<int32_t> eventsLeft(kSipEventQueueCapacity + 6, SipEventCode(SipCallProceeding, 180));
+    const struct {
+        const char* name;
+        QStringList watched;
+        std::vector<int32_t> events;
+        bool shown;
+    } cases[] = {
+        {"nothing waits", {"anna@sip.test", "bert@sip.test"}, {}, true},
+        {"a presence notice", {"anna@sip.test", "bert@sip.test"},
+         {SipEventCode(SipSubscriptionNotify, kSipNoStatus)}, true},
+        {"events left for the next poll", {"anna@sip.test", "bert@sip.test"}, eventsLeft, false},
+        {"nobody watched", {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1", false);
+        host->SetSipOptions(false, true, false);
+        const QStringList watched = c.watched;
+        QObject::connect(host.get(), &CLiveLib::getSubscriptionNames, host.get(),
+                         [watched](QStringList* names, QString) { *names = watched; });
+        std::vector<PeerPresences> shown;
+        QObject::connect(host.get(), &CLiveLib::displayPresence, host.get(),
+                         [&shown](const PeerPresences& peers) { shown.push_back(peers); });
+        host->StartEngine(EngineStartMake);
+        ASSERT_NE(Fields(*host).engine, nullptr);
+        Fields(*host).state.store(LiveLinkReady);
+        for (int32_t event : c.events)
+            Script(event);
+        host->SipPoll();
+        if (c.shown) {
+            ASSERT_EQ(shown.size(), 1u);
+            ASSERT_EQ(shown[0].size(), 2);
+            EXPECT_EQ(shown[0][0].user, QStringLiteral("anna@sip.test"));
+            EXPECT_EQ(shown[0][1].user, QStringLiteral("bert@sip.test"));
+            EXPECT_EQ(shown[0][0].shown, PeerOffline) << "nothing heard of them yet";
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        TearDown();
+    }
+}
+
 // --- Relay ----------------------------------------------------------------------
 
 TEST_F(CallControl, RelayReadyLinksSendKeepAlivesEveryTwoSeconds)

@@ -1,4 +1,4 @@
-#include "host/timerthread.h"
+#include "host/heartbeat/timerthread.h"
 
 #include <chrono>
 
