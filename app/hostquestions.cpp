@@ -1,6 +1,6 @@
 #include "app/hostquestions.h"
 
-#include "host/userquestion.h"
+#include "host/userquestion/userquestion.h"
 #include "windowbase/messagebox.h"
 
 #include <QAbstractButton>

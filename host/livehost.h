@@ -10,8 +10,9 @@
 // MeterHost, the cue pop-up CueControls.
 //
 // One per process (the engine is one per process): the constructor sets
-// TheLiveLib, through which the video hooks (the encoder's output, received
-// video RTP) reach the object; no window uses it. The engine's send callback
+// TheLiveLib, through which the encoder's output hook reaches the object; no
+// window uses it. The decoder hosts it makes measure received video RTP
+// through it as their VideoRtpMeter. The engine's send callback
 // finds the link part through the settings record it is handed.
 //
 // Threads that enter it:
@@ -53,6 +54,7 @@
 #include "host/recording/hostrecorder.h"
 #include "host/session/enginesession.h"
 #include "host/video/rtp/h264rtppacketizer.h"
+#include "host/video/videortpmeter.h"
 
 #include <QAbstractSocket>
 #include <QAudio>
@@ -97,6 +99,7 @@ class CLiveLib : public QObject,
                  public EditHost,
                  public MeterHost,
                  public CueControls,
+                 public VideoRtpMeter,
                  private LinkHost,
                  private CallHost,
                  private PlayerHost,
@@ -196,7 +199,7 @@ public:
     // A received video RTP packet for the engine's bitrate measurement
     // (videoKbps); 0 without an engine. Only the video decoder host's receive
     // thread calls it: the measurement allows one caller.
-    int MeasureVideoRtp(const uint8_t* data, int length);
+    int MeasureVideoRtp(const uint8_t* data, int length) override;
 
     // --- Audio devices (livehost_audio.cpp; GUI thread) ---------------------
     // 0 running (also when it ran already), 1 failed.
@@ -623,7 +626,7 @@ private:
     CallControl call_{*this, session_, link_, audio_};
     HostLink link_{*this, session_, call_.Status(), call_};
     HostRecorder recorder_{*this, session_};
-    Player player_{*this, session_, call_.Status(), &lastInputMs};
+    Player player_{*this, session_, call_.Status(), &lastInputMs, this};
 };
 
 // The one host of the process (null before its construction and after its

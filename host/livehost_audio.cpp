@@ -9,7 +9,7 @@
 #include "host/audio/inputpacer.h"
 #include "host/audio/slotblocks.h"
 #include "host/audioside/audiosystemclock.h"
-#include "host/userquestion.h"
+#include "host/userquestion/userquestion.h"
 
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "host/playback/playlistfile.h"
 #include "host/session/enginesession.h"
 #include "host/settings/settingkeys.h"
-#include "host/userquestion.h"
+#include "host/userquestion/userquestion.h"
 #include "host/video/playvideo.h"
 #include "host/video/videodecoder.h"
 
@@ -47,8 +47,9 @@ constexpr int kPlayTimerMs = 50;
 } // namespace
 
 Player::Player(PlayerHost& playerHost, EngineSession& engineSession, const LinkStatus& linkStatus,
-               std::atomic<int64_t>* lastInputMs)
-    : host(playerHost), session(engineSession), link(linkStatus), playVideo(new PlayVideo(lastInputMs))
+               std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoRtpMeter)
+    : host(playerHost), session(engineSession), link(linkStatus), playVideo(new PlayVideo(lastInputMs)),
+      videoMeter(videoRtpMeter)
 {
     tickBeat.setObjectName(QStringLiteral("playHeartbeat"));
     QObject::connect(&tickBeat, &TimerThread::timeout, &tickBeat, [this] {
@@ -289,7 +290,8 @@ void Player::StartVideoPlayback()
     const int index = playIndex >= 0 && playIndex < playRequest.itemCount ? playIndex : 0;
     if (!playVideo->Open(QString::fromLocal8Bit(playRequest.items[index].path)) || videoDecoder)
         return;
-    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(host.PlayerSettingsStore()));
+    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(host.PlayerSettingsStore()), nullptr,
+                                    QHostAddress(QHostAddress::AnyIPv4), videoMeter);
     int decodeDelayMs = 0;
     videoDecoder->Control(0, &decodeDelayMs);
     int stored = 1;

@@ -35,6 +35,7 @@ class EngineSession;
 class LinkStatus;
 class PlayVideo;
 class VideoDecoder;
+class VideoRtpMeter;
 
 class Player {
     // Its questions are the host's texts.
@@ -42,8 +43,10 @@ class Player {
 
 public:
     // lastInputMs: the host's mark of the latest captured audio block, by
-    // which the companion video keeps time.
-    Player(PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus, std::atomic<int64_t>* lastInputMs);
+    // which the companion video keeps time. videoMeter: the one the video
+    // decoder hosts it makes are handed (it outlives the player).
+    Player(PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus, std::atomic<int64_t>* lastInputMs,
+           VideoRtpMeter* videoMeter);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -116,6 +119,7 @@ private:
     // The companion video's player, and its decoder while a video plays.
     PlayVideo* playVideo = nullptr;
     VideoDecoder* videoDecoder = nullptr;
+    VideoRtpMeter* const videoMeter;
     // Held around one tick: the heartbeat's and a direct call take turns.
     std::mutex tickMutex;
     // Ticks every kPlayTimerMs while a file plays; it ends after the tick

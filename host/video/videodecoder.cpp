@@ -1,6 +1,5 @@
 #include "host/video/videodecoder.h"
 
-#include "host/livehost.h"
 #include "host/video/decoder/decoderpreview.h"
 #include "host/video/decoder/mfxdecoder.h"
 #include "host/video/threadend.h"
@@ -83,13 +82,13 @@ void VideoRtpPacketCallback(VideoDecoder* host, const uint8_t* data, int length)
     if (!host || !data || length <= 0)
         return;
     host->ReceiveRtp(data, length);
-    if (CLiveLib* live = TheLiveLib)
-        live->MeasureVideoRtp(data, length);
+    if (VideoRtpMeter* meter = host->Meter())
+        meter->MeasureVideoRtp(data, length);
 }
 
 VideoDecoder::VideoDecoder(int port, const QString& outputDevice, const PlayoutOutput* playout,
-                           const QHostAddress& bindAddress)
-    : port_(port), outputDevice_(outputDevice), playout_(playout)
+                           const QHostAddress& bindAddress, VideoRtpMeter* meter)
+    : port_(port), outputDevice_(outputDevice), playout_(playout), meter_(meter)
 {
     decoder_ = MfxDecoder::Create(MfxDecoder::kTypeH264, outputDevice_.toStdString(), playout_);
     if (port_ < 0)

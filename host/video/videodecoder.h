@@ -16,10 +16,11 @@
 // RTP receiver (Reset only asks it to start over). decoderMutex guards the
 // decoder pointer and the sink: the sink is cleared under it, so a cleared
 // sink is never called again. The receive thread is the only caller of
-// LiveLibReceiveVideoRtp (the engine's measurement allows one caller).
+// its meter (videortpmeter.h; the engine's measurement allows one caller).
 #pragma once
 #include "host/video/decoder/playoutoutput.h"
 #include "host/video/rtp/h264rtpreceiver.h"
+#include "host/video/videortpmeter.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -43,9 +44,12 @@ public:
     static constexpr int kReceiveBufferBytes = 524288;
 
     // port -1: no socket and no receive thread. bindAddress: where the
-    // receive socket listens. playout: null for the program's.
+    // receive socket listens. playout: null for the program's. meter: where
+    // the received packets are measured (null: nowhere); it outlives the
+    // decoder host.
     VideoDecoder(int port, const QString& outputDevice, const PlayoutOutput* playout = nullptr,
-                 const QHostAddress& bindAddress = QHostAddress(QHostAddress::AnyIPv4));
+                 const QHostAddress& bindAddress = QHostAddress(QHostAddress::AnyIPv4),
+                 VideoRtpMeter* meter = nullptr);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -73,6 +77,7 @@ public:
     QString OutputDevice() const { return outputDevice_; }
     int DelayMs() const { return delayMs_.load(); }
     DecoderPreviewIF* Preview() const;
+    VideoRtpMeter* Meter() const { return meter_; }
     // The current decoder's counters (tests).
     long PicturesDecoded() const;
     long ReceivedPackets() const { return receivedPackets_.load(); }
@@ -86,6 +91,7 @@ private:
     const int port_;
     const QString outputDevice_;
     const PlayoutOutput* playout_;
+    VideoRtpMeter* const meter_;
     std::atomic<int> boundPort_{-1};
     std::atomic<int> delayMs_{0};
 
@@ -103,5 +109,5 @@ private:
 };
 
 // The receive thread's packet callback: the packet goes to its decoder host
-// and then, while an engine runs, to the engine's video measurement.
+// and then to the meter the host was handed.
 void VideoRtpPacketCallback(VideoDecoder* host, const uint8_t* data, int length);

@@ -3,8 +3,9 @@
 # time. Run by CTest with -DSCRIPT=<the check> -DZUVO_CMAKE=<Zuvo.cmake>
 # -DFIXTURES=<areaorder folder> -DWORK=<scratch folder>, and the area files
 # the build wrote for the host's session, its link part, its call part, its
-# recorder part and the host's face (-DHOST_SESSION_AREA, -DHOST_LINKS_AREA,
-# -DHOST_CALL_AREA, -DHOST_RECORDING_AREA, -DHOST_AREA).
+# recorder part, its player part, the companion video and the host's face
+# (-DHOST_SESSION_AREA, -DHOST_LINKS_AREA, -DHOST_CALL_AREA,
+# -DHOST_RECORDING_AREA, -DHOST_PLAYBACK_AREA, -DHOST_VIDEO_AREA, -DHOST_AREA).
 cmake_minimum_required(VERSION 3.25)
 set(_failures "")
 file(REMOVE_RECURSE ${WORK})
@@ -142,8 +143,9 @@ function(check_built_area name area_file files expected)
 endfunction()
 
 if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_LINKS_AREA}" OR NOT EXISTS "${HOST_CALL_AREA}"
-   OR NOT EXISTS "${HOST_RECORDING_AREA}" OR NOT EXISTS "${HOST_AREA}")
-  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_CALL_AREA}, ${HOST_RECORDING_AREA}, ${HOST_AREA})")
+   OR NOT EXISTS "${HOST_RECORDING_AREA}" OR NOT EXISTS "${HOST_PLAYBACK_AREA}" OR NOT EXISTS "${HOST_VIDEO_AREA}"
+   OR NOT EXISTS "${HOST_AREA}")
+  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_CALL_AREA}, ${HOST_RECORDING_AREA}, ${HOST_PLAYBACK_AREA}, ${HOST_VIDEO_AREA}, ${HOST_AREA})")
 else()
   # The session as it is passes; the session reaching up into the host's
   # face, the call part, the link part or a code the face declares does not.
@@ -188,17 +190,43 @@ else()
   set(_file ${WORK}/host/recording/below.cpp)
   file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n#include \"host/heartbeat/timerthread.h\"\n#include \"host/recordfile/recordfile.h\"\n")
   check_built_area(hostrecording_below "${HOST_RECORDING_AREA}" "${_file}" pass)
-  foreach(header host/livehost.h host/userquestion.h host/call/callcontrol.h host/playback/player.h)
+  foreach(header host/livehost.h host/userquestion/userquestion.h host/call/callcontrol.h host/playback/player.h)
     string(REGEX REPLACE "[/.]" "_" _name "${header}")
     set(_file ${WORK}/host/recording/${_name}.cpp)
     file(WRITE ${_file} "#include \"host/recording/hostrecorder.h\"\n#include \"${header}\"\n")
     get_filename_component(_folder ${header} DIRECTORY)
     check_built_area(hostrecording_${_name} "${HOST_RECORDING_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
   endforeach()
-  # The face sits above the session, the link part, the call part and the
-  # recorder part: it may include them.
+  # The player part as it is passes, over the session, the link state's
+  # view, the heartbeats' thread, the host's questions and the companion
+  # video; reaching up into the host's face or a sibling part's folder does
+  # not.
+  check_built_area(hostplayback "${HOST_PLAYBACK_AREA}" "" pass)
+  set(_file ${WORK}/host/playback/below.cpp)
+  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstatus.h\"\n#include \"host/heartbeat/timerthread.h\"\n#include \"host/userquestion/userquestion.h\"\n#include \"host/video/playvideo.h\"\n#include \"host/video/videodecoder.h\"\n")
+  check_built_area(hostplayback_below "${HOST_PLAYBACK_AREA}" "${_file}" pass)
+  foreach(header host/livehost.h host/call/callcontrol.h host/recording/hostrecorder.h host/audioside/audioside.h)
+    string(REGEX REPLACE "[/.]" "_" _name "${header}")
+    set(_file ${WORK}/host/playback/${_name}.cpp)
+    file(WRITE ${_file} "#include \"host/playback/player.h\"\n#include \"${header}\"\n")
+    get_filename_component(_folder ${header} DIRECTORY)
+    check_built_area(hostplayback_${_name} "${HOST_PLAYBACK_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
+  endforeach()
+  # The companion video as it is passes, over its decoder, its RTP receiver
+  # and the MP4 container; it measures through the meter it is handed, so
+  # the host's face, the player part above it or the session is refused.
+  check_built_area(hostvideo "${HOST_VIDEO_AREA}" "" pass)
+  foreach(header host/livehost.h host/playback/player.h host/session/enginesession.h)
+    string(REGEX REPLACE "[/.]" "_" _name "${header}")
+    set(_file ${WORK}/host/video/${_name}.cpp)
+    file(WRITE ${_file} "#include \"host/video/videodecoder.h\"\n#include \"${header}\"\n")
+    get_filename_component(_folder ${header} DIRECTORY)
+    check_built_area(hostvideo_${_name} "${HOST_VIDEO_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
+  endforeach()
+  # The face sits above the session, the link part, the call part, the
+  # recorder part and the player part: it may include them.
   set(_file ${WORK}/host/face.cpp)
-  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/session/sendformat.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstate.h\"\n#include \"host/call/callcontrol.h\"\n#include \"host/call/callhost.h\"\n#include \"host/recording/hostrecorder.h\"\n")
+  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/session/sendformat.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstate.h\"\n#include \"host/call/callcontrol.h\"\n#include \"host/call/callhost.h\"\n#include \"host/recording/hostrecorder.h\"\n#include \"host/playback/player.h\"\n#include \"host/video/videortpmeter.h\"\n#include \"host/userquestion/userquestion.h\"\n")
   check_built_area(hostface "${HOST_AREA}" "${_file}" pass)
 endif()
 

@@ -5,7 +5,7 @@
 #include "app/hostquestions.h"
 #include "host/audio/wasapi.h"
 #include "host/livehost.h"
-#include "host/userquestion.h"
+#include "host/userquestion/userquestion.h"
 #include "windowbase/messagebox.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,8 @@
 // our packetizer, sent from a thread of its own to the host's receive
 // socket, decodes as ffmpeg decodes the same stream; reordered and lost
 // packets; datagrams too long for the buffer; and the engine's video rate
-// (videoKbps) from the packets the receive thread measures.
+// (videoKbps) from the packets the receive thread hands the engine host, the
+// meter it was made with.
 #include "hostfixture.h"
 
 #include "h264streams.h"
@@ -206,6 +207,21 @@ TEST_F(VideoReceive, TheEnginesVideoRateComesFromTheReceiveThread)
     host.StartEngine(0);
     ASSERT_NE(Fields(host).engine, nullptr);
     EXPECT_EQ(Fields(host).settings.videoKbps.load(), 0);
+    // A decoder host made by the engine host's side: the engine host is its
+    // meter, and it goes before the engine host does.
+    decoder->SetPreview(nullptr);
+    decoder = std::make_unique<VideoDecoder>(0, QStringLiteral("System default@System default"), nullptr,
+                                             QHostAddress(QHostAddress::LocalHost), &host);
+    ASSERT_GT(decoder->BoundPort(), 0);
+    decoder->SetPreview(&sink);
+    struct DecoderFirst {
+        std::unique_ptr<VideoDecoder>& decoder;
+        ~DecoderFirst()
+        {
+            decoder->SetPreview(nullptr);
+            decoder.reset();
+        }
+    } decoderFirst{decoder};
     // The same stream three times over 2.4 s: the rate is renewed once more
     // than 1000 ms have passed since the window's first packet, so at least
     // twice. A window in which the receive thread was held up on a loaded

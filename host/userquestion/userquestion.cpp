@@ -1,4 +1,4 @@
-#include "host/userquestion.h"
+#include "host/userquestion/userquestion.h"
 
 namespace {
 
