@@ -142,6 +142,19 @@ function(check_built_area name area_file files expected)
   endif()
 endfunction()
 
+# Each header in HEADERS, included from a file of FOLDER beside the area's
+# own FIRST include, must be refused by the area AREA_FILE.
+function(check_refused prefix area_file folder first)
+  foreach(header IN LISTS ARGN)
+    string(REGEX REPLACE "[/.]" "_" _name "${header}")
+    set(_file ${WORK}/${folder}/${_name}.cpp)
+    file(WRITE ${_file} "${first}#include \"${header}\"\n")
+    get_filename_component(_folder ${header} DIRECTORY)
+    check_built_area(${prefix}_${_name} "${area_file}" "${_file}" "${_file}: includes ${header} (${_folder})")
+  endforeach()
+  set(_failures "${_failures}" PARENT_SCOPE)
+endfunction()
+
 if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_LINKS_AREA}" OR NOT EXISTS "${HOST_CALL_AREA}"
    OR NOT EXISTS "${HOST_RECORDING_AREA}" OR NOT EXISTS "${HOST_PLAYBACK_AREA}" OR NOT EXISTS "${HOST_VIDEO_AREA}"
    OR NOT EXISTS "${HOST_AREA}")
@@ -150,24 +163,14 @@ else()
   # The session as it is passes; the session reaching up into the host's
   # face, the call part, the link part or a code the face declares does not.
   check_built_area(hostsession "${HOST_SESSION_AREA}" "" pass)
-  foreach(header host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/links/linkstate.h)
-    string(REGEX REPLACE "[/.]" "_" _name "${header}")
-    set(_file ${WORK}/host/session/${_name}.cpp)
-    file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"${header}\"\n")
-    get_filename_component(_folder ${header} DIRECTORY)
-    check_built_area(hostsession_${_name} "${HOST_SESSION_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
-  endforeach()
+  check_refused(hostsession "${HOST_SESSION_AREA}" host/session "#include \"host/session/enginesession.h\"\n"
+    host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/links/linkstate.h)
   # The link part as it is passes, and it may include the session it sits
   # on; reaching up into the host's face, the call part or the audio side
   # does not (nor through the service endpoints' area it links).
   check_built_area(hostlinks "${HOST_LINKS_AREA}" "" pass)
-  foreach(header host/livehost.h host/call/callcontrol.h host/audioside/audioside.h host/useragent.h)
-    string(REGEX REPLACE "[/.]" "_" _name "${header}")
-    set(_file ${WORK}/host/links/${_name}.cpp)
-    file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n#include \"${header}\"\n")
-    get_filename_component(_folder ${header} DIRECTORY)
-    check_built_area(hostlinks_${_name} "${HOST_LINKS_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
-  endforeach()
+  check_refused(hostlinks "${HOST_LINKS_AREA}" host/links "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n"
+    host/livehost.h host/call/callcontrol.h host/audioside/audioside.h host/useragent.h)
   # The call part as it is passes, and it may include the session, the link
   # part and the audio side it drives; reaching up into the host's face (its
   # object, a value it declares for the windows) or a sibling part's folder
@@ -176,13 +179,8 @@ else()
   set(_file ${WORK}/host/call/below.cpp)
   file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstatus.h\"\n#include \"host/audioside/audioside.h\"\n")
   check_built_area(hostcall_below "${HOST_CALL_AREA}" "${_file}" pass)
-  foreach(header host/livehost.h host/peerpresence.h host/playback/player.h host/recording/hostrecorder.h)
-    string(REGEX REPLACE "[/.]" "_" _name "${header}")
-    set(_file ${WORK}/host/call/${_name}.cpp)
-    file(WRITE ${_file} "#include \"host/call/callcontrol.h\"\n#include \"${header}\"\n")
-    get_filename_component(_folder ${header} DIRECTORY)
-    check_built_area(hostcall_${_name} "${HOST_CALL_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
-  endforeach()
+  check_refused(hostcall "${HOST_CALL_AREA}" host/call "#include \"host/call/callcontrol.h\"\n"
+    host/livehost.h host/peerpresence.h host/playback/player.h host/recording/hostrecorder.h)
   # The recorder part as it is passes, over the session, the link state's
   # codes, the heartbeats' thread and the recording writer; reaching up into
   # the host's face or a sibling part's folder does not.
@@ -190,13 +188,8 @@ else()
   set(_file ${WORK}/host/recording/below.cpp)
   file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n#include \"host/heartbeat/timerthread.h\"\n#include \"host/recordfile/recordfile.h\"\n")
   check_built_area(hostrecording_below "${HOST_RECORDING_AREA}" "${_file}" pass)
-  foreach(header host/livehost.h host/userquestion/userquestion.h host/call/callcontrol.h host/playback/player.h)
-    string(REGEX REPLACE "[/.]" "_" _name "${header}")
-    set(_file ${WORK}/host/recording/${_name}.cpp)
-    file(WRITE ${_file} "#include \"host/recording/hostrecorder.h\"\n#include \"${header}\"\n")
-    get_filename_component(_folder ${header} DIRECTORY)
-    check_built_area(hostrecording_${_name} "${HOST_RECORDING_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
-  endforeach()
+  check_refused(hostrecording "${HOST_RECORDING_AREA}" host/recording "#include \"host/recording/hostrecorder.h\"\n"
+    host/livehost.h host/userquestion/userquestion.h host/call/callcontrol.h host/playback/player.h)
   # The player part as it is passes, over the session, the link state's
   # view, the heartbeats' thread, the host's questions and the companion
   # video; reaching up into the host's face or a sibling part's folder does
@@ -205,24 +198,14 @@ else()
   set(_file ${WORK}/host/playback/below.cpp)
   file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstatus.h\"\n#include \"host/heartbeat/timerthread.h\"\n#include \"host/userquestion/userquestion.h\"\n#include \"host/video/playvideo.h\"\n#include \"host/video/videodecoder.h\"\n")
   check_built_area(hostplayback_below "${HOST_PLAYBACK_AREA}" "${_file}" pass)
-  foreach(header host/livehost.h host/call/callcontrol.h host/recording/hostrecorder.h host/audioside/audioside.h)
-    string(REGEX REPLACE "[/.]" "_" _name "${header}")
-    set(_file ${WORK}/host/playback/${_name}.cpp)
-    file(WRITE ${_file} "#include \"host/playback/player.h\"\n#include \"${header}\"\n")
-    get_filename_component(_folder ${header} DIRECTORY)
-    check_built_area(hostplayback_${_name} "${HOST_PLAYBACK_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
-  endforeach()
+  check_refused(hostplayback "${HOST_PLAYBACK_AREA}" host/playback "#include \"host/playback/player.h\"\n"
+    host/livehost.h host/call/callcontrol.h host/recording/hostrecorder.h host/audioside/audioside.h)
   # The companion video as it is passes, over its decoder, its RTP receiver
   # and the MP4 container; it measures through the meter it is handed, so
   # the host's face, the player part above it or the session is refused.
   check_built_area(hostvideo "${HOST_VIDEO_AREA}" "" pass)
-  foreach(header host/livehost.h host/playback/player.h host/session/enginesession.h)
-    string(REGEX REPLACE "[/.]" "_" _name "${header}")
-    set(_file ${WORK}/host/video/${_name}.cpp)
-    file(WRITE ${_file} "#include \"host/video/videodecoder.h\"\n#include \"${header}\"\n")
-    get_filename_component(_folder ${header} DIRECTORY)
-    check_built_area(hostvideo_${_name} "${HOST_VIDEO_AREA}" "${_file}" "${_file}: includes ${header} (${_folder})")
-  endforeach()
+  check_refused(hostvideo "${HOST_VIDEO_AREA}" host/video "#include \"host/video/videodecoder.h\"\n"
+    host/livehost.h host/playback/player.h host/session/enginesession.h)
   # The face sits above the session, the link part, the call part, the
   # recorder part and the player part: it may include them.
   set(_file ${WORK}/host/face.cpp)
