@@ -156,7 +156,7 @@ void CLiveLib::FillSettingsForNewEngine()
         engineIdentityList.push_back(identity.data());
     settings.identityCount = int32_t(engineIdentityList.size());
     settings.identities = engineIdentityList.empty() ? nullptr : engineIdentityList.data();
-    engineBindAddress = link_.ipv4BindText;
+    engineBindAddress = link_.EngineBindText();
     settings.bindAddress = engineBindAddress.constData();
     settings.ebuAcipJitter = 0;
     settings.meterAttackMs = 0;

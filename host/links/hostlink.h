@@ -118,6 +118,9 @@ public:
     // The address the sockets of a family bind to: the chosen bind address,
     // or that family's any-address.
     QHostAddress BindAddressFor(QAbstractSocket::NetworkLayerProtocol family) const;
+    // The chosen IPv4 bind address as the engine takes it at its next
+    // creation (Latin-1; empty for the any-address).
+    const QByteArray& EngineBindText() const { return ipv4BindText; }
     // The engine's link calls, or the test's.
     const EngineLinkCalls& Link() const;
     // The station's destination as the connect read it, and its parts split
@@ -231,6 +234,5 @@ private:
     // across links. The encoder's thread, under linkMutex.
     H264RtpState videoRtp;
 
-    friend class CLiveLib;
     friend class HostTestAccess;
 };
