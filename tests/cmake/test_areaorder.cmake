@@ -142,13 +142,30 @@ function(check_built_area name area_file files expected)
   endif()
 endfunction()
 
-# Each header in HEADERS, included from a file of FOLDER beside the area's
-# own FIRST include, must be refused by the area AREA_FILE.
-function(check_refused prefix area_file folder first)
-  foreach(header IN LISTS ARGN)
+# A part of the host: its area (AREA_FILE) passes as built; a file of
+# FOLDER that includes the headers listed after BELOW passes; each header
+# listed after REFUSED, included beside the part's own headers (OWN), is
+# refused.
+function(check_part prefix area_file folder)
+  cmake_parse_arguments(PART "" "" "OWN;BELOW;REFUSED" ${ARGN})
+  check_built_area(${prefix} "${area_file}" "" pass)
+  if(PART_BELOW)
+    set(_text "")
+    foreach(header IN LISTS PART_BELOW)
+      string(APPEND _text "#include \"${header}\"\n")
+    endforeach()
+    set(_file ${WORK}/${folder}/below.cpp)
+    file(WRITE ${_file} "${_text}")
+    check_built_area(${prefix}_below "${area_file}" "${_file}" pass)
+  endif()
+  set(_own "")
+  foreach(header IN LISTS PART_OWN)
+    string(APPEND _own "#include \"${header}\"\n")
+  endforeach()
+  foreach(header IN LISTS PART_REFUSED)
     string(REGEX REPLACE "[/.]" "_" _name "${header}")
     set(_file ${WORK}/${folder}/${_name}.cpp)
-    file(WRITE ${_file} "${first}#include \"${header}\"\n")
+    file(WRITE ${_file} "${_own}#include \"${header}\"\n")
     get_filename_component(_folder ${header} DIRECTORY)
     check_built_area(${prefix}_${_name} "${area_file}" "${_file}" "${_file}: includes ${header} (${_folder})")
   endforeach()
@@ -160,52 +177,37 @@ if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_LINKS_AREA}" OR NOT E
    OR NOT EXISTS "${HOST_AREA}")
   string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_CALL_AREA}, ${HOST_RECORDING_AREA}, ${HOST_PLAYBACK_AREA}, ${HOST_VIDEO_AREA}, ${HOST_AREA})")
 else()
-  # The session as it is passes; the session reaching up into the host's
-  # face, the call part, the link part or a code the face declares does not.
-  check_built_area(hostsession "${HOST_SESSION_AREA}" "" pass)
-  check_refused(hostsession "${HOST_SESSION_AREA}" host/session "#include \"host/session/enginesession.h\"\n"
-    host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/links/linkstate.h)
-  # The link part as it is passes, and it may include the session it sits
-  # on; reaching up into the host's face, the call part or the audio side
-  # does not (nor through the service endpoints' area it links).
-  check_built_area(hostlinks "${HOST_LINKS_AREA}" "" pass)
-  check_refused(hostlinks "${HOST_LINKS_AREA}" host/links "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n"
-    host/livehost.h host/call/callcontrol.h host/audioside/audioside.h host/useragent.h)
-  # The call part as it is passes, and it may include the session, the link
-  # part and the audio side it drives; reaching up into the host's face (its
-  # object, a value it declares for the windows) or a sibling part's folder
-  # does not.
-  check_built_area(hostcall "${HOST_CALL_AREA}" "" pass)
-  set(_file ${WORK}/host/call/below.cpp)
-  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/hostlink.h\"\n#include \"host/links/linkstatus.h\"\n#include \"host/audioside/audioside.h\"\n")
-  check_built_area(hostcall_below "${HOST_CALL_AREA}" "${_file}" pass)
-  check_refused(hostcall "${HOST_CALL_AREA}" host/call "#include \"host/call/callcontrol.h\"\n"
-    host/livehost.h host/peerpresence.h host/playback/player.h host/recording/hostrecorder.h)
-  # The recorder part as it is passes, over the session, the link state's
-  # codes, the heartbeats' thread and the recording writer; reaching up into
-  # the host's face or a sibling part's folder does not.
-  check_built_area(hostrecording "${HOST_RECORDING_AREA}" "" pass)
-  set(_file ${WORK}/host/recording/below.cpp)
-  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstate.h\"\n#include \"host/heartbeat/timerthread.h\"\n#include \"host/recordfile/recordfile.h\"\n")
-  check_built_area(hostrecording_below "${HOST_RECORDING_AREA}" "${_file}" pass)
-  check_refused(hostrecording "${HOST_RECORDING_AREA}" host/recording "#include \"host/recording/hostrecorder.h\"\n"
-    host/livehost.h host/userquestion/userquestion.h host/call/callcontrol.h host/playback/player.h)
-  # The player part as it is passes, over the session, the link state's
-  # view, the heartbeats' thread, the host's questions and the companion
-  # video; reaching up into the host's face or a sibling part's folder does
-  # not.
-  check_built_area(hostplayback "${HOST_PLAYBACK_AREA}" "" pass)
-  set(_file ${WORK}/host/playback/below.cpp)
-  file(WRITE ${_file} "#include \"host/session/enginesession.h\"\n#include \"host/links/linkstatus.h\"\n#include \"host/heartbeat/timerthread.h\"\n#include \"host/userquestion/userquestion.h\"\n#include \"host/video/playvideo.h\"\n#include \"host/video/videodecoder.h\"\n")
-  check_built_area(hostplayback_below "${HOST_PLAYBACK_AREA}" "${_file}" pass)
-  check_refused(hostplayback "${HOST_PLAYBACK_AREA}" host/playback "#include \"host/playback/player.h\"\n"
-    host/livehost.h host/call/callcontrol.h host/recording/hostrecorder.h host/audioside/audioside.h)
-  # The companion video as it is passes, over its decoder, its RTP receiver
-  # and the MP4 container; it measures through the meter it is handed, so
-  # the host's face, the player part above it or the session is refused.
-  check_built_area(hostvideo "${HOST_VIDEO_AREA}" "" pass)
-  check_refused(hostvideo "${HOST_VIDEO_AREA}" host/video "#include \"host/video/videodecoder.h\"\n"
-    host/livehost.h host/playback/player.h host/session/enginesession.h)
+  # The session reaching up into the host's face, the call part, the link
+  # part or a code the face declares.
+  check_part(hostsession "${HOST_SESSION_AREA}" host/session OWN host/session/enginesession.h
+    REFUSED host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/links/linkstate.h)
+  # The link part sits on the session; reaching up into the host's face, the
+  # call part or the audio side is refused (nor does the service endpoints'
+  # area it links open a way).
+  check_part(hostlinks "${HOST_LINKS_AREA}" host/links OWN host/session/enginesession.h host/links/linkstate.h
+    REFUSED host/livehost.h host/call/callcontrol.h host/audioside/audioside.h host/useragent.h)
+  # The call part drives the session, the link part and the audio side;
+  # reaching up into the host's face (its object, a value it declares for
+  # the windows) or a sibling part's folder is refused.
+  check_part(hostcall "${HOST_CALL_AREA}" host/call OWN host/call/callcontrol.h
+    BELOW host/session/enginesession.h host/links/hostlink.h host/links/linkstatus.h host/audioside/audioside.h
+    REFUSED host/livehost.h host/peerpresence.h host/playback/player.h host/recording/hostrecorder.h)
+  # The recorder part sits on the session, the link state's codes, the
+  # heartbeats' thread and the recording writer.
+  check_part(hostrecording "${HOST_RECORDING_AREA}" host/recording OWN host/recording/hostrecorder.h
+    BELOW host/session/enginesession.h host/links/linkstate.h host/heartbeat/timerthread.h host/recordfile/recordfile.h
+    REFUSED host/livehost.h host/userquestion/userquestion.h host/call/callcontrol.h host/playback/player.h)
+  # The player part sits on the session, the link state's view, the
+  # heartbeats' thread, the host's questions and the companion video.
+  check_part(hostplayback "${HOST_PLAYBACK_AREA}" host/playback OWN host/playback/player.h
+    BELOW host/session/enginesession.h host/links/linkstatus.h host/heartbeat/timerthread.h
+          host/userquestion/userquestion.h host/video/playvideo.h host/video/videodecoder.h
+    REFUSED host/livehost.h host/call/callcontrol.h host/recording/hostrecorder.h host/audioside/audioside.h)
+  # The companion video sits on its decoder, its RTP receiver and the MP4
+  # container; it measures through the meter it is handed, so the host's
+  # face, the player part above it or the session is refused.
+  check_part(hostvideo "${HOST_VIDEO_AREA}" host/video OWN host/video/videodecoder.h
+    REFUSED host/livehost.h host/playback/player.h host/session/enginesession.h)
   # The face sits above the session, the link part, the call part, the
   # recorder part and the player part: it may include them.
   set(_file ${WORK}/host/face.cpp)
