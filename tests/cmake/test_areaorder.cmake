@@ -12,6 +12,25 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ROOTS "lower;upper;side;window;engine")
 
+# Runs the check on the case written to CONFIG and adds to _failures where
+# it did not end as EXPECTED ("pass", or the text the failure must show).
+function(run_check name config stamp expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${config} -DSTAMP=${stamp} -P ${SCRIPT}
+    RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  # CMake wraps a message's lines: compare with single spaces.
+  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
+  if(expected STREQUAL "pass")
+    if(NOT _result EQUAL 0 OR NOT EXISTS ${stamp})
+      set(_failures "${_failures}\n${name}: expected to pass, got ${_result}: ${_err}" PARENT_SCOPE)
+    endif()
+  else()
+    string(FIND "${_err}" "${expected}" _at)
+    if(_result EQUAL 0 OR EXISTS ${stamp} OR _at LESS 0)
+      set(_failures "${_failures}\n${name}: expected to fail with \"${expected}\", got ${_result}: ${_err}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
 # One case: its name, the files checked, the folders allowed, "pass" or the
 # text the failure must show, and for a window area the engine headers it
 # may include.
@@ -31,20 +50,8 @@ function(check_case name files allowed expected)
   endforeach()
   set(files ${_files})
   file(WRITE ${_config} "set(AREA \"${name}\")\nset(ALLOWED \"${allowed}\")\nset(ROOTS \"${ROOTS}\")\nset(FILES \"${files}\")\n${_window}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${SCRIPT}
-    RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
-  # CMake wraps a message's lines: compare with single spaces.
-  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
-  if(expected STREQUAL "pass")
-    if(NOT _result EQUAL 0 OR NOT EXISTS ${_stamp})
-      set(_failures "${_failures}\n${name}: expected to pass, got ${_result}: ${_err}" PARENT_SCOPE)
-    endif()
-  else()
-    string(FIND "${_err}" "${expected}" _at)
-    if(_result EQUAL 0 OR EXISTS ${_stamp} OR _at LESS 0)
-      set(_failures "${_failures}\n${name}: expected to fail with \"${expected}\", got ${_result}: ${_err}" PARENT_SCOPE)
-    endif()
-  endif()
+  run_check(${name} ${_config} ${_stamp} "${expected}")
+  set(_failures "${_failures}" PARENT_SCOPE)
 endfunction()
 
 # Its own folder, a header beside it, a generated form, another library's
@@ -127,19 +134,8 @@ function(check_built_area name area_file files expected)
     set(files "${FILES}")
   endif()
   file(WRITE ${_config} "set(AREA \"${AREA}\")\nset(ALLOWED \"${ALLOWED}\")\nset(ROOTS \"${ROOTS}\")\nset(FILES \"${files}\")\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${_config} -DSTAMP=${_stamp} -P ${SCRIPT}
-    RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
-  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
-  if(expected STREQUAL "pass")
-    if(NOT _result EQUAL 0 OR NOT EXISTS ${_stamp})
-      set(_failures "${_failures}\n${name}: expected to pass, got ${_result}: ${_err}" PARENT_SCOPE)
-    endif()
-  else()
-    string(FIND "${_err}" "${expected}" _at)
-    if(_result EQUAL 0 OR EXISTS ${_stamp} OR _at LESS 0)
-      set(_failures "${_failures}\n${name}: expected to fail with \"${expected}\", got ${_result}: ${_err}" PARENT_SCOPE)
-    endif()
-  endif()
+  run_check(${name} ${_config} ${_stamp} "${expected}")
+  set(_failures "${_failures}" PARENT_SCOPE)
 endfunction()
 
 # A part of the host: its area (AREA_FILE) passes as built; a file of
