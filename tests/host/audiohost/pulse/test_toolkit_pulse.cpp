@@ -171,6 +171,15 @@ protected:
         ZuvoAudioDevice out = FindToolkitDevice(true, output);
         host.NewAudioIO(QStringLiteral("Standard Windows"), in, out, 0, 0, -1);
     }
+    // Chooses the speakers and the pipe microphone, its pipe emptied first:
+    // the test writes the microphone's audio itself.
+    void ChoosePipeMicrophone(CLiveLib& host)
+    {
+        ASSERT_TRUE(EmptyPipe());
+        host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
+                        FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
+        ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    }
 };
 
 TEST_F(ToolkitAudio, TheListsHoldTheServersDevicesOnceAndEndWithTheDefault)
@@ -308,10 +317,7 @@ int16_t PipeSample(int64_t k)
 TEST_F(ToolkitAudio, ExactSamplesFromThePipeMicrophoneReachTheEngineWhole)
 {
     CLiveLib host;
-    ASSERT_TRUE(EmptyPipe());
-    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
-                    FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
-    ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    ASSERT_NO_FATAL_FAILURE(ChoosePipeMicrophone(host));
     host.StartEngine(0);
     ASSERT_NE(Fields(host).engine, nullptr);
     capturedInput.clear();
@@ -783,10 +789,7 @@ TEST_F(ToolkitAudio, AStalledMicrophoneIsRecordedWholeWhileTheAirShedsTheDelay)
     CLiveLib host;
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
-    ASSERT_TRUE(EmptyPipe());
-    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
-                    FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
-    ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    ASSERT_NO_FATAL_FAILURE(ChoosePipeMicrophone(host));
     Fields(host).transmitting.store(true); // the microphone is on
     // No window: the host's own record heartbeat flushes the recording.
     ASSERT_EQ(host.OpenRecorder(dir.path(), QStringLiteral("stall"), -1, QStringLiteral("%b_%n")), 0);
@@ -906,10 +909,7 @@ TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
     CLiveLib host;
     StationProfile station = hosttest::Station(ProtocolRtp);
     host.NewProfile(&station);
-    ASSERT_TRUE(EmptyPipe());
-    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("PipeMic")),
-                    FindToolkitDevice(true, QStringLiteral("Reporter Speakers")), 0, 0, -1);
-    ASSERT_EQ(Fields(host).inputDevice.info.deviceName(), QStringLiteral("pipe_mic"));
+    ASSERT_NO_FATAL_FAILURE(ChoosePipeMicrophone(host));
     Fields(host).transmitting.store(true);
     host.StartEngine(0);
     ASSERT_NE(Fields(host).engine, nullptr);
