@@ -2,12 +2,18 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <net/if.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace {
+
+// Tries at reading the wall clock between two monotonic reads, and the
+// width of that pair below which a try is taken at once.
+constexpr int kClockAttempts = 4;
+constexpr int64_t kClockPairUs = 20;
 
 uint32_t ScopeIndex(const QHostAddress& address)
 {
@@ -36,10 +42,22 @@ int64_t ArrivalUs(msghdr* message, ArrivalClock* clock)
         timespec stamp{};
         memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
         if (!clock->measured) {
-            timespec wall{}, monotonic{};
-            clock_gettime(CLOCK_REALTIME, &wall);
-            clock_gettime(CLOCK_MONOTONIC, &monotonic);
-            clock->monotonicMinusWallUs = Microseconds(monotonic) - Microseconds(wall);
+            // The wall clock read between two monotonic reads, the tightest
+            // of a few tries: a thread preempted between two plain reads
+            // (a loaded machine) would shift every stamp of the wake by the
+            // time it lost.
+            int64_t narrowest = INT64_MAX;
+            for (int attempt = 0; attempt < kClockAttempts && narrowest > kClockPairUs; ++attempt) {
+                timespec before{}, wall{}, after{};
+                clock_gettime(CLOCK_MONOTONIC, &before);
+                clock_gettime(CLOCK_REALTIME, &wall);
+                clock_gettime(CLOCK_MONOTONIC, &after);
+                const int64_t width = Microseconds(after) - Microseconds(before);
+                if (width < narrowest) {
+                    narrowest = width;
+                    clock->monotonicMinusWallUs = Microseconds(before) + width / 2 - Microseconds(wall);
+                }
+            }
             clock->measured = true;
         }
         return Microseconds(stamp) + clock->monotonicMinusWallUs;
