@@ -121,6 +121,10 @@ constexpr int kRounds = 5;
 // 20 ms blocks and plays through a 5120-frame buffer; its Wasapi client in
 // shared mode captures 10 ms blocks and plays through 40 ms.
 constexpr int64_t kPacketNs = 512LL * 1000000000 / kRate;
+// The program's own L16 link runs at 44.1 kHz (the static payload type its
+// station names), so its packets last 512 / 44100 s.
+constexpr int kProgramPacketFrames = 512;
+constexpr int kProgramLinkRate = 44100;
 constexpr int kToolkitCaptureUs = 20000;
 constexpr int kToolkitPlaybackUs = int(5120LL * 1000000 / kRate);
 constexpr int kWasapiCaptureUs = 10000;
@@ -397,10 +401,14 @@ struct ServerHeld {
     // The program's own: what its reporter holds back from the air (frames
     // waiting in its input), asked of the driver at the same times.
     std::vector<double> inputMs;
+    // And what the studio's receiver holds (stored packets and decoded
+    // blocks, at the packet's duration) against the delay it keeps.
+    std::vector<double> receiveMs, receiveTargetMs;
 };
 
-// The program's reporter while it runs (for asking what its input holds).
-std::weak_ptr<hosttest::Driver> programReporter;
+// The program's reporter and studio while they run (for asking what the
+// reporter's input and the studio's receiver hold).
+std::weak_ptr<hosttest::Driver> programReporter, programStudio;
 
 void SampleInput(std::vector<double>* into)
 {
@@ -411,6 +419,19 @@ void SampleInput(std::vector<double>* into)
     const QStringList fields = reporter->WaitForFields(QStringLiteral("input \\d+ \\d+ \\d+"), 2000);
     if (fields.size() == 4)
         into->push_back(fields[1].toDouble() * 1000.0 / kRate);
+}
+
+void SampleReceive(std::vector<double>* into, std::vector<double>* targetInto)
+{
+    const std::shared_ptr<hosttest::Driver> studio = programStudio.lock();
+    if (!studio)
+        return;
+    studio->Send("receive");
+    const QStringList fields = studio->WaitForFields(QStringLiteral("receive (-?\\d+) (-?\\d+)"), 2000);
+    if (fields.size() == 3) {
+        into->push_back(fields[1].toDouble() * kProgramPacketFrames * 1000.0 / kProgramLinkRate);
+        targetInto->push_back(fields[2].toDouble());
+    }
 }
 
 // The index of the sink or source named `name` (`kind` "sinks" or "sources").
@@ -603,6 +624,7 @@ std::shared_ptr<void> RunDrivers(const QString& folder, const QString& system, i
         return nullptr;
     studio->Send("transmit on");
     programReporter = reporter;
+    programStudio = studio;
     return std::make_shared<std::pair<decltype(studio), decltype(reporter)>>(studio, reporter);
 }
 
@@ -764,8 +786,10 @@ void BM_MouthToEar(benchmark::State& state)
                 auto sample = [&] {
                     SampleHeld(server, "sink-inputs", "Sink: ", "Sink Latency:", studioSpeaker, &held.playbackMs);
                     SampleHeld(server, "source-outputs", "Source: ", "Source Latency:", clickMic, &held.captureMs);
-                    if (side == kToolkit || side == kWasapi)
+                    if (side == kToolkit || side == kWasapi) {
                         SampleInput(&held.inputMs);
+                        SampleReceive(&held.receiveMs, &held.receiveTargetMs);
+                    }
                 };
                 turns[side] = RunTurn(
                     microphone, speaker,
@@ -879,7 +903,12 @@ int main(int argc, char** argv)
                    "capture %.1f ms",
                    Median(s.held.playbackMs), Median(s.held.captureMs));
             if (i == kToolkit || i == kWasapi)
-                printf("; held back from the air by the reporter's input %.1f ms", Median(s.held.inputMs));
+                printf("; held back from the air by the reporter's input %.1f ms; held by the studio's receiver "
+                       "%.1f ms (largest sample %.1f ms), its target %.1f ms",
+                       Median(s.held.inputMs), Median(s.held.receiveMs),
+                       s.held.receiveMs.empty() ? 0.0
+                                                : *std::max_element(s.held.receiveMs.begin(), s.held.receiveMs.end()),
+                       Median(s.held.receiveTargetMs));
             printf("\n");
         }
         for (size_t c = 0; c < std::size(kComparisons); ++c) {

@@ -19,6 +19,9 @@ constexpr int32_t kMinDecodedTarget = 3;
 constexpr int32_t kMinDrawnTarget = 1;
 constexpr int32_t kMaxDecodedTarget = 16;
 constexpr int32_t kMaxFillTarget = 507;
+// A lowest level this many packets above the target or more is cut to the
+// target at once when the delay is shed (see FarAbove).
+constexpr int32_t kFarAbovePackets = 2;
 
 // The least buffer level, in frames, before the output draws its next block:
 // the packets that cover the jitter and the block the output draws. While the
@@ -46,6 +49,19 @@ int32_t PhaseStep(const Receiver* r)
         b = t;
     }
     return a;
+}
+
+// The whole packets the lowest level of the judgement lay above the target,
+// where that is more than a packet: a start or a hold-up that piled up that
+// much (a sound device that took a second to draw its first period) goes at
+// once, not a packet every other second for minutes. 0 otherwise.
+int32_t FarAbove(const Receiver* r)
+{
+    const int32_t average = std::max(r->averageBlock, 1);
+    if (r->levelLow < 0)
+        return 0;
+    const int32_t packets = (r->levelLow - LevelTargetFrames(r)) / average;
+    return packets >= kFarAbovePackets ? std::min(packets, StoreCount(r->store)) : 0;
 }
 
 } // namespace
@@ -184,7 +200,12 @@ void SkipPending(Receiver* r)
 // After a late packet that followed another within 20 judgements, the level
 // must stay above for 20 judgements in a row. A sender's bursts and uneven
 // pacing on a clean link do neither, so its audio plays whole; and one block
-// per second at most, so nothing jumps.
+// per second at most, so nothing jumps. Only where the lowest level of a
+// whole judgement lay more than a packet above the whole target (not the
+// floor) do all the whole packets above it go at once, from the first such
+// judgement (the 19th after late packets that came back): a start or a
+// hold-up the output could not tell piled that up, and the studio would
+// hear the reporter that much late for minutes (see FarAbove).
 void JudgeLevel(Receiver* r)
 {
     if (++r->pumpCounter < r->blocksPerSecond)
@@ -227,6 +248,11 @@ void JudgeLevel(Receiver* r)
             TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
             SetLinkState(r, LinkResynced);
         }
+    } else if (above && r->judgementsAbove >= r->lateHold - 1 && FarAbove(r) > 0) {
+        const int32_t packets = FarAbove(r);
+        TraceLog(2, "Skp %d buffs,bufinuse=%d", packets, r->levelLow);
+        DiscardOldestPackets(r, packets);
+        SetLinkState(r, LinkResynced);
     } else if (above && r->judgementsAbove >= r->lateHold && shed < average) {
         TraceLog(2, "Skp %d frames,bufinuse=%d", shed, r->levelLow);
         r->coverFrames = std::max(r->coverFrames - shed, 0);

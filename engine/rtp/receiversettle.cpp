@@ -71,9 +71,12 @@ int32_t DropSurplus(Receiver* r, const char* why, int32_t most)
 
 } // namespace
 
-// True when the output draws again after a stall (see kOutputStallMs); notes
-// the draw. Only an output that says what it draws is timed: blocks taken for
-// another thread come when that thread wants them.
+// True when the output draws again after a stall (see kOutputStallMs), or
+// draws its first period with packets that have waited for it longer than
+// that (a device that took its time to start while the link ran: the
+// packets waited for it as for a stall); notes the draw. Only an output that
+// says what it draws is timed: blocks taken for another thread come when
+// that thread wants them.
 bool OutputStalled(Receiver* r, int32_t drawFrames)
 {
     if (drawFrames <= 0)
@@ -81,8 +84,12 @@ bool OutputStalled(Receiver* r, int32_t drawFrames)
     const int64_t now = NowMs(r);
     const int64_t last = r->lastDrawMs;
     r->lastDrawMs = now;
+    if (last < 0) {
+        const ReceivedDatagram* oldest = RingPeek(r->ring);
+        return oldest && now - oldest->arrivalMs > kOutputStallMs;
+    }
     const int64_t drawMs = int64_t(drawFrames) * 1000 / std::max(r->outputRate, 1);
-    return last >= 0 && now - last > std::max(kOutputStallMs, 2 * drawMs);
+    return now - last > std::max(kOutputStallMs, 2 * drawMs);
 }
 
 // After a stall while playing, the packets above the target go at once; while

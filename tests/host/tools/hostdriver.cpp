@@ -336,6 +336,16 @@ int RunDriver(int argc, char** argv)
                           .arg(pacer ? pacer->Waiting() : 0)
                           .arg(pacer ? pacer->ShedFrames() : 0)
                           .arg(pacer ? pacer->DryRuns() : 0));
+            } else if (command == QLatin1String("receive")) {
+                // What the receiver holds of the stream (stored packets and
+                // decoded blocks) and the delay it keeps.
+                int32_t peer[kPeerStatCount] = {};
+                LinkStats stats{};
+                if (Fields(host).engine)
+                    LiveLibGetStats(&Fields(host).engine, peer, &stats);
+                Print(QStringLiteral("receive %1 %2")
+                          .arg(stats.values[StatBuffered])
+                          .arg(stats.values[StatLatencyTargetMs]));
             } else if (command == QLatin1String("sipport")) {
                 Print(QStringLiteral("sipport %1").arg(SipListenPort(host)));
             } else if (command == QLatin1String("quit"))

@@ -568,11 +568,15 @@ TEST(ReceiverPlayout, AHoldUpOnAJitteryLinkLeavesTheDelayTheJitterNeeds)
 }
 
 // The device draws nothing for a while on a clean link: right after its
-// first period for a second and a half (a sound device slow to start, the
-// packets coming from then on), or for half a second in the middle (one held
-// up). It plays silence of its own then. The packets that came meanwhile are
-// late already: the stream goes on at the delay it has without the stall,
-// instead of keeping the stall for the rest of the link.
+// first period, or before it draws its first one at all, for a second and a
+// half (a sound device slow to start, the packets coming from then on), or
+// for half a second in the middle (one held up). It plays silence of its own
+// then. The packets that came meanwhile are late already: the stream goes on
+// at the delay it has without the stall, instead of keeping the stall for
+// minutes (the level's judgement sheds a packet at a time). So too where the
+// output says nothing of its periods (the SendAudio thread in between): it
+// cannot tell a stall, and the level's judgement cuts what the stall left
+// within two judgements.
 TEST(ReceiverPlayout, AfterTheDeviceStalledTheStreamPlaysAtItsDelayAgain)
 {
     constexpr int32_t kPackets = int32_t(10000 / kPlayoutPacketMs);
@@ -580,30 +584,38 @@ TEST(ReceiverPlayout, AfterTheDeviceStalledTheStreamPlaysAtItsDelayAgain)
         const char* what;
         DeviceStall stall;
     };
-    for (const Row& row : {Row{"slow to start", {10, 1500}}, Row{"held up", {5000, 5500}}}) {
-        for (const int32_t base : {0, 20}) {
-            SCOPED_TRACE(std::string(row.what) + ", base " + std::to_string(base) + " ms");
-            std::vector<Arrival> arrivals;
-            for (int32_t i = 0; i < kPackets; ++i)
-                arrivals.push_back({20 + i * kPlayoutPacketMs, i});
-            auto delays = [&](const DeviceStall& stall) {
-                ReceiverOnDevice link(kRate, 1, base, 0);
-                std::set<int64_t> after;
-                for (const PlayedBlock& b : PlayedBlocks(
-                         Replay(&link, arrivals, 20 + kPackets * kPlayoutPacketMs + 500, kPlayoutFrames, stall)))
-                    if (!b.repeat && b.packet * kPlayoutPacketMs > row.stall.untilMs + 1000)
-                        after.insert(b.at - int64_t(b.packet) * kPlayoutFrames);
-                return after;
-            };
-            const std::set<int64_t> clean = delays({});
-            const std::set<int64_t> stalled = delays(row.stall);
-            ASSERT_EQ(clean.size(), 1u);
-            ASSERT_FALSE(stalled.empty());
-            // Within the device's 10 ms grid and a packet, from a second after the stall on (the
-            // level's judgement may shed the packet that made less than a whole one above the target).
-            for (const int64_t delay : stalled)
-                EXPECT_LE(std::abs(delay - *clean.begin()), kPeriodFrames + kPlayoutFrames)
-                    << "delay " << *clean.begin() << " frames without the stall, " << delay << " after it";
+    for (const Row& row : {Row{"slow to start", {10, 1500}}, Row{"slow to draw its first period", {0, 1500}},
+                           Row{"held up", {5000, 5500}}}) {
+        for (const bool reportsDraw : {true, false}) {
+            for (const int32_t base : {0, 20}) {
+                SCOPED_TRACE(std::string(row.what) + (reportsDraw ? "" : ", periods not said") + ", base " +
+                             std::to_string(base) + " ms");
+                std::vector<Arrival> arrivals;
+                for (int32_t i = 0; i < kPackets; ++i)
+                    arrivals.push_back({20 + i * kPlayoutPacketMs, i});
+                // What plays from 300 ms after the stall, or three seconds where only the level's judgement
+                // can tell it.
+                const double judgedFromMs = row.stall.untilMs + (reportsDraw ? 300 : 3000);
+                auto delays = [&](const DeviceStall& stall) {
+                    ReceiverOnDevice link(kRate, 1, base, 0);
+                    link.device.reportsDraw = reportsDraw;
+                    std::set<int64_t> after;
+                    for (const PlayedBlock& b : PlayedBlocks(
+                             Replay(&link, arrivals, 20 + kPackets * kPlayoutPacketMs + 500, kPlayoutFrames, stall)))
+                        if (!b.repeat && b.at * 1000.0 / kRate > judgedFromMs)
+                            after.insert(b.at - int64_t(b.packet) * kPlayoutFrames);
+                    return after;
+                };
+                const std::set<int64_t> clean = delays({});
+                const std::set<int64_t> stalled = delays(row.stall);
+                ASSERT_EQ(clean.size(), 1u);
+                ASSERT_FALSE(stalled.empty());
+                // Within the device's 10 ms grid and a packet (the level's judgement may shed the packet
+                // that made less than a whole one above the target).
+                for (const int64_t delay : stalled)
+                    EXPECT_LE(std::abs(delay - *clean.begin()), kPeriodFrames + kPlayoutFrames)
+                        << "delay " << *clean.begin() << " frames without the stall, " << delay << " after it";
+            }
         }
     }
 }
