@@ -21,7 +21,8 @@
 //   gst-launch-1.0 pulsesrc ! rtpL16pay ! udpsink sync=false processing-deadline=0   (the reporter)
 //   gst-launch-1.0 udpsrc ! rtpjitterbuffer latency=J ! rtpL16depay ! pulsesink processing-deadline=0   (the studio)
 // with the jitter latency J the program's station has as its extra jitter
-// buffer, 48 kHz mono, 512-sample packets as the program sends, and the
+// buffer, 48 kHz mono L16 in 512-sample packets as the program sends them
+// (its station names the rate, so neither side converts it), and the
 // sinks as a user after low delay sets them: a packet leaves as soon as it
 // is made (sync=false, as the program's do), and no sink holds a buffer back
 // for processing time (processing-deadline=0); twice, on the sound-server
@@ -71,6 +72,7 @@
 #include "tests/support/loopbackports.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -121,10 +123,12 @@ constexpr int kRounds = 5;
 // 20 ms blocks and plays through a 5120-frame buffer; its Wasapi client in
 // shared mode captures 10 ms blocks and plays through 40 ms.
 constexpr int64_t kPacketNs = 512LL * 1000000000 / kRate;
-// The program's own L16 link runs at 44.1 kHz (the static payload type its
-// station names), so its packets last 512 / 44100 s.
+// The program's L16 link runs at the GStreamer pair's rate, 48 kHz (its
+// station names the rate: L16 alone is the static 44.1 kHz type, which the
+// program would convert at both ends and the pair would not), so its
+// packets last 512 / 48000 s.
 constexpr int kProgramPacketFrames = 512;
-constexpr int kProgramLinkRate = 44100;
+constexpr int kProgramLinkRate = kRate;
 constexpr int kToolkitCaptureUs = 20000;
 constexpr int kToolkitPlaybackUs = int(5120LL * 1000000 / kRate);
 constexpr int kWasapiCaptureUs = 10000;
@@ -305,8 +309,8 @@ public:
             datagrams = datagrams_;
             payloadType = payloadType_;
         }
-        // The static L16 types are 44.1 kHz, 10 stereo and 11 mono (the
-        // program sends those); GStreamer's dynamic one here is 48 kHz mono.
+        // The static L16 types are 44.1 kHz, 10 stereo and 11 mono; the
+        // dynamic one both sides send here is 48 kHz mono.
         const int rate = payloadType == 10 || payloadType == 11 ? 44100 : kRate;
         const size_t channels = payloadType == 10 ? 2 : 1;
         std::vector<float> first;
@@ -597,12 +601,18 @@ std::shared_ptr<void> RunDrivers(const QString& folder, const QString& system, i
                                  int studioPort)
 {
     const QString phonebook = folder + QStringLiteral("/stations.csv");
-    if (!hosttest::WritePhonebook(phonebook, QStringLiteral("Studio,:%1,,,rtp,L16,%3,\n\r"
-                                                             "Reporter,127.0.0.1:%2,,,rtp,L16,%3,\n\r")
-                                                  .arg(studioPort)
-                                                  .arg(relayPort)
-                                                  .arg(jitterMs)))
+    QFile book(phonebook);
+    if (!book.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        book.write(QStringLiteral("profile,Server,Protocol,Encoder,Mode,Extra jitter buffer,Sample-rate\n\r"
+                                  "Studio,:%1,rtp,L16,mono,%3,%4\n\r"
+                                  "Reporter,127.0.0.1:%2,rtp,L16,mono,%3,%4\n\r")
+                       .arg(studioPort)
+                       .arg(relayPort)
+                       .arg(jitterMs)
+                       .arg(kProgramLinkRate)
+                       .toUtf8()) <= 0)
         return nullptr;
+    book.close();
     auto start = [&](const char* station, const char* microphone, const char* speaker) {
         return std::make_shared<hosttest::Driver>(
             phonebook, QString::fromLatin1(station), QString(),
