@@ -17,6 +17,12 @@ constexpr qint64 kStuckMs = 250;
 // The toolkit's playback period: it asks for this much at each tick of its
 // timer.
 constexpr int kToolkitPeriodMs = 20;
+// Audio a stream fed whole after it ran dry plays without running dry again
+// before it is held short again; twice as long each time it runs dry again,
+// up to kLongestCalmMs (a machine that stays busy ends up fed whole, with a
+// hold-up every few minutes at most).
+constexpr qint64 kCalmMs = 30000;
+constexpr qint64 kLongestCalmMs = 480000;
 
 } // namespace
 
@@ -34,7 +40,21 @@ void AudioInfo::HoldAtMost(int mostBytes, std::function<StreamFill()> fill)
     primings_ = 0;
     lastHeld_ = 0;
     lastGiven_ = 0;
+    givenWhole_ = 0;
+    calmBytes_ = 0;
+    dryRuns_ = 0;
+    lettingGo_ = false;
     StartPriming();
+}
+
+void AudioInfo::FeedWhole()
+{
+    passThrough_ = true;
+    lettingGo_ = false;
+    ++dryRuns_;
+    const qint64 calmMs = std::min(kCalmMs << std::min(dryRuns_ - 1, 8), kLongestCalmMs);
+    calmBytes_ = format_.bytesForDuration(calmMs * 1000);
+    givenWhole_ = 0;
 }
 
 void AudioInfo::StartPriming()
@@ -46,9 +66,26 @@ void AudioInfo::StartPriming()
 qint64 AudioInfo::readData(char* data, qint64 maxlen)
 {
     const int bytes = int(qMin<qint64>(maxlen, INT_MAX));
-    if (!fill_ || passThrough_)
+    if (!fill_)
         return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
     const StreamFill now = fill_();
+    if (passThrough_) {
+        // Ran dry again (the toolkit clears the error with its next write:
+        // only once audio went in since is it another time).
+        if (now.ranDry && givenWhole_ > 0)
+            FeedWhole(); // the calm starts again, and lasts longer
+        const int given = slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
+        givenWhole_ += given;
+        if (givenWhole_ >= calmBytes_) {
+            // Calm for long enough: held short again from the next ask.
+            passThrough_ = false;
+            lettingGo_ = true;
+            sinceFall_.start();
+            lastHeld_ = now.heldBytes;
+            lastGiven_ = given;
+        }
+        return given;
+    }
     const int frameBytes = std::max(format_.bytesPerFrame(), 1);
     // What the server played since the last ask: what it held then and was
     // given, less what it holds now.
@@ -59,8 +96,10 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
         // Held up longer than the stream lasted: on a machine this busy it
         // needs its whole buffer, and gets the engine's audio at once, as
         // the toolkit asks, so nothing more is lost than the stall lost.
-        passThrough_ = true;
-        return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
+        FeedWhole();
+        const int given = slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
+        givenWhole_ += given;
+        return given;
     }
     if (!priming_ && sinceFall_.elapsed() >= kStuckMs)
         StartPriming();
@@ -68,8 +107,10 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
     if (priming_ || now.heldBytes >= mostBytes_) {
         // Once a stream has been primed again, the silence it plays stands
         // for the engine's audio of that time, which is let go: else every
-        // time it stopped would add its prebuffer to the delay.
-        if (primings_ > 1) {
+        // time it stopped would add its prebuffer to the delay. So does
+        // what a stream held short again after a calm plays down to the
+        // limit: else the engine's audio would wait that much longer.
+        if (primings_ > 1 || (lettingGo_ && !priming_)) {
             for (int left = played; left > 0 && bytes > 0;) {
                 const int piece = std::min(left, bytes / frameBytes * frameBytes);
                 if (piece <= 0)
@@ -91,6 +132,7 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
             given = bytes;
         }
     } else {
+        lettingGo_ = false; // played down to the limit
         const int room = (mostBytes_ - now.heldBytes) / frameBytes * frameBytes;
         given = slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), std::min(bytes, room));
     }

@@ -12,8 +12,14 @@
 // a stream only once its prebuffer (most of the buffer) is full: that is
 // filled with silence, never with the engine's audio, which would then wait
 // behind it. A stream that ran dry (a GUI thread held up longer than the
-// stream lasted) is fed as the toolkit asks from then on, its whole buffer,
-// as on a machine this busy it must be. One that stops playing without
+// stream lasted) is fed as the toolkit asks, its whole buffer, as on a
+// machine this busy it must be: until it has played a calm (kCalmMs of
+// audio, twice as long each time it runs dry again) without running dry,
+// when the short hold returns. The server then plays down what it holds
+// above the limit, and the engine's audio of that time is let go, so the
+// studio hears the reporter as soon again as before the hold-up (one
+// hold-up, a window opened at the start, no longer costs the call its
+// delay for good). One that stops playing without
 // running dry (its prebuffer not reached) is primed again, and the engine's
 // audio of the time its silence plays is let go, so the delay does not grow.
 //
@@ -51,6 +57,8 @@ public:
     int HeldLimit() const { return fill_ && !passThrough_ ? mostBytes_ : 0; }
     // Whether the stream ran dry and is fed its whole buffer since.
     bool RanDry() const { return passThrough_; }
+    // The times the stream ran dry while it was held short or fed whole.
+    int DryRuns() const { return dryRuns_; }
     // The times the stream was primed with silence (its start included).
     int Primings() const { return primings_; }
 
@@ -60,6 +68,9 @@ protected:
 
 private:
     void StartPriming();
+    // The stream ran dry: fed whole from now, until a calm twice as long as
+    // the last one (the first: kCalmMs).
+    void FeedWhole();
 
     AudioSlots* slots_;
     QAudioFormat format_;
@@ -74,6 +85,14 @@ private:
     int lastHeld_ = 0;
     int lastGiven_ = 0;
     QElapsedTimer sinceFall_;
+    // Fed whole: the bytes given since it last ran dry, and the calm (in
+    // bytes) after which it is held short again.
+    qint64 givenWhole_ = 0;
+    qint64 calmBytes_ = 0;
+    int dryRuns_ = 0;
+    // Held short again after a calm: what the server plays of its queue
+    // above the limit stands for the engine's audio of that time.
+    bool lettingGo_ = false;
 };
 
 // Sets `io`, the device `output` pulls, to hold what the output needs: three

@@ -124,9 +124,9 @@ TEST_F(PlaybackHold, PrimesWithSilenceThenGivesTheEngineOnlyWhatTheStreamMayHold
 }
 
 // Held up longer than the stream lasted, the GUI thread runs on a machine
-// too busy for a short queue: from then on the stream is fed the engine's
-// audio as the toolkit asks, its whole buffer, as it was before the output
-// held less; nothing of the engine's is let go.
+// too busy for a short queue: the stream is fed the engine's audio as the
+// toolkit asks, its whole buffer, as it was before the output held less;
+// nothing of the engine's is let go.
 TEST_F(PlaybackHold, AStreamThatRanDryIsFedItsWholeBufferFromThen)
 {
     AskWhileFree(); // primed
@@ -201,4 +201,51 @@ TEST_F(PlaybackHold, TheEngineKeepsPaceWhileAStreamPrimedAgainPlaysSilence)
         Ask();
     }
     EXPECT_EQ(engine.given - before, playedBytes);
+}
+
+// A stream fed whole after it ran dry once (a window opened, the machine
+// busy for a moment) is held short again once it has played 30 s without
+// running dry: the server plays down to the limit while the engine's audio
+// of that time is let go, so the engine keeps pace and the studio hears the
+// reporter as soon as before. Running dry again, it is fed whole for twice
+// as long a calm.
+TEST_F(PlaybackHold, AStreamFedWholeAfterRunningDryIsHeldShortAgainAfterACalm)
+{
+    constexpr int kTicksPerSecond = 1000 / 20;
+    AskWhileFree(); // primed
+    held = 0;
+    AskWhileFree();
+    // A steady run of `seconds`: a period played, a period asked, each tick.
+    auto play = [&](int seconds) {
+        for (int tick = 0; tick < seconds * kTicksPerSecond; ++tick) {
+            held -= kPeriod;
+            AskWhileFree();
+        }
+    };
+    for (const int calmSeconds : {30, 60}) {
+        SCOPED_TRACE("a calm of " + std::to_string(calmSeconds) + " s");
+        held = 0;
+        ranDry = true;
+        AskWhileFree();
+        ASSERT_TRUE(device.RanDry());
+        ASSERT_EQ(held, kBuffer / kPeriod * kPeriod) << "fed whole";
+        play(calmSeconds - 1);
+        EXPECT_TRUE(device.RanDry()) << "held short again before the calm";
+        EXPECT_EQ(held, kBuffer / kPeriod * kPeriod);
+        play(2);
+        ASSERT_FALSE(device.RanDry()) << "still fed whole after the calm";
+        EXPECT_EQ(device.HeldLimit(), 3 * kPeriod);
+        // The server plays down to the limit: the engine keeps pace.
+        const long long before = engine.given;
+        long long playedBytes = 0;
+        for (int tick = 0; tick < 20; ++tick) {
+            held -= kPeriod;
+            playedBytes += kPeriod;
+            AskWhileFree();
+        }
+        EXPECT_EQ(held, 3 * kPeriod);
+        EXPECT_EQ(engine.given - before, playedBytes) << "the engine's audio of the time played down was held back";
+        EXPECT_EQ(device.Primings(), 1);
+    }
+    EXPECT_EQ(device.DryRuns(), 2);
 }

@@ -442,7 +442,8 @@ double ServerHeldPlaybackMs()
 // topped up: the server would hold about 90 ms of what the studio says ahead
 // of the speaker. The output holds what it needs instead (three of the
 // toolkit's 20 ms periods; the whole buffer again once the stream ran dry,
-// as on a machine too busy for less) and the tone played through it reaches
+// as on a machine too busy for less, until it has played a calm without)
+// and the tone played through it reaches
 // the speakers at its level. The server is asked from a thread of its own:
 // the GUI thread feeds the stream.
 TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
