@@ -18,11 +18,12 @@ constexpr qint64 kStuckMs = 250;
 // timer.
 constexpr int kToolkitPeriodMs = 20;
 // Audio a stream fed whole after it ran dry plays without running dry again
-// before it is held short again; twice as long each time it runs dry again,
-// up to kLongestCalmMs (a machine that stays busy ends up fed whole, with a
-// hold-up every few minutes at most).
+// before it is held short again; twice as long each time it runs dry again.
+// After kMostReturns such returns that ran dry again the machine is busy for
+// good: the stream stays fed whole, and runs dry no more often than its
+// whole buffer allows.
 constexpr qint64 kCalmMs = 30000;
-constexpr qint64 kLongestCalmMs = 480000;
+constexpr int kMostReturns = 3;
 
 } // namespace
 
@@ -52,8 +53,7 @@ void AudioInfo::FeedWhole()
     passThrough_ = true;
     lettingGo_ = false;
     ++dryRuns_;
-    const qint64 calmMs = std::min(kCalmMs << std::min(dryRuns_ - 1, 8), kLongestCalmMs);
-    calmBytes_ = format_.bytesForDuration(calmMs * 1000);
+    calmBytes_ = dryRuns_ > kMostReturns ? -1 : format_.bytesForDuration((kCalmMs << (dryRuns_ - 1)) * 1000);
     givenWhole_ = 0;
 }
 
@@ -76,7 +76,7 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
             FeedWhole(); // the calm starts again, and lasts longer
         const int given = slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
         givenWhole_ += given;
-        if (givenWhole_ >= calmBytes_) {
+        if (calmBytes_ >= 0 && givenWhole_ >= calmBytes_) {
             // Calm for long enough: held short again from the next ask.
             passThrough_ = false;
             lettingGo_ = true;

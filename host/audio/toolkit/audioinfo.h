@@ -15,7 +15,8 @@
 // stream lasted) is fed as the toolkit asks, its whole buffer, as on a
 // machine this busy it must be: until it has played a calm (kCalmMs of
 // audio, twice as long each time it runs dry again) without running dry,
-// when the short hold returns. The server then plays down what it holds
+// when the short hold returns; after a few returns that ran dry again, for
+// good. The server then plays down what it holds
 // above the limit, and the engine's audio of that time is let go, so the
 // studio hears the reporter as soon again as before the hold-up (one
 // hold-up, a window opened at the start, no longer costs the call its
@@ -86,7 +87,7 @@ private:
     int lastGiven_ = 0;
     QElapsedTimer sinceFall_;
     // Fed whole: the bytes given since it last ran dry, and the calm (in
-    // bytes) after which it is held short again.
+    // bytes) after which it is held short again (-1: never).
     qint64 givenWhole_ = 0;
     qint64 calmBytes_ = 0;
     int dryRuns_ = 0;

@@ -208,7 +208,8 @@ TEST_F(PlaybackHold, TheEngineKeepsPaceWhileAStreamPrimedAgainPlaysSilence)
 // running dry: the server plays down to the limit while the engine's audio
 // of that time is let go, so the engine keeps pace and the studio hears the
 // reporter as soon as before. Running dry again, it is fed whole for twice
-// as long a calm.
+// as long a calm; after three returns that ran dry again, for good (a
+// machine busy for good would otherwise drop out every few minutes).
 TEST_F(PlaybackHold, AStreamFedWholeAfterRunningDryIsHeldShortAgainAfterACalm)
 {
     constexpr int kTicksPerSecond = 1000 / 20;
@@ -248,4 +249,18 @@ TEST_F(PlaybackHold, AStreamFedWholeAfterRunningDryIsHeldShortAgainAfterACalm)
         EXPECT_EQ(device.Primings(), 1);
     }
     EXPECT_EQ(device.DryRuns(), 2);
+    // Two more returns that ran dry: fed whole from then on, however calm.
+    for (const int calmSeconds : {120, 240}) {
+        held = 0;
+        ranDry = true;
+        AskWhileFree();
+        ASSERT_TRUE(device.RanDry());
+        play(calmSeconds + 1);
+        EXPECT_EQ(device.RanDry(), calmSeconds == 240) << "after a calm of " << calmSeconds << " s";
+    }
+    EXPECT_TRUE(device.RanDry()) << "held short again after the last return";
+    ASSERT_EQ(device.DryRuns(), 4);
+    play(600);
+    EXPECT_TRUE(device.RanDry());
+    EXPECT_EQ(held, kBuffer / kPeriod * kPeriod);
 }
