@@ -72,7 +72,6 @@
 #include "tests/support/loopbackports.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -122,13 +121,11 @@ constexpr int kRounds = 5;
 // The program's L16 packets hold 512 samples; its toolkit audio captures
 // 20 ms blocks and plays through a 5120-frame buffer; its Wasapi client in
 // shared mode captures 10 ms blocks and plays through 40 ms.
-constexpr int64_t kPacketNs = 512LL * 1000000000 / kRate;
 // The program's L16 link runs at the GStreamer pair's rate, 48 kHz (its
 // station names the rate: L16 alone is the static 44.1 kHz type, which the
 // program would convert at both ends and the pair would not), so its
-// packets last 512 / 48000 s.
-constexpr int kProgramPacketFrames = 512;
-constexpr int kProgramLinkRate = kRate;
+// packets last as long as the pair's.
+constexpr int64_t kPacketNs = 512LL * 1000000000 / kRate;
 constexpr int kToolkitCaptureUs = 20000;
 constexpr int kToolkitPlaybackUs = int(5120LL * 1000000 / kRate);
 constexpr int kWasapiCaptureUs = 10000;
@@ -433,7 +430,7 @@ void SampleReceive(std::vector<double>* into, std::vector<double>* targetInto)
     studio->Send("receive");
     const QStringList fields = studio->WaitForFields(QStringLiteral("receive (-?\\d+) (-?\\d+)"), 2000);
     if (fields.size() == 3) {
-        into->push_back(fields[1].toDouble() * kProgramPacketFrames * 1000.0 / kProgramLinkRate);
+        into->push_back(fields[1].toDouble() * double(kPacketNs) / 1e6);
         targetInto->push_back(fields[2].toDouble());
     }
 }
@@ -601,18 +598,16 @@ std::shared_ptr<void> RunDrivers(const QString& folder, const QString& system, i
                                  int studioPort)
 {
     const QString phonebook = folder + QStringLiteral("/stations.csv");
-    QFile book(phonebook);
-    if (!book.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        book.write(QStringLiteral("profile,Server,Protocol,Encoder,Mode,Extra jitter buffer,Sample-rate\n\r"
-                                  "Studio,:%1,rtp,L16,mono,%3,%4\n\r"
-                                  "Reporter,127.0.0.1:%2,rtp,L16,mono,%3,%4\n\r")
-                       .arg(studioPort)
-                       .arg(relayPort)
-                       .arg(jitterMs)
-                       .arg(kProgramLinkRate)
-                       .toUtf8()) <= 0)
+    const QString header =
+        QStringLiteral("profile,Server,Protocol,Encoder,Mode,Extra jitter buffer,Sample-rate\n\r");
+    const QString rows = QStringLiteral("Studio,:%1,rtp,L16,mono,%3,%4\n\r"
+                                        "Reporter,127.0.0.1:%2,rtp,L16,mono,%3,%4\n\r")
+                             .arg(studioPort)
+                             .arg(relayPort)
+                             .arg(jitterMs)
+                             .arg(kRate);
+    if (!hosttest::WritePhonebook(phonebook, rows, header))
         return nullptr;
-    book.close();
     auto start = [&](const char* station, const char* microphone, const char* speaker) {
         return std::make_shared<hosttest::Driver>(
             phonebook, QString::fromLatin1(station), QString(),

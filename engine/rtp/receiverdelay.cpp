@@ -57,10 +57,9 @@ int32_t PhaseStep(const Receiver* r)
 // once, not a packet every other second for minutes. 0 otherwise.
 int32_t FarAbove(const Receiver* r)
 {
-    const int32_t average = std::max(r->averageBlock, 1);
     if (r->levelLow < 0)
         return 0;
-    const int32_t packets = (r->levelLow - LevelTargetFrames(r)) / average;
+    const int32_t packets = (r->levelLow - LevelTargetFrames(r)) / std::max(r->averageBlock, 1);
     return packets >= kFarAbovePackets ? std::min(packets, StoreCount(r->store)) : 0;
 }
 
@@ -239,6 +238,7 @@ void JudgeLevel(Receiver* r)
                                                                          : average;
     const bool above = !r->lateInWindow && r->levelLow >= 0 && r->levelLow - shed >= LevelFloorFrames(r);
     r->judgementsAbove = above ? r->judgementsAbove + 1 : 0;
+    const int32_t farAbove = FarAbove(r);
     // A lost packet lowers the level by itself until its turn: missing packets
     // with the peak at the floor or above are lost, not late.
     if ((r->lateInWindow && r->lateFramesAdded == 0) ||
@@ -248,10 +248,9 @@ void JudgeLevel(Receiver* r)
             TraceLog(2, "add dummy buff,bufinuse=%d", r->levelPeak);
             SetLinkState(r, LinkResynced);
         }
-    } else if (above && r->judgementsAbove >= r->lateHold - 1 && FarAbove(r) > 0) {
-        const int32_t packets = FarAbove(r);
-        TraceLog(2, "Skp %d buffs,bufinuse=%d", packets, r->levelLow);
-        DiscardOldestPackets(r, packets);
+    } else if (above && r->judgementsAbove >= r->lateHold - 1 && farAbove > 0) {
+        TraceLog(2, "Skp %d buffs,bufinuse=%d", farAbove, r->levelLow);
+        DiscardOldestPackets(r, farAbove);
         SetLinkState(r, LinkResynced);
     } else if (above && r->judgementsAbove >= r->lateHold && shed < average) {
         TraceLog(2, "Skp %d frames,bufinuse=%d", shed, r->levelLow);

@@ -69,11 +69,18 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
     if (!fill_)
         return slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
     const StreamFill now = fill_();
-    if (passThrough_) {
+    if (!passThrough_ && !priming_ && now.ranDry) {
+        // Held up longer than the stream lasted: on a machine this busy it
+        // needs its whole buffer, and gets the engine's audio at once, as
+        // the toolkit asks, so nothing more is lost than the stall lost.
+        FeedWhole();
+    } else if (passThrough_ && now.ranDry && givenWhole_ > 0) {
         // Ran dry again (the toolkit clears the error with its next write:
-        // only once audio went in since is it another time).
-        if (now.ranDry && givenWhole_ > 0)
-            FeedWhole(); // the calm starts again, and lasts longer
+        // only once audio went in since is it another time): the calm
+        // starts again, and lasts longer.
+        FeedWhole();
+    }
+    if (passThrough_) {
         const int given = slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
         givenWhole_ += given;
         if (calmBytes_ >= 0 && givenWhole_ >= calmBytes_) {
@@ -92,15 +99,6 @@ qint64 AudioInfo::readData(char* data, qint64 maxlen)
     const int played = std::max(lastHeld_ + lastGiven_ - now.heldBytes, 0) / frameBytes * frameBytes;
     if (played > 0)
         sinceFall_.start();
-    if (!priming_ && now.ranDry) {
-        // Held up longer than the stream lasted: on a machine this busy it
-        // needs its whole buffer, and gets the engine's audio at once, as
-        // the toolkit asks, so nothing more is lost than the stall lost.
-        FeedWhole();
-        const int given = slots_->AudioOutputBuffer(reinterpret_cast<int*>(data), bytes);
-        givenWhole_ += given;
-        return given;
-    }
     if (!priming_ && sinceFall_.elapsed() >= kStuckMs)
         StartPriming();
     int given = 0;

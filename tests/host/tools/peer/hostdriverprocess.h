@@ -17,12 +17,13 @@ namespace hosttest {
 
 // Writes a phonebook file of `rows` ("name,server,user,password,protocol,
 // encoder,jitter,qos" each, ended by "\n\r") for the drivers.
-inline bool WritePhonebook(const QString& path, const QString& rows)
+inline bool WritePhonebook(const QString& path, const QString& rows,
+                           const QString& header = QStringLiteral(
+                               "profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer,QOS\n\r"))
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QString header = QStringLiteral("profile,Server,User,Password,Protocol,Encoder,Extra jitter buffer,QOS\n\r");
     return file.write((header + rows).toUtf8()) > 0;
 }
 
