@@ -162,7 +162,9 @@ void LiveWindow::UpdateDisplay()
                                                     : (playingBit ? "DisplayPlay" : "DisplayPlayOff")));
     const bool recordOn = (stateFlags & LiveRecording) && (stateFlags & LiveTransmitting);
     ui->DisplayRecord->setStyleSheet(ButtonImage(recordOn ? "DisplayRecord" : "DisplayRecordOff"));
-    const bool antenna = (stateFlags & LiveConnected) && (stateFlags & (LivePlaying | LiveTransmitting));
+    // The antenna lights only on air: not while a call is tried.
+    const bool antenna = (stateFlags & LiveConnected) && (stateFlags & (LivePlaying | LiveTransmitting)) &&
+                         !host.Call().CallBeingTried();
     ui->DisplayAntenna->setStyleSheet(ButtonImage(antenna ? "DisplayAntennaFull" : "DisplayAntennaOff"));
     const int blocking = relayStation ? (LivePlaying | LiveTransmitting) : (LivePlaying | LiveConnected | LiveTransmitting);
     ui->About->setEnabled(!(stateFlags & blocking));
@@ -497,6 +499,8 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         ShowConnectAnswer(answer.link);
     }
     UpdateDisplay();
+    if (host.Call().CallBeingTried())
+        ShowCallTried();
 }
 
 void LiveWindow::on_PlayButton_toggled(bool checked)

@@ -129,9 +129,15 @@ private:
     // What the panel shows of a connect's answer: the link up, or why not
     // (and the buttons released).
     void ShowConnectAnswer(const QString& result);
-    // Nothing comes back from the peer (on), or it comes again (off): the
-    // station line says so while the call stays up.
-    void ShowReturnMissing(bool on);
+    // The call of a press is being tried: the working image, a dark
+    // antenna, and the station line says so.
+    void ShowCallTried();
+    // The link is live: the on-air image, and the station line back.
+    void ShowOnAir();
+    // Nothing comes back from the peer, or nothing has come since the link
+    // went live (the notice), or it comes again (empty): the station line
+    // says so while the call stays up.
+    void ShowReturnMissing(const QString& notice);
     // The station line says the peer holds the call, or for a while that
     // the call's format changed; without either it shows what it showed
     // before.
@@ -153,6 +159,10 @@ private:
     bool cueTesting = false;
     // What the station line showed before it said that nothing comes back.
     QString textBeforeReturnMissing;
+    // The station line says the call is tried.
+    bool callTriedShown = false;
+    // What the station line says of the missing return (empty: nothing).
+    QString returnNotice;
     // A gap on air said for a while (empty: none).
     QString gapNotice;
     // The peer holds the call; the format change said for a while (empty:

@@ -127,6 +127,18 @@ void CallControl::FollowReoffer()
     }
 }
 
+bool CallControl::CallBeingTried() const
+{
+    if (!linkOn || !status_.Transmitting())
+        return false;
+    const int32_t state = status_.State();
+    if (state == LiveLinkCalling)
+        return true;
+    // A SIP link sends only once its call is up: registering, ready between
+    // the registration and the call, and answering are all still trying.
+    return session.settings.protocol == ProtocolSip && state >= LiveLinkConnecting && state < LiveLinkLive;
+}
+
 bool CallControl::HasNoDestination() const
 {
     if (session.settings.protocol != ProtocolSip || status_.State() != LiveLinkReady)

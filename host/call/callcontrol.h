@@ -110,6 +110,10 @@ public:
     void DropLink();
     // The link was connected by ConnectLink and not ended since.
     bool LinkOn() const { return linkOn; }
+    // Transmit is on and its call is being set up (registered, placed or
+    // answered) but not up yet: nothing goes on air, and the panel shows the
+    // call being tried rather than the on-air look.
+    bool CallBeingTried() const;
     // The poll: SetPollInterval, then every `ms`; or stopped.
     void StartPoll(int ms);
     void StopPoll();
@@ -149,7 +153,8 @@ public:
     // The LED step of Poll alone.
     void UpdateLinkLed();
     // The return step of Poll: says when nothing has come back from the
-    // peer of a live link for a few seconds, and when it comes again.
+    // peer of a live link for a few seconds, or nothing has come since it
+    // went live, and when it comes again.
     void WatchReturn();
     // Link statistics for the level meter; the status characters on change.
     void StatusText(int out[2], LinkStats* stats);

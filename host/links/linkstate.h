@@ -25,7 +25,7 @@ enum LiveLinkState : int32_t {
 };
 
 // UpdateCall's state: every value the call control sends, with the text it
-// carries. The live panel acts on 0 to 12, 14 to 24, 26 to 29 and 181; the others
+// carries. The live panel acts on 0 to 12, 14 to 24, 26 to 31 and 181; the others
 // reach it without effect.
 enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
@@ -58,6 +58,8 @@ enum CallState : int32_t {
     CallHeld = 27,                    // the peer holds the call: nothing is sent until it takes the hold back
     CallResumed = 28,                 // the peer took its hold back
     CallFormatChanged = 29,           // a re-offer changed the call's format (text: the codec's name)
+    CallNothingReceived = 30,         // a live link's peer has sent nothing since it went live; the link stays
+    CallUnreachable = 31,             // the call could not reach the peer: nothing takes calls at its port (text: why)
     CallServerNotFound = 181,         // registration failure without a response
     CallRegistrationKeepsFailing = 182, // third and later registration failures
     CallRegistering = 201,            // registration sent

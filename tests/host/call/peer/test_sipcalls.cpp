@@ -331,3 +331,38 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
     host.Connect(false);
     EXPECT_EQ(registrar.Wait(10000), 0) << registrar.Log();
 }
+
+TEST(HostSipCalls, ACallToAPortNothingListensOnIsSaidAtOnce)
+{
+    // A port found free and left closed: the studio's machine answers the
+    // INVITE with ICMP port unreachable.
+    uint16_t port = 0;
+    {
+        const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(probe, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        close(probe);
+    }
+    SipHost side("studio@127.0.0.1:" + std::to_string(port));
+    ASSERT_EQ(side.host.Connect(true), QString(""));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(side.host.SetMicOn(true).answer, MicAnswer::Done);
+    // Generous for a loaded machine; the refusal comes back within
+    // milliseconds, the call's own countdown would take 20 s.
+    EXPECT_TRUE(PollUntil(side.host, [&] { return Saw(side.log, CallUnreachable); }, 10000));
+    std::printf("the refused call was said after %lld ms\n", static_cast<long long>(timer.elapsed()));
+    for (const SignalLog::Call& call : side.log.calls)
+        if (call.state == CallUnreachable)
+            EXPECT_EQ(call.text.toStdString(), "The call to studio@127.0.0.1:" + std::to_string(port) +
+                                                   " was refused: nothing takes calls at that address and port.");
+    EXPECT_FALSE(Saw(side.log, CallNoAnswer));
+    side.host.SetMicOn(false);
+    EXPECT_EQ(Fields(side.host).state.load(), LiveLinkReady);
+}
