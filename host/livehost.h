@@ -484,6 +484,7 @@ private:
     void LinkEndsMutedMic() override;
     void LinkTakesHeldStation() override;
     bool LinkPlayerPlays() const override;
+    bool LinkTakesOtherPort(int wished, int other) override;
     QSettings* LinkSettingsStore() const override { return settingsStore; }
     const EngineText& LinkRelayUser() const override { return relayUser; }
     const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
