@@ -95,6 +95,9 @@ public:
     bool buttonGuard = false;
     bool micGuardExempt = false;
     bool relayStation = false;
+    // The station names no address (a built-in station before its service
+    // is set): a press cannot connect, and the box offers the editor.
+    bool stationWithoutAddress = false;
     bool muteNotCue = false;
     bool faderAsLevel = false;
     QPointer<ChooseName> nameDialog;
@@ -108,6 +111,8 @@ Q_SIGNALS:
     void DisableEditWindow();
     void SwitchToABout();
     void ChooseStations();
+    // The reporter asks to edit the current station (its address is missing).
+    void EditCurrentStation();
     void AudioEditor();
     void ShowAFTUpload();
     void ShowFTPUpload();

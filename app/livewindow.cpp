@@ -366,8 +366,17 @@ void LiveWindow::ShowConnectAnswer(const QString& result)
         ui->ConnectButton->setChecked(false);
         QMessageBox box(QMessageBox::Critical, tr("Connect error"), result);
         box.setTextFormat(Qt::PlainText);
+        // A station without an address leads to its editor, where the
+        // address goes.
+        QAbstractButton* edit = nullptr;
+        if (stationWithoutAddress) {
+            box.addButton(QMessageBox::Ok);
+            edit = box.addButton(tr("Edit station"), QMessageBox::AcceptRole);
+        }
         PrepareMessageBox(&box);
         RunMessageBox(&box);
+        if (edit && box.clickedButton() == edit)
+            Q_EMIT EditCurrentStation();
     } else {
         Q_EMIT UpdateLastUsed();
         stateFlags |= LiveConnected;

@@ -391,6 +391,7 @@ void MainWindow::CreateLiveWindow()
     Wire(live, &LiveBase::UpdateLastUsed, stationList, &choosestation::UpdateLastUsed);
     Wire(live, &LiveBase::SwitchToABout, this, &MainWindow::ShowAboutWindow);
     Wire(live, &LiveBase::ChooseStations, this, &MainWindow::ChooseStations);
+    Wire(live, &LiveBase::EditCurrentStation, this, &MainWindow::EditCurrentStation);
     Wire(live, &LiveBase::AudioEditor, this, &MainWindow::AddEditor);
     for (const UploadService& service : kUploadServices)
         Wire(live, WiringOf(service).panelRequest, this, WiringOf(service).show);

@@ -159,6 +159,9 @@ public Q_SLOTS:
     void ShowAboutWindow();
     void ShowLiveWindow();
     void ChooseStations();
+    // The station editor on the current station (the panel's request, for a
+    // station without an address).
+    void EditCurrentStation();
     void AddEditor();
     void SelectAudioIO();
     void SelectVideoIO();

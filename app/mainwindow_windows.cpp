@@ -78,6 +78,11 @@ void MainWindow::ChooseStations()
     stationList->show();
 }
 
+void MainWindow::EditCurrentStation()
+{
+    stationList->EditStationAt(stationList->currentPhonebook, stationList->currentStation);
+}
+
 void MainWindow::SelectAudioIO()
 {
     audioChooser->show();

@@ -135,7 +135,7 @@ QString HostLink::ConnectOn()
     if (!session.engine)
         return ErrorText(kConnectSipFailed, QString());
     if (!session.settings.server || !session.settings.server[0])
-        return tr("No server address filled in.\nPlease fill in the URL or ip-address at the server field.");
+        return tr("No server address filled in.\nPlease fill in the URL or ip-address in the station's destination field.");
 
     const int32_t protocol = session.settings.protocol;
     // A link to the studio's address plays the first stream that comes and

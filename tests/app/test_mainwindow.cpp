@@ -1033,3 +1033,47 @@ TEST_F(MainWindowTest, AStationTheListMakesCurrentReachesTheHostAndThePanel)
     EXPECT_EQ(window->liveWindow->stationName, QStringLiteral("Studio B"));
     EXPECT_EQ(names, QStringList{QStringLiteral("Studio B")}) << "the panel heard of it once";
 }
+
+// A built-in station without an address (its service not set): the press
+// says which field of the editor takes the address, and leads there.
+TEST_F(MainWindowTest, TransmitOnAStationWithoutAnAddressLeadsToItsEditor)
+{
+    auto window = Make();
+    window->show();
+    auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+    ASSERT_NE(live, nullptr);
+    choosestation* list = window->stationList;
+    const Phonebook* local = list->PhonebookAt(kLocalPhonebook);
+    ASSERT_NE(local, nullptr);
+    const int echo = local->Find("Echo server");
+    ASSERT_GE(echo, 0);
+    ASSERT_EQ(local->stations[size_t(echo)].server[0], '\0') << "no echo service set";
+    ASSERT_TRUE(list->SelectStation(kLocalPhonebook, echo));
+    QCoreApplication::processEvents();
+    ASSERT_STREQ(Fields(window->Host()).stationProfile.name, "Echo server");
+    // The audio devices count as running; they are not what this looks at.
+    Fields(window->Host()).audioRunning.store(true);
+    QStringList texts;
+    SetMessageBoxRunner([&](QMessageBox* box) {
+        texts << box->text();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("Edit station"))
+                button->click();
+        return 0;
+    });
+    QTest::mouseClick(live->ui->MicButton, Qt::LeftButton);
+    SetMessageBoxRunner(nullptr);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("No server address filled in.\nPlease fill in the URL or ip-address in "
+                                                "the station's destination field.")});
+    EXPECT_FALSE(live->ui->MicButton->isChecked());
+    EXPECT_FALSE(Fields(window->Host()).transmitting.load());
+    ASSERT_TRUE(window->stationEditor && window->stationEditor->isVisible());
+    EXPECT_EQ(window->stationEditor->windowTitle(), QStringLiteral("Edit station"));
+    auto* name = window->stationEditor->findChild<QLineEdit*>(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Echo server"));
+    auto* destination = window->stationEditor->findChild<QLineEdit*>(QStringLiteral("Server"));
+    ASSERT_NE(destination, nullptr);
+    EXPECT_TRUE(destination->text().isEmpty());
+    Fields(window->Host()).audioRunning.store(false);
+}

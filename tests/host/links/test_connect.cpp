@@ -241,7 +241,7 @@ TEST_F(Connect, DestinationsThatCannotBeUsed)
         const char* text;
     };
     const Case cases[] = {
-        {ProtocolRtp, "", "No server address filled in.\nPlease fill in the URL or ip-address at the server field."},
+        {ProtocolRtp, "", "No server address filled in.\nPlease fill in the URL or ip-address in the station's destination field."},
         {ProtocolRtp, "name.invalid:5004", "Can not find server: name.invalid:5004\nTyping error maybe ?"},
         {ProtocolSip, "carol@name.invalid", "Can not find server: name.invalid\nTyping error maybe ?"},
         {ProtocolRtp, ":70000", "Can not open port 70000 for listening"},
