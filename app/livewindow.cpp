@@ -208,6 +208,7 @@ void LiveWindow::SetRecordName(QString name)
 
 void LiveWindow::SetStationName(QString name)
 {
+    ui->Station->setToolTip(tr("Select a station..."));
     ui->Station->setText(name);
     FitButtonText(ui->Station);
 }
@@ -323,6 +324,8 @@ void LiveWindow::DrawLED(ReceiveLinkState value)
 
 void LiveWindow::NewProfile(StationProfile* profile, int presence)
 {
+    if (profile)
+        audioAbsence.clear();
     LiveBase::NewProfile(profile, presence);
     if (!profile)
         return;
@@ -389,6 +392,7 @@ void LiveWindow::ShowConnectAnswer(const QString& result)
 void LiveWindow::MicSwitched(bool on)
 {
     if (on) {
+        audioAbsence.clear();
         stateFlags |= LiveTransmitting;
         Q_EMIT SetOnThePhone(true);
         return;
@@ -787,6 +791,7 @@ void LiveWindow::showEvent(QShowEvent* event)
     Q_EMIT LiveWindowShown();
     if (stateFlags == 0) {
         SetStationName(stationName);
+        ShowAudioAbsence(audioAbsence);
         FitButtonText(ui->Station);
         FitButtonText(ui->PlayFile);
         FitButtonText(ui->RecordFile);

@@ -80,6 +80,7 @@ public Q_SLOTS:
     // Said on the station line for a while, before a format change or a
     // hold the call notices say.
     void ShowInputGap(int ms) override;
+    void ShowAudioAbsence(const QString& text) override;
     void RecordDiskFull() override;
     void showTime() override;
     virtual void InitControls();
@@ -161,6 +162,8 @@ private:
     QString textBeforeReturnMissing;
     // The station line says the call is tried.
     bool callTriedShown = false;
+    // Audio cannot start, said at start (empty: nothing said).
+    QString audioAbsence;
     // What the station line says of the missing return (empty: nothing).
     QString returnNotice;
     // A gap on air said for a while (empty: none).

@@ -174,6 +174,15 @@ void LiveWindow::ShowInputGap(int ms)
     });
 }
 
+void LiveWindow::ShowAudioAbsence(const QString& text)
+{
+    audioAbsence = text;
+    if (text.isEmpty())
+        return;
+    SetStationName(text.section(QLatin1Char('\n'), 0, 0));
+    ui->Station->setToolTip(text);
+}
+
 void LiveWindow::ShowCallNotices()
 {
     // A gap on air is the most pressing to know.

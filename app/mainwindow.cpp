@@ -444,6 +444,9 @@ void MainWindow::CreateLiveWindow()
     live->ShowClock(options->showClock);
 
     stationList->SelectStation(stationList->currentPhonebook, stationList->currentStation);
+    // Said at start rather than first at the press: a missing sound server
+    // is no problem of the station's sample rate.
+    live->ShowAudioAbsence(host_->AudioAbsence());
 
     stack->insertWidget(0, live);
     stack->setCurrentIndex(0);

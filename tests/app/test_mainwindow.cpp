@@ -32,6 +32,7 @@
 #include "hostfixture.h"
 #include "scriptedlink.h"
 #include "testcamera.h"
+#include "tests/app/livepanelsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -1076,4 +1077,46 @@ TEST_F(MainWindowTest, TransmitOnAStationWithoutAnAddressLeadsToItsEditor)
     ASSERT_NE(destination, nullptr);
     EXPECT_TRUE(destination->text().isEmpty());
     Fields(window->Host()).audioRunning.store(false);
+}
+
+// No sound server answers: the panel says so at start, and the press says
+// it again in a box, not as a sample-rate problem.
+TEST_F(MainWindowTest, NoSoundServerIsSaidAtStartAndAtThePress)
+{
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    qputenv("PULSE_SERVER", QByteArray("unix:") + nowhere.filePath("no-server").toUtf8());
+    {
+        auto window = Make();
+        window->show();
+        auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(live->ui->Station->text(), QStringLiteral("No sound server was found."));
+        EXPECT_EQ(live->ui->Station->toolTip(),
+                  QStringLiteral("No sound server was found.\nStart the sound server (PulseAudio or PipeWire) and "
+                                 "choose the audio devices again."));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(live->ui->Station->text(), QStringLiteral("No sound server was found."));
+        EXPECT_TRUE(livetest::KeepPicture(window->grab(), QStringLiteral("mainwindow-no-sound-server.png")));
+        StationProfile station = hosttest::Station(ProtocolRtp, "127.0.0.1:5004");
+        window->Host().NewProfile(&station);
+        live->NewProfile(&station, 1);
+        EXPECT_EQ(live->ui->Station->text(), QString::fromUtf8(station.name)) << "a station shown ends it";
+        QStringList boxes;
+        SetMessageBoxRunner([&](QMessageBox* box) {
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            return int(QMessageBox::Ok);
+        });
+        QTest::mouseClick(live->ui->MicButton, Qt::LeftButton);
+        SetMessageBoxRunner(nullptr);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Mic error|No sound server was found.\nStart the sound server "
+                                                    "(PulseAudio or PipeWire) and choose the audio devices again.")});
+        EXPECT_FALSE(live->ui->MicButton->isChecked());
+    }
+    if (before.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", before);
 }
