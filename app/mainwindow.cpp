@@ -164,6 +164,22 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     ui->actionChoose_file_for_recording->setVisible(false);
 
     CheckOld32BitInstall();
+    TellUnreadableSettings();
+}
+
+void MainWindow::TellUnreadableSettings()
+{
+    if (start_.unreadableSettings.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("Settings not read"),
+                    tr("The settings file\n%1\ncan not be read: it may belong to another user, after a start "
+                       "with sudo.\n\nThis run starts with the settings of a first start and keeps none of its "
+                       "changes; the file is left as it is. Give the file back to your user to use it again.")
+                        .arg(start_.unreadableSettings),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
 }
 
 void MainWindow::ListenForSecondStarts()

@@ -1120,3 +1120,31 @@ TEST_F(MainWindowTest, NoSoundServerIsSaidAtStartAndAtThePress)
     else
         qputenv("PULSE_SERVER", before);
 }
+
+// A settings file this user could not read is said at start, by its name.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsSaidAtStart)
+{
+    QStringList boxes;
+    SetMessageBoxRunner([&](QMessageBox* box) {
+        boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+        return int(QMessageBox::Ok);
+    });
+    MainWindowStart start;
+    start.argumentMessage = BuildArgumentMessage({"/p"});
+    start.notifier = &notifier;
+    start.settings = settings.get();
+    start.unreadableSettings = QStringLiteral("/home/reporter/.config/Morvansquellith/ZuvoLive-SE.conf");
+    {
+        MainWindow window(start);
+    }
+    start.unreadableSettings.clear();
+    {
+        MainWindow window(start);
+    }
+    SetMessageBoxRunner(nullptr);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "Settings not read|The settings file\n/home/reporter/.config/Morvansquellith/ZuvoLive-SE.conf\n"
+                         "can not be read: it may belong to another user, after a start with sudo.\n\nThis run starts "
+                         "with the settings of a first start and keeps none of its changes; the file is left as it is. "
+                         "Give the file back to your user to use it again.")});
+}
