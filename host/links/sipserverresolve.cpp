@@ -35,6 +35,16 @@ bool IsBareName(const QString& text)
     return !literal.setAddress(text);
 }
 
+// The host of "host", "host:port", "[IPv6]:port" or a bare IPv6 literal.
+QString HostOf(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('['))) {
+        const int close = text.indexOf(QLatin1Char(']'));
+        return close > 0 ? text.mid(1, close - 1) : text;
+    }
+    return text.count(QLatin1Char(':')) == 1 ? text.section(QLatin1Char(':'), 0, 0) : text;
+}
+
 // One character-string of RDATA at `at` (a length byte, then that many bytes).
 bool ReadCharacterString(const unsigned char* rdata, int rdlength, int* at, QByteArray* out)
 {
@@ -152,7 +162,7 @@ SipServerLookup LookUpSipServer(const QString& text, SipServerTransport transpor
         int port = 0;
         result.addresses = ResolveAddress(text, &port);
         result.port = uint16_t(port);
-        result.target = text.section(QLatin1Char(':'), 0, 0).toUtf8();
+        result.target = HostOf(text).toUtf8();
         return result;
     }
     const QByteArray domain = text.toUtf8();

@@ -151,6 +151,7 @@ TEST(SipProviderChild, DISABLED_RegistersWhereTheServiceRecordsPoint)
         // A port or an address: that host, without records.
         {"web.zuvo.test:5070", false, "web.zuvo.test", 5070, providersrv::kWebAddress},
         {"127.0.0.1", false, "127.0.0.1", -1, "127.0.0.1"},
+        {"[::1]:5070", false, "::1", 5070, "::1"},
         {"nothing.zuvo.test", false, "nothing.zuvo.test", -1, nullptr},
     };
     for (const LookUpCase& c : lookUps) {
