@@ -87,7 +87,9 @@ struct StunAgent {
     int64_t longestCallMs = 0;
     uint16_t mediaPort = FreeMediaPort();
 
-    explicit StunAgent(uint16_t stunPort) : stunServer("127.0.0.1:" + std::to_string(stunPort))
+    // `user` empty: an agent without an account, which calls without registering.
+    explicit StunAgent(uint16_t stunPort, const char* user = "reporter")
+        : stunServer("127.0.0.1:" + std::to_string(stunPort))
     {
         settings.codec = CodecG722;
         settings.sampleRate = 48000;
@@ -95,7 +97,7 @@ struct StunAgent {
         settings.bitrate = 64000;
         settings.ascText = ascText;
         settings.server = "studio@127.0.0.1:5070";
-        settings.user = "reporter";
+        settings.user = user;
         settings.password = "Pa55-Word!";
         settings.displayName = "";
         settings.userAgent = "ZUVO LIVE SE";
@@ -244,4 +246,26 @@ TEST(NatDetection, ALinkEndedMeanwhileNeitherWaitsForTheServerNorSendsWhatWaited
         EXPECT_TRUE(agent.fake.invites.empty());
         EXPECT_TRUE(agent.fake.terminations.empty());
     }
+}
+
+TEST(NatDetection, ACallWithoutAccountWaitsAndNamesTheAddressFoundInContactFromAndOffer)
+{
+    stuntest::Responder responder(Answering(0));
+    StunAgent agent(responder.port(), "");
+    ASSERT_NE(agent.rovad, nullptr);
+
+    // The stack starts and the detection with it; the call waits for it.
+    const int64_t start = MonotonicMs();
+    EXPECT_EQ(agent.Timed([&] { return RovadConnectOn(agent.rovad); }), 0);
+    ASSERT_TRUE(RovadNatDiscoveryRunning(agent.rovad));
+    EXPECT_TRUE(agent.fake.invites.empty());
+    EXPECT_EQ(agent.fake.masqueradeAddress, "127.0.0.1");
+
+    ASSERT_GE(agent.PollUntilDiscovered(start), 0);
+    EXPECT_LT(agent.longestCallMs, kLongestCallMs);
+    EXPECT_EQ(agent.fake.masqueradeAddress, kPublicText);
+    EXPECT_EQ(agent.fake.masqueradePort, agent.fake.listenPort);
+    ASSERT_EQ(agent.fake.inviteBodies.size(), 1u);
+    EXPECT_EQ(ConnectionLine(agent.fake.inviteBodies[0]), std::string("c=IN IP4 ") + kPublicText);
+    EXPECT_STREQ(agent.rovad->from, "<sip:203.0.113.7>");
 }
