@@ -9,7 +9,9 @@
 //
 // Every function runs on the host's GUI thread. The SIP stack behind the
 // port runs its own thread while listening; its events are taken only by
-// RovadPoll and the bounded waits of RovadHangUp and RovadConnectOff.
+// RovadPoll and the bounded waits of RovadHangUp and RovadConnectOff. The
+// STUN part of the NAT detection runs on a thread of its own
+// (natdiscovery.h), whose result RovadPoll takes.
 //
 // Outside text (destinations, user names, display names, the user-agent
 // text, subscription names) reaches a header or URI only without control

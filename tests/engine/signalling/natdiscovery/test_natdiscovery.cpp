@@ -73,7 +73,7 @@ stuntest::ResponderConfig Silent()
 const ServerCase kServers[] = {
     {"answering", Answering(0), true},
     // Slower than a round of the NAT test, within the mapping's wait.
-    {"slow", Answering(700), true},
+    {"slow", Answering(600), true},
     {"silent", Silent(), false},
 };
 

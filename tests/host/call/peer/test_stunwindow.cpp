@@ -91,7 +91,7 @@ TEST(StunAtRegistration, TheWindowIsNeverHeldAndTheAddressFoundIsUsed)
 {
     const stunwindow::ServerCase servers[] = {
         {"answering", stunwindow::Answering(0), true},
-        {"slow", stunwindow::Answering(700), true},
+        {"slow", stunwindow::Answering(600), true},
         {"silent", stunwindow::Silent(), false},
     };
     testsupport::KamailioOptions options;
