@@ -120,7 +120,7 @@ void LiveWindow::ShowCallTried()
     // the call is tried: nothing goes on air yet.
     ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Trying")));
     ui->DisplayAntenna->setStyleSheet(ButtonImage(QStringLiteral("DisplayAntennaOff")));
-    SetStationName(tr("Calling %1...").arg(stationName));
+    SetStationName((host.LinkState() == LiveLinkRinging ? tr("Answering %1...") : tr("Calling %1...")).arg(stationName));
     callTriedShown = true;
 }
 
