@@ -3,15 +3,17 @@
 // control's answers, the call states as one table, the fader scales, cue and
 // mute, the record names, the Button Guard, the timer threads, push-to-talk,
 // a second click inside the first one's wait, and pictures of the panel.
+#include "app/hostquestions.h"
 #include "app/levelmeter.h"
-#include "engine/base/sipevent.h"
 #include "app/livewindow.h"
 #include "app/micpopup.h"
 #include "editor/choosename.h"
+#include "engine/base/sipevent.h"
 #include "host/livehost.h"
+#include "host/userquestion/userquestion.h"
 #include "hostfixture.h"
-#include "tests/app/livepanelsupport.h"
 #include "scriptedlink.h"
+#include "tests/app/livepanelsupport.h"
 #include "tests/support/qtprint.h"
 #include "ui_livewindow.h"
 #include "windowbase/messagebox.h"
@@ -375,6 +377,59 @@ TEST_F(LiveWindowTest, ACallBeingTriedLooksTriedUntilItIsUpOrRefused)
         panel.reset();
         link.reset();
     }
+}
+
+TEST_F(LiveWindowTest, AStationPortHeldByAnotherProgramIsAskedAboutInABox)
+{
+    // The studio's socket on loopback holds the station's port: the press
+    // asks in a box whether to listen elsewhere; Cancel leaves the link
+    // down and says why, the other answer goes on air on the next free port.
+    struct Case {
+        const char* button;
+        bool onAir;
+    };
+    const Case cases[] = {{"Cancel", false}, {"Listen on port %1", true}};
+    InstallHostQuestionBoxes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        MakeOnLoopback();
+        const int port = int(peer->Port());
+        const QString button = QString::fromUtf8(c.button).arg(port + 4);
+        QStringList seen;
+        SetMessageBoxRunner([&](QMessageBox* box) {
+            seen << box->windowTitle() + QLatin1Char('|') + box->text();
+            if (box->windowTitle() == QLatin1String("Port in use") && !c.onAir) {
+                // Shown, so that it is laid out as the reporter sees it.
+                box->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                EXPECT_TRUE(livetest::KeepPicture(box->grab(), QStringLiteral("livewindow-port-in-use.png")));
+            }
+            for (QAbstractButton* shown : box->buttons())
+                if (shown->text().remove(QLatin1Char('&')) == button)
+                    shown->click();
+            return 0;
+        });
+        Click(panel->ui->MicButton);
+        SetMessageBoxRunner(nullptr);
+        QStringList expected{QStringLiteral("Port in use|Port %1 is in use by another program.\nThe studio sends its "
+                                            "audio to port %1: on another port it does not arrive unless the studio "
+                                            "sends there too.\n\nClose the other program and press again, or listen "
+                                            "on port %2.")
+                                 .arg(port)
+                                 .arg(port + 4)};
+        if (!c.onAir)
+            expected << QStringLiteral("Connect error|Port %1 is in use by another program.").arg(port);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(panel->ui->MicButton->isChecked(), c.onAir);
+        EXPECT_EQ(host->LinkState(), c.onAir ? LiveLinkLive : LiveLinkIdle);
+        if (c.onAir) {
+            EXPECT_EQ(Fields(*host).localPort, port + 4);
+            Click(panel->ui->MicButton);
+        }
+        TearDown();
+        host = std::make_unique<CLiveLib>();
+    }
+    SetUserAsker(hosttest::AnswerAsAReporterWithAStudioOnThisMachine);
 }
 
 TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleasedByTheNext)
