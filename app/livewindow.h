@@ -11,7 +11,10 @@
 //
 // Every working image (the names ending in Trying) is shown before a
 // blocking host call: the handler paints it, lets events run for 40 ms and
-// only then calls the host. Clicks and keys that reach the panel's buttons
+// only then calls the host. The transmit button keeps its working image
+// while the press's call is tried (CallControl::CallBeingTried), with a dark
+// antenna and the station line saying so; the on-air image comes with the
+// live link. Clicks and keys that reach the panel's buttons
 // during such a wait are dropped, and a toggle of the transmit button that
 // comes any other way while its handler runs (a queued press, a call state)
 // is undone, so a quick second press cannot run a handler inside the first
