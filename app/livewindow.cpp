@@ -512,8 +512,12 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         ShowConnectAnswer(answer.link);
     }
     UpdateDisplay();
+    // The call states the press queued may have come inside it (a question
+    // runs the event loop): the button shows where the link stands now.
     if (host.Call().CallBeingTried())
         ShowCallTried();
+    else if (stateFlags & LiveTransmitting)
+        ShowOnAir();
 }
 
 void LiveWindow::on_PlayButton_toggled(bool checked)

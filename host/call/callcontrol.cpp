@@ -129,10 +129,16 @@ void CallControl::FollowReoffer()
 
 bool CallControl::CallBeingTried() const
 {
-    if (!linkOn || !status_.Transmitting())
+    if (!status_.Transmitting())
+        return false;
+    if (linkConnecting)
+        return true;
+    if (!linkOn)
         return false;
     const int32_t state = status_.State();
-    if (state == LiveLinkCalling)
+    // Connecting: the link's sockets are still being opened (a question of
+    // the port may hold it there); calling: the call waits for its answer.
+    if (state == LiveLinkConnecting || state == LiveLinkCalling)
         return true;
     // A SIP link sends only once its call is up: registering, ready between
     // the registration and the call, and answering are all still trying.

@@ -217,6 +217,8 @@ private:
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;
     bool linkOn = false;
+    // ConnectLink runs (its window steps and the connect).
+    bool linkConnecting = false;
     bool cueMode = false;
     // The last poll event, the poll interval and the countdowns of the
     // keep-alive and the SIP poll.

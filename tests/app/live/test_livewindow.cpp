@@ -393,11 +393,21 @@ TEST_F(LiveWindowTest, AStationPortHeldByAnotherProgramIsAskedAboutInABox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         MakeOnLoopback();
+        // As the main window wires the panel: the press's call states come
+        // queued, inside the question's own event loop.
+        QObject::connect(host.get(), &CLiveLib::UpdateCall, panel.get(), &LiveWindow::UpdateCall, Qt::QueuedConnection);
         const int port = int(peer->Port());
         const QString button = QString::fromUtf8(c.button).arg(port + 4);
         QStringList seen;
         SetMessageBoxRunner([&](QMessageBox* box) {
             seen << box->windowTitle() + QLatin1Char('|') + box->text();
+            if (box->windowTitle() == QLatin1String("Port in use")) {
+                // The link is not up while the reporter is asked: no on-air look.
+                QCoreApplication::processEvents();
+                EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonTrying"));
+                EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaOff"));
+                EXPECT_TRUE(host->Call().CallBeingTried());
+            }
             if (box->windowTitle() == QLatin1String("Port in use") && !c.onAir) {
                 // Shown, so that it is laid out as the reporter sees it.
                 box->show();
@@ -424,6 +434,9 @@ TEST_F(LiveWindowTest, AStationPortHeldByAnotherProgramIsAskedAboutInABox)
         EXPECT_EQ(host->LinkState(), c.onAir ? LiveLinkLive : LiveLinkIdle);
         if (c.onAir) {
             EXPECT_EQ(Fields(*host).localPort, port + 4);
+            EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOn"));
+            EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
+            EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
             Click(panel->ui->MicButton);
         }
         TearDown();
