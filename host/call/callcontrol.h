@@ -82,6 +82,9 @@ public:
     static constexpr int kPollMs = 100;
     // The SIP countdown while registering.
     static constexpr int32_t kRegisterCountdownMs = 10000;
+    // After a call ends, how long its studio's stream may still come before
+    // the media port notes senders for the next call.
+    static constexpr int kAfterCallWatchMs = 1000;
 
     // host, session, link and audio outlive the call control; the link part
     // may still be under construction (it takes the link state from here),

@@ -225,6 +225,8 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipRegistrationSuccess:
         registerFailures = 0;
         if (status_.State() == LiveLinkRegistering) {
+            // The registration's NAT detection has mapped the media port.
+            link.WatchMediaPort(0, true);
             status_.MoveTo(LiveLinkReady);
             host.CallRemoteNotice(RemoteLinkEnded);
             host.CallStateSaid(text, CallConnected);
@@ -303,6 +305,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
+        // The media port is watched for the next call once this call's
+        // stream has had time to end.
+        link.WatchMediaPort(kAfterCallWatchMs, true);
         status_.MoveTo(LiveLinkReady);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);
