@@ -36,6 +36,12 @@ constexpr int32_t kCallRequest = 1;
 // jitter buffer's depth, short enough that the reporter knows within a
 // sentence that the studio is gone.
 constexpr int32_t kReturnMissingMs = 5000;
+// Another source is said to send once its datagrams have kept coming this
+// long (gaps of kOtherSourceGapMs at most between polls that saw one), and
+// to have stopped once none has come for kOtherSourceGoneMs.
+constexpr int32_t kOtherSourceSaidMs = 1000;
+constexpr int32_t kOtherSourceGapMs = 500;
+constexpr int32_t kOtherSourceGoneMs = 3000;
 
 // The first relay poll of the program's run only says the link is checked.
 bool relayPolledBefore = false;
@@ -124,10 +130,40 @@ void CallControl::WatchReturn()
     host.CallStateSaid(QString(""), missing ? CallReturnMissing : CallReturnResumed);
 }
 
+void CallControl::WatchOtherSource()
+{
+    const bool arrived = otherStreamArrived.exchange(false, std::memory_order_relaxed);
+    const bool watched = session.engine && status_.State() == LiveLinkLive && IsSipProtocol(session.settings.protocol);
+    if (!watched) {
+        otherSourceRunMs = 0;
+        otherSourceQuietMs = 0;
+        if (otherSourceSaid) {
+            otherSourceSaid = false;
+            host.CallStateSaid(QString(""), CallOtherSourceGone);
+        }
+        return;
+    }
+    if (arrived) {
+        otherSourceQuietMs = 0;
+        otherSourceRunMs = std::min(otherSourceRunMs + pollIntervalMs, kOtherSourceSaidMs);
+    } else {
+        otherSourceQuietMs = std::min(otherSourceQuietMs + pollIntervalMs, kOtherSourceGoneMs);
+        // A datagram now and then is no source that keeps sending.
+        if (otherSourceQuietMs > kOtherSourceGapMs)
+            otherSourceRunMs = 0;
+    }
+    const bool said = otherSourceSaid ? otherSourceQuietMs < kOtherSourceGoneMs : otherSourceRunMs >= kOtherSourceSaidMs;
+    if (said == otherSourceSaid)
+        return;
+    otherSourceSaid = said;
+    host.CallStateSaid(QString(""), said ? CallOtherSourceSending : CallOtherSourceGone);
+}
+
 void CallControl::Poll()
 {
     UpdateLinkLed();
     WatchReturn();
+    WatchOtherSource();
 
     const bool formatFlag = (session.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {

@@ -154,6 +154,8 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
         if (refusedAnswerCountdown >= 0)
             --refusedAnswerCountdown;
     }
+    if (result == ReceiveOtherSsrc && IsSipProtocol(protocol))
+        course.OtherStreamRefused();
     if (result == ReceiveStored) {
         course.DatagramAccepted();
         return listeningNow && !socket->HasDestination(from);

@@ -7,7 +7,11 @@
 // waits for it), or starts once the call runs; the studio's signalling came
 // from its own host, or through a provider (the host does not know it). The
 // return plays the studio's tone in at least 95 % of its 10 ms periods from
-// 1 s after the studio starts, and the stranger's in at most 2 %.
+// 1 s after the studio starts, and the stranger's in at most 2 %; the
+// station line says that another source sends. One case cannot be told
+// without ICE or SRTP: a stranger that starts after the answer, before the
+// studio's first packet, while both send from hosts the call does not know.
+// There the station line's word is what the reporter has.
 //
 // The output is played in step with the studio: each 10 ms of tone is
 // handed to the engine before the next 10 ms period is played.
@@ -44,6 +48,8 @@ constexpr int kStepsBeforeCall = 30;
 constexpr int kCallSteps = 400;     // 4 s
 constexpr int kJudgedFromStep = 100; // 1 s after the studio starts
 constexpr int kStrangerJoinsStep = 50;
+constexpr int kStrangerBeforeCall = -1;
+constexpr int kPollSteps = 10; // the call control's poll, every 100 ms
 constexpr int kReofferStep = 150;
 const char kSdpAddress[] = "192.0.2.2"; // where the studio's SDP says it is
 constexpr int kSdpPort = 40000;
@@ -69,20 +75,22 @@ std::vector<uint8_t> TonePacket(uint16_t sequence, uint32_t ssrc, double hz, int
     return p;
 }
 
-bool StudioPacketHanded(const TapRecorder& tap, uint16_t sequence)
+bool PacketHanded(const TapRecorder& tap, uint16_t sequence, uint32_t ssrc)
 {
     for (const TapRecorder::Seen& seen : tap.Snapshot())
-        if (seen.sequence == sequence && seen.ssrc == kStudioSsrc)
+        if (seen.sequence == sequence && seen.ssrc == ssrc)
             return true;
     return false;
 }
 
 struct StrangerCase {
     const char* name;
-    bool strangerBeforeCall; // else it joins at kStrangerJoinsStep
-    bool signalFromStudio;   // the studio's signalling came from its own host
-    bool reoffer;            // a re-offer moves the studio's media port at kReofferStep
-    bool cloning;            // the station clones its stream (the studio sends from its SDP address)
+    int strangerFromStep;  // kStrangerBeforeCall: from before the call
+    bool signalFromStudio; // the studio's signalling came from its own host
+    bool reoffer;          // a re-offer moves the studio's media port at kReofferStep
+    bool cloning;          // the station clones its stream (the studio sends from its SDP address)
+    int studioFromStep = 0;
+    bool toldApart = true; // false: nothing the program has tells the studio from the stranger
 };
 
 void PrintTo(const StrangerCase& c, std::ostream* out)
@@ -99,6 +107,7 @@ protected:
             Fields(*host).audioRunning.store(false);
             Fields(*host).datagramTap.store(nullptr);
         }
+        log.reset();
         link.reset();
         host.reset();
     }
@@ -106,6 +115,7 @@ protected:
     TapRecorder tap;
     std::unique_ptr<CLiveLib> host;
     std::unique_ptr<ScriptedLink> link;
+    std::unique_ptr<hosttest::SignalLog> log;
 };
 
 TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
@@ -120,6 +130,8 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
     station.streamCloning = c.cloning ? 1 : 0;
     host->NewProfile(&station);
     link = std::make_unique<ScriptedLink>(*host);
+    log = std::make_unique<hosttest::SignalLog>(*host);
+    host->SetPollInterval(kPollSteps * 10);
     Fields(*host).audioRunning.store(true);
     Fields(*host).datagramTap.store(&tap);
     ASSERT_EQ(host->Connect(true), QString());
@@ -127,6 +139,7 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
     const auto mediaPort = uint16_t(Fields(*host).localPort);
     ASSERT_GT(mediaPort, 0);
 
+    const bool strangerBeforeCall = c.strangerFromStep == kStrangerBeforeCall;
     uint16_t strangerSequence = 30000;
     int64_t strangerFrame = 0;
     auto strangerSends = [&] {
@@ -135,7 +148,7 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
             burst.push_back(TonePacket(strangerSequence++, kStrangerSsrc, kStrangerHz, strangerFrame));
         return stranger.SendBurst(burst, kLoopback, mediaPort);
     };
-    if (c.strangerBeforeCall)
+    if (strangerBeforeCall)
         for (int step = 0; step < kStepsBeforeCall; ++step)
             ASSERT_TRUE(strangerSends());
 
@@ -166,33 +179,53 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
                                    [&] { Fields(*host).settings.remotePort.store(sdpPort + 2); }});
             host->Poll();
         }
-        if (c.strangerBeforeCall || step >= kStrangerJoinsStep)
+        if (step % kPollSteps == 0)
+            host->Poll();
+        if (strangerBeforeCall || step >= c.strangerFromStep) {
             ASSERT_TRUE(strangerSends());
-        const auto sequence = uint16_t(1000 + step);
-        ASSERT_TRUE(studio.SendTo(TonePacket(sequence, kStudioSsrc, kStudioHz, int64_t(step) * kPacketFrames),
-                                  kLoopback, mediaPort));
-        ASSERT_TRUE(hosttest::WaitFor([&] { return StudioPacketHanded(tap, sequence); }))
-            << "the loop did not take the studio's packet " << sequence;
+            const auto last = uint16_t(strangerSequence - 1);
+            ASSERT_TRUE(hosttest::WaitFor([&] { return PacketHanded(tap, last, kStrangerSsrc); }))
+                << "the loop did not take the stranger's packet " << last;
+        }
+        if (step >= c.studioFromStep) {
+            const auto sequence = uint16_t(1000 + step);
+            ASSERT_TRUE(studio.SendTo(TonePacket(sequence, kStudioSsrc, kStudioHz, int64_t(step) * kPacketFrames),
+                                      kLoopback, mediaPort));
+            ASSERT_TRUE(hosttest::WaitFor([&] { return PacketHanded(tap, sequence, kStudioSsrc); }))
+                << "the loop did not take the studio's packet " << sequence;
+        }
         host->AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
-        if (step < kJudgedFromStep)
+        if (step < c.studioFromStep + kJudgedFromStep)
             continue;
         const size_t frames = block.size() / size_t(channels);
         studioHeard += testsupport::ToneShare(block.data(), frames, channels, rate, kStudioHz) >= 0.95 ? 1 : 0;
         strangerHeard += testsupport::ToneShare(block.data(), frames, channels, rate, kStrangerHz) >= 0.05 ? 1 : 0;
     }
-    const double judged = kCallSteps - kJudgedFromStep;
-    std::printf("[ measure  ] %s: studio heard %.1f %%, stranger heard %.1f %%\n", c.name, 100 * studioHeard / judged,
-                100 * strangerHeard / judged);
+    const double judged = kCallSteps - c.studioFromStep - kJudgedFromStep;
+    std::vector<int> said;
+    for (int state : log->States())
+        if (state == CallOtherSourceSending || state == CallOtherSourceGone)
+            said.push_back(state);
+    std::printf("[ measure  ] %s: studio heard %.1f %%, stranger heard %.1f %%, another source said: %s\n", c.name,
+                100 * studioHeard / judged, 100 * strangerHeard / judged, said.empty() ? "no" : "yes");
+    EXPECT_EQ(said, std::vector<int>{CallOtherSourceSending}) << "the station line says another source sends";
+    if (!c.toldApart)
+        return;
     EXPECT_GE(studioHeard / judged, 0.95);
     EXPECT_LE(strangerHeard / judged, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Strangers, SipStrangers,
-    ::testing::Values(StrangerCase{"FromBeforeTheCallTheStudioSendsFromItsSignallingsHost", true, true, false, false},
-                      StrangerCase{"FromBeforeTheCallTheStudiosHostNotKnown", true, false, false, false},
-                      StrangerCase{"DuringTheCallThenAReofferMovesTheStudiosPort", false, false, true, false},
-                      StrangerCase{"CloningFromBeforeTheCall", true, false, false, true}),
+    ::testing::Values(
+        StrangerCase{"FromBeforeTheCallTheStudioSendsFromItsSignallingsHost", kStrangerBeforeCall, true, false, false},
+        StrangerCase{"FromBeforeTheCallTheStudiosHostNotKnown", kStrangerBeforeCall, false, false, false},
+        StrangerCase{"DuringTheCallThenAReofferMovesTheStudiosPort", kStrangerJoinsStep, false, true, false},
+        StrangerCase{"CloningFromBeforeTheCall", kStrangerBeforeCall, false, false, true},
+        StrangerCase{"AfterTheAnswerBeforeTheStudioTheStudioSendsFromItsSignallingsHost", 0, true, false, false, 50},
+        // Nothing the program has tells these two apart: the station line's
+        // word is what it can give.
+        StrangerCase{"AfterTheAnswerBeforeTheStudioBothFromHostsNotKnown", 0, false, false, false, 50, false}),
     [](const ::testing::TestParamInfo<StrangerCase>& info) { return std::string(info.param.name); });
 
 } // namespace sipstrangerstest
