@@ -307,6 +307,12 @@ int32_t LiveLibGetPresence(LiveLib** cell, presence** entries)
     return LinkSipGetPresence(lib->sip, entries);
 }
 
+int32_t LiveLibNatDetectionDone(LiveLib** cell)
+{
+    LiveLib* lib = Instance(cell);
+    return lib && lib->sip && LinkSipNatDetectionDone(lib->sip) ? 1 : 0;
+}
+
 void LiveLibSetPresence(LiveLib** cell, int32_t state)
 {
     LiveLib* lib = Instance(cell);

@@ -75,6 +75,11 @@ const char* LinkSipPeerSignal(const Rovad* sip)
     return RovadSignalAddress(sip);
 }
 
+bool LinkSipNatDetectionDone(const Rovad* sip)
+{
+    return RovadNatDetectionDone(sip);
+}
+
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names)
 {
     RovadSetSubscriptions(sip, names);

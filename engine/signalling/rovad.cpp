@@ -501,6 +501,11 @@ bool RovadNatDiscoveryRunning(const Rovad* r)
     return r && r->natDiscovery;
 }
 
+bool RovadNatDetectionDone(const Rovad* r)
+{
+    return r && r->natDetected && !r->natDiscovery;
+}
+
 void RovadTakeNatDiscovery(Rovad* r)
 {
     if (!r->natDiscovery || !NatDiscoveryFinished(r->natDiscovery))

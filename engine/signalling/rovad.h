@@ -190,6 +190,8 @@ int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destinat
 void RovadDetectNat(Rovad* rovad, int32_t family);
 // Whether the NAT discovery still runs (its addresses not yet taken).
 bool RovadNatDiscoveryRunning(const Rovad* rovad);
+// The NAT detection has started and its discovery has ended.
+bool RovadNatDetectionDone(const Rovad* rovad);
 
 // 1 when text is four decimal numbers joined by three dots and nothing else.
 int IsIpv4Address(const char* text);

@@ -240,6 +240,10 @@ void CallControl::SipPoll()
         const int32_t count = LiveLibGetPresence(&session.engine, &entries);
         host.CallPresenceHeard(entries, count);
     }
+    // Waiting for a call: the media port is watched for senders before its
+    // offer (from when the NAT detection, which maps the port, has run).
+    if (session.engine && status_.State() == LiveLinkReady)
+        link.WatchMediaPort(0);
 }
 
 bool CallControl::GoLiveOrHangUp()
@@ -261,8 +265,6 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipRegistrationSuccess:
         registerFailures = 0;
         if (status_.State() == LiveLinkRegistering) {
-            // The registration's NAT detection has mapped the media port.
-            link.WatchMediaPort(0, true);
             status_.MoveTo(LiveLinkReady);
             host.CallRemoteNotice(RemoteLinkEnded);
             host.CallStateSaid(text, CallConnected);
@@ -343,7 +345,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         callHeld = false;
         // The media port is watched for the next call once this call's
         // stream has had time to end.
-        link.WatchMediaPort(kAfterCallWatchMs, true);
+        link.WatchMediaPort(kAfterCallWatchMs);
         status_.MoveTo(LiveLinkReady);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);

@@ -102,8 +102,9 @@ public:
     // next offer or answer (MarkMediaOffer) ran its stream before the
     // studio knew where to send, and no stream of it plays in that call.
     // With a STUN server the port is bound for the watch only once the SIP
-    // context's NAT detection, which maps it, has run (natDetected).
-    void WatchMediaPort(int afterMs, bool natDetected);
+    // context's NAT detection, which maps it, has run. A watch that runs
+    // goes on when asked for one from now (afterMs 0).
+    void WatchMediaPort(int afterMs);
     // The call's offer goes out, or its answer: hosts that sent before now
     // are early for the call.
     void MarkMediaOffer();

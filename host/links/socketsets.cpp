@@ -196,8 +196,11 @@ bool HostLink::BindWatchSocket()
     return true;
 }
 
-void HostLink::WatchMediaPort(int afterMs, bool natDetected)
+void HostLink::WatchMediaPort(int afterMs)
 {
+    // A watch that runs from now goes on as it is.
+    if (afterMs == 0 && mediaWatching.load(std::memory_order_acquire))
+        return;
     std::lock_guard<LinkSetLock> changing(datagramLock);
     // A cloning link's sockets are a set of its own, opened as the call goes
     // live; its studio's SSRC is told apart by the standing of its sources.
@@ -207,15 +210,12 @@ void HostLink::WatchMediaPort(int afterMs, bool natDetected)
         // The SIP context's NAT detection binds the media port for its
         // mapping: with a STUN server the watch waits until it has run.
         const bool stun = session.settings.stunServer && session.settings.stunServer[0];
-        if (stun && !natDetected)
+        if (stun && !(session.engine && LiveLibNatDetectionDone(&session.engine)))
             return;
         if (!BindWatchSocket())
             return; // the port is taken: the call binds what it can when it goes live
     }
     lockedPeer = QHostAddress();
-    // A watch that runs from now goes on as it is.
-    if (afterMs == 0 && mediaWatching.load(std::memory_order_relaxed))
-        return;
     watchedHostCount = 0;
     watchFromUs = MonotonicUs() + int64_t(afterMs) * 1000;
     offerMarkUs = -1;
