@@ -91,6 +91,7 @@ struct StrangerCase {
     bool cloning;          // the station clones its stream (the studio sends from its SDP address)
     int studioFromStep = 0;
     bool toldApart = true; // false: nothing the program has tells the studio from the stranger
+    bool incoming = false; // the studio calls the reporter (else the reporter calls)
 };
 
 void PrintTo(const StrangerCase& c, std::ostream* out)
@@ -152,18 +153,31 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
         for (int step = 0; step < kStepsBeforeCall; ++step)
             ASSERT_TRUE(strangerSends());
 
-    // The reporter calls; the studio answers.
-    Fields(*host).transmitting.store(true);
-    ASSERT_EQ(host->PlaceCall(), 0);
     const QByteArray sdpAddress = c.cloning ? QByteArray("127.0.0.1") : QByteArray(kSdpAddress);
     const int sdpPort = c.cloning ? studio.Port() : kSdpPort;
-    link->polls.push_back({SipEventCode(SipCallAnswered, 200), "200 OK", [&] {
-                               EngineSettings& s = Fields(*host).settings;
-                               snprintf(s.remoteAddress, sizeof s.remoteAddress, "%s", sdpAddress.constData());
-                               s.remotePort.store(sdpPort);
-                               snprintf(s.remoteSignalAddress, sizeof s.remoteSignalAddress, "%s",
-                                        c.signalFromStudio ? "127.0.0.1" : "198.51.100.7");
-                           }});
+    // What the engine's SDP reader and SIP port write for the call.
+    auto studioMedia = [&] {
+        EngineSettings& s = Fields(*host).settings;
+        snprintf(s.remoteAddress, sizeof s.remoteAddress, "%s", sdpAddress.constData());
+        s.remotePort.store(sdpPort);
+        snprintf(s.remoteSignalAddress, sizeof s.remoteSignalAddress, "%s",
+                 c.signalFromStudio ? "127.0.0.1" : "198.51.100.7");
+    };
+    if (c.incoming) {
+        // The studio calls; the reporter takes the call, and the studio's
+        // ACK makes it live.
+        link->polls.push_back({SipEventCode(SipCallInvite, kSipNoStatus), "Studio", studioMedia});
+        host->Poll();
+        ASSERT_EQ(Fields(*host).state.load(), LiveLinkRinging);
+        ASSERT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
+        ASSERT_EQ(link->takes, 1);
+        link->polls.push_back({SipEventCode(SipCallAck, kSipNoStatus), "", nullptr});
+    } else {
+        // The reporter calls; the studio answers.
+        Fields(*host).transmitting.store(true);
+        ASSERT_EQ(host->PlaceCall(), 0);
+        link->polls.push_back({SipEventCode(SipCallAnswered, 200), "200 OK", studioMedia});
+    }
     host->Poll();
     ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
 
@@ -222,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         StrangerCase{"FromBeforeTheCallTheStudiosHostNotKnown", kStrangerBeforeCall, false, false, false},
         StrangerCase{"DuringTheCallThenAReofferMovesTheStudiosPort", kStrangerJoinsStep, false, true, false},
         StrangerCase{"CloningFromBeforeTheCall", kStrangerBeforeCall, false, false, true},
+        StrangerCase{"FromBeforeAnIncomingCallTheStudiosHostNotKnown", kStrangerBeforeCall, false, false, false, 0, true,
+                     true},
         StrangerCase{"AfterTheAnswerBeforeTheStudioTheStudioSendsFromItsSignallingsHost", 0, true, false, false, 50},
         // Nothing the program has tells these two apart: the station line's
         // word is what it can give.
