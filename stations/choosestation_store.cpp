@@ -207,6 +207,7 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
 
     int read = 0;
     int listed = 0;
+    int shortenedNames = 0;
     int notListedElsewhere = 0;
     Phonebook* ungrouped = nullptr;
     bool ungroupedDropped = false;
@@ -228,6 +229,7 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
                       : LoadPhonebookCsvFrom(results.get(), bytes.constData(), int32_t(bytes.size()), &resume, &found,
                                              0, lock);
         more = !discovery && found == kPhonebookSlotCount;
+        shortenedNames += int(PhonebookShortenedNames(results.get()));
         if (!profiles || found <= 0)
             continue;
         read += int(found);
@@ -281,7 +283,22 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
         heldBack += phonebooks_[size_t(pb)]->heldBack;
     if (heldBack > 0)
         SayHeldBack(fileName, read, listed);
+    if (shortenedNames > 0)
+        SayNamesShortened(fileName, shortenedNames);
     return read;
+}
+
+void choosestation::SayNamesShortened(const QString& fileName, int names)
+{
+    QMessageBox box(QMessageBox::Information, tr("Station names shortened"),
+                    tr("Station names in %1 are longer than 255 bytes (%2 of them).\nThe station list shows them "
+                       "shortened to fit.")
+                        .arg(fileName)
+                        .arg(names),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
 }
 
 void choosestation::SayHeldBack(const QString& fileName, int stations, int listed)
