@@ -204,7 +204,7 @@ T("Cannot find %1 Translation Resource", "Übersetzungsressource nicht gefunden:
 T("Add phonebook from a file", "Telefonbuch aus einer Datei hinzufügen", "Añadir agenda desde un archivo", "Ajouter un annuaire depuis un fichier", "Aggiungi rubrica da file", "Telefoonboek uit een bestand toevoegen", "Adicionar agenda a partir de um ficheiro")
 T("csv Files (*.csv)", "CSV-Dateien (*.csv)", "Archivos CSV (*.csv)", "Fichiers CSV (*.csv)", "File CSV (*.csv)", "CSV-bestanden (*.csv)", "Ficheiros CSV (*.csv)")
 T("Load PhoneBook", "Telefonbuch laden", "Cargar agenda", "Charger l'annuaire", "Carica rubrica", "Telefoonboek laden", "Carregar agenda")
-T("Phone book loaded succesfully", "Telefonbuch erfolgreich geladen", "Agenda cargada correctamente", "Annuaire chargé avec succès", "Rubrica caricata correttamente", "Telefoonboek geladen", "Agenda carregada com êxito")
+T("Phone book loaded successfully", "Telefonbuch erfolgreich geladen", "Agenda cargada correctamente", "Annuaire chargé avec succès", "Rubrica caricata correttamente", "Telefoonboek geladen", "Agenda carregada com êxito")
 T("Added to station list:\n", "Zur Stationsliste hinzugefügt:\n", "Añadido a la lista de estaciones:\n", "Ajouté à la liste des stations :\n", "Aggiunto all'elenco stazioni:\n", "Toegevoegd aan de stationslijst:\n", "Adicionado à lista de estações:\n")
 T("Backup data done", "Datensicherung abgeschlossen", "Copia de seguridad completada", "Sauvegarde des données terminée", "Backup dei dati completato", "Back-up van gegevens voltooid", "Cópia de segurança concluída")
 T("Backup data error", "Fehler bei der Datensicherung", "Error en la copia de seguridad", "Erreur de sauvegarde des données", "Errore nel backup dei dati", "Fout bij back-up van gegevens", "Erro na cópia de segurança")
@@ -243,7 +243,7 @@ T("per 2 Days", "je 2 Tage", "cada 2 días", "tous les 2 jours", "ogni 2 giorni"
 T("per Week", "je Woche", "por semana", "par semaine", "per settimana", "per week", "por semana")
 T("per Month", "je Monat", "por mes", "par mois", "per mese", "per maand", "por mês")
 T("per Year", "je Jahr", "por año", "par an", "per anno", "per jaar", "por ano")
-T("Indefinitly", "Unbegrenzt", "Indefinidamente", "Indéfiniment", "Indefinitamente", "Onbeperkt", "Indefinidamente")
+T("Indefinitely", "Unbegrenzt", "Indefinidamente", "Indéfiniment", "Indefinitamente", "Onbeperkt", "Indefinidamente")
 T("Identity", "Identität", "Identidad", "Identité", "Identità", "Identiteit", "Identidade")
 T("displayname", "Anzeigename", "nombre visible", "nom affiché", "nome visualizzato", "weergavenaam", "nome a apresentar")
 T("SIP over TLS: accept any registrar certificate (the certificate is not checked)",
@@ -324,7 +324,7 @@ T("Play loaded file in return stream at auto answer",
 T("Recording Stream:", "Aufnahme-Stream:", "Flujo de grabación:", "Flux enregistré :", "Flusso di registrazione:", "Opnamestream:", "Fluxo de gravação:")
 T("Record return stream", "Rückkanal aufnehmen", "Grabar el retorno", "Enregistrer le flux de retour", "Registra flusso di ritorno", "Retourstream opnemen", "Gravar fluxo de retorno")
 T("Microphone Fader as Level Control", "Mikrofonregler als Pegelsteller", "Fader del micrófono como control de nivel", "Fader micro comme réglage de niveau", "Fader microfono come controllo di livello", "Microfoonfader als niveauregeling", "Fader do microfone como controlo de nível")
-T("Microphone Fader  lock", "Mikrofonregler sperren", "Bloquear fader del micrófono", "Verrouiller le fader micro", "Blocca fader microfono", "Microfoonfader vergrendelen", "Bloquear fader do microfone")
+T("Microphone Fader lock", "Mikrofonregler sperren", "Bloquear fader del micrófono", "Verrouiller le fader micro", "Blocca fader microfono", "Microfoonfader vergrendelen", "Bloquear fader do microfone")
 T("Mic Mute instead of Cue", "Mikro stumm statt Vorhören", "Silenciar micro en lugar de escucha previa", "Micro muet au lieu de pré-écoute", "Micro muto invece di preascolto", "Microfoon dempen in plaats van voorbeluisteren", "Silenciar micro em vez de pré-escuta")
 T("Display network jitter meters", "Netzwerk-Jitter anzeigen", "Mostrar medidores de jitter de red", "Afficher les indicateurs de gigue réseau", "Mostra indicatori di jitter di rete", "Netwerkjittermeters tonen", "Mostrar medidores de jitter da rede")
 T("Large Clock Display", "Große Uhranzeige", "Reloj grande", "Grande horloge", "Orologio grande", "Grote klokweergave", "Relógio grande")
@@ -447,7 +447,7 @@ T("<html><p><b>stun</b></p><p>A STUN server (host, optionally \":\" and a port) 
   "<html><p><b>stun</b></p><p>Um servidor STUN (anfitrião, opcionalmente \":\" e uma porta) através do qual se descobre o endereço público deste codec atrás de um router; vazio para nenhum.</p></html>")
 T("title", "Titel", "título", "titre", "titolo", "titel", "título")
 T("mount", "Mountpoint", "punto de montaje", "point de montage", "punto di mount", "mountpoint", "ponto de montagem")
-T("Talk Back mode ( Push to Talk )", "Gegensprechmodus (Sprechtaste)", "Modo intercomunicación (pulsar para hablar)", "Mode retour d'ordres (appuyer pour parler)", "Modalità talkback (premi per parlare)", "Terugspreekmodus (push-to-talk)", "Modo intercomunicação (premir para falar)")
+T("Talk Back mode (Push to Talk)", "Gegensprechmodus (Sprechtaste)", "Modo intercomunicación (pulsar para hablar)", "Mode retour d'ordres (appuyer pour parler)", "Modalità talkback (premi per parlare)", "Terugspreekmodus (push-to-talk)", "Modo intercomunicação (premir para falar)")
 T("Auto Record on", "Automatische Aufnahme ein", "Grabación automática activada", "Enregistrement automatique activé", "Registrazione automatica attiva", "Automatisch opnemen aan", "Gravação automática ligada")
 T("Stream Cloning", "Stream-Klonen", "Clonación del flujo", "Clonage du flux", "Clonazione del flusso", "Stream klonen", "Clonagem do fluxo")
 T("VIDEO", "VIDEO", "VÍDEO", "VIDÉO", "VIDEO", "VIDEO", "VÍDEO")
@@ -489,7 +489,7 @@ T("! Output FS = %1 Hz", "! Ausgang FS = %1 Hz", "! Salida FS = %1 Hz", "! Sorti
 T("audio input list", "Liste der Audioeingänge", "lista de entradas de audio", "liste des entrées audio", "elenco ingressi audio", "lijst met audio-ingangen", "lista de entradas de áudio")
 T("audio output list", "Liste der Audioausgänge", "lista de salidas de audio", "liste des sorties audio", "elenco uscite audio", "lijst met audio-uitgangen", "lista de saídas de áudio")
 T("audio input list for Left channel", "Liste der Audioeingänge für den linken Kanal", "lista de entradas de audio para el canal izquierdo", "liste des entrées audio pour le canal gauche", "elenco ingressi audio per il canale sinistro", "lijst met audio-ingangen voor het linkerkanaal", "lista de entradas de áudio para o canal esquerdo")
-T("audio output list for Right Channle", "Liste der Audioausgänge für den rechten Kanal", "lista de salidas de audio para el canal derecho", "liste des sorties audio pour le canal droit", "elenco uscite audio per il canale destro", "lijst met audio-uitgangen voor het rechterkanaal", "lista de saídas de áudio para o canal direito")
+T("audio output list for Right Channel", "Liste der Audioausgänge für den rechten Kanal", "lista de salidas de audio para el canal derecho", "liste des sorties audio pour le canal droit", "elenco uscite audio per il canale destro", "lijst met audio-uitgangen voor het rechterkanaal", "lista de saídas de áudio para o canal direito")
 T("Channel", "Kanal", "Canal", "Canal", "Canale", "Kanaal", "Canal")
 T("Input for Left", "Eingang links", "Entrada izquierda", "Entrée gauche", "Ingresso sinistro", "Ingang links", "Entrada esquerda")
 T("Input for Right", "Eingang rechts", "Entrada derecha", "Entrée droite", "Ingresso destro", "Ingang rechts", "Entrada direita")
@@ -690,7 +690,7 @@ T("Meta data retrieved from story %1", "Metadaten aus Beitrag %1 übernommen", "
 
 # --- video encoder status ----------------------------------------------------------
 T("x264thread enqueued %1", "x264thread: %1 in der Warteschlange", "x264thread: %1 en cola", "x264thread : %1 en file d'attente", "x264thread: %1 in coda", "x264thread: %1 in wachtrij", "x264thread: %1 em fila")
-T("Queue to large to catchup", "Warteschlange zu lang zum Aufholen", "Cola demasiado larga para ponerse al día", "File d'attente trop longue pour rattraper le retard", "Coda troppo lunga per recuperare", "Wachtrij te lang om in te halen", "Fila demasiado longa para recuperar")
+T("Queue too large to catch up", "Warteschlange zu lang zum Aufholen", "Cola demasiado larga para ponerse al día", "File d'attente trop longue pour rattraper le retard", "Coda troppo lunga per recuperare", "Wachtrij te lang om in te halen", "Fila demasiado longa para recuperar")
 T("Cannot allocate buffer", "Puffer kann nicht reserviert werden", "No se puede reservar el búfer", "Impossible d'allouer le tampon", "Impossibile allocare il buffer", "Kan buffer niet toewijzen", "Não é possível alocar o buffer")
 
 # --- texts of the host layer (call set-up, playback, video playout) -----------------
