@@ -688,8 +688,8 @@ TEST_F(MainWindowTest, LanguageChangeReappliesTheForm)
         const char* exit;
         bool translated;
     } steps[] = {
-        {QLocale::German, "Datei", "Beenden", true},
-        {QLocale::French, "Fichier", "Quitter", true},
+        {QLocale::German, "&Datei", "&Beenden", true},
+        {QLocale::French, "&Fichier", "&Quitter", true},
         {QLocale::English, "&File", "E&xit", false},
     };
     for (const auto& step : steps) {
