@@ -236,7 +236,8 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
         for (int32_t i = 0; i < found; ++i) {
             if (!profiles[i])
                 continue;
-            StationProfile profile = *profiles[i];
+            const StationProfile& asRead = *profiles[i];
+            StationProfile profile = asRead;
             if (openBefore == 0)
                 std::memset(profile.folder, 0, sizeof profile.folder);
             // A file's own "Locked" column does not unlock an added phonebook.
@@ -262,10 +263,10 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
                 continue;
             // A full phonebook of another file does not keep the row to
             // write it there: its own file, locked and never written, keeps it.
-            if (target->Add(profile, fileName) == 0)
+            if (target->Add(profile, fileName, &asRead) == 0)
                 ++listed;
             else if (target->fileName == fileName)
-                target->HoldBack(profile);
+                target->HoldBack(asRead);
             else
                 ++notListedElsewhere;
         }
@@ -401,7 +402,8 @@ int choosestation::WritePhonebook(int index)
             if (part->files[i] != book->fileName)
                 continue;
             row[0] = '\0';
-            const int32_t length = WritePhonebookRow(nullptr, 0, &part->stations[size_t(i)], row);
+            const StationProfile written = part->Written(i);
+            const int32_t length = WritePhonebookRow(nullptr, 0, &written, row);
             if (length > 0)
                 text.append(row, length);
         }

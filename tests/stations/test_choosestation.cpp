@@ -322,6 +322,35 @@ TEST_F(StationList, AFileBeyondThePhonebookLimitIsSaidAtLoadAndSavedWhole)
     EXPECT_STREQ(again->Station(kLocalPhonebook, 20)->name, "Edited");
 }
 
+// The list shows every station of the local phonebook unlocked, ungrouped
+// and answering in the caller's format; a save after an edit of another
+// station still writes each field as the file held it.
+TEST_F(StationList, WhatTheListShowsOtherwiseIsWrittenBackAsTheFileHadIt)
+{
+    const QByteArray file = "profile,Server,Protocol,Encoder,Answer mode,Locked,Folder,Stream Title\r\n"
+                            "Studio A,a.test,sip,G722,force format,yes,News,Morning\r\n"
+                            "Desk,desk.test,rtp,G722,symmetric,no,,\r\n";
+    Write(Book("local.csv"), file);
+    const std::vector<StationProfile> asRead = LoadCsv(file.toStdString());
+    ASSERT_EQ(asRead.size(), 2u);
+    auto list = MakeList();
+    ASSERT_EQ(list->StationCount(kLocalPhonebook), 2);
+    const StationProfile* shown = list->Station(kLocalPhonebook, 0);
+    EXPECT_EQ(shown->answerMode, kStationAnswerSymmetric);
+    EXPECT_EQ(shown->locked, 0);
+    EXPECT_STREQ(shown->folder, "");
+    StationProfile edited = *list->Station(kLocalPhonebook, 1);
+    std::snprintf(edited.server, sizeof edited.server, "%s", "desk2.test");
+    EXPECT_TRUE(list->AddStation(kLocalPhonebook, edited, 1));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    list.reset();
+
+    const QList<StationProfile> saved = ReadBack("local.csv");
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(StationDifferences(asRead[0], saved[0]), "") << Read("local.csv").toStdString();
+    EXPECT_STREQ(saved[1].server, "desk2.test");
+}
+
 // Names longer than a field keep their longest beginning of whole
 // characters, one box per load says so, and the next save keeps them cut:
 // the start after it says nothing.
