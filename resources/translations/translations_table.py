@@ -1189,3 +1189,7 @@ T("Station names shortened", "Stationsnamen gekürzt", "Nombres de estación aco
 T("Station names in %1 are longer than 255 bytes (%2 of them).\nThe station list shows them shortened to fit.", "Stationsnamen in %1 sind länger als 255 Byte (%2 davon).\nDie Stationsliste zeigt sie gekürzt.", "Hay nombres de estación en %1 de más de 255 bytes (%2).\nLa lista de estaciones los muestra acortados.", "Des noms de station dans %1 dépassent 255 octets (%2).\nLa liste des stations les affiche raccourcis.", "Alcuni nomi di stazione in %1 superano i 255 byte (%2).\nL'elenco delle stazioni li mostra abbreviati.", "Stationsnamen in %1 zijn langer dan 255 bytes (%2 ervan).\nDe stationslijst toont ze ingekort.", "Há nomes de estação em %1 com mais de 255 bytes (%2).\nA lista de estações mostra-os encurtados.")
 T("Station added", "Station hinzugefügt", "Estación añadida", "Station ajoutée", "Stazione aggiunta", "Station toegevoegd", "Estação adicionada")
 T("Incoming call", "Eingehender Anruf", "Llamada entrante", "Appel entrant", "Chiamata in arrivo", "Inkomende oproep", "Chamada recebida")
+# The station list's context menu, with its letters.
+C("choosestation", "&Edit", "&Bearbeiten", "&Editar", "&Modifier", "&Modifica", "&Bewerken", "&Editar")
+C("choosestation", "&Remove", "&Entfernen", "&Quitar", "&Retirer", "&Rimuovi", "&Verwijderen", "&Remover")
+C("choosestation", "&Update", "&Aktualisieren", "&Actualizar", "&Mettre à jour", "&Aggiorna", "&Bijwerken", "&Atualizar")

@@ -2631,14 +2631,6 @@ Alle Dateien löschen?</translation>
         <translation>Fertig</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Aktualisieren</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Station löschen</translation>
     </message>
@@ -2751,6 +2743,18 @@ Die Stationsliste zeigt nur %3 davon; die übrigen bleiben in der Datei.</transl
 The station list shows them shortened to fit.</source>
         <translation>Stationsnamen in %1 sind länger als 255 Byte (%2 davon).
 Die Stationsliste zeigt sie gekürzt.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Aktualisieren</translation>
     </message>
 </context>
 <context>

@@ -2631,14 +2631,6 @@ Delete all files ?</source>
         <translation>Hecho</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Quitar</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Actualizar</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Eliminar estación</translation>
     </message>
@@ -2751,6 +2743,18 @@ La lista de estaciones muestra solo %3; las demás se quedan en el archivo.</tra
 The station list shows them shortened to fit.</source>
         <translation>Hay nombres de estación en %1 de más de 255 bytes (%2).
 La lista de estaciones los muestra acortados.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Quitar</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Actualizar</translation>
     </message>
 </context>
 <context>

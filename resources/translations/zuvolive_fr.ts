@@ -2631,14 +2631,6 @@ Supprimer tous les fichiers ?</translation>
         <translation>Terminé</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Retirer</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Mettre à jour</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Supprimer la station</translation>
     </message>
@@ -2751,6 +2743,18 @@ La liste des stations n&apos;en affiche que %3 ; les autres restent dans le fich
 The station list shows them shortened to fit.</source>
         <translation>Des noms de station dans %1 dépassent 255 octets (%2).
 La liste des stations les affiche raccourcis.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Modifier</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Retirer</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Mettre à jour</translation>
     </message>
 </context>
 <context>

@@ -2631,14 +2631,6 @@ Eliminare tutti i file?</translation>
         <translation>Fatto</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Rimuovi</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Aggiorna</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Elimina stazione</translation>
     </message>
@@ -2751,6 +2743,18 @@ L&apos;elenco stazioni ne mostra solo %3; le altre restano nel file.</translatio
 The station list shows them shortened to fit.</source>
         <translation>Alcuni nomi di stazione in %1 superano i 255 byte (%2).
 L&apos;elenco delle stazioni li mostra abbreviati.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Modifica</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Rimuovi</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Aggiorna</translation>
     </message>
 </context>
 <context>

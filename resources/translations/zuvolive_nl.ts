@@ -2631,14 +2631,6 @@ Alle bestanden verwijderen?</translation>
         <translation>Klaar</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Verwijderen</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Bijwerken</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Station verwijderen</translation>
     </message>
@@ -2751,6 +2743,18 @@ De stationslijst toont er maar %3; de andere blijven in het bestand.</translatio
 The station list shows them shortened to fit.</source>
         <translation>Stationsnamen in %1 zijn langer dan 255 bytes (%2 ervan).
 De stationslijst toont ze ingekort.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bewerken</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Verwijderen</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Bijwerken</translation>
     </message>
 </context>
 <context>

@@ -2631,14 +2631,6 @@ Eliminar todos os ficheiros?</translation>
         <translation>Concluído</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Remover</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Atualizar</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Eliminar estação</translation>
     </message>
@@ -2751,6 +2743,18 @@ A lista de estações mostra apenas %3; as restantes ficam no ficheiro.</transla
 The station list shows them shortened to fit.</source>
         <translation>Há nomes de estação em %1 com mais de 255 bytes (%2).
 A lista de estações mostra-os encurtados.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Remover</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Atualizar</translation>
     </message>
 </context>
 <context>

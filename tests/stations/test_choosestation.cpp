@@ -751,7 +751,7 @@ TEST_F(StationList, RemovingStations)
     QTreeWidgetItem* row = RowNamed(*list, "Call the Zuvo office");
     ASSERT_NE(row, nullptr);
     list->on_StationList_customContextMenuRequested(list->tree()->visualItemRect(row).center());
-    EXPECT_EQ(offered, QStringList({"Edit"}));
+    EXPECT_EQ(offered, QStringList({"&Edit"}));
     list->hide();
 
     // The button asks, and removes on OK.
