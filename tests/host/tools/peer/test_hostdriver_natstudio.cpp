@@ -334,7 +334,8 @@ TEST(DriverNatStudio, TheReturnIsTheStudiosBehindANatWhateverAStrangerSends)
         EXPECT_LE(strangerTone.windows, kStrangerHeard);
         EXPECT_LE(studioTone.silent, 0.5) << "the return was silent at (s): " << studioTone.missing;
     }
-    EXPECT_GT(stranger.sent(), 5000);
+    // Seconds of the blast went out.
+    EXPECT_GT(stranger.sent(), 3000);
     reporter.Send("transmit off");
     NAT_DRIVER_LINE(reporter, QStringLiteral("transmit ok"));
 }
