@@ -7,6 +7,8 @@
 //   sipportsofiaregister.cpp  the registrations and the own check of the
 //                             registrar's TLS certificate
 //   sipportsofiacall.cpp      calls and subscriptions
+//   sipportsofiaoutbound.cpp  the registration's path through NAT: rport,
+//                             the public Contact, keep-alives
 // Not for other callers: they use sipport.h and sipportsofia.h.
 #pragma once
 #include "engine/signalling/sipportsofia.h"
@@ -79,8 +81,8 @@ constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
 // its proxy is held by nothing between requests: over TLS behind NAT the
 // studio's BYE or re-INVITE could reach us only over that connection. So
 // the time is longer than the longest quiet spell between the agent's own
-// requests (a registration refresh, at most 1800 s), and at least two
-// keep-alive intervals.
+// requests (a registration refresh: IdleConnectionMs takes the interval
+// asked), and at least two keep-alive intervals.
 constexpr unsigned kIdleConnectionMs = 1860000;
 
 struct Credentials {
@@ -189,6 +191,16 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r);
 int32_t RegisterSend(void* port, int32_t id, int32_t expires);
 // Advances the running certificate checks; true while one still runs.
 bool StepCertificateChecks(SofiaPort* p);
+
+// --- sipportsofiaoutbound.cpp -----------------------------------------------------
+// The stack's outbound options: NAT handling always, keep-alives when an
+// interval is given.
+const char* OutboundOptions(unsigned keepAliveMs);
+// How long an idle TCP or TLS connection is kept (see kIdleConnectionMs).
+unsigned IdleConnectionMs(unsigned keepAliveMs, int32_t registerExpirySeconds);
+// A report of the stack's outbound engine about a registration: true (with
+// *e filled) when it failed, so that the registration is made again.
+bool OutboundFailure(const SofiaHandle* h, int status, SipEvent* e);
 
 // --- sipportsofiacall.cpp ---------------------------------------------------------
 int32_t Invite(void* port, const SipInviteRequest* r);

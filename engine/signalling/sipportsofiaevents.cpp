@@ -379,6 +379,13 @@ void NotifyAnswered(StackEvent& s)
     Push(s.p, s.e);
 }
 
+// The keep-alives of a registration failed: the registrar is out of reach.
+void OutboundReported(StackEvent& s)
+{
+    if (OutboundFailure(s.h, s.status, &s.e))
+        Push(s.p, s.e);
+}
+
 // Calls and registrations end through their own events; any other handle
 // is done with once the stack has ended it.
 void HandleTerminated(StackEvent& s)
@@ -411,6 +418,7 @@ constexpr EventHandler kEventHandlers[] = {
     {nua_i_subscribe, SubscribeArrived},
     {nua_r_notify, NotifyAnswered},
     {nua_i_terminated, HandleTerminated},
+    {nua_i_outbound, OutboundReported},
 };
 
 void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, SofiaPort* p, nua_handle_t* nh,
