@@ -156,6 +156,7 @@ namespace sofiaport {
 
 // --- sipportsofia.cpp -------------------------------------------------------------
 SofiaPort* Impl(void* port);
+std::string SystemRoute(const SofiaPort* p, const char* destination);
 SofiaHandle* FindHandle(SofiaPort* p, int32_t id);
 SofiaHandle* NewHandle(SofiaPort* p, nua_handle_t* nh, HandleKind kind);
 void DropHandle(SofiaPort* p, SofiaHandle* h);
@@ -198,6 +199,8 @@ bool StepCertificateChecks(SofiaPort* p);
 const char* OutboundOptions(unsigned keepAliveMs);
 // How long an idle TCP or TLS connection is kept (see kIdleConnectionMs).
 unsigned IdleConnectionMs(unsigned keepAliveMs, int32_t registerExpirySeconds);
+// The registration's keep-alives take the REGISTER's way to the registrar.
+void KeepAliveToRegistrar(SofiaPort* p, SofiaHandle* h);
 // A report of the stack's outbound engine about a registration: true (with
 // *e filled) when it failed, so that the registration is made again.
 bool OutboundFailure(const SofiaHandle* h, int status, SipEvent* e);

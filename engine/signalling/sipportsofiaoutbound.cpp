@@ -32,6 +32,18 @@ unsigned IdleConnectionMs(unsigned keepAliveMs, int32_t registerExpirySeconds)
     return refreshMs > idle ? refreshMs : idle;
 }
 
+void KeepAliveToRegistrar(SofiaPort* p, SofiaHandle* h)
+{
+    // The keep-alives are addressed to the account's address of record and
+    // follow the registration's route; without one (the stack resolves the
+    // registrar itself) the registrar is made their next hop, so they take
+    // the REGISTER's path through the router even when the address of
+    // record names no port or another host.
+    if (!SystemRoute(p, h->registrar.c_str()).empty())
+        return;
+    nua_set_hparams(h->nh, NUTAG_PROXY(URL_STRING_MAKE(h->registrar.c_str())), TAG_END());
+}
+
 bool OutboundFailure(const SofiaHandle* h, int status, SipEvent* e)
 {
     // 1xx: the stack noticed a NAT or a changed mapping and registers the

@@ -134,6 +134,7 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r)
     h->expires = std::to_string(r->expires);
     h->withAllow = r->allow != nullptr;
     h->allow = r->allow ? r->allow : "";
+    KeepAliveToRegistrar(p, h);
     if (!StartCertificateCheck(p, h))
         SendRegister(p, h);
     return h->id;

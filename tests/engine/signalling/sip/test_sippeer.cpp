@@ -71,6 +71,11 @@ struct Agent {
         settings.ebuAcipJitter = 1;
         settings.jitterMs = 80;
         rovad = RovadCreate(&settings);
+        // sipp as the registrar follows one scripted registration and takes
+        // no keep-alive (an OPTIONS of a call of its own); keep-alives meet
+        // real providers in the provider tests.
+        if (rovad)
+            RovadSetParam(rovad, ParamSipKeepAliveSeconds, kSipKeepAliveOff);
     }
     ~Agent()
     {
@@ -169,16 +174,17 @@ TEST(SipPeer, StaleChallengeToTheCredentialsIsAnsweredAgain)
 
 TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
 {
-    // Without a session expiry no Supported header at all; with one, exactly "timer".
+    // "Supported: timer" always (a peer may ask this side to refresh); a
+    // Session-Expires only with a session expiry of its own.
     struct Case {
         int32_t sessionExpires;
         int32_t transport;   // RovadSetParam value: 0 UDP, 1 TCP
         std::map<std::string, std::string> keys;
     } cases[] = {
-        {0, 0, {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Supported:|Session-Expires"}}},
+        {0, 0, {{"timer_required", "Supported: timer\\r\\n"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Session-Expires|Require:"}}},
         {600, 0, {{"timer_required", "Supported: timer\\r\\n"}, {"expiry_required", "Session-Expires: 600"},
                   {"timer_forbidden", "100rel"}}},
-        {0, 1, {{"timer_required", "INVITE"}, {"expiry_required", "SIP/2.0/TCP"}, {"timer_forbidden", "Supported:"}}},
+        {0, 1, {{"timer_required", "Supported: timer\\r\\n"}, {"expiry_required", "SIP/2.0/TCP"}, {"timer_forbidden", "Session-Expires"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sessionExpires + c.transport);

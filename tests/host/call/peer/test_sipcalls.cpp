@@ -85,6 +85,9 @@ struct SipHost {
         snprintf(station.user, sizeof station.user, "%s", user);
         snprintf(station.password, sizeof station.password, "%s", password);
         host.NewProfile(&station);
+        // sipp as the registrar follows one scripted registration and takes
+        // no keep-alive (an OPTIONS of a call of its own).
+        host.SetSipIntervals(kSipKeepAliveOff, 0);
     }
     ~SipHost()
     {
