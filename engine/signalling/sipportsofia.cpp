@@ -463,6 +463,10 @@ int32_t Start(void* port, const SipStackOptions* options)
         SIPTAG_USER_AGENT_STR(p->userAgent.empty() ? nullptr : p->userAgent.c_str()),
         NUTAG_KEEPALIVE(keepAlive), NUTAG_SESSION_TIMER(unsigned(options->sessionExpires)),
         NUTAG_SESSION_REFRESHER(options->sessionExpires > 0 ? nua_local_refresher : nua_no_refresher),
+        // RFC 4028's least session interval: a peer asking 90 s is taken at
+        // its word (the stack's own least, 120 s, would time the refreshes
+        // after a session the peer ends at 90 s).
+        NUTAG_MIN_SE(kLeastSessionSeconds),
         NUTAG_SUPPORTED(supported.c_str()),
         TPTAG_TOS(options->dscp > 0 ? (options->dscp & 0x3F) << 2 : 0), NTATAG_USE_SRV(options->dnsSrv != 0),
         TPTAG_IDLE(idleMs),

@@ -61,6 +61,7 @@ constexpr int kForcedShutdownWaitMs = 1000; // after the handles are dropped
 constexpr int kCertificateCheckMs = 10000;  // the own certificate check; no verdict: the stack decides
 constexpr int kCheckStepMs = 20;            // waits are cut into such steps while a check runs
 constexpr int kSipTlsDefaultPort = 5061;
+constexpr unsigned kLeastSessionSeconds = 90;
 
 // The stack keeps every transaction it has answered for 64 T1 (32 s) to
 // catch the peer's retransmissions, a few kilobytes each: a flood of
@@ -114,6 +115,16 @@ struct SofiaHandle {
     std::unique_ptr<SipTlsCheck> check;
     int32_t refusedStatus = 0;    // kSipCertificate* once refused
     std::string registrar;
+    std::string identity;         // From and To of the REGISTER
+    // The last final answer to the REGISTER was a failure: the stack then
+    // ends the registration's use of the handle by itself (an un-REGISTER
+    // of its own, whose answer the host never hears of; 32 s long when the
+    // registrar is silent), and a REGISTER sent again on that handle would
+    // carry the failed one's CSeq. The next registration goes on a fresh
+    // handle (a new Call-ID) instead. `removing`: the host asked for the
+    // registration's end.
+    bool registrationFailed = false;
+    bool removing = false;
     std::string checkedHost;      // the registrar's host and port as checked
     int checkedPort = 0;
     std::string expires;

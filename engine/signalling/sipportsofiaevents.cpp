@@ -153,11 +153,24 @@ void RegisterAnswered(StackEvent& s)
         }
     } else if (s.status < 300) {
         ResetChallenge(s.h);
+        s.h->registrationFailed = false;
         s.e.type = SipRegistrationSuccess;
     } else {
         s.e.type = SipRegistrationFailure;
     }
+    // A final failure (a challenge not answered again included).
+    if (s.e.type == SipRegistrationFailure && s.status >= 300 && !s.h->challengePending)
+        s.h->registrationFailed = true;
     Push(s.p, s.e);
+}
+
+// The answer to an un-REGISTER: the host's (the end of its registration);
+// one the stack sent by itself after a failed refresh concerns nobody.
+void UnregisterAnswered(StackEvent& s)
+{
+    if (s.h && !s.h->removing)
+        return;
+    RegisterAnswered(s);
 }
 
 // The addresses of a URL's host, added to a list.
@@ -402,7 +415,7 @@ struct EventHandler {
 // The events the host hears of; the stack's other events end with it.
 constexpr EventHandler kEventHandlers[] = {
     {nua_r_register, RegisterAnswered},
-    {nua_r_unregister, RegisterAnswered},
+    {nua_r_unregister, UnregisterAnswered},
     {nua_i_invite, InviteArrived},
     {nua_r_invite, InviteAnswered},
     {nua_i_ack, CallRequestArrived<SipCallAck>},

@@ -1010,3 +1010,19 @@ TEST(SipPeer, JunkConnectionsOverTcpHoldNoDescriptors)
     EXPECT_EQ(agent.WaitFor(SipCallClosed, 10000) & 0xFFFF, SipCallClosed);
     EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
 }
+
+// A border controller answers the call asking this side to refresh the
+// session (RFC 4028: "Session-Expires: 90;refresher=uac", "Require: timer"):
+// the INVITE named the timer as supported, the refresh comes within the
+// 90 s (at 40 to 50 s), and the call lasts until the studio hangs up.
+TEST(SipPeer, AStudioThatAsksThisSideToRefreshTheSessionIsRefreshedInTime)
+{
+    Sipp sipp;
+    sipp.SetArguments({"-timeout", "120s"});
+    ASSERT_TRUE(sipp.Start("call_session_refreshed.xml", FreeSipPort()));
+    Agent agent(Destination(sipp));
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
+    EXPECT_EQ(agent.WaitFor(SipCallClosed, 100000) & 0xFFFF, SipCallClosed) << sipp.Log();
+    EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
+}
