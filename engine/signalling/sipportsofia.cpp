@@ -446,6 +446,10 @@ int32_t Start(void* port, const SipStackOptions* options)
     p->root = su_root_create(p);
     if (!p->root)
         return -1;
+    // The stack shortens a keep-alive interval by this much (its deferrable
+    // timers may come that late); the poll steps the root every 100 ms, so
+    // a short deferral keeps the interval what was asked.
+    su_root_set_max_defer(p->root, kMaxTimerDeferMs);
     if (options->secure)
         p->certificateDir = SipTlsMakeFolder(options->tlsCaFile);
 

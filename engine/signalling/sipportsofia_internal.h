@@ -62,6 +62,7 @@ constexpr int kCertificateCheckMs = 10000;  // the own certificate check; no ver
 constexpr int kCheckStepMs = 20;            // waits are cut into such steps while a check runs
 constexpr int kSipTlsDefaultPort = 5061;
 constexpr unsigned kLeastSessionSeconds = 90;
+constexpr int kMaxTimerDeferMs = 1000;
 
 // The stack keeps every transaction it has answered for 64 T1 (32 s) to
 // catch the peer's retransmissions, a few kilobytes each: a flood of

@@ -70,6 +70,7 @@ struct LaneRun {
     bool registered = false;
     std::vector<long long> ringMs;   // per call: ms from the studio's dial to the ring, -1 none
     long long newMappingMs = -1;     // callsAfterNewMapping: when it was registered, after the last
+    long long registeredForMs = 0;   // from the registration to the end
     std::string failure;
     std::string Address(const char* prefix, int host) const
     {
@@ -173,6 +174,7 @@ void RunReporter(LaneRun& run, const std::string& clientNamespace)
         run.registered = rovad->registrationState == Registered;
         idleFrom = MonotonicMs();
     }
+    const int64_t registeredAt = MonotonicMs();
     for (size_t call = 0; run.registered && call < run.lane.idleSeconds.size(); ++call) {
         // Idle: what comes now is the registration settling (the public
         // address registered) and the keep-alives; the idle time counts
@@ -217,6 +219,7 @@ void RunReporter(LaneRun& run, const std::string& clientNamespace)
                 SleepMs(kPollMs);
         idleFrom = MonotonicMs();
     }
+    run.registeredForMs = MonotonicMs() - registeredAt;
     RovadConnectOff(rovad);
     RovadDestroy(rovad);
     run.done = true;
@@ -312,6 +315,16 @@ TEST(SipBehindNat, AWaitingReporterIsCalledAfterLongIdleBehindEitherKindOfNat)
                 EXPECT_GE(run->ringMs[call], 0) << "after " << run->lane.idleSeconds[call] << " s idle";
             else
                 EXPECT_LT(run->ringMs[call], 0) << "the router should have forgotten the mapping";
+        }
+        // The keep-alives at the default interval: about every 20 s, so
+        // never further apart than the 25 s below a router's 30 s, nor much
+        // more often than asked.
+        if (run->lane.keepAlive == 0) {
+            const int keepAlives = providers[size_t(run->n - 1)]->Requests("OPTIONS", false);
+            std::printf("%s: %d keep-alives in %lld s registered\n", run->lane.name, keepAlives,
+                        run->registeredForMs / 1000);
+            EXPECT_GE(keepAlives, int(run->registeredForMs / 25000));
+            EXPECT_LE(keepAlives, int(run->registeredForMs / 15000) + 2);
         }
         if (run->lane.callsAfterNewMapping)
             std::printf("%s: the new public address was registered %lld ms after the first\n", run->lane.name,
