@@ -185,7 +185,16 @@ void RunReporter(LaneRun& run, const std::string& clientNamespace)
             const int32_t code = poll();
             if (code == kSipNoEvent) {
                 SleepMs(kPollMs);
-            } else if (SipEventTypeOf(code) == SipRegistrationSuccess) {
+            } else if (SipEventTypeOf(code) == SipRegistrationSuccess ||
+                       SipEventTypeOf(code) == SipRegistrationFailure) {
+                // Said for the reader of a failed run: the registration's
+                // course while idle.
+                std::printf("%s: %lld ms registered: registration %s %d\n", run.lane.name,
+                            static_cast<long long>(MonotonicMs() - registeredAt),
+                            SipEventTypeOf(code) == SipRegistrationSuccess ? "answered" : "failed",
+                            SipEventStatusOf(code));
+                if (SipEventTypeOf(code) == SipRegistrationFailure)
+                    continue;
                 // The registration settles in its first seconds; later, a
                 // registration comes only for a new public address.
                 if (run.lane.callsAfterNewMapping && MonotonicMs() - settled > 5000) {
