@@ -46,6 +46,8 @@ CallControl::~CallControl()
 void CallControl::RegistrationHandedOver(bool sent)
 {
     registerFailures = 0;
+    registrationHeld = false;
+    registrationLost = false;
     if (sent)
         sipCountdownMs = kRegisterCountdownMs;
 }

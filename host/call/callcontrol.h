@@ -166,6 +166,9 @@ public:
     void ReadLevels(int left[4], int right[4]);
     // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
     QString CertificateRefusalText(int32_t status) const;
+    // The station line's words while a registration that held is lost and
+    // sent again (the failure's status, kSipNoStatus without an answer).
+    static QString RegistrationLostText(int32_t status);
 
     // The link state and the microphone, which only this part moves: read
     // by every part.
@@ -211,6 +214,11 @@ private:
     void RebuildSipSender();
     QString RelayTransmitOn(int32_t now);
     QString SipTransmitOn(int32_t now);
+    // The registration's course once it held (sipregistration.cpp): a
+    // success, and a failure the engine sends again by itself, which the
+    // station line says while the station keeps waiting (true: taken here).
+    void RegistrationHeld();
+    bool RegistrationLostAndRetried(int32_t status);
     // After an SDP negotiation: the sender rebuilt from the negotiated format.
     void ApplyNegotiatedFormat();
     // A re-offer was answered: the media follows the answer, and the panel
@@ -236,6 +244,10 @@ private:
     // registration (from the third on, the panel hears it keeps failing).
     char statusText[6] = {};
     int32_t registerFailures = 0;
+    // The registration held since the link was connected, and it is lost
+    // now (the engine sends it again).
+    bool registrationHeld = false;
+    bool registrationLost = false;
     // Poll memory: the last LED value, the received-format flag at the last
     // poll, and the ring counters of SIP and relay calls.
     int32_t lastLed = LinkWaiting;

@@ -264,6 +264,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
+        RegistrationHeld();
         if (status_.State() == LiveLinkRegistering) {
             status_.MoveTo(LiveLinkReady);
             host.CallRemoteNotice(RemoteLinkEnded);
@@ -273,6 +274,8 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         }
         break;
     case SipRegistrationFailure:
+        if (RegistrationLostAndRetried(status))
+            break;
         if (IsCertificateRefusal(status)) {
             // Said at once: the registration cannot succeed, and waiting
             // out the countdown would tell nothing more.
@@ -349,6 +352,10 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         status_.MoveTo(LiveLinkReady);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);
+        // A call the studio ends (its BYE, also when the session it asked
+        // this side to refresh ran out) says so: the reporter did nothing.
+        if (type == SipCallClosed)
+            host.CallStateSaid(tr("The studio ended the call."), CallEndedByPeer);
         EndCallNotification();
         session.settings.netInputCodec.store(-1);
         host.CallStartsEngine(EngineStartResetReceiver);

@@ -148,7 +148,8 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         {"global 606", LiveLinkCalling, SipCallGlobalFailure, 606, true, false, {CallFormatRefused}, LiveLinkCalling},
         {"global 600", LiveLinkCalling, SipCallGlobalFailure, 600, true, false, {CallGlobalFailure}, LiveLinkCalling},
         {"cancelled", LiveLinkRinging, SipCallCancelled, kSipNoStatus, false, false, {CallIdle}, LiveLinkReady},
-        {"closed", LiveLinkLive, SipCallClosed, kSipNoStatus, true, false, {CallIdle}, LiveLinkReady},
+        {"closed by the studio, which the line says", LiveLinkLive, SipCallClosed, kSipNoStatus, true, false,
+         {CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"released does nothing", LiveLinkLive, SipCallReleased, kSipNoStatus, true, false, {}, LiveLinkLive},
     };
     for (const SipEventCase& c : cases) {
@@ -473,10 +474,10 @@ TEST_F(CallControl, APollActsOnEveryWaitingSipEventInTheirOrder)
     std::vector<int32_t> presenceThenBye(40, SipEventCode(SipSubscriptionNotify, kSipNoStatus));
     presenceThenBye.push_back(SipEventCode(SipCallClosed, kSipNoStatus));
     const Case cases[] = {
-        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle}, LiveLinkReady},
+        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"answered, then hung up", LiveLinkCalling,
-         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)}, {CallUp, CallIdle},
-         LiveLinkReady},
+         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)},
+         {CallUp, CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"ringing, then cancelled", LiveLinkReady,
          {SipEventCode(SipCallInvite, kSipNoStatus), SipEventCode(SipCallCancelled, kSipNoStatus)},
          {CallIncoming, CallIdle}, LiveLinkReady},
@@ -1300,6 +1301,59 @@ TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(left[i], 79);
         EXPECT_EQ(right[i], 79);
+    }
+}
+
+
+// A registration that held and then fails is lost and sent again by the
+// engine: the station line says so and the station keeps waiting, until it
+// holds again; a refusal of the account is said as before. Before it ever
+// held, a failure is the connect's, as before.
+TEST_F(CallControl, ARegistrationLostAfterItHeldIsSaidAndTheStationKeepsWaiting)
+{
+    const int32_t registered = SipEventCode(SipRegistrationSuccess, 200);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> events;
+        std::vector<int> states;
+        QString lastText;
+    };
+    const Case cases[] = {
+        {"503 without Retry-After, then back",
+         {registered, SipEventCode(SipRegistrationFailure, 503), registered},
+         {CallConnected, CallRegistrationLost, CallRegistrationRegained}, QString()},
+        {"the registrar silent, twice",
+         {registered, SipEventCode(SipRegistrationFailure, kSipNoStatus),
+          SipEventCode(SipRegistrationFailure, kSipNoStatus)},
+         {CallConnected, CallRegistrationLost, CallRegistrationLost},
+         QStringLiteral("Registration lost (no answer): trying again")},
+        {"500 after it held", {registered, SipEventCode(SipRegistrationFailure, 500)},
+         {CallConnected, CallRegistrationLost}, QStringLiteral("Registration lost (500): trying again")},
+        {"a challenge on the way", {registered, SipEventCode(SipRegistrationFailure, 401)}, {CallConnected},
+         QString()},
+        {"the account refused after it held", {registered, SipEventCode(SipRegistrationFailure, 403)},
+         {CallConnected, CallWrongCredentials}, QString()},
+        {"credentials refused after it held",
+         {registered, SipEventCode(SipRegistrationFailure, kSipCredentialsRefused)},
+         {CallConnected, CallWrongCredentials}, QString()},
+        {"never held: the connect's failure", {SipEventCode(SipRegistrationFailure, kSipNoStatus)},
+         {CallServerNotFound}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        Fields(*host).state.store(LiveLinkRegistering);
+        for (int32_t event : c.events)
+            Script(event, "studio");
+        host->Poll();
+        EXPECT_EQ(log->States(), c.states);
+        const bool held = c.events.front() == registered;
+        EXPECT_EQ(Fields(*host).state.load(), held ? LiveLinkReady : LiveLinkRegistering);
+        if (!c.lastText.isNull()) {
+            ASSERT_FALSE(log->calls.empty());
+            EXPECT_EQ(log->calls.back().text, c.lastText);
+        }
+        TearDown();
     }
 }
 
