@@ -79,7 +79,9 @@ int32_t LiveLibRegister(LiveLib** cell);
 void LiveLibSetSubscriptions(LiveLib** cell, const char* const* names);
 int32_t LiveLibGetPresence(LiveLib** cell, presence** entries);
 void LiveLibSetPresence(LiveLib** cell, int32_t state);
-// Relay (ProtocolRelay) only: keep-alive (callFlag 0) or call request.
+// Relay (ProtocolRelay): keep-alive (callFlag 0) or call request. SIP: an
+// RTP keep-alive of the call's media (callFlag not read), so that a NAT
+// between holds its mapping while nothing else goes out.
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 
 // --- Audio, data and status ---------------------------------------------

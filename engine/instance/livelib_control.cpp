@@ -310,7 +310,13 @@ void LiveLibSetPresence(LiveLib** cell, int32_t state)
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag)
 {
     LiveLib* lib = Instance(cell);
-    if (!lib || !lib->settings || !lib->sender || lib->settings->protocol != ProtocolRelay)
+    if (!lib || !lib->settings || !lib->sender)
+        return;
+    if (IsSip(lib) && lib->sip) {
+        SendRtpKeepAlive(lib->sender, LinkSipKeepAlivePayloadType(lib->sip));
+        return;
+    }
+    if (lib->settings->protocol != ProtocolRelay)
         return;
     TraceLog(1, "Sending rtp keep alive");
     SendRelayKeepAlive(lib->sender, callFlag);

@@ -70,6 +70,11 @@ void LinkSipPeerMedia(Rovad* sip, const char** address, int32_t* port)
         *port = sip ? sip->remoteRtpPort : 0;
 }
 
+int32_t LinkSipKeepAlivePayloadType(Rovad* sip)
+{
+    return RovadKeepAlivePayloadType(sip);
+}
+
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names)
 {
     RovadSetSubscriptions(sip, names);

@@ -487,6 +487,18 @@ int32_t RovadSendPayloadType(const Rovad* r)
     return r ? r->negotiation.sendPayloadType : -1;
 }
 
+int32_t RovadKeepAlivePayloadType(const Rovad* r)
+{
+    constexpr int32_t kLastDynamic = 127;
+    if (!r)
+        return kLastDynamic;
+    const SdpNegotiation& n = r->negotiation;
+    for (int32_t type = kLastDynamic; type > kPtFirstDynamic; --type)
+        if (type != n.sendPayloadType && type != n.receivePayload.payloadType && RovadFindPayload(&n, type) < 0)
+            return type;
+    return kLastDynamic;
+}
+
 bool RovadQueryReceiveFormat(Rovad* r, RovadReceiveFormat* out)
 {
     if (!r)

@@ -118,8 +118,8 @@ void CallControl::FollowReoffer()
     }
     // The media now goes to the new address: the socket is opened
     // towards it as a call going live does.
-    if (moved && status_.State() == LiveLinkLive && port >= 0)
-        link.OpenMediaSocket(true);
+    if (moved && status_.State() == LiveLinkLive && port >= 0 && link.OpenMediaSocket(true).isEmpty())
+        SendMediaKeepAlive();
     const bool held = session.settings.sendHeld.load() != 0;
     if (held != callHeld) {
         callHeld = held;
@@ -156,12 +156,33 @@ int CallControl::PlaceCall()
 
 QString CallControl::GoLive()
 {
+    const bool wasLive = status_.State() == LiveLinkLive;
     status_.MoveTo(LiveLinkLive);
     silenceMs.store(0);
     if (session.settings.protocol != ProtocolSip || session.settings.remotePort.load() < 0)
         return QString();
-    link.SetPeer(QHostAddress(QString::fromLatin1(session.settings.remoteAddress)), session.settings.remotePort.load());
-    return link.OpenMediaSocket(true);
+    const bool moved = link.SetPeer(QHostAddress(QString::fromLatin1(session.settings.remoteAddress)),
+                                    session.settings.remotePort.load());
+    // A call taken went live with its answer: the ACK finds its media
+    // socket open towards the same peer, and the NAT's mapping made.
+    if (wasLive && !moved)
+        return QString();
+    const QString problem = link.OpenMediaSocket(true);
+    if (problem.isEmpty())
+        SendMediaKeepAlive();
+    return problem;
+}
+
+void CallControl::SendMediaKeepAlive()
+{
+    // Before the studio's first packet reaches a NAT in front of the
+    // program, a packet of ours must have gone out from the media port:
+    // otherwise the NAT takes the studio's stream for a stranger's, and
+    // maps the program's own stream to another port, which the studio's
+    // never reaches.
+    mediaKeepAliveMs = kMediaKeepAliveMs;
+    if (session.engine)
+        link.Link().keepAlive(&session.engine, 0);
 }
 
 void CallControl::CallDismiss()

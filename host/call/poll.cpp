@@ -145,6 +145,7 @@ void CallControl::Poll()
     const int32_t protocol = session.settings.protocol;
     if (protocol == ProtocolSip) {
         SipPoll();
+        KeepHeldMediaAlive();
     } else if (protocol == ProtocolRelay) {
         RelayPoll();
     } else if (IsSrtProtocol(protocol)) {
@@ -204,6 +205,15 @@ void CallControl::SipPoll()
         const int32_t count = LiveLibGetPresence(&session.engine, &entries);
         host.CallPresenceHeard(entries, count);
     }
+}
+
+void CallControl::KeepHeldMediaAlive()
+{
+    if (!session.engine || status_.State() != LiveLinkLive || session.settings.sendHeld.load() == 0)
+        return;
+    mediaKeepAliveMs -= pollIntervalMs;
+    if (mediaKeepAliveMs <= 0)
+        SendMediaKeepAlive();
 }
 
 bool CallControl::GoLiveOrHangUp()
@@ -296,6 +306,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             host.CallStateSaid(callee, CallGlobalFailure);
         break;
     case SipCallAck:
+        // Live since the answer went out; a late offer's peer is known only now.
         if (!GoLiveOrHangUp())
             break;
         host.CallStateSaid(text, CallTransmitting);

@@ -258,8 +258,14 @@ QString CallControl::SipTransmitOn(int32_t now)
     int32_t code = kConnectSipFailed;
     if (now == LiveLinkRinging) {
         code = link.Link().takeCall(&session.engine);
-        if (code == kConnectOk)
+        if (code == kConnectOk) {
             ApplyNegotiatedFormat();
+            // The media goes with the answer, not the ACK: the studio sends
+            // as soon as it has the answer, and behind a NAT the program's
+            // first packet must leave before the studio's arrives.
+            if (!GoLiveOrHangUp())
+                return QString("");
+        }
     } else if (now == LiveLinkReady) {
         const QString callee = QString::fromUtf8(session.settings.server ? session.settings.server : "").section('@', 0, 0);
         if (callee == QString::fromUtf8(session.settings.user ? session.settings.user : ""))

@@ -859,8 +859,9 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
          LiveLinkReady},
         {"places the call", "carol@127.0.0.1", "bob", "", LiveLinkReady, MicAnswer::Done, 1, 0, true,
          LiveLinkCalling},
+        // Live with the answer, before the ACK: the media goes with it.
         {"answers the ringing call", "carol@127.0.0.1", "bob", "", LiveLinkRinging, MicAnswer::Done, 0, 1, true,
-         LiveLinkRinging},
+         LiveLinkLive},
         {"not registered yet", "carol@127.0.0.1", "bob", "", LiveLinkRegistering, MicAnswer::Done, 0, 0, true,
          LiveLinkRegistering},
     };
@@ -879,11 +880,16 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         Fields(*host).serverText = QString::fromUtf8(c.server);
         Fields(*host).audioRunning.store(true);
         Fields(*host).state.store(c.state);
+        // Where the ringing call's offer sends the media, as the engine's take reads it.
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(hosttest::FreeTestPort());
         const MicResult said = host->SetMicOn(true);
         EXPECT_EQ(said.answer, c.result.answer);
         EXPECT_EQ(said.message, c.result.message);
         EXPECT_EQ(link->connectOns, c.connectOns);
         EXPECT_EQ(link->takes, c.takes);
+        // A call going live sends its media keep-alive at once.
+        EXPECT_EQ(link->keepAlives.size(), c.after == LiveLinkLive ? 1u : 0u);
         EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
         EXPECT_EQ(Fields(*host).state.load(), c.after);
         TearDown();

@@ -216,11 +216,13 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
 namespace {
 
 // A UDP socket on loopback that stands for one of the studio's media ports:
-// it counts the RTP packets that reach it by payload type.
+// it counts the RTP packets that reach it by payload type, and apart the
+// keep-alives (a header without payload, of a type neither side maps).
 struct MediaPort {
     int fd = -1;
     uint16_t port = 0;
     std::map<int, int> packetsByType;
+    int keepAlives = 0;
 
     MediaPort()
     {
@@ -242,9 +244,12 @@ struct MediaPort {
     {
         uint8_t datagram[2048];
         ssize_t n;
-        while ((n = recv(fd, datagram, sizeof datagram, 0)) > 0)
-            if (n >= 12 && (datagram[0] >> 6) == 2)
+        while ((n = recv(fd, datagram, sizeof datagram, 0)) > 0) {
+            if (n == 12 && (datagram[0] >> 6) == 2)
+                ++keepAlives;
+            else if (n > 12 && (datagram[0] >> 6) == 2)
                 ++packetsByType[datagram[1] & 0x7F];
+        }
     }
     int Total() const
     {
@@ -432,6 +437,7 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
     EXPECT_GT(first.Total(), 0);
     EXPECT_EQ(first.packetsByType[0], first.Total());
     EXPECT_EQ(hold.Total(), 0) << "sent while held";
+    EXPECT_GT(hold.keepAlives, 0) << "the way back not kept while held";
     EXPECT_GT(switched.Total(), 0);
     EXPECT_EQ(switched.packetsByType[8], switched.Total()) << "PCMU packets: " << switched.packetsByType[0];
     const std::vector<int> states = side.log.States();
