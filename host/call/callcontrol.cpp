@@ -6,6 +6,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
+#include "engine/base/sipevent.h"
 #include "host/call/transmitwindow.h"
 #include "host/links/hostlink.h"
 #include "host/session/enginesession.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int32_t kCallCountdownMs = 20000;
+// A studio may send its first packet a few milliseconds after its answer.
+constexpr int kAnswerWatchMs = 2;
 // lastEvent before the first poll of a new poll timer.
 constexpr int32_t kNoPollYet = -2;
 
@@ -36,11 +39,31 @@ CallControl::CallControl(CallHost& callHost, EngineSession& engineSession, HostL
 {
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     QObject::connect(pollTimer, &QTimer::timeout, pollTimer, [this] { Poll(); });
+    answerTimer = new QTimer;
+    answerTimer->setObjectName(QStringLiteral("answerTimer"));
+    answerTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(answerTimer, &QTimer::timeout, answerTimer, [this] { WatchForAnswer(); });
 }
 
 CallControl::~CallControl()
 {
+    delete answerTimer;
     delete pollTimer;
+}
+
+void CallControl::WatchForAnswer()
+{
+    if (!session.engine || status_.State() != LiveLinkCalling || session.settings.protocol != ProtocolSip) {
+        answerTimer->stop();
+        return;
+    }
+    const char* text = nullptr;
+    for (int32_t taken = 0; taken < kSipEventQueueCapacity && session.engine; ++taken) {
+        const int32_t event = link.Link().poll(&session.engine, &text);
+        if (event == kSipNoEvent)
+            break;
+        ActOnSipEvent(event, QString::fromUtf8(text ? text : ""));
+    }
 }
 
 void CallControl::RegistrationHandedOver(bool sent)
@@ -144,6 +167,8 @@ int CallControl::PlaceCall()
     host.CallRemoteNotice(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
     const int32_t code = session.engine ? link.Link().connectOn(&session.engine) : kConnectSipFailed;
+    if (code == kConnectOk && session.settings.protocol == ProtocolSip)
+        answerTimer->start(kAnswerWatchMs);
     if (code != kConnectOk) {
         if (session.engine)
             link.Link().connectOff(&session.engine);

@@ -203,6 +203,10 @@ private:
     void StopWhatNothingElseNeeds();
     // An RTP keep-alive on the call's media socket, now.
     void SendMediaKeepAlive();
+    // While an own call waits for its answer, every kAnswerWatchMs: the
+    // answer is acted on (the media socket opened, the keep-alive sent)
+    // within that time, not at the next poll.
+    void WatchForAnswer();
     // A SIP transmit's sender, in the station's format on a ready link.
     void RebuildSipSender();
     QString RelayTransmitOn(int32_t now);
@@ -220,6 +224,8 @@ private:
     LinkStatus status_;
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;
+    // While an own call waits for its answer: takes the SIP events at once.
+    QTimer* answerTimer = nullptr;
     bool linkOn = false;
     bool cueMode = false;
     // The last poll event, the poll interval and the countdowns of the

@@ -322,14 +322,14 @@ std::vector<Heard> CallsBehind(const std::string& masquerade)
 }
 
 // Behind a router that keeps the ports, the mapping STUN found is the
-// media's: on a call the studio places, both sides hear each other. (On a
-// call the reporter places, a studio that sends with its answer reaches the
-// router before the reporter has the answer: there only the studio hears.)
-TEST(NatCalls, BehindAPortKeepingNatAnIncomingCallIsHeardBothWays)
+// media's: both sides hear each other on calls either way, baresip sending
+// from the moment it answers.
+TEST(NatCalls, BehindAPortKeepingNatBothSidesHearEachOtherEitherWay)
 {
     const std::vector<Heard> calls = CallsBehind("");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_GT(calls[0].reporter, 0.8) << "incoming";
+    EXPECT_GT(calls[1].reporter, 0.8) << "outgoing";
 }
 
 // Behind a router that picks a port at random for every destination, the
