@@ -73,6 +73,9 @@ void LiveLibConnectOff(LiveLib** cell);
 // Other links: kPollNothing.
 int32_t LiveLibPoll(LiveLib** cell, const char** text);
 int32_t LiveLibTakeCall(LiveLib** cell);
+// 1 while a call taken waits for the first NAT detection before its answer
+// goes out (at a later poll), else 0.
+int32_t LiveLibAnswerHeld(LiveLib** cell);
 void LiveLibDismissCall(LiveLib** cell);
 void LiveLibHangUp(LiveLib** cell);
 int32_t LiveLibRegister(LiveLib** cell);

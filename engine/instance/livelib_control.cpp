@@ -261,6 +261,12 @@ int32_t LiveLibTakeCall(LiveLib** cell)
     return 0;
 }
 
+int32_t LiveLibAnswerHeld(LiveLib** cell)
+{
+    LiveLib* lib = Instance(cell);
+    return lib && lib->sip && LinkSipAnswerHeld(lib->sip) ? 1 : 0;
+}
+
 void LiveLibDismissCall(LiveLib** cell)
 {
     LiveLib* lib = Instance(cell);

@@ -70,6 +70,11 @@ void LinkSipPeerMedia(Rovad* sip, const char** address, int32_t* port)
         *port = sip ? sip->remoteRtpPort : 0;
 }
 
+bool LinkSipAnswerHeld(const Rovad* sip)
+{
+    return sip && sip->answerHeld != 0;
+}
+
 int32_t LinkSipKeepAlivePayloadType(Rovad* sip)
 {
     return RovadKeepAlivePayloadType(sip);

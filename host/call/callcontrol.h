@@ -236,6 +236,9 @@ private:
     int32_t sipCountdownMs = 0;
     // Until the next RTP keep-alive of a held SIP call.
     int32_t mediaKeepAliveMs = 0;
+    // A call was taken and its answer waits in the engine: the call goes
+    // live at the poll that sends it.
+    bool answerPending = false;
     // The status characters StatusText last sent, and the failed polls of a
     // registration (from the third on, the panel hears it keeps failing).
     char statusText[6] = {};

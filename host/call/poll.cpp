@@ -200,6 +200,11 @@ void CallControl::SipPoll()
             break;
         event = link.Link().poll(&session.engine, &rawText);
     }
+    if (answerPending && session.engine && !LiveLibAnswerHeld(&session.engine)) {
+        answerPending = false;
+        if (status_.State() == LiveLinkRinging)
+            GoLiveOrHangUp();
+    }
     if (session.engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
         const int32_t count = LiveLibGetPresence(&session.engine, &entries);
@@ -314,6 +319,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
+        answerPending = false;
         status_.MoveTo(LiveLinkReady);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);

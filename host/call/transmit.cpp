@@ -136,6 +136,7 @@ void CallControl::EndRelayTransmit()
 void CallControl::HangUpSipCall()
 {
     callHeld = false;
+    answerPending = false;
     status_.MoveTo(LiveLinkRegistering);
     if (session.engine)
         link.Link().hangUp(&session.engine);
@@ -262,8 +263,11 @@ QString CallControl::SipTransmitOn(int32_t now)
             ApplyNegotiatedFormat();
             // The media goes with the answer, not the ACK: the studio sends
             // as soon as it has the answer, and behind a NAT the program's
-            // first packet must leave before the studio's arrives.
-            if (!GoLiveOrHangUp())
+            // first packet must leave before the studio's arrives. An answer
+            // that waits for the first NAT detection (which maps the media
+            // port) goes out at a later poll, and the media with it.
+            answerPending = LiveLibAnswerHeld(&session.engine) != 0;
+            if (!answerPending && !GoLiveOrHangUp())
                 return QString("");
         }
     } else if (now == LiveLinkReady) {

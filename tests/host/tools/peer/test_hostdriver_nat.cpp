@@ -87,6 +87,11 @@ public:
         const std::vector<std::vector<std::string>> commands = {
             {"sysctl", "-qw", "net.ipv4.ip_forward=1"},
             masq,
+            // Nothing from outside starts a flow to the inside by the route
+            // the studio's requests take (only the SIP port is let through,
+            // when the test forwards it): the media comes through the NAT's
+            // mappings or not at all.
+            {"iptables", "-A", "FORWARD", "-i", "r1", "-o", "r0", "-m", "conntrack", "--ctstate", "NEW", "-j", "DROP"},
             // Read once conntrack runs in the namespace (the rule above loads it).
             {"sysctl", "-qw", "net.netfilter.nf_conntrack_udp_timeout=" + std::to_string(kUdpMappingSeconds)},
             {"sysctl", "-qw", "net.netfilter.nf_conntrack_udp_timeout_stream=" + std::to_string(kUdpMappingSeconds)},
@@ -190,10 +195,16 @@ protected:
         EXPECT_TRUE(driver->WaitForLine(QStringLiteral("State %1").arg(LiveLinkReady))) << driver->Lines().toStdString();
         return driver;
     }
-    // Three seconds of a live call: what each side heard of the other's tone.
-    static Heard Listen(Driver& reporter, BaresipPeer& studio)
+    // Three seconds of a live call, from its ACK (a call taken while the
+    // first NAT detection still runs is answered only once it has ended):
+    // what each side heard of the other's tone.
+    static Heard Listen(Driver& reporter, BaresipPeer& studio, bool incoming)
     {
         Heard heard;
+        if (incoming && !reporter.WaitForLine(QStringLiteral("UpdateCall %1 .*").arg(CallTransmitting))) {
+            ADD_FAILURE() << "no ACK\n" << reporter.Lines().toStdString() << studio.Log();
+            return heard;
+        }
         reporter.Send("heard"); // from here on
         if (!reporter.WaitForLine(QStringLiteral("heard .*")))
             return heard;
@@ -228,7 +239,7 @@ protected:
             ADD_FAILURE() << reporter->Lines().toStdString() << studio.Log();
             return Heard();
         }
-        const Heard heard = Listen(*reporter, studio);
+        const Heard heard = Listen(*reporter, studio, false);
         if (HasFailure())
             studio.Keep();
         return heard;
@@ -249,10 +260,16 @@ protected:
             return Heard();
         }
         const std::string sipPort = port[1].toStdString();
-        const auto forward = testsupport::RunProgram(
-            {"ip", "netns", "exec", router, "iptables", "-t", "nat", "-A", "PREROUTING", "-i", "r1", "-p", "udp",
-             "--dport", sipPort, "-j", "DNAT", "--to-destination", std::string(kReporter) + ":" + sipPort});
-        EXPECT_EQ(forward.status, 0) << forward.out;
+        for (const std::vector<std::string>& rule :
+             {std::vector<std::string>{"-t", "nat", "-A", "PREROUTING", "-i", "r1", "-p", "udp", "--dport", sipPort, "-j",
+                                       "DNAT", "--to-destination", std::string(kReporter) + ":" + sipPort},
+              std::vector<std::string>{"-I", "FORWARD", "-i", "r1", "-o", "r0", "-p", "udp", "--dport", sipPort, "-j",
+                                       "ACCEPT"}}) {
+            std::vector<std::string> command{"ip", "netns", "exec", router, "iptables"};
+            command.insert(command.end(), rule.begin(), rule.end());
+            const auto forward = testsupport::RunProgram(command);
+            EXPECT_EQ(forward.status, 0) << forward.out;
+        }
         BaresipPeer studio(PeerFolder("studio-calls"));
         BaresipOptions options;
         options.address = kStudio;
@@ -267,7 +284,7 @@ protected:
             ADD_FAILURE() << reporter->Lines().toStdString() << studio.Log();
             return Heard();
         }
-        const Heard heard = Listen(*reporter, studio);
+        const Heard heard = Listen(*reporter, studio, true);
         if (HasFailure())
             studio.Keep();
         return heard;
