@@ -14,8 +14,8 @@
 // ConvertAndEncode), also when the encoder thread encodes. Encoding and
 // SendRtp run on one producer thread at a time. SendRelayKeepAlive,
 // SendRtpKeepAlive and SendRtpStop may run on the GUI thread while the
-// producer sends; they share
-// only the atomic sequence and timestamp counters and read-only set-up.
+// producer sends; they share only the atomic sequence and timestamp
+// counters and read-only set-up.
 #pragma once
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
