@@ -95,6 +95,20 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
         callHeldNotice = state == CallHeld;
         ShowCallNotices();
         break;
+    case CallOtherSourceSending:
+    case CallOtherSourceGone:
+        otherSourceNotice = state == CallOtherSourceSending;
+        ShowCallNotices();
+        break;
+    // The host's words on the station line: the registration is lost and
+    // retried (the station still waits), or the studio ended the call.
+    case CallRegistrationLost:
+    case CallEndedByPeer:
+        SetStationName(callername);
+        break;
+    case CallRegistrationRegained:
+        SetStationName(stationName);
+        break;
     case CallFormatChanged: {
         const QString notice = tr("Format changed to %1").arg(callername);
         formatNotice = notice;
@@ -154,6 +168,7 @@ void LiveWindow::ForgetCallNotices()
 {
     callTriedShown = false;
     callHeldNotice = false;
+    otherSourceNotice = false;
     formatNotice.clear();
     gapNotice.clear();
     callNoticeShown = false;
@@ -185,8 +200,10 @@ void LiveWindow::ShowAudioAbsence(const QString& text)
 
 void LiveWindow::ShowCallNotices()
 {
-    // A gap on air is the most pressing to know.
+    // A gap on air is the most pressing to know; then that the return may
+    // not be the studio's.
     const QString notice = !gapNotice.isEmpty()      ? gapNotice
+                           : otherSourceNotice       ? tr("Another source is sending to this call")
                            : !formatNotice.isEmpty() ? formatNotice
                            : callHeldNotice          ? tr("Call on hold")
                                                      : QString();

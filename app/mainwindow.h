@@ -160,6 +160,10 @@ public Q_SLOTS:
     // live panel shows it.
     void NewProfile(StationProfile* profile, int presence);
     void ShowAboutWindow();
+    // Help > User guide (F1): the guide in the desktop's browser.
+    void ShowUserGuide();
+    // F10: the first menu of the menu bar shown open, as desktop programs do.
+    void OpenFirstMenu();
     void ShowLiveWindow();
     void ChooseStations();
     // The station editor on the current station (the panel's request, for a

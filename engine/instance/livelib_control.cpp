@@ -34,6 +34,11 @@ void CopyRemoteAddress(EngineSettings* settings, const char* address)
     snprintf(settings->remoteAddress, sizeof settings->remoteAddress, "%s", address ? address : "");
 }
 
+void CopySignalAddress(EngineSettings* settings, const char* address)
+{
+    snprintf(settings->remoteSignalAddress, sizeof settings->remoteSignalAddress, "%s", address ? address : "");
+}
+
 int32_t AvDelayLimit(const LiveLib* lib)
 {
     return kAvDelaySamples / (lib->inputChannels == 2 ? 2 : 1) - 1;
@@ -49,6 +54,7 @@ void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value)
     switch (code) {
     case ParamSipTransport: case ParamSipIpv6: case ParamSipOwnDomain: case ParamSipDscp: case ParamSipDnsSrv:
     case ParamSipSessionExpires: case ParamSipDnsCache: case ParamSipAcceptReinvite: case ParamSipTlsAnyCertificate:
+    case ParamSipKeepAliveSeconds: case ParamSipRegisterSeconds:
         lib->sipParams[code] = value;
         if (lib->sip)
             LinkSipSetParam(lib->sip, code, value);
@@ -219,6 +225,7 @@ int32_t LiveLibPoll(LiveLib** cell, const char** text)
             int32_t port = 0;
             LinkSipPeerMedia(lib->sip, &address, &port);
             CopyRemoteAddress(s, address);
+            CopySignalAddress(s, LinkSipPeerSignal(lib->sip));
             s->remotePort = port;
             if (lib->sender && type == SipCallReinvite)
                 SenderFollowSipReoffer(lib->sender);
@@ -254,11 +261,18 @@ int32_t LiveLibTakeCall(LiveLib** cell)
     if (port < 0)
         return port;
     CopyRemoteAddress(lib->settings, address);
+    CopySignalAddress(lib->settings, LinkSipPeerSignal(lib->sip));
     lib->settings->remotePort = port;
     if (lib->sender)
         SenderUpdateSipPayloadType(lib->sender);
     TraceLog(1, "ROVAD take call,sendaddress=%s,sendport=%d", lib->settings->remoteAddress, port);
     return 0;
+}
+
+int32_t LiveLibAnswerHeld(LiveLib** cell)
+{
+    LiveLib* lib = Instance(cell);
+    return lib && lib->sip && LinkSipAnswerHeld(lib->sip) ? 1 : 0;
 }
 
 void LiveLibDismissCall(LiveLib** cell)
@@ -300,6 +314,12 @@ int32_t LiveLibGetPresence(LiveLib** cell, presence** entries)
     return LinkSipGetPresence(lib->sip, entries);
 }
 
+int32_t LiveLibNatDetectionDone(LiveLib** cell)
+{
+    LiveLib* lib = Instance(cell);
+    return lib && lib->sip && LinkSipNatDetectionDone(lib->sip) ? 1 : 0;
+}
+
 void LiveLibSetPresence(LiveLib** cell, int32_t state)
 {
     LiveLib* lib = Instance(cell);
@@ -310,7 +330,13 @@ void LiveLibSetPresence(LiveLib** cell, int32_t state)
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag)
 {
     LiveLib* lib = Instance(cell);
-    if (!lib || !lib->settings || !lib->sender || lib->settings->protocol != ProtocolRelay)
+    if (!lib || !lib->settings || !lib->sender)
+        return;
+    if (IsSip(lib) && lib->sip) {
+        SendRtpKeepAlive(lib->sender, LinkSipKeepAlivePayloadType(lib->sip));
+        return;
+    }
+    if (lib->settings->protocol != ProtocolRelay)
         return;
     TraceLog(1, "Sending rtp keep alive");
     SendRelayKeepAlive(lib->sender, callFlag);

@@ -70,6 +70,26 @@ void LinkSipPeerMedia(Rovad* sip, const char** address, int32_t* port)
         *port = sip ? sip->remoteRtpPort : 0;
 }
 
+const char* LinkSipPeerSignal(const Rovad* sip)
+{
+    return RovadSignalAddress(sip);
+}
+
+bool LinkSipNatDetectionDone(const Rovad* sip)
+{
+    return RovadNatDetectionDone(sip);
+}
+
+bool LinkSipAnswerHeld(const Rovad* sip)
+{
+    return sip && sip->answerHeld != 0;
+}
+
+int32_t LinkSipKeepAlivePayloadType(Rovad* sip)
+{
+    return RovadKeepAlivePayloadType(sip);
+}
+
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names)
 {
     RovadSetSubscriptions(sip, names);

@@ -36,6 +36,12 @@ constexpr int32_t kCallRequest = 1;
 // jitter buffer's depth, short enough that the reporter knows within a
 // sentence that the studio is gone.
 constexpr int32_t kReturnMissingMs = 5000;
+// Another source is said to send once its datagrams have kept coming this
+// long (gaps of kOtherSourceGapMs at most between polls that saw one), and
+// to have stopped once none has come for kOtherSourceGoneMs.
+constexpr int32_t kOtherSourceSaidMs = 1000;
+constexpr int32_t kOtherSourceGapMs = 500;
+constexpr int32_t kOtherSourceGoneMs = 3000;
 
 // The first relay poll of the program's run only says the link is checked.
 bool relayPolledBefore = false;
@@ -135,10 +141,40 @@ void CallControl::WatchReturn()
     host.CallStateSaid(QString(""), missing ? CallReturnMissing : CallReturnResumed);
 }
 
+void CallControl::WatchOtherSource()
+{
+    const bool arrived = otherStreamArrived.exchange(false, std::memory_order_relaxed);
+    const bool watched = session.engine && status_.State() == LiveLinkLive && IsSipProtocol(session.settings.protocol);
+    if (!watched) {
+        otherSourceRunMs = 0;
+        otherSourceQuietMs = 0;
+        if (otherSourceSaid) {
+            otherSourceSaid = false;
+            host.CallStateSaid(QString(""), CallOtherSourceGone);
+        }
+        return;
+    }
+    if (arrived) {
+        otherSourceQuietMs = 0;
+        otherSourceRunMs = std::min(otherSourceRunMs + pollIntervalMs, kOtherSourceSaidMs);
+    } else {
+        otherSourceQuietMs = std::min(otherSourceQuietMs + pollIntervalMs, kOtherSourceGoneMs);
+        // A datagram now and then is no source that keeps sending.
+        if (otherSourceQuietMs > kOtherSourceGapMs)
+            otherSourceRunMs = 0;
+    }
+    const bool said = otherSourceSaid ? otherSourceQuietMs < kOtherSourceGoneMs : otherSourceRunMs >= kOtherSourceSaidMs;
+    if (said == otherSourceSaid)
+        return;
+    otherSourceSaid = said;
+    host.CallStateSaid(QString(""), said ? CallOtherSourceSending : CallOtherSourceGone);
+}
+
 void CallControl::Poll()
 {
     UpdateLinkLed();
     WatchReturn();
+    WatchOtherSource();
 
     const bool formatFlag = (session.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
@@ -156,6 +192,7 @@ void CallControl::Poll()
     const int32_t protocol = session.settings.protocol;
     if (protocol == ProtocolSip) {
         SipPoll();
+        KeepHeldMediaAlive();
     } else if (protocol == ProtocolRelay) {
         RelayPoll();
     } else if (IsSrtProtocol(protocol)) {
@@ -210,11 +247,29 @@ void CallControl::SipPoll()
             break;
         event = link.Link().poll(&session.engine, &rawText);
     }
+    if (answerPending && session.engine && !LiveLibAnswerHeld(&session.engine)) {
+        answerPending = false;
+        if (status_.State() == LiveLinkRinging)
+            GoLiveOrHangUp();
+    }
     if (session.engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
         const int32_t count = LiveLibGetPresence(&session.engine, &entries);
         host.CallPresenceHeard(entries, count);
     }
+    // Waiting for a call: the media port is watched for senders before its
+    // offer (from when the NAT detection, which maps the port, has run).
+    if (session.engine && status_.State() == LiveLinkReady)
+        link.WatchMediaPort(0);
+}
+
+void CallControl::KeepHeldMediaAlive()
+{
+    if (!session.engine || status_.State() != LiveLinkLive || session.settings.sendHeld.load() == 0)
+        return;
+    mediaKeepAliveMs -= pollIntervalMs;
+    if (mediaKeepAliveMs <= 0)
+        SendMediaKeepAlive();
 }
 
 bool CallControl::GoLiveOrHangUp()
@@ -235,6 +290,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
+        RegistrationHeld();
         if (status_.State() == LiveLinkRegistering) {
             status_.MoveTo(LiveLinkReady);
             host.CallRemoteNotice(RemoteLinkEnded);
@@ -244,6 +300,8 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         }
         break;
     case SipRegistrationFailure:
+        if (RegistrationLostAndRetried(status))
+            break;
         if (IsCertificateRefusal(status)) {
             // Said at once: the registration cannot succeed, and waiting
             // out the countdown would tell nothing more.
@@ -323,6 +381,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             host.CallStateSaid(callee, CallGlobalFailure);
         break;
     case SipCallAck:
+        // Live since the answer went out; a late offer's peer is known only now.
         if (!GoLiveOrHangUp())
             break;
         host.CallStateSaid(text, CallTransmitting);
@@ -330,9 +389,17 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
+        // The media port is watched for the next call once this call's
+        // stream has had time to end.
+        link.WatchMediaPort(kAfterCallWatchMs);
+        answerPending = false;
         status_.MoveTo(LiveLinkReady);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);
+        // A call the studio ends (its BYE, also when the session it asked
+        // this side to refresh ran out) says so: the reporter did nothing.
+        if (type == SipCallClosed)
+            host.CallStateSaid(tr("The studio ended the call."), CallEndedByPeer);
         EndCallNotification();
         session.settings.netInputCodec.store(-1);
         host.CallStartsEngine(EngineStartResetReceiver);

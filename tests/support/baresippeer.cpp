@@ -135,24 +135,31 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
     {
         std::ofstream config(folder_ + "/config");
         config << "poll_method epoll\n"
-               << "sip_listen 127.0.0.1:" << sipPort_ << "\n"
+               << "sip_listen " << options.address << ":" << sipPort_ << "\n"
                << "audio_source aufile," << tone << "\n"
                // Played sound goes nowhere; sndfile records what was decoded.
                << "audio_player aubridge,nowhere\naudio_alert aubridge,nowhere\n"
                << "module_path /usr/lib/baresip/modules\n"
                << "module g722.so\nmodule opus.so\nmodule l16.so\nmodule aufile.so\nmodule aubridge.so\nmodule sndfile.so\n"
+               << (options.stunServer.empty() ? "" : "module stun.so\n")
                << "module_app account.so\nmodule_app menu.so\nmodule_app ctrl_tcp.so\n"
                << "ctrl_tcp_listen 127.0.0.1:" << controlPort_ << "\n"
                << "snd_path " << folder_ << "/recordings\n"
                << "rtp_ports 30000-30998\n";
         std::ofstream accounts(folder_ + "/accounts");
-        accounts << "<sip:" << options.user << "@127.0.0.1>;regint=0;answermode="
-                 << (options.answersByItself ? "auto" : "manual") << ";audio_codecs=" << options.codecs << "\n";
+        accounts << "<sip:" << options.user << "@" << options.address << ">;regint=0;answermode="
+                 << (options.answersByItself ? "auto" : "manual") << ";audio_codecs=" << options.codecs
+                 << (options.stunServer.empty() ? "" : ";medianat=stun;stunserver=stun:" + options.stunServer) << "\n";
         std::ofstream(folder_ + "/contacts").close();
         if (!config || !accounts)
             return false;
     }
-    std::vector<std::string> args{"baresip", "-f", folder_, "-t", std::to_string(options.quitAfterSeconds)};
+    address_ = options.address;
+    // "ip netns exec" becomes baresip: the process id stays baresip's.
+    std::vector<std::string> args = options.execPrefix;
+    for (const std::string& arg : {std::string("baresip"), std::string("-f"), folder_, std::string("-t"),
+                                   std::to_string(options.quitAfterSeconds)})
+        args.push_back(arg);
     if (!options.dial.empty())
         args.insert(args.end(), {"-e", "/dial " + options.dial});
     if (!process_.Start(args, folder_ + "/log.txt"))
@@ -173,7 +180,7 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
 
 std::string BaresipPeer::Address() const
 {
-    return "baresip@127.0.0.1:" + std::to_string(sipPort_);
+    return "baresip@" + address_ + ":" + std::to_string(sipPort_);
 }
 
 bool BaresipPeer::Command(const std::string& command, const std::string& params)
