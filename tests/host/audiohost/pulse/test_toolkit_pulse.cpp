@@ -398,12 +398,15 @@ TEST_F(ToolkitAudio, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
     drawnFrames.store(0);
     largestDraw.store(0);
     ASSERT_EQ(host.StartAudio(), 0);
-    const QAudioFormat format = Fields(host).audioOutput->format();
+    QAudioFormat format;
+    HostTestAccess::OnToolkitStreamThread(host, [&] { format = Fields(host).audioOutput->format(); });
     ASSERT_GT(format.bytesPerFrame(), 0);
     // A second of the stream.
     ASSERT_TRUE(WaitFor([&] { return drawnFrames.load() >= format.sampleRate(); }, 20000))
         << drawnFrames.load() << " frames drawn";
-    const int periodFrames = Fields(host).audioOutput->periodSize() / format.bytesPerFrame();
+    int periodBytes = 0;
+    HostTestAccess::OnToolkitStreamThread(host, [&] { periodBytes = Fields(host).audioOutput->periodSize(); });
+    const int periodFrames = periodBytes / format.bytesPerFrame();
     EXPECT_GT(periodFrames, 0);
     EXPECT_LE(largestDraw.load(), periodFrames) << "frames asked of the engine at once";
     EXPECT_EQ(host.StopAudio(), 0);
@@ -445,7 +448,7 @@ double ServerHeldPlaybackMs()
 // as on a machine too busy for less, until it has played a calm without)
 // and the tone played through it reaches
 // the speakers at its level. The server is asked from a thread of its own:
-// the GUI thread feeds the stream.
+// the stream thread feeds the stream.
 TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
 {
     QTemporaryDir dir;
@@ -481,13 +484,17 @@ TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
     sampler.join();
     ASSERT_TRUE(heard) << held.size() << " samples of the server's figure";
     const size_t to = world->speakers->Size();
-    const QAudioFormat format = Fields(host).audioOutput->format();
-    const double limitMs = format.durationForBytes(Fields(host).outputIo->HeldLimit()) / 1000.0;
+    double limitMs = 0;
+    bool ranDry = false;
+    HostTestAccess::OnToolkitStreamThread(host, [&] {
+        const QAudioFormat format = Fields(host).audioOutput->format();
+        limitMs = format.durationForBytes(Fields(host).outputIo->HeldLimit()) / 1000.0;
+        ranDry = Fields(host).outputIo->RanDry();
+    });
     std::sort(held.begin(), held.end());
     const double median = held[held.size() / 2];
     // The stream's queue within its limit, the sink's own latency and where
     // in a period a sample falls on top; no limit (0) only after it ran dry.
-    const bool ranDry = Fields(host).outputIo->RanDry();
     EXPECT_TRUE(limitMs > 0 || ranDry) << "the output holds no limit, yet the stream never ran dry";
     if (!ranDry) {
         EXPECT_EQ(limitMs, 60);

@@ -1,0 +1,61 @@
+// The thread toolkit audio's streams live on: an event loop of its own, at
+// the raised priority the own client's thread gets, so that nothing the
+// window's thread does (a dialog that lists devices, the editor loading a
+// file, a window being drawn) holds up the blocks the streams hand over and
+// take. The toolkit's streams, their I/O devices and their timers are made,
+// used and ended on it; the GUI thread reaches them only through Run (which
+// waits for the work) and Post (which does not). Work on this thread never
+// waits for the GUI thread: what it tells goes there as a queued call.
+//
+// A plain joinable thread that runs a Qt event loop (Qt adopts it), not a
+// QThread: Qt 5 ends a QThread through its own wait condition after run()
+// has returned, so its wait() is no join a race detector can see.
+//
+// Threads: made, started, run into and ended on the GUI thread (the end
+// quits the loop, deletes what the work left there and joins the thread);
+// Run and Post from the thread itself run the work at once.
+#pragma once
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class QEventLoop;
+class QObject;
+
+class ToolkitStreamThread {
+public:
+    ToolkitStreamThread() = default;
+    // Ends the loop and joins the thread, if it was started.
+    ~ToolkitStreamThread();
+    ToolkitStreamThread(const ToolkitStreamThread&) = delete;
+    ToolkitStreamThread& operator=(const ToolkitStreamThread&) = delete;
+
+    // Starts the thread once (more calls are harmless); false when it cannot
+    // start.
+    bool Start();
+    // Runs `work` on the thread and returns once it is done (at once, when
+    // called on the thread). Starts the thread first if need be; when it
+    // cannot start, runs the work here.
+    void Run(const std::function<void()>& work);
+    // Queues `work` to the thread without waiting; dropped when the thread
+    // does not run.
+    void Post(std::function<void()> work);
+    // The object the thread's work is queued to: objects made on the thread
+    // may take it as their context (null while the thread does not run).
+    QObject* Context() const { return context_; }
+    // Whether the caller is this thread.
+    bool OnThread() const { return std::this_thread::get_id() == threadId_; }
+    // Whether the system granted the raised priority.
+    bool Realtime() const { return realtime_; }
+
+private:
+    void Body();
+
+    std::thread thread_;
+    // Set by the thread before Start returns, cleared after the join: read
+    // by the GUI thread (and the thread itself) only in between.
+    QObject* context_ = nullptr;
+    QEventLoop* loop_ = nullptr;
+    std::thread::id threadId_;
+    bool realtime_ = false;
+};
