@@ -135,6 +135,7 @@ int ToolkitAudio::OpenStreams()
         EncoderThreadSetPacing(pacing.get());
     }
     side.pacedFrames = 0;
+    side.airSkippedFrames = 0;
     AudioSide* const paced = &side;
     side.inputPacer->Start(side.inputFormat.sampleRate(), [paced](int32_t* block, int frames, InputPacer::Piece piece) {
         return paced->PacedInput(block, frames, piece);
