@@ -54,7 +54,7 @@ ToolkitAudio::~ToolkitAudio()
 {
     // Streams still open (an end without the last stop) go on their own
     // thread, before it is joined.
-    if (streamThread.Context())
+    if (streamThread.Running())
         streamThread.Run([this] { EndStreams(); });
     if (pacing)
         EncoderThreadSetPacing(nullptr);
@@ -258,8 +258,7 @@ void ToolkitAudio::StreamStateChanged()
     if (closing || !StreamsDropped())
         return;
     // Told with the streams' open: one closed meanwhile is no longer lost.
-    QMetaObject::invokeMethod(&side.owner, [this, open = streamGeneration] { StreamsDroppedSeen(open); },
-                              Qt::QueuedConnection);
+    toGui.Post([this, open = streamGeneration] { StreamsDroppedSeen(open); });
 }
 
 void ToolkitAudio::StreamsDroppedSeen(int open)

@@ -96,6 +96,8 @@ private:
     int streamGeneration = 0;
     // Stream thread: EndStreams is deleting the streams.
     bool closing = false;
+    // What the stream thread tells the GUI thread (made there).
+    WorkQueue toGui;
     // Last: joined before anything above goes.
     ToolkitStreamThread streamThread;
 

@@ -2,23 +2,57 @@
 
 #include "host/audio/coreaudio/realtime.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
-#include <QObject>
 
 #include <future>
 #include <pthread.h>
 
 namespace {
 
+// The event that runs a work queue's work.
+const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 // What the thread tells Start once its loop's context is made.
 struct Started {
-    QObject* context = nullptr;
+    WorkQueue* context = nullptr;
     QEventLoop* loop = nullptr;
     std::thread::id id;
     bool realtime = false;
 };
 
 } // namespace
+
+void WorkQueue::Post(std::function<void()> work)
+{
+    QEvent* wake = nullptr;
+    {
+        // The event is made under the lock too, which orders it for the
+        // reader as well.
+        std::lock_guard<std::mutex> hold(lock_);
+        work_.push_back(std::move(work));
+        wake = new QEvent(kWorkEvent);
+    }
+    QCoreApplication::postEvent(this, wake);
+}
+
+bool WorkQueue::event(QEvent* event)
+{
+    // One event per post: each runs the work queued first.
+    std::function<void()> work;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (event->type() != kWorkEvent)
+            return QObject::event(event);
+        if (work_.empty())
+            return true;
+        work = std::move(work_.front());
+        work_.pop_front();
+    }
+    work();
+    return true;
+}
 
 ToolkitStreamThread::~ToolkitStreamThread()
 {
@@ -27,7 +61,7 @@ ToolkitStreamThread::~ToolkitStreamThread()
     // The loop's quit is queued behind any work still waiting, so that
     // work runs first.
     QEventLoop* const loop = loop_;
-    QMetaObject::invokeMethod(context_, [loop] { loop->quit(); }, Qt::QueuedConnection);
+    context_->Post([loop] { loop->quit(); });
     thread_.join();
     context_ = nullptr;
     loop_ = nullptr;
@@ -40,19 +74,18 @@ bool ToolkitStreamThread::Start()
     std::promise<Started> started;
     std::future<Started> ready = started.get_future();
     try {
-        thread_ = std::thread([this, &started] {
+        thread_ = std::thread([&started] {
             Started told;
             told.realtime = coreaudio::RequestRealtimeScheduling();
             told.id = std::this_thread::get_id();
             pthread_setname_np(pthread_self(), "zuvo-tkaudio");
             QEventLoop loop;
-            QObject context;
+            WorkQueue context;
             told.context = &context;
             told.loop = &loop;
             started.set_value(told);
             loop.exec();
-            // What the work left on the thread (children of the context)
-            // goes with the context, here, on its own thread.
+            // Work posted after the quit is dropped with the context.
         });
     } catch (const std::system_error&) {
         return false;
@@ -73,13 +106,10 @@ void ToolkitStreamThread::Run(const std::function<void()>& work)
     }
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    QMetaObject::invokeMethod(
-        context_,
-        [&work, &done] {
-            work();
-            done.set_value();
-        },
-        Qt::QueuedConnection);
+    context_->Post([&work, &done] {
+        work();
+        done.set_value();
+    });
     finished.wait();
 }
 
@@ -91,5 +121,5 @@ void ToolkitStreamThread::Post(std::function<void()> work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
+    context_->Post(std::move(work));
 }

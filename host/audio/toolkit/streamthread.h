@@ -15,12 +15,34 @@
 // quits the loop, deletes what the work left there and joins the thread);
 // Run and Post from the thread itself run the work at once.
 #pragma once
+#include <QObject>
+
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+class QEvent;
 class QEventLoop;
-class QObject;
+
+// Work handed to the thread a QObject lives on: each Post queues the work
+// under a lock and posts an event that runs what is queued there, in order.
+// The lock, not the toolkit's own uninstrumented hand-over, is what orders
+// the work's data between the threads, so a race detector sees it.
+//
+// Threads: Post from any thread; the work runs on the object's thread.
+class WorkQueue final : public QObject {
+public:
+    WorkQueue() = default;
+    void Post(std::function<void()> work);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    std::mutex lock_;
+    std::deque<std::function<void()>> work_; // under lock_
+};
 
 class ToolkitStreamThread {
 public:
@@ -43,6 +65,8 @@ public:
     // The object the thread's work is queued to: objects made on the thread
     // may take it as their context (null while the thread does not run).
     QObject* Context() const { return context_; }
+    // Whether the thread runs.
+    bool Running() const { return context_ != nullptr; }
     // Whether the caller is this thread.
     bool OnThread() const { return std::this_thread::get_id() == threadId_; }
     // Whether the system granted the raised priority.
@@ -54,7 +78,7 @@ private:
     std::thread thread_;
     // Set by the thread before Start returns, cleared after the join: read
     // by the GUI thread (and the thread itself) only in between.
-    QObject* context_ = nullptr;
+    WorkQueue* context_ = nullptr;
     QEventLoop* loop_ = nullptr;
     std::thread::id threadId_;
     bool realtime_ = false;
