@@ -1407,3 +1407,64 @@ TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
 }
 
 } // namespace
+
+namespace {
+
+// The window's thread stalls (0.2 to 1 s) while a file plays to the
+// speakers: the speakers play on without a break beyond what the machine's
+// load costs anyway, and the server holds no more of the playback after
+// the stall than before it (the output did not run dry, which would have
+// fed it its whole buffer and the reporter's ear that much later).
+TEST_F(ToolkitAudio, AStalledWindowLeavesTheSpeakersPlayingAsSoonAsBefore)
+{
+    constexpr int kStallsMs[] = {200, 600, 1000};
+    // What a stall may cost beyond the load's scheduling.
+    constexpr int64_t kSlackMs = 60;
+    constexpr size_t kLoadSilenceFrames = kRate * 20 / 1000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    WriteTone(file, kRate, 60.0, kToneHz); // longer than the whole test
+    CLiveLib host;
+    ChooseDevices(host);
+    ASSERT_EQ(host.LoadPlayFile(file), 0);
+    const size_t start = world->speakers->Size();
+    ASSERT_EQ(host.StartPlay(0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return world->speakers->Size() >= start + kRate; }, 20000));
+
+    // The server's figure, sampled ten times with the event loop running.
+    auto heldMs = [&] {
+        std::vector<double> held;
+        EXPECT_TRUE(WaitFor([&] {
+            const double ms = ServerHeldPlaybackMs();
+            if (ms >= 0)
+                held.push_back(ms);
+            return held.size() >= 10;
+        }, 30000));
+        std::sort(held.begin(), held.end());
+        return held.empty() ? -1.0 : held[held.size() / 2];
+    };
+    for (int stallMs : kStallsMs) {
+        SCOPED_TRACE(stallMs);
+        const double heldBefore = heldMs();
+        const size_t from = world->speakers->Size();
+        // The window's thread does nothing else for this long.
+        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+        // The speakers' recording through the stall and half a second on.
+        const size_t stalled = world->speakers->Size();
+        ASSERT_TRUE(WaitFor([&] { return world->speakers->Size() >= stalled + kRate / 2; }, 20000));
+        const std::vector<int32_t> heard = world->speakers->Window(from, world->speakers->Size() - from);
+        const size_t silence = testaudio::LongestSilence(heard);
+        // Two seconds after the stall, what the server holds.
+        const auto after = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        ASSERT_TRUE(WaitFor([&] { return std::chrono::steady_clock::now() >= after; }, 20000));
+        const double heldAfter = heldMs();
+        std::printf("stall of the window, %d ms: the speakers silent for %zu ms, the server holding %.0f -> %.0f ms\n",
+                    stallMs, silence * 1000 / kRate, heldBefore, heldAfter);
+        EXPECT_LE(int64_t(silence) * 1000 / kRate, int64_t(kLoadSilenceFrames) * 1000 / kRate + kSlackMs)
+            << "ms of silence on the speakers";
+        EXPECT_LE(heldAfter, heldBefore + kSlackMs) << "ms held by the server";
+    }
+    ASSERT_EQ(host.StartPlay(-2, 0), 0);
+}
+
+} // namespace
