@@ -2,17 +2,16 @@
 
 #include "host/audio/coreaudio/realtime.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 
+#include <cstdint>
 #include <future>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
-
-// The event that runs a work queue's work.
-const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // What the thread tells Start once its loop's context is made.
 struct Started {
@@ -24,34 +23,51 @@ struct Started {
 
 } // namespace
 
+WorkQueue::WorkQueue() : QSocketNotifier(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), QSocketNotifier::Read)
+{
+    wake_ = int(socket());
+    // Without a counter of its own the queue cannot wake its thread: the
+    // work then waits for nothing and runs at the next post that can.
+    setEnabled(wake_ >= 0);
+}
+
+WorkQueue::~WorkQueue()
+{
+    setEnabled(false);
+    if (wake_ >= 0)
+        close(wake_);
+}
+
 void WorkQueue::Post(std::function<void()> work)
 {
-    QEvent* wake = nullptr;
     {
-        // The event is made under the lock too, which orders it for the
-        // reader as well.
         std::lock_guard<std::mutex> hold(lock_);
         work_.push_back(std::move(work));
-        wake = new QEvent(kWorkEvent);
     }
-    QCoreApplication::postEvent(this, wake);
+    const uint64_t one = 1;
+    if (wake_ >= 0 && write(wake_, &one, sizeof one) != ssize_t(sizeof one))
+        return; // the counter is full: the thread has a wake pending anyway
 }
 
 bool WorkQueue::event(QEvent* event)
 {
-    // One event per post: each runs the work queued first.
-    std::function<void()> work;
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (event->type() != kWorkEvent)
-            return QObject::event(event);
-        if (work_.empty())
-            return true;
-        work = std::move(work_.front());
-        work_.pop_front();
+    if (event->type() != QEvent::SockAct)
+        return QSocketNotifier::event(event);
+    uint64_t posts = 0;
+    if (read(wake_, &posts, sizeof posts) != ssize_t(sizeof posts))
+        return true;
+    // All that is queued, in order; what is posted meanwhile wakes again.
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (work_.empty())
+                return true;
+            work = std::move(work_.front());
+            work_.pop_front();
+        }
+        work();
     }
-    work();
-    return true;
 }
 
 ToolkitStreamThread::~ToolkitStreamThread()
@@ -81,16 +97,21 @@ bool ToolkitStreamThread::Start()
             pthread_setname_np(pthread_self(), "zuvo-tkaudio");
             QEventLoop loop;
             WorkQueue context;
-            told.context = &context;
+            told.context = context.Wakes() ? &context : nullptr;
             told.loop = &loop;
             started.set_value(told);
-            loop.exec();
+            if (context.Wakes())
+                loop.exec();
             // Work posted after the quit is dropped with the context.
         });
     } catch (const std::system_error&) {
         return false;
     }
     const Started told = ready.get();
+    if (!told.context) {
+        thread_.join();
+        return false;
+    }
     context_ = told.context;
     loop_ = told.loop;
     threadId_ = told.id;

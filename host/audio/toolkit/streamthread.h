@@ -15,7 +15,7 @@
 // quits the loop, deletes what the work left there and joins the thread);
 // Run and Post from the thread itself run the work at once.
 #pragma once
-#include <QObject>
+#include <QSocketNotifier>
 
 #include <deque>
 #include <functional>
@@ -24,22 +24,32 @@
 
 class QEvent;
 class QEventLoop;
+class QObject;
 
-// Work handed to the thread a QObject lives on: each Post queues the work
-// under a lock and posts an event that runs what is queued there, in order.
-// The lock, not the toolkit's own uninstrumented hand-over, is what orders
-// the work's data between the threads, so a race detector sees it.
+// Work handed to the thread that made the queue: each Post queues the work
+// under a lock and wakes that thread's event loop through an event counter
+// of the kernel's (eventfd), whose notifier runs what is queued there, in
+// order. Nothing of the toolkit's own (its posted-event lists, which its
+// threads share under a lock a race detector cannot see) is touched by the
+// posting thread, and the lock orders the work's data.
 //
-// Threads: Post from any thread; the work runs on the object's thread.
-class WorkQueue final : public QObject {
+// Threads: made and ended on the thread the work runs on, which runs an
+// event loop; Post from any thread.
+class WorkQueue final : public QSocketNotifier {
 public:
-    WorkQueue() = default;
+    WorkQueue();
+    ~WorkQueue() override;
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
     void Post(std::function<void()> work);
+    // Whether a post wakes the thread (the kernel gave the counter).
+    bool Wakes() const { return wake_ >= 0; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    int wake_; // the eventfd, made with the queue
     std::mutex lock_;
     std::deque<std::function<void()>> work_; // under lock_
 };
