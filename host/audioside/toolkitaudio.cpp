@@ -10,8 +10,10 @@
 #include "host/audioside/audioside.h"
 #include "host/audioside/audiosystemclock.h"
 
+#include <QAudioDeviceInfo>
 #include <QAudioInput>
 #include <QAudioOutput>
+#include <QEventLoop>
 
 #include <algorithm>
 
@@ -62,7 +64,43 @@ ToolkitAudio::~ToolkitAudio()
 
 QList<ZuvoAudioDevice> ToolkitAudio::Devices(bool output, const QString& /*token*/, bool /*perChannel*/)
 {
-    return ToolkitDevices(output);
+    return ListDevices(output);
+}
+
+QList<ZuvoAudioDevice> ToolkitAudio::ListDevices(bool output)
+{
+    // The toolkit's engine is made here, on the GUI thread, before any list
+    // is made elsewhere: its lost connection is looked out for here.
+    QAudioDeviceInfo::defaultOutputDevice();
+    if (!lister.Start())
+        return ToolkitDevices(output);
+    QList<ZuvoAudioDevice> devices;
+    QEventLoop waiting;
+    bool listed = false;
+    lister.Post([&] {
+        if (listingHook)
+            listingHook();
+        devices = ToolkitDevices(output);
+        toGui.Post([&] {
+            listed = true;
+            waiting.quit();
+        });
+    });
+    // The window repaints and its timers and queued calls run meanwhile;
+    // the user's clicks and keys wait for the list.
+    if (!listed)
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    return devices;
+}
+
+ZuvoAudioDevice ToolkitAudio::FindDevice(bool output, const QString& name)
+{
+    const QList<ZuvoAudioDevice> devices = ListDevices(output);
+    for (const ZuvoAudioDevice& entry : devices) {
+        if (entry.name == name)
+            return entry;
+    }
+    return devices.last();
 }
 
 void ToolkitAudio::SetupFormat()
@@ -72,8 +110,8 @@ void ToolkitAudio::SetupFormat()
         side.Stop();
     // A device is always looked up again by its name: one that has gone
     // since it was chosen falls back to the system's default.
-    side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
-    side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
+    side.inputDevice.info = FindDevice(false, side.inputDevice.name).info;
+    side.outputDevice.info = FindDevice(true, side.outputDevice.name).info;
 
     side.inputFormat = FormatFor(side.inputDevice.info, side.inputFormat);
     side.outputFormat = FormatFor(side.outputDevice.info, side.outputFormat);
@@ -120,9 +158,9 @@ bool ToolkitAudio::PacesInput() const
 int ToolkitAudio::OpenStreams()
 {
     if (side.inputDevice.info.isNull())
-        side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
+        side.inputDevice.info = FindDevice(false, side.inputDevice.name).info;
     if (side.outputDevice.info.isNull())
-        side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
+        side.outputDevice.info = FindDevice(true, side.outputDevice.name).info;
 
     capturedFrames.store(0);
     if (!side.inputPacer) {

@@ -5,6 +5,8 @@
 // holds the system lost until the server is back.
 //
 // Threads: GUI thread, but CaptureUs and PacesInput (the device's turn).
+// The device lists are made on a thread of their own (lister) while the
+// GUI thread's event loop runs on.
 // The streams, their I/O devices and their blocks into the slots live on
 // the module's stream thread (streamthread.h), made there on the first
 // open: the GUI thread opens, closes, regains and starts an idle input
@@ -58,6 +60,12 @@ public:
     void OnStreamThread(const std::function<void()>& work) { streamThread.Run(work); }
 
 private:
+    // The toolkit's devices of one side, listed on the lister thread while
+    // the GUI thread's event loop runs on (the server may take a second to
+    // answer); the one named `name`, else the system's default.
+    QList<ZuvoAudioDevice> ListDevices(bool output);
+    ZuvoAudioDevice FindDevice(bool output, const QString& name);
+
     // Stream thread: a stream changed its state; one the server dropped
     // tells the GUI thread (StreamsDroppedSeen). Queued there, since the
     // streams may go then.
@@ -96,8 +104,13 @@ private:
     int streamGeneration = 0;
     // Stream thread: EndStreams is deleting the streams.
     bool closing = false;
-    // What the stream thread tells the GUI thread (made there).
+    // What the stream and lister threads tell the GUI thread (made there).
     WorkQueue toGui;
+    // Tests hold a listing up here (lister thread, before it asks the
+    // server).
+    std::function<void()> listingHook;
+    // The device lists' thread, started with the first list.
+    ToolkitStreamThread lister{false, "zuvo-tklist"};
     // Last: joined before anything above goes.
     ToolkitStreamThread streamThread;
 

@@ -90,11 +90,11 @@ bool ToolkitStreamThread::Start()
     std::promise<Started> started;
     std::future<Started> ready = started.get_future();
     try {
-        thread_ = std::thread([&started] {
+        thread_ = std::thread([this, &started] {
             Started told;
-            told.realtime = coreaudio::RequestRealtimeScheduling();
+            told.realtime = wantRealtime_ && coreaudio::RequestRealtimeScheduling();
             told.id = std::this_thread::get_id();
-            pthread_setname_np(pthread_self(), "zuvo-tkaudio");
+            pthread_setname_np(pthread_self(), name_);
             QEventLoop loop;
             WorkQueue context;
             told.context = context.Wakes() ? &context : nullptr;

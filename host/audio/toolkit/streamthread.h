@@ -56,7 +56,12 @@ private:
 
 class ToolkitStreamThread {
 public:
-    ToolkitStreamThread() = default;
+    // realtime: at the raised priority of an audio thread (the streams'),
+    // else at the normal one (one that lists devices); name: the thread's.
+    explicit ToolkitStreamThread(bool realtime = true, const char* name = "zuvo-tkaudio")
+        : wantRealtime_(realtime), name_(name)
+    {
+    }
     // Ends the loop and joins the thread, if it was started.
     ~ToolkitStreamThread();
     ToolkitStreamThread(const ToolkitStreamThread&) = delete;
@@ -85,6 +90,8 @@ public:
 private:
     void Body();
 
+    const bool wantRealtime_;
+    const char* const name_;
     std::thread thread_;
     // Set by the thread before Start returns, cleared after the join: read
     // by the GUI thread (and the thread itself) only in between.

@@ -184,6 +184,12 @@ public:
     {
         Toolkit(host).OnStreamThread(look);
     }
+    // Runs on the toolkit's lister thread before each device list asks the
+    // server.
+    static void SetToolkitListingHook(CLiveLib& host, std::function<void()> hook)
+    {
+        Toolkit(host).listingHook = std::move(hook);
+    }
     static WasapiAudio& WasapiOf(CLiveLib& host)
     {
         return static_cast<WasapiAudio&>(host.audio_.System(AudioSystemWasapi));

@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,42 @@ TEST_F(ToolkitAudio, TheListsHoldTheServersDevicesOnceAndEndWithTheDefault)
     }
     // Another system's token lists nothing until that system comes.
     EXPECT_TRUE(host.GetAudioDevices(1, QStringLiteral("SomeAsioDriver"), 0).isEmpty());
+}
+
+// The server may take a second to list its devices (the audio chooser's
+// lists, the set-up after its OK): the window's thread runs its event loop
+// on meanwhile. Each list here is held up until a timer of the window's
+// thread has fired, which it could not while the window's thread made the
+// list itself.
+TEST_F(ToolkitAudio, TheListsAreMadeWhileTheWindowsEventLoopRunsOn)
+{
+    CLiveLib host;
+    std::atomic<int> ticks{0};
+    std::atomic<int> heldUp{0}; // lists that saw a tick after they began
+    HostTestAccess::SetToolkitListingHook(host, [&] {
+        const int before = ticks.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ticks.load() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ticks.load() != before)
+            heldUp.fetch_add(1);
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticks.fetch_add(1); });
+    tick.start(5);
+    for (int output : {0, 1}) {
+        SCOPED_TRACE(output);
+        const int before = heldUp.load();
+        const QStringList names = Names(host.GetAudioDevices(output, QStringLiteral("Standard Windows"), 0));
+        EXPECT_EQ(heldUp.load(), before + 1) << "the list was made while the window's thread stood still";
+        EXPECT_TRUE(names.contains(QStringLiteral("System default"))) << names.join(QLatin1Char('|')).toStdString();
+    }
+    // The set-up for the chosen devices lists them too.
+    const int before = heldUp.load();
+    ChooseDevices(host);
+    EXPECT_GE(heldUp.load(), before + 2);
+    EXPECT_EQ(Fields(host).outputDevice.info.deviceName(), QStringLiteral("speakers"));
+    HostTestAccess::SetToolkitListingHook(host, nullptr);
 }
 
 TEST_F(ToolkitAudio, AChosenDeviceThatHasGoneFallsBackToTheDefault)
