@@ -1,5 +1,6 @@
-// The thread toolkit audio's streams live on: an event loop of its own, at
-// the raised priority the own client's thread gets, so that nothing the
+// The thread toolkit audio's streams live on (and, at normal priority, the
+// one its device lists are made on): an event loop of its own, at the
+// raised priority the own client's thread gets, so that nothing the
 // window's thread does (a dialog that lists devices, the editor loading a
 // file, a window being drawn) holds up the blocks the streams hand over and
 // take. The toolkit's streams, their I/O devices and their timers are made,
