@@ -14,8 +14,12 @@
 #include <QAudioInput>
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QPointer>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -74,33 +78,29 @@ QList<ZuvoAudioDevice> ToolkitAudio::ListDevices(bool output)
     QAudioDeviceInfo::defaultOutputDevice();
     if (!lister.Start())
         return ToolkitDevices(output);
-    QList<ZuvoAudioDevice> devices;
+    // The list comes back through what both threads share; the wait here
+    // may end before it (the program ends), and the list's thread then
+    // touches nothing of this call.
+    auto listing = std::make_shared<std::promise<QList<ZuvoAudioDevice>>>();
+    std::future<QList<ZuvoAudioDevice>> listed = listing->get_future();
     QEventLoop waiting;
-    bool listed = false;
-    lister.Post([&] {
+    const QPointer<QEventLoop> waiter(&waiting);
+    lister.Post([this, output, listing, waiter] {
         if (listingHook)
             listingHook();
-        devices = ToolkitDevices(output);
-        toGui.Post([&] {
-            listed = true;
-            waiting.quit();
+        listing->set_value(ToolkitDevices(output));
+        toGui.Post([waiter] {
+            if (waiter)
+                waiter->quit();
         });
     });
     // The window repaints and its timers and queued calls run meanwhile;
-    // the user's clicks and keys wait for the list.
-    if (!listed)
-        waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    return devices;
-}
-
-ZuvoAudioDevice ToolkitAudio::FindDevice(bool output, const QString& name)
-{
-    const QList<ZuvoAudioDevice> devices = ListDevices(output);
-    for (const ZuvoAudioDevice& entry : devices) {
-        if (entry.name == name)
-            return entry;
-    }
-    return devices.last();
+    // the user's clicks and keys wait for the list. A loop that ends
+    // otherwise (the program quits) waits for the list without it.
+    while (listed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (waiting.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+            break;
+    return listed.get();
 }
 
 void ToolkitAudio::SetupFormat()
@@ -110,8 +110,8 @@ void ToolkitAudio::SetupFormat()
         side.Stop();
     // A device is always looked up again by its name: one that has gone
     // since it was chosen falls back to the system's default.
-    side.inputDevice.info = FindDevice(false, side.inputDevice.name).info;
-    side.outputDevice.info = FindDevice(true, side.outputDevice.name).info;
+    side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
+    side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
 
     side.inputFormat = FormatFor(side.inputDevice.info, side.inputFormat);
     side.outputFormat = FormatFor(side.outputDevice.info, side.outputFormat);
@@ -158,9 +158,9 @@ bool ToolkitAudio::PacesInput() const
 int ToolkitAudio::OpenStreams()
 {
     if (side.inputDevice.info.isNull())
-        side.inputDevice.info = FindDevice(false, side.inputDevice.name).info;
+        side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
     if (side.outputDevice.info.isNull())
-        side.outputDevice.info = FindDevice(true, side.outputDevice.name).info;
+        side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
 
     capturedFrames.store(0);
     if (!side.inputPacer) {

@@ -5,8 +5,8 @@
 // holds the system lost until the server is back.
 //
 // Threads: GUI thread, but CaptureUs and PacesInput (the device's turn).
-// The device lists are made on a thread of their own (lister) while the
-// GUI thread's event loop runs on.
+// The chooser's device lists are made on a thread of their own (lister)
+// while the GUI thread's event loop runs on.
 // The streams, their I/O devices and their blocks into the slots live on
 // the module's stream thread (streamthread.h), made there on the first
 // open: the GUI thread opens, closes, regains and starts an idle input
@@ -60,11 +60,12 @@ public:
     void OnStreamThread(const std::function<void()>& work) { streamThread.Run(work); }
 
 private:
-    // The toolkit's devices of one side, listed on the lister thread while
-    // the GUI thread's event loop runs on (the server may take a second to
-    // answer); the one named `name`, else the system's default.
+    // The toolkit's devices of one side for the audio chooser, listed on
+    // the lister thread while the GUI thread's event loop runs on (the
+    // server may take a second to answer). The set-up's look-up of the
+    // chosen devices stays on the GUI thread: it runs while windows are
+    // being made, where events must not run in between.
     QList<ZuvoAudioDevice> ListDevices(bool output);
-    ZuvoAudioDevice FindDevice(bool output, const QString& name);
 
     // Stream thread: a stream changed its state; one the server dropped
     // tells the GUI thread (StreamsDroppedSeen). Queued there, since the

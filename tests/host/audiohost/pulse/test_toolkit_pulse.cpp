@@ -227,8 +227,7 @@ TEST_F(ToolkitAudio, TheListsHoldTheServersDevicesOnceAndEndWithTheDefault)
 }
 
 // The server may take a second to list its devices (the audio chooser's
-// lists, the set-up after its OK): the window's thread runs its event loop
-// on meanwhile. Each list here is held up until a timer of the window's
+// lists): the window's thread runs its event loop on meanwhile. Each list here is held up until a timer of the window's
 // thread has fired, which it could not while the window's thread made the
 // list itself.
 TEST_F(ToolkitAudio, TheListsAreMadeWhileTheWindowsEventLoopRunsOn)
@@ -254,11 +253,6 @@ TEST_F(ToolkitAudio, TheListsAreMadeWhileTheWindowsEventLoopRunsOn)
         EXPECT_EQ(heldUp.load(), before + 1) << "the list was made while the window's thread stood still";
         EXPECT_TRUE(names.contains(QStringLiteral("System default"))) << names.join(QLatin1Char('|')).toStdString();
     }
-    // The set-up for the chosen devices lists them too.
-    const int before = heldUp.load();
-    ChooseDevices(host);
-    EXPECT_GE(heldUp.load(), before + 2);
-    EXPECT_EQ(Fields(host).outputDevice.info.deviceName(), QStringLiteral("speakers"));
     HostTestAccess::SetToolkitListingHook(host, nullptr);
 }
 
