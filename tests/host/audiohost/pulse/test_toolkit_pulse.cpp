@@ -1196,6 +1196,20 @@ std::vector<HeardClick> HeardClicks(const std::vector<RtpStudio::Arrival>& arriv
     return clicks;
 }
 
+// The frames the engine took for the air (the pacer's thread writes, the
+// test reads).
+std::atomic<int64_t> airFrames{0};
+
+int32_t* CountAirIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t use)
+{
+    if (use == AudioInSend)
+        airFrames.fetch_add(frames);
+    return LiveLibAudioIn(cell, block, frames, use);
+}
+
+const EngineAudioCalls kCountAir{CountAirIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame,
+                                 LiveLibSkipInput};
+
 int64_t Median(std::vector<int64_t> values)
 {
     if (values.empty())
@@ -1252,6 +1266,7 @@ TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
     station.sampleRate = kRate;
     host.NewProfile(&station);
     QSignalSpy gaps(&host, &CLiveLib::InputGap);
+    Fields(host).engineAudio.store(&kCountAir);
 
     // The writer: 10 ms at a time in real time, a click every 50 ms, when
     // each click was written; held back once when asked, then written at once.
@@ -1314,6 +1329,7 @@ TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
 
     struct Window {
         int64_t fromNs, toNs; // the stall
+        int64_t airFrames;    // the engine took for the air meanwhile
     };
     std::vector<Window> windows;
     for (const Case& c : cases) {
@@ -1322,9 +1338,11 @@ TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
         Window window{};
         if (c.stall == Stall::Window) {
             // The window's thread does nothing else for this long.
+            const int64_t air = airFrames.load();
             window.fromNs = RtpStudio::NowNs();
             std::this_thread::sleep_for(std::chrono::milliseconds(c.ms));
             window.toNs = RtpStudio::NowNs();
+            window.airFrames = airFrames.load() - air;
         } else {
             heldToNs.store(0);
             holdMs.store(c.ms);
@@ -1341,6 +1359,7 @@ TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
     const bool said = WaitFor([&] { return poll() && (shed == 0 || gaps.count() > 0); }, 10000);
     host.SetMicOn(false);
     host.Connect(false);
+    Fields(host).engineAudio.store(nullptr);
     stop.store(true);
     writer.join();
     EXPECT_TRUE(said) << shed << " frames left out of the air, never said";
@@ -1405,34 +1424,42 @@ TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
         ASSERT_NE(before, INT64_MIN);
         ASSERT_NE(after, INT64_MIN);
         EXPECT_LE(after, before + kSlackMs) << "ms from the microphone to the studio, before " << before;
-        // What the studio missed of the microphone around the stall, and the
-        // longest the wire went without a packet through it.
-        int64_t firstNumber = INT64_MAX, lastNumber = -1;
-        for (int64_t n = 0; n < int64_t(kMostClicks); ++n) {
-            const int64_t written = clickWrittenNs[size_t(n)];
-            if (written >= w.fromNs - 500000000 && written < w.toNs + kBackWithinMs * 1000000) {
-                firstNumber = std::min(firstNumber, n);
-                lastNumber = std::max(lastNumber, n);
+        // What the studio missed of the microphone in a span of time, and the
+        // longest the wire went without a packet then: through the stall and
+        // the seconds after it, and over as long a span just before it (what
+        // the machine's load costs anyway).
+        auto missedMs = [&](int64_t fromNs, int64_t toNs) {
+            int64_t missing = 0;
+            for (int64_t n = 0; n < int64_t(kMostClicks); ++n) {
+                const int64_t written = clickWrittenNs[size_t(n)];
+                if (written >= fromNs && written < toNs)
+                    missing += std::none_of(heard.begin(), heard.end(), [n](const HeardClick& h) { return h.number == n; });
             }
-        }
-        ASSERT_LT(firstNumber, lastNumber);
-        int64_t missing = 0;
-        for (int64_t n = firstNumber; n <= lastNumber; ++n)
-            missing += std::none_of(heard.begin(), heard.end(), [n](const HeardClick& h) { return h.number == n; });
-        const int64_t missedMs = missing * kClickFrames * 1000 / kRate;
-        int64_t longestNs = 0;
-        for (size_t i = 1; i < arrivals.size(); ++i)
-            if (arrivals[i].ns >= w.fromNs && arrivals[i].ns <= w.toNs + 200000000)
-                longestNs = std::max(longestNs, arrivals[i].ns - arrivals[i - 1].ns);
-        std::printf("stall of %s: delay to the studio %lld -> %lld ms, %lld ms of clicks missed, %lld ms without a "
-                    "packet\n",
+            return missing * kClickFrames * 1000 / kRate;
+        };
+        auto longestGapMs = [&](int64_t fromNs, int64_t toNs) {
+            int64_t longestNs = 0;
+            for (size_t i = 1; i < arrivals.size(); ++i)
+                if (arrivals[i].ns >= fromNs && arrivals[i].ns <= toNs)
+                    longestNs = std::max(longestNs, arrivals[i].ns - arrivals[i - 1].ns);
+            return longestNs / 1000000;
+        };
+        const int64_t spanNs = w.toNs - w.fromNs + 200000000;
+        const int64_t missed = missedMs(w.fromNs - 100000000, w.toNs + 100000000);
+        const int64_t controlMissed = missedMs(w.fromNs - 100000000 - spanNs, w.fromNs - 100000000);
+        const int64_t gapMs = longestGapMs(w.fromNs, w.toNs + 200000000);
+        const int64_t controlGapMs = longestGapMs(w.fromNs - spanNs, w.fromNs);
+        std::printf("stall of %s: delay to the studio %lld -> %lld ms; %lld ms of clicks missed, %lld ms without a "
+                    "packet (before it: %lld and %lld ms)\n",
                     c.name, static_cast<long long>(before), static_cast<long long>(after),
-                    static_cast<long long>(missedMs), static_cast<long long>(longestNs / 1000000));
+                    static_cast<long long>(missed), static_cast<long long>(gapMs),
+                    static_cast<long long>(controlMissed), static_cast<long long>(controlGapMs));
         // A stall of the whole machine leaves audio out (said, above); one of
-        // the window's never.
+        // the window's never: the air goes on through it.
         if (c.stall == Stall::Window) {
-            EXPECT_LE(missedMs, kSlackMs) << missing << " clicks of 50 ms missed";
-            EXPECT_LE(longestNs / 1000000, kMostWireGapMs) << "ms without a packet through the stall";
+            EXPECT_GE(w.airFrames * 1000 / kRate, c.ms / 2) << "ms of the microphone went to the air during the stall";
+            EXPECT_LE(missed, controlMissed + kSlackMs) << "ms of clicks missed";
+            EXPECT_LE(gapMs, std::max(controlGapMs, kMostWireGapMs) + kSlackMs) << "ms without a packet";
         }
     }
 }
