@@ -189,8 +189,10 @@ void FreeSip(LiveLib* lib)
     }
     SetSenderLinks(lib);
     // The peer's address came from the context that is gone.
-    if (lib->settings)
+    if (lib->settings) {
         lib->settings->remoteAddress[0] = '\0';
+        lib->settings->remoteSignalAddress[0] = '\0';
+    }
 }
 
 // While settings apply: the station's fields into the record.
@@ -389,6 +391,7 @@ void LiveLibEnd(LiveLib** cell)
     if (lib->settings) {
         lib->settings->ascText = nullptr;
         lib->settings->remoteAddress[0] = '\0';
+        lib->settings->remoteSignalAddress[0] = '\0';
     }
     *cell = nullptr;
     runningEngine = nullptr;

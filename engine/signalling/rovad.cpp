@@ -404,6 +404,7 @@ static int32_t RovadInit(Rovad* r)
     if (!r->port || !r->remoteHost[0])
         return -1;
     r->peerText[0] = '\0';
+    r->signalAddress[0] = '\0';
     CopyField(r->mediaAddress, sizeof(r->mediaAddress), r->remoteHost);
     for (int32_t i = 0; i < r->accountCount; ++i) {
         r->accounts[i].registered = 0;
@@ -498,6 +499,11 @@ void RovadDetectNat(Rovad* r, int32_t family)
 bool RovadNatDiscoveryRunning(const Rovad* r)
 {
     return r && r->natDiscovery;
+}
+
+bool RovadNatDetectionDone(const Rovad* r)
+{
+    return r && r->natDetected && !r->natDiscovery;
 }
 
 void RovadTakeNatDiscovery(Rovad* r)

@@ -153,6 +153,9 @@ struct Rovad {
     char displayName[kRovadTextSize];    // quoted, empty when none
     char inviteAllow[kSipAllowSize];     // Allow of the ringing call's INVITE, repeated in the answer
     char mediaAddress[kRovadTextSize];   // the peer's media address from its SDP
+    // Where the call's INVITE (a call taken) or its answer (a call placed)
+    // came from: the peer, or the proxy it came through. Empty: not known.
+    char signalAddress[kSipSourceAddressSize];
     int32_t remoteRtpPort;
     SdpNegotiation negotiation;
     RovadReceivePublication receivePublished;
@@ -176,6 +179,8 @@ int32_t RovadPoll(Rovad* rovad, const char** peerText);
 // Answers the ringing call with 200 and the own SDP: the peer's RTP port, or
 // -1 when there is no call to answer; *mediaAddress the peer's media address.
 int32_t RovadAnswerCall(Rovad* rovad, const char** mediaAddress);
+// Where the current call's signalling came from (signalAddress); "" when none.
+const char* RovadSignalAddress(const Rovad* rovad);
 void RovadDeclineCall(Rovad* rovad);
 void RovadHangUp(Rovad* rovad);
 int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destination
@@ -185,6 +190,8 @@ int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destinat
 void RovadDetectNat(Rovad* rovad, int32_t family);
 // Whether the NAT discovery still runs (its addresses not yet taken).
 bool RovadNatDiscoveryRunning(const Rovad* rovad);
+// The NAT detection has started and its discovery has ended.
+bool RovadNatDetectionDone(const Rovad* rovad);
 
 // 1 when text is four decimal numbers joined by three dots and nothing else.
 int IsIpv4Address(const char* text);

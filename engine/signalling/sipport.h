@@ -20,6 +20,7 @@ constexpr int kSipNameSize = 256;
 constexpr int kSipUriSize = 512;
 constexpr int kSipAllowSize = 256;
 constexpr int kSipBodySize = 8192;
+constexpr int kSipSourceAddressSize = 48; // INET6_ADDRSTRLEN and a terminator
 
 // One event. Texts are always terminated; a text from the wire that does
 // not fit its field is left empty, and a body that does not fit is dropped
@@ -41,6 +42,9 @@ struct SipEvent {
     char viaHost[kSipNameSize];          // host of the first Via of a response
     char allow[kSipAllowSize];           // Allow of the message
     char contentType[64];
+    // The numeric address the message came from over the network (empty:
+    // not known, or made up by the stack itself).
+    char sourceAddress[kSipSourceAddressSize];
     char body[kSipBodySize];
     int32_t bodyLength;                  // -1: a body came but did not fit
 };

@@ -433,6 +433,14 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
     if ((response && sip && sip->sip_status) || (event == nua_i_invite && sip))
         held.reset(new HeldResponse(nua));
     s.source = held ? held->Source() : nullptr;
+    if (s.source) {
+        const void* bytes = s.source->sa_family == AF_INET6
+                                ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(s.source)->sin6_addr)
+                                : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(s.source)->sin_addr);
+        const bool known = s.source->sa_family == AF_INET || s.source->sa_family == AF_INET6;
+        if (!known || !inet_ntop(s.source->sa_family, bytes, s.e.sourceAddress, sizeof s.e.sourceAddress))
+            s.e.sourceAddress[0] = '\0';
+    }
     const bool fromPeer = response && held && held->FromNetwork();
     s.e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
     std::snprintf(s.e.text, sizeof(s.e.text), "%d %s", status, phrase ? phrase : "");

@@ -82,6 +82,9 @@ public:
     static constexpr int kPollMs = 100;
     // The SIP countdown while registering.
     static constexpr int32_t kRegisterCountdownMs = 10000;
+    // After a call ends, how long its studio's stream may still come before
+    // the media port notes senders for the next call.
+    static constexpr int kAfterCallWatchMs = 1000;
 
     // host, session, link and audio outlive the call control; the link part
     // may still be under construction (it takes the link state from here),
@@ -151,6 +154,12 @@ public:
     // The return step of Poll: says when nothing has come back from the
     // peer of a live link for a few seconds, and when it comes again.
     void WatchReturn();
+    // The other-source step of Poll: says while another source than the
+    // stream a live SIP call holds keeps sending to its media port (the
+    // return may then be either's: nothing without ICE or SRTP tells a
+    // studio from a stranger that both send from hosts the call does not
+    // know), and when it has stopped.
+    void WatchOtherSource();
     // Link statistics for the level meter; the status characters on change.
     void StatusText(int out[2], LinkStats* stats);
     // Meter values (receive, send, receive held, send held) per channel.
@@ -169,6 +178,7 @@ public:
         silenceMs.store(0, std::memory_order_relaxed);
         returnArrived.store(true, std::memory_order_relaxed);
     }
+    void OtherStreamRefused() override { otherStreamArrived.store(true, std::memory_order_relaxed); }
     void RelayConnectBegins() override { cueMode = false; }
     void RelayLinked() override { keepAliveCountdownMs = 0; }
     void RegistrationHandedOver(bool sent) override;
@@ -179,6 +189,9 @@ public:
     // Set by the datagram loop with every datagram it accepts; the poll's
     // return step takes it.
     std::atomic<bool> returnArrived{false};
+    // Set by the datagram loop with every datagram of another stream a SIP
+    // call refuses; the poll's other-source step takes it.
+    std::atomic<bool> otherStreamArrived{false};
 
 private:
     QString TransmitOff(int32_t protocol);
@@ -235,6 +248,11 @@ private:
     bool returnHeard = false;
     bool returnMissing = false;
     int32_t returnSilentMs = 0;
+    // The other-source step's memory: how long another source has kept
+    // sending, how long since it last sent, and whether the panel was told.
+    int32_t otherSourceRunMs = 0;
+    int32_t otherSourceQuietMs = 0;
+    bool otherSourceSaid = false;
     // The send format the sender was last rebuilt with from a negotiation,
     // and whether the panel was told the peer holds the call.
     int32_t negotiatedCodec = -1;

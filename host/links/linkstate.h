@@ -58,6 +58,8 @@ enum CallState : int32_t {
     CallHeld = 27,                    // the peer holds the call: nothing is sent until it takes the hold back
     CallResumed = 28,                 // the peer took its hold back
     CallFormatChanged = 29,           // a re-offer changed the call's format (text: the codec's name)
+    CallOtherSourceSending = 30,      // another source than the stream a SIP call holds keeps sending to its port
+    CallOtherSourceGone = 31,         // it stopped after CallOtherSourceSending
     CallServerNotFound = 181,         // registration failure without a response
     CallRegistrationKeepsFailing = 182, // third and later registration failures
     CallRegistering = 201,            // registration sent

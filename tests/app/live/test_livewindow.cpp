@@ -557,6 +557,40 @@ TEST_F(LiveWindowTest, AHoldAndAFormatChangeAreSaidOnTheStationLine)
     EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
 }
 
+// Another source sending to the call is said before a hold, gives way to
+// it when it stops, and is forgotten with the call.
+TEST_F(LiveWindowTest, AnotherSourceSendingToTheCallIsSaidOnTheStationLine)
+{
+    MakeOnLoopback();
+    const QString hold = QStringLiteral("Call on hold");
+    const QString otherSource = QStringLiteral("Another source is sending to this call");
+    BoxLog boxes;
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    panel->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+
+    panel->UpdateCall(QString(), CallOtherSourceSending);
+    EXPECT_EQ(panel->ui->Station->text(), otherSource);
+    panel->UpdateCall(QString(), CallOtherSourceGone);
+    EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B")) << "what it showed before";
+    panel->UpdateCall(QString(), CallHeld);
+    panel->UpdateCall(QString(), CallOtherSourceSending);
+    EXPECT_EQ(panel->ui->Station->text(), otherSource);
+    panel->UpdateCall(QString(), CallOtherSourceGone);
+    EXPECT_EQ(panel->ui->Station->text(), hold);
+    panel->UpdateCall(QString(), CallResumed);
+    EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B"));
+    EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The call's end ends what was said.
+    panel->UpdateCall(QString(), CallOtherSourceSending);
+    Click(panel->ui->MicButton);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    panel->UpdateCall(QString(), CallOtherSourceGone);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+}
+
 TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
 {
     Make();

@@ -818,6 +818,62 @@ TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItCom
     }
 }
 
+// A live SIP call whose datagram loop refuses another stream's datagrams
+// (what it does for each) poll after poll: said once they have kept coming
+// for 1 s, taken back once none has come for 3 s; a datagram now and then
+// is never said, nor is anything on a link that is not a live SIP call.
+TEST_F(CallControl, AnotherSourceThatKeepsSendingToASipCallIsSaidAndItsEnd)
+{
+    struct Case {
+        const char* name;
+        int32_t protocol;
+        const char* server;
+        int everyPolls; // a refused datagram in every this many polls
+        bool said;
+    };
+    const Case cases[] = {
+        {"a stranger that keeps sending", ProtocolSip, "studio@127.0.0.1", 1, true},
+        {"one that sends in every second poll", ProtocolSip, "studio@127.0.0.1", 2, true},
+        {"one datagram every second", ProtocolSip, "studio@127.0.0.1", 1000 / kPollMs, false},
+        {"not a SIP call", ProtocolRtp, "127.0.0.1:5004", 1, false},
+    };
+    constexpr int kPollsToSay = 1000 / kPollMs;
+    constexpr int kPollsToTakeBack = 3000 / kPollMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.protocol, c.server);
+        Fields(*host).state.store(LiveLinkLive);
+        Fields(*host).transmitting.store(true);
+        auto said = [&] {
+            std::vector<int> states;
+            for (int state : log->States())
+                if (state == CallOtherSourceSending || state == CallOtherSourceGone)
+                    states.push_back(state);
+            return states;
+        };
+        const std::vector<int> sending = c.said ? std::vector<int>{CallOtherSourceSending} : std::vector<int>{};
+        int poll = 0;
+        auto pollOnce = [&](bool sends) {
+            if (sends && (poll + 1) % c.everyPolls == 0)
+                Fields(*host).otherStreamArrived.store(true);
+            host->Poll();
+            ++poll;
+        };
+        for (int n = 0; n < kPollsToSay - 1; ++n)
+            pollOnce(true);
+        EXPECT_TRUE(said().empty()) << "not before 1 s";
+        for (int n = 0; n < 4 * kPollsToSay + 1; ++n)
+            pollOnce(true);
+        EXPECT_EQ(said(), sending) << "said once while it keeps sending";
+        for (int n = 0; n < kPollsToTakeBack - 1; ++n)
+            pollOnce(false);
+        EXPECT_EQ(said(), sending) << "not taken back before 3 s";
+        pollOnce(false);
+        EXPECT_EQ(said(), c.said ? (std::vector<int>{CallOtherSourceSending, CallOtherSourceGone}) : std::vector<int>{});
+        TearDown();
+    }
+}
+
 TEST_F(CallControl, AStreamWhoseServerDroppedItEndsWithAText)
 {
     Make(ProtocolIcecast, "127.0.0.1:8000");
