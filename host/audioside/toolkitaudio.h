@@ -9,9 +9,9 @@
 // while the GUI thread's event loop runs on.
 // The streams, their I/O devices and their blocks into the slots live on
 // the module's stream thread (streamthread.h), made there on the first
-// open: the GUI thread opens, closes, regains and starts an idle input
-// again by calls it waits for there, and a stream's state change comes back
-// to it as a queued call. The pacer's steps run on the engine's encoder
+// open: the GUI thread opens, closes and regains by calls it waits for
+// there (an idle input is started again by one it does not wait for), and
+// a stream's state change comes back to it as a queued call. The pacer's steps run on the engine's encoder
 // thread while it runs (it wakes for each codec frame the pacer hands on
 // anyway), else on the pacer's own thread.
 #pragma once
