@@ -87,6 +87,15 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
         otherSourceNotice = state == CallOtherSourceSending;
         ShowCallNotices();
         break;
+    // The host's words on the station line: the registration is lost and
+    // retried (the station still waits), or the studio ended the call.
+    case CallRegistrationLost:
+    case CallEndedByPeer:
+        SetStationName(callername);
+        break;
+    case CallRegistrationRegained:
+        SetStationName(stationName);
+        break;
     case CallFormatChanged: {
         const QString notice = tr("Format changed to %1").arg(callername);
         formatNotice = notice;

@@ -466,6 +466,7 @@ void MainWindow::ApplyOptions()
                              options->sipSessionTimer, options->sipTransport, options->identityList);
     host_->SetSipOptions(options->sipTlsAnyCertificate, options->presence, options->autoAnswer);
     host_->SetRtpTimeOut(options->rtpTimeOut);
+    host_->SetSipIntervals(options->sipKeepAlive, options->sipRegisterInterval);
     if (stationList) {
         stationList->setSipServer(options->defaultSipServer, options->defaultUser);
         stationList->setPresence(options->presence, options->presenceMax);

@@ -73,6 +73,9 @@ void LiveLibConnectOff(LiveLib** cell);
 // Other links: kPollNothing.
 int32_t LiveLibPoll(LiveLib** cell, const char** text);
 int32_t LiveLibTakeCall(LiveLib** cell);
+// 1 while a call taken waits for the first NAT detection before its answer
+// goes out (at a later poll), else 0.
+int32_t LiveLibAnswerHeld(LiveLib** cell);
 void LiveLibDismissCall(LiveLib** cell);
 void LiveLibHangUp(LiveLib** cell);
 int32_t LiveLibRegister(LiveLib** cell);
@@ -82,7 +85,9 @@ int32_t LiveLibGetPresence(LiveLib** cell, presence** entries);
 // media port through the STUN server, binding it meanwhile), else 0.
 int32_t LiveLibNatDetectionDone(LiveLib** cell);
 void LiveLibSetPresence(LiveLib** cell, int32_t state);
-// Relay (ProtocolRelay) only: keep-alive (callFlag 0) or call request.
+// Relay (ProtocolRelay): keep-alive (callFlag 0) or call request. SIP: an
+// RTP keep-alive of the call's media (callFlag not read), so that a NAT
+// between holds its mapping while nothing else goes out.
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 
 // --- Audio, data and status ---------------------------------------------

@@ -301,6 +301,14 @@ public:
     // anyCertificate: accept a self-signed registrar (ParamSipTlsAnyCertificate).
     void SetSipOptions(bool anyCertificate, bool subscribe, bool answerAutomatically);
     void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
+    // The seconds between keep-alives to the SIP registrar (0 the engine's
+    // default, kSipKeepAliveOff none) and the seconds a registration asks
+    // for (0 the default); taken at the next engine start.
+    void SetSipIntervals(int keepAliveSeconds, int registerSeconds)
+    {
+        sipKeepAliveSeconds = keepAliveSeconds;
+        sipRegisterSeconds = registerSeconds;
+    }
 
     // The link as the panel shows it.
     int LinkState() const { return call_.Status().State(); } // a LiveLinkState
@@ -581,6 +589,8 @@ private:
     int32_t sipTransport = 0;
     int32_t sipDscp = 0;
     int32_t sessionTimer = 0;
+    int32_t sipKeepAliveSeconds = 0;
+    int32_t sipRegisterSeconds = 0;
     // The accounts of SetDefaultUser and SetRelayUser.
     EngineText defaultUser;
     EngineText defaultPassword;

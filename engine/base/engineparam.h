@@ -43,9 +43,15 @@ enum EngineParam : int32_t {
     // plays (StreamHold below); another stream plays only once it comes
     // alone, as a restarted sender's does. Not stored.
     ParamStreamLock = 21,
+    // SIP context, stored and replayed: seconds between keep-alives to the
+    // registrar while registered (0 the default, kSipKeepAliveOff none), and
+    // the seconds a registration asks for (0 the default).
+    ParamSipKeepAliveSeconds = 22,
+    ParamSipRegisterSeconds = 23,
 };
 
-constexpr int32_t kEngineParamCount = 22;
+constexpr int32_t kEngineParamCount = 24;
+constexpr int32_t kSipKeepAliveOff = -1;
 
 // Values of ParamSipTransport.
 enum SipTransport : int32_t {

@@ -766,6 +766,17 @@ void SendRtpStop(Sender* sender)
         SendStopPacket(sender, settings);
 }
 
+void SendRtpKeepAlive(Sender* sender, int32_t payloadType)
+{
+    EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
+    if (!settings || !settings->sendCallback)
+        return;
+    uint8_t packet[kRtpHeaderBytes];
+    WriteRtpHeader(packet, payloadType, false, false, uint16_t(sender->sequence.load(std::memory_order_relaxed) - 1),
+                   sender->timestamp.load(std::memory_order_relaxed), sender->ssrc);
+    Deliver(settings, packet, kRtpHeaderBytes);
+}
+
 void SendRelayKeepAlive(Sender* sender, int32_t callFlag)
 {
     EngineSettings* settings = sender->settings.load(std::memory_order_acquire);

@@ -12,9 +12,10 @@
 // no encoding runs (the engine stops the encoder thread first). The rate
 // converter and its buffers belong to the audio input thread (ConvertInput,
 // ConvertAndEncode), also when the encoder thread encodes. Encoding and
-// SendRtp run on one producer thread at a time. SendRelayKeepAlive and
-// SendRtpStop may run on the GUI thread while the producer sends; they share
-// only the atomic sequence and timestamp counters and read-only set-up.
+// SendRtp run on one producer thread at a time. SendRelayKeepAlive,
+// SendRtpKeepAlive and SendRtpStop may run on the GUI thread while the
+// producer sends; they share only the atomic sequence and timestamp
+// counters and read-only set-up.
 #pragma once
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
@@ -214,3 +215,8 @@ void SenderSkipInput(Sender* sender, int64_t inputFrames);
 void SendRtpStop(Sender* sender);
 // Relay keep-alive (callFlag 0) or call request (nonzero), GUI thread.
 void SendRelayKeepAlive(Sender* sender, int32_t callFlag);
+// An RTP keep-alive of a call's media (RFC 6263 section 4.6): the stream's
+// SSRC and timestamp, the sequence number of the last packet (a receiver
+// that took it for media would drop it as a repeat), a payload type the
+// peer does not map, and no payload. GUI thread, beside the producer.
+void SendRtpKeepAlive(Sender* sender, int32_t payloadType);

@@ -66,7 +66,8 @@ struct SipStackOptions {
     int32_t ipv6 = 0;
     const char* bindAddress = nullptr;   // null or empty: any address of the family
     const char* userAgent = nullptr;     // already cleaned of control characters
-    int32_t keepAliveMs = 75000;         // keep-alive interval handed to the stack (its outbound keep-alives)
+    int32_t keepAliveMs = 20000;         // keep-alives to the registrar while registered (OPTIONS), 0 none
+    int32_t registerExpiry = 600;        // seconds the registrations ask for
     int32_t dscp = 0;                    // 6-bit code point, 0 = not set
     int32_t dnsSrv = 0;                  // 1: SRV/NAPTR look-ups
     int32_t sessionExpires = 0;          // RFC 4028 seconds, 0 = no session timer

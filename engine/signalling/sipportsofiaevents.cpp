@@ -153,11 +153,24 @@ void RegisterAnswered(StackEvent& s)
         }
     } else if (s.status < 300) {
         ResetChallenge(s.h);
+        s.h->registrationFailed = false;
         s.e.type = SipRegistrationSuccess;
     } else {
         s.e.type = SipRegistrationFailure;
     }
+    // A final failure (a challenge not answered again included).
+    if (s.e.type == SipRegistrationFailure && s.status >= 300 && !s.h->challengePending)
+        s.h->registrationFailed = true;
     Push(s.p, s.e);
+}
+
+// The answer to an un-REGISTER: the host's (the end of its registration);
+// one the stack sent by itself after a failed refresh concerns nobody.
+void UnregisterAnswered(StackEvent& s)
+{
+    if (s.h && !s.h->removing)
+        return;
+    RegisterAnswered(s);
 }
 
 // The addresses of a URL's host, added to a list.
@@ -379,6 +392,13 @@ void NotifyAnswered(StackEvent& s)
     Push(s.p, s.e);
 }
 
+// The keep-alives of a registration failed: the registrar is out of reach.
+void OutboundReported(StackEvent& s)
+{
+    if (OutboundFailure(s.h, s.status, &s.e))
+        Push(s.p, s.e);
+}
+
 // Calls and registrations end through their own events; any other handle
 // is done with once the stack has ended it.
 void HandleTerminated(StackEvent& s)
@@ -395,7 +415,7 @@ struct EventHandler {
 // The events the host hears of; the stack's other events end with it.
 constexpr EventHandler kEventHandlers[] = {
     {nua_r_register, RegisterAnswered},
-    {nua_r_unregister, RegisterAnswered},
+    {nua_r_unregister, UnregisterAnswered},
     {nua_i_invite, InviteArrived},
     {nua_r_invite, InviteAnswered},
     {nua_i_ack, CallRequestArrived<SipCallAck>},
@@ -411,6 +431,7 @@ constexpr EventHandler kEventHandlers[] = {
     {nua_i_subscribe, SubscribeArrived},
     {nua_r_notify, NotifyAnswered},
     {nua_i_terminated, HandleTerminated},
+    {nua_i_outbound, OutboundReported},
 };
 
 void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, SofiaPort* p, nua_handle_t* nh,

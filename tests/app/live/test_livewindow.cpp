@@ -591,6 +591,30 @@ TEST_F(LiveWindowTest, AnotherSourceSendingToTheCallIsSaidOnTheStationLine)
     EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
 }
 
+// The host's words on the station line: a registration lost and retried
+// (no box, the station keeps waiting), said until it holds again; a call
+// the studio ended.
+TEST_F(LiveWindowTest, ALostRegistrationAndACallTheStudioEndedAreSaidOnTheStationLine)
+{
+    MakeOnLoopback();
+    const QString name = panel->ui->Station->text();
+    ASSERT_FALSE(name.isEmpty());
+    BoxLog boxes;
+    const bool connected = panel->ui->ConnectButton->isChecked();
+    const QString lost = QStringLiteral("Registration lost (503): trying again");
+    panel->UpdateCall(lost, CallRegistrationLost);
+    EXPECT_EQ(panel->ui->Station->text(), lost);
+    EXPECT_EQ(panel->ui->ConnectButton->isChecked(), connected) << "the station keeps waiting";
+    panel->UpdateCall(QString(), CallRegistrationRegained);
+    EXPECT_EQ(panel->ui->Station->text(), name);
+
+    const QString ended = QStringLiteral("The studio ended the call.");
+    panel->UpdateCall(QString(), CallIdle);
+    panel->UpdateCall(ended, CallEndedByPeer);
+    EXPECT_EQ(panel->ui->Station->text(), ended);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
 {
     Make();

@@ -148,7 +148,8 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         {"global 606", LiveLinkCalling, SipCallGlobalFailure, 606, true, false, {CallFormatRefused}, LiveLinkCalling},
         {"global 600", LiveLinkCalling, SipCallGlobalFailure, 600, true, false, {CallGlobalFailure}, LiveLinkCalling},
         {"cancelled", LiveLinkRinging, SipCallCancelled, kSipNoStatus, false, false, {CallIdle}, LiveLinkReady},
-        {"closed", LiveLinkLive, SipCallClosed, kSipNoStatus, true, false, {CallIdle}, LiveLinkReady},
+        {"closed by the studio, which the line says", LiveLinkLive, SipCallClosed, kSipNoStatus, true, false,
+         {CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"released does nothing", LiveLinkLive, SipCallReleased, kSipNoStatus, true, false, {}, LiveLinkLive},
     };
     for (const SipEventCase& c : cases) {
@@ -405,6 +406,34 @@ TEST_F(CallControl, ASipCallWhoseMediaSocketCannotOpenEndsWithTheReason)
     }
 }
 
+// The studio's answer to an own call is acted on between the 100 ms polls:
+// the media socket opens towards it and the keep-alive goes out at once, so
+// that a NAT has the mapping before the studio's first packet.
+TEST_F(CallControl, AnOwnCallsAnswerIsActedOnBetweenPolls)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    hosttest::PeerSocket studio("127.0.0.1");
+    Fields(*host).localPort = 0;
+    Fields(*host).state.store(LiveLinkReady);
+    ASSERT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkCalling);
+    ASSERT_EQ(link->connectOns, 1);
+    // The engine's poll writes the answer's media address with the event.
+    Script(SipEventCode(SipCallAnswered, 200), "answered", [&] {
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(studio.Port());
+    });
+    EXPECT_TRUE(hosttest::WaitFor([&] { return Fields(*host).state.load() == LiveLinkLive; }))
+        << "no poll ran, and the answer was not taken between polls";
+    EXPECT_EQ(link->keepAlives.size(), 1u);
+    const auto destinations = hosttest::Destinations(*host);
+    ASSERT_EQ(destinations.size(), 1u);
+    ASSERT_EQ(destinations[0].size(), 1u);
+    EXPECT_EQ(destinations[0][0].second, studio.Port());
+    const std::vector<int> states = log->States();
+    EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
+}
+
 // What the answers to re-offers did to the record reaches the panel: a
 // changed format is said with its codec's name, a hold and its end once
 // each, and an unchanged answer says nothing.
@@ -473,10 +502,10 @@ TEST_F(CallControl, APollActsOnEveryWaitingSipEventInTheirOrder)
     std::vector<int32_t> presenceThenBye(40, SipEventCode(SipSubscriptionNotify, kSipNoStatus));
     presenceThenBye.push_back(SipEventCode(SipCallClosed, kSipNoStatus));
     const Case cases[] = {
-        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle}, LiveLinkReady},
+        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"answered, then hung up", LiveLinkCalling,
-         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)}, {CallUp, CallIdle},
-         LiveLinkReady},
+         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)},
+         {CallUp, CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"ringing, then cancelled", LiveLinkReady,
          {SipEventCode(SipCallInvite, kSipNoStatus), SipEventCode(SipCallCancelled, kSipNoStatus)},
          {CallIncoming, CallIdle}, LiveLinkReady},
@@ -915,8 +944,9 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
          LiveLinkReady},
         {"places the call", "carol@127.0.0.1", "bob", "", LiveLinkReady, MicAnswer::Done, 1, 0, true,
          LiveLinkCalling},
+        // Live with the answer, before the ACK: the media goes with it.
         {"answers the ringing call", "carol@127.0.0.1", "bob", "", LiveLinkRinging, MicAnswer::Done, 0, 1, true,
-         LiveLinkRinging},
+         LiveLinkLive},
         {"not registered yet", "carol@127.0.0.1", "bob", "", LiveLinkRegistering, MicAnswer::Done, 0, 0, true,
          LiveLinkRegistering},
     };
@@ -935,11 +965,16 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         Fields(*host).serverText = QString::fromUtf8(c.server);
         Fields(*host).audioRunning.store(true);
         Fields(*host).state.store(c.state);
+        // Where the ringing call's offer sends the media, as the engine's take reads it.
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(hosttest::FreeTestPort());
         const MicResult said = host->SetMicOn(true);
         EXPECT_EQ(said.answer, c.result.answer);
         EXPECT_EQ(said.message, c.result.message);
         EXPECT_EQ(link->connectOns, c.connectOns);
         EXPECT_EQ(link->takes, c.takes);
+        // A call going live sends its media keep-alive at once.
+        EXPECT_EQ(link->keepAlives.size(), c.after == LiveLinkLive ? 1u : 0u);
         EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
         EXPECT_EQ(Fields(*host).state.load(), c.after);
         TearDown();
@@ -1300,6 +1335,59 @@ TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(left[i], 79);
         EXPECT_EQ(right[i], 79);
+    }
+}
+
+
+// A registration that held and then fails is lost and sent again by the
+// engine: the station line says so and the station keeps waiting, until it
+// holds again; a refusal of the account is said as before. Before it ever
+// held, a failure is the connect's, as before.
+TEST_F(CallControl, ARegistrationLostAfterItHeldIsSaidAndTheStationKeepsWaiting)
+{
+    const int32_t registered = SipEventCode(SipRegistrationSuccess, 200);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> events;
+        std::vector<int> states;
+        QString lastText;
+    };
+    const Case cases[] = {
+        {"503 without Retry-After, then back",
+         {registered, SipEventCode(SipRegistrationFailure, 503), registered},
+         {CallConnected, CallRegistrationLost, CallRegistrationRegained}, QString()},
+        {"the registrar silent, twice",
+         {registered, SipEventCode(SipRegistrationFailure, kSipNoStatus),
+          SipEventCode(SipRegistrationFailure, kSipNoStatus)},
+         {CallConnected, CallRegistrationLost, CallRegistrationLost},
+         QStringLiteral("Registration lost (no answer): trying again")},
+        {"500 after it held", {registered, SipEventCode(SipRegistrationFailure, 500)},
+         {CallConnected, CallRegistrationLost}, QStringLiteral("Registration lost (500): trying again")},
+        {"a challenge on the way", {registered, SipEventCode(SipRegistrationFailure, 401)}, {CallConnected},
+         QString()},
+        {"the account refused after it held", {registered, SipEventCode(SipRegistrationFailure, 403)},
+         {CallConnected, CallWrongCredentials}, QString()},
+        {"credentials refused after it held",
+         {registered, SipEventCode(SipRegistrationFailure, kSipCredentialsRefused)},
+         {CallConnected, CallWrongCredentials}, QString()},
+        {"never held: the connect's failure", {SipEventCode(SipRegistrationFailure, kSipNoStatus)},
+         {CallServerNotFound}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        Fields(*host).state.store(LiveLinkRegistering);
+        for (int32_t event : c.events)
+            Script(event, "studio");
+        host->Poll();
+        EXPECT_EQ(log->States(), c.states);
+        const bool held = c.events.front() == registered;
+        EXPECT_EQ(Fields(*host).state.load(), held ? LiveLinkReady : LiveLinkRegistering);
+        if (!c.lastText.isNull()) {
+            ASSERT_FALSE(log->calls.empty());
+            EXPECT_EQ(log->calls.back().text, c.lastText);
+        }
+        TearDown();
     }
 }
 
