@@ -113,6 +113,12 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
 // next one goes to the encoder); 0 when not known (no engine, no sender, a
 // rate converter between the device and the codec).
 int32_t LiveLibInputFramesToFrame(LiveLib** cell);
+// Input thread, between its LiveLibAudioIn calls: the air did without
+// `frames` captured frames (audio the host left out after a stall). The
+// stream's RTP timestamps step over them, as over a hold, so the studio's
+// jitter buffer sees a gap instead of a stream that fell behind; the step
+// falls within a codec frame of where the frames were left out.
+void LiveLibSkipInput(LiveLib** cell, int32_t frames);
 // Fills one output block of the output device's channel count.
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames);
 // A ReceiveResult: ReceiveTooShort without a receiver, else what the receiver

@@ -96,6 +96,12 @@ struct Sender {
     std::atomic<uint32_t> sequence;
     std::atomic<uint32_t> timestamp;
     uint32_t timestampRemainder;     // 90 kHz clock: the fraction carried between packets
+    // Input the air did without (SenderSkipInput; producer thread): input
+    // frames not yet a whole network frame, network frames not yet a whole
+    // codec frame, and the timestamp step of the last codec frame encoded.
+    int64_t skipInputRemainder;
+    int64_t skipNetworkFrames;
+    int32_t frameIncrement;
     // Time-shifted duplicates (producer thread; ParamDuplicateDelayMs arrives as a request).
     std::atomic<int32_t> requestedDuplicateDelayMs;
     int32_t duplicateDelayMs;
@@ -196,6 +202,14 @@ void SendRtp(Sender* sender, const uint8_t* payload, int32_t length, int32_t inc
              int32_t requestedType);
 // Sends what aggregation holds now (a partial packet), if anything.
 void FlushAggregation(Sender* sender);
+
+// Producer thread, between two frames: the air did without `inputFrames`
+// captured frames at the input rate (audio left out of a stall). The media
+// clock runs on over them, as over a hold: the timestamp steps over every
+// whole codec frame they make (the rest carried to the next skip), after
+// what aggregation holds has left, so the far end's jitter buffer sees a
+// gap instead of a stream that fell behind for good.
+void SenderSkipInput(Sender* sender, int64_t inputFrames);
 
 // Stop packets at disconnect (GUI thread, own buffers, never aggregated).
 void SendRtpStop(Sender* sender);

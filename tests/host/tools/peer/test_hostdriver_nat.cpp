@@ -186,6 +186,9 @@ protected:
             QSettings ini(settings, QSettings::IniFormat);
             ini.setValue(QStringLiteral("network/rtpPort"), kMediaPort);
             ini.setValue(QStringLiteral("heard/toneHz"), kStudioToneHz);
+            // sipp as the registrar follows one scripted registration and
+            // takes no keep-alive (an OPTIONS of a call of its own).
+            ini.setValue(QStringLiteral("network/sipKeepAlive"), kSipKeepAliveOff);
         }
         auto driver = std::make_unique<Driver>(phonebook, QStringLiteral("Studio"), QString::fromStdString(lan),
                                                QStringList{QStringLiteral("--settings"), settings});
