@@ -341,6 +341,9 @@ public:
     int RecordSeconds() const { return recorder_.RecordSeconds(); }
     // Why the last recording could not start or ended with problems.
     const QString& RecordProblem() const { return recorder_.RecordProblem(); }
+    // Audio cannot start for want of a sound server or of its devices: the
+    // words for the user (first line: the short form), or empty.
+    QString AudioAbsence() const { return audio_.AbsenceText(); }
     // The current recorder's file, empty without a recorder.
     QString RecordingFileName() const override { return recorder_.RecordingFileName(); }
     HostRecorder& Recorder() { return recorder_; }
@@ -496,6 +499,7 @@ private:
     void LinkEndsMutedMic() override;
     void LinkTakesHeldStation() override;
     bool LinkPlayerPlays() const override;
+    bool LinkTakesOtherPort(int wished, int other) override;
     QSettings* LinkSettingsStore() const override { return settingsStore; }
     const EngineText& LinkRelayUser() const override { return relayUser; }
     const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }

@@ -33,6 +33,7 @@
 #include "hostfixture.h"
 #include "scriptedlink.h"
 #include "testcamera.h"
+#include "tests/app/livepanelsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -1035,4 +1036,118 @@ TEST_F(MainWindowTest, AStationTheListMakesCurrentReachesTheHostAndThePanel)
     EXPECT_STREQ(Fields(window->Host()).stationProfile.name, "Studio B");
     EXPECT_EQ(window->liveWindow->stationName, QStringLiteral("Studio B"));
     EXPECT_EQ(names, QStringList{QStringLiteral("Studio B")}) << "the panel heard of it once";
+}
+
+// A built-in station without an address (its service not set): the press
+// says which field of the editor takes the address, and leads there.
+TEST_F(MainWindowTest, TransmitOnAStationWithoutAnAddressLeadsToItsEditor)
+{
+    auto window = Make();
+    window->show();
+    auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+    ASSERT_NE(live, nullptr);
+    choosestation* list = window->stationList;
+    const Phonebook* local = list->PhonebookAt(kLocalPhonebook);
+    ASSERT_NE(local, nullptr);
+    const int echo = local->Find("Echo server");
+    ASSERT_GE(echo, 0);
+    ASSERT_EQ(local->stations[size_t(echo)].server[0], '\0') << "no echo service set";
+    ASSERT_TRUE(list->SelectStation(kLocalPhonebook, echo));
+    QCoreApplication::processEvents();
+    ASSERT_STREQ(Fields(window->Host()).stationProfile.name, "Echo server");
+    // The audio devices count as running; they are not what this looks at.
+    Fields(window->Host()).audioRunning.store(true);
+    QStringList texts;
+    SetMessageBoxRunner([&](QMessageBox* box) {
+        texts << box->text();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("Edit station"))
+                button->click();
+        return 0;
+    });
+    QTest::mouseClick(live->ui->MicButton, Qt::LeftButton);
+    SetMessageBoxRunner(nullptr);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("No server address filled in.\nPlease fill in the URL or ip-address in "
+                                                "the station's destination field.")});
+    EXPECT_FALSE(live->ui->MicButton->isChecked());
+    EXPECT_FALSE(Fields(window->Host()).transmitting.load());
+    ASSERT_TRUE(window->stationEditor && window->stationEditor->isVisible());
+    EXPECT_EQ(window->stationEditor->windowTitle(), QStringLiteral("Edit station"));
+    auto* name = window->stationEditor->findChild<QLineEdit*>(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Echo server"));
+    auto* destination = window->stationEditor->findChild<QLineEdit*>(QStringLiteral("Server"));
+    ASSERT_NE(destination, nullptr);
+    EXPECT_TRUE(destination->text().isEmpty());
+    Fields(window->Host()).audioRunning.store(false);
+}
+
+// No sound server answers: the panel says so at start, and the press says
+// it again in a box, not as a sample-rate problem.
+TEST_F(MainWindowTest, NoSoundServerIsSaidAtStartAndAtThePress)
+{
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    qputenv("PULSE_SERVER", QByteArray("unix:") + nowhere.filePath("no-server").toUtf8());
+    {
+        auto window = Make();
+        window->show();
+        auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(live->ui->Station->text(), QStringLiteral("No sound server was found."));
+        EXPECT_EQ(live->ui->Station->toolTip(),
+                  QStringLiteral("No sound server was found.\nStart the sound server (PulseAudio or PipeWire) and "
+                                 "choose the audio devices again."));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(live->ui->Station->text(), QStringLiteral("No sound server was found."));
+        EXPECT_TRUE(livetest::KeepPicture(window->grab(), QStringLiteral("mainwindow-no-sound-server.png")));
+        StationProfile station = hosttest::Station(ProtocolRtp, "127.0.0.1:5004");
+        window->Host().NewProfile(&station);
+        live->NewProfile(&station, 1);
+        EXPECT_EQ(live->ui->Station->text(), QString::fromUtf8(station.name)) << "a station shown ends it";
+        QStringList boxes;
+        SetMessageBoxRunner([&](QMessageBox* box) {
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            return int(QMessageBox::Ok);
+        });
+        QTest::mouseClick(live->ui->MicButton, Qt::LeftButton);
+        SetMessageBoxRunner(nullptr);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Mic error|No sound server was found.\nStart the sound server "
+                                                    "(PulseAudio or PipeWire) and choose the audio devices again.")});
+        EXPECT_FALSE(live->ui->MicButton->isChecked());
+    }
+    if (before.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", before);
+}
+
+// A settings file this user could not read is said at start, by its name.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsSaidAtStart)
+{
+    QStringList boxes;
+    SetMessageBoxRunner([&](QMessageBox* box) {
+        boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+        return int(QMessageBox::Ok);
+    });
+    MainWindowStart start;
+    start.argumentMessage = BuildArgumentMessage({"/p"});
+    start.notifier = &notifier;
+    start.settings = settings.get();
+    start.unreadableSettings = QStringLiteral("/home/reporter/.config/Morvansquellith/ZuvoLive-SE.conf");
+    {
+        MainWindow window(start);
+    }
+    start.unreadableSettings.clear();
+    {
+        MainWindow window(start);
+    }
+    SetMessageBoxRunner(nullptr);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "Settings not read|The settings file\n/home/reporter/.config/Morvansquellith/ZuvoLive-SE.conf\n"
+                         "can not be read: it may belong to another user, after a start with sudo.\n\nThis run starts "
+                         "with the settings of a first start and keeps none of its changes; the file is left as it is. "
+                         "Give the file back to your user to use it again.")});
 }
