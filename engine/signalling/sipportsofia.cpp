@@ -482,7 +482,7 @@ int32_t Start(void* port, const SipStackOptions* options)
     // Requests and call answers name their Allow sets themselves; what the
     // stack accepts besides is SUBSCRIBE, for the own presence.
     nua_set_params(p->nua,
-                   SIPTAG_ALLOW_STR("INVITE, ACK, BYE, OPTIONS, CANCEL, INFO, UPDATE, REFER, NOTIFY, MESSAGE, SUBSCRIBE"),
+                   SIPTAG_ALLOW_STR(kSipAllowedMethods),
                    SIPTAG_SUPPORTED_STR(supported.empty() ? nullptr : supported.c_str()), TAG_END());
     // The stack writes the Contact's display name as it stands, so only a
     // name of tokens and blanks goes there (the From keeps the quoted one).

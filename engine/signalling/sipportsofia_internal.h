@@ -15,6 +15,7 @@
 #include "engine/base/trace.h"
 #include "engine/signalling/sipdialogguard.h"
 #include "engine/signalling/sipeventqueue.h"
+#include "engine/signalling/sipstateless.h"
 #include "engine/signalling/sipporttls.h"
 #include "engine/signalling/sipsystemroute.h"
 
