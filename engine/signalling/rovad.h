@@ -124,7 +124,6 @@ struct Rovad {
     int32_t dnsCache;
     int32_t acceptReinvite;              // 1 answer re-INVITEs 200, 0 decline them 603
     SubscriptionList subscriptions;
-    PresenceWatchers watchers;           // accepted SUBSCRIBEs not in the subscription list
     SipPort* port;                       // owned
     char peerText[kRovadTextSize];       // the callee's URI or the caller's name
     char eventText[kSipEventTextSize];   // the text of the last event polled

@@ -20,6 +20,7 @@ constexpr int kSipNameSize = 256;
 constexpr int kSipUriSize = 512;
 constexpr int kSipAllowSize = 256;
 constexpr int kSipBodySize = 8192;
+constexpr int kSipSourceSize = 64;          // an IPv6 address as text, with room
 
 // One event. Texts are always terminated; a text from the wire that does
 // not fit its field is left empty, and a body that does not fit is dropped
@@ -43,6 +44,12 @@ struct SipEvent {
     char contentType[64];
     char body[kSipBodySize];
     int32_t bodyLength;                  // -1: a body came but did not fit
+    // Where an incoming INVITE or SUBSCRIBE came from: the address (no
+    // port), empty when not known; and 1 when that is an address the
+    // registrar the port registers with answered from (the request came
+    // through the provider), 0 when not or when nothing is registered.
+    char sourceAddress[kSipSourceSize];
+    int32_t fromRegistrar;
 };
 
 // The stack's transports, by their IP protocol numbers.

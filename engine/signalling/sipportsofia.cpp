@@ -326,6 +326,23 @@ void Push(SofiaPort* p, const SipEvent& e)
         RefuseDroppedSubscribe(p, dropped);
 }
 
+void RememberRegistrar(SofiaPort* p, const sockaddr* source)
+{
+    if (!source || FromRegistrar(p, source) || p->registrarAddresses.size() >= kRegistrarAddresses)
+        return;
+    sockaddr_storage a = {};
+    std::memcpy(&a, source, source->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
+    p->registrarAddresses.push_back(a);
+}
+
+bool FromRegistrar(const SofiaPort* p, const sockaddr* source)
+{
+    for (const sockaddr_storage& a : p->registrarAddresses)
+        if (SipSameHost(reinterpret_cast<const sockaddr*>(&a), source))
+            return true;
+    return false;
+}
+
 bool IsIncomingRequest(nua_event_t event)
 {
     switch (event) {
@@ -532,6 +549,7 @@ void Stop(void* port)
     p->listenPort = 0;
     p->masqueradeAddress.clear();
     p->masqueradePort = 0;
+    p->registrarAddresses.clear();
     for (Credentials& c : p->credentials)
         std::fill(c.password.begin(), c.password.end(), '\0');
     p->credentials.clear();

@@ -121,6 +121,25 @@ struct StackEvent {
     const sockaddr* source; // where the message came from, when known
 };
 
+// Where a request came from, and whether from the provider the port
+// registers with.
+void FillSource(StackEvent& s)
+{
+    int family = 0;
+    const void* address = nullptr;
+    if (s.source && s.source->sa_family == AF_INET) {
+        family = AF_INET;
+        address = &reinterpret_cast<const sockaddr_in*>(s.source)->sin_addr;
+    } else if (s.source && s.source->sa_family == AF_INET6) {
+        const in6_addr* a6 = &reinterpret_cast<const sockaddr_in6*>(s.source)->sin6_addr;
+        family = IN6_IS_ADDR_V4MAPPED(a6) ? AF_INET : AF_INET6;
+        address = family == AF_INET ? static_cast<const void*>(a6->s6_addr + 12) : static_cast<const void*>(a6);
+    }
+    if (!address || !inet_ntop(family, address, s.e.sourceAddress, sizeof(s.e.sourceAddress)))
+        s.e.sourceAddress[0] = '\0';
+    s.e.fromRegistrar = s.source && FromRegistrar(s.p, s.source) ? 1 : 0;
+}
+
 // Every id of the event names the handle: the host tells calls, dialogs,
 // transactions and subscriptions of this port apart by it alone.
 void TakeIds(StackEvent& s)
@@ -154,6 +173,8 @@ void RegisterAnswered(StackEvent& s)
     } else if (s.status < 300) {
         ResetChallenge(s.h);
         s.e.type = SipRegistrationSuccess;
+        if (s.status == s.e.status)
+            RememberRegistrar(s.p, s.source);
     } else {
         s.e.type = SipRegistrationFailure;
     }
@@ -433,6 +454,15 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
     if ((response && sip && sip->sip_status) || (event == nua_i_invite && sip))
         held.reset(new HeldResponse(nua));
     s.source = held ? held->Source() : nullptr;
+    // A SUBSCRIBE's event is saved by its handler, to be answered later:
+    // its source is read from the request the stack is delivering.
+    if (event == nua_i_subscribe && sip) {
+        msg_t* request = nua_current_request(nua);
+        const su_addrinfo_t* from = request ? msg_addrinfo(request) : nullptr;
+        s.source = from && from->ai_family != 0 ? from->ai_addr : nullptr;
+    }
+    if (event == nua_i_invite || event == nua_i_subscribe)
+        FillSource(s);
     const bool fromPeer = response && held && held->FromNetwork();
     s.e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
     std::snprintf(s.e.text, sizeof(s.e.text), "%d %s", status, phrase ? phrase : "");

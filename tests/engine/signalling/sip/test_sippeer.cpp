@@ -510,26 +510,43 @@ TEST(SipPeer, PresenceSubscriptionReadsThePeersState)
     EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
 }
 
-TEST(SipPeer, SubscribersOutsideTheListAndDomainAreRefused)
+// Only a watched station subscribes to the own presence, and only the
+// station itself (here: from the address its SIP address names); the own
+// domain in a From is no one's proof, and with presence off (no list) every
+// SUBSCRIBE is refused.
+TEST(SipPeer, OnlyAWatchedStationItselfSubscribesToTheOwnPresence)
 {
-    Agent agent("studio@127.0.0.1");
-    ASSERT_EQ(RovadRegister(agent.rovad), 0);
-    RovadSetPresence(agent.rovad, 5);
-    const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
-    {
+    struct Case {
+        const char* what;
+        bool presenceOn;
+        const char* fromUser;
+        const char* fromDomain;
+        const char* sentFrom;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"presence off", false, "carol", "127.0.0.1", "127.0.0.1", false},
+        {"not a watched station", true, "mallory", "evil.example", "127.0.0.1", false},
+        {"the own domain only", true, "erin", "127.0.0.1", "127.0.0.1", false},
+        {"a watched station's name from elsewhere", true, "carol", "127.0.0.1", "127.0.0.2", false},
+        {"the watched station itself", true, "carol", "127.0.0.1", "127.0.0.1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Agent agent("studio@127.0.0.1");
+        if (c.presenceOn) {
+            const char* names[] = {"carol@127.0.0.1", nullptr};
+            RovadSetSubscriptions(agent.rovad, names);
+        }
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        RovadSetPresence(agent.rovad, 5);
+        const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_subscribe_refused.xml", FreeSipPort(), target,
-                               {{"from_user", "mallory"}, {"from_domain", "evil.example"}}));
+        ASSERT_TRUE(sipp.Start(c.accepted ? "uac_subscribe.xml" : "uac_subscribe_refused.xml", FreeSipPort(), target,
+                               {{"from_user", c.fromUser}, {"from_domain", c.fromDomain}}, 1, "u1", c.sentFrom));
         EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
-        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
-    }
-    {
-        // The own domain is the destination's host here.
-        Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_subscribe.xml", FreeSipPort(), target,
-                               {{"from_user", "carol"}, {"from_domain", "127.0.0.1"}}));
-        EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
-        agent.WaitFor(SipNotificationAnswered, 2000);
+        if (c.accepted)
+            agent.WaitFor(SipNotificationAnswered, 2000);
         EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
     }
 }
