@@ -53,6 +53,7 @@ constexpr char SipSessionTimer[] = "Options/SipSessiontimer";
 constexpr char SipDscp[] = "Options/SipDscp";
 constexpr char RtpDscp[] = "Options/RtpDscp";
 constexpr char SipTlsAnyCertificate[] = "Options/SipTlsAnyCertificate";
+constexpr char RefuseDirectCalls[] = "Options/RefuseDirectCalls";
 constexpr char RtpTimeOut[] = "Options/RtpTimeOut";
 constexpr char LanguageSet[] = "Options/LanguageSet";
 constexpr char FadeType[] = "Options/FadeType";

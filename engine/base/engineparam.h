@@ -43,9 +43,13 @@ enum EngineParam : int32_t {
     // plays (StreamHold below); another stream plays only once it comes
     // alone, as a restarted sender's does. Not stored.
     ParamStreamLock = 21,
+    // SIP context: a flag; an incoming call that did not come through the
+    // provider the account registers with is refused 403 (off: it rings,
+    // marked). Stored and replayed.
+    ParamSipRefuseDirectCalls = 22,
 };
 
-constexpr int32_t kEngineParamCount = 22;
+constexpr int32_t kEngineParamCount = 23;
 
 // Values of ParamSipTransport.
 enum SipTransport : int32_t {

@@ -365,6 +365,7 @@ void RovadSetParam(Rovad* r, int32_t code, int32_t value)
     case ParamSipAcceptReinvite: r->acceptReinvite = value ? 1 : 0; break;
     case ParamClearMode: r->negotiation.clearModeCall = value ? 1 : 0; break;
     case ParamSipTlsAnyCertificate: r->tlsAnyCertificate = value ? 1 : 0; break;
+    case ParamSipRefuseDirectCalls: r->refuseDirectCalls = value ? 1 : 0; break;
     default: break;
     }
 }

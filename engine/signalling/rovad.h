@@ -131,6 +131,7 @@ struct Rovad {
     int32_t transport;                   // kSipOverUdp or kSipOverTcp
     int32_t secure;                      // 1 TLS
     int32_t tlsAnyCertificate;           // 1: accept any server certificate (self-signed registrars)
+    int32_t refuseDirectCalls;           // 1: refuse 403 a call that did not come through the registrar
     int32_t ipv6;
     int32_t useOwnDomain;
     int32_t answerMode;                  // kAnswerForceOwn, kAnswerOwnBothWays, kAnswerSymmetric

@@ -306,7 +306,8 @@ TEST(SipPeer, IncomingCallAnsweredThenClosedByThePeer)
     Sipp sipp;
     ASSERT_TRUE(sipp.Start("uac_call.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
     ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
-    EXPECT_STREQ(agent.rovad->peerText, "\"Studio 1\"");
+    // The name the caller gives, and beside it where the call really came from.
+    EXPECT_STREQ(agent.rovad->peerText, "\"Studio 1\" (127.0.0.1)");
     const char* address = nullptr;
     EXPECT_EQ(RovadAnswerCall(agent.rovad, &address), 6004);
     EXPECT_STREQ(address, "127.0.0.1");
