@@ -3,7 +3,6 @@
 // setters, the datagram loop's thread, and the gate the audio slots pass.
 #include "host/livehost.h"
 
-#include "host/audio/wasapi.h"
 
 #include "engine/base/codectable.h"
 #include "engine/base/engineparam.h"

@@ -492,6 +492,7 @@ private:
     const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
     int LinkRtpPortOption() const override { return rtpPortOption; }
     bool LinkAutoAnswer() const override { return autoAnswer; }
+    int32_t LinkSipTransport() const override { return sipTransport; }
     // What the call control asks of the host (call/callhost.h).
     void CallStateSaid(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
     void CallRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }

@@ -2,6 +2,7 @@
 
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
+#include "engine/signalling/natdiscovery.h"
 #include "engine/signalling/presence.h"
 #include "engine/signalling/rovad_internal.h"
 #include "engine/signalling/sipportsofia.h"
@@ -322,6 +323,8 @@ void RovadDestroy(Rovad* r)
         std::free(r->subscriptionNames);
         r->subscriptionNames = nullptr;
     }
+    NatDiscoveryEnd(r->natDiscovery);
+    r->natDiscovery = nullptr;
     if (r->port) {
         if (r->initialised)
             r->port->ops->stop(r->port->impl);
@@ -372,6 +375,28 @@ void RovadSetParam(Rovad* r, int32_t code, int32_t value)
 
 // --- Init ------------------------------------------------------------------------------
 
+// Without an account: the Contact names the local (or STUN-mapped) address
+// and the port the SIP socket really listens on, so that the peer's
+// in-dialog requests (BYE, re-INVITE) reach it.
+static void MasqueradeContact(Rovad* r)
+{
+    const int32_t listenPort = Port(r)->ops->listenPort(Port(r)->impl);
+    Port(r)->ops->masqueradeContact(Port(r)->impl, r->localAddress, listenPort);
+    TraceLog(1, "localip=%s,srcport=%d", r->localAddress, listenPort);
+}
+
+// The From of requests without an account: the local (or mapped) address.
+static void BuildAnonymousFrom(Rovad* r)
+{
+    char hostForUri[kRovadAddressSize + 2];
+    if (std::strchr(r->localAddress, ':') && r->localAddress[0] != '[')
+        Format(hostForUri, sizeof(hostForUri), "[%s]", r->localAddress);
+    else
+        Format(hostForUri, sizeof(hostForUri), "%s", r->localAddress);
+    if (!Format(r->from, sizeof(r->from), "%s<sip:%s>", r->displayName, hostForUri) || !SipUriIsValid(r->from))
+        Format(r->from, sizeof(r->from), "<sip:%s>", r->localAddress[0] ? hostForUri : "anonymous@invalid");
+}
+
 static int32_t RovadInit(Rovad* r)
 {
     r->inCall = 0;
@@ -399,20 +424,9 @@ static int32_t RovadInit(Rovad* r)
     RovadAccount* own = &r->accounts[0];
     if (!own->accountUser[0]) {
         RovadDetectNat(r, r->addressFamily);
-        // The port the SIP socket really listens on: the peer's in-dialog
-        // requests (BYE, re-INVITE) must reach it.
-        const int32_t listenPort = Port(r)->ops->listenPort(Port(r)->impl);
-        Port(r)->ops->masqueradeContact(Port(r)->impl, r->localAddress, listenPort);
-        TraceLog(1, "localip=%s,srcport=%d", r->localAddress, listenPort);
+        MasqueradeContact(r);
     }
-
-    char hostForUri[kRovadAddressSize + 2];
-    if (std::strchr(r->localAddress, ':') && r->localAddress[0] != '[')
-        Format(hostForUri, sizeof(hostForUri), "[%s]", r->localAddress);
-    else
-        Format(hostForUri, sizeof(hostForUri), "%s", r->localAddress);
-    if (!Format(r->from, sizeof(r->from), "%s<sip:%s>", r->displayName, hostForUri) || !SipUriIsValid(r->from))
-        Format(r->from, sizeof(r->from), "<sip:%s>", r->localAddress[0] ? hostForUri : "anonymous@invalid");
+    BuildAnonymousFrom(r);
     RovadBuildRemoteUri(r);
 
     const char* host = r->useOwnDomain ? r->ownDomain : r->remoteHost;
@@ -468,47 +482,52 @@ void RovadDetectNat(Rovad* r, int32_t family)
     r->secondRtpPort = s->secondMediaPort;
     if (!r->bindAddress[0])
         Port(r)->ops->guessLocalIp(Port(r)->impl, family, r->localAddress, sizeof(r->localAddress));
-    StunAddress server;
-    if (family != kFamilyIpv4 || !r->stunServer[0] || !StunParseServer(r->stunServer, &server))
+    if (family != kFamilyIpv4 || !r->stunServer[0])
         return;
-    TraceLog(1, "Stunserver:%s ,Stun addr:0X%X , port:%d", r->stunServer, server.address, server.port);
-    const int ports[2] = {mediaPort, r->secondRtpPort};
-    for (int i = 0; i < 2; ++i) {
-        if (i == 1 && ports[1] == 0)
-            break;
-        bool preservePort = false;
-        bool hairpin = false;
-        const NatType nat = StunDetectNatType(server, &preservePort, &hairpin, 0, nullptr);
-        TraceLog(1, "NATtype,presPort=%d,hairpin=%d", preservePort ? 1 : 0, hairpin ? 1 : 0);
-        if (nat == NatOpenInternet) {
-            TraceLog(1, "No Nat detected");
-            return;
-        }
-        if (nat < NatFullCone || nat > NatSymmetricFirewall) {
-            TraceLog(1, "Nat detection failure");
-            return;
-        }
-        TraceLog(1, "Nat detected, masquerading");
-        StunAddress local;
-        in_addr bound{};
-        if (inet_pton(AF_INET, r->localAddress, &bound) == 1)
-            local.address = ntohl(bound.s_addr);
-        local.port = uint16_t(ports[i] > 0 ? ports[i] : 0);
-        StunAddress mapped;
-        StunAddress changed;
-        if (StunMapAddress(server, 1, &local, &mapped, &changed) != 0)
-            continue;
-        in_addr a{};
-        a.s_addr = htonl(mapped.address);
-        char text[INET_ADDRSTRLEN] = {};
-        if (!inet_ntop(AF_INET, &a, text, sizeof(text)))
-            continue;
-        TraceLog(1, "mapped.addr is %s,mapped.port=%d", text, mapped.port);
-        CopyField(r->localAddress, sizeof(r->localAddress), text);
-        if (i == 0)
-            r->rtpPort = mapped.port;
-        else
-            r->secondRtpPort = mapped.port;
+    NatDiscoveryRequest request{};
+    CopyField(request.stunServer, sizeof(request.stunServer), r->stunServer);
+    in_addr bound{};
+    if (inet_pton(AF_INET, r->localAddress, &bound) == 1)
+        request.localAddress = ntohl(bound.s_addr);
+    request.mediaPorts[0] = mediaPort > 0 ? mediaPort : 0;
+    request.mediaPorts[1] = r->secondRtpPort > 0 ? r->secondRtpPort : 0;
+    r->natDiscovery = NatDiscoveryStart(&request);
+    if (!r->natDiscovery)
+        TraceLog(1, "Nat detection could not start");
+}
+
+bool RovadNatDiscoveryRunning(const Rovad* r)
+{
+    return r && r->natDiscovery;
+}
+
+void RovadTakeNatDiscovery(Rovad* r)
+{
+    if (!r->natDiscovery || !NatDiscoveryFinished(r->natDiscovery))
+        return;
+    NatDiscoveryResult result;
+    NatDiscoveryTakeResult(r->natDiscovery, &result);
+    NatDiscoveryEnd(r->natDiscovery);
+    r->natDiscovery = nullptr;
+    if (result.mappedAddress[0])
+        CopyField(r->localAddress, sizeof(r->localAddress), result.mappedAddress);
+    if (result.mappedPorts[0] > 0)
+        r->rtpPort = result.mappedPorts[0];
+    if (result.mappedPorts[1] > 0)
+        r->secondRtpPort = result.mappedPorts[1];
+    if (!r->initialised)
+        return;
+    if (!r->accounts[0].accountUser[0]) {
+        MasqueradeContact(r);
+        BuildAnonymousFrom(r);
+    }
+    if (r->inviteHeld) {
+        r->inviteHeld = 0;
+        RovadInvite(r);
+    }
+    if (r->answerHeld) {
+        r->answerHeld = 0;
+        RovadSendAnswer(r);
     }
 }
 
@@ -675,6 +694,7 @@ int32_t RovadPoll(Rovad* r, const char** peerText)
         *peerText = r ? r->peerText : "";
     if (!r || !r->initialised)
         return kSipNoEvent;
+    RovadTakeNatDiscovery(r);
     int32_t status = kSipNoStatus;
     const int32_t code = RovadHandleEvent(r, 0, &status);
     if (code == -1 && status == kSipNoStatus)
@@ -709,6 +729,14 @@ int32_t RovadConnectOff(Rovad* r)
     TraceLog(1, "Begin of Connect Off");
     if (!r || !r->initialised)
         return 0;
+    // What waited for the discovery's addresses is not sent any more; a
+    // discovery cut short runs again at the next connect.
+    if (r->natDiscovery)
+        r->natDetected = 0;
+    NatDiscoveryEnd(r->natDiscovery);
+    r->natDiscovery = nullptr;
+    r->inviteHeld = 0;
+    r->answerHeld = 0;
     SubscriptionListStopAll(&r->subscriptions, r);
     const int32_t terminated = r->callId > 0 ? Port(r)->ops->terminateCall(Port(r)->impl, r->callId, r->dialogId) : -1;
     bool byePending = terminated == 0;

@@ -9,7 +9,9 @@
 //
 // Every function runs on the host's GUI thread. The SIP stack behind the
 // port runs its own thread while listening; its events are taken only by
-// RovadPoll and the bounded waits of RovadHangUp and RovadConnectOff.
+// RovadPoll and the bounded waits of RovadHangUp and RovadConnectOff. The
+// STUN part of the NAT detection runs on a thread of its own
+// (natdiscovery.h), whose result RovadPoll takes.
 //
 // Outside text (destinations, user names, display names, the user-agent
 // text, subscription names) reaches a header or URI only without control
@@ -24,6 +26,8 @@
 
 #include <atomic>
 #include <cstdint>
+
+struct NatDiscovery;
 
 // The receive side of the call's negotiation, as the datagram thread reads
 // it (a copy; see RovadQueryReceiveFormat).
@@ -128,6 +132,13 @@ struct Rovad {
     char peerText[kRovadTextSize];       // the callee's URI or the caller's name
     char eventText[kSipEventTextSize];   // the text of the last event polled
     uint8_t natDetected;
+    // The STUN part of the NAT detection runs on a thread of its own
+    // (natdiscovery.h); owned, null once its result is taken. What would
+    // carry the address it finds waits for it: the INVITE, the 200 of a
+    // call taken meanwhile.
+    NatDiscovery* natDiscovery;
+    uint8_t inviteHeld;
+    uint8_t answerHeld;
     int32_t transport;                   // kSipOverUdp or kSipOverTcp
     int32_t secure;                      // 1 TLS
     int32_t tlsAnyCertificate;           // 1: accept any server certificate (self-signed registrars)
@@ -168,7 +179,12 @@ int32_t RovadAnswerCall(Rovad* rovad, const char** mediaAddress);
 void RovadDeclineCall(Rovad* rovad);
 void RovadHangUp(Rovad* rovad);
 int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destination
+// Once per context: the local address, and with a STUN server (IPv4) the
+// NAT discovery started on its own thread; every later call of the agent
+// takes its result once it is there, and sends what waited for it.
 void RovadDetectNat(Rovad* rovad, int32_t family);
+// Whether the NAT discovery still runs (its addresses not yet taken).
+bool RovadNatDiscoveryRunning(const Rovad* rovad);
 
 // 1 when text is four decimal numbers joined by three dots and nothing else.
 int IsIpv4Address(const char* text);

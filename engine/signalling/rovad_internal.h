@@ -37,8 +37,14 @@ inline void TraceEvent(const SipEvent* e)
     TraceLog(1, "event:%d", e->type);
 }
 
+// Takes the NAT discovery's result once it is there, and sends what
+// waited for it (rovad.cpp).
+void RovadTakeNatDiscovery(Rovad* r);
+
 // The call (rovadcall.cpp).
 int32_t RovadInvite(Rovad* r);
+// The 200 with the own SDP to the ringing call: 0, or -1 when it cannot go.
+int32_t RovadSendAnswer(Rovad* r);
 int32_t HandleIncomingCall(Rovad* r, SipEvent* e);
 int32_t HandleReinvite(Rovad* r, SipEvent* e);
 int32_t HandleAnswered(Rovad* r, SipEvent* e);

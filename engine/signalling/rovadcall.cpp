@@ -165,6 +165,15 @@ int32_t RovadInvite(Rovad* r)
         TraceLog(1, "rovad build invite failed,error: %d", -1);
         return -1;
     }
+    RovadTakeNatDiscovery(r);
+    if (r->natDiscovery) {
+        // Its offer names the address the discovery finds: it goes at the
+        // poll that takes it.
+        TraceLog(1, "invite to:%s waits for the NAT detection", r->toUri);
+        r->inviteHeld = 1;
+        r->inCall = 1;
+        return 0;
+    }
     TraceLog(1, "invite to:%s from:%s", r->toUri, r->from);
     r->negotiation.sendPayloadType = kPayloadNotChosen;
     r->settings->sendHeld.store(0);
@@ -431,6 +440,21 @@ int32_t RovadAnswerCall(Rovad* r, const char** mediaAddress)
     if (!r || !r->initialised || r->inviteTransaction <= 0)
         return -1;
     TraceLog(1, "Taking call, tid= %d", r->inviteTransaction);
+    RovadTakeNatDiscovery(r);
+    if (r->natDiscovery) {
+        // The answer names the address the discovery finds: the call is
+        // taken now and its 200 goes at the poll that takes the address.
+        TraceLog(1, "Taking call: the answer waits for the NAT detection");
+        r->answerHeld = 1;
+        return r->remoteRtpPort;
+    }
+    return RovadSendAnswer(r) == 0 ? r->remoteRtpPort : -1;
+}
+
+int32_t RovadSendAnswer(Rovad* r)
+{
+    if (r->inviteTransaction <= 0)
+        return -1;
     if (BuildOwnSdp(r, 0) < 0) {
         TraceLog(1, "Taking call, error1= %d", -1);
         Port(r)->ops->answerCall(Port(r)->impl, r->inviteTransaction, 400, nullptr);
@@ -446,7 +470,7 @@ int32_t RovadAnswerCall(Rovad* r, const char** mediaAddress)
         return -1;
     }
     r->inviteTransaction = -1;
-    return r->remoteRtpPort;
+    return 0;
 }
 
 void RovadDeclineCall(Rovad* r)
@@ -456,6 +480,7 @@ void RovadDeclineCall(Rovad* r)
     if (r->inviteTransaction > 0)
         Port(r)->ops->answerCall(Port(r)->impl, r->inviteTransaction, 603, nullptr);
     r->inviteTransaction = -1;
+    r->answerHeld = 0;
     r->inCall = 0;
 }
 
@@ -463,6 +488,18 @@ void RovadHangUp(Rovad* r)
 {
     if (!r || !r->initialised)
         return;
+    if (r->inviteHeld) {
+        // Nothing went out yet: nothing to end.
+        r->inviteHeld = 0;
+        r->inCall = 0;
+        return;
+    }
+    if (r->answerHeld) {
+        // The caller still waits for an answer: it is refused instead.
+        r->answerHeld = 0;
+        RovadDeclineCall(r);
+        return;
+    }
     const int32_t result = Port(r)->ops->terminateCall(Port(r)->impl, r->callId, r->dialogId);
     r->inCall = 0;
     if (result != 0) {

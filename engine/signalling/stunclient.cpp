@@ -31,6 +31,27 @@ bool SameId(const StunMessage& m, const uint8_t id[kStunTransactionIdSize])
 
 bool SameAddress(const StunAddress& a, const StunAddress& b) { return a.address == b.address && a.port == b.port; }
 
+bool Stopped(const StunWaits& waits)
+{
+    return waits.stop && waits.stop->load(std::memory_order_acquire);
+}
+
+// poll() for up to timeoutMs, in slices so that a stop asked meanwhile ends
+// the wait: as poll() returns, and 0 when stopped.
+int PollUnlessStopped(pollfd* ready, nfds_t count, int timeoutMs, const StunWaits& waits)
+{
+    const int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    while (true) {
+        if (Stopped(waits))
+            return 0;
+        const int64_t left = deadline - MonotonicMs();
+        const int slice = left <= 0 ? 0 : left < kStunStopCheckMs ? int(left) : kStunStopCheckMs;
+        const int n = poll(ready, count, slice);
+        if (n != 0 || left <= kStunStopCheckMs)
+            return n;
+    }
+}
+
 // Whether address is one of this host's: binding a socket to it succeeds.
 bool IsLocalAddress(uint32_t address)
 {
@@ -188,10 +209,13 @@ int StunMapAddress(StunAddress server, int test, StunAddress* local, StunAddress
     const int64_t deadline = MonotonicMs() + waits.mappingMs;
     int result = -1;
     for (int64_t left = waits.mappingMs; left > 0; left = deadline - MonotonicMs()) {
+        pollfd ready{s, POLLIN, 0};
+        if (PollUnlessStopped(&ready, 1, int(left), waits) <= 0)
+            break;
         uint8_t datagram[kStunMaxMessageSize];
         int size = sizeof datagram;
         StunAddress from;
-        if (!UdpReceive(s, datagram, &size, &from.address, &from.port, int(left)))
+        if (!UdpReceive(s, datagram, &size, &from.address, &from.port, 0))
             break;
         StunMessage answer;
         if (!StunReadMessage(datagram, size, &answer) || answer.messageType != kStunBindingResponse ||
@@ -247,13 +271,15 @@ NatType StunDetectNatType(StunAddress server, bool* preservePort, bool* hairpin,
     int emptyWaits = 0;
     bool firstPass = true;
     const int64_t start = MonotonicMs();
-    while (MonotonicMs() - start < waits.testMs && emptyWaits < waits.emptyRounds) {
+    while (MonotonicMs() - start < waits.testMs && emptyWaits < waits.emptyRounds && !Stopped(waits)) {
         // Every probe answered: nothing more to learn.
         if (t.answered1 && t.answered2 && t.answered3 && t.answered11 && (t.answered10 || t.changed.address == 0))
             break;
         pollfd ready[2] = {{socketA, POLLIN, 0}, {socketB, POLLIN, 0}};
-        const int n = poll(ready, 2, firstPass ? 0 : waits.answerMs);
+        const int n = PollUnlessStopped(ready, 2, firstPass ? 0 : waits.answerMs, waits);
         firstPass = false;
+        if (Stopped(waits))
+            break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -9,6 +9,7 @@
 #pragma once
 #include "engine/signalling/stunmessage.h"
 
+#include <atomic>
 #include <cstdint>
 
 enum NatType : int32_t {
@@ -32,7 +33,14 @@ struct StunWaits {
     int emptyRounds = 3;  // rounds without an answer (counted from the mapping, or the start) that end the NAT test
     int testMs = 5000;    // the whole NAT test at most
     int mappingMs = 1000; // the answer to a mapping
+    // Set by another thread when the caller no longer wants the answer: every
+    // wait then ends within kStunStopCheckMs. Null: the waits run out.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+// How often a wait looks at StunWaits::stop: short enough that whoever gave
+// up (a link ending) joins the waiting thread without a pause anyone sees.
+constexpr int kStunStopCheckMs = 20;
 
 // Sends one Binding Request for test 1, 5, 10 or 11 (plain), 2 or 4 (change
 // IP) or 3 (change port) from socket to server, then pauses 10 ms. The

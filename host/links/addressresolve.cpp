@@ -70,30 +70,33 @@ void TakePort(const QString& text, int* port)
 
 } // namespace
 
-ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, uint16_t* port)
+ServiceLookup LookUpServiceRecords(const QByteArray& name, std::vector<ServiceRecord>* records, int retransSeconds,
+                                   int tries, int* resolverError)
 {
+    records->clear();
+    int ignored = 0;
+    int& reason = resolverError ? *resolverError : ignored;
+    reason = 0;
     struct __res_state state;
     memset(&state, 0, sizeof state);
     if (res_ninit(&state) != 0)
         return ServiceLookup::Failed;
-    state.retrans = kServiceRetransSeconds;
-    state.retry = kServiceTries;
+    state.retrans = retransSeconds;
+    state.retry = tries;
     unsigned char answer[NS_MAXMSG];
     const int length = res_nquery(&state, name.constData(), ns_c_in, ns_t_srv, answer, sizeof answer);
     const int error = state.res_h_errno;
     res_nclose(&state);
-    if (length < 0)
+    if (length < 0) {
+        reason = error;
         return error == NO_DATA ? ServiceLookup::NoRecords : ServiceLookup::Failed;
+    }
 
     ns_msg message;
+    reason = NO_RECOVERY; // an answer that cannot be read
     if (ns_initparse(answer, length, &message) != 0)
         return ServiceLookup::Failed;
-    struct Record {
-        uint16_t priority;
-        uint16_t port;
-        QByteArray target;
-    };
-    std::vector<Record> records;
+    bool notOffered = false;
     const int count = ns_msg_count(message, ns_s_an);
     for (int i = 0; i < count; ++i) {
         ns_rr rr;
@@ -108,14 +111,35 @@ ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, ui
         char expanded[NS_MAXDNAME];
         if (dn_expand(ns_msg_base(message), ns_msg_end(message), data + 6, expanded, sizeof expanded) < 0)
             return ServiceLookup::Failed;
-        records.push_back(Record{uint16_t(ns_get16(data)), uint16_t(ns_get16(data + 4)), QByteArray(expanded)});
+        // The root as target: "decidedly not available at this domain" (RFC 2782).
+        if (expanded[0] == '\0' || strcmp(expanded, ".") == 0) {
+            notOffered = true;
+            continue;
+        }
+        records->push_back(ServiceRecord{uint16_t(ns_get16(data)), uint16_t(ns_get16(data + 2)),
+                                         uint16_t(ns_get16(data + 4)), QByteArray(expanded)});
     }
-    if (records.empty())
-        return ServiceLookup::NoRecords;
-    std::stable_sort(records.begin(), records.end(),
-                     [](const Record& a, const Record& b) { return a.priority < b.priority; });
-    *target = records.front().target;
-    *port = records.front().port;
+    reason = 0;
+    if (records->empty())
+        return notOffered ? ServiceLookup::Failed : ServiceLookup::NoRecords;
+    std::stable_sort(records->begin(), records->end(), [](const ServiceRecord& a, const ServiceRecord& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.weight > b.weight;
+    });
+    return ServiceLookup::Found;
+}
+
+ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, uint16_t* port)
+{
+    std::vector<ServiceRecord> records;
+    const ServiceLookup found = LookUpServiceRecords(name, &records, kServiceRetransSeconds, kServiceTries);
+    if (found != ServiceLookup::Found)
+        return found;
+    // The first by priority alone: equal priorities keep the answer's order.
+    const auto first = std::min_element(records.begin(), records.end(), [](const ServiceRecord& a, const ServiceRecord& b) {
+        return a.priority < b.priority;
+    });
+    *target = first->target;
+    *port = first->port;
     return ServiceLookup::Found;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The addresses a destination text names, in the resolver's order; empty when
 // nothing was found. `port` (when given) gets the text's port when it names
@@ -42,3 +43,20 @@ enum class ServiceLookup {
 // The first service record of `name` by priority (ties keep the answer's
 // order).
 ServiceLookup LookUpServiceRecord(const QByteArray& name, QByteArray* target, uint16_t* port);
+
+struct ServiceRecord {
+    uint16_t priority;
+    uint16_t weight;
+    uint16_t port;
+    QByteArray target;
+};
+
+// Every service record of `name`, lowest priority number first (ties: the
+// higher weight first, else the answer's order). A target "." says the
+// service is decidedly not offered there: such records are left out, and
+// when they are all there is the look-up fails. `retransSeconds` and `tries`
+// are the resolver's timing for this look-up; `resolverError` (when given)
+// gets the resolver's reason of a failure (h_errno: HOST_NOT_FOUND,
+// TRY_AGAIN when no server answered...; 0 when records said "not here").
+ServiceLookup LookUpServiceRecords(const QByteArray& name, std::vector<ServiceRecord>* records,
+                                   int retransSeconds, int tries, int* resolverError = nullptr);

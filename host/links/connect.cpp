@@ -14,6 +14,7 @@
 #include "engine/base/protocolcode.h"
 #include "host/links/addressresolve.h"
 #include "host/links/portsearch.h"
+#include "host/links/sipserverresolve.h"
 #include "host/services/serviceendpoints.h"
 #include "host/session/enginesession.h"
 
@@ -69,6 +70,16 @@ QHostAddress PreferIpv6(const QList<QHostAddress>& addresses)
         if (address.protocol() == QAbstractSocket::IPv4Protocol)
             return address;
     return QHostAddress();
+}
+
+SipServerTransport SipServerTransportOf(int32_t option)
+{
+    switch (option) {
+    case SipTransportTcp: return SipServerTransport::Tcp;
+    case SipTransportTls:
+    case SipTransportSecureUdp: return SipServerTransport::Tls;
+    default: return SipServerTransport::Udp;
+    }
 }
 
 int32_t EngineConnectOn(LiveLib** cell) { return LiveLibConnectOn(cell); }
@@ -391,9 +402,12 @@ QString HostLink::ConnectSip()
     const QString badPort = UnusablePortText(registrar);
     if (!badPort.isEmpty())
         return UnusablePortMessage(badPort, registrar);
-    const QList<QHostAddress> addresses = ResolveAddress(registrar);
+    const SipServerLookup server = LookUpSipServer(registrar, SipServerTransportOf(host.LinkSipTransport()));
+    // The stack finds the server as this look-up did: through the service
+    // records when they named it, else by the name's own addresses.
+    LiveLibSetParam(&session.engine, ParamSipDnsSrv, server.byServiceRecords ? 1 : 0);
     QHostAddress found;
-    for (const QHostAddress& address : addresses)
+    for (const QHostAddress& address : server.addresses)
         if (IsIpAddress(address)) {
             found = address;
             break;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class EngineText;
@@ -44,6 +45,8 @@ public:
     virtual const QByteArray& LinkDefaultSipServer() const = 0;
     virtual int LinkRtpPortOption() const = 0;
     virtual bool LinkAutoAnswer() const = 0;
+    // The SIP transport option (a SipTransport of engine/base/engineparam.h).
+    virtual int32_t LinkSipTransport() const = 0;
 
 protected:
     ~LinkHost() = default;

@@ -3,9 +3,12 @@
 # time. Run by CTest with -DSCRIPT=<the check> -DZUVO_CMAKE=<Zuvo.cmake>
 # -DFIXTURES=<areaorder folder> -DWORK=<scratch folder>, and the area files
 # the build wrote for the host's session, its link part, its call part, its
-# recorder part, its player part, the companion video and the host's face
+# recorder part, its player part, the companion video, the audio side, the
+# heartbeats' thread, the host's questions and the host's face
 # (-DHOST_SESSION_AREA, -DHOST_LINKS_AREA, -DHOST_CALL_AREA,
-# -DHOST_RECORDING_AREA, -DHOST_PLAYBACK_AREA, -DHOST_VIDEO_AREA, -DHOST_AREA).
+# -DHOST_RECORDING_AREA, -DHOST_PLAYBACK_AREA, -DHOST_VIDEO_AREA,
+# -DHOST_AUDIOSIDE_AREA, -DHOST_HEARTBEAT_AREA, -DHOST_USERQUESTION_AREA,
+# -DHOST_AREA).
 cmake_minimum_required(VERSION 3.25)
 set(_failures "")
 file(REMOVE_RECURSE ${WORK})
@@ -170,8 +173,9 @@ endfunction()
 
 if(NOT EXISTS "${HOST_SESSION_AREA}" OR NOT EXISTS "${HOST_LINKS_AREA}" OR NOT EXISTS "${HOST_CALL_AREA}"
    OR NOT EXISTS "${HOST_RECORDING_AREA}" OR NOT EXISTS "${HOST_PLAYBACK_AREA}" OR NOT EXISTS "${HOST_VIDEO_AREA}"
+   OR NOT EXISTS "${HOST_AUDIOSIDE_AREA}" OR NOT EXISTS "${HOST_HEARTBEAT_AREA}" OR NOT EXISTS "${HOST_USERQUESTION_AREA}"
    OR NOT EXISTS "${HOST_AREA}")
-  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_CALL_AREA}, ${HOST_RECORDING_AREA}, ${HOST_PLAYBACK_AREA}, ${HOST_VIDEO_AREA}, ${HOST_AREA})")
+  string(APPEND _failures "\nhost: the build's area files of the host are missing (${HOST_SESSION_AREA}, ${HOST_LINKS_AREA}, ${HOST_CALL_AREA}, ${HOST_RECORDING_AREA}, ${HOST_PLAYBACK_AREA}, ${HOST_VIDEO_AREA}, ${HOST_AUDIOSIDE_AREA}, ${HOST_HEARTBEAT_AREA}, ${HOST_USERQUESTION_AREA}, ${HOST_AREA})")
 else()
   # The session reaching up into the host's face, the call part, the link
   # part or a code the face declares.
@@ -204,6 +208,18 @@ else()
   # face, the player part above it or the session is refused.
   check_part(hostvideo "${HOST_VIDEO_AREA}" host/video OWN host/video/videodecoder.h
     REFUSED host/livehost.h host/playback/player.h host/session/enginesession.h)
+  # The audio side sits on the engine and the audio device layers; the
+  # host's face, the call part above it, the link part and the session are
+  # refused.
+  check_part(hostaudioside "${HOST_AUDIOSIDE_AREA}" host/audioside OWN host/audioside/audioside.h
+    BELOW host/audio/audioslots.h host/audio/inputpacer.h host/audio/toolkit/audiodevice.h
+    REFUSED host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/session/enginesession.h)
+  # The heartbeats' thread and the host's questions use nothing of ours:
+  # every part that uses them, and the face, is refused to them.
+  check_part(hostheartbeat "${HOST_HEARTBEAT_AREA}" host/heartbeat OWN host/heartbeat/timerthread.h
+    REFUSED host/livehost.h host/recording/hostrecorder.h host/playback/player.h host/session/enginesession.h)
+  check_part(hostuserquestion "${HOST_USERQUESTION_AREA}" host/userquestion OWN host/userquestion/userquestion.h
+    REFUSED host/livehost.h host/playback/player.h host/call/callcontrol.h)
   # The face sits above the session, the link part, the call part, the
   # recorder part and the player part: it may include them.
   set(_file ${WORK}/host/face.cpp)

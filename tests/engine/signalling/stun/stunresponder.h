@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -29,6 +30,8 @@ struct ResponderConfig {
     bool sendChangedAddress = true;
     bool spoofFirst = false;       // before each real answer: one with a wrong id, one from a stranger
     bool realAnswer = true;        // false: only the spoofed answers are sent
+    int answerDelayMs = 0;         // each answer leaves this long after its request came
+    uint32_t mappedIp = 0;         // the address the answers say the request came from; 0: its real one
 };
 
 inline int OpenUdp(uint32_t ip, uint16_t port)
@@ -122,14 +125,36 @@ private:
     void Run()
     {
         while (!stop_) {
+            SendDue();
             pollfd fds[4];
             for (int i = 0; i < 4; ++i)
                 fds[i] = {sockets_[i], POLLIN, 0};
-            if (poll(fds, 4, 20) <= 0)
+            if (poll(fds, 4, pending_.empty() ? 20 : 2) <= 0)
                 continue;
             for (int i = 0; i < 4; ++i)
                 if (fds[i].revents & POLLIN)
                     Answer(i);
+        }
+    }
+
+    // An answer held back by answerDelayMs (the responder's thread only).
+    struct Pending {
+        std::chrono::steady_clock::time_point due;
+        int socket;
+        std::vector<uint8_t> datagram;
+        sockaddr_in to;
+    };
+
+    void SendDue()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < pending_.size();) {
+            if (pending_[i].due > now) {
+                ++i;
+                continue;
+            }
+            SendNow(pending_[i].socket, pending_[i].datagram, pending_[i].to);
+            pending_.erase(pending_.begin() + long(i));
         }
     }
 
@@ -155,7 +180,7 @@ private:
         if ((changeIp || changePort) ? !config_.answerChanges : !config_.answerPlain)
             return;
         int reply = index ^ ((changeIp ? 2 : 0) | (changePort ? 1 : 0));
-        const uint32_t clientIp = ntohl(from.sin_addr.s_addr);
+        const uint32_t clientIp = config_.mappedIp ? config_.mappedIp : ntohl(from.sin_addr.s_addr);
         const uint16_t clientPort = ntohs(from.sin_port);
 
         if (config_.spoofFirst) {
@@ -185,7 +210,17 @@ private:
         return v;
     }
 
-    static void SendFrom(int s, const std::vector<uint8_t>& v, const sockaddr_in& to)
+    void SendFrom(int s, const std::vector<uint8_t>& v, const sockaddr_in& to)
+    {
+        if (config_.answerDelayMs <= 0) {
+            SendNow(s, v, to);
+            return;
+        }
+        pending_.push_back(
+            {std::chrono::steady_clock::now() + std::chrono::milliseconds(config_.answerDelayMs), s, v, to});
+    }
+
+    static void SendNow(int s, const std::vector<uint8_t>& v, const sockaddr_in& to)
     {
         sendto(s, v.data(), v.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
@@ -197,6 +232,7 @@ private:
     std::atomic<bool> stop_{false};
     static constexpr int kTests = 16;
     std::atomic<int> requests_[kTests] = {};
+    std::vector<Pending> pending_;
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 // The timer thread: ticks at its interval on its own thread, stops and is
 // joined on demand, may be deleted while it runs, and sleeps between ticks
 // without waking.
+
 #include "hostfixture.h"
 
 #include "host/heartbeat/timerthread.h"
