@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -169,5 +170,39 @@ TEST(SipStrangers, IdleConnectionsFromOneAddressLeaveRoomForTheStudiosCall)
     EXPECT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
     EXPECT_EQ(agent.WaitFor(SipCallClosed, 20000) & 0xFFFF, SipCallClosed);
     EXPECT_EQ(agent.Serve(studio, 20000), 0) << studio.Log();
+    stranger.Release();
+}
+
+// A connection that brought a whole message may carry a call: a stranger
+// opening idle connections from the studio's own address (a provider's
+// proxy that others share, a NAT) never ends the studio's connection to
+// make room, and the own hang-up still reaches the studio over it.
+TEST(SipStrangers, IdleConnectionsFromTheStudiosAddressLeaveItsCallAlone)
+{
+    LoweredDescriptorLimit limit(kDescriptorLimit);
+    StrangerAgent agent(kSipOverTcp);
+    ASSERT_EQ(agent.Register(), 0);
+    const int port = agent.ListenPort();
+    ASSERT_GT(port, 0);
+    char cwd[4096];
+    const std::string dialogFile = std::string(getcwd(cwd, sizeof(cwd)) ? cwd : ".") + "/held_dialog_shared.txt";
+    unlink(dialogFile.c_str());
+    const std::string held = ScenarioFromTemplate("uac_call_held.xml.in", {{"dialog_file", dialogFile}, {"record_route", ""}},
+                                                  "uac_call_held_shared.xml");
+    Sipp studio;
+    ASSERT_TRUE(studio.Start(held, FreeSipPort(), "127.0.0.1:" + std::to_string(port), {}, 1, "t1", "127.0.0.2"));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite, 20000) & 0xFFFF, SipCallInvite) << studio.Log();
+    ASSERT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
+    ASSERT_EQ(agent.WaitFor(SipCallAck, 20000) & 0xFFFF, SipCallAck);
+
+    JunkShape idle;
+    idle.count = 1000;
+    idle.together = 1000;
+    idle.hold = true;
+    idle.source = "127.0.0.2";
+    JunkSender stranger("127.0.0.1", port, idle);
+    EXPECT_GE(stranger.Connected(), 700);
+    RovadHangUp(agent.rovad);
+    EXPECT_EQ(agent.Serve(studio, 30000), 0) << studio.Log();
     stranger.Release();
 }
