@@ -171,9 +171,17 @@ int64_t SipConnectionsOfJunk()
 // The C library's accept, taken over here for the SIP stack's threads (the
 // stack calls it for its TCP and TLS listening sockets); any other thread
 // gets the C library's own.
+// Under a sanitizer its own accept stands between the program and the C
+// library's (it records every descriptor made, which the thread sanitizer
+// needs to follow the descriptors the stack closes): it is called when it
+// is there.
+extern "C" int __interceptor_accept(int socket, sockaddr* address, socklen_t* length) __attribute__((weak));
+
 extern "C" int accept(int socket, sockaddr* address, socklen_t* length)
 {
-    static const AcceptFunction next = reinterpret_cast<AcceptFunction>(dlsym(RTLD_NEXT, "accept"));
+    static const AcceptFunction next = __interceptor_accept
+                                           ? __interceptor_accept
+                                           : reinterpret_cast<AcceptFunction>(dlsym(RTLD_NEXT, "accept"));
     if (!next) {
         errno = ENOSYS;
         return -1;
