@@ -12,7 +12,6 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,9 +28,6 @@ constexpr int64_t kMinReserve = 32;
 // one, a provider's proxy opens a few; more from one address only take
 // descriptors from everyone else.
 constexpr int kConnectionsPerAddress = 16;
-// How often the table is read against the descriptors, to drop the
-// connections the stack has closed since.
-constexpr int64_t kSweepMs = 100;
 
 thread_local bool stackThread = false;
 std::atomic<int64_t> refused{0};
@@ -39,11 +35,16 @@ std::atomic<int64_t> failed{0};
 std::atomic<int64_t> made{0};
 std::atomic<int64_t> junk{0};
 
+// The table: connections enter as the stack accepts them and leave as it
+// closes them, both on its own thread, so a descriptor in the table is
+// always the connection it names.
 struct GuardedConnections {
     std::mutex mutex;
     SipInboundTable table;
-    int64_t sweptMs = 0;
 };
+// How many the table holds: a close on a stack thread looks no further
+// while it is 0.
+std::atomic<int64_t> tracked{0};
 
 GuardedConnections& Connections()
 {
@@ -62,33 +63,13 @@ bool Milestone(int64_t count)
     return count == mark;
 }
 
-// The socket's own number; 0 when the descriptor is not open.
-uint64_t InodeOf(int fd)
-{
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-        return 0;
-    return uint64_t(st.st_ino);
-}
-
-// Drops what the stack has closed since (its descriptor gone, or given to
-// another file).
-void Sweep(SipInboundTable& table)
-{
-    auto& list = table.connections;
-    for (size_t i = list.size(); i-- > 0;)
-        if (InodeOf(list[i].fd) != list[i].inode)
-            list.erase(list.begin() + long(i));
-}
-
 // Ends a connection the stack holds without taking its descriptor away
 // under it: both directions are shut, so the stack reads the connection's
 // end at once and closes it itself.
 void EndConnection(SipInboundConnection& c)
 {
     c.closing = true;
-    if (InodeOf(c.fd) == c.inode)
-        shutdown(c.fd, SHUT_RDWR);
+    shutdown(c.fd, SHUT_RDWR);
     const int64_t count = ++made;
     if (Milestone(count))
         TraceLog(1, "SIP port: a connection that brought no message made room for a new one (%lld so far)",
@@ -103,11 +84,6 @@ bool Admit(int s, const sockaddr* peer, bool guardFull, bool overReserve)
 {
     GuardedConnections& g = Connections();
     std::lock_guard<std::mutex> lock(g.mutex);
-    const int64_t now = MonotonicMs();
-    if (now - g.sweptMs >= kSweepMs || guardFull) {
-        Sweep(g.table);
-        g.sweptMs = now;
-    }
     if (guardFull) {
         const int victim = overReserve ? -1 : SipInboundToClose(g.table, nullptr);
         if (victim < 0)
@@ -115,15 +91,13 @@ bool Admit(int s, const sockaddr* peer, bool guardFull, bool overReserve)
         EndConnection(g.table.connections[size_t(victim)]);
     }
     if (peer && SipInboundFromHost(g.table, peer) >= kConnectionsPerAddress) {
-        Sweep(g.table);
-        if (SipInboundFromHost(g.table, peer) >= kConnectionsPerAddress) {
-            const int victim = SipInboundToClose(g.table, peer);
-            if (victim < 0)
-                return false;
-            EndConnection(g.table.connections[size_t(victim)]);
-        }
+        const int victim = SipInboundToClose(g.table, peer);
+        if (victim < 0)
+            return false;
+        EndConnection(g.table.connections[size_t(victim)]);
     }
-    SipInboundAdd(g.table, s, InodeOf(s), peer);
+    SipInboundAdd(g.table, s, peer);
+    tracked.store(int64_t(g.table.connections.size()));
     return true;
 }
 
@@ -176,6 +150,7 @@ int64_t SipConnectionsOfJunk()
 // needs to follow the descriptors the stack closes): it is called when it
 // is there.
 extern "C" int __interceptor_accept(int socket, sockaddr* address, socklen_t* length) __attribute__((weak));
+extern "C" int __interceptor_close(int fd) __attribute__((weak));
 
 extern "C" int accept(int socket, sockaddr* address, socklen_t* length)
 {
@@ -224,6 +199,28 @@ extern "C" int accept(int socket, sockaddr* address, socklen_t* length)
     return s;
 }
 
+// The C library's close, taken over here so that a connection the stack
+// closes leaves the table at once (its descriptor may be given to anything
+// next); any other thread, and a stack thread while the table is empty,
+// only closes.
+extern "C" int close(int fd)
+{
+    using CloseFunction = int (*)(int);
+    static const CloseFunction next =
+        __interceptor_close ? __interceptor_close : reinterpret_cast<CloseFunction>(dlsym(RTLD_NEXT, "close"));
+    if (!next) {
+        errno = ENOSYS;
+        return -1;
+    }
+    if (stackThread && tracked.load() > 0) {
+        GuardedConnections& g = Connections();
+        std::lock_guard<std::mutex> lock(g.mutex);
+        if (SipInboundForget(g.table, fd))
+            tracked.store(int64_t(g.table.connections.size()));
+    }
+    return next(fd);
+}
+
 // The stack's parser, taken over to learn which connections have brought
 // a whole message (those are never closed to make room).
 extern "C" int msg_extract(msg_t* msg)
@@ -264,8 +261,7 @@ extern "C" int tport_stall(tport_t* self)
         for (SipInboundConnection& c : g.table.connections)
             if (!c.closing && SipSameEndpoint(reinterpret_cast<const sockaddr*>(&c.peer), address->ai_addr)) {
                 c.closing = true;
-                if (InodeOf(c.fd) == c.inode)
-                    shutdown(c.fd, SHUT_RDWR);
+                shutdown(c.fd, SHUT_RDWR);
                 const int64_t count = ++junk;
                 if (Milestone(count))
                     TraceLog(1, "SIP port: a connection brought what is not SIP and is closed (%lld so far)",

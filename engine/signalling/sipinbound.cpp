@@ -85,11 +85,10 @@ int SipInboundToClose(const SipInboundTable& table, const sockaddr* host)
     return oldest;
 }
 
-void SipInboundAdd(SipInboundTable& table, int fd, uint64_t inode, const sockaddr* peer)
+void SipInboundAdd(SipInboundTable& table, int fd, const sockaddr* peer)
 {
     SipInboundConnection c;
     c.fd = fd;
-    c.inode = inode;
     c.serial = table.nextSerial++;
     if (peer) {
         const size_t n = peer->sa_family == AF_INET6 ? sizeof(sockaddr_in6)
@@ -104,6 +103,17 @@ void SipInboundAdd(SipInboundTable& table, int fd, uint64_t inode, const sockadd
             return;
         }
     table.connections.push_back(c);
+}
+
+bool SipInboundForget(SipInboundTable& table, int fd)
+{
+    auto& list = table.connections;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].fd == fd) {
+            list.erase(list.begin() + long(i));
+            return true;
+        }
+    return false;
 }
 
 bool SipInboundMarkComplete(SipInboundTable& table, const sockaddr* peer)

@@ -21,7 +21,6 @@
 
 struct SipInboundConnection {
     int fd = -1;
-    uint64_t inode = 0;          // the socket's own number: a descriptor reused for another file differs
     sockaddr_storage peer = {};  // where it came from (address and port)
     uint64_t serial = 0;         // order of arrival
     bool complete = false;       // a whole message came over it
@@ -45,7 +44,10 @@ int SipInboundFromHost(const SipInboundTable& table, const sockaddr* peer);
 // not closing and never brought a whole message, among those from `host`
 // (any host when null); -1 when there is none.
 int SipInboundToClose(const SipInboundTable& table, const sockaddr* host);
-void SipInboundAdd(SipInboundTable& table, int fd, uint64_t inode, const sockaddr* peer);
+void SipInboundAdd(SipInboundTable& table, int fd, const sockaddr* peer);
+// Drops the connection on this descriptor (the stack closed it); false
+// when there is none.
+bool SipInboundForget(SipInboundTable& table, int fd);
 // Marks the connection from this address and port as having brought a
 // whole message; false when there is none.
 bool SipInboundMarkComplete(SipInboundTable& table, const sockaddr* peer);

@@ -1,7 +1,7 @@
 // Strangers who know only the SIP port over TCP, from another loopback
 // address: whatever they write and however they close, every connection
 // they closed is closed on this side too and its descriptor comes back;
-// the port then still answers over TCP.
+// the studio's call over TCP then still gets through.
 #include "sipprun.h"
 #include "stranger_agent.h"
 
@@ -134,8 +134,12 @@ TEST(SipStrangers, JunkConnectionsOfEveryShapeLeaveNoDescriptorsBehind)
                     after, static_cast<long long>(closedMs));
         EXPECT_LE(after, before + kDescriptorSlack) << "descriptors before " << before << ", after " << after;
     }
+    // The studio's call over TCP still reaches the port (a call: the studio
+    // waits for the answer, so it is seen listening before it ends).
     Sipp studio;
-    ASSERT_TRUE(studio.Start("uac_options.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(port), {}, 1, "t1"));
+    ASSERT_TRUE(studio.Start("uac_call.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(port), {}, 1, "t1"));
+    ASSERT_EQ(agent.WaitFor(SipCallInvite, 20000) & 0xFFFF, SipCallInvite) << studio.Log();
+    EXPECT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
     EXPECT_EQ(agent.Serve(studio, 20000), 0) << studio.Log();
 }
 

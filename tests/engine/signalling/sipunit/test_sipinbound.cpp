@@ -69,7 +69,7 @@ TEST(SipInbound, TheOldestConnectionWithoutAMessageMakesRoom)
         int fd = 10;
         for (const Connection& k : c.table) {
             const sockaddr_storage peer = InboundAt(k.ip, k.port);
-            SipInboundAdd(table, fd++, 1, InboundSa(peer));
+            SipInboundAdd(table, fd++, InboundSa(peer));
             if (k.complete) {
                 EXPECT_TRUE(SipInboundMarkComplete(table, InboundSa(peer)));
             }
@@ -84,9 +84,9 @@ TEST(SipInbound, CountsAndMarksByHostAndByEndpoint)
 {
     SipInboundTable table;
     const sockaddr_storage a1 = InboundAt("198.51.100.1", 5060), a2 = InboundAt("198.51.100.1", 5061), b = InboundAt("2001:db8::1", 5060);
-    SipInboundAdd(table, 3, 1, InboundSa(a1));
-    SipInboundAdd(table, 4, 1, InboundSa(a2));
-    SipInboundAdd(table, 5, 1, InboundSa(b));
+    SipInboundAdd(table, 3, InboundSa(a1));
+    SipInboundAdd(table, 4, InboundSa(a2));
+    SipInboundAdd(table, 5, InboundSa(b));
     EXPECT_EQ(SipInboundFromHost(table, InboundSa(a1)), 2);
     EXPECT_EQ(SipInboundFromHost(table, InboundSa(b)), 1);
     // A message marks its own connection only, not the host's others.
@@ -95,8 +95,13 @@ TEST(SipInbound, CountsAndMarksByHostAndByEndpoint)
     EXPECT_TRUE(table.connections[1].complete);
     EXPECT_FALSE(SipInboundMarkComplete(table, InboundSa(InboundAt("198.51.100.1", 9))));
     // A descriptor given again is a new connection in the old one's place.
-    SipInboundAdd(table, 4, 2, InboundSa(b));
+    SipInboundAdd(table, 4, InboundSa(b));
     EXPECT_EQ(table.connections.size(), 3u);
     EXPECT_FALSE(table.connections[1].complete);
     EXPECT_EQ(SipInboundFromHost(table, InboundSa(b)), 2);
+    // Closed by the stack: gone, the others kept.
+    EXPECT_TRUE(SipInboundForget(table, 4));
+    EXPECT_FALSE(SipInboundForget(table, 4));
+    EXPECT_EQ(table.connections.size(), 2u);
+    EXPECT_EQ(SipInboundFromHost(table, InboundSa(b)), 1);
 }
